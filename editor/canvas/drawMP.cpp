@@ -272,15 +272,18 @@ void drawobject(int16_t mode, Handle spots, int16_t index, RgnHandle update) {
             drawcontrol(entry, &spot, spots, index, update);
             return;
         }
-    // A plain or scrolling field draws from its cached record, lent to the runtime's drawing as the
-    // field's own instance for this call; a field the update misses needs none.
+    // A plain or scrolling field and a text graphic draw from their cached records, lent to the runtime's
+    // drawing as the object's own instance for this call; one the update misses needs none.
     const bool textfield = spotkind(&spot) == spotfieldkind &&
                            (spottype(&spot) == spotfield || spottype(&spot) == spotscrollingfield);
+    const bool textgraphic = spotkind(&spot) == spotgraphic && spottype(&spot) == spottextgraphic;
     WERecHandle lent = 0;
-    if (textfield && !(openfield().index == index && openfield().spots == spots)) {
+    if ((textfield || textgraphic) && !(openfield().index == index && openfield().spots == spots) &&
+        !(opengraph().index == index && opengraph().spots == spots)) {
         Rect b;
         pellamy::lowcalc(&spot, &b);
-        if (!update || RectInRgn(&b, update)) lent = pellamy::westupidestext(spots, index);
+        if (!update || RectInRgn(&b, update))
+            lent = textfield ? pellamy::westupidestext(spots, index) : westupidatext(spots, index);
     }
     if (lent) {
         SpotRecord stored = spot;

@@ -11,6 +11,7 @@
 #include "runtime/mousetools/scrollbarRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/rendering/fieldRT.h"
+#include "runtime/rendering/graphicRT.h"
 #include "runtime/rendering/listfieldRT.h"
 #include "runtime/rendering/portsRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
@@ -222,28 +223,46 @@ WERecHandle westupidestext(Handle spots, int16_t index) {
     return we;
 }
 
+// A text graphic's record as the runtime's drawing makes one; a cached one whose rectangle no longer
+// fits the object (moved, resized, its pen changed) is made again.
+WERecHandle textgraphicrecord(Handle spots, const SpotRecord* spot) {
+    TextEngineSeam& te = textengine();
+    if (const WERecHandle we = weqgetbyid(spots, spotid(spot))) {
+        const Rect r = TextGrcRect(spot);
+        LongRect view{};
+        te.WEGetViewRect(&view, we);
+        if (view.top == r.top && view.left == r.left && view.bottom == r.bottom && view.right == r.right)
+            return we;
+        weqcut(spots, spot);
+    }
+    const WERecHandle we = NewTextGrcInstance(spot);
+    if (!we) return 0;
+    finishrecord(we);
+    if (weqput(spots, spot, we) != 0 || weqgetbyid(spots, spotid(spot)) != we) {
+        te.WEDispose(we);
+        return 0;
+    }
+    return we;
+}
+
 WERecHandle westupidatext(Handle spots, int16_t index) {
     SpotRecord spot;
     if (!getspotat(spots, index, &spot)) return 0;
+    const int16_t type = spottype(&spot);
+    if (type == spottextgraphic) return textgraphicrecord(spots, &spot);
     if (const WERecHandle we = weqgetbyid(spots, spotid(&spot))) {
         resync(&spot, we);
         return we;
     }
-    const int16_t type = spottype(&spot);
     const bool islistfield = type == 302 || type == 303;
     LongRect dest{}, view{};
-    if (type == spottextgraphic) {
-        const Rect b = spotbounds(&spot);
-        dest = view = LongRect{b.top, b.left, b.bottom, b.right};
-    } else {
-        ldestview(spotbytes(&spot), &dest, &view);
-    }
+    ldestview(spotbytes(&spot), &dest, &view);
     TextEngineSeam& te = textengine();
     WERecHandle we = 0;
     if (te.WENew(&dest, &view, islistfield ? kListRecordFlags : kTextRecordFlags, &we) != noErr || !we)
         return 0;
     te.WESetPort(GrafPtr(currport()), we);
-    if (type != spottextgraphic) te.SetDontWrapFlag(we, true);
+    te.SetDontWrapFlag(we, true);
     Handle props = spotuserprops(&spot);
     if (HandleIsLive(spotdata(&spot))) weunpacktext(spotdata(&spot), &props, we);
     if (islistfield && spothasflag(&spot, spotflaghilite) && te.WEGetTextLength(we) > 0)

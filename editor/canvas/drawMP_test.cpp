@@ -341,6 +341,39 @@ TEST_F(Canvas, AFieldKeepsOneRecordAcrossRedraws) {
     EXPECT_EQ(getwe(spots, 0), 0u);
 }
 
+// The layout window's card with a text graphic last.
+struct TextGraphic : Canvas {
+    std::string manifest() const override {
+        std::string m = kLayoutManifest;
+        m.insert(m.find("card second"), "graphic text Words rect 240,20,280,200 text \"Some words\"\n");
+        return m;
+    }
+};
+
+TEST_F(TextGraphic, KeepsOneRecordUntilItsRectangleChanges) {
+    const Handle spots = mainglobals.layout.mirror.cardspots;
+    const int16_t last = int16_t(spotcount(spots) - 1);
+    SpotRecord s;
+    ASSERT_TRUE(getspotat(spots, last, &s));
+    ASSERT_EQ(spottype(&s), spottextgraphic);
+    const int32_t made = weqmadecount();
+    pellamy::lowdrawspots(kOutlineNone, spots, last);
+    const std::vector<uint32_t> first = pixels();
+    EXPECT_GT(dark(Rect{240, 20, 280, 200}), 20) << "its text";
+    blank();
+    pellamy::lowdrawspots(kOutlineNone, spots, last);
+    EXPECT_EQ(weqmadecount(), made + 1);
+    EXPECT_EQ(pixels(), first) << "drawn the same from the kept record";
+    // Moved: a record over the new rectangle.
+    setspotbounds(&s, Rect{250, 30, 290, 210});
+    putspotat(spots, last, &s);
+    blank();
+    pellamy::lowdrawspots(kOutlineNone, spots, last);
+    EXPECT_EQ(weqmadecount(), made + 2);
+    EXPECT_EQ(dark(Rect{240, 20, 249, 200}), 0) << "nothing is drawn where it was";
+    EXPECT_GT(dark(Rect{251, 31, 270, 209}), 20) << "its text moved with it";
+}
+
 TEST_F(Canvas, FieldsOutsideTheLayersAreDrawnUncached) {
     const LayoutEditorData& d = mainglobals.layout.mirror;
     Handle copy = d.backspots;
