@@ -1,4 +1,4 @@
-// The modal item dialogs of the info and preferences dialogs (see projMP_infodialog.h).
+// The modal item dialogs of the info and preferences dialogs (see dialogMP_items.h).
 #include "editor/shell/dialogMP_items.h"
 
 #include "platform/resources/Resources.h"
