@@ -62,20 +62,6 @@ inline constexpr const char* kLayoutManifest =
     "bgtext Notes \"The first card's notes\"\n"
     "card second background back\n";
 
-// Fills the project's lists of windows, backgrounds and cards from its records' kinds, in id order.
-inline void recordids(tvproject::Project* p) {
-    p->windows.clear(), p->backgrounds.clear(), p->cards.clear();
-    for (size_t id = 4; id < p->records.size(); id++) {
-        const tvproject::Bytes& r = p->records[id];
-        if (r.size() < 2) continue;
-        int16_t kind;
-        std::memcpy(&kind, r.data(), 2);
-        if (kind == 4) p->windows.push_back(int32_t(id));
-        if (kind == 7) p->cards.push_back(int32_t(id));
-        if (kind == 8) p->backgrounds.push_back(int32_t(id));
-    }
-}
-
 struct LayoutFixture : EditorStoreFixture {
     ScratchFolder folder;
     std::unique_ptr<ProjectContext> work, project;
@@ -117,7 +103,7 @@ struct LayoutFixture : EditorStoreFixture {
         std::ofstream(folder.file("src/project.txt")) << manifest();
         std::string error;
         ASSERT_TRUE(tvproject::readmanifest(folder.file("src"), &built, &error)) << error;
-        recordids(&built);
+        tvproject::recordids(&built);
         ASSERT_EQ(tvproject::writeproject(built, folder.vrefnum, folder.dirid, PName("p.tv")), 0);
         project = blank();
         ASSERT_EQ(openvir(project.get()), 0);

@@ -597,4 +597,17 @@ int buildmanifestproject(const std::string& folder, const std::string& path, std
     return 0;
 }
 
+void recordids(Project* project) {
+    project->windows.clear(), project->backgrounds.clear(), project->cards.clear();
+    for (size_t id = 4; id < project->records.size(); id++) {
+        const Bytes& r = project->records[id];
+        if (r.size() < 2) continue;
+        int16_t kind;
+        std::memcpy(&kind, r.data(), 2);
+        if (kind == 4) project->windows.push_back(int32_t(id));
+        if (kind == 7) project->cards.push_back(int32_t(id));
+        if (kind == 8) project->backgrounds.push_back(int32_t(id));
+    }
+}
+
 }  // namespace tvproject

@@ -86,4 +86,8 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
 // Reads the folder and writes the project file at `path` (replacing it): 0, or non-zero with `error` set.
 int buildmanifestproject(const std::string& folder, const std::string& path, std::string* error);
 
+// Fills the project's lists of windows, backgrounds and cards from its records' kinds, in id order (the
+// manifest reader leaves them empty).
+void recordids(Project* project);
+
 }  // namespace tvproject
