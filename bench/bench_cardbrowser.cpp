@@ -1,6 +1,7 @@
 // The editor's card browser on projects of 100 and 10,000 cards: opening its window (the first view
 // reads only the rows it shows, so it does not grow with the card count), scrolling to the end a page
 // at a time, and finding a card by its name. Headless, through the editor's start-up rows.
+#include "bench/editorproject.h"
 #include "editor/browsers/cardMP_find.h"
 #include "editor/browsers/cardMP_list.h"
 #include "editor/browsers/cardMP_window.h"
@@ -25,39 +26,14 @@ namespace tp = tvproject;
 
 namespace {
 
-int32_t plenty() {
-    return INT32_MAX;
-}
-
-struct Fixture {
-    ScratchFolder folder;
-    tp::Project project;
-    std::unique_ptr<pellamy::ProjectContext> work, ctx;
-    static std::unique_ptr<pellamy::ProjectContext> blank() {
-        auto c = std::make_unique<pellamy::ProjectContext>();
-        std::memset(static_cast<void*>(c.get()), 0, sizeof(pellamy::ProjectContext));
-        return c;
-    }
+struct Fixture : editorbench::EditorProject {
     explicit Fixture(int32_t cards) {
-        setfatalhook(throwingfatalhook);
-        if (pellamy::runstartupinstalls() != 0) throw std::runtime_error("installs");
-        pellamy::mainglobals.hooks.store.availwork = plenty;
         tp::Shape shape;
         shape.cards = cards;
-        project = tp::makeproject(shape);
-        if (tp::writeproject(project, folder.vrefnum, folder.dirid, PName("cards.tv")) != 0)
-            throw std::runtime_error("writeproject");
-        work = blank();
-        pellamy::createstar(folder.vrefnum, folder.dirid, PName("work"));
-        pellamy::openstar(folder.vrefnum, folder.dirid, PName("work"), work.get());
-        pellamy::mainglobals.store.workfile = work.get();
-        ctx = blank();
-        if (pellamy::openvir(ctx.get()) != 0 ||
-            pellamy::openstar(folder.vrefnum, folder.dirid, PName("cards.tv"), ctx.get()) != 0)
-            throw std::runtime_error("openstar");
+        openproject(tp::makeproject(shape), "cards.tv");
     }
     WindowRef open() {
-        const pellamy::CardBrowserRequest request{project.windows[0], 1, 100, Rect{}};
+        const pellamy::CardBrowserRequest request{built.windows[0], 1, 100, Rect{}};
         pellamy::BrowserOpenRequest p{ctx.get(), &request};
         if (pellamy::runcard(pellamy::kMsgOpen, intptr_t(&p), 0) != 0) throw std::runtime_error("open");
         pellamy::DeskEntry e;
