@@ -1,6 +1,7 @@
 // The layout window's guides per mouse move: a card of 200 objects (graphics, buttons and fields on the
 // card and its background) and a rectangle dragged across it, the guides matched and drawn on the
 // overlay at each step, as the object tools do while the user drags. A frame is 16 ms.
+#include "bench/editorproject.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/layout/peditMP.h"
 #include "editor/layout/peditMP_overlay.h"
@@ -24,16 +25,6 @@
 
 namespace {
 
-int32_t plenty() {
-    return INT32_MAX;
-}
-
-std::unique_ptr<pellamy::ProjectContext> blank() {
-    auto c = std::make_unique<pellamy::ProjectContext>();
-    std::memset(static_cast<void*>(c.get()), 0, sizeof(pellamy::ProjectContext));
-    return c;
-}
-
 // 40 fields on the background, 120 graphics and 40 buttons on the card, in a grid.
 std::string manifest() {
     std::ostringstream m;
@@ -51,49 +42,10 @@ std::string manifest() {
     return m.str();
 }
 
-struct Fixture {
-    ScratchFolder folder;
-    tvproject::Project built;
-    std::unique_ptr<pellamy::ProjectContext> work, ctx;
-    WindowRef window = 0;
-    Fixture() {
-        setfatalhook(throwingfatalhook);
-        if (pellamy::runstartupinstalls() != 0) throw std::runtime_error("installs");
-        pellamy::mainglobals.hooks.store.availwork = plenty;
-        pellamy::mainglobals.hooks.store.availmem = plenty;
-        std::filesystem::create_directory(folder.file("src"));
-        std::ofstream(folder.file("src/project.txt")) << manifest();
-        std::string error;
-        if (!tvproject::readmanifest(folder.file("src"), &built, &error)) throw std::runtime_error(error);
-        int32_t card = 0, back = 0, wind = 0;
-        for (size_t id = 4; id < built.records.size(); id++) {
-            if (built.records[id].size() < 2) continue;
-            int16_t kind;
-            std::memcpy(&kind, built.records[id].data(), 2);
-            if (kind == 4 && !wind) wind = int32_t(id);
-            if (kind == 7 && !card) card = int32_t(id);
-            if (kind == 8 && !back) back = int32_t(id);
-        }
-        if (tvproject::writeproject(built, folder.vrefnum, folder.dirid, PName("p.tv")) != 0)
-            throw std::runtime_error("writeproject");
-        work = blank();
-        pellamy::createstar(folder.vrefnum, folder.dirid, PName("work"));
-        pellamy::openstar(folder.vrefnum, folder.dirid, PName("work"), work.get());
-        pellamy::mainglobals.store.workfile = work.get();
-        ctx = blank();
-        if (pellamy::openvir(ctx.get()) != 0 ||
-            pellamy::openstar(folder.vrefnum, folder.dirid, PName("p.tv"), ctx.get()) != 0)
-            throw std::runtime_error("openstar");
-        pellamy::LayoutOpenRequest r{};
-        r.size = 1000;
-        r.cardid = card;
-        r.backid = back;
-        r.windrecord = wind;
-        r.cardnumber = r.backnumber = r.windnumber = 1;
-        r.project = ctx.get();
-        if (pellamy::openlayoutwindow(&r) != 0) throw std::runtime_error("openlayoutwindow");
-        window = pellamy::mainglobals.layout.window;
+struct Fixture : editorbench::LayoutWindow {
+    Fixture() : LayoutWindow(manifest()) {
         pellamy::mainglobals.layout.mirror.crosshair = pellamy::kCrosshairOn;
+        pellamy::pedit::ovlshow(true);
     }
 };
 
