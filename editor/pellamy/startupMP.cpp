@@ -86,6 +86,7 @@ void deskread() {
 void aboveshellprocs(EditorProc* table) {
     table[kCardScrollSlot] = procof(&scrollist);
     table[kCardWheelSlot] = procof(&PcardRThandlemousewheelproc);
+    table[kScriptWheelSlot] = procof(&PscriRThandlemousewheelproc);
     table[kLayoutWheelSlot] = procof(&pedit::PeditRTwheelroutine);
     table[kFieldBarSlot] = procof(&pedit::controllscroll);
     table[kFieldScrolledSlot] = procof(&pedit::PobjRTwescrollcallbackproc);

@@ -19,6 +19,7 @@
 #include "editor/wescript/wescriptMP_color.h"
 #include "editor/wescript/wescriptMP_edit.h"
 #include "editor/wescript/wescriptMP_field.h"
+#include "editor/shell/screenMP.h"
 #include "editor/wescript/wescriptMP_view.h"
 #include "platform/cf/CFObjects.h"
 #include "platform/cf/CFPreferences.h"
@@ -277,6 +278,9 @@ int16_t doOpenWith(ProjectContext* project, const ScriptOpenRequest* request, co
     s.window = window;
     s.project = project;
     s.templang = data;
+    // The wheel's handler, which the main loop finds on the window.
+    const WheelProc wheel = PscriRThandlemousewheelproc;
+    SetWindowProperty(window, kRedrawCreator, kWheelTag, sizeof wheel, &wheel);
 
     Rect port{};
     GetWindowPortBounds(window, &port);

@@ -12,6 +12,7 @@
 #include "editor/core/mainglobalsMP.h"
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
+#include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/types/layouts.h"
 
 #include <cstdint>
@@ -80,6 +81,11 @@ int16_t scriptindent();
 // open on that object already comes to the front (0), else doOpen's result. Every other message
 // addresses an open script window; 0.
 int32_t runscript(int16_t message, intptr_t value, WindowRef window);
+// The wheel handler each script window keeps (screenMP.h's WheelProc): over a listed script window's
+// content it scrolls that window's text, vertically by the first line's height times the delta, across
+// by the delta in pixels, each times 2 (5 with Option, 10 with Command, 20 with both), within the bars'
+// range. noErr when it handled the wheel, eventNotHandledErr elsewhere.
+int32_t PscriRThandlemousewheelproc(const EventRecord* wheel);
 // Opens a window on the request: 0, or 1 when nothing was opened.
 int16_t doOpen(ProjectContext* project, const ScriptOpenRequest* request);
 // The browsers' way in (their openscript hook): the object's request as a ScriptOpenRequest (its record

@@ -5,6 +5,7 @@
 #include "editor/core/fatalMP_testkit.h"
 #include "editor/core/installsMP.h"
 #include "editor/pellamy/startupMP.h"
+#include "editor/shell/screenMP.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/wescript/wescriptMP_color.h"
 #include "editor/wescript/wescriptMP_edit.h"
@@ -15,6 +16,7 @@
 #include "platform/quickdraw/QDGolden_testkit.h"
 #include "platform/quickdraw/QDText.h"
 #include "platform/toolbox/WindowProperties.h"
+#include "platform/toolbox/Windows.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/textengine/weRT.h"
@@ -542,6 +544,48 @@ TEST_F(WindowFixture, ScrollsByTheStoredStepWithinTheBar) {
     WEGetViewRect(&v, currentinstance());
     WEGetDestRect(&d, currentinstance());
     EXPECT_EQ(v.top - d.top, 10);  // the text followed the bar
+}
+
+TEST_F(WindowFixture, TheWheelScrollsTheWindowUnderThePointerByLines) {
+    std::string many;
+    for (int i = 0; i < 400; i++) many += "put " + std::to_string(i) + "\r";
+    open(many);
+    WheelProc kept = nullptr;
+    ASSERT_EQ(GetWindowProperty(window, kRedrawCreator, kWheelTag, sizeof kept, &kept), noErr);
+    ASSERT_EQ(kept, &PscriRThandlemousewheelproc);
+    const ControlRef bar = mainglobals.script.templang.vbar;
+    const int32_t line = lineheight();
+    ASSERT_GT(line, 0);
+    const Rect b = WindowBounds(window);
+    // One notch towards the user (a negative delta) with each set of modifiers; one back.
+    struct Notch {
+        int16_t delta;
+        uint16_t modifiers;
+        int32_t lines;
+    };
+    for (const Notch n : {Notch{-1, 0, 2}, Notch{-1, optionKey, 5}, Notch{-1, cmdKey, 10},
+                          Notch{-1, uint16_t(cmdKey | optionKey), 20}, Notch{1, 0, -2}}) {
+        const int32_t before = GetControl32BitValue(bar);
+        EventRecord e{};
+        e.message = uint32_t(1) << 16 | uint16_t(n.delta);
+        e.where = Point{int16_t(b.top + 100), int16_t(b.left + 100)};
+        e.modifiers = n.modifiers;
+        EXPECT_EQ(PscriRThandlemousewheelproc(&e), noErr);
+        ASSERT_EQ(loadscriptwindow(window), 1);
+        EXPECT_EQ(GetControl32BitValue(bar) - before, n.lines * line) << n.modifiers;
+    }
+    // Back past the top stops at it; outside every window, or with no turn, the wheel is not handled.
+    EventRecord up{};
+    up.message = uint32_t(1) << 16 | uint16_t(int16_t(100));
+    up.where = Point{int16_t(b.top + 100), int16_t(b.left + 100)};
+    EXPECT_EQ(PscriRThandlemousewheelproc(&up), noErr);
+    ASSERT_EQ(loadscriptwindow(window), 1);
+    EXPECT_EQ(GetControl32BitValue(bar), 0);
+    up.where = Point{int16_t(b.bottom + 500), int16_t(b.right + 500)};
+    EXPECT_EQ(PscriRThandlemousewheelproc(&up), eventNotHandledErr);
+    up.where = Point{int16_t(b.top + 100), int16_t(b.left + 100)};
+    up.message = uint32_t(1) << 16;
+    EXPECT_EQ(PscriRThandlemousewheelproc(&up), eventNotHandledErr);
 }
 
 TEST_F(WindowFixture, KeepsEachWindowsStateApart) {

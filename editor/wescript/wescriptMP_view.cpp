@@ -128,6 +128,11 @@ void scrolltext() {
     if (top == d.top && left == d.left) return;
     WEScroll(left - d.left, top - d.top, we());
     if (top != d.top) drawLineNumbers();
+    // Scrolled outside an update (the bars, the wheel, the caret kept in view): the window shows it
+    // once flushed, now or when the screen is unlocked.
+    const Rect p = portbounds();
+    QDAddRectToDirtyRegion(GetWindowPort(st().window), &p);
+    if (!screenupdatesoff()) QDFlushPortBuffer(GetWindowPort(st().window), nilhandle);
 }
 
 bool viewinsert(bool scroll) {
@@ -362,6 +367,37 @@ void scriptrect() {
     fixbar();
     fixtop(true);
     unlockscreen();
+}
+
+int32_t PscriRThandlemousewheelproc(const EventRecord* wheel) {
+    // The message holds the axis (1 vertical, 2 horizontal) and the signed delta; the wheel turned
+    // towards the user comes as a negative delta, which scrolls down.
+    const int16_t axis = int16_t(wheel->message >> 16), delta = int16_t(wheel->message & 0xFFFF);
+    WindowRef window = 0;
+    if (delta == 0 || FindWindow(wheel->where, &window) != inContent) return eventNotHandledErr;
+    const bool command = wheel->modifiers & cmdKey, option = wheel->modifiers & optionKey;
+    const int32_t multiplier = command && option ? 20 : command ? 10 : option ? 5 : 2;
+    EditorScriptState& s = st();
+    const EditorScriptState saved = s;
+    CGrafPtr port = 0;
+    GetPort(&port);
+    if (!loadscriptwindow(window)) {
+        s = saved;
+        return eventNotHandledErr;
+    }
+    if (_WERecOf(we()) && (axis == 1 || axis == 2)) {
+        ControlRef bar = axis == 1 ? s.templang.vbar : s.templang.hbar;
+        const int32_t step = axis == 1 ? multiplier * delta * lineheight() : multiplier * delta;
+        const int32_t value = std::clamp(GetControl32BitValue(bar) - step, GetControl32BitMinimum(bar),
+                                         GetControl32BitMaximum(bar));
+        SetControl32BitValue(bar, value);
+        Draw1Control(bar);
+        scrolltext();
+        storescriptwindow();
+    }
+    s = saved;
+    SetPort(port);
+    return noErr;
 }
 
 }  // namespace pellamy
