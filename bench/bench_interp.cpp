@@ -2,8 +2,9 @@
 // a copy of the project of bench/interp, and each case is one message-box line that calls a function of
 // the card's script (a counting loop with add, 100,000 calls of a one-line function, put x * 2 + 1 into
 // y in a loop, 100,000 appends with put … after, offset over a 1.4 MB global, offset with a start
-// stepping through the 32,768 matches of a 1 MB global, item 3 of line i over 10,000 lines, and the same
-// over the lines of a card field of 1,000 to 100,000 lines), timed from
+// stepping through the 32,768 matches of a 1 MB global, item 3 of line i over 10,000 lines, fib(24) by
+// its 150,049 recursive calls, and item 3 of line i over the lines of a card field of 1,000 to 100,000
+// lines), timed from
 // writing the line to reading its answer, in three rounds (TV_BENCH_ROUNDS sets another count). Tcl 8.6
 // (procs, so that Tcl compiles them) and Python 3 (functions) run the same work in the same run, each timing
 // itself, each round's three on one CPU; start-up is the time from launching each program to its first
@@ -58,6 +59,7 @@ const Case kCases[] = {
     {"offsetsfrom", "offsetsfrom()", "32768", 32768, "run offsetsfrom {offsetsfrom} 32768",
      "run('offsetsfrom', lambda n: offsetsfrom(), 32768)"},
     {"items", "itemthree(10000)", "10000", 1e4, "run items {items 10000} 1e4", "run('items', items, 10000)"},
+    {"fib", "fib(24)", "46368", 150049, "run fib {fib 24} 150049", "run('fib', lambda n: fib(24), 150049)"},
 };
 
 // The same functions in Tcl and Python, and `run`, which times one call and prints "name
@@ -76,6 +78,7 @@ for {set i 0} {$i < 7} {incr i} { append big $big }
 set jays [string repeat abcdefghijklmnopqrstuvwxyzabcjay 32768]
 set lines ""
 for {set i 1} {$i <= 10000} {incr i} { append lines "a,b,$i,d\r" }
+proc fib {n} { if {$n < 2} { return $n }; return [expr {[fib [expr {$n - 1}]] + [fib [expr {$n - 2}]]}] }
 proc rowsof {n} { set t ""; for {set i 1} {$i <= $n} {incr i} { append t "a,b,$i,d\r" }; return $t }
 proc fielditems {t n} { set l [split $t "\r"]; for {set i 1} {$i <= $n} {incr i} { set y [lindex [split [lindex $l [expr {$i - 1}]] ,] 2] }; return $y }
 proc run {name call ops} {
@@ -119,6 +122,7 @@ def items(n):
     l = lines.split('\r')
     for i in range(n): y = l[i].split(',')[2]
     return y
+def fib(n): return n if n < 2 else fib(n - 1) + fib(n - 2)
 def rowsof(n): return ''.join('a,b,%d,d\r' % i for i in range(1, n + 1))
 def fielditems(t, n):
     l = t.split('\r')
@@ -321,6 +325,7 @@ BENCHMARK_CAPTURE(BM_Interp, appends, kCases[3])->Iterations(1)->Unit(benchmark:
 BENCHMARK_CAPTURE(BM_Interp, offsets, kCases[4])->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Interp, offsetsfrom, kCases[5])->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Interp, items, kCases[6])->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Interp, fib, kCases[7])->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FieldItems)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToFirstAnswer)->Iterations(1)->Unit(benchmark::kMillisecond);
 
