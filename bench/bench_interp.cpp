@@ -2,8 +2,9 @@
 // a copy of the project of bench/interp, and each case is one message-box line that calls a function of
 // the card's script (a counting loop with add, 100,000 calls of a one-line function, put x * 2 + 1 into
 // y in a loop, 100,000 appends with put … after, offset over a 1.4 MB global, offset with a start
-// stepping through the 32,768 matches of a 1 MB global, item 3 of line i over 10,000 lines, and the same
-// over the lines of a card field of 1,000 to 100,000 lines), timed from
+// stepping through the 32,768 matches of a 1 MB global, item 3 of line i over 10,000 lines, fib(24) by
+// its 150,049 recursive calls, and item 3 of line i over the lines of a card field of 1,000 to 100,000
+// lines), timed from
 // writing the line to reading its answer, in three rounds (TV_BENCH_ROUNDS sets another count). Tcl 8.6
 // (procs, so that Tcl compiles them) and Python 3 (functions) run the same work in the same run, each timing
 // itself, each round's three on one CPU; start-up is the time from launching each program to its first
@@ -58,6 +59,7 @@ const Case kCases[] = {
     {"offsetsfrom", "offsetsfrom()", "32768", 32768, "run offsetsfrom {offsetsfrom} 32768",
      "run('offsetsfrom', lambda n: offsetsfrom(), 32768)"},
     {"items", "itemthree(10000)", "10000", 1e4, "run items {items 10000} 1e4", "run('items', items, 10000)"},
+    {"fib", "fib(24)", "46368", 150049, "run fib {fib 24} 150049", "run('fib', lambda n: fib(24), 150049)"},
 };
 
 // The same functions in Tcl and Python, and `run`, which times one call and prints "name
@@ -76,8 +78,12 @@ for {set i 0} {$i < 7} {incr i} { append big $big }
 set jays [string repeat abcdefghijklmnopqrstuvwxyzabcjay 32768]
 set lines ""
 for {set i 1} {$i <= 10000} {incr i} { append lines "a,b,$i,d\r" }
+proc fib {n} { if {$n < 2} { return $n }; return [expr {[fib [expr {$n - 1}]] + [fib [expr {$n - 2}]]}] }
 proc rowsof {n} { set t ""; for {set i 1} {$i <= $n} {incr i} { append t "a,b,$i,d\r" }; return $t }
-proc fielditems {t n} { set l [split $t "\r"]; for {set i 1} {$i <= $n} {incr i} { set y [lindex [split [lindex $l [expr {$i - 1}]] ,] 2] }; return $y }
+proc fielditems {t n passes} {
+  for {set p 0} {$p < $passes} {incr p} { set l [split $t "\r"]; for {set i 1} {$i <= $n} {incr i} { set y [lindex [split [lindex $l [expr {$i - 1}]] ,] 2] } }
+  return $y
+}
 proc run {name call ops} {
   set t0 [clock microseconds]; eval $call; puts "$name [expr {([clock microseconds] - $t0) * 1000.0 / $ops}]"
 }
@@ -119,10 +125,12 @@ def items(n):
     l = lines.split('\r')
     for i in range(n): y = l[i].split(',')[2]
     return y
+def fib(n): return n if n < 2 else fib(n - 1) + fib(n - 2)
 def rowsof(n): return ''.join('a,b,%d,d\r' % i for i in range(1, n + 1))
-def fielditems(t, n):
-    l = t.split('\r')
-    for i in range(n): y = l[i].split(',')[2]
+def fielditems(t, n, passes):
+    for p in range(passes):
+        l = t.split('\r')
+        for i in range(n): y = l[i].split(',')[2]
     return y
 def run(name, f, n):
     t0 = time.perf_counter(); f(n); print(name, (time.perf_counter() - t0) * 1e9 / n, flush=True)
@@ -212,28 +220,33 @@ double exponent(const std::vector<double>& x, const std::vector<double>& y) {
 
 // The field chunk loop: item 3 of line i of card field 1 for i = 1 to N over a card field of N lines, at
 // N = 1,000, 10,000 and 100,000 (the field filled by an untimed line first), beside Tcl's and Python's
-// same loop over the list of the same text's lines. Each size reports our ns per operation, the peers'
+// same loop over the list of the same text's lines (split again each pass). Each timed line runs the loop
+// as many passes as make 100,000 operations (kFieldItemsOps), so that the small sizes are not a
+// message's round trip and a few scheduler ticks. Each size reports our ns per operation, the peers'
 // and our rate over each (the median of the rounds' rates, as BM_Interp's), and each program's
-// exponent: the slope of log time against log N over the three sizes, 1 for a loop whose time grows as
-// N does.
+// exponent: the slope of log time against log N over the three sizes, 1 for a loop whose time a pass
+// grows as N does.
 void BM_FieldItems(benchmark::State& state) {
     Child& p = player();
     if (!p.pid) return state.SkipWithError("the player did not start");
     const bool withpython = !std::getenv("TV_BENCH_NO_PYTHON");
     const int rounds_ = rounds();
     const int sizes[] = {1000, 10000, 100000};
+    constexpr int kFieldItemsOps = 100000;
     std::vector<double> ns, oursall, tclall, pythonall;
     RoundCPUs cpus(p.pid);
     for (auto _ : state) {
         for (const int size : sizes) {
             const std::string n = std::to_string(size);
+            const int passes = std::max(1, kFieldItemsOps / size);
+            const std::string k = std::to_string(passes), ops = std::to_string(size * passes);
             std::string answer;
             if (!p.ask("fillrows(" + n + ")", &answer) || answer != n)
                 return state.SkipWithError(("the field was not filled: " + answer).c_str());
             const std::string tclcall =
-                "set ::t [rowsof " + n + "]; run fielditems {fielditems $::t " + n + "} " + n;
-            const std::string pycall =
-                "t = rowsof(" + n + ")\nrun('fielditems', lambda n: fielditems(t, n), " + n + ")";
+                "set ::t [rowsof " + n + "]; run fielditems {fielditems $::t " + n + " " + k + "} " + ops;
+            const std::string pycall = "t = rowsof(" + n + ")\nrun('fielditems', lambda _: fielditems(t, " +
+                                       n + ", " + k + "), " + ops + ")";
             double best = 0, tcl = 0, python = 0;
             std::vector<double> vstcl, vspython;
             auto keep = [](double* b, double v) {
@@ -242,10 +255,10 @@ void BM_FieldItems(benchmark::State& state) {
             for (int r = 0; r < rounds_; r++) {
                 cpus.round(r);
                 const auto t0 = Clock::now();
-                if (!p.ask("fielditems(" + n + ")", &answer))
+                if (!p.ask("fielditems(" + n + ", " + k + ")", &answer))
                     return state.SkipWithError("the player stopped");
                 const double ours =
-                    std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / size;
+                    std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / (size * passes);
                 if (answer != n) return state.SkipWithError(("the player answered " + answer).c_str());
                 keep(&best, ours);
                 if (const double t = peer("tclsh", kTcl, tclcall.c_str()); t > 0) {
@@ -258,15 +271,15 @@ void BM_FieldItems(benchmark::State& state) {
                     vspython.push_back(py / ours);
                 }
             }
-            const std::string k = "_" + n;
-            state.counters["ours_ns_per_op" + k] = best;
+            const std::string at = "_" + n;
+            state.counters["ours_ns_per_op" + at] = best;
             if (tcl > 0) {
-                state.counters["tcl_ns_per_op" + k] = tcl;
-                state.counters["vs_tcl" + k] = median(vstcl);
+                state.counters["tcl_ns_per_op" + at] = tcl;
+                state.counters["vs_tcl" + at] = median(vstcl);
             }
             if (python > 0) {
-                state.counters["python_ns_per_op" + k] = python;
-                state.counters["vs_python" + k] = median(vspython);
+                state.counters["python_ns_per_op" + at] = python;
+                state.counters["vs_python" + at] = median(vspython);
             }
             ns.push_back(size);
             oursall.push_back(best * size);
@@ -321,6 +334,7 @@ BENCHMARK_CAPTURE(BM_Interp, appends, kCases[3])->Iterations(1)->Unit(benchmark:
 BENCHMARK_CAPTURE(BM_Interp, offsets, kCases[4])->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Interp, offsetsfrom, kCases[5])->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Interp, items, kCases[6])->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Interp, fib, kCases[7])->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FieldItems)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToFirstAnswer)->Iterations(1)->Unit(benchmark::kMillisecond);
 

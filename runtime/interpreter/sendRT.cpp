@@ -404,15 +404,14 @@ void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, int3
     InterpreterOwn& own = interpreterown();
     const HandleView view = HandleReadView(table);
     bool keep = keepable(slot, nameindex, formals, table, bound, view, live);
-    // One pass over the spare list: a table kept for the same handler already (a recursive call's) keeps
-    // this one out, else it goes into the first free entry.
+    // It goes into the first free entry of the spare list. A recursive handler may have more than one
+    // there: the calls of a level that returned wait for the next calls of the level above.
     InterpreterOwn::SpareTable* into = nullptr;
     if (keep) {
         for (InterpreterOwn::SpareTable& s : own.sparetables) {
             if (s.table == nilhandle) {
-                if (!into) into = &s;
-            } else if (s.atoms == slot->atoms && s.nameindex == nameindex) {
-                keep = false;
+                into = &s;
+                break;
             }
         }
     }

@@ -574,6 +574,31 @@ TEST(SendRT, KeptTablesAnswerAsNewOnes) {
     }
 }
 
+// A recursive handler's calls bind into the tables its returned calls left, several of them kept at once:
+// each call reads its own arguments, never a sibling's. A tree of calls answers the path to each leaf
+// and each level's own number, as the same recursion builds them here.
+TEST(SendRT, RecursiveCallsBindIntoTheirOwnTables) {
+    WithCommands commands;
+    ScriptKit kit;
+    kit.load("function tree n, trail\r"
+             "if n < 2 then return trail & n\r"
+             "return tree(n - 1, trail & n & \"a\") & \",\" & tree(n - 2, trail & n & \"b\") & \"/\" & n\r"
+             "end tree\r");
+    std::function<std::string(int, const std::string&)> tree = [&](int n, const std::string& trail) {
+        if (n < 2) return trail + std::to_string(n);
+        const std::string left = tree(n - 1, trail + std::to_string(n) + "a");
+        return left + "," + tree(n - 2, trail + std::to_string(n) + "b") + "/" + std::to_string(n);
+    };
+    for (const int n : {1, 2, 5, 9, 3, 9}) {
+        SCOPED_TRACE(n);
+        std::string value;
+        EXPECT_EQ(kit.callfunction("tree(" + std::to_string(n) + ", empty)", &value), 0);
+        EXPECT_EQ(value, tree(n, ""));
+        EXPECT_EQ(mainglobals.interpreter.leveldepth, -1);
+    }
+    dropsparetables();
+}
+
 // A running handler's table as text: its count of records, then each variable's name, value type and
 // value (a record of a variable not made yet is its name alone).
 std::string tablelog(Handle table) {

@@ -53,7 +53,6 @@
 #include "runtime/recordstore/starRT_io.h"
 #include "runtime/types/errors.h"
 
-#include <array>
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -62,6 +61,7 @@
 #include <sys/random.h>
 #include <unistd.h>
 #include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -94,32 +94,9 @@ constexpr uint32_t kSetEnd = UINT32_MAX;  // a logged operation that set the fil
 constexpr const char* kJournalSuffix = "-journal";
 constexpr const char* kCompactSuffix = "-compact";
 
-// CRC-32 (the polynomial of zlib and Ethernet), eight bytes a step.
-constexpr std::array<std::array<uint32_t, 256>, 8> kCrcTables = [] {
-    std::array<std::array<uint32_t, 256>, 8> t{};
-    for (uint32_t i = 0; i < 256; i++) {
-        uint32_t c = i;
-        for (int k = 0; k < 8; k++) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        t[0][i] = c;
-    }
-    for (uint32_t i = 0; i < 256; i++)
-        for (size_t k = 1; k < 8; k++) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
-    return t;
-}();
-
-// `crc` continues an earlier CRC (0 to begin).
+// CRC-32 (the polynomial of zlib and Ethernet), zlib's own. `crc` continues an earlier CRC (0 to begin).
 uint32_t crc32(const uint8_t* p, size_t n, uint32_t crc = 0) {
-    const auto& t = kCrcTables;
-    crc = ~crc;
-    for (; n >= 8; n -= 8, p += 8) {
-        uint32_t lo =
-            crc ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-        uint32_t hi = uint32_t(p[4]) | uint32_t(p[5]) << 8 | uint32_t(p[6]) << 16 | uint32_t(p[7]) << 24;
-        crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
-              t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
-    }
-    for (; n > 0; n--, p++) crc = t[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
-    return ~crc;
+    return uint32_t(crc32_z(crc, p, n));
 }
 
 // The CRC of an entry or trailer: the interval's salt, then the bytes.
