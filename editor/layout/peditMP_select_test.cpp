@@ -150,6 +150,7 @@ struct SelectFixture : LayoutFixture {
         const Rect big{40, 40, 760, 880};
         SetWindowBounds(w, &big);
         resizecase();
+        storelayoutwindow();  // as the window's message handler does after a resize
         spots = mirror().layerspots;
         ASSERT_EQ(::spotcount(spots), 7);
         clipup();

@@ -50,6 +50,7 @@ TEST_F(EditorStoreFixture, AProjectsColourTableComesThroughTheEditorsCacheAndAnA
     EXPECT_GT(GetHandleSize(fallback), 8);
     DisposeHandle(fallback);
     closevir(&ctx);
+    closestar(&ctx);
 }
 
 }  // namespace
