@@ -7,11 +7,13 @@
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/messagesMP.h"
 #include "editor/core/utilMP_text.h"
+#include "editor/shell/dialogMP.h"
 #include "editor/shell/progressMP.h"
 #include "editor/store/starMP.h"
 #include "editor/store/transMP.h"
 #include "platform/resources/Resources.h"
 #include "platform/toolbox/Dialogs.h"
+#include "platform/toolbox/Feedback.h"
 #include "runtime/commands/clipRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/recordstore/endianswapMP_resources.h"
@@ -21,6 +23,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace pellamy {
 
@@ -108,19 +112,100 @@ void notemessage(int16_t list, int16_t item) {
     mainglobals.hooks.core.alert(kDialogIconNote, text, explanation, 1, none, none);
 }
 
-// The first choice dialog, until the editor's dialogs give 2600 and 2700: its accept and its cancel
-// through the core's alert (item 1 accepts the presets, item 2 cancels).
+namespace {
+
+std::string utf8(ConstStr255Param s) {
+    Str255 t;
+    std::memcpy(t, s, size_t(s[0]) + 1);
+    macroman2utfstr(t);
+    return std::string(reinterpret_cast<const char*>(t + 1), t[0]);
+}
+std::string listtext(int16_t list, int16_t item) {
+    Str255 t;
+    editorstring(list, item, t);
+    return utf8(t);
+}
+std::string fourcc(ResType type) {
+    Str255 t = {4, uint8_t(type >> 24), uint8_t(type >> 16), uint8_t(type >> 8), uint8_t(type)};
+    return utf8(t);
+}
+
+// The custom dialog: the three columns of check boxes as the rows of one list, the project's first,
+// the separate file's, the shared project's, each in the order of the mask's bits 1 to 13. Its buttons
+// are Defaults (restores the first state), Cancel and OK. 0 with the masks built from the boxes, 1 when
+// cancelled.
+int16_t customflags(int16_t preset) {
+    EditorShellState& s = imp();
+    ListDialog d;
+    d.title = listtext(kCustomDialog, kCustomTitle);
+    d.prompt = listtext(kCustomDialog, kCustomPrompt);
+    d.onlyone = false;
+    d.doubleclickok = false;
+    for (int16_t column = 0; column < kChoiceColumns; column++) {
+        const std::string where = listtext(kCustomDialog, int16_t(kCustomProject + column));
+        for (int16_t bit = 1; bit <= kMaskTypedBits + 1; bit++) {
+            const std::string type =
+                bit <= kMaskTypedBits ? fourcc(kMaskTypes[bit - 1]) : listtext(kCustomDialog, kCustomOther);
+            d.lines.push_back(where + type);
+        }
+    }
+    d.count = 3;
+    d.buttons[0] = listtext(kCustomDialog, kCustomDefaults);
+    d.buttons[1] = listtext(kCustomDialog, kCustomCancel);
+    d.buttons[2] = listtext(kCustomDialog, kCustomOK);
+    // The boxes of a mask in a column: the list's rows are 1-based, 13 a column.
+    auto rowsof = [](uint16_t mask, int16_t column, std::vector<int32_t>* rows) {
+        for (int16_t bit = 1; bit <= kMaskTypedBits + 1; bit++)
+            if (mask & (1u << bit)) rows->push_back(column * (kMaskTypedBits + 1) + bit);
+    };
+    std::vector<int32_t> first;
+    rowsof(kCustomProjectMask, 0, &first);
+    if (preset) rowsof(kMaskOtherTypes, 2, &first);
+    d.selected = first;
+    while (true) {
+        std::vector<int32_t> chosen;
+        const int16_t item = RunListDialog(d, &chosen);
+        if (item == kDialogItemListThird) {
+            d.selected = first;
+            continue;
+        }
+        if (item != kDialogItemDefault) return 1;
+        uint16_t masks[kChoiceColumns] = {0, 0, 0};
+        for (const int32_t row : chosen) {
+            const int32_t column = (row - 1) / (kMaskTypedBits + 1), bit = (row - 1) % (kMaskTypedBits + 1) + 1;
+            if (column < kChoiceColumns) masks[column] = uint16_t(masks[column] | 1u << bit);
+        }
+        s.importmask = masks[0];
+        s.importfilemask = masks[1];
+        s.importsharedmask = masks[2];
+        return 0;
+    }
+}
+
+}  // namespace
+
 int16_t getflags(int16_t preset) {
     EditorShellState& s = imp();
     s.importmask = kPresetProjectMask;
     s.importfilemask = 0;
     s.importsharedmask = preset ? kMaskOtherTypes : 0;
-    Str255 text, none = {0}, ok = "\x02OK",
-                 cancel = "\x06"
-                          "Cancel";
-    editorstring(kChoiceDialog, 1, text);
-    const int16_t item = mainglobals.hooks.core.alert(kDialogIconNote, text, none, 2, ok, cancel);
-    return item == 2 ? 1 : 0;
+    mySetThemeCursor(kThemeArrowCursor);
+    // The choice: Custom, Cancel and the default Import, which takes the presets.
+    ButtonDialog d;
+    d.icon = kDialogIconNote;
+    Str255 text, message, explanation;
+    editorstring(kChoiceDialog, kChoicePrompt, text);
+    splitmessage(text, message, explanation);
+    d.prompt = utf8(message);
+    d.explanation = utf8(explanation);
+    d.title = listtext(kChoiceDialog, kChoiceTitle);
+    d.count = 3;
+    d.buttons[0] = listtext(kChoiceDialog, kChoiceCustom);
+    d.buttons[1] = listtext(kChoiceDialog, kChoiceCancel);
+    d.buttons[2] = listtext(kChoiceDialog, kChoiceImport);
+    const int16_t item = RunButtonDialog(d);
+    if (item == kDialogItemOther) return customflags(preset);
+    return item == kDialogItemDefault ? 0 : 1;
 }
 
 void initxres(ConstStr255Param name, int16_t vrefnum, int32_t dirid) {
