@@ -3,6 +3,7 @@
 #include "editor/shell/importMP.h"
 
 #include "editor/core/fatalMP_testkit.h"
+#include "editor/pellamy/startupMP.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/convMP.h"
 #include "editor/store/starMP.h"
@@ -10,15 +11,18 @@
 #include "editor/store/transMP.h"
 #include "platform/files/Files.h"
 #include "platform/resources/ResourceFork_testkit.h"
+#include "platform/toolbox/Dialogs.h"
 #include "runtime/recordstore/endianswapackedMP.h"
 #include "runtime/types/layouts.h"
 #include "testing/store/storecheck.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -70,14 +74,34 @@ std::string clut(int n) {
 int16_t accept(int16_t, const uint8_t*, const uint8_t*, int16_t, const uint8_t*, const uint8_t*) {
     return 1;
 }
-int16_t cancel(int16_t, const uint8_t*, const uint8_t*, int16_t, const uint8_t*, const uint8_t*) {
-    return 2;
-}
+
+// The dialogs' terminal answering with the lines given, the dialogs' own lines thrown away.
+struct Answers {
+    std::string lines;
+    FILE* in = nullptr;
+    FILE* out = std::fopen("/dev/null", "w");
+    FILE *previousin = nullptr, *previousout = nullptr;
+    Answers() { SetDialogTerminal(stdin, out, &previousin, &previousout); }
+    ~Answers() {
+        SetDialogTerminal(previousin, previousout);
+        if (in) std::fclose(in);
+        std::fclose(out);
+    }
+    void operator()(const std::string& typed) {
+        if (in) std::fclose(in);
+        lines = typed;
+        in = fmemopen(lines.data(), lines.size(), "r");
+        SetDialogTerminal(in, out);
+    }
+};
 
 struct Import : EditorStoreFixture {
     ScratchFolder folder;
+    Answers answer;
     void SetUp() override {
         EditorStoreFixture::SetUp();
+        ASSERT_EQ(runinstalls(std::span(findstartupinstall("editorresources"), 1)), 0);
+        answer("\n");  // the choice's default: the presets
         pellamy::setfatalhook([](int16_t err, const char* module, const char* function, int) {
             throw std::runtime_error(std::string(module) + " " + function + " " + std::to_string(err));
         });
@@ -266,7 +290,7 @@ TEST_F(Import, RefusalsAndCancelsLeaveNoFile) {
             << name;
     // A cancel of the choice leaves nothing, not even the work file.
     source("Stack", {{FourCC("WIND"), 128, wind(0, false, "W")}});
-    mainglobals.hooks.core.alert = cancel;
+    answer("Cancel\n");
     EXPECT_EQ(convertresourcefile(folder.vrefnum, folder.dirid, PName("Stack"), folder.vrefnum, folder.dirid,
                                   PName("New.tv45")),
               1);
@@ -301,6 +325,35 @@ TEST_F(Import, OtherTypesOnlyLeaveTheTypedAndNeverCarriedOnesAndSmallColourTable
     EXPECT_EQ(read(ctx.get(), kResourceDirectory).s32(6), 1401);
     mainglobals.shell.importproject = nullptr;
     EXPECT_EQ(closestar(ctx.get()), 0);
+}
+
+TEST_F(Import, TheChoiceDialogsFillTheThreeMasks) {
+    // The custom dialog's rows: 1 to 13 the project's, 14 to 26 a separate file's, 27 to 39 the shared
+    // project's. Defaults restores the first state; the end of the input cancels.
+    struct Case {
+        const char* typed;
+        int16_t preset, result;
+        uint16_t project, file, shared;
+    } cases[] = {
+        {"\n", 0, 0, kPresetProjectMask, 0, 0},
+        {"\n", 1, 0, kPresetProjectMask, 0, kMaskOtherTypes},
+        {"Cancel\n", 0, 1, kPresetProjectMask, 0, 0},
+        {"Custom…\n\n", 0, 0, kCustomProjectMask, 0, 0},
+        {"Custom…\n\n", 1, 0, kCustomProjectMask, 0, kMaskOtherTypes},
+        {"Custom…\n3 13 16 39\n", 0, 0, 0x2008, 0x0008, 0x2000},
+        {"Custom…\nDefaults\n\n", 0, 0, kCustomProjectMask, 0, 0},
+        {"Custom…\nCancel\n", 0, 1, kPresetProjectMask, 0, 0},
+        {"Custom…\n", 0, 1, kPresetProjectMask, 0, 0},
+    };
+    for (const Case& c : cases) {
+        answer(c.typed);
+        EXPECT_EQ(getflags(c.preset), c.result) << c.typed;
+        const EditorShellState& s = mainglobals.shell;
+        if (c.result) continue;
+        EXPECT_EQ(s.importmask, c.project) << c.typed;
+        EXPECT_EQ(s.importfilemask, c.file) << c.typed;
+        EXPECT_EQ(s.importsharedmask, c.shared) << c.typed;
+    }
 }
 
 }  // namespace
