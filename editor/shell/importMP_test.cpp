@@ -6,19 +6,18 @@
 #include "editor/pellamy/startupMP.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/convMP.h"
+#include "editor/shell/import_testkit.h"
 #include "editor/store/starMP.h"
 #include "editor/store/store_testkit.h"
 #include "editor/store/transMP.h"
 #include "platform/files/Files.h"
 #include "platform/resources/ResourceFork_testkit.h"
-#include "platform/toolbox/Dialogs.h"
 #include "runtime/recordstore/endianswapackedMP.h"
 #include "runtime/types/layouts.h"
 #include "testing/store/storecheck.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -75,29 +74,9 @@ int16_t accept(int16_t, const uint8_t*, const uint8_t*, int16_t, const uint8_t*,
     return 1;
 }
 
-// The dialogs' terminal answering with the lines given, the dialogs' own lines thrown away.
-struct Answers {
-    std::string lines;
-    FILE* in = nullptr;
-    FILE* out = std::fopen("/dev/null", "w");
-    FILE *previousin = nullptr, *previousout = nullptr;
-    Answers() { SetDialogTerminal(stdin, out, &previousin, &previousout); }
-    ~Answers() {
-        SetDialogTerminal(previousin, previousout);
-        if (in) std::fclose(in);
-        std::fclose(out);
-    }
-    void operator()(const std::string& typed) {
-        if (in) std::fclose(in);
-        lines = typed;
-        in = fmemopen(lines.data(), lines.size(), "r");
-        SetDialogTerminal(in, out);
-    }
-};
-
 struct Import : EditorStoreFixture {
     ScratchFolder folder;
-    Answers answer;
+    DialogAnswers answer;
     void SetUp() override {
         EditorStoreFixture::SetUp();
         ASSERT_EQ(runinstalls(std::span(findstartupinstall("editorresources"), 1)), 0);
