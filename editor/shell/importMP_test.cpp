@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -333,6 +334,48 @@ TEST_F(Import, TheChoiceDialogsFillTheThreeMasks) {
         EXPECT_EQ(s.importfilemask, c.file) << c.typed;
         EXPECT_EQ(s.importsharedmask, c.shared) << c.typed;
     }
+}
+
+TEST_F(Import, EveryResourceChosenArrivesOneForOne) {
+    // One resource of each typed kind and a few of other kinds, with names and bytes that show any
+    // reordering; all thirteen boxes of the project's column chosen.
+    std::vector<Res> resources;
+    int16_t id = 128;
+    for (const ResType type : kMaskTypes)
+        resources.push_back({type, id++, type == FourCC("snd ") ? sound(2, 40) : "\x01\x02\x03\x04 of a kind",
+                             "Name " + std::to_string(id)});
+    for (const ResType other : {FourCC("PICT"), FourCC("STR "), FourCC("icns"), FourCC("ppat")})
+        resources.push_back({other, id++, "\x10\x20\x30" + std::to_string(other), std::to_string(other)});
+    source("All", resources);
+    answer("Custom\u2026\n1 2 3 4 5 6 7 8 9 10 11 12 13\n");
+    ASSERT_EQ(convertresourcefile(folder.vrefnum, folder.dirid, PName("All"), folder.vrefnum, folder.dirid,
+                                  PName("All.tv45")),
+              0);
+    auto ctx = std::make_unique<ProjectContext>();
+    ASSERT_EQ(pellamy::openstar(folder.vrefnum, folder.dirid, PName("All.tv45"), ctx.get()), 0);
+    std::vector<Res> stored;
+    for (const Entry& e : entries(ctx.get(), kResourceDirectory)) {
+        const Record r = read(ctx.get(), e.record);
+        Handle h = NewHandle(Size(r.b.size()));
+        std::memcpy(HandlePtr(h), r.b.data(), r.b.size());
+        ASSERT_EQ(unpack(h), 0);
+        XresObject x;
+        std::memcpy(&x, HandlePtr(h), sizeof x);
+        const Handle name{x.name}, data{x.data};
+        stored.push_back({e.type, int16_t(e.object),
+                          std::string(reinterpret_cast<char*>(HandlePtr(data)), size_t(GetHandleSize(data))),
+                          std::string(reinterpret_cast<char*>(HandlePtr(name)), size_t(GetHandleSize(name)))});
+    }
+    auto order = [](const Res& a, const Res& b) { return a.id < b.id; };
+    std::sort(stored.begin(), stored.end(), order);
+    ASSERT_EQ(stored.size(), resources.size());
+    for (size_t i = 0; i < stored.size(); i++) {
+        EXPECT_EQ(stored[i].type, resources[i].type) << i;
+        EXPECT_EQ(stored[i].id, resources[i].id) << i;
+        EXPECT_EQ(stored[i].name, resources[i].name) << i;
+        EXPECT_EQ(stored[i].bytes, resources[i].bytes) << i;
+    }
+    EXPECT_EQ(closestar(ctx.get()), 0);
 }
 
 }  // namespace
