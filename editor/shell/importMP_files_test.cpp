@@ -13,6 +13,7 @@
 #include "editor/store/starMP.h"
 #include "editor/store/store_testkit.h"
 #include "editor/store/transMP.h"
+#include "platform/resources/ResourceFork_testkit.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/layouts.h"
@@ -471,6 +472,35 @@ TEST_F(MenuBatches, ABundleWithoutAnExternalIsLeftOutOnCancel) {
     dialog.path = folder.file("Stopped.tv45");
     dofilemenu(kFileImportBundles, 0);
     EXPECT_FALSE(std::filesystem::exists(folder.file("Stopped.tv45")));
+}
+
+TEST_F(MenuBatches, AResourceFileIsConvertedAndOpenedUnlessAnotherHoldsIt) {
+    FSRef ref{};
+    ASSERT_EQ(FSCreateFile(folder.vrefnum, folder.dirid, "Old", FourCC("rsrc"), FourCC("RSED"), &ref), noErr);
+    ASSERT_EQ(FSWriteResourceFork(&ref, resforktest::fork({{FourCC("ICON"), 300, std::string(128, '\x0F'), "Pen"}})),
+              noErr);
+    // Held open for writing elsewhere: refused with its message, nothing made.
+    int16_t held = 0;
+    ASSERT_EQ(FSOpenFork(&ref, fsRdWrPerm, &held), noErr);
+    dialog.path = folder.file("Old.tv45");
+    answer(folder.file("Old") + "\n\n");
+    alerts = 0;
+    dofilemenu(kFileImportResources, 0);
+    EXPECT_EQ(alerts, 1);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("Old.tv45")));
+    FSCloseFork(held);
+    answer(folder.file("Old") + "\n\n");
+    dofilemenu(kFileImportResources, 0);
+    EXPECT_EQ(dialog.defaultname, "Old.tv45");
+    DeskEntry e;
+    ASSERT_TRUE(windat(0, &e));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(e.project->name + 1), e.project->name[0]), "Old.tv45");
+    lowclose(e.project);
+    const std::vector<Res> res = resources("Old.tv45");
+    ASSERT_EQ(res.size(), 1u);
+    EXPECT_EQ(res[0].type, FourCC("ICON"));
+    EXPECT_EQ(res[0].id, 300);
+    EXPECT_EQ(res[0].name, "Pen");
 }
 
 }  // namespace
