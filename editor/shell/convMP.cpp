@@ -42,6 +42,8 @@ constexpr int32_t kSndHead1 = 20, kSndHead2 = 14;
 constexpr uint16_t kBufferCmd = 0x8050;  // the sound command with the data-offset flag
 constexpr int16_t kClutSize256 = 255;    // a colour table's count word for 256 colours
 constexpr int32_t kClutCountAt = 6;
+// The largest data fork read as a plain resource file: the format's data area and map.
+constexpr int64_t kMaxResourceFile = 32 * 1024 * 1024;
 
 EditorShellState& imp() {
     return mainglobals.shell;
@@ -208,6 +210,32 @@ int16_t getflags(int16_t preset) {
     return item == kDialogItemDefault ? 0 : 1;
 }
 
+int16_t readresources(const FSRef* file, std::vector<uint8_t>* bytes) {
+    bytes->clear();
+    if (const OSErr err = FSReadResourceFork(file, bytes)) return err;
+    if (!bytes->empty()) return 0;
+    // No resource fork: the data fork, when it opens as resources.
+    int16_t fork = 0;
+    if (FSOpenFork(file, fsRdPerm, &fork) != noErr) return 0;
+    int64_t size = 0;
+    std::vector<uint8_t> data;
+    if (FSGetForkSize(fork, &size) == noErr && size > 0 && size <= kMaxResourceFile) {
+        data.resize(size_t(size));
+        uint32_t got = 0;
+        if (FSReadFork(fork, fsFromStart, 0, uint32_t(size), data.data(), &got) != noErr || got != size)
+            data.clear();
+    }
+    FSCloseFork(fork);
+    const ResFileRefNum current = CurResFile();
+    ResFileRefNum refnum = -1;
+    if (!data.empty() && OpenResourceBytes(data, &refnum) == noErr) {
+        CloseResFile(refnum);
+        *bytes = std::move(data);
+    }
+    if (current) UseResFile(current);
+    return 0;
+}
+
 void initxres(ConstStr255Param name, int16_t vrefnum, int32_t dirid) {
     EditorShellState& s = imp();
     s.importhomefile = CurResFile();
@@ -216,8 +244,10 @@ void initxres(ConstStr255Param name, int16_t vrefnum, int32_t dirid) {
     cname[name[0]] = 0;
     FSRef ref{};
     CHECK(FSMakeFSRef(vrefnum, dirid, cname, &ref), "initxres");
+    std::vector<uint8_t> bytes;
+    CHECK(readresources(&ref, &bytes), "initxres");
     ResFileRefNum refnum = -1;
-    CHECK(FSOpenResourceFile(&ref, fsRdPerm, &refnum), "initxres");
+    CHECK(OpenResourceBytes(bytes, &refnum), "initxres");
     s.importsourcefile = refnum;
     if (s.importhomefile) UseResFile(s.importhomefile);
 }

@@ -11,6 +11,7 @@
 #include "platform/resources/ResourceFiles.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace pellamy {
 
@@ -55,8 +56,12 @@ bool nevercarried(ResType type);
 // Custom button opens the custom dialog: its rows are the check boxes of the three columns (13 a
 // column, in the bits' order), its Defaults button restores their first state.
 int16_t getflags(int16_t preset);
-// Remembers the current resource file as the home file and opens the named file's resource fork
-// (read-only); the home file is current again afterwards.
+// The resources of a file: its resource fork, or, when it has none, its data fork when that holds a
+// resource map (a plain resource file). 0 with the bytes (empty when it holds neither), or the file's
+// error.
+int16_t readresources(const FSRef* file, std::vector<uint8_t>* bytes);
+// Remembers the current resource file as the home file and opens the named file's resources
+// (readresources, read-only); the home file is current again afterwards.
 void initxres(ConstStr255Param name, int16_t vrefnum, int32_t dirid);
 // Stores every resource the project mask chooses into the project, then the counters into the
 // resource directory: 1 when the user cancelled in a progress window (the directory untouched).

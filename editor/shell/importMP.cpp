@@ -366,11 +366,20 @@ int16_t convertresourcefile(int16_t srcvol, int32_t srcdir, ConstStr255Param src
     FSRef source{};
     if (FSMakeFSRef(srcvol, srcdir, cname(srcname).c_str(), &source)) return 1;
     std::vector<uint8_t> fork;
-    if (FSReadResourceFork(&source, &fork)) return 1;
+    if (readresources(&source, &fork)) return 1;
     if (fork.empty()) {
         notemessage(kImportErrors, kEmptyFork);
         return 1;
     }
+    // A damaged map is refused before anything is made.
+    const ResFileRefNum current = CurResFile();
+    ResFileRefNum check = -1;
+    if (OpenResourceBytes(fork, &check) != noErr) {
+        notemessage(kImportErrors, kDamagedFork);
+        return 1;
+    }
+    CloseResFile(check);
+    if (current) UseResFile(current);
     if (FSVolumeIsLocked(dstvol)) {
         notemessage(kImportErrors, kVolumeLocked);
         return 1;

@@ -13,7 +13,8 @@
 namespace pellamy {
 
 // Messages of list 1006 and 1012 the conversion shows.
-inline constexpr int16_t kImportPrompt = 1, kVolumeLocked = 2, kNoRoom = 3, kWorkFileName = 4, kEmptyFork = 5;
+inline constexpr int16_t kImportPrompt = 1, kVolumeLocked = 2, kNoRoom = 3, kWorkFileName = 4, kEmptyFork = 5,
+                         kDamagedFork = 6;
 inline constexpr int16_t kWindowProgress = 3, kMenuProgress = 4;  // of list 1012
 inline constexpr int16_t kNameIsFolder = 3;                       // of list 1002
 

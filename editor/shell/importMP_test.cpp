@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -268,6 +269,23 @@ TEST_F(Import, RefusalsAndCancelsLeaveNoFile) {
                                       PName("New.tv45")),
                   1)
             << name;
+    // A damaged fork: its map placed past its end.
+    FSRef damaged{};
+    ASSERT_EQ(FSCreateFile(folder.vrefnum, folder.dirid, "Damaged", FourCC("rsrc"), FourCC("RSED"), &damaged),
+              noErr);
+    std::vector<uint8_t> bytes = resforktest::fork({{FourCC("ICON"), 1, std::string(128, 'i')}});
+    bytes[7] = 0xFF;  // the map starts past the fork's end
+    ASSERT_EQ(FSWriteResourceFork(&damaged, bytes), noErr);
+    mainglobals.hooks.core.alert = [](int16_t, const uint8_t* text, const uint8_t*, int16_t, const uint8_t*,
+                                      const uint8_t*) {
+        EXPECT_NE(std::string(reinterpret_cast<const char*>(text + 1), text[0]).find("damaged"), std::string::npos);
+        return int16_t(1);
+    };
+    EXPECT_EQ(convertresourcefile(folder.vrefnum, folder.dirid, PName("Damaged"), folder.vrefnum, folder.dirid,
+                                  PName("New.tv45")),
+              1);
+    mainglobals.hooks.core.alert = accept;
+    EXPECT_FALSE(exists("New.tv45"));
     // A cancel of the choice leaves nothing, not even the work file.
     source("Stack", {{FourCC("WIND"), 128, wind(0, false, "W")}});
     answer("Cancel\n");
@@ -375,6 +393,22 @@ TEST_F(Import, EveryResourceChosenArrivesOneForOne) {
         EXPECT_EQ(stored[i].name, resources[i].name) << i;
         EXPECT_EQ(stored[i].bytes, resources[i].bytes) << i;
     }
+    EXPECT_EQ(closestar(ctx.get()), 0);
+}
+
+TEST_F(Import, APlainResourceFileConvertsFromItsDataFork) {
+    const std::vector<uint8_t> bytes = resforktest::fork({{FourCC("ICON"), 128, std::string(128, '\x3C'), "Dot"}});
+    std::ofstream(folder.file("Plain.rsrc"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    ASSERT_EQ(convertresourcefile(folder.vrefnum, folder.dirid, PName("Plain.rsrc"), folder.vrefnum,
+                                  folder.dirid, PName("Plain.tv45")),
+              0);
+    auto ctx = std::make_unique<ProjectContext>();
+    ASSERT_EQ(pellamy::openstar(folder.vrefnum, folder.dirid, PName("Plain.tv45"), ctx.get()), 0);
+    const std::vector<Entry> res = entries(ctx.get(), kResourceDirectory);
+    ASSERT_EQ(res.size(), 1u);
+    EXPECT_EQ(res[0].type, FourCC("ICON"));
+    EXPECT_EQ(res[0].object, 128);
     EXPECT_EQ(closestar(ctx.get()), 0);
 }
 
