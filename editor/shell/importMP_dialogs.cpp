@@ -14,10 +14,12 @@
 #include "editor/shell/importMP_files.h"
 #include "editor/shell/importMP_filters.h"
 #include "editor/shell/mainloopMP.h"
+#include "editor/shell/saveMP.h"
 #include "editor/shell/screenMP.h"
 #include "editor/shell/titleMP.h"
 #include "editor/shell/windowsMP.h"
 #include "platform/toolbox/ToolboxEvents.h"
+#include "platform/toolbox/Windows.h"
 #include "platform/quickdraw/ImageDecode.h"
 #include "platform/toolbox/Dialogs.h"
 #include "platform/toolbox/Feedback.h"
@@ -210,30 +212,34 @@ void afterimport(const FSRef* project) {
         enableupdates();
         return;
     }
-    // The project's first window, made as AutoGenerate makes it: a new window (its card browser opens)
-    // and a new card in it (its layout window opens); both windows closed again.
+    // The project's first window, made as AutoGenerate makes it: a new window (its card browser comes
+    // in front) and a new card in it (its layout window comes in front); both windows closed again.
+    auto front = [](DeskEntry* e) { return getwind(FrontWindow(), e) != 0; };
     for (int i = 0; i < 2; i++) {
         DeskEntry e;
-        if (windat(0, &e)) runmain(kMsgNew, 0, e.window);
+        if (front(&e)) runmain(kMsgNew, 0, e.window);
     }
     for (int i = 0; i < 2; i++) {
         DeskEntry e;
-        if (windat(0, &e) && e.kind != kProjectBrowser) runmain(kMsgClose, 0, e.window);
+        if (front(&e) && e.kind != kProjectBrowser) runmain(kMsgClose, 0, e.window);
     }
     DeskEntry e;
-    if (windat(0, &e) && e.kind == kProjectBrowser) {
-        runmain(kMsgMenu5, kListResources, e.window);
+    ProjectContext* ctx = nullptr;
+    if (front(&e)) ctx = e.project;
+    if (const WindowRef browser = projectbrowser(ctx)) {
+        runmain(kMsgMenu5, kListResources, browser);
         // The first entry of the list selected.
         DeskEntry now;
-        const Handle data = getwind(e.window, &now) ? now.privatedata : Handle{};
+        const Handle data = getwind(browser, &now) ? now.privatedata : Handle{};
         if (data && GetHandleSize(data) >= Size(sizeof(ProjectBrowserData))) {
             ProjectBrowserData b;
             std::memcpy(static_cast<void*>(&b), HandlePtr(data), sizeof b);
             if (b.selflags && GetHandleSize(b.selflags) > 0) HandlePtr(b.selflags)[0] = 1;
         }
-        runmain(kMsgUpdate, 0, e.window);
-        if (e.project) e.project->changed = 0;
-        updatewindowmodifieds(e.window, 0);
+        runmain(kMsgUpdate, 0, browser);
+        // The window made above is written into the file, so that the project is unchanged in truth.
+        if (ctx->changed) savefile(browser);
+        updatewindowmodifieds(browser, 0);
     }
     enableupdates();
 }
