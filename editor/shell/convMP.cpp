@@ -174,7 +174,8 @@ int16_t customflags(int16_t preset) {
         if (item != kDialogItemDefault) return 1;
         uint16_t masks[kChoiceColumns] = {0, 0, 0};
         for (const int32_t row : chosen) {
-            const int32_t column = (row - 1) / (kMaskTypedBits + 1), bit = (row - 1) % (kMaskTypedBits + 1) + 1;
+            const int32_t column = (row - 1) / (kMaskTypedBits + 1),
+                          bit = (row - 1) % (kMaskTypedBits + 1) + 1;
             if (column < kChoiceColumns) masks[column] = uint16_t(masks[column] | 1u << bit);
         }
         s.importmask = masks[0];

@@ -111,7 +111,8 @@ bool checkbundles(std::vector<FSRef>* refs, uint64_t* total) {
             FSRef exe{};
             int64_t size = 0;
             int16_t fork = 0;
-            if (FSPathMakeRef(executable.c_str(), &exe, nullptr) == noErr && FSOpenFork(&exe, fsRdPerm, &fork) == 0) {
+            if (FSPathMakeRef(executable.c_str(), &exe, nullptr) == noErr &&
+                FSOpenFork(&exe, fsRdPerm, &fork) == 0) {
                 FSGetForkSize(fork, &size);
                 FSCloseFork(fork);
             }
@@ -138,7 +139,8 @@ void importbatch(int16_t item) {
     Importer importer = nullptr;
     switch (item) {
     case kFileImportBundles:
-        paths = choosefiles(kPromptBundles, kTitleBundles, NavBundlesOnlyFilterProc, true, ChooserKind::folder);
+        paths =
+            choosefiles(kPromptBundles, kTitleBundles, NavBundlesOnlyFilterProc, true, ChooserKind::folder);
         importer = importbundlex;
         break;
     case kFileImportIcons:
@@ -281,7 +283,7 @@ int16_t askuserforgraphicfile(FSRef* file, Handle* path) {
     if (!h) return 0;
     std::memcpy(HandlePtr(h), posix.data(), posix.size());
     pellamy::convertPathTypeAndEncoding(h, kCFURLPOSIXPathStyle, kCFStringEncodingUTF8, kCFURLHFSPathStyle,
-                               kCFStringEncodingMacRoman);
+                                        kCFStringEncodingMacRoman);
     std::string hfs(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
     if (!hfs.empty() && hfs.back() == 0) hfs.pop_back();
     if (GetCurrentKeyModifiers() & shiftKey) {
@@ -295,8 +297,8 @@ int16_t askuserforgraphicfile(FSRef* file, Handle* path) {
                 Handle ph = DebugNewHandle(Size(projectpath.size()));
                 if (ph) {
                     std::memcpy(HandlePtr(ph), projectpath.data(), projectpath.size());
-                    pellamy::convertPathTypeAndEncoding(ph, kCFURLPOSIXPathStyle, kCFStringEncodingUTF8, kCFURLHFSPathStyle,
-                                               kCFStringEncodingMacRoman);
+                    pellamy::convertPathTypeAndEncoding(ph, kCFURLPOSIXPathStyle, kCFStringEncodingUTF8,
+                                                        kCFURLHFSPathStyle, kCFStringEncodingMacRoman);
                     folder.assign(reinterpret_cast<const char*>(HandlePtr(ph)), size_t(GetHandleSize(ph)));
                     DebugDisposeHandle(ph);
                     if (!folder.empty() && folder.back() == 0) folder.pop_back();
@@ -395,12 +397,12 @@ bool putPICTonScrapAndKill(PicHandle pic) {
     ScrapRef scrap = 0;
     ok = ok && GetCurrentScrap(&scrap) == noErr;
     const Handle h = pic;
-    ok = ok && PutScrapFlavor(scrap, kScrapFlavorTypePicture, kScrapFlavorMaskNone, GetHandleSize(h), HandlePtr(h)) ==
-                   noErr;
+    ok = ok && PutScrapFlavor(scrap, kScrapFlavorTypePicture, kScrapFlavorMaskNone, GetHandleSize(h),
+                              HandlePtr(h)) == noErr;
     std::string tiff;
     if (ok && PictureToTIFF(pic, &tiff) == noErr)
-        ok = PutScrapFlavor(scrap, kScrapFlavorTypeTIFF, kScrapFlavorMaskNone, Size(tiff.size()), tiff.data()) ==
-             noErr;
+        ok = PutScrapFlavor(scrap, kScrapFlavorTypeTIFF, kScrapFlavorMaskNone, Size(tiff.size()),
+                            tiff.data()) == noErr;
     KillPicture(pic);
     return ok;
 }

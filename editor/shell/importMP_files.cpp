@@ -246,7 +246,6 @@ bool bundleexternal(const FSRef* bundle, ResType* type, std::string* executable)
            !FSRefIsFolder(&ref);
 }
 
-
 int16_t importbundlex(FSRef* file, int16_t index, int16_t count, uint64_t total) {
     static constexpr const char* fn = "importbundlex";
     if (index == 1 && startbatch(file, count, total, kBundlesName, fn)) return 1;

@@ -454,8 +454,9 @@ TEST_F(MenuBatches, ABundleWithoutAnExternalIsLeftOutOnCancel) {
         "<plist version=\"1.0\"><dict><key>TVExternalType</key><string>XCMD</string>"
         "<key>CFBundleExecutable</key><string>Run</string></dict></plist>";
     dialog.path = folder.file("Externals.tv45");
-    const std::string one = bundle("One.bundle", kExternal), plain = bundle("Plain.bundle", "<plist "
-                                                                                           "version=\"1.0\"><dict></dict></plist>"),
+    const std::string one = bundle("One.bundle", kExternal),
+                      plain = bundle("Plain.bundle", "<plist "
+                                                     "version=\"1.0\"><dict></dict></plist>"),
                       two = bundle("Two.bundle", kExternal);
     answer(one + "\n" + plain + "\n" + two + "\n\nCancel\n");
     dofilemenu(kFileImportBundles, 0);
@@ -477,7 +478,8 @@ TEST_F(MenuBatches, ABundleWithoutAnExternalIsLeftOutOnCancel) {
 TEST_F(MenuBatches, AResourceFileIsConvertedAndOpenedUnlessAnotherHoldsIt) {
     FSRef ref{};
     ASSERT_EQ(FSCreateFile(folder.vrefnum, folder.dirid, "Old", FourCC("rsrc"), FourCC("RSED"), &ref), noErr);
-    ASSERT_EQ(FSWriteResourceFork(&ref, resforktest::fork({{FourCC("ICON"), 300, std::string(128, '\x0F'), "Pen"}})),
+    ASSERT_EQ(FSWriteResourceFork(
+                  &ref, resforktest::fork({{FourCC("ICON"), 300, std::string(128, '\x0F'), "Pen"}})),
               noErr);
     // Held open for writing elsewhere: refused with its message, nothing made.
     int16_t held = 0;

@@ -61,7 +61,8 @@ bool myImagesFilterProc(const std::string& path) {
     FSRef ref{};
     FileInfo info{};
     if (FSPathMakeRef(path.c_str(), &ref, nullptr) == noErr && FSGetFinderInfo(&ref, &info) == noErr &&
-        std::find(std::begin(kGraphicTypes), std::end(kGraphicTypes), info.fileType) != std::end(kGraphicTypes))
+        std::find(std::begin(kGraphicTypes), std::end(kGraphicTypes), info.fileType) !=
+            std::end(kGraphicTypes))
         return true;
     std::string e = extension(path);
     if (e.size() < 2) return false;

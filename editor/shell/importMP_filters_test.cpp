@@ -16,8 +16,8 @@ namespace {
 
 TEST(ImportFilters, EachDialogShowsItsKindFoldersAndAliasesByTheirTargets) {
     ScratchFolder folder;
-    for (const char* name :
-         {"a.icns", "b.ICNS", "c.aif", "d.AIFF", "e.aifc", "plain", "f.icns.txt", "g.PNG", "h.jpeg", "i.pct", "typed"})
+    for (const char* name : {"a.icns", "b.ICNS", "c.aif", "d.AIFF", "e.aifc", "plain", "f.icns.txt", "g.PNG",
+                             "h.jpeg", "i.pct", "typed"})
         std::ofstream(folder.file(name)) << "x";
     ASSERT_EQ(mkdir(folder.file("Sort.bundle").c_str(), 0755), 0);
     ASSERT_EQ(symlink(folder.file("a.icns").c_str(), folder.file("link").c_str()), 0);
@@ -33,13 +33,13 @@ TEST(ImportFilters, EachDialogShowsItsKindFoldersAndAliasesByTheirTargets) {
         bool icns, aiff, bundles, images;
     };
     const Case cases[] = {
-        {"a.icns", true, false, false, false},     {"b.ICNS", false, false, false, false},
-        {"c.aif", false, true, false, false},      {"d.AIFF", false, true, false, false},
-        {"e.aifc", false, false, false, false},    {"plain", false, false, false, false},
+        {"a.icns", true, false, false, false},      {"b.ICNS", false, false, false, false},
+        {"c.aif", false, true, false, false},       {"d.AIFF", false, true, false, false},
+        {"e.aifc", false, false, false, false},     {"plain", false, false, false, false},
         {"f.icns.txt", false, false, false, false}, {"Sort.bundle", true, true, true, true},
-        {"link", true, false, false, false},       {"broken.icns", false, false, false, false},
-        {"g.PNG", false, false, false, true},      {"h.jpeg", false, false, false, true},
-        {"i.pct", false, false, false, true},      {"typed", false, false, false, true}};
+        {"link", true, false, false, false},        {"broken.icns", false, false, false, false},
+        {"g.PNG", false, false, false, true},       {"h.jpeg", false, false, false, true},
+        {"i.pct", false, false, false, true},       {"typed", false, false, false, true}};
     for (const Case& c : cases) {
         const std::string p = folder.file(c.name);
         EXPECT_EQ(icnsOnlyFilterProc(p), c.icns) << c.name;

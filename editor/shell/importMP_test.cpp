@@ -278,11 +278,12 @@ TEST_F(Import, RefusalsAndCancelsLeaveNoFile) {
     ASSERT_EQ(FSWriteResourceFork(&damaged, bytes), noErr);
     mainglobals.hooks.core.alert = [](int16_t, const uint8_t* text, const uint8_t*, int16_t, const uint8_t*,
                                       const uint8_t*) {
-        EXPECT_NE(std::string(reinterpret_cast<const char*>(text + 1), text[0]).find("damaged"), std::string::npos);
+        EXPECT_NE(std::string(reinterpret_cast<const char*>(text + 1), text[0]).find("damaged"),
+                  std::string::npos);
         return int16_t(1);
     };
-    EXPECT_EQ(convertresourcefile(folder.vrefnum, folder.dirid, PName("Damaged"), folder.vrefnum, folder.dirid,
-                                  PName("New.tv45")),
+    EXPECT_EQ(convertresourcefile(folder.vrefnum, folder.dirid, PName("Damaged"), folder.vrefnum,
+                                  folder.dirid, PName("New.tv45")),
               1);
     mainglobals.hooks.core.alert = accept;
     EXPECT_FALSE(exists("New.tv45"));
@@ -380,9 +381,10 @@ TEST_F(Import, EveryResourceChosenArrivesOneForOne) {
         XresObject x;
         std::memcpy(&x, HandlePtr(h), sizeof x);
         const Handle name{x.name}, data{x.data};
-        stored.push_back({e.type, int16_t(e.object),
-                          std::string(reinterpret_cast<char*>(HandlePtr(data)), size_t(GetHandleSize(data))),
-                          std::string(reinterpret_cast<char*>(HandlePtr(name)), size_t(GetHandleSize(name)))});
+        stored.push_back(
+            {e.type, int16_t(e.object),
+             std::string(reinterpret_cast<char*>(HandlePtr(data)), size_t(GetHandleSize(data))),
+             std::string(reinterpret_cast<char*>(HandlePtr(name)), size_t(GetHandleSize(name)))});
     }
     auto order = [](const Res& a, const Res& b) { return a.id < b.id; };
     std::sort(stored.begin(), stored.end(), order);
@@ -397,7 +399,8 @@ TEST_F(Import, EveryResourceChosenArrivesOneForOne) {
 }
 
 TEST_F(Import, APlainResourceFileConvertsFromItsDataFork) {
-    const std::vector<uint8_t> bytes = resforktest::fork({{FourCC("ICON"), 128, std::string(128, '\x3C'), "Dot"}});
+    const std::vector<uint8_t> bytes =
+        resforktest::fork({{FourCC("ICON"), 128, std::string(128, '\x3C'), "Dot"}});
     std::ofstream(folder.file("Plain.rsrc"), std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     ASSERT_EQ(convertresourcefile(folder.vrefnum, folder.dirid, PName("Plain.rsrc"), folder.vrefnum,
