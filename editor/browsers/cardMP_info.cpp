@@ -3,8 +3,9 @@
 
 #include "editor/browsers/cardMP_list.h"
 #include "editor/browsers/cardMP_window.h"
-#include "editor/browsers/cardMP_window_dialog.h"
+#include "editor/shell/dialogMP_items.h"
 #include "editor/core/fatalMP.h"
+#include "editor/core/layoutdataMP.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
 #include "editor/core/messagesMP.h"
@@ -76,15 +77,18 @@ void windowname(StringPtr name) {
     if (name[0] == 0) editorstring(kEditorMessages, kNoNameText, name);
 }
 
-// The dialog's texts with ^0 to ^3 replaced by the parameters.
-void paramtext(BrowserDialog* d, const std::string (&params)[4]) {
-    for (DialogItem& item : d->model.items) {
-        if (ItemKind(item) != kItemStaticText) continue;
-        for (int k = 0; k < 4; k++) {
-            const std::string mark = "^" + std::to_string(k);
-            for (size_t at = item.text.find(mark); at != std::string::npos; at = item.text.find(mark, at))
-                item.text.replace(at, mark.size(), params[k]), at += params[k].size();
-        }
+// Every layout window of the project that edits the background (its background layer) takes the
+// background's new name in its title.
+void retitlelayouts(ProjectContext* project, int32_t backrecord, Handle name) {
+    DeskEntry w;
+    for (int16_t k = 0; windat(k, &w); k++) {
+        if (w.kind != kLayoutEditor || w.project != project || !HandleIsLive(w.privatedata) ||
+            GetHandleSize(w.privatedata) < Size(sizeof(LayoutEditorData)))
+            continue;
+        LayoutEditorData d;
+        std::memcpy(static_cast<void*>(&d), HandlePtr(w.privatedata), sizeof d);
+        if (d.layer == kLayerBackground && d.backid == backrecord)
+            maketitle(name, kTitleLayoutEditor, kObjectBackground, w.window, d.backnumber);
     }
 }
 
@@ -331,8 +335,8 @@ int16_t locard(int32_t position) {
     state.request.id = e.cardid;
     state.request.name = peekhandle(HandlePtr(obj), offsetof(CardObject, name));
     if (loadbrowserdialog(kCardInfoDialog, &d)) {
-        const std::string params[4] = {number(position + 1), number(e.cardid), number(e.backid), str(wname)};
-        paramtext(&d, params);
+        d.params[0] = number(position + 1), d.params[1] = number(e.cardid), d.params[2] = number(e.backid);
+        d.params[3] = str(wname);
         showname(&d, kCardName, peekhandle(HandlePtr(obj), offsetof(CardObject, name)));
         dialogitem(&d, kCardCantDelete).value =
             int16_t(peek32(HandlePtr(obj), offsetof(CardObject, flags)) & 1);
@@ -408,8 +412,8 @@ int16_t loback(int32_t position) {
     BrowserDialog d;
     int16_t item = kInfoCancel;
     if (loadbrowserdialog(kBackInfoDialog, &d)) {
-        const std::string params[4] = {number(place), number(e.backid), number(cards), str(wname)};
-        paramtext(&d, params);
+        d.params[0] = number(place), d.params[1] = number(e.backid), d.params[2] = number(cards);
+        d.params[3] = str(wname);
         showname(&d, kBackName, peekhandle(HandlePtr(obj), offsetof(BackObject, name)));
         const int32_t flags = state.tempback.flags;
         dialogitem(&d, kBackCantDelete).value = int16_t(flags & kFlagCantDelete ? 1 : 0);
@@ -451,6 +455,7 @@ int16_t loback(int32_t position) {
             if (WindowRef w =
                     haswind(kScriptEditor, c.project, e.backrecord, c.windrecord, kObjectBackground))
                 maketitle(namehandle, kTitleScriptEditor, kObjectBackground, w, e.backid);
+            retitlelayouts(c.project, e.backrecord, namehandle);
             buildwindmenu();
         }
         // The fixed part goes back with the new flags and size; its handles are the object's own.

@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/memory/MacTypes.h"
 #include "platform/memory/Memory.h"
+#include "editor/shell/dialogMP_items.h"
 
 #include <cstdint>
 #include <vector>
@@ -15,9 +16,9 @@ inline constexpr int16_t kCardInfoDialog = 700, kBackInfoDialog = 1500, kReplace
                          kFindDialog = 1900;
 inline constexpr ResType kSizeListType = FourCC("STSZ");
 inline constexpr int16_t kSizeList = 1012;
-// Items of the card info dialog.
-inline constexpr int16_t kInfoOK = 1, kInfoCancel = 2, kInfoScript = 3, kInfoLayout = 4, kInfoProps = 5,
-                         kInfoBackground = 6, kCardCantDelete = 7, kCardName = 8, kCardCounts = 9;
+// Items of the card info dialog (OK and Cancel are every info dialog's, dialogMP_items.h).
+inline constexpr int16_t kInfoScript = 3, kInfoLayout = 4, kInfoProps = 5, kInfoBackground = 6,
+                         kCardCantDelete = 7, kCardName = 8, kCardCounts = 9;
 // Items of the background info dialog.
 inline constexpr int16_t kBackCantDelete = 6, kBackName = 7, kBackHeight = 8, kBackWidth = 9, kBackSizes = 10,
                          kBackCounts = 13, kBackAutoResize = 32, kBackAutoSize = 33;

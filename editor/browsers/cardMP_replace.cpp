@@ -3,7 +3,7 @@
 #include "editor/browsers/cardMP_info.h"
 #include "editor/browsers/cardMP_list.h"
 #include "editor/browsers/cardMP_window.h"
-#include "editor/browsers/cardMP_window_dialog.h"
+#include "editor/shell/dialogMP_items.h"
 #include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"

@@ -54,9 +54,8 @@ inline constexpr int16_t kHeadingNumber = 9, kLabelWindowNumber = 13, kLabelWind
 inline constexpr int16_t kBrowserMenuResource = 10, kBrowserEditResource = 24, kHeaderPicture = 1006;
 // Items of the browser's own menu.
 inline constexpr int16_t kMenuReplaceBackground = 1, kMenuFind = 3;
-// The File menu's flags while a browser is in front: the menu and items 1 to 10, 12, 14 to 16, 18,
-// 19, 21 and 22.
-inline constexpr uint32_t kBrowserFileFlags = 0x6DD7FF;
+// The header's pop-up menu of the window's commands: its message of the pop-ups' list (8000).
+inline constexpr int16_t kCardWindowPopUp = 3;
 // The row's pop-up menu (a card and a background submenu) and its menus' ids.
 inline constexpr int16_t kCardContextMenuResource = 8000, kContextMenu = 8000, kContextCardMenu = 8001,
                          kContextBackMenu = 8002;
@@ -67,6 +66,10 @@ inline constexpr int16_t kCardReportFormat = 5;
 inline constexpr uint8_t kKeyReturn = 13;
 inline constexpr int16_t kEditOpenCards = 12, kEditCardScripts = 13, kEditCardInfo = 14, kEditOpenBacks = 17,
                          kEditBackScripts = 18, kEditBackInfo = 19;
+// The Edit items whose command keys take Option (Redo and the background items, which share the card
+// items' keys); the two open items take the down arrow as their key: Command-Down opens the cards,
+// Command-Option-Down their backgrounds.
+inline constexpr int16_t kCardEditOptionItems[] = {2, 16, kEditOpenBacks, kEditBackScripts, kEditBackInfo};
 
 // The handler of window kind 1: 0, but for message 0 (0 opened, 1 not opened).
 int32_t runcard(int16_t message, intptr_t parameter, WindowRef window);

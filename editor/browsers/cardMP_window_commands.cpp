@@ -6,6 +6,11 @@
 #include "editor/browsers/cardMP_info.h"
 #include "editor/browsers/cardMP_list.h"
 #include "editor/browsers/cardMP_window.h"
+#include "editor/browsers/fourMP_uprop.h"
+#include "editor/browsers/projMP_info.h"
+#include "editor/browsers/projMP_window.h"
+#include "editor/browsers/winfoMP.h"
+#include "editor/browsers/winfoMP_size.h"
 #include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
@@ -103,6 +108,51 @@ void track(int32_t anchor, bool extend) {
     }
 }
 
+// Marks the browser's window record changed, holding it for the call.
+void windowchanged(const char* step) {
+    CardBrowserData& c = card();
+    Handle wind{};
+    check(getvir(c.project, c.windrecord, &wind), step);
+    check(changevir(c.project, c.windrecord), step);
+    check(putvir(c.project, c.windrecord), step);
+}
+
+// The header's pop-up: the window's info dialog, script, user properties and size, as the project
+// browser opens them.
+void windowmenu(Point where) {
+    CardBrowserData& c = card();
+    ProjectContext* project = c.project;
+    const int32_t row = c.windnumber - 1;
+    switch (browserpopup(kCardWindowPopUp, c.window, where)) {
+    case 1: {
+        Handle wind{};
+        check(getvir(project, c.windrecord, &wind), "lowind");
+        const int16_t item = dlogwindcrutch(project, wind, c.windid, c.windrecord, c.windnumber);
+        check(changevir(project, c.windrecord), "lowind");
+        check(putvir(project, c.windrecord), "lowind");
+        if (item == kWinfoScript) codewindcrutch(row, project);
+        break;
+    }
+    case 2:
+        codewindcrutch(row, project);
+        windowchanged("lowcodewind");
+        break;
+    case 3:
+        upropwindcrutch(row, project, mainglobals.hooks.browsers.editprops);
+        windowchanged("lowupropwind");
+        break;
+    case 4:
+        windowsizerecord(project, c.windrecord, "lowsizewind");
+        break;
+    default:
+        return;
+    }
+    if (IsValidWindowRef(card().window)) {
+        const Rect all = port();
+        InvalWindowRect(card().window, &all);
+    }
+}
+
 void click(Point where) {
     const EventRecord& event = mainglobals.shell.event;
     ControlRef control = 0;
@@ -113,7 +163,10 @@ void click(Point where) {
     const bool twice = ::dclick(event.where, event.when) != 0;
     const bool contextual = IsShowContextualMenuClick(&event);
     if (where.v < kListTop) {
-        if (!contextual && twice) newcard();
+        if (contextual)
+            windowmenu(where);
+        else if (twice)
+            newcard();
         return;
     }
     if (where.h >= kMarginWidth) {
@@ -146,10 +199,14 @@ void menusetup() {
     const CardBrowserData& c = card();
     checkwindow(c.window);
     installmenu(kBrowserEditResource, kEditMenu);
+    const MenuRef edit = GetMenuHandle(kEditMenu);
+    for (int16_t item : kCardEditOptionItems) SetMenuItemModifiers(edit, item, kMenuOptionModifier);
+    for (int16_t item : {kEditOpenCards, kEditOpenBacks}) SetItemCmd(edit, item, kDownArrowCharacter);
     const CardMenuState state = cardmenustate();
-    applymenuflags(GetMenuHandle(kEditMenu), state.edit);
+    applymenuflags(edit, state.edit);
     applymenuflags(GetMenuHandle(kFirstWindowMenu), state.browser);
-    applymenuflags(GetMenuHandle(kFileMenu), kBrowserFileFlags);
+    applymenuflags(GetMenuHandle(kFileMenu), kFileFlagsBrowser);
+    filemodifiers();
     setsaveitem(c.project->store.cantmodify ? 0 : 1);
     setsaveasitem(1);
     setrunitem();
@@ -398,6 +455,14 @@ int32_t cardmessage(int16_t message, intptr_t parameter) {
         break;
     case kMsgEditMenu:
         doedit(int16_t(parameter));
+        // Cards cut, pasted or cleared: the bar takes the new count and the list is drawn again around
+        // the insertion row (a paste's cards are its selection).
+        if ((parameter == kEditCut || parameter == kEditPaste || parameter == kEditClear) &&
+            IsValidWindowRef(card().window)) {
+            cardfixbar();
+            revealrow(card().insertrow);
+            carddrawinterior();
+        }
         break;
     case kMsgMenu5:
         if (parameter == kMenuReplaceBackground)

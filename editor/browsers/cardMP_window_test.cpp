@@ -1,15 +1,20 @@
 #include "editor/browsers/cardMP_window.h"
 #include "editor/browsers/projMP_open.h"
+#include "editor/core/layoutdataMP.h"
 
 #include "editor/browsers/browsers_testkit.h"
 #include "editor/browsers/cardMP_commands.h"
 #include "editor/browsers/cardMP_find.h"
 #include "editor/browsers/cardMP_info.h"
 #include "editor/pellamy/startupMP.h"
+#include "editor/shell/menusMP.h"
 #include "editor/shell/windowsMP.h"
+#include "editor/store/cacheMP.h"
 #include "editor/shell/zoomMP.h"
 #include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Dialogs.h"
+#include "platform/toolbox/Menus.h"
+#include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/WindowProperties.h"
 #include "platform/toolbox/Windows.h"
@@ -17,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <span>
 #include <string>
 
@@ -192,6 +199,85 @@ TEST_F(CardWindow, ReturnOpensEachSelectedCardUntilOneFails) {
     opened = 0;
     runcard(kMsgGoTo, 4, window);  // no fourth card
     EXPECT_EQ(opened, 0);
+}
+
+TEST_F(CardWindow, TheHeaderMenuSizesTheWindowAndTheEditItemsTakeTheirKeys) {
+    static int16_t tile = -1;
+    mainglobals.hooks.editors.windowinfosize = [](uint8_t* fixed, int16_t t) {
+        tile = t;
+        Rect r;
+        std::memcpy(&r, fixed + offsetof(WindObject, rect), sizeof r);
+        r.right = int16_t(r.right + 40);
+        std::memcpy(fixed + offsetof(WindObject, rect), &r, sizeof r);
+        return int16_t(0);
+    };
+    ASSERT_TRUE(open(kWindA, 1));
+    Handle wind{};
+    ASSERT_EQ(getvir(project.get(), kWindA, &wind), 0);
+    Rect before;
+    std::memcpy(&before, HandlePtr(wind) + offsetof(WindObject, rect), sizeof before);
+    ASSERT_EQ(putvir(project.get(), kWindA), 0);
+    // A contextual click in the header, its fourth item: the window size dialog on the record.
+    mainglobals.shell.event = EventRecord{};
+    mainglobals.shell.event.what = mouseDown;
+    mainglobals.shell.event.modifiers = controlKey;
+    SetPopUpChoice(4);
+    runcard(kMsgClick, intptr_t(uint32_t(20) << 16 | 100), window);
+    EXPECT_GE(tile, 0);
+    ASSERT_EQ(getvir(project.get(), kWindA, &wind), 0);
+    Rect after;
+    std::memcpy(&after, HandlePtr(wind) + offsetof(WindObject, rect), sizeof after);
+    EXPECT_EQ(after.right, before.right + 40);
+    ASSERT_EQ(putvir(project.get(), kWindA), 0);
+    // The Edit menu: the background items take Option, the two open items the down arrow.
+    ASSERT_EQ(initmenus(), 0);
+    load();
+    cardrangelist(0, 0);
+    storecardcopy();
+    runcard(kMsgMenuSetup, 0, window);
+    const MenuRef edit = GetMenuHandle(kEditMenu);
+    for (int16_t item : {kEditOpenBacks, kEditBackScripts, kEditBackInfo})
+        EXPECT_EQ(GetMenuItemModifiers(edit, item), kMenuOptionModifier) << item;
+    EXPECT_EQ(GetMenuItemModifiers(edit, kEditOpenCards), 0);
+    for (int16_t item : {kEditOpenCards, kEditOpenBacks})
+        EXPECT_EQ(GetItemCmd(edit, item), kDownArrowCharacter);
+    // The browser's Edit menu, right of the File menu, takes the keys the two share.
+    ASSERT_NE(GetMenuHandle(kFileMenu), MenuRef(0));
+    EXPECT_EQ(MenuKey('i', cmdKey | optionKey), int32_t(kEditMenu) << 16 | kEditBackInfo);
+    EXPECT_EQ(MenuKey('n', cmdKey), int32_t(kEditMenu) << 16 | kEditNewCard);
+}
+
+TEST_F(CardWindow, RenamingABackgroundRetitlesTheLayoutWindowsOnIt) {
+    ASSERT_TRUE(open(kWindA, 1));
+    load();
+    CardListEntry e{};
+    ASSERT_EQ(getword(0, &e), 0);
+    // Two layout windows of the card's background: one on its background layer, one on the card.
+    DeskEntry layouts[2];
+    for (int k = 0; k < 2; k++) {
+        const Rect r{40, 40, 240, 340};
+        LayoutEditorData d;
+        d.layer = k == 0 ? kLayerBackground : kLayerCard;
+        d.backid = e.backrecord;
+        d.backnumber = e.backid;
+        layouts[k].kind = kLayoutEditor;
+        layouts[k].window = CreateNewWindow(kDocumentWindowClass, 0, -1, &r);
+        layouts[k].project = project.get();
+        layouts[k].privatedata = NewHandle(sizeof d);
+        std::memcpy(HandlePtr(layouts[k].privatedata), static_cast<const void*>(&d), sizeof d);
+        SetWindowTitle(layouts[k].window, "before");
+        ASSERT_EQ(addwind(&layouts[k]), 0);
+    }
+    answer("type Renamed\nreturn\n");
+    EXPECT_EQ(loback(0), 0);
+    EXPECT_NE(WindowTitle(layouts[0].window).find("Renamed"), std::string::npos)
+        << WindowTitle(layouts[0].window);
+    EXPECT_EQ(WindowTitle(layouts[1].window), "before");
+    for (DeskEntry& w : layouts) {
+        dumpwind(w.window);
+        DisposeWindow(w.window);
+        DisposeHandle(w.privatedata);
+    }
 }
 
 TEST_F(CardWindow, TheCardDialogRenamesAndCancelKeepsButMarks) {

@@ -54,11 +54,6 @@ constexpr int16_t kHeaderLine1 = 16, kHeaderLine2 = 32, kColumnTitleLine = 50, k
                   kIdTextLeft = 122;
 // The ticks within which a second click on the same row is a double click.
 constexpr uint32_t kDoubleClickTicks = 30;
-// The File menu's state with a menu editor in front, and its items with the option or shift modifier.
-constexpr uint32_t kMenuEditorFileFlags = 0x6DD7FF;
-constexpr int16_t kFileOptionItems[] = {kFileCloseProject, kFileSaveAs, kFileImportResources, kFilePageSetup};
-constexpr int16_t kFileShiftItems[] = {kFileCloseOthers, kFileImportBundles, kFileImportIcons,
-                                       kFileImportSounds};
 // The Edit items that carry the option modifier.
 constexpr int16_t kEditOptionItems[] = {kMenuScript, kMenuInfo};
 constexpr int16_t kPrintFormatItem = 6;
@@ -507,12 +502,11 @@ void setupmenus() {
     if (menuitemcount() == 0) DisableMenuItem(edit, kMenuSelectAll);
     for (int16_t item : kEditOptionItems) SetMenuItemModifiers(edit, item, kMenuOptionModifier);
     const MenuRef file = GetMenuHandle(kFileMenu);
-    applymenuflags(file, kMenuEditorFileFlags);
+    applymenuflags(file, kFileFlagsBrowser);
     setsaveitem(mainglobals.browsers.menuproject->store.cantmodify ? 0 : 1);
     setsaveasitem(mainglobals.shell.opencount);
     setrunitem();
-    for (int16_t item : kFileOptionItems) SetMenuItemModifiers(file, item, kMenuOptionModifier);
-    for (int16_t item : kFileShiftItems) SetMenuItemModifiers(file, item, kMenuShiftModifier);
+    filemodifiers();
     if (const MenuRef window = GetMenuHandle(kWindowMenu)) EnableMenuItem(window, CountMenuItems(window));
     asianizeMenuEllipses(file);
 }

@@ -1,7 +1,7 @@
 // The preferences dialog on the dialogs' terminal, over a preferences domain in a scratch folder.
 #include "editor/browsers/prefsdlgMP.h"
 
-#include "editor/browsers/projMP_infodialog_testkit.h"
+#include "editor/shell/dialogMP_items_testkit.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/prefsMP.h"

@@ -3,7 +3,7 @@
 
 #include "editor/browsers/fourMP_list.h"
 #include "editor/browsers/fourMP_uprop.h"
-#include "editor/browsers/projMP_infodialog.h"
+#include "editor/shell/dialogMP_items.h"
 #include "editor/browsers/projMP_open.h"
 #include "editor/browsers/winfoMP.h"
 #include "editor/core/fatalMP.h"

@@ -5,7 +5,7 @@
 #include "editor/browsers/browsers_testkit.h"
 #include "editor/browsers/fourMP_uprop.h"
 #include "editor/browsers/projMP_open.h"
-#include "editor/browsers/projMP_infodialog_testkit.h"
+#include "editor/shell/dialogMP_items_testkit.h"
 #include "editor/shell/windowsMP.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/objectrefs/namekeyRT.h"

@@ -2,7 +2,7 @@
 #include "editor/browsers/projMP_open.h"
 
 #include "editor/browsers/fourMP_list.h"
-#include "editor/browsers/projMP_infodialog.h"
+#include "editor/shell/dialogMP_items.h"
 #include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"

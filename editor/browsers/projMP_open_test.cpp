@@ -5,7 +5,7 @@
 #include "editor/browsers/cardMP_window.h"
 
 #include "editor/browsers/browsers_testkit.h"
-#include "editor/browsers/projMP_infodialog_testkit.h"
+#include "editor/shell/dialogMP_items_testkit.h"
 #include "editor/shell/windowsMP.h"
 
 #include <dlfcn.h>

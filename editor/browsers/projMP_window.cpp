@@ -53,14 +53,11 @@ constexpr int16_t kEditNew = 11, kEditOpen = 12, kEditScript = 13, kEditInfo = 1
 constexpr uint32_t kDoubleClickTicks = 30;
 // The modifier bits of the event record.
 constexpr uint16_t kCommandBit = 0x0100, kShiftBit = 0x0200, kOptionBit = 0x0800;
-// The File menu items the browser leaves enabled (bit n for item n, bit 0 the menu).
-constexpr uint32_t kBrowserFileFlags = 0x1u | 0x7FEu | (1u << 12) | (7u << 14) | (3u << 18) | (3u << 21);
 
 const char* const kModule = "projMP";
 
 // The contextual menus: pop-up menu 8000 made from a message of list 8000 (items separated by ';'):
 // the project's (header), a window's, a menu's, a resource's with a built-in editor and another's.
-constexpr int16_t kPopUpMenu = 8000, kPopUpTexts = 8000;
 constexpr int16_t kPopUpProject = 1, kPopUpWindow = 2, kPopUpMenuRow = 4, kPopUpBuiltIn = 10,
                   kPopUpResource = 11;
 // The resource types with a built-in editor.
@@ -311,30 +308,6 @@ void trackselection(int32_t anchor, int32_t first, bool single) {
     }
 }
 
-// Shows pop-up menu 8000 with the items of message `message` of list 8000 at the local point: the item
-// chosen, 0 for none. The menu is removed and freed.
-int16_t popup(int16_t message, Point where) {
-    Str255 text;
-    editorstring(kPopUpTexts, message, text);
-    Str255 title{};
-    const MenuRef menu = NewMenu(kPopUpMenu, title);
-    for (int16_t at = 1; at <= text[0];) {
-        int16_t end = at;
-        while (end <= text[0] && text[end] != ';') end++;
-        Str255 item;
-        item[0] = uint8_t(end - at);
-        std::memcpy(item + 1, text + at, item[0]);
-        AppendMenu(menu, item);
-        at = int16_t(end + 1);
-    }
-    InsertMenu(menu, kInsertHierarchicalMenu);
-    LocalToGlobal(GetWindowPort(four().window), &where);
-    const int32_t choice = PopUpMenuSelect(menu, where.v, where.h, 1);
-    DeleteMenu(kPopUpMenu);
-    DisposeMenu(menu);
-    return int16_t(choice >> 16 == kPopUpMenu ? choice & 0xFFFF : 0);
-}
-
 // After a pop-up's item: the window handled as resized and redrawn.
 void afterpopup() {
     invalwhole(four().window);
@@ -354,6 +327,28 @@ Rect globallist() {
 }
 
 }  // namespace
+
+int16_t browserpopup(int16_t message, WindowRef window, Point where) {
+    Str255 text;
+    editorstring(kPopUpTexts, message, text);
+    Str255 title{};
+    const MenuRef menu = NewMenu(kPopUpMenu, title);
+    for (int16_t at = 1; at <= text[0];) {
+        int16_t end = at;
+        while (end <= text[0] && text[end] != ';') end++;
+        Str255 item;
+        item[0] = uint8_t(end - at);
+        std::memcpy(item + 1, text + at, item[0]);
+        AppendMenu(menu, item);
+        at = int16_t(end + 1);
+    }
+    InsertMenu(menu, kInsertHierarchicalMenu);
+    LocalToGlobal(GetWindowPort(window), &where);
+    const int32_t choice = PopUpMenuSelect(menu, where.v, where.h, 1);
+    DeleteMenu(kPopUpMenu);
+    DisposeMenu(menu);
+    return int16_t(choice >> 16 == kPopUpMenu ? choice & 0xFFFF : 0);
+}
 
 void upropfile() {
     ProjectBrowserData& b = four();
@@ -386,7 +381,7 @@ namespace {
 
 void projectmenu(Point where) {
     const ProjectBrowserHooks& h = mainglobals.hooks.projbrowser;
-    const int16_t item = popup(kPopUpProject, where);
+    const int16_t item = browserpopup(kPopUpProject, four().window, where);
     if (item == 1) h.infofile();
     if (item == 2) h.scriptfile();
     if (item == 3) h.upropfile();
@@ -400,7 +395,7 @@ void rowmenu(int32_t r, Point where) {
     rangelist(r, r);
     drawinterior();
     flush();
-    const int16_t item = popup(windows ? kPopUpWindow : kPopUpMenuRow, where);
+    const int16_t item = browserpopup(windows ? kPopUpWindow : kPopUpMenuRow, four().window, where);
     const BrowserRowHook wind[] = {h.lowind, h.codewind, h.upropwind, h.windowsize, h.openwind};
     const BrowserRowHook menu[] = {h.lowmenu, h.codemenu, h.upropmenu, h.openmenu};
     if (windows && item >= 1 && item <= 5) wind[item - 1](r);
@@ -415,7 +410,7 @@ void resourcemenu(int32_t r, Point where) {
     const bool found = getbook(r, &e) == 0;
     const bool builtin = found && std::find(std::begin(kBuiltInTypes), std::end(kBuiltInTypes), e.restype) !=
                                       std::end(kBuiltInTypes);
-    const int16_t item = popup(builtin ? kPopUpBuiltIn : kPopUpResource, where);
+    const int16_t item = browserpopup(builtin ? kPopUpBuiltIn : kPopUpResource, four().window, where);
     if (item == 1) h.lowxres(r);
     if (item == 2) h.openxres(r);
     if (item) afterpopup();
@@ -566,17 +561,14 @@ void menusetup() {
         SetMenuItemModifiers(edit, first, kMenuOptionModifier);
         SetMenuItemModifiers(edit, int16_t(first + 1), kMenuOptionModifier);
         EnableMenuItem(edit, int16_t(first + 1));
-        SetItemCmd(edit, kEditOpen, 0x1F);  // the down arrow
+        SetItemCmd(edit, kEditOpen, kDownArrowCharacter);
     }
     if (const MenuRef file = GetMenuHandle(kFileMenu)) {
-        applymenuflags(file, kBrowserFileFlags);
+        applymenuflags(file, kFileFlagsBrowser);
         setsaveitem(int16_t(!b.project->store.cantmodify));
         setsaveasitem(mainglobals.shell.opencount);
         setrunitem();
-        for (int16_t i : {kFileCloseProject, kFileSaveAs, kFileImportResources, kFilePageSetup})
-            SetMenuItemModifiers(file, i, kMenuOptionModifier);
-        for (int16_t i : {kFileCloseOthers, kFileImportBundles, kFileImportIcons, kFileImportSounds})
-            SetMenuItemModifiers(file, i, kMenuShiftModifier);
+        filemodifiers();
     }
     if (const MenuRef list = GetMenuHandle(kListMenu))
         for (int16_t i = kListWindows; i <= kListResources; i++) CheckMenuItem(list, i, i == b.listmode);

@@ -31,6 +31,11 @@ ProjectBrowserData& tempfour();
 // Loads the window's DeskEntry and private data into the module state: 1, or 0 (state untouched) when
 // the window is not a listed project browser.
 int16_t loadbrowser(WindowRef window);
+// The browsers' pop-up menus: menu 8000 made from message `message` of list 8000 (its items separated by
+// ';'), shown at the local point of the window: the item chosen, 0 for none. The menu is removed and
+// freed.
+inline constexpr int16_t kPopUpMenu = 8000, kPopUpTexts = 8000;
+int16_t browserpopup(int16_t message, WindowRef window, Point where);
 // Stores the module state into its window's private data, when that handle is still valid.
 void storebrowser();
 // For handlers acting on a browser outside its handler (the wheel): a copy of the module state to put

@@ -4,7 +4,7 @@
 // click on a tile and the dialog's filter. The picker's state (the chosen tile, the box, each tile's
 // hit rectangle) is the browsers' (mainglobals.browsers). Main thread only.
 #pragma once
-#include "editor/browsers/projMP_infodialog.h"
+#include "editor/shell/dialogMP_items.h"
 #include "platform/memory/MacTypes.h"
 #include "platform/quickdraw/QDTypes.h"
 

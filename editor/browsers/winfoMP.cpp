@@ -3,7 +3,7 @@
 
 #include "editor/browsers/fourMP_uprop.h"
 #include "editor/browsers/pagedMP.h"
-#include "editor/browsers/projMP_infodialog.h"
+#include "editor/shell/dialogMP_items.h"
 #include "editor/browsers/tilesMP.h"
 #include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"

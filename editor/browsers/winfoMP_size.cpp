@@ -2,7 +2,7 @@
 #include "editor/browsers/winfoMP_size.h"
 
 #include "editor/browsers/fourMP_list.h"
-#include "editor/browsers/projMP_infodialog.h"
+#include "editor/shell/dialogMP_items.h"
 #include "editor/browsers/tilesMP.h"
 #include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
@@ -340,20 +340,23 @@ int16_t windowinfosize(uint8_t* fixed, int16_t tile) {
     return 0;
 }
 
-int16_t windowsizerow(int32_t row) {
-    ProjectBrowserData& b = mainglobals.browsers.four;
-    BookEntry e{};
-    getbook(row, &e);
+int16_t windowsizerecord(ProjectContext* project, int32_t record, const char* step) {
     Handle wind{};
-    checkerr(getvir(b.project, e.recordid, &wind), "winfoMP", "windowsizerow", __LINE__);
+    checkerr(getvir(project, record, &wind), "winfoMP", step, __LINE__);
     uint8_t fixed[sizeof(WindObject)];
     std::memcpy(fixed, HandlePtr(wind), sizeof fixed);
     mainglobals.hooks.editors.windowinfosize(fixed,
                                              wdstyle2tilenum(peek16(fixed, offsetof(WindObject, style))));
     std::memcpy(HandlePtr(wind), fixed, sizeof fixed);
-    checkerr(changevir(b.project, e.recordid), "winfoMP", "windowsizerow", __LINE__);
-    checkerr(putvir(b.project, e.recordid), "winfoMP", "windowsizerow", __LINE__);
+    checkerr(changevir(project, record), "winfoMP", step, __LINE__);
+    checkerr(putvir(project, record), "winfoMP", step, __LINE__);
     return 0;
+}
+
+int16_t windowsizerow(int32_t row) {
+    BookEntry e{};
+    getbook(row, &e);
+    return windowsizerecord(mainglobals.browsers.four.project, e.recordid, "windowsizerow");
 }
 
 }  // namespace pellamy

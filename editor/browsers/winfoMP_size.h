@@ -12,6 +12,8 @@
 
 namespace pellamy {
 
+struct ProjectContext;
+
 inline constexpr int16_t kWindowSizeDialog = 310;
 // Its items: the monitor's width and height, the window's width, height, left and top, its right and
 // bottom edges, the preview's place, the monitor and window size pop-ups.
@@ -41,7 +43,10 @@ struct WindowSizeState {
 // Runs the dialog on a copy of the window record's fixed part with the window's style tile (tiles 0,
 // 1, 6 and 7 have a title bar): 0. OK writes the rectangle; Cancel leaves it.
 int16_t windowinfosize(uint8_t* windfixed, int16_t tile);
-// The same from the project browser on the window at a row, which is marked changed: 0.
+// The same on the project's window record: held, its fixed part copied through the dialog and back,
+// marked changed and released (a failure of the record cache is fatal in the caller's step): 0.
+int16_t windowsizerecord(ProjectContext* project, int32_t record, const char* step);
+// The same from the project browser on the window at a row: 0.
 int16_t windowsizerow(int32_t row);
 
 // Fits the monitor into the preview box (setgraphic).

@@ -1,7 +1,7 @@
 // The window size dialog on the dialogs' terminal, on copies of a window record's fixed part.
 #include "editor/browsers/winfoMP_size.h"
 
-#include "editor/browsers/projMP_infodialog_testkit.h"
+#include "editor/shell/dialogMP_items_testkit.h"
 #include "editor/core/mainglobalsMP.h"
 #include "runtime/types/layouts.h"
 #include "testing/state/keepstate.h"

@@ -4,7 +4,7 @@
 
 #include "editor/browsers/browsers_testkit.h"
 #include "editor/browsers/projMP_info.h"
-#include "editor/browsers/projMP_infodialog_testkit.h"
+#include "editor/shell/dialogMP_items_testkit.h"
 #include "editor/browsers/tilesMP.h"
 #include "editor/shell/windowsMP.h"
 #include "runtime/objectrefs/namekeyRT.h"

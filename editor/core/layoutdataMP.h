@@ -118,6 +118,22 @@ struct LayoutEditorData {
     GuideSettings guides{};
 };
 
+// The layout windows that show the field and the text graphic being typed into in place (at most one
+// of each over all layout windows). Which object is open, its spot list and its live text-engine
+// record are the canvas's open objects (openfield, opengraph, openbmap: editor/canvas/drawMP.h).
+struct InPlaceEditState {
+    WindowRef fieldwindow = 0, graphwindow = 0;
+};
+
+// The open field's scroll bars (peditMP_fieldbars.h): the bounds the last recalculation measured for
+// paging and for keeping the caret in view, the bars while they are shown (ControlRef, 0 when parked),
+// and whether the text engine is tracking a click in the field.
+struct FieldBarState {
+    int32_t pintop = 0, pinbot = 0, pinleft = 0, pinright = 0;
+    uint32_t globcontrolV = 0, globcontrolH = 0;
+    int16_t tracking = 0;
+};
+
 // A request to forward to the browser that shows an object (message 28): target 1 the card browser,
 // 2 the menu editor, 0 none; the two values are handed on unchanged.
 struct LayoutReveal {
@@ -166,6 +182,36 @@ struct EditorLayoutState {
     int16_t hasimagefile = 0;
     Point refloc{};
     WindowRef dragwindow = 0;
+    // The open field and text graphic (peditMP_inplace.h).
+    InPlaceEditState inplace{};
+    FieldBarState fieldbars{};
+    // The single-level undo of objects and paint pixels (peditMP_edit.h): deep copies of the layer's
+    // objects before the last edit, the painted bitmap's pixels before the last paint edit, the undo
+    // state (kUndoNone, kUndoSaved, or kept for a run of typed keys or nudges), the windows whose edits
+    // they belong to, and for each whether the last Undo has been done (the next one swaps back).
+    Handle undocopy{};
+    Handle paintundobits{};
+    int16_t undostate = 0;
+    WindowRef undowindow = 0, paintundowindow = 0;
+    int16_t undophase = 0, paintundophase = 0;
+    // The object clipboard: deep copies of the objects last cut or copied or made from a picture on the
+    // system clipboard, the colour table (2064 bytes) that goes with their colour indexes, and whether
+    // that table came from the picture (1) or from a layer (0).
+    Handle objectclip{};
+    Handle clipclut{};
+    int16_t clipfrompicture = 0;
+    // Duplicate's step: its distances, the centre (v, h) of the selection duplicated last, and whether
+    // they hold (cleared whenever the selection is replaced, and when a layout window opens).
+    int16_t dupdh = 5, dupdv = 5;
+    Point dupcentre{};
+    int16_t dupvalid = 0;
+    // The scale dialog's last choices: the radio items of the two factors (0 before the first use) and
+    // the texts of the two custom percentages.
+    int16_t hrad = 0, vrad = 0;
+    uint8_t hstr[32] = {}, vstr[32] = {};
+    // The double-click test of the selection arrow: the card point and the time of the last click.
+    Point lastclick{-32768, -32768};
+    uint32_t lastclicktime = 0;
 };
 
 }  // namespace pellamy

@@ -19,9 +19,11 @@ struct EditorGlobals {
     EditorStoreState store{};
     EditorShellState shell{};
     EditorBrowsersState browsers{};
+    EditorCanvasState canvas{};
     EditorLayoutState layout{};
     EditorScriptState script{};
     EditorUpropState uprop{};
+    EditorAppearState appear{};
     EditorHooks hooks{};  // built whole by the start-up table (editor/pellamy/startupMP.cpp)
 };
 

@@ -154,8 +154,8 @@ struct EditorShellState {
     Handle bridgetable{};       // the bridge table's block (editor/shell/bridgeMP.h)
     void** cp = nullptr;        // the bridge table, once the binding has run
     int16_t bridgefailure = 0;  // the binding's recorded failure, 0 while none
-    // The direction of the next quarter turn (drawMP.h), set by the layout editor's arrange command:
-    // non-zero turns clockwise on the screen.
+    // The direction of the next quarter turn (drawMP.h), set by the layout editor's rotate commands:
+    // non-zero turns counter-clockwise on the screen (Rotate Left), zero clockwise (Rotate Right).
     int16_t rotatedirection = 0;
     // The Apple events (aeventsMP.h): set while a start-up question is up, when the open events are
     // kept aside; the class and id of the event being handled.
@@ -317,6 +317,22 @@ struct EditorBrowsersState {
     int16_t lastwidth = -1, lastheight = -1;
 };
 
+// editor/canvas: the card layout editor's drawing. The objects open for editing in the layout window
+// (the field and the text graphic with their live text-engine records, the paint layer), each by its
+// object array and index (-1 none); the printing and picture-capture flags; the depth of nested
+// drawing calls that share one runtime window record; the records made for fields and text graphics.
+struct OpenObject {
+    Handle spots{};
+    int16_t index = -1;
+    uint32_t record = 0;  // WEReference
+};
+struct EditorCanvasState {
+    OpenObject openfield{}, opengraph{}, openbmap{};
+    int16_t printing = 0, capturing = 0;
+    int16_t nesting = 0;
+    int32_t recordsmade = 0;
+};
+
 // editor/wescript: the script editor windows. Every script window keeps its own copy of the working
 // fields in its private data (ScriptWindowData); the handler loads the addressed window's copy here on
 // every message and stores it back before it returns.
@@ -399,6 +415,13 @@ struct EditorUpropState {
     uint32_t components[2] = {0, 0};
     uint32_t gScriptComponent = 0;
     int16_t fatalError = 0;
+};
+
+// editor/canvas's native controls (appearMP.h): whether an empty image well of the platform was probed
+// and draws a white interior, and the entries of the combo box and search field handlers.
+struct EditorAppearState {
+    int16_t probedone = 0, probewhite = 0;
+    int32_t handlerentries = 0;
 };
 
 }  // namespace pellamy

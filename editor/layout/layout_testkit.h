@@ -95,9 +95,9 @@ struct LayoutFixture : EditorStoreFixture {
     void SetUp() override {
         EditorStoreFixture::SetUp();
         ASSERT_EQ(runinstalls(std::span(findstartupinstall("editorresources"), 1)), 0);
-        for (const char* row :
-             {"textengineseam", "windowseam", "offscreenhooks", "spotpicturehooks", "rendershellhooks",
-              "fieldrulerhooks", "fieldexthooks", "controlbuilders", "browserhooks", "layouthooks"})
+        for (const char* row : {"textengineseam", "windowseam", "offscreenhooks", "spotpicturehooks",
+                                "rendershellhooks", "fieldrulerhooks", "fieldexthooks", "controlbuilders",
+                                "browserhooks", "layouthooks", "renderingsettings", "textenginehooks"})
             ASSERT_EQ(runinstalls(std::span(findstartupinstall(row), 1)), 0) << row;
         mainglobals.hooks.store.availwork = plenty;
         mainglobals.hooks.store.availmem = plenty;

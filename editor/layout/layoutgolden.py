@@ -6,7 +6,10 @@ project. The card's rectangle of the two pictures must be the same pixels (no ob
 there are no selection marks to set aside). Outside the card the layout window shows its desk, frame
 and shadow, which the test checks too.
 
-    layoutgolden.py LAYOUTSHOT CARDSHOT FOLDER
+With --select every object of the card is selected: the pixels of its handles (the "mark" lines of the
+layout shot) are set aside, and each handle must show, changing pixels of the player's image.
+
+    layoutgolden.py LAYOUTSHOT CARDSHOT FOLDER [--select]
 """
 import os
 import subprocess
@@ -29,12 +32,24 @@ def readppm(path):
 
 def main():
     layoutshot, cardshot, folder = sys.argv[1:4]
+    select = sys.argv[4:5] == ["--select"]
     with tempfile.TemporaryDirectory() as scratch:
-        run = subprocess.run([layoutshot, folder, scratch], capture_output=True, text=True, timeout=120)
+        # The editor's own folders (its shared project, its preferences) in the scratch folder, so that
+        # comparisons running side by side do not meet there.
+        home = {name: os.path.join(scratch, name.lower()) for name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME")}
+        for path in home.values():
+            os.makedirs(path)
+        run = subprocess.run([layoutshot, folder, scratch] + (["--select"] if select else []), capture_output=True,
+                             text=True, timeout=120, env=dict(os.environ, **home))
         if run.returncode != 0:
             raise SystemExit("layoutgolden: the layout shot failed: %s" % run.stderr)
         words = [line.split() for line in run.stdout.splitlines() if line.startswith("card ")][0]
         left, top, width, height = (int(w) for w in words[1:5])
+        marks = [tuple(int(w) for w in line.split()[1:5]) for line in run.stdout.splitlines()
+                 if line.startswith("mark ")]
+        if select and not marks:
+            raise SystemExit("layoutgolden: nothing was selected")
+        marked = {(x - left, y - top) for (t, l, b, r) in marks for y in range(t, b) for x in range(l, r)}
         player = os.path.join(scratch, "player.ppm")
         run = subprocess.run([cardshot, os.path.join(scratch, "p.tv"), player], capture_output=True, text=True,
                              timeout=120)
@@ -44,7 +59,13 @@ def main():
         pw, ph, shown = readppm(player)
         if pw < width or ph < height:
             raise SystemExit("layoutgolden: the player's window (%dx%d) is smaller than the card" % (pw, ph))
-        differ = [(x, y) for y in range(height) for x in range(width) if layout[top + y][left + x] != shown[y][x]]
+        differ = [(x, y) for y in range(height) for x in range(width)
+                  if (x, y) not in marked and layout[top + y][left + x] != shown[y][x]]
+        for (t, l, b, r) in marks:
+            inside = [(x, y) for y in range(t - top, b - top) for x in range(l - left, r - left)
+                      if 0 <= x < width and 0 <= y < height]
+            if inside and all(layout[top + y][left + x] == shown[y][x] for (x, y) in inside):
+                raise SystemExit("layoutgolden: no handle at (%d, %d)" % (l - left, t - top))
         if differ:
             x, y = differ[0]
             raise SystemExit("layoutgolden: %d of the card's pixels differ, the first at (%d, %d): layout %s, "

@@ -2,18 +2,26 @@
 // activation, saving, the edited layer and the forwarding of requests.
 #include "editor/layout/peditMP.h"
 
+#include "editor/canvas/appearMP.h"
+#include "editor/canvas/drawMP.h"
 #include "editor/core/fatalMP.h"
 #include "editor/core/utilMP_files.h"
 #include "editor/core/utilMP_system.h"
 #include "editor/core/utilMP_text.h"
+#include "editor/canvas/drawMP.h"
 #include "editor/layout/peditMP_drop.h"
+#include "editor/layout/peditMP_inplace.h"
 #include "editor/layout/peditMP_events.h"
+#include "editor/layout/peditMP_arrange.h"
+#include "editor/layout/peditMP_edit.h"
 #include "editor/layout/peditMP_menu.h"
+#include "editor/layout/peditMP_textattr.h"
 #include "editor/layout/peditMP_palette.h"
 #include "editor/layout/peditMP_overlay.h"
 #include "editor/layout/peditMP_panels.h"
 #include "editor/layout/peditMP_refresh.h"
 #include "editor/layout/peditMP_view.h"
+#include "editor/shell/clutMP.h"
 #include "editor/shell/dialogMP.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/screenMP.h"
@@ -46,7 +54,6 @@ constexpr Rect kNewWindowRect{60, 40, 300, 400};
 // The live scroll bar's definition.
 constexpr int16_t kScrollBarProc = 386;
 // The menus of an active layout window: resource, menu id.
-constexpr int16_t kLayoutMenu = 5, kArrangeMenu = 6, kObjectMenu = 7;
 constexpr int16_t kLayoutMenuResource = 6, kArrangeMenuResource = 7, kObjectMenuResource = 8;
 // The background record's current card: the card whose texts its fields hold.
 constexpr size_t kBackCurrentCardOffset = offsetof(BackObject, reserved20);
@@ -297,10 +304,8 @@ int16_t editopen(ProjectContext* project, const LayoutOpenRequest* request) {
     fatal(getvir(project, d.backid, &d.backrecord), "editopen", __LINE__);
     d.backspots = recordslot(d.backrecord, offsetof(BackObject, spots));
     if (colourmode()) {
-        getclut(&project->store, int16_t(peek32(HandlePtr(d.cardrecord), offsetof(CardObject, clutid))),
-                &d.cardclut);
-        getclut(&project->store, int16_t(peek32(HandlePtr(d.backrecord), offsetof(BackObject, clutid))),
-                &d.backclut);
+        getclut(project, int16_t(peek32(HandlePtr(d.cardrecord), offsetof(CardObject, clutid))), &d.cardclut);
+        getclut(project, int16_t(peek32(HandlePtr(d.backrecord), offsetof(BackObject, clutid))), &d.backclut);
     }
     d.cardheight = peek16(HandlePtr(d.backrecord), offsetof(BackObject, height));
     d.cardwidth = peek16(HandlePtr(d.backrecord), offsetof(BackObject, width));
@@ -364,8 +369,12 @@ void editclose(WindowRef window) {
     }
     const bool removemenus = FrontWindow() == window;
     savecase();
-    if (HandleIsLive(d.fieldcache)) DisposeHandle(d.fieldcache);
+    // The fields' text-engine records go with their cache.
+    if (HandleIsLive(d.fieldcache)) weqdump(d.fieldcache);
     d.fieldcache = nilhandle;
+    // The button objects' native controls go with their window, keeping their last values.
+    pellamy::putdowncontrols(d.cardspots);
+    pellamy::putdowncontrols(d.backspots);
     keepbacktexts();
     updateword();
     ProjectContext* project = st.project;
@@ -463,6 +472,9 @@ void deactivate() {
 
 void savecase() {
     LayoutEditorData& d = mirror();
+    putdownfield(openfield().spots);
+    putdowngraph(opengraph().spots);
+    putdownwerecs(d.layerspots);
     const int32_t n =
         HandleIsLive(d.layerspots) ? GetHandleSize(d.layerspots) / int32_t(sizeof(SpotRecord)) : 0;
     for (int32_t i = 0; i < n; i++) {
@@ -568,6 +580,7 @@ int32_t runedit(int16_t message, intptr_t parameter, WindowRef window) {
         resizecase();
         break;
     case kMsgEditMenu:
+        spotedit(st.mirror.layerspots, int16_t(parameter));
         clipup();
         markchanged("runedit", __LINE__);
         clipdown();
@@ -576,6 +589,7 @@ int32_t runedit(int16_t message, intptr_t parameter, WindowRef window) {
         alt1case(int16_t(parameter));
         break;
     case kMsgMenu6:
+        spotalt2(st.mirror.layerspots, int16_t(parameter));
         clipup();
         fatal(changevir(st.project, st.mirror.layerid), "runedit", __LINE__);
         clipdown();
@@ -589,12 +603,16 @@ int32_t runedit(int16_t message, intptr_t parameter, WindowRef window) {
         updateword();
         break;
     case kMsgIdle:
+        clipup();
+        spotidle(int16_t(parameter));
+        clipdown();
         break;
     case kMsgKey:
         if ((parameter & 0xFF) == 16) {
             PYBeep(1);
         } else {
             clipup();
+            insertkey(int16_t(parameter & 0xFF), st.mirror.layerspots);
             markchanged("runedit", __LINE__);
             clipdown();
         }
@@ -618,6 +636,7 @@ int32_t runedit(int16_t message, intptr_t parameter, WindowRef window) {
         result = printcase();
         break;
     case kMsgCommandKey:
+        textshort(st.mirror.layerspots, int16_t(parameter));
         clipup();
         fatal(changevir(st.project, st.mirror.layerid), "runedit", __LINE__);
         clipdown();

@@ -6,6 +6,9 @@
 #include "editor/core/utilMP_system.h"
 #include "editor/core/utilMP_text.h"
 #include "editor/layout/peditMP.h"
+#include "editor/layout/peditMP_arrange.h"
+#include "editor/layout/peditMP_edit.h"
+#include "editor/layout/peditMP_flip.h"
 #include "editor/layout/peditMP_overlay.h"
 #include "editor/layout/peditMP_palette.h"
 #include "editor/layout/peditMP_view.h"
@@ -30,7 +33,6 @@ namespace {
 constexpr const char* kModule = "peditMP_menu";
 // The menus of a layout window, the Edit menus of the two layers and the layer-dependent texts of the
 // layout menu's view items (list 1004: 25 to 27 for the card, 28 to 30 for the background).
-constexpr int16_t kLayoutMenu = 5;
 constexpr int16_t kCardEditMenu = 26, kBackEditMenu = 27;
 constexpr int16_t kViewTexts = 1004, kCardViewTexts = 25, kBackViewTexts = 28;
 // The File menu's enabled items while a layout window is in front (bit 0 the menu, bit n item n).
@@ -41,7 +43,7 @@ constexpr int16_t kBitmapStyle = 105;
 // The beep of a search that found nothing.
 constexpr int16_t kNothingFoundBeep = 5;
 
-int32_t spotcount(Handle spots) {
+int32_t layercount(Handle spots) {
     return HandleIsLive(spots) ? GetHandleSize(spots) / int32_t(sizeof(SpotRecord)) : 0;
 }
 
@@ -115,6 +117,7 @@ void alt3case(int16_t item) {
         findobjectsdialog();
         return;
     }
+    spotalt3(mirror().layerspots, item);
     clipup();
     checkerr(changevir(layoutstate().project, mirror().layerid), kModule, "alt3case", __LINE__);
     clipdown();
@@ -143,6 +146,9 @@ void menucase() {
         CheckMenuItem(layout, kItemCrosshair, d.crosshair == kCrosshairOn);
     }
     if (MenuRef windows = GetMenuHandle(kWindowMenu)) EnableMenuItem(windows, CountMenuItems(windows));
+    if (MenuRef edit = GetMenuHandle(kEditMenu)) spoteditflags(d.layerspots, edit);
+    if (MenuRef arrange = GetMenuHandle(kArrangeMenu)) spotalt2flags(d.layerspots, arrange);
+    if (MenuRef options = GetMenuHandle(kObjectMenu)) spotalt3flags(d.layerspots, options);
 }
 
 bool findtextshown(int16_t search) {
@@ -161,7 +167,7 @@ int32_t findobjects(Handle spots, int16_t kinds, int16_t search, ConstStr255Para
     const std::string wanted(reinterpret_cast<const char*>(searchtext + 1), searchtext[0]);
     const long number = std::strtol(wanted.c_str(), nullptr, 10);
     int32_t counts[3] = {0, 0, 0}, selected = 0;
-    for (int32_t i = 0; i < spotcount(spots); i++) {
+    for (int32_t i = 0; i < layercount(spots); i++) {
         uint8_t* s = HandlePtr(spots) + i * sizeof(SpotRecord);
         const int16_t kind = peek16(s, offsetof(SpotRecord, kind)),
                       style = peek16(s, offsetof(SpotRecord, style));

@@ -10,6 +10,10 @@
 
 namespace pellamy::pedit {
 
+// The menus a layout window adds while it is active: the layout menu, the arrangement menu and the
+// object options menu.
+inline constexpr int16_t kLayoutMenu = 5, kArrangeMenu = 6, kObjectMenu = 7;
+
 // The layout menu's items.
 inline constexpr int16_t kItemSwitchLayer = 1, kItemFirstMode = 3, kItemLastMode = 7, kItemOtherHidden = 9,
                          kItemOtherShown = 11, kItemShowHidden = 13, kItemCrosshair = 14, kItemFirstCard = 16,

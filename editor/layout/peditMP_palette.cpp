@@ -4,8 +4,12 @@
 #include "editor/core/fatalMP.h"
 #include "editor/core/messagesMP.h"
 #include "editor/layout/peditMP.h"
+#include "editor/layout/peditMP_buttons.h"
+#include "editor/layout/peditMP_draw.h"
+#include "editor/layout/peditMP_inplace.h"
 #include "editor/layout/peditMP_overlay.h"
 #include "editor/layout/peditMP_panels.h"
+#include "editor/layout/peditMP_select.h"
 #include "editor/layout/peditMP_view.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/screenMP.h"
@@ -48,8 +52,8 @@ constexpr uint32_t kTipDelay = 30, kTipLife = 420;
 // The mode popup: its menu, and how long the button is held before it opens.
 constexpr int16_t kModeMenu = 901;
 constexpr uint32_t kModeMenuTicks = 15;
-// The special tools: a text graphic, the paint text, the field editor.
-constexpr LayoutTool kToolTextGraphic = 2, kToolPaintText = 6, kToolFieldText = 2;
+// The paint text tool.
+constexpr LayoutTool kToolPaintText = 6;
 constexpr int16_t kBitmapStyle = 105, kLineStyle = 103;
 
 WindowRef thewindow() {
@@ -78,11 +82,20 @@ void deselectall() {
     InvalWindowRect(thewindow(), &view);
 }
 
-// What a click in the card does in each mode: the creation and paint tools are their own modules,
-// which the layout window reaches once they exist; until then a click makes nothing.
-void noclick(Handle, Point, LayoutTool) {}
+// What a click in the card does in each mode. The paint tools are the canvas's and not reached yet:
+// in paint mode the arrow selects (with the tracking's XOR pen) and the other tools make nothing.
+void noclick(Handle spots, Point card, LayoutTool tool) {
+    if (tool != kToolArrow) return;
+    Pattern gray;
+    GetQDGlobalsGray(&gray);
+    PenNormal();
+    PenPat(&gray);
+    PenMode(patXor);
+    selectspot(spots, card);
+    PenNormal();
+}
 using ClickRoutine = void (*)(Handle spots, Point card, LayoutTool tool);
-constexpr ClickRoutine kClickRoutines[] = {noclick, noclick, noclick, noclick, noclick};
+constexpr ClickRoutine kClickRoutines[] = {handledraw, noclick, handlefield, handlebutton, handleindicator};
 
 // The tip window placed 12 right of and 6 below the slot's centre, kept on the screen.
 void placetip(WindowRef tip, const Rect& slot, int16_t width) {
@@ -195,6 +208,8 @@ void switchmode(int16_t mode) {
     const Rect strip{port.top, 0, int16_t(port.bottom - kScrollBarWidth), kStripWidth};
     InvalWindowRect(thewindow(), &strip);
     savecase();
+    flushMouseWheelEvents();
+    flushMouseGestureEvents();
     d.tool = kToolArrow;
     if (mode >= kFirstLayoutMode && mode <= kLastLayoutMode) {
         d.mode = mode;
@@ -245,7 +260,7 @@ void resetool() {
     LayoutTool next = d.tool;
     switch (d.mode) {
     case kModeGraphics:
-        if (d.tool != kToolTextGraphic) next = kToolArrow;
+        if (d.tool != kToolText) next = kToolArrow;
         break;
     case kModeFields:
         if (d.tool > kToolFieldText) next = kToolArrow;  // no field is being edited in place
@@ -314,6 +329,8 @@ void contcase(Point where) {
         }
     }
     kClickRoutines[d.mode - kFirstLayoutMode](d.layerspots, card, d.tool);
+    flushMouseWheelEvents();
+    flushMouseGestureEvents();
     checkerr(changevir(st.project, d.cardid), kModule, "contcase", __LINE__);
     checkerr(changevir(st.project, d.backid), kModule, "contcase", __LINE__);
     clipdown();
@@ -326,6 +343,24 @@ void cursorcase(Point where) {
     const Point card = cardpoint(where);
     const Rect view = cardview();
     SetThemeCursor(kThemeArrowCursor);
+    if (PtInRect(where, &view)) {
+        switch (d.mode) {
+        case kModeGraphics:
+            drawcurs(d.tool);
+            break;
+        case kModeFields:
+            clipup();
+            fieldcurs(d.tool, d.layerspots, card);
+            clipdown();
+            break;
+        case kModeButtons:
+        case kModeIndicators:
+            buttoncurs(d.tool);
+            break;
+        default:
+            break;
+        }
+    }
     if (!PtInRect(where, &view)) {
         ovldrawrulers();
         return;
@@ -338,7 +373,6 @@ void cursorcase(Point where) {
         clipdown();
         layoutstate().oldloc = card;
     }
-    (void)d;
 }
 
 void cleartooltip() {

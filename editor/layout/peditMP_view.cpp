@@ -1,6 +1,7 @@
 // The layout window's view (see peditMP_view.h).
 #include "editor/layout/peditMP_view.h"
 
+#include "editor/canvas/drawMP.h"
 #include "editor/core/fatalMP.h"
 #include "editor/layout/peditMP.h"
 #include "editor/layout/peditMP_overlay.h"
@@ -65,47 +66,15 @@ void flushwindow() {
     FlushWindowRect(thewindow(), &whole);
 }
 
-// The runtime's window record for the layout window while its spots are drawn: the runtime draws a
-// spot list as the player draws the current card window's. The editor's differences ride in it: the
-// layer being edited, and whether hidden objects are shown.
-struct ViewWindow {
-    WindRecord saved{};
-    Handle windata{};
-    ViewWindow() {
-        const LayoutEditorData& d = mirror();
-        saved = ::mainglobals.appshell.currwind;
-        WindRecord w{};
-        w.path = &layoutstate().project->store;
-        windata = NewHandleClear(Size(sizeof(WindObject)));
-        if (windata && d.showhidden == kShowHidden) {
-            const int32_t flags = windshowinvisibles;
-            std::memcpy(HandlePtr(windata) + offsetof(WindObject, flags), &flags, sizeof flags);
-        }
-        w.windata = windata;
-        w.cardata = d.cardrecord;
-        w.backdata = d.backrecord;
-        w.cardid = d.cardid;
-        w.backid = d.backid;
-        w.cardspots = d.cardspots;
-        w.backspots = d.backspots;
-        w.cardclut = d.cardclut;
-        w.backclut = d.backclut;
-        w.window = layoutstate().window;
-        w.thetool = kToolBrowse;
-        w.theback = d.layer == kLayerBackground ? 1 : 0;
-        ::mainglobals.appshell.currwind = w;
-    }
-    ~ViewWindow() {
-        ::mainglobals.appshell.currwind = saved;
-        if (windata) DisposeHandle(windata);
-    }
-};
-
-// Draws one layer's spots with its colour table current.
-void drawlayer(Handle spots, Handle clut) {
+// Draws one layer's objects with its colour table current: the edited layer through drawspot (its open
+// objects last), the other one through backspot.
+void drawlayer(Handle spots, Handle clut, bool edited) {
     if (!HandleIsLive(spots)) return;
     ::mainglobals.rendering.curclut = clut;
-    drawspot(spots);
+    if (edited)
+        pellamy::drawspot(spots);
+    else
+        pellamy::backspot(spots);
 }
 
 void filldesk(const Rect& r) {
@@ -247,13 +216,12 @@ void drawcase(int16_t flush) {
     RGBBackColor(&kWhite);
     EraseRect(&card);
     {
-        ViewWindow view;
         const bool back = d.layer == kLayerBackground;
         if (d.otherview != kOtherHidden) {
             if (back)
-                drawlayer(d.cardspots, d.cardclut);
+                drawlayer(d.cardspots, d.cardclut, false);
             else
-                drawlayer(d.backspots, d.backclut);
+                drawlayer(d.backspots, d.backclut, false);
         }
         if (d.otherview == kOtherDimmed) {
             Pattern grey;
@@ -263,7 +231,8 @@ void drawcase(int16_t flush) {
             PaintRect(&card);
             PenNormal();
         }
-        drawlayer(d.layerspots, back ? d.backclut : d.cardclut);
+        drawlayer(d.layerspots, back ? d.backclut : d.cardclut, true);
+        pellamy::hilitespot(d.layerspots, kHiliteRedraw, 0);
     }
     RGBForeColor(&kBlack);
     RGBBackColor(&kWhite);
@@ -507,11 +476,10 @@ int16_t printcase() {
         SetOrigin(int16_t(column * pagewidth), int16_t(row * pageheight));
         const Rect card{0, 0, d.cardheight, d.cardwidth};
         ClipRect(&card);
-        {
-            ViewWindow view;
-            drawlayer(d.backspots, d.backclut);
-            drawlayer(d.cardspots, d.cardclut);
-        }
+        setprinting(1);
+        drawlayer(d.backspots, d.backclut, false);
+        drawlayer(d.cardspots, d.cardclut, false);
+        setprinting(0);
         SetOrigin(0, 0);
         err = int16_t(PMSessionEndPage(session));
         if (err) break;

@@ -3,6 +3,8 @@
 // install may rely on the ones above it in the table.
 #include "editor/pellamy/startupMP.h"
 
+#include "editor/canvas/drawMP.h"
+
 #include "editor/browsers/cardMP_clip.h"
 #include "editor/browsers/cardMP_window.h"
 #include "editor/browsers/menuMP_window.h"
@@ -10,6 +12,7 @@
 #include "editor/browsers/projMP_info.h"
 #include "editor/browsers/projMP_open.h"
 #include "editor/browsers/winfoMP_size.h"
+#include "editor/canvas/appearMP.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
 #include "editor/core/messagesMP.h"
@@ -18,7 +21,9 @@
 #include "editor/browsers/projMP_window.h"
 #include "editor/core/utilMP_files.h"
 #include "editor/layout/peditMP.h"
+#include "editor/layout/peditMP_edit.h"
 #include "editor/layout/peditMP_events.h"
+#include "editor/layout/peditMP_fieldbars.h"
 #include "editor/layout/peditMP_objects.h"
 #include "editor/layout/peditMP_view.h"
 #include "editor/shell/alertMP_store.h"
@@ -30,8 +35,10 @@
 #include "editor/wescript/wescriptMP.h"
 #include "editor/uprop/upropMP.h"
 #include "runtime/filesystem/filetypesRT.h"
+#include "runtime/objectrefs/fieldgeomRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/mousetools/dragseamRT.h"
+#include "runtime/mousetools/mousetextRT.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_scrap.h"
 #include "editor/shell/procsMP.h"
@@ -67,16 +74,29 @@ template <typename F> EditorProc procof(F* f) {
 // The private clipboards, emptied in the order the main loop wants: the layout editor's undo copy and
 // object clipboard, the project browser's, the card browser's, the menu editor's.
 void killclipboards() {
+    pedit::killobjects();
     killcardclip();
 }
-// The system clipboard read into the object clipboard: the layout editor's, not built yet.
-void nodeskread() {}
+// The system clipboard read into the layout editor's object clipboard.
+void deskread() {
+    pedit::readesk();
+}
 
 // The callback table's routines of the libraries above the shell.
 void aboveshellprocs(EditorProc* table) {
     table[kCardScrollSlot] = procof(&scrollist);
     table[kCardWheelSlot] = procof(&PcardRThandlemousewheelproc);
     table[kLayoutWheelSlot] = procof(&pedit::PeditRTwheelroutine);
+    table[kFieldBarSlot] = procof(&pedit::controllscroll);
+    table[kFieldScrolledSlot] = procof(&pedit::PobjRTwescrollcallbackproc);
+    table[kFieldColumnBarSlot] = procof(&pedit::hcontrollscroll);
+    table[kFieldColumnScrolledSlot] = procof(&pedit::PobjRTwehorizontalscrollcallbackproc);
+    table[kMatchProcSlot] = procof(&pellamy::matchproc);
+    table[kSanityCheckedRectSlot] = procof(&pellamy::PdrawMPsanitycheckedrectproc);
+    table[kFindBehindColorSlot] = procof(&pellamy::Pfindbehindcolor);
+    table[kDetachSuiteMembersSlot] = procof(&DetachSuiteMembers);
+    table[kComboBoxHandlerSlot] = procof(&PappMPComboBoxHandlerProc);
+    table[kSearchFieldHandlerSlot] = procof(&PappMPSearchFieldHandlerProc);
 }
 
 const StartupInstall kStartupInstalls[] = {
@@ -132,6 +152,15 @@ const StartupInstall kStartupInstalls[] = {
          ::mainglobals.seams.textengine = &weengine();
          return int16_t(0);
      }},
+    // What the text engine calls back: the chunk under the mouse as the player finds it, and a field's
+    // text scrolled by the engine itself (the caret kept in view), which the layout window's open field
+    // follows.
+    {"textenginehooks", "textengine",
+     [] {
+         ::mainglobals.hooks.textengine =
+             TextEngineHooks{.mousechunk = mousechunk, .scrolled = pedit::PobjRTwescrollcallbackproc};
+         return int16_t(0);
+     }},
     // The rendering, which draws the card in the layout window as the player draws it: the offscreen
     // buffer empties the decoded-picture cache when it changes, graphics and image wells draw their
     // pictures through the pictures subsystem, the control callbacks mark their event handlers, and a
@@ -165,6 +194,17 @@ const StartupInstall kStartupInstalls[] = {
          ::mainglobals.hooks.fieldruler = FieldRulerHooks{.drawruler = wefakerulercontrol};
          return int16_t(0);
      }},
+    // The scroll bars of the layout window's fields and lists, as wide as the player's, and the gray
+    // that outlines empty objects.
+    {"renderingsettings", "rendering",
+     [] {
+         ::mainglobals.appshell.scrollbarwidth = kFieldScrollBarWidth;
+         ::mainglobals.appshell.listscrollbarwidth = kListFieldScrollBarWidth;
+         Pattern gray;
+         GetQDGlobalsGray(&gray);
+         std::memcpy(::mainglobals.appshell.graypattern, gray.pat, sizeof gray.pat);
+         return int16_t(0);
+     }},
     // The field text extensions the layout window's fields draw with, as the player's: the tab stops,
     // the extra underline styles of runs and the embedded-object handler sets of a field's instance.
     {"fieldexthooks", "fieldext",
@@ -179,12 +219,11 @@ const StartupInstall kStartupInstalls[] = {
          };
          return int16_t(0);
      }},
-    // The native buttons' live controls, which the rendering builds and draws, as the player makes them.
+    // The native buttons' live controls, which the rendering builds and draws: the layout window's
+    // builders (the combo box without its list, the data browser a plain push button).
     {"controlbuilders", "mousetools",
      [] {
-         ::mainglobals.hooks.spotlive.buildcontrol = [](SpotRecord* spot) {
-             return buildnativecontrol(spot, 0);
-         };
+         ::mainglobals.hooks.spotlive.buildcontrol = buildeditorcontrol;
          ::mainglobals.hooks.spotlive.controllook = nativecontrolproc;
          ::mainglobals.hooks.spotlive.replaceitems = [](SpotRecord* spot, uint32_t control) {
              ReplaceControlItems(spot, ControlRef(control));
@@ -303,7 +342,7 @@ const StartupInstall kStartupInstalls[] = {
     // The shell's main loop: the private clipboards of the libraries above it.
     {"clipboardhooks", "browsers",
      [] {
-         mainglobals.hooks.clipboards = ClipboardHooks{.killall = killclipboards, .readdesk = nodeskread};
+         mainglobals.hooks.clipboards = ClipboardHooks{.killall = killclipboards, .readdesk = deskread};
          return int16_t(0);
      }},
     // The shell: the callback table, with the routines of the libraries above it.

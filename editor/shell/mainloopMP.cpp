@@ -16,6 +16,8 @@
 #include "platform/toolbox/Windows.h"
 #include "platform/quickdraw/QuickDraw.h"
 
+#include <cctype>
+
 namespace pellamy {
 
 namespace {
@@ -85,8 +87,10 @@ void keydown(const EventRecord* e) {
     const uint8_t c = uint8_t(e->message & charCodeMask);
     if (!(e->modifiers & cmdKey)) return plainkey(e->message);
     const WindowRef front = frontwindow();
-    if (!ismenucharacter(c) && (e->modifiers & shiftKey)) {
-        runmain(kMsgCommandKey, intptr_t(int8_t(c)), front);
+    // The desktop gives a shifted letter in upper case; the menu characters and the windows' shortcuts
+    // are the letters of the keys, in lower case.
+    if (!ismenucharacter(uint8_t(std::tolower(c))) && (e->modifiers & shiftKey)) {
+        runmain(kMsgCommandKey, intptr_t(int8_t(std::tolower(c))), front);
         return;
     }
     const int32_t choice = menukey(c, e->modifiers);

@@ -45,12 +45,6 @@ WindowRef frontlisted() {
     return getwind(FrontWindow(), &e) ? e.window : WindowRef(0);
 }
 
-void filemodifiers() {
-    const MenuRef file = GetMenuHandle(kFileMenu);
-    for (int16_t item : kOptionItems) SetMenuItemModifiers(file, item, kMenuOptionModifier);
-    for (int16_t item : kShiftItems) SetMenuItemModifiers(file, item, kMenuShiftModifier);
-}
-
 void reloadedit() {
     installmenu(kEditMenuResource, kEditMenu);
     SetMenuItemModifiers(GetMenuHandle(kEditMenu), kRedoItem, kMenuOptionModifier);
@@ -63,6 +57,12 @@ void dohelp(int16_t item) {
 }
 
 }  // namespace
+
+void filemodifiers() {
+    const MenuRef file = GetMenuHandle(kFileMenu);
+    for (int16_t item : kOptionItems) SetMenuItemModifiers(file, item, kMenuOptionModifier);
+    for (int16_t item : kShiftItems) SetMenuItemModifiers(file, item, kMenuShiftModifier);
+}
 
 MenuRef loadmenu(int16_t resource, int16_t id) {
     Size n = 0;

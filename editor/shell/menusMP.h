@@ -48,6 +48,9 @@ enum FileMenuItem : int16_t {
 };
 // The File menu's flags with no window in front, and with a window in front that is not the editor's.
 inline constexpr uint32_t kFileFlagsNoWindow = 0x61D00F, kFileFlagsOtherWindow = 0x41D00F;
+// The File menu's flags with a browser or the menu editor in front: the menu and items 1 to 10, 12, 14
+// to 16, 18, 19, 21 and 22.
+inline constexpr uint32_t kFileFlagsBrowser = 0x6DD7FF;
 // The texts of the Window menu: its commands (list 1002) and its item while no window is open (list
 // 1000).
 inline constexpr int16_t kTileText = 76, kCollapseText = 90, kZoomText = 82, kZoomAllText = 83,
@@ -82,6 +85,9 @@ void comeditmenu(int16_t selection, int16_t undo, int16_t redo, int16_t paste);
 void setsaveitem(int16_t flag);
 void setsaveasitem(int16_t flag);
 void setrunitem();
+// The File menu's command keys that take Option (Close Project, Save As, Import Resources, Page Setup)
+// and those that take Shift (Close Others and the three imports of icons, bundles and sounds).
+void filemodifiers();
 // Sets the menus up for the front window (before the menus are shown).
 void menustate();
 // Draws the bar again when it differs from what was last drawn.

@@ -20,6 +20,10 @@ inline constexpr int16_t kScriptWheelSlot = 73, kLayoutWheelSlot = 76, kCardWhee
                          kProjectWheelSlot = 78, kMenuWheelSlot = 79, kListWheelSlot = 116;
 // The card browser's scroll bar action.
 inline constexpr int16_t kCardScrollSlot = 3;
+// The layout window's open field: its vertical and horizontal scroll bars' actions, and the text
+// engine's answers after it scrolled the field's text.
+inline constexpr int16_t kFieldBarSlot = 6, kFieldScrolledSlot = 117, kFieldColumnBarSlot = 146,
+                         kFieldColumnScrolledSlot = 147;
 
 // Fills every slot whose routine the editor has, the shell's and then those the libraries above it give
 // (mainglobals.hooks.procs); the others (slot 32, the slots never used, and those whose routine is not

@@ -140,10 +140,11 @@ TEST_F(EditorWindows, KeysGoToTheWindowOrTheMenusAsTheModifiersSay) {
     };
     const Case cases[] = {
         {kEscapeCharacter | 0x3500, 0, kMsgKey, kBackspaceCharacter},  // Escape arrives as 8, no key code
-        {'K', cmdKey | shiftKey, kMsgCommandKey, 'K'},                 // no menu: message 26
-        {'r', cmdKey | shiftKey, -1, 0},                               // R goes to the menus
-        {'j', cmdKey, -1, 0},                                          // no menu takes it: a beep
-        {kLeftArrowCharacter, cmdKey, kMsgKey, kLeftArrowCharacter},   // an arrow still reaches it
+        {'K', cmdKey | shiftKey, kMsgCommandKey, 'k'},                // no menu: message 26, the key's letter
+        {'R', cmdKey | shiftKey, -1, 0},                              // a shifted R is the menus' R
+        {'r', cmdKey | shiftKey, -1, 0},                              // R goes to the menus
+        {'j', cmdKey, -1, 0},                                         // no menu takes it: a beep
+        {kLeftArrowCharacter, cmdKey, kMsgKey, kLeftArrowCharacter},  // an arrow still reaches it
     };
     for (const Case& c : cases) {
         received().clear();

@@ -2,7 +2,7 @@
 // and the new-property dialog (see upropMP.h).
 #include "editor/uprop/upropMP.h"
 
-#include "editor/browsers/cardMP_window_dialog.h"
+#include "editor/shell/dialogMP_items.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
 #include "editor/core/utilMP_system.h"

@@ -67,3 +67,36 @@ OSStatus DrawThemeFocusRect(const Rect* r, bool active);
 // The edit-text frame: one pixel just outside the rectangle, mid grey when active, light grey when
 // not. The pen and colours of the port are left as they were.
 OSStatus DrawThemeEditTextFrame(const Rect* r, bool active);
+
+// The flat theme's measures by the Appearance metric numbers, in pixels: 0 for a number it has none
+// of (callers give their own size then).
+inline constexpr int16_t kThemeMetricScrollBarWidth = 0, kThemeMetricSmallScrollBarWidth = 1,
+                         kThemeMetricCheckBoxHeight = 2, kThemeMetricRadioButtonHeight = 3,
+                         kThemeMetricDisclosureButtonHeight = 17, kThemeMetricPushButtonHeight = 19,
+                         kThemeMetricDisclosureButtonWidth = 22, kThemeMetricDisclosureTriangleHeight = 25,
+                         kThemeMetricDisclosureTriangleWidth = 26, kThemeMetricLittleArrowsHeight = 27,
+                         kThemeMetricLittleArrowsWidth = 28, kThemeMetricPopupButtonHeight = 30,
+                         kThemeMetricRelevanceIndicatorHeight = 37, kThemeMetricLargeRoundButtonSize = 40,
+                         kThemeMetricHSliderHeight = 41, kThemeMetricHSliderTickHeight = 42,
+                         kThemeMetricNormalProgressBarThickness = 58,
+                         kThemeMetricProgressBarShadowOutset = 60;
+constexpr int32_t GetThemeMetric(int16_t metric) {
+    // The sizes the flat theme draws its controls at (ThemeControls.cpp).
+    constexpr struct {
+        int16_t metric;
+        int16_t pixels;
+    } kMetrics[] = {
+        {kThemeMetricScrollBarWidth, 15},           {kThemeMetricSmallScrollBarWidth, 11},
+        {kThemeMetricCheckBoxHeight, 14},           {kThemeMetricRadioButtonHeight, 14},
+        {kThemeMetricDisclosureButtonHeight, 21},   {kThemeMetricPushButtonHeight, 20},
+        {kThemeMetricDisclosureButtonWidth, 21},    {kThemeMetricDisclosureTriangleHeight, 12},
+        {kThemeMetricDisclosureTriangleWidth, 12},  {kThemeMetricLittleArrowsHeight, 22},
+        {kThemeMetricLittleArrowsWidth, 13},        {kThemeMetricPopupButtonHeight, 20},
+        {kThemeMetricRelevanceIndicatorHeight, 12}, {kThemeMetricHSliderHeight, 15},
+        {kThemeMetricHSliderTickHeight, 7},         {kThemeMetricNormalProgressBarThickness, 14},
+        {kThemeMetricProgressBarShadowOutset, 1},
+    };
+    for (const auto& m : kMetrics)
+        if (m.metric == metric) return m.pixels;
+    return 0;
+}

@@ -11,6 +11,7 @@
 // registries in the program that loaded it.
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Appearance.h"
+#include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/Controls_gtk.h"
 #include "platform/toolbox/Dialogs.h"
 #include "platform/toolbox/Drag.h"
@@ -145,6 +146,23 @@ struct Link {
 };
 
 gboolean ondraw(GtkWidget*, cairo_t* cr, gpointer p);
+// The key a menu item's command character names, for its label: the arrows by their keys, any other
+// character by its lower case.
+guint keyvalof(uint8_t key) {
+    switch (key) {
+    case kLeftArrowCharacter:
+        return GDK_KEY_Left;
+    case kRightArrowCharacter:
+        return GDK_KEY_Right;
+    case kUpArrowCharacter:
+        return GDK_KEY_Up;
+    case kDownArrowCharacter:
+        return GDK_KEY_Down;
+    default:
+        return gdk_unicode_to_keyval(gunichar(g_ascii_tolower(char(key))));
+    }
+}
+
 gboolean onpress(GtkWidget*, GdkEventButton* e, gpointer p);
 gboolean onrelease(GtkWidget*, GdkEventButton* e, gpointer p);
 gboolean onmotion(GtkWidget*, GdkEventMotion* e, gpointer p);
@@ -569,13 +587,15 @@ class GtkBackend : public ToolboxBackend {
         }
         if (gw) {
             // The press that asked for the menu was taken by the runtime's own tracking: the menu is
-            // given a press of the pointer now as its trigger, so that it can take the pointer.
+            // given that press again as its trigger, so that it can take the pointer and, from the
+            // press's time, tell the release of a quick click (the menu stays up) from a release after
+            // holding the button over it (the menu goes).
             GdkEvent* trigger = gtk_get_current_event();
             if (!trigger) {
                 trigger = gdk_event_new(GDK_BUTTON_PRESS);
                 trigger->button.window = GDK_WINDOW(g_object_ref(gw));
-                trigger->button.time = GDK_CURRENT_TIME;
-                trigger->button.button = 1;
+                trigger->button.time = presstime ? presstime : GDK_CURRENT_TIME;
+                trigger->button.button = pressbutton ? pressbutton : 1;
                 gdk_event_set_device(
                     trigger, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(gw))));
             }
@@ -620,8 +640,7 @@ class GtkBackend : public ToolboxBackend {
                     if (mods & kMenuControlModifier) state |= GDK_META_MASK;
                     GtkWidget* child = gtk_bin_get_child(GTK_BIN(item));
                     if (GTK_IS_ACCEL_LABEL(child))
-                        gtk_accel_label_set_accel(GTK_ACCEL_LABEL(child),
-                                                  gdk_unicode_to_keyval(gunichar(g_ascii_tolower(char(key)))),
+                        gtk_accel_label_set_accel(GTK_ACCEL_LABEL(child), keyvalof(key),
                                                   GdkModifierType(state));
                 }
                 if (popupwait && depth == 0) {

@@ -14,6 +14,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -312,21 +313,20 @@ int32_t MenuKey(uint8_t character, uint16_t modifiers) {
     if (modifiers & optionKey) held |= kMenuOptionModifier;
     if (modifiers & controlKey) held |= kMenuControlModifier;
     Model& m = model();
-    for (const auto* list : {&m.bar, &m.hierarchical})
-        for (MenuRef r : *list) {
-            const Menu* menu = find(r);
-            if (!menu || !menu->enabled) continue;
-            for (size_t i = 0; i < menu->items.size(); i++) {
-                const Item& it = menu->items[i];
-                if (it.separator || !it.enabled || !it.cmd || it.cmd == 0x1B ||
-                    std::tolower(it.cmd) != wanted)
-                    continue;
-                if ((it.modifiers & (kMenuShiftModifier | kMenuOptionModifier | kMenuControlModifier)) !=
-                    held)
-                    continue;
-                return int32_t(uint32_t(uint16_t(menu->id)) << 16 | uint32_t(i + 1));
-            }
+    std::vector<MenuRef> order(m.bar.rbegin(), m.bar.rend());
+    order.insert(order.end(), m.hierarchical.begin(), m.hierarchical.end());
+    for (MenuRef r : order) {
+        const Menu* menu = find(r);
+        if (!menu || !menu->enabled) continue;
+        for (size_t i = 0; i < menu->items.size(); i++) {
+            const Item& it = menu->items[i];
+            if (it.separator || !it.enabled || !it.cmd || it.cmd == 0x1B || std::tolower(it.cmd) != wanted)
+                continue;
+            if ((it.modifiers & (kMenuShiftModifier | kMenuOptionModifier | kMenuControlModifier)) != held)
+                continue;
+            return int32_t(uint32_t(uint16_t(menu->id)) << 16 | uint32_t(i + 1));
         }
+    }
     return 0;
 }
 

@@ -94,7 +94,9 @@ int32_t MenuBarDrawCount();
 
 // The choice a command key makes in the bar's menus and their submenus, (ID << 16) | item, or 0: the
 // first enabled item of an enabled menu whose command key is the character (case-insensitively) and
-// whose shift, option and control modifiers are those held.
+// whose shift, option and control modifiers are those held, the bar's menus searched from the rightmost
+// (a window's own menus, to the right of the standard ones, take the keys they share with them), then
+// the submenus.
 int32_t MenuKey(uint8_t character, uint16_t modifiers);
 // Shows the menu as a pop-up with the item at the global point and answers the choice, (ID << 16) |
 // item, or 0 when none was made. On the desktop the user chooses; headless the choice is the one tests

@@ -221,3 +221,8 @@ bool FetchEventFromInternalQueue(EventRecord* event) {
 void FlushInternalQueue() {
     internalqueue().clear();
 }
+
+void FlushInternalQueueEvents(uint16_t what) {
+    std::deque<EventRecord>& queue = internalqueue();
+    std::erase_if(queue, [what](const EventRecord& e) { return e.what == what; });
+}

@@ -93,3 +93,5 @@ inline constexpr uint16_t kPostedWheelEvent = 127;
 bool FetchEventFromInternalQueue(EventRecord* event);
 // Drops every event of the internal queue.
 void FlushInternalQueue();
+// Drops the internal queue's events of that kind (their `what`), keeping the others in order.
+void FlushInternalQueueEvents(uint16_t what);

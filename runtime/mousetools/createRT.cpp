@@ -138,8 +138,8 @@ uint16_t modifiers() {
 }
 
 // The axis lock of `constrain` and `procon` from the reference point.
-void axislock(Point from, Point* p, int16_t* axis) {
-    if (*axis == kAxisFree && (mainglobals.appshell.theevent.modifiers & shiftKey)) {
+void axislock(Point from, Point* p, int16_t* axis, bool shift) {
+    if (*axis == kAxisFree && shift) {
         const Rect r = spanrect(from, *p);
         if (r.bottom - r.top < kAxisSlack && r.right - r.left < kAxisSlack) {
             *p = from;
@@ -191,12 +191,17 @@ void shiftpoint(Point anchor, Point* pointer, int16_t force) {
 }
 
 void constrain(Point anchor, Point* pointer, int16_t* axis) {
-    axislock(anchor, pointer, axis);
+    axislock(anchor, pointer, axis, (mainglobals.appshell.theevent.modifiers & shiftKey) != 0);
 }
 
 void procon(Point fixed, Point grabbed, Point* pointer, int16_t* axis) {
     const int16_t keys = mainglobals.appshell.theevent.modifiers;
-    if ((keys & (cmdKey | shiftKey)) == (cmdKey | shiftKey)) {
+    proconwith(fixed, grabbed, pointer, axis, (keys & (cmdKey | shiftKey)) == (cmdKey | shiftKey),
+               (keys & shiftKey) != 0);
+}
+
+void proconwith(Point fixed, Point grabbed, Point* pointer, int16_t* axis, bool proportional, bool shift) {
+    if (proportional) {
         const Rect r = spanrect(fixed, grabbed);
         const int32_t h = r.bottom - r.top, w = r.right - r.left;
         if (h == 0 || w == 0) return;  // no proportions to keep
@@ -210,7 +215,7 @@ void procon(Point fixed, Point grabbed, Point* pointer, int16_t* axis) {
         }
         return;
     }
-    axislock(grabbed, pointer, axis);
+    axislock(grabbed, pointer, axis, shift);
 }
 
 void bumpdashphase() {

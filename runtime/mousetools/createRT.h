@@ -60,6 +60,9 @@ void constrain(Point anchor, Point* pointer, int16_t* axis);
 // rectangle keeps the proportions of the one spanned by `fixed` and `grabbed` (left unchanged when that
 // has no width or height); else the axis lock measured from the grabbed corner.
 void procon(Point fixed, Point grabbed, Point* pointer, int16_t* axis);
+// procon with the keys' meaning given: whether the proportions are kept, whether shift locks an axis
+// (the editor's layout window keeps them with shift and option).
+void proconwith(Point fixed, Point grabbed, Point* pointer, int16_t* axis, bool proportional, bool shift);
 // Advances the marquee's dash phase by one when a new tick has begun.
 void bumpdashphase();
 // The rectangle spanned by two points.

@@ -1,5 +1,6 @@
 // The button and field tools (see createRT.h).
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/toolbox/Appearance.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/core/hooks_language.h"
 #include "runtime/core/mainglobals.h"
@@ -23,22 +24,22 @@ constexpr int16_t kFieldSlack = 16;
 // The text settings of a new button: its size when the program draws it, its centred text.
 constexpr int16_t kButtonTextSize = 12, kButtonCentre = 1;
 
-// The theme's measures the natural sizes use (pixels), by the Appearance metric numbers.
-constexpr int16_t kScrollBarWidth = 15;            // 0
-constexpr int16_t kCheckBoxHeight = 14;            // 2
-constexpr int16_t kRadioButtonHeight = 14;         // 3
-constexpr int16_t kDisclosureButtonHeight = 21;    // 17
-constexpr int16_t kDisclosureButtonWidth = 21;     // 22
-constexpr int16_t kDisclosureTriangleHeight = 12;  // 25
-constexpr int16_t kDisclosureTriangleWidth = 12;   // 26
-constexpr int16_t kLittleArrowsHeight = 22;        // 27
-constexpr int16_t kLittleArrowsWidth = 13;         // 28
-constexpr int16_t kPopupButtonHeight = 20;         // 30
-constexpr int16_t kRelevanceHeight = 12;           // 37
-constexpr int16_t kSliderHeight = 15;              // 41
-constexpr int16_t kSliderTickHeight = 7;           // 42
-constexpr int16_t kProgressBarHeight = 14;         // 58
-constexpr int16_t kProgressBarShadow = 1;          // 60
+// The theme's measures the natural sizes use (pixels).
+constexpr int16_t kScrollBarWidth = GetThemeMetric(kThemeMetricScrollBarWidth);
+constexpr int16_t kCheckBoxHeight = GetThemeMetric(kThemeMetricCheckBoxHeight);
+constexpr int16_t kRadioButtonHeight = GetThemeMetric(kThemeMetricRadioButtonHeight);
+constexpr int16_t kDisclosureButtonHeight = GetThemeMetric(kThemeMetricDisclosureButtonHeight);
+constexpr int16_t kDisclosureButtonWidth = GetThemeMetric(kThemeMetricDisclosureButtonWidth);
+constexpr int16_t kDisclosureTriangleHeight = GetThemeMetric(kThemeMetricDisclosureTriangleHeight);
+constexpr int16_t kDisclosureTriangleWidth = GetThemeMetric(kThemeMetricDisclosureTriangleWidth);
+constexpr int16_t kLittleArrowsHeight = GetThemeMetric(kThemeMetricLittleArrowsHeight);
+constexpr int16_t kLittleArrowsWidth = GetThemeMetric(kThemeMetricLittleArrowsWidth);
+constexpr int16_t kPopupButtonHeight = GetThemeMetric(kThemeMetricPopupButtonHeight);
+constexpr int16_t kRelevanceHeight = GetThemeMetric(kThemeMetricRelevanceIndicatorHeight);
+constexpr int16_t kSliderHeight = GetThemeMetric(kThemeMetricHSliderHeight);
+constexpr int16_t kSliderTickHeight = GetThemeMetric(kThemeMetricHSliderTickHeight);
+constexpr int16_t kProgressBarHeight = GetThemeMetric(kThemeMetricNormalProgressBarThickness);
+constexpr int16_t kProgressBarShadow = GetThemeMetric(kThemeMetricProgressBarShadowOutset);
 
 // A button code's style, natural size (0 by 0: none) and the user property a new one carries.
 struct ButtonCode {

@@ -17,6 +17,11 @@ inline constexpr int16_t kRulerStripHeight = 31;
 // The largest scroll of a list field, in rows or columns.
 inline constexpr int32_t kListScrollLimit = 32000;
 
+// The widths of the scroll bars of scrolling fields and of list fields
+// (mainglobals.appshell.scrollbarwidth and listscrollbarwidth), which every program that draws fields
+// sets at its start.
+inline constexpr int16_t kFieldScrollBarWidth = 15, kListFieldScrollBarWidth = 11;
+
 // The width of the field's scroll bars from its size code: 15 (large), 11 (small) or 0 (none).
 int16_t fieldbarwidth(const uint8_t* spot);
 // The text margins (top, left, bottom, right): the distances from the inside of the field's frame to

@@ -153,7 +153,10 @@ int16_t fldrecthaschanged(const uint8_t* spot) {
 }
 
 void resyncwerects(uint8_t* spot) {
-    const WEReference we = keptinstance(spot);
+    resyncwerectsof(spot, keptinstance(spot));
+}
+
+void resyncwerectsof(uint8_t* spot, WEReference we) {
     if (!we) return;
     TextEngineSeam& te = textengine();
     WindowSeam& w = windowseam();

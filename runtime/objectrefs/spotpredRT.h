@@ -84,6 +84,8 @@ int16_t fldrecthaschanged(const uint8_t* spot);
 // Brings a plain or scrolling field's kept instance in line with the field's geometry: a field that only
 // moved keeps its scroll position; a resized one is laid out again.
 void resyncwerects(uint8_t* spot);
+// The same for an instance the caller keeps (the editor's cache of its fields' records).
+void resyncwerectsof(uint8_t* spot, WEReference we);
 // Resets the modification count (and undo) of every kept instance of the open card windows but the
 // open field's; 1 when any had changes.
 int16_t cleanweundos();

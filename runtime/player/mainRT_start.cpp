@@ -1,5 +1,6 @@
 // The runtime's start-up (see mainRT_start.h).
 #include "runtime/player/mainRT_start.h"
+#include "runtime/objectrefs/fieldgeomRT.h"
 #include "runtime/valuecore/utilRT_misc.h"
 #include "runtime/valuecore/utilRT_prefs.h"
 #include "runtime/osservices/carbonprocsRT.h"
@@ -197,7 +198,8 @@ void initparameters() {
     g.appshell.bgSleepTime = 50, g.appshell.fgSleepTime = 2, g.interpreter.scriptcachelimit = 31,
     g.recordstore.objectcache = 254, g.appshell.pictCache = 20;
     g.appshell.dontHidePalettes = 0, g.appshell.transtep = 6, g.appshell.trandelay = 0,
-    g.appshell.scrollbarwidth = 15, g.appshell.listscrollbarwidth = 11;
+    g.appshell.scrollbarwidth = kFieldScrollBarWidth,
+    g.appshell.listscrollbarwidth = kListFieldScrollBarWidth;
     g.appshell.singleWindowLayer = 0, g.appshell.allowAutoFlavors = 1, g.appshell.pastePictureData = 1,
     g.appshell.progressTicks = 3;
     g.interpreter.localdelimiters = 1, g.appshell.validateUserProps = 0, g.appshell.tabSize = 36,
@@ -281,8 +283,9 @@ void initglobs() {
     g.interpreter.foregroundscripttime = 90;
     g.appshell.transtep = 6, g.appshell.trandelay = 0, g.interpreter.scriptcachelimit = 31,
     g.recordstore.objectcache = 254, g.appshell.pictCache = 20;
-    g.appshell.dialingTime = 400, g.appshell.dontHidePalettes = 0, g.appshell.scrollbarwidth = 15,
-    g.appshell.listscrollbarwidth = 11;
+    g.appshell.dialingTime = 400, g.appshell.dontHidePalettes = 0,
+    g.appshell.scrollbarwidth = kFieldScrollBarWidth,
+    g.appshell.listscrollbarwidth = kListFieldScrollBarWidth;
     g.recordstore.openresourceforks = settingsword(kSettingsResourceForks) != 0;
     g.appshell.dontLimitWindows = settingsword(kSettingsLimitWindows) == 0;
     g.appshell.hasContextualMenus = 0, g.appshell.quartzPicts = 0;

@@ -245,6 +245,8 @@ void textcolours(const SpotRecord* spot) {
     RGBBackColor(&b);
 }
 
+}  // namespace
+
 // The field being edited, drawn over the card's spots.
 void drawlivefield(CGrafPtr port) {
     const LiveObjects& live = liveobjects();
@@ -300,8 +302,6 @@ void drawlivefield(CGrafPtr port) {
         DrawThemeFocusRect(&b, ishighlighted());
     }
 }
-
-}  // namespace
 
 bool RectInRgn(const Rect* r, RgnHandle rgn) {
     Rect box, common;

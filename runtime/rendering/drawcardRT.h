@@ -32,6 +32,8 @@ void lowdrawspots(int16_t mode, Handle spots, int16_t index, RgnHandle update, i
 bool RectInRgn(const Rect* r, RgnHandle rgn);
 // Draws the text graphic being edited, with its live text, into the current port.
 void drawgraph();
+// Draws the field being edited (its frame, its live text, its scroll bar and focus) into the port.
+void drawlivefield(CGrafPtr port);
 
 // The drawing modes of the background's and the card's spots under a tool (`thetool`); `theback`
 // says whether the background is being edited.

@@ -268,6 +268,28 @@ void LowDrawTextGrc(SpotRecord* spot, int16_t mode, int16_t depth) {
     composite(spot, *graphicstyle(spottextgraphic), mode, depth);
 }
 
+Rect TextGrcRect(const SpotRecord* spot) {
+    return textrect(spot);
+}
+
+WEReference NewTextGrcInstance(const SpotRecord* spot) {
+    const Handle data = spotdata(spot);
+    if (!HandleValid(data)) return 0;
+    const LongRect lr = longrect(textrect(spot));
+    TextEngineSeam& te = textengine();
+    WEReference we = 0;
+    if (te.WENew(&lr, &lr, 0, &we) != 0 || !we) return 0;
+    GrafPtr port;
+    GetPort(&port);
+    te.WESetPort(port, we);
+    const uint8_t* bytes = spotbytes(spot);
+    te.weconfigure(spothasflag(spot, spotflagdontwrap), false, false, fieldseam().fieldisreadonly(bytes),
+                   fieldseam().fieldismonostyle(bytes), we);
+    Handle userprops = spotuserprops(spot);
+    weunpacktext(data, &userprops, we, 1);
+    return we;
+}
+
 void LowDrawTextGrcText(SpotRecord* spot, int16_t limittoview) {
     const Handle data = spotdata(spot);
     if (!HandleValid(data)) return;
@@ -280,18 +302,16 @@ void LowDrawTextGrcText(SpotRecord* spot, int16_t limittoview) {
         RGBBackColor(&b);
     }
     const Rect r = textrect(spot);
-    const LongRect lr = longrect(r);
     TextEngineSeam& te = textengine();
-    WEReference we = 0;
-    if (te.WENew(&lr, &lr, 0, &we) != 0 || !we) return;
+    // The instance the graphic keeps draws it when it has one; else one is made for this drawing.
+    const WEReference kept = spottextinstance(spot);
+    const bool own = kept && HandleValid(Handle{kept});
+    const WEReference we = own ? kept : NewTextGrcInstance(spot);
+    if (!we) return;
     GrafPtr port;
     GetPort(&port);
+    const GrafPtr oldport = te.WEGetPort(we);
     te.WESetPort(port, we);
-    const uint8_t* bytes = spotbytes(spot);
-    te.weconfigure(spothasflag(spot, spotflagdontwrap), false, false, fieldseam().fieldisreadonly(bytes),
-                   fieldseam().fieldismonostyle(bytes), we);
-    Handle userprops = spotuserprops(spot);
-    weunpacktext(data, &userprops, we, 1);
     // The text is drawn over the fill: the instance must not erase, nor hold its drawing back.
     te.WESetErase(false, we);
     te.WEFeatureFlag(weFInhibitRedraw, weBitClear, we);
@@ -308,7 +328,10 @@ void LowDrawTextGrcText(SpotRecord* spot, int16_t limittoview) {
     }
     te.WESetErase(true, we);
     te.WEFeatureFlag(weFInhibitRedraw, weBitSet, we);
-    te.WEDispose(we);
+    if (own)
+        te.WESetPort(oldport, we);
+    else
+        te.WEDispose(we);
 }
 
 void LowDrawGroupGrc(SpotRecord* spot) {

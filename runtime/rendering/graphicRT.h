@@ -12,6 +12,7 @@
 // (crutchRT.h), cached; groups draw their members, each by its own path. Everything draws into the
 // current port. Main thread only.
 #pragma once
+#include "runtime/seams/TextEngineSeam.h"
 #include "runtime/types/layouts.h"
 
 #include <cstdint>
@@ -41,7 +42,14 @@ void LowDrawArcGrc(SpotRecord* spot, int16_t mode, int16_t depth);
 void LowDrawTextGrc(SpotRecord* spot, int16_t mode, int16_t depth);
 // Draws a text graphic's text inside its frame (nothing without text). With `limittoview` only the
 // text within its view rectangle grown by 2 pixels is redrawn.
+// The text is drawn by the instance the graphic keeps in its text instance field when it has a live
+// one, else by one made for the drawing (NewTextGrcInstance) and disposed of after it.
 void LowDrawTextGrcText(SpotRecord* spot, int16_t limittoview);
+// A new text instance holding a text graphic's text over its text rectangle (TextGrcRect: its bounds
+// inside its pen, one pixel larger down and right), set up as the drawing needs it, in the current
+// port; 0 without text or when none can be made.
+WEReference NewTextGrcInstance(const SpotRecord* spot);
+Rect TextGrcRect(const SpotRecord* spot);
 // Draws the members of a group (its data, a spot list of its own) in drawing mode 3, keeping the
 // drawing pass's Quartz state around the nested pass.
 void LowDrawGroupGrc(SpotRecord* spot);

@@ -16,7 +16,6 @@ namespace {
 
 constexpr int16_t kObjectToolFirst = 600;
 constexpr int32_t kShowInvisibles = 0x80;  // the window object's showInvisibles flag
-constexpr int16_t kKnobOut = 4, kKnobIn = 3;
 
 bool showsinvisibles() {
     return (windowflags(mainglobals.appshell.currwind) & kShowInvisibles) != 0;
@@ -44,16 +43,14 @@ int16_t polygonpoints(Handle poly, Point* at, int16_t n) {
     return 1;
 }
 
-void cornerknobs(const Rect& b, int16_t gray) {
+void cornerknobs(const Rect& b, int16_t gray, KnobSize k) {
     const Rect knobs[4] = {
-        {int16_t(b.top - kKnobOut), int16_t(b.left - kKnobOut), int16_t(b.top + kKnobIn),
-         int16_t(b.left + kKnobIn)},
-        {int16_t(b.top - kKnobOut), int16_t(b.right - kKnobIn), int16_t(b.top + kKnobIn),
-         int16_t(b.right + kKnobOut)},
-        {int16_t(b.bottom - kKnobIn), int16_t(b.right - kKnobIn), int16_t(b.bottom + kKnobOut),
-         int16_t(b.right + kKnobOut)},
-        {int16_t(b.bottom - kKnobIn), int16_t(b.left - kKnobOut), int16_t(b.bottom + kKnobOut),
-         int16_t(b.left + kKnobIn)},
+        {int16_t(b.top - k.out), int16_t(b.left - k.out), int16_t(b.top + k.in), int16_t(b.left + k.in)},
+        {int16_t(b.top - k.out), int16_t(b.right - k.in), int16_t(b.top + k.in), int16_t(b.right + k.out)},
+        {int16_t(b.bottom - k.in), int16_t(b.right - k.in), int16_t(b.bottom + k.out),
+         int16_t(b.right + k.out)},
+        {int16_t(b.bottom - k.in), int16_t(b.left - k.out), int16_t(b.bottom + k.out),
+         int16_t(b.left + k.in)},
     };
     Pattern p;
     if (gray)
@@ -61,7 +58,7 @@ void cornerknobs(const Rect& b, int16_t gray) {
     else
         GetQDGlobalsBlack(&p);
     PenPat(&p);
-    for (const Rect& k : knobs) PaintRect(&k);
+    for (const Rect& r : knobs) PaintRect(&r);
     GetQDGlobalsBlack(&p);
     PenPat(&p);
 }
@@ -76,7 +73,13 @@ void selone(Handle list, int16_t index) {
 }
 
 void drawknob(Point where, int16_t gray) {
-    const Rect k{int16_t(where.v - 3), int16_t(where.h - 3), int16_t(where.v + 4), int16_t(where.h + 4)};
+    drawsizedknob(where, gray, kCardKnobs);
+}
+
+void drawsizedknob(Point where, int16_t gray, KnobSize size) {
+    const int16_t before = int16_t(size.out - 1), after = int16_t(size.in + 1);
+    const Rect k{int16_t(where.v - before), int16_t(where.h - before), int16_t(where.v + after),
+                 int16_t(where.h + after)};
     Pattern p;
     if (gray)
         GetQDGlobalsGray(&p);
@@ -88,10 +91,39 @@ void drawknob(Point where, int16_t gray) {
     PenPat(&p);
 }
 
+void paintknobs(const SpotRecord* spot, KnobSize size) {
+    const int16_t gray = spothasflag(spot, spotflaglocked) ? 1 : 0;
+    Point p;
+    switch (spotselect(spot)) {
+    case kSelectCorners:
+        cornerknobs(spotbounds(spot), gray, size);
+        break;
+    case kSelectPoints:
+        for (int16_t n = 0; polygonpoints(spotdata(spot), &p, n); n++) drawsizedknob(p, gray, size);
+        break;
+    case kSelectFirstPoint:
+        if (polygonpoints(spotdata(spot), &p, 0)) drawsizedknob(p, gray, size);
+        break;
+    case kSelectLine:
+        drawsizedknob(spotlinestart(spot), gray, size);
+        drawsizedknob(spotlineend(spot), gray, size);
+        break;
+    case kSelectArcEnds: {
+        const Rect oval = spotarcoval(spot);
+        arcpoint(&oval, spotstartangle(spot), &p);
+        drawsizedknob(p, gray, size);
+        arcpoint(&oval, int16_t(spotstartangle(spot) + spotarcangle(spot)), &p);
+        drawsizedknob(p, gray, size);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 void drawhand(Handle list, int16_t index) {
     SpotRecord spot;
     if (!getspotat(list, index, &spot) || !knobsshown(list, &spot)) return;
-    const int16_t gray = spothasflag(&spot, spotflaglocked) ? 1 : 0;
     RgnHandle clip = NewRgn();
     GetClip(clip);
     Rect interior;
@@ -99,38 +131,13 @@ void drawhand(Handle list, int16_t index) {
     ClipRect(&interior);
     PenNormal();
     PenMode(patXor);
-    int16_t select = spotselect(&spot);
+    const int16_t select = spotselect(&spot);
     Point p;
     if ((select == kSelectPoints || select == kSelectFirstPoint) && !polygonpoints(spotdata(&spot), &p, 0)) {
-        select = kSelectCorners;
-        setspotselect(&spot, select);
+        setspotselect(&spot, kSelectCorners);
         putspotat(list, index, &spot);
     }
-    switch (select) {
-    case kSelectCorners:
-        cornerknobs(spotbounds(&spot), gray);
-        break;
-    case kSelectPoints:
-        for (int16_t n = 0; polygonpoints(spotdata(&spot), &p, n); n++) drawknob(p, gray);
-        break;
-    case kSelectFirstPoint:
-        drawknob(p, gray);
-        break;
-    case kSelectLine:
-        drawknob(spotlinestart(&spot), gray);
-        drawknob(spotlineend(&spot), gray);
-        break;
-    case kSelectArcEnds: {
-        const Rect oval = spotarcoval(&spot);
-        arcpoint(&oval, spotstartangle(&spot), &p);
-        drawknob(p, gray);
-        arcpoint(&oval, int16_t(spotstartangle(&spot) + spotarcangle(&spot)), &p);
-        drawknob(p, gray);
-        break;
-    }
-    default:
-        break;
-    }
+    paintknobs(&spot, kCardKnobs);
     PenNormal();
     SetClip(clip);
     DisposeRgn(clip);

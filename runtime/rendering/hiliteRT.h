@@ -14,6 +14,7 @@
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "runtime/core/hooks_language.h"
+#include "runtime/types/layouts.h"
 
 #include <cstdint>
 
@@ -28,6 +29,16 @@ inline constexpr int16_t kSelectNone = 0, kSelectCorners = 1, kSelectPoints = 2,
 void selone(Handle list, int16_t index);
 // Paints one knob centred on the point, black or (gray set) 50% gray; the pen is black afterwards.
 void drawknob(Point where, int16_t gray);
+// The size of knobs: a corner knob reaches `out` pixels outside the corner and `in` inside it; a point
+// knob is as large, centred on its point. Card windows' knobs are 7 pixels square.
+struct KnobSize {
+    int16_t out, in;
+};
+inline constexpr KnobSize kCardKnobs{4, 3};
+void drawsizedknob(Point where, int16_t gray, KnobSize size);
+// Paints the knobs of a spot by its select word in the current pen mode, gray for a locked spot; a
+// polygon's point knobs without points paint nothing.
+void paintknobs(const SpotRecord* spot, KnobSize size);
 // Paints (painting again removes) the knobs of entry `index` by its select word, in the current port.
 void drawhand(Handle list, int16_t index);
 // Over every entry, first to last: mode 0 selects the unselected, mode 1 deselects the selected, mode 2

@@ -171,7 +171,7 @@ bool picturehit(const SpotRecord* spot, Point p) {
     return true;
 }
 
-int16_t hit(const SpotRecord* spot, Point p, int32_t depth) {
+int16_t hit(const SpotRecord* spot, Point p, int32_t depth, bool showinvisibles, bool browse) {
     const Rect bounds = spotbounds(spot);
     Rect slop = grown(bounds, kSlop);
     // The pen of a line or a polygon hangs below and to the right of the points: what it paints there
@@ -241,14 +241,14 @@ int16_t hit(const SpotRecord* spot, Point p, int32_t depth) {
         const int16_t n = spotcount(members);
         for (int16_t i = 0; i < n && !in; i++) {
             SpotRecord m;
-            in = getspotat(members, i, &m) && hit(&m, p, depth + 1);
+            // A member is tried as a spot of its own: a hidden one only while invisible spots show.
+            in = getspotat(members, i, &m) && (spothasflag(&m, spotflagvisible) || showinvisibles) &&
+                 hit(&m, p, depth + 1, showinvisibles, browse);
         }
         break;
     }
     case Hit::bounds:
-        in = style == spotrectbutton && mainglobals.appshell.currwind.thetool == kToolBrowse
-                 ? transparentbutton(spot, p)
-                 : PtInRect(p, &bounds);
+        in = style == spotrectbutton && browse ? transparentbutton(spot, p) : PtInRect(p, &bounds);
         break;
     case Hit::halfround: {
         const int16_t corner = int16_t((bounds.bottom - bounds.top) / 2);
@@ -267,8 +267,7 @@ int16_t hit(const SpotRecord* spot, Point p, int32_t depth) {
         break;
     }
     }
-    if (in && spotkind(spot) == spotgraphic && HandleValid(spotpictalt(spot)) &&
-        mainglobals.appshell.currwind.thetool == kToolBrowse)
+    if (in && spotkind(spot) == spotgraphic && HandleValid(spotpictalt(spot)) && browse)
         in = picturehit(spot, p);
     return in ? 1 : 0;
 }
@@ -289,11 +288,14 @@ int16_t PtToAngle(const Rect* r, Point p) {
     return a >= 360 ? 0 : a;
 }
 
+int16_t spothit(const SpotRecord* spot, Point p, bool showinvisibles, bool browsing) {
+    if (!spothasflag(spot, spotflagvisible) && !showinvisibles) return 0;
+    return hit(spot, p, 0, showinvisibles, browsing);
+}
+
 int16_t lowinspot(const SpotRecord* spot, Point p) {
-    if (!spothasflag(spot, spotflagvisible) &&
-        !(windowflags(mainglobals.appshell.currwind) & windshowinvisibles))
-        return 0;
-    return hit(spot, p, 0);
+    const WindRecord& w = mainglobals.appshell.currwind;
+    return spothit(spot, p, (windowflags(w) & windshowinvisibles) != 0, w.thetool == kToolBrowse);
 }
 
 int16_t ptinspot(Handle list, int16_t index, Point p) {

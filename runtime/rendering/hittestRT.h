@@ -20,7 +20,11 @@
 
 #include <cstdint>
 
-// 1 when the point hits the spot, else 0.
+// 1 when the point hits the spot, else 0, with the window's settings given: whether a hidden spot can
+// be hit, and whether the browse tool's rules for transparent buttons and pictures apply. The card
+// window's hit test and the editor's layout window's share it.
+int16_t spothit(const SpotRecord* spot, Point p, bool showinvisibles, bool browsing);
+// spothit with the current card window's settings.
 int16_t lowinspot(const SpotRecord* spot, Point p);
 // lowinspot of entry `index` (from 0) of the list; 0 for an entry the list does not hold.
 int16_t ptinspot(Handle list, int16_t index, Point p);

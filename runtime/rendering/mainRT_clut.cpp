@@ -76,10 +76,10 @@ int16_t defclutid() {
     }
 }
 
-int16_t lowclut(ProjectContext* project, int16_t id, Handle* out) {
+int16_t readclut(const RecordReader& reader, int16_t id, Handle* out) {
     *out = nilhandle;
     Handle lib{};
-    CHECKERR(getvir(project, kDirectoryRecord, &lib), "lowclut");
+    CHECKERR(reader.get(reader.project, kDirectoryRecord, &lib), "lowclut");
     int16_t racks = 0;
     if (GetHandleSize(lib) >= int32_t(sizeof(LibRecord)))
         racks = peek<int16_t>(HandlePtr(lib), offsetof(LibRecord, racks));
@@ -88,14 +88,14 @@ int16_t lowclut(ProjectContext* project, int16_t id, Handle* out) {
         if (GetHandleSize(lib) < int32_t(at + sizeof(PageRef))) break;
         int32_t rackid = peek<int32_t>(HandlePtr(lib), at + offsetof(PageRef, recordid));
         Handle rack{};
-        CHECKERR(getvir(project, rackid, &rack), "lowclut");
+        CHECKERR(reader.get(reader.project, rackid, &rack), "lowclut");
         int32_t resid = findinrack(rack, id);
         if (!resid) {
-            CHECKERR(putvir(project, rackid), "lowclut");
+            CHECKERR(reader.put(reader.project, rackid), "lowclut");
             continue;
         }
         Handle xres{};
-        CHECKERR(getvir(project, resid, &xres), "lowclut");
+        CHECKERR(reader.get(reader.project, resid, &xres), "lowclut");
         Handle data{peek<uint32_t>(HandlePtr(xres), offsetof(XresObject, data))};
         Handle copy = data;
         if (HandleValid(data) && HandToHand(&copy) == noErr) {
@@ -103,19 +103,24 @@ int16_t lowclut(ProjectContext* project, int16_t id, Handle* out) {
             newseed(copy);
             *out = copy;
         }
-        CHECKERR(putvir(project, resid), "lowclut");
-        CHECKERR(putvir(project, rackid), "lowclut");
-        CHECKERR(putvir(project, kDirectoryRecord), "lowclut");
+        CHECKERR(reader.put(reader.project, resid), "lowclut");
+        CHECKERR(reader.put(reader.project, rackid), "lowclut");
+        CHECKERR(reader.put(reader.project, kDirectoryRecord), "lowclut");
         return *out ? 1 : 0;
     }
-    CHECKERR(putvir(project, kDirectoryRecord), "lowclut");
+    CHECKERR(reader.put(reader.project, kDirectoryRecord), "lowclut");
     return 0;
 }
 
-int16_t getclut(ProjectContext* project, int16_t id, Handle* out) {
-    if (project && lowclut(project, id, out)) return 1;
-    if (mainglobals.recordstore.sharedproject && lowclut(mainglobals.recordstore.sharedproject, id, out))
-        return 1;
+int16_t lowclut(ProjectContext* project, int16_t id, Handle* out) {
+    const RecordReader reader{
+        project,
+        [](void* p, int32_t record, Handle* h) { return getvir(static_cast<ProjectContext*>(p), record, h); },
+        [](void* p, int32_t record) { return putvir(static_cast<ProjectContext*>(p), record); }};
+    return readclut(reader, id, out);
+}
+
+int16_t defaultclut(Handle* out) {
     int16_t def = defclutid();
     Handle app = GetAppResourceHandle(kClutType, def);
     if (HandleValid(app)) {
@@ -127,6 +132,13 @@ int16_t getclut(ProjectContext* project, int16_t id, Handle* out) {
     }
     newseed(*out);
     return 0;
+}
+
+int16_t getclut(ProjectContext* project, int16_t id, Handle* out) {
+    if (project && lowclut(project, id, out)) return 1;
+    if (mainglobals.recordstore.sharedproject && lowclut(mainglobals.recordstore.sharedproject, id, out))
+        return 1;
+    return defaultclut(out);
 }
 
 void buildpalette() {

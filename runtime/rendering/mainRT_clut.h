@@ -27,11 +27,22 @@ inline constexpr int32_t kPaletteEntries = 256;
 
 // The default colour-table id for the current device's depth: 1002 at 2 bits, 1001 at 4, else 1000.
 int16_t defclutid();
-// 1 and a private host-order copy of the project's 'clut' resource with the id; 0 when it has none.
-// Record-store failures are fatal.
+// How the records of a project's resources are reached: through the runtime's record cache, or through
+// a program's own (the editor keeps the projects it edits in a cache of its own).
+struct RecordReader {
+    void* project;
+    int16_t (*get)(void* project, int32_t id, Handle* out);
+    int16_t (*put)(void* project, int32_t id);
+};
+// 1 and a private host-order copy of the 'clut' resource with the id of the reader's project; 0 when it
+// has none. Record failures are fatal.
+int16_t readclut(const RecordReader& reader, int16_t id, Handle* out);
+// The same through the runtime's record cache.
 int16_t lowclut(ProjectContext* project, int16_t id, Handle* out);
-// The project's table (1), else the shared project's (1), else a copy of the application's default
-// table for the depth (0).
+// A copy of the application's default table for the depth (the standard one of the depth without it),
+// with a fresh seed in colour: 0.
+int16_t defaultclut(Handle* out);
+// The project's table (1), else the shared project's (1), else the default table (0).
 int16_t getclut(ProjectContext* project, int16_t id, Handle* out);
 void buildpalette();
 // The palette mode of a card or background record (0 for a record too short to hold one).

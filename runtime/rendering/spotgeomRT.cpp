@@ -91,8 +91,9 @@ Handle bitmaptable() {
 }
 
 // Re-fits a bitmap's pixels: a new pixel block for the new rectangle, the old pixels copied in
-// stretched (scale 1) or at their place (scale 0). On any failure the spot keeps its pixels and bounds.
-void mapbitmap(SpotRecord* s, const Rect& newrect, int16_t scale) {
+// stretched (scale 1) or at their place (scale 0), an 8-bit one through the table. On any failure the
+// spot keeps its pixels and bounds.
+void mapbitmap(SpotRecord* s, const Rect& newrect, int16_t scale, Handle clut) {
     const Rect old = spotbounds(s);
     if (newrect.right - newrect.left == old.right - old.left &&
         newrect.bottom - newrect.top == old.bottom - old.top) {
@@ -100,7 +101,7 @@ void mapbitmap(SpotRecord* s, const Rect& newrect, int16_t scale) {
         return;
     }
     const int16_t depth = spotcolorbits(s) ? 8 : 1;
-    Handle table = depth == 8 ? bitmaptable() : nilhandle;
+    Handle table = depth == 8 ? clut : nilhandle;
     Handle pixels = spotdata(s);
     int32_t oldsize, newsize;
     int16_t oldrow, newrow;
@@ -180,9 +181,9 @@ void clampfieldscroll(SpotRecord* s) {
 }
 
 // Re-fits a copy of a spot; the caller writes it back.
-void mapone(SpotRecord* s, Rect* newrect, int16_t scale);
+void mapone(SpotRecord* s, Rect* newrect, int16_t scale, Handle clut);
 
-void mapgroup(SpotRecord* s, const Rect& newrect) {
+void mapgroup(SpotRecord* s, const Rect& newrect, Handle clut) {
     const Rect old = spotbounds(s);
     Handle members = spotdata(s);
     const int16_t n = spotcount(members);
@@ -191,7 +192,7 @@ void mapgroup(SpotRecord* s, const Rect& newrect) {
         if (!getspotat(members, i, &m)) break;
         Rect r = spotbounds(&m);
         MapRect(&r, &old, &newrect);
-        mapspot(members, i, &r, 1);
+        mapspotwith(members, i, &r, 1, clut);
     }
     Rect covered;
     calcbounds(members, &covered, 2);
@@ -204,7 +205,7 @@ void movepicturerects(SpotRecord* s, const Rect* newrect) {
     mainglobals.hooks.spotpicture.offsetpicturerects(spotbytes(s), newrect);
 }
 
-void mapone(SpotRecord* s, Rect* newrect, int16_t scale) {
+void mapone(SpotRecord* s, Rect* newrect, int16_t scale, Handle clut) {
     const int16_t type = spottype(s);
     Rect old = spotbounds(s);
     switch (type) {
@@ -238,7 +239,7 @@ void mapone(SpotRecord* s, Rect* newrect, int16_t scale) {
         setspotbounds(s, *newrect);
         return;
     case spotbitmap:
-        mapbitmap(s, *newrect, scale);
+        mapbitmap(s, *newrect, scale, clut);
         return;
     case spotarc: {
         Rect oval = spotarcoval(s);
@@ -250,7 +251,7 @@ void mapone(SpotRecord* s, Rect* newrect, int16_t scale) {
         return;
     }
     case spotgroup:
-        mapgroup(s, *newrect);
+        mapgroup(s, *newrect, clut);
         return;
     case spotlistfield:
     case spotscrollinglist:
@@ -345,11 +346,15 @@ void calcbounds(Handle list, Rect* out, int16_t which) {
     }
 }
 
-void mapspot(Handle list, int16_t index, Rect* newrect, int16_t scale) {
+void mapspotwith(Handle list, int16_t index, Rect* newrect, int16_t scale, Handle clut) {
     SpotRecord s;
     if (!getspotat(list, index, &s)) return;
-    mapone(&s, newrect, scale);
+    mapone(&s, newrect, scale, clut);
     putspotat(list, index, &s);
+}
+
+void mapspot(Handle list, int16_t index, Rect* newrect, int16_t scale) {
+    mapspotwith(list, index, newrect, scale, bitmaptable());
 }
 
 void arcpoint(const Rect* oval, int16_t angle, Point* out) {

@@ -32,6 +32,9 @@ void calcbounds(Handle list, Rect* out, int16_t which);
 // the pixels into the new rectangle, 0 keeps them at their size and place. A polygon's zero-width or
 // zero-height rectangle is widened to one pixel in place (the caller's rectangle changes too).
 void mapspot(Handle list, int16_t index, Rect* newrect, int16_t scale);
+// mapspot with the colour table 8-bit bitmaps are redrawn through given (mapspot takes the current
+// card window's): the editor's layout window passes the one of the layer it edits.
+void mapspotwith(Handle list, int16_t index, Rect* newrect, int16_t scale, Handle clut);
 // The point of the oval's outline at the angle.
 void arcpoint(const Rect* oval, int16_t angle, Point* out);
 // The bounding box of the wedge of the oval from start over arc degrees.

@@ -4,6 +4,7 @@
 #include "platform/files/Files.h"
 #include "testing/project/manifest_graphics.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/objectrefs/ctlstyleRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/recordstore/transMP_pack.h"
@@ -30,7 +31,10 @@ struct ButtonSpec {
     std::string name, script;
     int16_t rect[4];
     bool field;
-    std::string text;  // a card field's text
+    std::string text;           // a card field's text
+    int16_t style = 0;          // the SpotStyle; 0: a rectangle button or a plain field
+    int16_t textstyle[3] = {};  // a field's font, size and face; size 0: the current text settings
+    PropList props;             // its user properties ("prop" lines)
 };
 // One object of a layer in drawing order: a button or field, or a graphic whose record is made as it
 // is read (its id, and its members' ids, are given when the layer is written).
@@ -152,8 +156,8 @@ std::vector<Spot> makespots(const std::vector<ObjSpec>& objects, int32_t* nextid
         const ButtonSpec& b = o.button;
         // The values the button and field tools give a new spot (a black one-pixel pen, a white
         // fill, visible), not selected.
-        Spot s(b.field ? int16_t(spotfield) : int16_t(spotrectbutton),
-               b.field ? int16_t(spotfieldkind) : int16_t(spotbutton), (*nextid)++);
+        const int16_t style = b.style ? b.style : b.field ? int16_t(spotfield) : int16_t(spotrectbutton);
+        Spot s(style, b.field ? int16_t(spotfieldkind) : int16_t(spotbutton), (*nextid)++);
         defaultspot(s.rec.data());
         s.set16(spotselectoff, 0);
         s.bounds(b.rect[0], b.rect[1], b.rect[2], b.rect[3]);
@@ -163,10 +167,19 @@ std::vector<Spot> makespots(const std::vector<ObjSpec>& objects, int32_t* nextid
             s.flags(s.flagword() | uint32_t(spotflagnewtext | spotflagshowframe));
             s.rec[spotshowpenoff] = 0;
             s.set32(spottextinstanceoff, 0);
-            s.contents = onbackground ? Bytes() : newfieldtext(b.text);
+            if (onbackground)
+                s.contents = Bytes();
+            else if (b.textstyle[1])
+                s.contents =
+                    packedtext(b.text, {{0, b.textstyle[0], b.textstyle[1], uint8_t(b.textstyle[2])}});
+            else
+                s.contents = newfieldtext(b.text);
         } else {
             s.set16(spottextsizeoff, kButtonTextSize).set16(spottextalignoff, kAlignCenter);
+            // The button tool makes the native-control styles native controls from the start.
+            if (typeisversion4(style)) make4spot(s.rec.data());
         }
+        if (!b.props.empty()) s.props = b.props;
         spots.push_back(s);
     }
     return spots;
@@ -252,6 +265,15 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
             continue;
         }
         if (!groups.empty()) return fail("a group holds only graphics (\"end\" closes it)");
+        if (w[0] == "prop") {
+            if (w.size() != 3) return fail("prop needs a name and a text");
+            if (!buttons || buttons->empty() || buttons->back().graphic)
+                return fail("a prop line belongs to the button or field before it");
+            std::string t = w[2];
+            std::replace(t.begin(), t.end(), '|', '\r');
+            buttons->back().button.props.push_back({w[1], bytes(t)});
+            continue;
+        }
         if (w[0] == "bgtext") {
             if (w.size() != 3) return fail("bgtext needs a field name and a text");
             if (manifest.windows.empty() || manifest.windows.back().cards.empty() || buttons == nullptr ||
@@ -264,7 +286,7 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
         }
         // The options after the object's name: rect, script, background, a field's text and a
         // background's card size.
-        std::string script, rect, back, fieldtext, cardsize, key, mods, disabled, checked;
+        std::string script, rect, back, fieldtext, cardsize, key, mods, disabled, checked, style, textstyle;
         const size_t first = w[0] == "project" ? 1 : 2;
         if (first == 2 && w.size() < 2) return fail(w[0] + " needs a name");
         for (size_t i = first; i < w.size(); i += 2) {
@@ -277,6 +299,10 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
                 back = w[i + 1];
             else if (w[i] == "text" && w[0] == "field")
                 fieldtext = w[i + 1];
+            else if (w[i] == "style" && (w[0] == "button" || w[0] == "field"))
+                style = w[i + 1];
+            else if (w[i] == "textstyle" && w[0] == "field")
+                textstyle = w[i + 1];
             else if (w[i] == "cardsize" && w[0] == "background")
                 cardsize = w[i + 1];
             else if (w[i] == "key" && w[0] == "item")
@@ -336,6 +362,23 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
             if (rect.empty()) return fail("a " + w[0] + " needs a rect");
             std::replace(fieldtext.begin(), fieldtext.end(), '|', '\r');
             ButtonSpec bs{w[1], text, {r[0], r[1], r[2], r[3]}, w[0] == "field", fieldtext};
+            if (!style.empty()) {
+                const int first = w[0] == "field" ? spotfield : spotrectbutton,
+                          last = w[0] == "field" ? 303 : 232;
+                const int n = std::atoi(style.c_str());
+                if (n < first || n > last)
+                    return fail("a " + w[0] + "'s style is " + std::to_string(first) + " to " +
+                                std::to_string(last));
+                bs.style = int16_t(n);
+            }
+            if (!textstyle.empty()) {
+                int f, z, face;
+                char tail;
+                if (std::sscanf(textstyle.c_str(), "%d,%d,%d%c", &f, &z, &face, &tail) != 3 || z < 1 ||
+                    z > 32767 || f < 0 || f > 32767 || face < 0 || face > 255)
+                    return fail("\"textstyle\" is FONT,SIZE,FACE");
+                bs.textstyle[0] = int16_t(f), bs.textstyle[1] = int16_t(z), bs.textstyle[2] = int16_t(face);
+            }
             buttons->push_back({bs, std::nullopt});
         } else {
             return fail("unknown object \"" + w[0] + "\"");

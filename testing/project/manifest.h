@@ -8,8 +8,9 @@
 //   window NAME [rect TOP,LEFT,BOTTOM,RIGHT] [script FILE]
 //   background NAME [cardsize WIDTH,HEIGHT] [script FILE]
 //   card NAME background NAME [script FILE]
-//   button NAME rect TOP,LEFT,BOTTOM,RIGHT [script FILE]
-//   field NAME rect TOP,LEFT,BOTTOM,RIGHT [text TEXT] [script FILE]
+//   button NAME rect TOP,LEFT,BOTTOM,RIGHT [style N] [script FILE]
+//   prop NAME TEXT
+//   field NAME rect TOP,LEFT,BOTTOM,RIGHT [style N] [text TEXT] [textstyle FONT,SIZE,FACE] [script FILE]
 //   bgtext FIELD TEXT
 //   graphic STYLE NAME [OPTION VALUE]...
 //   end
@@ -28,9 +29,11 @@
 // belong to the last window; a button, field or graphic to the last card, or to the last background when
 // no card followed it (a background field's text is empty on every card but one whose "bgtext" line,
 // right after the card's own objects, names that field of its background and gives the card's text).
-// Objects of a layer are drawn in the order of their lines. Script files are read from the folder (line ends
-// become returns). Buttons, fields and graphics are visible. A window without a rect is 400 wide and 300 high
-// at top 60, left 100.
+// A button of a native-control style is a native control with its style's first range and value, as the
+// button tool makes one. A "prop" line gives the button or field before it a user property ("|" in its text
+// stands for a return). Objects of a layer are drawn in the order of their lines. Script files are read from
+// the folder (line ends become returns). Buttons, fields and graphics are visible. A window without a rect is
+// 400 wide and 300 high at top 60, left 100.
 //
 // The size of a background's cards (its backSize) is its cardsize, in pixels, each 1 to 32767; without
 // one it is the size of the rect of the window of the background's first card (the first window when
@@ -38,7 +41,9 @@
 //
 // Buttons and fields get what the button and field tools give a new one: a black one-pixel pen on a
 // white fill, showName and autoHilite set; a button's text is 12 points, centred; a field shows its
-// frame. A window's cards are listed in pages of at most 100 cards, as the store keeps them.
+// frame. A button's or field's style is its style code (buttons 200 to 232, fields 300 to 303); a
+// field's textstyle gives its text one font, size and face. A window's cards are listed in pages of at most
+// 100 cards, as the store keeps them.
 //
 // Graphics. STYLE is rectangle, roundRect, oval, line, polygon, bitmap, text, arc or group. A new graphic
 // shows its pen, not its fill; its pen is 1 by 1, black (index 255) on white (index 0), its patterns are

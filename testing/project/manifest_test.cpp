@@ -204,6 +204,36 @@ TEST(Manifest, ButtonsAndFieldsHaveTheValuesOfNewOnes) {
     EXPECT_EQ(dump(rec), 0);
 }
 
+// A native-control style makes a native button, as the button tool does; "prop" lines give the object
+// before them user properties, and belong to none before the first.
+TEST(Manifest, NativeButtonsAndTheirUserProperties) {
+    Folder f;
+    f.write("project.txt",
+            std::string(kHeader) + "button S rect 0,0,20,90 style 209\nprop tabData \"a|b\"\n");
+    tvproject::Project p;
+    std::string error;
+    ASSERT_TRUE(tvproject::readmanifest(f.root.string(), &p, &error)) << error;
+    Handle rec;
+    Handle list = cardspots(p, &rec);
+    const uint8_t* r = spot(list, 0);
+    EXPECT_EQ(peek16(r, spottypeoff), 209);
+    EXPECT_TRUE(peek32(r, spotflagsoff) & spotflagversion4);
+    EXPECT_EQ(words(r, spotcontrolvalueoff, 3), (std::vector<int16_t>{50, 0, 100}));
+    Handle props;
+    std::memcpy(&props, r + spotuserpropsoff, sizeof props);
+    ASSERT_TRUE(HandleIsLive(props));
+    ASSERT_EQ(GetHandleSize(props), Size(sizeof(UserPropEntry)));
+    UserPropEntry e;
+    std::memcpy(&e, HandlePtr(props), sizeof e);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(HandlePtr(e.name)), size_t(GetHandleSize(e.name))),
+              "tabData");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(HandlePtr(e.value)), size_t(GetHandleSize(e.value))),
+              "a\rb");
+    EXPECT_EQ(dump(rec), 0);
+    f.write("project.txt", std::string(kHeader) + "prop tabData x\n");
+    EXPECT_FALSE(tvproject::readmanifest(f.root.string(), &p, &error));
+}
+
 // A field's text names no font in a manifest: card and background texts alike come in the current text
 // settings, as the field tool gives a new field (its run and its trailer).
 TEST(Manifest, FieldTextsTakeTheCurrentTextSettings) {

@@ -1,7 +1,11 @@
-// The modal item dialogs of the project browser's info dialogs and of the preferences dialog: a dialog
-// made from the editor's own 'DLOG' and 'DITL' (editor/resources/dialogs.rsrc.txt), its items as the
-// model of platform/toolbox/DialogItems.h, and the modal step that answers the next item the user hits,
-// as the platform's ModalDialog does: the caller toggles its check boxes and reads its fields itself.
+// The editor's modal item dialogs: a dialog made from the editor's own 'DLOG' and 'DITL'
+// (editor/resources/dialogs.rsrc.txt), its items as the model of platform/toolbox/DialogItems.h, run in
+// one of two ways:
+// - the modal step (modalinfodialog) answers the next item the user hits, as the platform's
+//   ModalDialog does: the caller toggles its check boxes and reads its fields itself;
+// - the hit-procedure run (runbrowserdialog) stays up until the dialog's hit procedure ends it: the run
+//   toggles check boxes, takes a list's row or a pop-up's choice and types into the focused text item
+//   itself, and tells the hit procedure of every item the user hits, typing included.
 //
 // Every move of the user is offered first to the dialog's filter (a key or a mouse press with its
 // release); what the filter leaves takes the standard handling: Return and Enter end with item 1,
@@ -9,8 +13,8 @@
 // takes the keyboard focus), typed characters go into the edit item that has the focus.
 //
 // With a display the dialog is a window of its own, its items drawn as the script dialogs draw theirs
-// (platform/toolbox/Dialogs.h's drawn dialogs): a click or a key is a move; the window closes when a
-// step ends and opens again for the next.
+// (platform/toolbox/Dialogs.h's drawn dialogs): a click or a key is a move; the modal step's window
+// closes when the step ends and opens again for the next.
 //
 // Without a display the dialog runs on the dialogs' terminal as the script dialogs do: it is described
 // item by item once, then each line of input is one move: an item number clicks it (a pop-up's number
@@ -20,6 +24,7 @@
 // a point of the dialog, "press H,V to H2,V2" releases it elsewhere, "show" describes the dialog again; the
 // end of input is Escape. Main thread only.
 #pragma once
+#include "platform/memory/MacTypes.h"
 #include "platform/toolbox/DialogItems.h"
 
 #include <cstdint>
@@ -54,6 +59,7 @@ struct InfoDialogEvent {
     uint8_t character = 0;
     bool command = false;
     int16_t h = 0, v = 0, uph = 0, upv = 0;
+    bool doubleclick = false;  // the press is the second of a double click
 };
 // The dialog's filter: true when it took the event, with *item set when that ends the step (0 lets
 // the loop go on). A key it swallows without ending anything answers true with *item 0.
@@ -88,5 +94,39 @@ int32_t infonumber(InfoDialog* dialog, int16_t n);
 // The next item the user hits (ModalDialog with a filter; the filter may be null): 1 to the item
 // count. A dialog that cannot be run answers the cancel item.
 int16_t modalinfodialog(InfoDialog* dialog, InfoDialogFilter filter, void* context);
+
+// ---- the hit-procedure run ----
+
+// A dialog whose hit procedure decides when it ends.
+struct BrowserDialog : InfoDialog {
+    void* context = nullptr;
+    // The item the user hit: a click on an enabled item (after a check box toggled, a list's row or a
+    // pop-up's choice was taken), typing into a text item (its number), Return or Enter (1, when item 1 is
+    // enabled) and Escape (2). True ends the dialog with that item.
+    bool (*hit)(BrowserDialog* dialog, int16_t item) = nullptr;
+    // Sees each key first (null: none does): kKeyPass leaves it to the run, kKeySwallow drops it,
+    // kKeyEnds ends the dialog with *item.
+    int16_t (*filter)(BrowserDialog* dialog, uint8_t c, bool command, int16_t* item) = nullptr;
+    bool doubleclick = false;  // the click being handled is a double click
+};
+inline constexpr int16_t kKeyPass = 0, kKeySwallow = 1, kKeyEnds = 2;
+// Pop-up items are controls of this definition: their value is the chosen entry (from 1), their lines
+// the entries.
+inline constexpr int16_t kDialogPopupDefinition = 400;
+
+// The dialog of the number from the editor's resources, its first edit item focused; false when it is
+// missing or damaged. Leaves the hit procedure, the filter and the context as they are.
+bool loadbrowserdialog(int16_t id, BrowserDialog* dialog);
+// Runs it: the item that ended it.
+int16_t runbrowserdialog(BrowserDialog* dialog);
+
+DialogItem& dialogitem(BrowserDialog* dialog, int16_t n);
+// A text item's text as a short string (at most 255 bytes), and set (its whole text selected).
+void getdialogtext(BrowserDialog* dialog, int16_t n, StringPtr text);
+void setdialogtext(BrowserDialog* dialog, int16_t n, ConstStr255Param text);
+// Enables or disables a control (its highlight).
+void enableitem(BrowserDialog* dialog, int16_t n, bool on);
+// Makes a radio button the chosen one of the run first..last.
+void chooseradio(BrowserDialog* dialog, int16_t n, int16_t first, int16_t last);
 
 }  // namespace pellamy

@@ -1,0 +1,612 @@
+// The modal item dialogs of the info and preferences dialogs (see projMP_infodialog.h).
+#include "editor/shell/dialogMP_items.h"
+
+#include "platform/resources/Resources.h"
+#include "platform/text/TextEncoding.h"
+#include "platform/quickdraw/QDText.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/quickdraw/Regions.h"
+#include "platform/toolbox/Dialogs.h"
+#include "runtime/dialogmenus/dialogRT.h"
+#include "runtime/dialogmenus/scriptdialogRT.h"
+#include "runtime/dialogmenus/scriptdrawRT.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace pellamy {
+
+namespace {
+
+constexpr ResType kDialogType = 0x444C4F47;  // 'DLOG'
+constexpr ResType kItemsType = 0x4449544C;   // 'DITL'
+constexpr uint8_t kPeriod = '.';
+constexpr size_t kMaxDialogText = 255;
+// A pop-up as a display draws it: its corners, its text's size and its inset.
+constexpr int16_t kPopupCorner = 6, kPopupTextSize = 11, kPopupInset = 4;
+
+std::string toutf8(const std::string& macroman) {
+    return TextConvert(kTextEncodingMacRoman, kTextEncodingUTF8,
+                       reinterpret_cast<const uint8_t*>(macroman.data()), macroman.size());
+}
+std::string tomacroman(const std::string& utf8) {
+    return TextConvert(kTextEncodingUTF8, kTextEncodingMacRoman,
+                       reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size());
+}
+
+// A static text with ^0 to ^3 replaced by the dialog's parameters.
+std::string withparams(const InfoDialog& d, const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] == '^' && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '3') {
+            out += d.params[text[i + 1] - '0'];
+            i++;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+void describe(InfoDialog* d) {
+    ScriptDialogModel shown = d->model;
+    for (DialogItem& it : shown.items)
+        if (ItemKind(it) == kItemStaticText) it.text = withparams(*d, it.text);
+    for (const std::string& line : DescribeScriptDialog(shown)) SayOnDialogTerminal(toutf8(line));
+    d->described = true;
+}
+
+bool enabled(const DialogItem& item) {
+    if (ItemHidden(item)) return false;
+    if (ItemIsControl(ItemKind(item))) return item.hilite == 0;
+    return (item.type & kItemDisable) == 0;
+}
+
+// Puts `put` over the focused edit item's selection, or with `backspace` and no selection takes the
+// character before the insertion point away; the text keeps at most 255 bytes, a dialog text's limit.
+void typeinto(InfoDialog* d, const std::string& put, bool backspace) {
+    DialogItem* item = infoitem(d, d->model.focus);
+    if (!item || ItemKind(*item) != kItemEditText) return;
+    const size_t a = std::min<size_t>(size_t(std::max<int16_t>(item->selstart, 0)), item->text.size());
+    const size_t b =
+        std::min<size_t>(std::max<size_t>(size_t(std::max<int16_t>(item->selend, 0)), a), item->text.size());
+    const size_t from = backspace && a == b && a > 0 ? a - 1 : a;
+    std::string t = item->text.substr(0, from) + put + item->text.substr(b);
+    if (t.size() > kMaxDialogText) t.resize(kMaxDialogText);
+    item->text = t;
+    item->selstart = item->selend = int16_t(std::min(from + put.size(), t.size()));
+}
+
+void typechar(InfoDialog* d, uint8_t c) {
+    if (c == kInfoBackspace)
+        typeinto(d, std::string(), true);
+    else
+        typeinto(d, std::string(1, char(c)), false);
+}
+
+// Tab: the focus goes to the next shown edit item, its whole text selected.
+void nextfocus(InfoDialog* d) {
+    const int16_t count = int16_t(d->model.items.size());
+    for (int16_t step = 1; step <= count; step++) {
+        const int16_t n = int16_t((std::max<int16_t>(d->model.focus, 0) + step - 1) % count + 1);
+        DialogItem& item = d->model.items[size_t(n - 1)];
+        if (ItemKind(item) == kItemEditText && !ItemHidden(item)) {
+            d->model.focus = n;
+            item.selstart = 0;
+            item.selend = int16_t(item.text.size());
+            return;
+        }
+    }
+}
+
+// The standard handling of a key the filter left: *item when it ends the step.
+bool standardkey(InfoDialog* d, uint8_t c, bool command, int16_t* item) {
+    if (c == kInfoReturn || c == kInfoEnter) {
+        *item = kInfoOK;
+        return true;
+    }
+    if (c == kInfoEscape || (command && c == kPeriod)) {
+        *item = kInfoCancel;
+        return true;
+    }
+    if (command) return false;
+    if (c == kInfoTab) {
+        nextfocus(d);
+        return false;
+    }
+    typechar(d, c);
+    return false;
+}
+
+// The item under a point, from the last (the topmost) down; 0 when none.
+int16_t itemat(const InfoDialog& d, int16_t h, int16_t v) {
+    for (size_t i = d.model.items.size(); i > 0; i--) {
+        const DialogRect& r = d.model.items[i - 1].rect;
+        if (h >= r.left && h < r.right && v >= r.top && v < r.bottom) return int16_t(i);
+    }
+    return 0;
+}
+
+// A click on item n: true with *item when it ends the step.
+bool clickitem(InfoDialog* d, int16_t n, int16_t* item) {
+    DialogItem* it = infoitem(d, n);
+    if (!it || !enabled(*it)) return false;
+    if (ItemKind(*it) == kItemEditText) d->model.focus = n;
+    *item = n;
+    return true;
+}
+
+// A list's row to select or a pop-up's item to choose, as a click's choice names it.
+void choose(DialogItem* item, long n) {
+    if (ItemKind(*item) != kItemControl) return;
+    if (item->definition == kControlListDefinition) {
+        std::fill(item->selected.begin(), item->selected.end(), false);
+        if (n >= 1 && size_t(n) <= item->selected.size()) item->selected[size_t(n - 1)] = true;
+    } else {
+        SetItemValue(item, int32_t(n));
+    }
+}
+
+bool point(const char* s, int16_t* h, int16_t* v) {
+    int a = 0, b = 0;
+    if (std::sscanf(s, "%d,%d", &a, &b) != 2) return false;
+    *h = int16_t(a), *v = int16_t(b);
+    return true;
+}
+
+// ---- on a display ----
+
+// A pop-up: a rounded box with its chosen line and a mark that it opens.
+void drawpopup(const DialogItem& it) {
+    const Rect r{it.rect.top, it.rect.left, it.rect.bottom, it.rect.right};
+    EraseRoundRect(&r, kPopupCorner, kPopupCorner);
+    FrameRoundRect(&r, kPopupCorner, kPopupCorner);
+    const std::string text =
+        it.value >= 1 && size_t(it.value) <= it.lines.size() ? it.lines[size_t(it.value - 1)] : std::string();
+    TextSize(kPopupTextSize);
+    MoveTo(int16_t(r.left + kPopupInset), int16_t(r.bottom - kPopupInset));
+    DrawText(text.data(), 0, int16_t(text.size()));
+    const int16_t mid = int16_t((r.top + r.bottom) / 2), right = int16_t(r.right - kPopupInset);
+    for (int16_t k = 0; k < kPopupInset; k++) {
+        MoveTo(int16_t(right - 2 * kPopupInset + k), int16_t(mid - kPopupInset / 2 + k));
+        LineTo(int16_t(right - k), int16_t(mid - kPopupInset / 2 + k));
+    }
+}
+
+// The items with the parameters in their static texts, the pop-ups, then the dialog's own drawing.
+void drawitems(void* p) {
+    const InfoDialog* d = static_cast<const InfoDialog*>(p);
+    ScriptDialogRecord shown;
+    shown.model = d->model;
+    shown.count = int16_t(shown.model.items.size());
+    for (DialogItem& it : shown.model.items)
+        if (ItemKind(it) == kItemStaticText) it.text = withparams(*d, it.text);
+    drawscriptdialog(shown);
+    for (const DialogItem& it : d->model.items)
+        if (ItemKind(it) == kItemControl && it.definition != kControlListDefinition && !it.lines.empty() &&
+            !ItemHidden(it))
+            drawpopup(it);
+    if (d->drawing) d->drawing(d);
+}
+
+// One run of the dialog in a window, each move handed to `take` (true ends the window): false without
+// a display.
+using TakeMove = bool (*)(void* context, const InfoDialogEvent& event);
+struct OnDisplay {
+    InfoDialog* dialog;
+    TakeMove take;
+    void* context;
+};
+bool runondisplay(InfoDialog* d, TakeMove take, void* context) {
+    OnDisplay o{d, take, context};
+    DrawnDialog w;
+    const DialogRect& b = d->model.dialog.bounds;
+    w.title = toutf8(d->model.dialog.title);
+    w.width = int16_t(b.right - b.left), w.height = int16_t(b.bottom - b.top);
+    w.context = &o;
+    w.draw = [](void* p, uint32_t* pixels) {
+        InfoDialog* d = static_cast<OnDisplay*>(p)->dialog;
+        const DialogRect& r = d->model.dialog.bounds;
+        drawtopixels(int16_t(r.right - r.left), int16_t(r.bottom - r.top), drawitems, d, pixels);
+    };
+    w.click = [](void* p, int16_t h, int16_t v, bool twice) {
+        OnDisplay* o = static_cast<OnDisplay*>(p);
+        InfoDialogEvent e;
+        e.kind = InfoDialogEvent::mouse;
+        e.h = e.uph = h, e.v = e.upv = v;
+        e.doubleclick = twice;
+        return o->take(o->context, e);
+    };
+    w.key = [](void* p, uint8_t c, bool command) {
+        OnDisplay* o = static_cast<OnDisplay*>(p);
+        InfoDialogEvent e;
+        e.character = c;
+        e.command = command;
+        return o->take(o->context, e);
+    };
+    return RunDrawnDialog(w);
+}
+
+// ---- on the terminal ----
+
+// One line of the terminal's input as a move: a key, text typed, a click on an item (with a list's
+// row or a pop-up's choice when one follows its number), a press of the mouse, or describing again.
+struct TerminalMove {
+    enum Kind : int16_t { none, key, type, click, mouse, show } kind = none;
+    InfoDialogEvent event;
+    std::string text;  // typed, in the dialog's encoding
+    int16_t item = 0;
+    long choice = 0;
+    bool haschoice = false;
+};
+
+// The next move; false at the end of the input. A line that names nothing is a move of kind none.
+bool readmove(const InfoDialog& d, TerminalMove* m) {
+    std::string line;
+    *m = TerminalMove{};
+    if (!ReadDialogTerminal(&line)) return false;
+    if (line.empty() || line == "return" || line == "enter" || line == "escape" || line == "tab") {
+        m->kind = TerminalMove::key;
+        m->event.character = line == "enter"    ? kInfoEnter
+                             : line == "escape" ? kInfoEscape
+                             : line == "tab"    ? kInfoTab
+                                                : kInfoReturn;
+    } else if (line == "show") {
+        m->kind = TerminalMove::show;
+    } else if (line.size() == 5 && line.compare(0, 4, "cmd-") == 0) {
+        m->kind = TerminalMove::key;
+        m->event.character = uint8_t(line[4]);
+        m->event.command = true;
+    } else if (line.compare(0, 5, "type ") == 0) {
+        m->kind = TerminalMove::type;
+        m->text = tomacroman(line.substr(5));
+    } else if (line.compare(0, 6, "click ") == 0 || line.compare(0, 6, "press ") == 0) {
+        InfoDialogEvent& e = m->event;
+        e.kind = InfoDialogEvent::mouse;
+        if (!point(line.c_str() + 6, &e.h, &e.v)) return true;
+        e.uph = e.h, e.upv = e.v;
+        if (const size_t to = line.find(" to "); to != std::string::npos)
+            point(line.c_str() + to + 4, &e.uph, &e.upv);
+        m->kind = TerminalMove::mouse;
+    } else {
+        char* end = nullptr;
+        const long n = std::strtol(line.c_str(), &end, 10);
+        if (end == line.c_str() || n < 1 || n > long(d.model.items.size())) return true;
+        m->kind = TerminalMove::click;
+        m->item = int16_t(n);
+        char* after = nullptr;
+        m->choice = std::strtol(end, &after, 10);
+        m->haschoice = after != end;
+        // The press is at the item's middle.
+        const DialogRect& r = d.model.items[size_t(n - 1)].rect;
+        m->event.kind = InfoDialogEvent::mouse;
+        m->event.h = m->event.uph = int16_t((r.left + r.right) / 2);
+        m->event.v = m->event.upv = int16_t((r.top + r.bottom) / 2);
+    }
+    return true;
+}
+
+// ---- the modal step ----
+
+struct Step {
+    InfoDialog* dialog;
+    InfoDialogFilter filter;
+    void* context;
+    int16_t item = 0;
+};
+
+// One move: offered to the filter, then handled as standard. True with *item when the step ends.
+bool move(InfoDialog* d, InfoDialogFilter filter, void* context, const InfoDialogEvent& e, int16_t* item) {
+    *item = 0;
+    if (filter && filter(context, d, e, item)) return *item != 0;
+    if (e.kind == InfoDialogEvent::key) return standardkey(d, e.character, e.command, item);
+    const int16_t n = itemat(*d, e.h, e.v);
+    if (n == 0 || itemat(*d, e.uph, e.upv) != n) return false;
+    return clickitem(d, n, item);
+}
+
+bool takestep(void* p, const InfoDialogEvent& e) {
+    Step* s = static_cast<Step*>(p);
+    return move(s->dialog, s->filter, s->context, e, &s->item);
+}
+
+// ---- the hit-procedure run ----
+
+bool ends(BrowserDialog* d, int16_t item, int16_t* ended) {
+    if (d->hit(d, item)) {
+        *ended = item;
+        return true;
+    }
+    return false;
+}
+
+// A click on item n as the user makes it, with a list's row or a pop-up's choice (0: none): true with
+// *ended when the dialog ends.
+bool browserclick(BrowserDialog* d, int16_t n, int32_t choice, int16_t* ended) {
+    DialogItem* item = infoitem(d, n);
+    if (!item || !enabled(*item)) return false;
+    if (item->definition == kDialogPopupDefinition) {
+        if (choice >= 1 && size_t(choice) <= item->lines.size()) item->value = int16_t(choice);
+        return ends(d, n, ended);
+    }
+    switch (ItemKind(*item)) {
+    case kItemCheckBox:
+        item->value = item->value ? 0 : 1;
+        break;
+    case kItemEditText:
+        d->model.focus = n;
+        break;
+    case kItemControl:
+        if (item->definition == kControlListDefinition) choose(item, choice);
+        break;
+    default:
+        break;
+    }
+    return ends(d, n, ended);
+}
+
+// Text typed into the focused edit item, told to the hit procedure as that item.
+bool browsertype(BrowserDialog* d, const std::string& text, bool backspace, int16_t* ended) {
+    const DialogItem* focus = infoitem(d, d->model.focus);
+    if (!focus || ItemKind(*focus) != kItemEditText) return false;
+    typeinto(d, text, backspace);
+    return ends(d, d->model.focus, ended);
+}
+
+bool browserkey(BrowserDialog* d, uint8_t c, bool command, int16_t* ended) {
+    if (d->filter) {
+        int16_t item = 0;
+        switch (d->filter(d, c, command, &item)) {
+        case kKeySwallow:
+            return false;
+        case kKeyEnds:
+            *ended = item;
+            return true;
+        default:
+            break;
+        }
+    }
+    const int16_t count = int16_t(d->model.items.size());
+    if ((c == kInfoReturn || c == kInfoEnter) && !command)
+        return count >= 1 && infoenabled(d, 1) && ends(d, 1, ended);
+    if (c == kInfoEscape || (command && c == kPeriod)) return count >= 2 && ends(d, 2, ended);
+    if (command) return false;
+    if (c == kInfoTab) {
+        nextfocus(d);
+        return false;
+    }
+    if (c == kInfoBackspace) return browsertype(d, std::string(), true, ended);
+    if (c >= ' ') return browsertype(d, std::string(1, char(c)), false, ended);
+    return false;
+}
+
+// A press of the mouse: on an item it is a click on it, a list's row or a pop-up's next entry chosen
+// by where it fell.
+bool browserpress(BrowserDialog* d, const InfoDialogEvent& e, int16_t* ended) {
+    const int16_t n = itemat(*d, e.h, e.v);
+    if (n == 0 || itemat(*d, e.uph, e.upv) != n) return false;
+    const DialogItem& item = *infoitem(d, n);
+    int32_t choice = 0;
+    if (ItemKind(item) == kItemControl && item.definition == kControlListDefinition)
+        choice = (e.v - item.rect.top - 1) / kDialogListLineHeight + 1;
+    else if (item.definition == kDialogPopupDefinition)
+        choice = item.value % std::max<int32_t>(int32_t(item.lines.size()), 1) + 1;
+    d->doubleclick = e.doubleclick;
+    const bool done = browserclick(d, n, choice, ended);
+    d->doubleclick = false;
+    return done;
+}
+
+struct Run {
+    BrowserDialog* dialog;
+    int16_t ended = 0;
+};
+
+bool takerun(void* p, const InfoDialogEvent& e) {
+    Run* r = static_cast<Run*>(p);
+    if (e.kind == InfoDialogEvent::key) return browserkey(r->dialog, e.character, e.command, &r->ended);
+    return browserpress(r->dialog, e, &r->ended);
+}
+
+}  // namespace
+
+bool loadinfodialog(int16_t id, InfoDialog* d) {
+    *d = InfoDialog{};
+    d->id = id;
+    Size n = 0;
+    const uint8_t* p = GetAppResource(kDialogType, id, &n);
+    if (!p || !ReadDialogTemplate(p, size_t(n), &d->model.dialog)) return false;
+    p = GetAppResource(kItemsType, d->model.dialog.itemsid, &n);
+    if (!p || !ReadDialogItems(p, size_t(n), &d->model.items)) return false;
+    d->model.itemdraws.assign(d->model.items.size(), 0);
+    return true;
+}
+
+DialogItem* infoitem(InfoDialog* d, int16_t n) {
+    if (n < 1 || size_t(n) > d->model.items.size()) return nullptr;
+    return &d->model.items[size_t(n - 1)];
+}
+
+std::string infotext(InfoDialog* d, int16_t n) {
+    const DialogItem* it = infoitem(d, n);
+    return it ? it->text : std::string();
+}
+
+void setinfotext(InfoDialog* d, int16_t n, const std::string& text, bool select) {
+    DialogItem* it = infoitem(d, n);
+    if (!it) return;
+    it->text = text;
+    it->selstart = select ? 0 : int16_t(text.size());
+    it->selend = int16_t(text.size());
+    if (select && ItemKind(*it) == kItemEditText) d->model.focus = n;
+}
+
+int16_t infovalue(InfoDialog* d, int16_t n) {
+    const DialogItem* it = infoitem(d, n);
+    return it ? it->value : int16_t(0);
+}
+
+void setinfovalue(InfoDialog* d, int16_t n, int16_t value) {
+    if (DialogItem* it = infoitem(d, n)) SetItemValue(it, value);
+}
+
+void toggleinfo(InfoDialog* d, int16_t n) {
+    if (DialogItem* it = infoitem(d, n)) it->value = it->value ? 0 : 1;
+}
+
+void enableinfo(InfoDialog* d, int16_t n, bool on) {
+    DialogItem* it = infoitem(d, n);
+    if (!it) return;
+    if (ItemIsControl(ItemKind(*it)))
+        it->hilite = on ? 0 : kControlInactive;
+    else
+        it->type = int16_t(on ? it->type & ~kItemDisable : it->type | kItemDisable);
+}
+
+bool infoenabled(InfoDialog* d, int16_t n) {
+    const DialogItem* it = infoitem(d, n);
+    return it && enabled(*it);
+}
+
+void showinfo(InfoDialog* d, int16_t n, bool shown) {
+    DialogItem* it = infoitem(d, n);
+    if (!it || ItemHidden(*it) == !shown) return;
+    if (shown)
+        ShowDialogItem(it);
+    else
+        HideDialogItem(it);
+}
+
+void doradio(InfoDialog* d, int16_t first, int16_t last, int16_t item) {
+    for (int16_t n = first; n <= last; n++) setinfovalue(d, n, n == item ? 1 : 0);
+}
+
+int16_t getradio(InfoDialog* d, int16_t first, int16_t last) {
+    for (int16_t n = first; n <= last; n++)
+        if (infovalue(d, n)) return int16_t(n - first);
+    return -1;
+}
+
+int32_t infonumber(InfoDialog* d, int16_t n) {
+    const std::string t = infotext(d, n);
+    return int16_t(std::strtol(t.c_str(), nullptr, 10));
+}
+
+int16_t modalinfodialog(InfoDialog* d, InfoDialogFilter filter, void* context) {
+    if (d->model.items.empty()) return kInfoCancel;
+    d->model.shown = d->model.modal = true;
+    if (d->model.focus == 0) nextfocus(d);
+    Step s{d, filter, context};
+    if (runondisplay(d, takestep, &s)) return s.item;
+    if (!d->described) describe(d);
+    for (;;) {
+        TerminalMove m;
+        int16_t item = 0;
+        if (!readmove(*d, &m)) {
+            InfoDialogEvent e;
+            e.character = kInfoEscape;
+            return move(d, filter, context, e, &item) ? item : kInfoCancel;
+        }
+        switch (m.kind) {
+        case TerminalMove::key:
+        case TerminalMove::mouse:
+            if (move(d, filter, context, m.event, &item)) return item;
+            break;
+        case TerminalMove::show:
+            describe(d);
+            break;
+        case TerminalMove::type: {
+            InfoDialogEvent e;
+            for (const char c : m.text) {
+                e.character = uint8_t(c);
+                if (move(d, filter, context, e, &item)) return item;
+            }
+            // As after a key, the edit item typed into is the item hit.
+            if (const DialogItem* focus = infoitem(d, d->model.focus);
+                focus && ItemKind(*focus) == kItemEditText)
+                return d->model.focus;
+            break;
+        }
+        case TerminalMove::click:
+            // The item itself is hit even where a later item overlaps its middle.
+            if (filter && filter(context, d, m.event, &item)) {
+                if (item) return item;
+                break;
+            }
+            if (!clickitem(d, m.item, &item)) break;
+            if (m.haschoice) choose(infoitem(d, m.item), m.choice);
+            return item;
+        case TerminalMove::none:
+            break;
+        }
+    }
+}
+
+bool loadbrowserdialog(int16_t id, BrowserDialog* d) {
+    if (!loadinfodialog(id, d)) return false;
+    nextfocus(d);
+    return true;
+}
+
+DialogItem& dialogitem(BrowserDialog* d, int16_t n) {
+    return d->model.items[size_t(n - 1)];
+}
+
+int16_t runbrowserdialog(BrowserDialog* d) {
+    d->model.shown = true;
+    d->model.modal = true;
+    Run r{d};
+    if (runondisplay(d, takerun, &r)) return r.ended;
+    describe(d);
+    for (;;) {
+        SayOnDialogTerminal("[item number, type TEXT, tab, return or escape]");
+        TerminalMove m;
+        int16_t ended = 0;
+        if (!readmove(*d, &m)) return browserkey(d, kInfoEscape, false, &ended) ? ended : kInfoCancel;
+        bool done = false;
+        switch (m.kind) {
+        case TerminalMove::key:
+            done = browserkey(d, m.event.character, m.event.command, &ended);
+            break;
+        case TerminalMove::type:
+            done = browsertype(d, m.text, false, &ended);
+            break;
+        case TerminalMove::click:
+            done = browserclick(d, m.item, int32_t(m.choice), &ended);
+            break;
+        case TerminalMove::mouse:
+            done = browserpress(d, m.event, &ended);
+            break;
+        case TerminalMove::show:
+        case TerminalMove::none:
+            break;
+        }
+        if (done) return ended;
+        describe(d);
+    }
+}
+
+void getdialogtext(BrowserDialog* d, int16_t n, StringPtr text) {
+    const std::string& t = dialogitem(d, n).text;
+    text[0] = uint8_t(std::min<size_t>(t.size(), kMaxDialogText));
+    std::memcpy(text + 1, t.data(), text[0]);
+}
+
+void setdialogtext(BrowserDialog* d, int16_t n, ConstStr255Param text) {
+    DialogItem& item = dialogitem(d, n);
+    item.text.assign(reinterpret_cast<const char*>(text + 1), text[0]);
+    item.selstart = 0;
+    item.selend = int16_t(item.text.size());
+}
+
+void enableitem(BrowserDialog* d, int16_t n, bool on) {
+    dialogitem(d, n).hilite = on ? 0 : kControlInactive;
+}
+
+void chooseradio(BrowserDialog* d, int16_t n, int16_t first, int16_t last) {
+    doradio(d, first, last, n);
+}
+
+}  // namespace pellamy

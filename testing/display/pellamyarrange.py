@@ -1,0 +1,185 @@
+#!/usr/bin/env python3
+"""Arranging objects in the card layout window as a person does it, then reading them back in the player:
+under xvfb-run with openbox, Pellamy opens a project whose first card holds a filled rectangle, an oval,
+an arc, a line and a button. The project browser opens the window's card browser and a double click opens
+the first card in a layout window. There the selection arrow and the Arrange and Objects menus group the
+rectangle and the oval, undo that once and group them again; ungroup, undo once and ungroup again; bring
+the arc forward; lock the line; flip the arc horizontally and turn it right, undoing each once and doing
+it again; copy the button, go to the next card (Layout > Next Card), paste it there, undo once and paste
+again; and Control-S saves. The player then opens the saved project and finds each object as the editor
+left it: the drawing order, the arc's angles and rectangle, the line locked, the members' new ids and
+the pasted button in its place on the second card. The screen after each step is written to $TV_SHOTS
+(when set) as pellamyarrange-NN-STEP.ppm.
+
+    pellamyarrange.py PELLAMY PLAYER PROJECTBUILD
+
+Exits 77 (skipped) when the X server does not start or openbox or xdotool is missing.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from displaykit import fail, findwindow, pixels, stop, underxvfb, waitfor, windowmanager, writeppm, xdo  # noqa: E402
+
+PROJECT = """window main rect 40,40,360,520
+background back cardsize 440,280
+card first background back
+graphic rectangle Box rect 30,30,90,130 fill on fillpat gray
+graphic oval Ring rect 30,170,100,270
+graphic arc Slice rect 130,30,200,100 angles 0,90 oval 130,-40,270,100
+graphic line Stroke from 140,180,200,300
+button Press rect 220,300,250,400
+card second background back
+"""
+
+# What the player reads back, and what it must answer.
+LINES = [
+    ('put the short name of graphic 1 & "/" & the short name of graphic 2 & "/" & the short name of graphic 3'
+     ' & "/" & the short name of graphic 4', "Stroke/Slice/Box/Ring"),
+    ('put the rect of graphic "Box" & "/" & the rect of graphic "Ring"', "30,30,130,90/170,30,270,100"),
+    ('put the startAngle of graphic "Slice" & "," & the arcAngle of graphic "Slice"', "0,90"),
+    ('put the rect of graphic "Slice"', "30,130,100,200"),
+    ('put the locked of graphic "Stroke"', "true"),
+    ('put the id of graphic "Box" & "," & the id of graphic "Ring"', "100,101"),
+    ("go to card 2", None),
+    ('put the number of buttons & "/" & the short name of button 1 & "/" & the rect of button 1',
+     "1/Press/300,220,400,250"),
+]
+
+# The menus' titles in the layout window (window coordinates), and their items (screen coordinates of a
+# window placed by the window manager at its first place).
+LAYOUT, ARRANGE, OBJECTS = 250, 312, 380
+ARRANGE_ITEMS = {"forward": 132, "group": 234, "ungroup": 259, "lock": 285}
+OBJECTS_ITEMS = {"fliph": 183, "rotateright": 258}
+NEXT_CARD = 386
+
+
+def main():
+    pellamy, player, builder = (os.path.abspath(a) for a in sys.argv[1:4])
+    underxvfb(("xvfb-run", "xdotool", "openbox"))
+    with tempfile.TemporaryDirectory() as home:
+        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                   XDG_CACHE_HOME=os.path.join(home, "cache"))
+        os.makedirs(os.path.join(home, "Demo"))
+        with open(os.path.join(home, "Demo", "project.txt"), "w") as f:
+            f.write(PROJECT)
+        project = os.path.join(home, "Demo.tv")
+        subprocess.run([builder, os.path.join(home, "Demo"), project], check=True, capture_output=True)
+        made = os.stat(project).st_mtime_ns
+        manager = windowmanager(env)
+        proc = subprocess.Popen([pellamy, project], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL, cwd=home)
+        shots = [0]
+
+        def shoot(name):
+            shots[0] += 1
+            if os.environ.get("TV_SHOTS"):
+                dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
+                writeppm(pixels(dump),
+                         os.path.join(os.environ["TV_SHOTS"], "pellamyarrange-%02d-%s.ppm" % (shots[0], name)))
+
+        try:
+            if not findwindow('Project "Demo.tv"', env, tries=600):
+                fail("the project browser did not appear")
+            time.sleep(4)  # the splash goes first
+            xdo(env, "key", "Down")
+            time.sleep(0.5)
+            xdo(env, "key", "Return")
+            cards = findwindow('.*Cards of .*', env, tries=100)
+            if not cards:
+                fail("Return on the window's row opened no card browser")
+            time.sleep(1.5)
+            xdo(env, "windowactivate", "--sync", cards, check=False)
+            time.sleep(0.5)
+            xdo(env, "mousemove", "--window", cards, "120", "90", "click", "--repeat", "2", "--delay", "80", "1")
+            layout = findwindow('.*Card "first".*', env, tries=200)
+            if not layout:
+                fail("a double click on the first card opened no layout window")
+            time.sleep(2)
+
+            def click(v, h, modifier=None, window=layout):
+                # The card's origin lies 33 pixels right of the window's left edge and 12 below its menu bar.
+                if modifier:
+                    xdo(env, "keydown", modifier)
+                xdo(env, "mousemove", "--window", window, str(h + 33), str(v + 38), "click", "1")
+                if modifier:
+                    xdo(env, "keyup", modifier)
+                time.sleep(0.7)
+
+            def menu(title, item, x):
+                xdo(env, "mousemove", "--window", layout, str(title), "12", "click", "1")
+                time.sleep(0.8)
+                xdo(env, "mousemove", str(x), str(item), "click", "1")
+                time.sleep(1.0)
+
+            def key(k):
+                xdo(env, "key", k)
+                time.sleep(1.0)
+
+            def arrange(item):
+                menu(ARRANGE, ARRANGE_ITEMS[item], ARRANGE + 28)
+
+            def objects(item):
+                menu(OBJECTS, OBJECTS_ITEMS[item], OBJECTS + 30)
+
+            click(60, 80)  # the rectangle's fill
+            click(31, 220, "shift")  # the oval's outline
+            shoot("two-selected")
+            for command, again in (("group", arrange), ("ungroup", arrange)):
+                again(command)
+                shoot(command)
+                key("ctrl+z")
+                shoot(command + "-undone")
+                again(command)
+            click(150, 79)  # on the arc
+            arrange("forward")
+            key("ctrl+z")
+            arrange("forward")
+            shoot("arc-forward")
+            click(170, 240)  # on the line
+            arrange("lock")
+            key("ctrl+z")
+            arrange("lock")
+            shoot("line-locked")
+            click(150, 79)
+            for command in ("fliph", "rotateright"):
+                objects(command)
+                shoot(command)
+                key("ctrl+z")
+                shoot(command + "-undone")
+                objects(command)
+            click(235, 350)  # the button
+            key("ctrl+c")
+            menu(LAYOUT, NEXT_CARD, LAYOUT + 30)
+            second = findwindow('.*Card "second".*', env, tries=100)
+            if not second:
+                fail("Next Card opened no layout window of the second card")
+            xdo(env, "windowactivate", "--sync", second, check=False)
+            time.sleep(1)
+            key("ctrl+v")
+            shoot("pasted")
+            key("ctrl+z")
+            shoot("paste-undone")
+            key("ctrl+v")
+            key("ctrl+s")
+            if not waitfor(lambda: os.stat(project).st_mtime_ns != made, 30):
+                fail("Control-S did not save the project")
+            shoot("saved")
+        finally:
+            stop(proc)
+            stop(manager)
+        typed = "".join(line + "\n" for line, _ in LINES)
+        run = subprocess.run([player, "--headless", project], input=typed, capture_output=True, text=True,
+                             timeout=60, cwd=home)
+        answers = run.stdout.splitlines()
+        expected = [answer for _, answer in LINES if answer is not None]
+        if answers[:len(expected)] != expected:
+            fail("the player read the objects as %r, not %r (%s)" % (answers, expected, run.stderr.strip()))
+        print("the player read every object back as the editor left it")
+
+
+if __name__ == "__main__":
+    main()
