@@ -1,7 +1,7 @@
 // The arrangement menu (see peditMP_arrange.h).
 #include "editor/layout/peditMP_arrange.h"
 
-#include "editor/browsers/cardMP_window_dialog.h"
+#include "editor/shell/dialogMP_items.h"
 #include "editor/core/hooksMP.h"
 #include "editor/canvas/drawMP.h"
 #include "editor/core/memoryMP.h"
