@@ -450,22 +450,21 @@ void restofile(uint16_t mask, ResFileRefNum destination) {
             const bool found = Get1IndResInfo(type, index, &resid, name);
             home();
             if (!found) continue;
-            if (s.appresfile) {
-                Handle own = get1resource(type, resid, s.appresfile);
-                if (own) {
-                    DebugDisposeHandle(own);
-                    Str255 typetext = {4}, idtext;
-                    for (int i = 0; i < 4; i++) typetext[1 + i] = uint8_t(type >> (24 - 8 * i));
-                    // The message's parameter: the type, a space and the id.
-                    const int n = std::snprintf(reinterpret_cast<char*>(idtext + 1), 250, "%d", resid);
-                    idtext[0] = uint8_t(n);
-                    static constexpr uint8_t kSpace[2] = {1, ' '};
-                    appendstring(kSpace, typetext);
-                    appendstring(idtext, typetext);
-                    setmessageparam(typetext);
-                    notemessage(kEditorMessages, kOwnResourceClash);
-                    continue;
-                }
+            // A type and id the editor itself holds is left out with a note: its own resources are
+            // compiled into it, so that its table is its resource file.
+            Size ownsize = 0;
+            if (GetAppResource(type, resid, &ownsize)) {
+                Str255 typetext = {4}, idtext;
+                for (int i = 0; i < 4; i++) typetext[1 + i] = uint8_t(type >> (24 - 8 * i));
+                // The message's parameter: the type, a space and the id.
+                const int n = std::snprintf(reinterpret_cast<char*>(idtext + 1), 250, "%d", resid);
+                idtext[0] = uint8_t(n);
+                static constexpr uint8_t kSpace[2] = {1, ' '};
+                appendstring(kSpace, typetext);
+                appendstring(idtext, typetext);
+                setmessageparam(typetext);
+                notemessage(kEditorMessages, kOwnResourceClash);
+                continue;
             }
             Handle data = get1indresource(type, index, source);
             if (!data) continue;

@@ -401,10 +401,8 @@ int16_t convertresourcefile(int16_t srcvol, int32_t srcdir, ConstStr255Param src
     bool cancelled = grabxres() != 0;
     if (!cancelled) cancelled = grabobjects(kWind, kWindowProgress, kWindowDirectory, "grabwind") != 0;
     if (!cancelled) cancelled = grabobjects(kMenu, kMenuProgress, kMenuDirectory, "grabmenu") != 0;
-    if (!cancelled && s.importsharedmask) {
-        // The shared project's resource fork: the current file when start-up opened it.
-        if (const ResFileRefNum home = s.importhomefile) restofile(s.importsharedmask, home);
-    }
+    // The shared project's resource file, open since start-up.
+    if (!cancelled && s.importsharedmask && s.sharedresfile) restofile(s.importsharedmask, s.sharedresfile);
     if (!cancelled && s.importfilemask) {
         Str255 other;
         std::memcpy(other, name, size_t(name[0]) + 1);

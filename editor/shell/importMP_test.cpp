@@ -14,6 +14,7 @@
 #include "platform/resources/ResourceFork_testkit.h"
 #include "runtime/recordstore/endianswapackedMP.h"
 #include "runtime/types/layouts.h"
+#include "testing/state/keepstate.h"
 #include "testing/store/storecheck.h"
 
 #include <gtest/gtest.h>
@@ -395,6 +396,65 @@ TEST_F(Import, EveryResourceChosenArrivesOneForOne) {
         EXPECT_EQ(stored[i].name, resources[i].name) << i;
         EXPECT_EQ(stored[i].bytes, resources[i].bytes) << i;
     }
+    EXPECT_EQ(closestar(ctx.get()), 0);
+}
+
+// The shared project's column goes into the shared project's resource file, except a type and id the
+// editor holds itself, which is named in a note and left out.
+TEST_F(Import, TheSharedColumnGoesIntoTheSharedResourceFileButNotTheEditorsOwn) {
+    source("Kit", {{FourCC("STR#"), 1002, "theirs", "Errors"},
+                   {FourCC("PICT"), 9, "a picture", "Logo"},
+                   {FourCC("ICON"), 5, std::string(128, '\x11'), "Dot"}});
+    FSRef sharedref{};
+    ASSERT_EQ(
+        FSCreateFile(folder.vrefnum, folder.dirid, "Shared", FourCC("ZIRi"), FourCC("DAVa"), &sharedref),
+        noErr);
+    ASSERT_EQ(FSWriteResourceFork(&sharedref, resforktest::fork({{FourCC("TEXT"), 1, "kept"}})), noErr);
+    KeepState<int16_t> keepshared{mainglobals.shell.sharedresfile};
+    ResFileRefNum shared = 0;
+    ASSERT_EQ(FSOpenResourceFile(&sharedref, fsRdWrPerm, &shared), noErr);
+    mainglobals.shell.sharedresfile = shared;
+    // Another resource file current when the import starts, as the editor's are.
+    FSRef otherref{};
+    ASSERT_EQ(FSCreateFile(folder.vrefnum, folder.dirid, "Other", FourCC("rsrc"), FourCC("RSED"), &otherref),
+              noErr);
+    ASSERT_EQ(FSWriteResourceFork(&otherref, resforktest::fork({{FourCC("TEXT"), 2, "other"}})), noErr);
+    ResFileRefNum other = 0;
+    ASSERT_EQ(FSOpenResourceFile(&otherref, fsRdWrPerm, &other), noErr);
+    static std::string noted;
+    noted.clear();
+    mainglobals.hooks.core.alert = [](int16_t, const uint8_t* text, const uint8_t*, int16_t, const uint8_t*,
+                                      const uint8_t*) {
+        noted += std::string(reinterpret_cast<const char*>(text + 1), text[0]) + "\n";
+        return int16_t(1);
+    };
+    // Rows 28 and 39: the shared project's icons and every other type; nothing into the project.
+    answer("Custom\u2026\n28 39\n");
+    ASSERT_EQ(convertresourcefile(folder.vrefnum, folder.dirid, PName("Kit"), folder.vrefnum, folder.dirid,
+                                  PName("Kit.tv45")),
+              0);
+    CloseResFile(other);
+    CloseResFile(shared);
+    EXPECT_NE(noted.find("STR# 1002"), std::string::npos) << noted;
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(FSReadResourceFork(&sharedref, &bytes), noErr);
+    ResFileRefNum reread = 0;
+    ASSERT_EQ(OpenResourceBytes(bytes, &reread), noErr);
+    UseResFile(reread);
+    auto held = [](ResType type, int16_t id) {
+        Handle h = Get1Resource(type, id);
+        std::string b = h ? std::string(reinterpret_cast<char*>(HandlePtr(h)), size_t(GetHandleSize(h))) : "";
+        if (h) DisposeHandle(h);
+        return b;
+    };
+    EXPECT_EQ(held(FourCC("TEXT"), 1), "kept");
+    EXPECT_EQ(held(FourCC("PICT"), 9), "a picture");
+    EXPECT_EQ(held(FourCC("ICON"), 5), std::string(128, '\x11'));
+    EXPECT_EQ(held(FourCC("STR#"), 1002), "");
+    CloseResFile(reread);
+    auto ctx = std::make_unique<ProjectContext>();
+    ASSERT_EQ(pellamy::openstar(folder.vrefnum, folder.dirid, PName("Kit.tv45"), ctx.get()), 0);
+    EXPECT_TRUE(entries(ctx.get(), kResourceDirectory).empty());
     EXPECT_EQ(closestar(ctx.get()), 0);
 }
 
