@@ -4,6 +4,7 @@
 #include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/messagesMP.h"
+#include "editor/core/utilMP_files.h"
 #include "editor/core/utilMP_text.h"
 #include "editor/shell/convMP.h"
 #include "editor/shell/progressMP.h"
@@ -457,6 +458,8 @@ int16_t import(int16_t* vrefnum, int32_t* dirid, StringPtr name) {
             return 1;
         }
     }
+    // A file of that name is replaced only when it is a project that is not open.
+    if (desterr(dstvol, dstdir, chosen)) return 1;
     if (convertresourcefile(*vrefnum, *dirid, name, dstvol, dstdir, chosen)) return 1;
     *vrefnum = dstvol;
     *dirid = dstdir;

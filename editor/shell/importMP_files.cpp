@@ -4,6 +4,7 @@
 #include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/messagesMP.h"
+#include "editor/core/utilMP_files.h"
 #include "editor/core/utilMP_text.h"
 #include "editor/shell/convMP.h"
 #include "editor/shell/importMP.h"
@@ -107,6 +108,8 @@ int16_t startbatch(const FSRef* file, int16_t count, uint64_t total, int16_t man
         showmessagewith(kNameIsFolder, name);
         return 1;
     }
+    // A file of that name is replaced only when it is a project that is not open.
+    if (desterr(vol, dir, name)) return 1;
     if (FSVolumeIsLocked(vol)) {
         notemessage(kImportErrors, kVolumeLocked);
         return 1;

@@ -29,6 +29,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -473,6 +474,29 @@ TEST_F(MenuBatches, ABundleWithoutAnExternalIsLeftOutOnCancel) {
     dialog.path = folder.file("Stopped.tv45");
     dofilemenu(kFileImportBundles, 0);
     EXPECT_FALSE(std::filesystem::exists(folder.file("Stopped.tv45")));
+}
+
+// A new project named like a file that is no project is refused, by the conversion and by a batch
+// alike, and the file stays as it was.
+TEST_F(MenuBatches, ANameTakenByAnotherKindOfFileIsRefusedAndTheFileKept) {
+    FSRef ref{};
+    ASSERT_EQ(FSCreateFile(folder.vrefnum, folder.dirid, "Old", FourCC("rsrc"), FourCC("RSED"), &ref), noErr);
+    ASSERT_EQ(FSWriteResourceFork(&ref, resforktest::fork({{FourCC("ICON"), 300, std::string(128, 'i')}})),
+              noErr);
+    std::ofstream(folder.file("Notes.txt")) << "my notes";
+    dialog.path = folder.file("Notes.txt");
+    answer(folder.file("Old") + "\n\n");
+    alerts = 0;
+    dofilemenu(kFileImportResources, 0);
+    EXPECT_EQ(alerts, 1);
+    FSRef icon = file("Bell.icns", icns({16}));
+    EXPECT_EQ(importicns(&icon, 1, 1, 0), 1);
+    EXPECT_EQ(alerts, 2);
+    EXPECT_EQ(mainglobals.shell.importproject, nullptr);
+    std::ifstream in(folder.file("Notes.txt"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "my notes");
+    EXPECT_EQ(filesbeside(folder.file("Old")),
+              (std::vector<std::string>{"._Old", "Bell.icns", "Notes.txt", "Old", "work"}));
 }
 
 TEST_F(MenuBatches, AResourceFileIsConvertedAndOpenedUnlessAnotherHoldsIt) {
