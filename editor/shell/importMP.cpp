@@ -7,6 +7,7 @@
 #include "editor/core/utilMP_files.h"
 #include "editor/core/utilMP_text.h"
 #include "editor/shell/convMP.h"
+#include "editor/shell/fileMP.h"
 #include "editor/shell/progressMP.h"
 #include "editor/store/starMP.h"
 #include "editor/store/transMP.h"
@@ -68,8 +69,9 @@ void putrect(Handle h, int32_t at, int16_t top, int16_t left, int16_t bottom, in
     wr16(h, at + 4, bottom);
     wr16(h, at + 6, right);
 }
+// New windows and projects step down and right with the untitled projects the File menu has made.
 int16_t offset8() {
-    return 0;  // 8 x the editor's untitled counter, which the File menu's new projects keep
+    return int16_t(kNewProjectStep * mainglobals.shell.untitledcount);
 }
 
 // A handle holding the string's bytes, or nil.

@@ -150,6 +150,9 @@ TEST_F(Import, AResourceFileBecomesAProjectOfItsWindowsMenusAndChosenResources) 
                          {FourCC("snd "), 300, sound(2, 60)},
                          {FourCC("XCMD"), 400, "code"},
                          {FourCC("clut"), 9, clut(256)}});
+    // One untitled project made before: the new windows step down and right by 8.
+    KeepState<int16_t> keepuntitled{mainglobals.shell.untitledcount};
+    mainglobals.shell.untitledcount = 1;
     ASSERT_EQ(convertresourcefile(folder.vrefnum, folder.dirid, PName("Old Stack"), folder.vrefnum,
                                   folder.dirid, PName("Old Stack.tv45")),
               0);
@@ -195,7 +198,9 @@ TEST_F(Import, AResourceFileBecomesAProjectOfItsWindowsMenusAndChosenResources) 
     EXPECT_EQ(w.s16(0), 4);
     EXPECT_EQ(w.s16(2), 3);
     EXPECT_EQ(w.s32(4), 1);
-    EXPECT_EQ(w.s16(24), 40);  // the resource's bounds
+    EXPECT_EQ(w.s16(24), 40);                  // the resource's bounds
+    EXPECT_EQ(w.s16(32), 128);                 // its place in the editor, stepped
+    EXPECT_EQ(read(ctx.get(), 0).s16(2), 68);  // the project's header, stepped too
     EXPECT_EQ(read(ctx.get(), kWindowDirectory).s32(6), 129);
 
     // The menus by their menu ids; the Apple menu named so.
