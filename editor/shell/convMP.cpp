@@ -328,7 +328,7 @@ int16_t sndformat1to2(Handle sound) {
 
 void addxres(Handle object, ConstStr255Param name, int32_t resid, ResType type) {
     // A resource object is entered as every converted object is, in the resource directory.
-    addutil(object, name, resid, kResourceDirectory, type);
+    enterobject(object, name, resid, kResourceDirectory, type, "convMP", "addxres");
 }
 
 int16_t lowxres(ResType type) {

@@ -24,6 +24,9 @@ void addnewproj();
 // Packs the unpacked object (consumed), adds it to the project and enters it in directory `dirid`
 // under the name, object id and type; raises the import's counters.
 void addutil(Handle object, ConstStr255Param name, int32_t objectid, int32_t dirid, ResType type);
+// addutil for a caller whose fatal errors name its own module and function.
+void enterobject(Handle object, ConstStr255Param name, int32_t objectid, int32_t dirid, ResType type,
+                 const char* module, const char* function);
 
 // The window and menu objects made from a 'WIND' and a 'MENU' resource (stored order): an unpacked
 // object, or nil when the resource is too short for its fields (or memory is short).
