@@ -229,6 +229,9 @@ void afterimport(const FSRef* project) {
     ProjectContext* ctx = nullptr;
     if (front(&e)) ctx = e.project;
     if (const WindowRef browser = projectbrowser(ctx)) {
+        // The card browser and the layout window came and went within this command and took the menus
+        // they had put up with them, unseen by the browser in front again: it is activated anew.
+        runmain(kMsgActivate, 0, browser);
         runmain(kMsgMenu5, kListResources, browser);
         // The first entry of the list selected.
         DeskEntry now;
