@@ -333,17 +333,28 @@ TEST_F(Batches, ASoundOfThreeBytesAFrameIsRefusedAndAddsNothing) {
 // error) and leaves nothing of the batch behind.
 TEST_F(Batches, ADamagedFileIsRefusedWithItsMessageAndLeavesNothing) {
     dialog.path = folder.file("D.tv45");
-    // An icon family that claims 64 bytes and holds 15; a FORM of AIFF with no chunks.
-    FSRef icons =
-        file("Bad.icns", Bytes{'i', 'c', 'n', 's', 0, 0, 0, 0x40, 'g', 'a', 'r', 'b', 'a', 'g', 'e'});
-    EXPECT_EQ(importicns(&icons, 1, 1, 0), 1);
-    EXPECT_EQ(alerts, 1);
-    EXPECT_EQ(mainglobals.shell.importproject, nullptr);
-    FSRef sound = file("Bad.aiff", Bytes{'F', 'O', 'R', 'M', 0, 0, 0, 4, 'A', 'I', 'F', 'F'});
-    EXPECT_EQ(importaiff(&sound, 1, 1, 0), 1);
-    EXPECT_EQ(alerts, 2);
-    EXPECT_EQ(mainglobals.shell.importproject, nullptr);
-    EXPECT_EQ(filesbeside(folder.file("Bad.icns")), (std::vector<std::string>{"Bad.aiff", "Bad.icns"}));
+    Bytes cut = aiff(1, 16, 8000, 40);
+    cut.resize(cut.size() - 30);  // ends inside its sample data
+    const struct Case {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        // An icon family that claims 64 bytes and holds 15.
+        {"Bad.icns", Bytes{'i', 'c', 'n', 's', 0, 0, 0, 0x40, 'g', 'a', 'r', 'b', 'a', 'g', 'e'}},
+        {"Empty.aiff", Bytes{'F', 'O', 'R', 'M', 0, 0, 0, 4, 'A', 'I', 'F', 'F'}},  // no chunks
+        {"Cut.aiff", cut},
+        {"Twice.aiff", aiff(1, 16, 8000, 4, nullptr, true)},  // two COMM chunks
+    };
+    for (const Case& c : cases) {
+        alerts = 0;
+        FSRef ref = file(c.name, c.bytes);
+        const bool icons = std::string(c.name).ends_with(".icns");
+        EXPECT_EQ(icons ? importicns(&ref, 1, 1, 0) : importaiff(&ref, 1, 1, 0), 1) << c.name;
+        EXPECT_EQ(alerts, 1) << c.name;
+        EXPECT_EQ(mainglobals.shell.importproject, nullptr) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(folder.file("D.tv45"))) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(folder.file("Import Work"))) << c.name;
+    }
 }
 
 TEST_F(Batches, ABundleAddsItsExecutableUnderItsDeclaredType) {
