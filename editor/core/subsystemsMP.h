@@ -190,11 +190,11 @@ struct EditorShellState {
     Handle recentlist{};
     // One import into a project (editor/shell/convMP.h, importMP.h): the three masks of resource
     // types, the resources stored so far and the next free object id, the project being built and the
-    // resource files (home, source, the editor's own).
+    // resource files (home, source).
     uint16_t importmask = 0, importfilemask = 0, importsharedmask = 0;
     int32_t importentries = 0, importnextid = 0;
     ProjectContext* importproject = nullptr;
-    int16_t importhomefile = 0, importsourcefile = 0, appresfile = 0;
+    int16_t importhomefile = 0, importsourcefile = 0;
     // A batch of icon, bundle or sound files (editor/shell/importMP_files.h): the next resource id, and
     // the new project's chosen name and folder.
     int32_t batchid = 0;

@@ -7,11 +7,13 @@
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/messagesMP.h"
 #include "editor/core/utilMP_text.h"
+#include "editor/shell/dialogMP.h"
 #include "editor/shell/progressMP.h"
 #include "editor/store/starMP.h"
 #include "editor/store/transMP.h"
 #include "platform/resources/Resources.h"
 #include "platform/toolbox/Dialogs.h"
+#include "platform/toolbox/Feedback.h"
 #include "runtime/commands/clipRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/recordstore/endianswapMP_resources.h"
@@ -21,6 +23,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace pellamy {
 
@@ -38,6 +42,8 @@ constexpr int32_t kSndHead1 = 20, kSndHead2 = 14;
 constexpr uint16_t kBufferCmd = 0x8050;  // the sound command with the data-offset flag
 constexpr int16_t kClutSize256 = 255;    // a colour table's count word for 256 colours
 constexpr int32_t kClutCountAt = 6;
+// The largest data fork read as a plain resource file: the format's data area and map.
+constexpr int64_t kMaxResourceFile = 32 * 1024 * 1024;
 
 EditorShellState& imp() {
     return mainglobals.shell;
@@ -108,19 +114,127 @@ void notemessage(int16_t list, int16_t item) {
     mainglobals.hooks.core.alert(kDialogIconNote, text, explanation, 1, none, none);
 }
 
-// The first choice dialog, until the editor's dialogs give 2600 and 2700: its accept and its cancel
-// through the core's alert (item 1 accepts the presets, item 2 cancels).
+namespace {
+
+std::string utf8(ConstStr255Param s) {
+    Str255 t;
+    std::memcpy(t, s, size_t(s[0]) + 1);
+    macroman2utfstr(t);
+    return std::string(reinterpret_cast<const char*>(t + 1), t[0]);
+}
+std::string listtext(int16_t list, int16_t item) {
+    Str255 t;
+    editorstring(list, item, t);
+    return utf8(t);
+}
+std::string fourcc(ResType type) {
+    Str255 t = {4, uint8_t(type >> 24), uint8_t(type >> 16), uint8_t(type >> 8), uint8_t(type)};
+    return utf8(t);
+}
+
+// The custom dialog: the three columns of check boxes as the rows of one list, the project's first,
+// the separate file's, the shared project's, each in the order of the mask's bits 1 to 13. Its buttons
+// are Defaults (restores the first state), Cancel and OK. 0 with the masks built from the boxes, 1 when
+// cancelled.
+int16_t customflags(int16_t preset) {
+    EditorShellState& s = imp();
+    ListDialog d;
+    d.title = listtext(kCustomDialog, kCustomTitle);
+    d.prompt = listtext(kCustomDialog, kCustomPrompt);
+    d.onlyone = false;
+    d.doubleclickok = false;
+    for (int16_t column = 0; column < kChoiceColumns; column++) {
+        const std::string where = listtext(kCustomDialog, int16_t(kCustomProject + column));
+        for (int16_t bit = 1; bit <= kMaskTypedBits + 1; bit++) {
+            const std::string type =
+                bit <= kMaskTypedBits ? fourcc(kMaskTypes[bit - 1]) : listtext(kCustomDialog, kCustomOther);
+            d.lines.push_back(where + type);
+        }
+    }
+    d.count = 3;
+    d.buttons[0] = listtext(kCustomDialog, kCustomDefaults);
+    d.buttons[1] = listtext(kCustomDialog, kCustomCancel);
+    d.buttons[2] = listtext(kCustomDialog, kCustomOK);
+    // The boxes of a mask in a column: the list's rows are 1-based, 13 a column.
+    auto rowsof = [](uint16_t mask, int16_t column, std::vector<int32_t>* rows) {
+        for (int16_t bit = 1; bit <= kMaskTypedBits + 1; bit++)
+            if (mask & (1u << bit)) rows->push_back(column * (kMaskTypedBits + 1) + bit);
+    };
+    std::vector<int32_t> first;
+    rowsof(kCustomProjectMask, 0, &first);
+    if (preset) rowsof(kMaskOtherTypes, 2, &first);
+    d.selected = first;
+    while (true) {
+        std::vector<int32_t> chosen;
+        const int16_t item = RunListDialog(d, &chosen);
+        if (item == kDialogItemListThird) {
+            d.selected = first;
+            continue;
+        }
+        if (item != kDialogItemDefault) return 1;
+        uint16_t masks[kChoiceColumns] = {0, 0, 0};
+        for (const int32_t row : chosen) {
+            const int32_t column = (row - 1) / (kMaskTypedBits + 1),
+                          bit = (row - 1) % (kMaskTypedBits + 1) + 1;
+            if (column < kChoiceColumns) masks[column] = uint16_t(masks[column] | 1u << bit);
+        }
+        s.importmask = masks[0];
+        s.importfilemask = masks[1];
+        s.importsharedmask = masks[2];
+        return 0;
+    }
+}
+
+}  // namespace
+
 int16_t getflags(int16_t preset) {
     EditorShellState& s = imp();
     s.importmask = kPresetProjectMask;
     s.importfilemask = 0;
     s.importsharedmask = preset ? kMaskOtherTypes : 0;
-    Str255 text, none = {0}, ok = "\x02OK",
-                 cancel = "\x06"
-                          "Cancel";
-    editorstring(kChoiceDialog, 1, text);
-    const int16_t item = mainglobals.hooks.core.alert(kDialogIconNote, text, none, 2, ok, cancel);
-    return item == 2 ? 1 : 0;
+    mySetThemeCursor(kThemeArrowCursor);
+    // The choice: Custom, Cancel and the default Import, which takes the presets.
+    ButtonDialog d;
+    d.icon = kDialogIconNote;
+    Str255 text, message, explanation;
+    editorstring(kChoiceDialog, kChoicePrompt, text);
+    splitmessage(text, message, explanation);
+    d.prompt = utf8(message);
+    d.explanation = utf8(explanation);
+    d.title = listtext(kChoiceDialog, kChoiceTitle);
+    d.count = 3;
+    d.buttons[0] = listtext(kChoiceDialog, kChoiceCustom);
+    d.buttons[1] = listtext(kChoiceDialog, kChoiceCancel);
+    d.buttons[2] = listtext(kChoiceDialog, kChoiceImport);
+    const int16_t item = RunButtonDialog(d);
+    if (item == kDialogItemOther) return customflags(preset);
+    return item == kDialogItemDefault ? 0 : 1;
+}
+
+int16_t readresources(const FSRef* file, std::vector<uint8_t>* bytes) {
+    bytes->clear();
+    if (const OSErr err = FSReadResourceFork(file, bytes)) return err;
+    if (!bytes->empty()) return 0;
+    // No resource fork: the data fork, when it opens as resources.
+    int16_t fork = 0;
+    if (FSOpenFork(file, fsRdPerm, &fork) != noErr) return 0;
+    int64_t size = 0;
+    std::vector<uint8_t> data;
+    if (FSGetForkSize(fork, &size) == noErr && size > 0 && size <= kMaxResourceFile) {
+        data.resize(size_t(size));
+        uint32_t got = 0;
+        if (FSReadFork(fork, fsFromStart, 0, uint32_t(size), data.data(), &got) != noErr || got != size)
+            data.clear();
+    }
+    FSCloseFork(fork);
+    const ResFileRefNum current = CurResFile();
+    ResFileRefNum refnum = -1;
+    if (!data.empty() && OpenResourceBytes(data, &refnum) == noErr) {
+        CloseResFile(refnum);
+        *bytes = std::move(data);
+    }
+    if (current) UseResFile(current);
+    return 0;
 }
 
 void initxres(ConstStr255Param name, int16_t vrefnum, int32_t dirid) {
@@ -131,8 +245,10 @@ void initxres(ConstStr255Param name, int16_t vrefnum, int32_t dirid) {
     cname[name[0]] = 0;
     FSRef ref{};
     CHECK(FSMakeFSRef(vrefnum, dirid, cname, &ref), "initxres");
+    std::vector<uint8_t> bytes;
+    CHECK(readresources(&ref, &bytes), "initxres");
     ResFileRefNum refnum = -1;
-    CHECK(FSOpenResourceFile(&ref, fsRdPerm, &refnum), "initxres");
+    CHECK(OpenResourceBytes(bytes, &refnum), "initxres");
     s.importsourcefile = refnum;
     if (s.importhomefile) UseResFile(s.importhomefile);
 }
@@ -212,7 +328,7 @@ int16_t sndformat1to2(Handle sound) {
 
 void addxres(Handle object, ConstStr255Param name, int32_t resid, ResType type) {
     // A resource object is entered as every converted object is, in the resource directory.
-    addutil(object, name, resid, kResourceDirectory, type);
+    enterobject(object, name, resid, kResourceDirectory, type, "convMP", "addxres");
 }
 
 int16_t lowxres(ResType type) {
@@ -334,22 +450,21 @@ void restofile(uint16_t mask, ResFileRefNum destination) {
             const bool found = Get1IndResInfo(type, index, &resid, name);
             home();
             if (!found) continue;
-            if (s.appresfile) {
-                Handle own = get1resource(type, resid, s.appresfile);
-                if (own) {
-                    DebugDisposeHandle(own);
-                    Str255 typetext = {4}, idtext;
-                    for (int i = 0; i < 4; i++) typetext[1 + i] = uint8_t(type >> (24 - 8 * i));
-                    // The message's parameter: the type, a space and the id.
-                    const int n = std::snprintf(reinterpret_cast<char*>(idtext + 1), 250, "%d", resid);
-                    idtext[0] = uint8_t(n);
-                    static constexpr uint8_t kSpace[2] = {1, ' '};
-                    appendstring(kSpace, typetext);
-                    appendstring(idtext, typetext);
-                    setmessageparam(typetext);
-                    notemessage(kEditorMessages, kOwnResourceClash);
-                    continue;
-                }
+            // A type and id the editor itself holds is left out with a note: its own resources are
+            // compiled into it, so that its table is its resource file.
+            Size ownsize = 0;
+            if (GetAppResource(type, resid, &ownsize)) {
+                Str255 typetext = {4}, idtext;
+                for (int i = 0; i < 4; i++) typetext[1 + i] = uint8_t(type >> (24 - 8 * i));
+                // The message's parameter: the type, a space and the id.
+                const int n = std::snprintf(reinterpret_cast<char*>(idtext + 1), 250, "%d", resid);
+                idtext[0] = uint8_t(n);
+                static constexpr uint8_t kSpace[2] = {1, ' '};
+                appendstring(kSpace, typetext);
+                appendstring(idtext, typetext);
+                setmessageparam(typetext);
+                notemessage(kEditorMessages, kOwnResourceClash);
+                continue;
             }
             Handle data = get1indresource(type, index, source);
             if (!data) continue;

@@ -11,6 +11,7 @@
 #include "platform/resources/ResourceFiles.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace pellamy {
 
@@ -36,6 +37,14 @@ inline constexpr int16_t kTypeProgress = 2;                           // of list
 inline constexpr int16_t kSoundSkipped = 7, kCopyFailed = 8;          // of list 1006
 inline constexpr int16_t kOwnResourceClash = 25;                      // of list 1000
 inline constexpr int16_t kChoiceDialog = 2600, kCustomDialog = 2700;  // the choice dialogs
+// The choice dialogs' texts, items of the string lists of their numbers: the first's message (an
+// explanation after a return), title and buttons; the custom one's title, message, the three columns'
+// row labels (each followed by the type), the label of every other type, and its buttons.
+inline constexpr int16_t kChoicePrompt = 1, kChoiceTitle = 2, kChoiceImport = 3, kChoiceCancel = 4,
+                         kChoiceCustom = 5;
+inline constexpr int16_t kCustomTitle = 1, kCustomPrompt = 2, kCustomProject = 3, kCustomOther = 6,
+                         kCustomOK = 7, kCustomCancel = 8, kCustomDefaults = 9;
+inline constexpr int16_t kChoiceColumns = 3;  // the project, a separate file, the shared project
 
 // The bit of a type in a ResourceTypeMask: 1 to 12 for the typed ones, 13 for any other.
 int16_t maskbit(ResType type);
@@ -43,10 +52,16 @@ int16_t maskbit(ResType type);
 bool nevercarried(ResType type);
 
 // Runs the choice dialogs and fills the three masks: 1 when the user cancels, else 0. A non-zero
-// preset puts bit 13 into the shared-file mask.
+// preset puts bit 13 into the shared-file mask. The first dialog's default takes the presets, its
+// Custom button opens the custom dialog: its rows are the check boxes of the three columns (13 a
+// column, in the bits' order), its Defaults button restores their first state.
 int16_t getflags(int16_t preset);
-// Remembers the current resource file as the home file and opens the named file's resource fork
-// (read-only); the home file is current again afterwards.
+// The resources of a file: its resource fork, or, when it has none, its data fork when that holds a
+// resource map (a plain resource file). 0 with the bytes (empty when it holds neither), or the file's
+// error.
+int16_t readresources(const FSRef* file, std::vector<uint8_t>* bytes);
+// Remembers the current resource file as the home file and opens the named file's resources
+// (readresources, read-only); the home file is current again afterwards.
 void initxres(ConstStr255Param name, int16_t vrefnum, int32_t dirid);
 // Stores every resource the project mask chooses into the project, then the counters into the
 // resource directory: 1 when the user cancelled in a progress window (the directory untouched).

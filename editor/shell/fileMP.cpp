@@ -8,6 +8,7 @@
 #include "editor/core/utilMP_files.h"
 #include "editor/core/utilMP_system.h"
 #include "editor/core/utilMP_text.h"
+#include "editor/shell/importMP_dialogs.h"
 #include "editor/shell/mainloopMP.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/printMP.h"
@@ -421,6 +422,21 @@ void dofilemenu(int16_t item, WindowRef window) {
         break;
     case kFileRevert:
         revertfile(window);
+        break;
+    case kFileImportResources:
+        importfile(0);
+        break;
+    case kFileImportGraphic:
+        importgraphic();
+        break;
+    case kFileImportBundles:
+        importfile(1);
+        break;
+    case kFileImportIcons:
+        importiconfiles();
+        break;
+    case kFileImportSounds:
+        importaiffile();
         break;
     case kFilePageSetup:
         dopagesetup();

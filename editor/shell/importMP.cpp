@@ -4,8 +4,10 @@
 #include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/messagesMP.h"
+#include "editor/core/utilMP_files.h"
 #include "editor/core/utilMP_text.h"
 #include "editor/shell/convMP.h"
+#include "editor/shell/fileMP.h"
 #include "editor/shell/progressMP.h"
 #include "editor/store/starMP.h"
 #include "editor/store/transMP.h"
@@ -67,8 +69,9 @@ void putrect(Handle h, int32_t at, int16_t top, int16_t left, int16_t bottom, in
     wr16(h, at + 4, bottom);
     wr16(h, at + 6, right);
 }
+// New windows and projects step down and right with the untitled projects the File menu has made.
 int16_t offset8() {
-    return 0;  // 8 x the editor's untitled counter, which the File menu's new projects keep
+    return int16_t(kNewProjectStep * mainglobals.shell.untitledcount);
 }
 
 // A handle holding the string's bytes, or nil.
@@ -87,30 +90,38 @@ Handle editorresource(ResType type, Size minimal) {
     return h;
 }
 
+// The store calls of one step, whose failures are fatal errors naming its module and function.
+struct Step {
+    const char* module;
+    const char* function;
+    void check(int err, int line) const { checkerr(int16_t(err), module, function, line); }
+};
+
 // savestar turns the record to the stored order itself.
-void saverecord(Handle h, int32_t id, const char* fn) {
-    CHECK(savestar(&project()->store, id, h), fn);
+void saverecord(Handle h, int32_t id, const Step& step) {
+    step.check(savestar(&project()->store, id, h), __LINE__);
 }
-Handle loadrecord(int32_t id, const char* fn) {
+Handle loadrecord(int32_t id, const Step& step) {
     Handle h = DebugNewHandle(0);
-    if (!h) CHECK(memFullErr, fn);
-    CHECK(getstar(project(), id, h), fn);
-    CHECK(unpack(h), fn);
+    if (!h) step.check(memFullErr, __LINE__);
+    step.check(getstar(project(), id, h), __LINE__);
+    step.check(unpack(h), __LINE__);
     return h;
 }
-void storerecord(Handle h, int32_t id, const char* fn) {
-    CHECK(pack(h), fn);
-    saverecord(h, id, fn);
+void storerecord(Handle h, int32_t id, const Step& step) {
+    step.check(pack(h), __LINE__);
+    saverecord(h, id, step);
     DebugDisposeHandle(h);
 }
 
 }  // namespace
 
 void finishdirectory(int32_t dirid, const char* fn) {
-    Handle dir = loadrecord(dirid, fn);
+    const Step step{"importMP", fn};
+    Handle dir = loadrecord(dirid, step);
     wr32(dir, 2, mainglobals.shell.importentries);
     wr32(dir, 6, mainglobals.shell.importnextid);
-    storerecord(dir, dirid, fn);
+    storerecord(dir, dirid, step);
 }
 
 void importworkname(StringPtr out) {
@@ -152,41 +163,46 @@ void addnewproj() {
 }
 
 void addutil(Handle object, ConstStr255Param name, int32_t objectid, int32_t dirid, ResType type) {
-    static constexpr const char* fn = "addutil";
+    enterobject(object, name, objectid, dirid, type, "importMP", "addutil");
+}
+
+void enterobject(Handle object, ConstStr255Param name, int32_t objectid, int32_t dirid, ResType type,
+                 const char* module, const char* function) {
+    const Step step{module, function};
     EditorShellState& s = mainglobals.shell;
-    CHECK(pack(object), fn);
+    step.check(pack(object), __LINE__);
     int32_t recid = 0;
-    CHECK(addendianstar(project(), &recid, object), fn);
+    step.check(addendianstar(project(), &recid, object), __LINE__);
     DebugDisposeHandle(object);
-    Handle dir = loadrecord(dirid, fn);
+    Handle dir = loadrecord(dirid, step);
     int16_t racks = rd16(dir, 14);
     if (s.importentries % kRackEntries == 0) {
         Handle rack = DebugNewHandle(2);
-        if (!rack) CHECK(memFullErr, fn);
+        if (!rack) step.check(memFullErr, __LINE__);
         wr16(rack, 0, kRackKind);
         int32_t rackid = 0;
-        CHECK(addendianstar(project(), &rackid, rack), fn);
+        step.check(addendianstar(project(), &rackid, rack), __LINE__);
         DebugDisposeHandle(rack);
         const int32_t at = int32_t(kLibHeader + uint32_t(racks) * kRackRef);
-        CHECK(DebugSetHandleSize(dir, at + int32_t(kRackRef)), fn);
+        step.check(DebugSetHandleSize(dir, at + int32_t(kRackRef)), __LINE__);
         wr16(dir, at, 0);
         wr32(dir, at + 2, rackid);
         wr16(dir, 14, ++racks);
     }
     const int32_t last = int32_t(kLibHeader + uint32_t(racks - 1) * kRackRef);
     const int32_t rackid = rd32(dir, last + 2);
-    Handle rack = loadrecord(rackid, fn);
+    Handle rack = loadrecord(rackid, step);
     const int32_t end = int32_t(GetHandleSize(rack));
-    CHECK(DebugSetHandleSize(rack, end + int32_t(kBookEntry)), fn);
+    step.check(DebugSetHandleSize(rack, end + int32_t(kBookEntry)), __LINE__);
     uint32_t key = 0;
     getkey(name, &key);
     wr32(rack, end, recid);
     wr32(rack, end + 4, objectid);
     wr32(rack, end + 8, int32_t(key));
     wr32(rack, end + 12, int32_t(type));
-    storerecord(rack, rackid, fn);
+    storerecord(rack, rackid, step);
     wr16(dir, last, int16_t(rd16(dir, last) + 1));
-    storerecord(dir, dirid, fn);
+    storerecord(dir, dirid, step);
     s.importentries++;
     if (objectid >= s.importnextid) s.importnextid = objectid + 1;
 }
@@ -366,11 +382,20 @@ int16_t convertresourcefile(int16_t srcvol, int32_t srcdir, ConstStr255Param src
     FSRef source{};
     if (FSMakeFSRef(srcvol, srcdir, cname(srcname).c_str(), &source)) return 1;
     std::vector<uint8_t> fork;
-    if (FSReadResourceFork(&source, &fork)) return 1;
+    if (readresources(&source, &fork)) return 1;
     if (fork.empty()) {
         notemessage(kImportErrors, kEmptyFork);
         return 1;
     }
+    // A damaged map is refused before anything is made.
+    const ResFileRefNum current = CurResFile();
+    ResFileRefNum check = -1;
+    if (OpenResourceBytes(fork, &check) != noErr) {
+        notemessage(kImportErrors, kDamagedFork);
+        return 1;
+    }
+    CloseResFile(check);
+    if (current) UseResFile(current);
     if (FSVolumeIsLocked(dstvol)) {
         notemessage(kImportErrors, kVolumeLocked);
         return 1;
@@ -392,10 +417,8 @@ int16_t convertresourcefile(int16_t srcvol, int32_t srcdir, ConstStr255Param src
     bool cancelled = grabxres() != 0;
     if (!cancelled) cancelled = grabobjects(kWind, kWindowProgress, kWindowDirectory, "grabwind") != 0;
     if (!cancelled) cancelled = grabobjects(kMenu, kMenuProgress, kMenuDirectory, "grabmenu") != 0;
-    if (!cancelled && s.importsharedmask) {
-        // The shared project's resource fork: the current file when start-up opened it.
-        if (const ResFileRefNum home = s.importhomefile) restofile(s.importsharedmask, home);
-    }
+    // The shared project's resource file, open since start-up.
+    if (!cancelled && s.importsharedmask && s.sharedresfile) restofile(s.importsharedmask, s.sharedresfile);
     if (!cancelled && s.importfilemask) {
         Str255 other;
         std::memcpy(other, name, size_t(name[0]) + 1);
@@ -450,6 +473,8 @@ int16_t import(int16_t* vrefnum, int32_t* dirid, StringPtr name) {
             return 1;
         }
     }
+    // A file of that name is replaced only when it is a project that is not open.
+    if (desterr(dstvol, dstdir, chosen)) return 1;
     if (convertresourcefile(*vrefnum, *dirid, name, dstvol, dstdir, chosen)) return 1;
     *vrefnum = dstvol;
     *dirid = dstdir;

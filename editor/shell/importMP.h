@@ -13,7 +13,8 @@
 namespace pellamy {
 
 // Messages of list 1006 and 1012 the conversion shows.
-inline constexpr int16_t kImportPrompt = 1, kVolumeLocked = 2, kNoRoom = 3, kWorkFileName = 4, kEmptyFork = 5;
+inline constexpr int16_t kImportPrompt = 1, kVolumeLocked = 2, kNoRoom = 3, kWorkFileName = 4, kEmptyFork = 5,
+                         kDamagedFork = 6;
 inline constexpr int16_t kWindowProgress = 3, kMenuProgress = 4;  // of list 1012
 inline constexpr int16_t kNameIsFolder = 3;                       // of list 1002
 
@@ -23,6 +24,9 @@ void addnewproj();
 // Packs the unpacked object (consumed), adds it to the project and enters it in directory `dirid`
 // under the name, object id and type; raises the import's counters.
 void addutil(Handle object, ConstStr255Param name, int32_t objectid, int32_t dirid, ResType type);
+// addutil for a caller whose fatal errors name its own module and function.
+void enterobject(Handle object, ConstStr255Param name, int32_t objectid, int32_t dirid, ResType type,
+                 const char* module, const char* function);
 
 // The window and menu objects made from a 'WIND' and a 'MENU' resource (stored order): an unpacked
 // object, or nil when the resource is too short for its fields (or memory is short).

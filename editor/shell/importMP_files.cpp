@@ -4,6 +4,7 @@
 #include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/messagesMP.h"
+#include "editor/core/utilMP_files.h"
 #include "editor/core/utilMP_text.h"
 #include "editor/shell/convMP.h"
 #include "editor/shell/importMP.h"
@@ -107,6 +108,8 @@ int16_t startbatch(const FSRef* file, int16_t count, uint64_t total, int16_t man
         showmessagewith(kNameIsFolder, name);
         return 1;
     }
+    // A file of that name is replaced only when it is a project that is not open.
+    if (desterr(vol, dir, name)) return 1;
     if (FSVolumeIsLocked(vol)) {
         notemessage(kImportErrors, kVolumeLocked);
         return 1;
@@ -187,35 +190,6 @@ Handle handleof(const std::vector<uint8_t>& bytes) {
     return h;
 }
 
-// A bundle: a folder holding "Info.plist", whose "TVExternalType" names the resource type (up to four
-// ASCII characters) and whose "CFBundleExecutable" names the shared object beside it. The type and the
-// executable's path (at most 2048 bytes, its name ASCII), or false.
-bool bundleexternal(const FSRef* bundle, ResType* type, std::string* executable) {
-    std::string folder;
-    if (FSRefMakePath(bundle, &folder) || !FSRefIsFolder(bundle)) return false;
-    CFInfoValue info;
-    if (!CFReadInfoFile(folder + "/Info.plist", &info)) return false;
-    const CFInfoValue* declared = nullptr;
-    const CFInfoValue* exe = nullptr;
-    for (const CFInfoEntry& e : info.entries) {
-        if (e.key == "TVExternalType" && e.value.kind == CFInfoValue::kString) declared = &e.value;
-        if (e.key == "CFBundleExecutable" && e.value.kind == CFInfoValue::kString) exe = &e.value;
-    }
-    if (!declared || !exe || declared->text.empty() || declared->text.size() > 4 || exe->text.empty() ||
-        exe->text.size() > 255 || exe->text.find('/') != std::string::npos)
-        return false;
-    for (unsigned char ch : declared->text + exe->text)
-        if (ch < 0x20 || ch > 0x7E) return false;
-    std::string t = declared->text;
-    t.resize(4, ' ');
-    *type = OSType(uint8_t(t[0])) << 24 | OSType(uint8_t(t[1])) << 16 | OSType(uint8_t(t[2])) << 8 |
-            uint8_t(t[3]);
-    *executable = folder + "/" + exe->text;
-    FSRef ref{};
-    return executable->size() <= 2048 && FSPathMakeRef(executable->c_str(), &ref, nullptr) == noErr &&
-           !FSRefIsFolder(&ref);
-}
-
 }  // namespace
 
 // ---- icon families ----
@@ -248,6 +222,32 @@ int16_t importicns(FSRef* file, int16_t index, int16_t count, uint64_t total) {
 }
 
 // ---- external bundles ----
+
+bool bundleexternal(const FSRef* bundle, ResType* type, std::string* executable) {
+    std::string folder;
+    if (FSRefMakePath(bundle, &folder) || !FSRefIsFolder(bundle)) return false;
+    CFInfoValue info;
+    if (!CFReadInfoFile(folder + "/Info.plist", &info)) return false;
+    const CFInfoValue* declared = nullptr;
+    const CFInfoValue* exe = nullptr;
+    for (const CFInfoEntry& e : info.entries) {
+        if (e.key == "TVExternalType" && e.value.kind == CFInfoValue::kString) declared = &e.value;
+        if (e.key == "CFBundleExecutable" && e.value.kind == CFInfoValue::kString) exe = &e.value;
+    }
+    if (!declared || !exe || declared->text.empty() || declared->text.size() > 4 || exe->text.empty() ||
+        exe->text.size() > 255 || exe->text.find('/') != std::string::npos)
+        return false;
+    for (unsigned char ch : declared->text + exe->text)
+        if (ch < 0x20 || ch > 0x7E) return false;
+    std::string t = declared->text;
+    t.resize(4, ' ');
+    *type = OSType(uint8_t(t[0])) << 24 | OSType(uint8_t(t[1])) << 16 | OSType(uint8_t(t[2])) << 8 |
+            uint8_t(t[3]);
+    *executable = folder + "/" + exe->text;
+    FSRef ref{};
+    return executable->size() <= 2048 && FSPathMakeRef(executable->c_str(), &ref, nullptr) == noErr &&
+           !FSRefIsFolder(&ref);
+}
 
 int16_t importbundlex(FSRef* file, int16_t index, int16_t count, uint64_t total) {
     static constexpr const char* fn = "importbundlex";

@@ -9,6 +9,7 @@
 #include "platform/memory/Memory.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace pellamy {
@@ -26,6 +27,11 @@ inline constexpr int16_t kBadFileFormat = -208, kBadAIFCVersion = 134;
 int16_t importicns(FSRef* file, int16_t index, int16_t count, uint64_t total);
 int16_t importbundlex(FSRef* file, int16_t index, int16_t count, uint64_t total);
 int16_t importaiff(FSRef* file, int16_t index, int16_t count, uint64_t total);
+
+// A bundle: a folder holding "Info.plist", whose "TVExternalType" names the resource type (up to four
+// ASCII characters) and whose "CFBundleExecutable" names the shared object beside it. The type and the
+// executable's path (at most 2048 bytes, its name ASCII), or false.
+bool bundleexternal(const FSRef* bundle, ResType* type, std::string* executable);
 
 // An icon family file's bytes checked: the 'icns' header whose length is the file's, and elements of
 // 8 bytes and more that tile it. 0, or kBadFileFormat.

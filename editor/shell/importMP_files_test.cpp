@@ -4,10 +4,17 @@
 
 #include "editor/core/fatalMP_testkit.h"
 #include "editor/core/mainglobalsMP.h"
+#include "editor/pellamy/startupMP.h"
 #include "editor/shell/convMP.h"
+#include "editor/shell/fileMP.h"
+#include "editor/shell/import_testkit.h"
+#include "editor/shell/menusMP.h"
+#include "editor/shell/windowsMP.h"
 #include "editor/store/starMP.h"
 #include "editor/store/store_testkit.h"
 #include "editor/store/transMP.h"
+#include "platform/resources/ResourceFork_testkit.h"
+#include "platform/toolbox/Windows.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/layouts.h"
 #include "testing/fakes/seamfakes.h"
@@ -22,7 +29,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -324,17 +333,28 @@ TEST_F(Batches, ASoundOfThreeBytesAFrameIsRefusedAndAddsNothing) {
 // error) and leaves nothing of the batch behind.
 TEST_F(Batches, ADamagedFileIsRefusedWithItsMessageAndLeavesNothing) {
     dialog.path = folder.file("D.tv45");
-    // An icon family that claims 64 bytes and holds 15; a FORM of AIFF with no chunks.
-    FSRef icons =
-        file("Bad.icns", Bytes{'i', 'c', 'n', 's', 0, 0, 0, 0x40, 'g', 'a', 'r', 'b', 'a', 'g', 'e'});
-    EXPECT_EQ(importicns(&icons, 1, 1, 0), 1);
-    EXPECT_EQ(alerts, 1);
-    EXPECT_EQ(mainglobals.shell.importproject, nullptr);
-    FSRef sound = file("Bad.aiff", Bytes{'F', 'O', 'R', 'M', 0, 0, 0, 4, 'A', 'I', 'F', 'F'});
-    EXPECT_EQ(importaiff(&sound, 1, 1, 0), 1);
-    EXPECT_EQ(alerts, 2);
-    EXPECT_EQ(mainglobals.shell.importproject, nullptr);
-    EXPECT_EQ(filesbeside(folder.file("Bad.icns")), (std::vector<std::string>{"Bad.aiff", "Bad.icns"}));
+    Bytes cut = aiff(1, 16, 8000, 40);
+    cut.resize(cut.size() - 30);  // ends inside its sample data
+    const struct Case {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        // An icon family that claims 64 bytes and holds 15.
+        {"Bad.icns", Bytes{'i', 'c', 'n', 's', 0, 0, 0, 0x40, 'g', 'a', 'r', 'b', 'a', 'g', 'e'}},
+        {"Empty.aiff", Bytes{'F', 'O', 'R', 'M', 0, 0, 0, 4, 'A', 'I', 'F', 'F'}},  // no chunks
+        {"Cut.aiff", cut},
+        {"Twice.aiff", aiff(1, 16, 8000, 4, nullptr, true)},  // two COMM chunks
+    };
+    for (const Case& c : cases) {
+        alerts = 0;
+        FSRef ref = file(c.name, c.bytes);
+        const bool icons = std::string(c.name).ends_with(".icns");
+        EXPECT_EQ(icons ? importicns(&ref, 1, 1, 0) : importaiff(&ref, 1, 1, 0), 1) << c.name;
+        EXPECT_EQ(alerts, 1) << c.name;
+        EXPECT_EQ(mainglobals.shell.importproject, nullptr) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(folder.file("D.tv45"))) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(folder.file("Import Work"))) << c.name;
+    }
 }
 
 TEST_F(Batches, ABundleAddsItsExecutableUnderItsDeclaredType) {
@@ -364,6 +384,160 @@ TEST_F(Batches, ABundleAddsItsExecutableUnderItsDeclaredType) {
     dialog.path = folder.file("Y.tv45");
     EXPECT_EQ(importbundlex(&ref, 1, 1, 0), 1);
     EXPECT_EQ(alerts, 1);
+}
+
+// The project browser as the browsers give it: a window a project, listed with the project.
+int32_t browser(int16_t message, intptr_t parameter, WindowRef window) {
+    if (message == kMsgOpen) {
+        const Rect r{40, 40, 240, 340};
+        DeskEntry e;
+        e.kind = kProjectBrowser;
+        e.window = CreateNewWindow(kDocumentWindowClass, 0, -1, &r);
+        e.project = reinterpret_cast<ProjectContext*>(parameter);
+        addwind(&e);
+    } else if (message == kMsgClose && parameter == 0) {
+        dumpwind(window);
+        DisposeWindow(window);
+    }
+    return 0;
+}
+
+// The File menu's batches: the files chosen on the dialogs' terminal, the new project opened.
+struct MenuBatches : Batches {
+    DialogAnswers answer;
+    ProjectContext work{};
+    void SetUp() override {
+        Batches::SetUp();
+        ASSERT_EQ(runinstalls(std::span(findstartupinstall("editorresources"), 1)), 0);
+        mainglobals.hooks.windows.runlist = browser;
+        mainglobals.hooks.store.availmem = [] { return INT32_MAX; };
+        mainglobals.hooks.store.availwork = [] { return INT32_MAX; };
+        ASSERT_EQ(pellamy::createstar(folder.vrefnum, folder.dirid, PName("work")), 0);
+        ASSERT_EQ(pellamy::openstar(folder.vrefnum, folder.dirid, PName("work"), &work), 0);
+        work.store.nojournal = 1;
+        mainglobals.store.workfile = &work;
+        mainglobals.shell.opencount = 0;
+    }
+    void TearDown() override {
+        DeskEntry e;
+        while (windat(0, &e)) lowclose(e.project);
+        pellamy::closestar(&work);
+        Batches::TearDown();
+    }
+    std::string bundle(const std::string& name, const char* plist) {
+        const std::string path = folder.file(name);
+        EXPECT_EQ(mkdir(path.c_str(), 0755), 0);
+        if (plist) std::ofstream(path + "/Info.plist") << plist;
+        std::ofstream(path + "/Run") << "code of " << name;
+        return path;
+    }
+};
+
+TEST_F(MenuBatches, ThreeSoundsMakeOneProjectThatOpensUnchanged) {
+    dialog.path = folder.file("Sounds.tv45");
+    file("A.aif", aiff(1, 8, 8000, 3));
+    file("B.AIFF", aiff(1, 16, 8000, 3));
+    file("C.aiff", aiff(2, 16, 8000, 3));
+    answer(folder.file("A.aif") + "\n" + folder.file("B.AIFF") + "\n" + folder.file("C.aiff") + "\n\n");
+    dofilemenu(kFileImportSounds, 0);
+    DeskEntry e;
+    ASSERT_TRUE(windat(0, &e));
+    EXPECT_EQ(e.kind, kProjectBrowser);
+    ASSERT_NE(e.project, nullptr);
+    EXPECT_EQ(e.project->changed, 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(e.project->name + 1), e.project->name[0]), "Sounds.tv45");
+    lowclose(e.project);
+    const std::vector<Res> res = resources("Sounds.tv45");
+    ASSERT_EQ(res.size(), 3u);
+    for (size_t i = 0; i < 3; i++) {
+        EXPECT_EQ(res[i].type, FourCC("snd "));
+        EXPECT_EQ(res[i].id, int32_t(100 + i));
+    }
+    EXPECT_EQ(res[2].name, "C");
+    // A cancelled chooser imports nothing.
+    answer("");
+    dialog.path = folder.file("None.tv45");
+    dofilemenu(kFileImportIcons, 0);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("None.tv45")));
+}
+
+TEST_F(MenuBatches, ABundleWithoutAnExternalIsLeftOutOnCancel) {
+    static constexpr char kExternal[] =
+        "<plist version=\"1.0\"><dict><key>TVExternalType</key><string>XCMD</string>"
+        "<key>CFBundleExecutable</key><string>Run</string></dict></plist>";
+    dialog.path = folder.file("Externals.tv45");
+    const std::string one = bundle("One.bundle", kExternal),
+                      plain = bundle("Plain.bundle", "<plist "
+                                                     "version=\"1.0\"><dict></dict></plist>"),
+                      two = bundle("Two.bundle", kExternal);
+    answer(one + "\n" + plain + "\n" + two + "\n\nCancel\n");
+    dofilemenu(kFileImportBundles, 0);
+    EXPECT_NE(answer.written().find("\"Plain.bundle\" is not an external bundle."), std::string::npos);
+    DeskEntry e;
+    ASSERT_TRUE(windat(0, &e));
+    lowclose(e.project);
+    const std::vector<Res> res = resources("Externals.tv45");
+    ASSERT_EQ(res.size(), 2u);
+    EXPECT_EQ(res[0].type, FourCC("XCMD"));
+    EXPECT_EQ(std::string(res[1].data.begin(), res[1].data.end()), "code of Two.bundle");
+    // Its default button ends the pass, and with no external counted before it, the command.
+    answer(plain + "\n" + one + "\n\n\n");
+    dialog.path = folder.file("Stopped.tv45");
+    dofilemenu(kFileImportBundles, 0);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("Stopped.tv45")));
+}
+
+// A new project named like a file that is no project is refused, by the conversion and by a batch
+// alike, and the file stays as it was.
+TEST_F(MenuBatches, ANameTakenByAnotherKindOfFileIsRefusedAndTheFileKept) {
+    FSRef ref{};
+    ASSERT_EQ(FSCreateFile(folder.vrefnum, folder.dirid, "Old", FourCC("rsrc"), FourCC("RSED"), &ref), noErr);
+    ASSERT_EQ(FSWriteResourceFork(&ref, resforktest::fork({{FourCC("ICON"), 300, std::string(128, 'i')}})),
+              noErr);
+    std::ofstream(folder.file("Notes.txt")) << "my notes";
+    dialog.path = folder.file("Notes.txt");
+    answer(folder.file("Old") + "\n\n");
+    alerts = 0;
+    dofilemenu(kFileImportResources, 0);
+    EXPECT_EQ(alerts, 1);
+    FSRef icon = file("Bell.icns", icns({16}));
+    EXPECT_EQ(importicns(&icon, 1, 1, 0), 1);
+    EXPECT_EQ(alerts, 2);
+    EXPECT_EQ(mainglobals.shell.importproject, nullptr);
+    std::ifstream in(folder.file("Notes.txt"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "my notes");
+    EXPECT_EQ(filesbeside(folder.file("Old")),
+              (std::vector<std::string>{"._Old", "Bell.icns", "Notes.txt", "Old", "work"}));
+}
+
+TEST_F(MenuBatches, AResourceFileIsConvertedAndOpenedUnlessAnotherHoldsIt) {
+    FSRef ref{};
+    ASSERT_EQ(FSCreateFile(folder.vrefnum, folder.dirid, "Old", FourCC("rsrc"), FourCC("RSED"), &ref), noErr);
+    ASSERT_EQ(FSWriteResourceFork(
+                  &ref, resforktest::fork({{FourCC("ICON"), 300, std::string(128, '\x0F'), "Pen"}})),
+              noErr);
+    // Held open for writing elsewhere: refused with its message, nothing made.
+    int16_t held = 0;
+    ASSERT_EQ(FSOpenFork(&ref, fsRdWrPerm, &held), noErr);
+    dialog.path = folder.file("Old.tv45");
+    answer(folder.file("Old") + "\n\n");
+    alerts = 0;
+    dofilemenu(kFileImportResources, 0);
+    EXPECT_EQ(alerts, 1);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("Old.tv45")));
+    FSCloseFork(held);
+    answer(folder.file("Old") + "\n\n");
+    dofilemenu(kFileImportResources, 0);
+    EXPECT_EQ(dialog.defaultname, "Old.tv45");
+    DeskEntry e;
+    ASSERT_TRUE(windat(0, &e));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(e.project->name + 1), e.project->name[0]), "Old.tv45");
+    lowclose(e.project);
+    const std::vector<Res> res = resources("Old.tv45");
+    ASSERT_EQ(res.size(), 1u);
+    EXPECT_EQ(res[0].type, FourCC("ICON"));
+    EXPECT_EQ(res[0].id, 300);
+    EXPECT_EQ(res[0].name, "Pen");
 }
 
 }  // namespace

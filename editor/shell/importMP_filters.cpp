@@ -1,11 +1,16 @@
 // The import dialogs' filters (see importMP_filters.h).
 #include "editor/shell/importMP_filters.h"
 
+#include "platform/files/Files.h"
+
 #include <stdlib.h>
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 namespace pellamy {
 
@@ -48,6 +53,22 @@ bool aiffOnlyFilterProc(const std::string& path) {
 
 bool NavBundlesOnlyFilterProc(const std::string& path) {
     return itemkind(path) == Item::folder;
+}
+
+bool myImagesFilterProc(const std::string& path) {
+    const Item k = itemkind(path);
+    if (k != Item::file) return k == Item::folder;
+    FSRef ref{};
+    FileInfo info{};
+    if (FSPathMakeRef(path.c_str(), &ref, nullptr) == noErr && FSGetFinderInfo(&ref, &info) == noErr &&
+        std::find(std::begin(kGraphicTypes), std::end(kGraphicTypes), info.fileType) !=
+            std::end(kGraphicTypes))
+        return true;
+    std::string e = extension(path);
+    if (e.size() < 2) return false;
+    e = "," + e.substr(1) + ",";
+    for (char& c : e) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return std::strstr(kGraphicExtensions, e.c_str()) != nullptr;
 }
 
 }  // namespace pellamy

@@ -3,8 +3,10 @@
 #include "editor/shell/importMP.h"
 
 #include "editor/core/fatalMP_testkit.h"
+#include "editor/pellamy/startupMP.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/convMP.h"
+#include "editor/shell/import_testkit.h"
 #include "editor/store/starMP.h"
 #include "editor/store/store_testkit.h"
 #include "editor/store/transMP.h"
@@ -12,13 +14,17 @@
 #include "platform/resources/ResourceFork_testkit.h"
 #include "runtime/recordstore/endianswapackedMP.h"
 #include "runtime/types/layouts.h"
+#include "testing/state/keepstate.h"
 #include "testing/store/storecheck.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -70,14 +76,14 @@ std::string clut(int n) {
 int16_t accept(int16_t, const uint8_t*, const uint8_t*, int16_t, const uint8_t*, const uint8_t*) {
     return 1;
 }
-int16_t cancel(int16_t, const uint8_t*, const uint8_t*, int16_t, const uint8_t*, const uint8_t*) {
-    return 2;
-}
 
 struct Import : EditorStoreFixture {
     ScratchFolder folder;
+    DialogAnswers answer;
     void SetUp() override {
         EditorStoreFixture::SetUp();
+        ASSERT_EQ(runinstalls(std::span(findstartupinstall("editorresources"), 1)), 0);
+        answer("\n");  // the choice's default: the presets
         pellamy::setfatalhook([](int16_t err, const char* module, const char* function, int) {
             throw std::runtime_error(std::string(module) + " " + function + " " + std::to_string(err));
         });
@@ -144,6 +150,9 @@ TEST_F(Import, AResourceFileBecomesAProjectOfItsWindowsMenusAndChosenResources) 
                          {FourCC("snd "), 300, sound(2, 60)},
                          {FourCC("XCMD"), 400, "code"},
                          {FourCC("clut"), 9, clut(256)}});
+    // One untitled project made before: the new windows step down and right by 8.
+    KeepState<int16_t> keepuntitled{mainglobals.shell.untitledcount};
+    mainglobals.shell.untitledcount = 1;
     ASSERT_EQ(convertresourcefile(folder.vrefnum, folder.dirid, PName("Old Stack"), folder.vrefnum,
                                   folder.dirid, PName("Old Stack.tv45")),
               0);
@@ -189,7 +198,9 @@ TEST_F(Import, AResourceFileBecomesAProjectOfItsWindowsMenusAndChosenResources) 
     EXPECT_EQ(w.s16(0), 4);
     EXPECT_EQ(w.s16(2), 3);
     EXPECT_EQ(w.s32(4), 1);
-    EXPECT_EQ(w.s16(24), 40);  // the resource's bounds
+    EXPECT_EQ(w.s16(24), 40);                  // the resource's bounds
+    EXPECT_EQ(w.s16(32), 128);                 // its place in the editor, stepped
+    EXPECT_EQ(read(ctx.get(), 0).s16(2), 68);  // the project's header, stepped too
     EXPECT_EQ(read(ctx.get(), kWindowDirectory).s32(6), 129);
 
     // The menus by their menu ids; the Apple menu named so.
@@ -264,9 +275,27 @@ TEST_F(Import, RefusalsAndCancelsLeaveNoFile) {
                                       PName("New.tv45")),
                   1)
             << name;
+    // A damaged fork: its map placed past its end.
+    FSRef damaged{};
+    ASSERT_EQ(FSCreateFile(folder.vrefnum, folder.dirid, "Damaged", FourCC("rsrc"), FourCC("RSED"), &damaged),
+              noErr);
+    std::vector<uint8_t> bytes = resforktest::fork({{FourCC("ICON"), 1, std::string(128, 'i')}});
+    bytes[7] = 0xFF;  // the map starts past the fork's end
+    ASSERT_EQ(FSWriteResourceFork(&damaged, bytes), noErr);
+    mainglobals.hooks.core.alert = [](int16_t, const uint8_t* text, const uint8_t*, int16_t, const uint8_t*,
+                                      const uint8_t*) {
+        EXPECT_NE(std::string(reinterpret_cast<const char*>(text + 1), text[0]).find("damaged"),
+                  std::string::npos);
+        return int16_t(1);
+    };
+    EXPECT_EQ(convertresourcefile(folder.vrefnum, folder.dirid, PName("Damaged"), folder.vrefnum,
+                                  folder.dirid, PName("New.tv45")),
+              1);
+    mainglobals.hooks.core.alert = accept;
+    EXPECT_FALSE(exists("New.tv45"));
     // A cancel of the choice leaves nothing, not even the work file.
     source("Stack", {{FourCC("WIND"), 128, wind(0, false, "W")}});
-    mainglobals.hooks.core.alert = cancel;
+    answer("Cancel\n");
     EXPECT_EQ(convertresourcefile(folder.vrefnum, folder.dirid, PName("Stack"), folder.vrefnum, folder.dirid,
                                   PName("New.tv45")),
               1);
@@ -300,6 +329,154 @@ TEST_F(Import, OtherTypesOnlyLeaveTheTypedAndNeverCarriedOnesAndSmallColourTable
     EXPECT_EQ(read(ctx.get(), kResourceDirectory).s32(2), 403);
     EXPECT_EQ(read(ctx.get(), kResourceDirectory).s32(6), 1401);
     mainglobals.shell.importproject = nullptr;
+    EXPECT_EQ(closestar(ctx.get()), 0);
+}
+
+TEST_F(Import, TheChoiceDialogsFillTheThreeMasks) {
+    // The custom dialog's rows: 1 to 13 the project's, 14 to 26 a separate file's, 27 to 39 the shared
+    // project's. Defaults restores the first state; the end of the input cancels.
+    struct Case {
+        const char* typed;
+        int16_t preset, result;
+        uint16_t project, file, shared;
+    } cases[] = {
+        {"\n", 0, 0, kPresetProjectMask, 0, 0},
+        {"\n", 1, 0, kPresetProjectMask, 0, kMaskOtherTypes},
+        {"Cancel\n", 0, 1, kPresetProjectMask, 0, 0},
+        {"Custom…\n\n", 0, 0, kCustomProjectMask, 0, 0},
+        {"Custom…\n\n", 1, 0, kCustomProjectMask, 0, kMaskOtherTypes},
+        {"Custom…\n3 13 16 39\n", 0, 0, 0x2008, 0x0008, 0x2000},
+        {"Custom…\nDefaults\n\n", 0, 0, kCustomProjectMask, 0, 0},
+        {"Custom…\nCancel\n", 0, 1, kPresetProjectMask, 0, 0},
+        {"Custom…\n", 0, 1, kPresetProjectMask, 0, 0},
+    };
+    for (const Case& c : cases) {
+        answer(c.typed);
+        EXPECT_EQ(getflags(c.preset), c.result) << c.typed;
+        const EditorShellState& s = mainglobals.shell;
+        if (c.result) continue;
+        EXPECT_EQ(s.importmask, c.project) << c.typed;
+        EXPECT_EQ(s.importfilemask, c.file) << c.typed;
+        EXPECT_EQ(s.importsharedmask, c.shared) << c.typed;
+    }
+}
+
+TEST_F(Import, EveryResourceChosenArrivesOneForOne) {
+    // One resource of each typed kind and a few of other kinds, with names and bytes that show any
+    // reordering; all thirteen boxes of the project's column chosen.
+    std::vector<Res> resources;
+    int16_t id = 128;
+    for (const ResType type : kMaskTypes)
+        resources.push_back({type, id++, type == FourCC("snd ") ? sound(2, 40) : "\x01\x02\x03\x04 of a kind",
+                             "Name " + std::to_string(id)});
+    for (const ResType other : {FourCC("PICT"), FourCC("STR "), FourCC("icns"), FourCC("ppat")})
+        resources.push_back({other, id++, "\x10\x20\x30" + std::to_string(other), std::to_string(other)});
+    source("All", resources);
+    answer("Custom\u2026\n1 2 3 4 5 6 7 8 9 10 11 12 13\n");
+    ASSERT_EQ(convertresourcefile(folder.vrefnum, folder.dirid, PName("All"), folder.vrefnum, folder.dirid,
+                                  PName("All.tv45")),
+              0);
+    auto ctx = std::make_unique<ProjectContext>();
+    ASSERT_EQ(pellamy::openstar(folder.vrefnum, folder.dirid, PName("All.tv45"), ctx.get()), 0);
+    std::vector<Res> stored;
+    for (const Entry& e : entries(ctx.get(), kResourceDirectory)) {
+        const Record r = read(ctx.get(), e.record);
+        Handle h = NewHandle(Size(r.b.size()));
+        std::memcpy(HandlePtr(h), r.b.data(), r.b.size());
+        ASSERT_EQ(unpack(h), 0);
+        XresObject x;
+        std::memcpy(&x, HandlePtr(h), sizeof x);
+        const Handle name{x.name}, data{x.data};
+        stored.push_back(
+            {e.type, int16_t(e.object),
+             std::string(reinterpret_cast<char*>(HandlePtr(data)), size_t(GetHandleSize(data))),
+             std::string(reinterpret_cast<char*>(HandlePtr(name)), size_t(GetHandleSize(name)))});
+    }
+    auto order = [](const Res& a, const Res& b) { return a.id < b.id; };
+    std::sort(stored.begin(), stored.end(), order);
+    ASSERT_EQ(stored.size(), resources.size());
+    for (size_t i = 0; i < stored.size(); i++) {
+        EXPECT_EQ(stored[i].type, resources[i].type) << i;
+        EXPECT_EQ(stored[i].id, resources[i].id) << i;
+        EXPECT_EQ(stored[i].name, resources[i].name) << i;
+        EXPECT_EQ(stored[i].bytes, resources[i].bytes) << i;
+    }
+    EXPECT_EQ(closestar(ctx.get()), 0);
+}
+
+// The shared project's column goes into the shared project's resource file, except a type and id the
+// editor holds itself, which is named in a note and left out.
+TEST_F(Import, TheSharedColumnGoesIntoTheSharedResourceFileButNotTheEditorsOwn) {
+    source("Kit", {{FourCC("STR#"), 1002, "theirs", "Errors"},
+                   {FourCC("PICT"), 9, "a picture", "Logo"},
+                   {FourCC("ICON"), 5, std::string(128, '\x11'), "Dot"}});
+    FSRef sharedref{};
+    ASSERT_EQ(
+        FSCreateFile(folder.vrefnum, folder.dirid, "Shared", FourCC("ZIRi"), FourCC("DAVa"), &sharedref),
+        noErr);
+    ASSERT_EQ(FSWriteResourceFork(&sharedref, resforktest::fork({{FourCC("TEXT"), 1, "kept"}})), noErr);
+    KeepState<int16_t> keepshared{mainglobals.shell.sharedresfile};
+    ResFileRefNum shared = 0;
+    ASSERT_EQ(FSOpenResourceFile(&sharedref, fsRdWrPerm, &shared), noErr);
+    mainglobals.shell.sharedresfile = shared;
+    // Another resource file current when the import starts, as the editor's are.
+    FSRef otherref{};
+    ASSERT_EQ(FSCreateFile(folder.vrefnum, folder.dirid, "Other", FourCC("rsrc"), FourCC("RSED"), &otherref),
+              noErr);
+    ASSERT_EQ(FSWriteResourceFork(&otherref, resforktest::fork({{FourCC("TEXT"), 2, "other"}})), noErr);
+    ResFileRefNum other = 0;
+    ASSERT_EQ(FSOpenResourceFile(&otherref, fsRdWrPerm, &other), noErr);
+    static std::string noted;
+    noted.clear();
+    mainglobals.hooks.core.alert = [](int16_t, const uint8_t* text, const uint8_t*, int16_t, const uint8_t*,
+                                      const uint8_t*) {
+        noted += std::string(reinterpret_cast<const char*>(text + 1), text[0]) + "\n";
+        return int16_t(1);
+    };
+    // Rows 28 and 39: the shared project's icons and every other type; nothing into the project.
+    answer("Custom\u2026\n28 39\n");
+    ASSERT_EQ(convertresourcefile(folder.vrefnum, folder.dirid, PName("Kit"), folder.vrefnum, folder.dirid,
+                                  PName("Kit.tv45")),
+              0);
+    CloseResFile(other);
+    CloseResFile(shared);
+    EXPECT_NE(noted.find("STR# 1002"), std::string::npos) << noted;
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(FSReadResourceFork(&sharedref, &bytes), noErr);
+    ResFileRefNum reread = 0;
+    ASSERT_EQ(OpenResourceBytes(bytes, &reread), noErr);
+    UseResFile(reread);
+    auto held = [](ResType type, int16_t id) {
+        Handle h = Get1Resource(type, id);
+        std::string b = h ? std::string(reinterpret_cast<char*>(HandlePtr(h)), size_t(GetHandleSize(h))) : "";
+        if (h) DisposeHandle(h);
+        return b;
+    };
+    EXPECT_EQ(held(FourCC("TEXT"), 1), "kept");
+    EXPECT_EQ(held(FourCC("PICT"), 9), "a picture");
+    EXPECT_EQ(held(FourCC("ICON"), 5), std::string(128, '\x11'));
+    EXPECT_EQ(held(FourCC("STR#"), 1002), "");
+    CloseResFile(reread);
+    auto ctx = std::make_unique<ProjectContext>();
+    ASSERT_EQ(pellamy::openstar(folder.vrefnum, folder.dirid, PName("Kit.tv45"), ctx.get()), 0);
+    EXPECT_TRUE(entries(ctx.get(), kResourceDirectory).empty());
+    EXPECT_EQ(closestar(ctx.get()), 0);
+}
+
+TEST_F(Import, APlainResourceFileConvertsFromItsDataFork) {
+    const std::vector<uint8_t> bytes =
+        resforktest::fork({{FourCC("ICON"), 128, std::string(128, '\x3C'), "Dot"}});
+    std::ofstream(folder.file("Plain.rsrc"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    ASSERT_EQ(convertresourcefile(folder.vrefnum, folder.dirid, PName("Plain.rsrc"), folder.vrefnum,
+                                  folder.dirid, PName("Plain.tv45")),
+              0);
+    auto ctx = std::make_unique<ProjectContext>();
+    ASSERT_EQ(pellamy::openstar(folder.vrefnum, folder.dirid, PName("Plain.tv45"), ctx.get()), 0);
+    const std::vector<Entry> res = entries(ctx.get(), kResourceDirectory);
+    ASSERT_EQ(res.size(), 1u);
+    EXPECT_EQ(res[0].type, FourCC("ICON"));
+    EXPECT_EQ(res[0].object, 128);
     EXPECT_EQ(closestar(ctx.get()), 0);
 }
 
