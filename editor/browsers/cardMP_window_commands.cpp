@@ -78,19 +78,9 @@ int32_t rowat(Point local) {
 
 // Follows the mouse while its button stays down: a plain click moves the one selected card with it, a
 // Shift-click stretches the range from the anchor; above or below the list it scrolls a row.
-// Whether the button is still down: each call takes the platform's next release, if one came, so the
-// loop sees it; headless with no scripted events left the press has ended.
-bool stilldown() {
-    if (!Button()) return false;
-    const int32_t scripted = HeadlessEventCount();
-    EventRecord e;
-    if (WaitNextEvent(mUpMask, &e, 1)) return false;
-    return !(toolbox().headless() && scripted == 0);
-}
-
 void track(int32_t anchor, bool extend) {
     int32_t last = anchor;
-    while (stilldown()) {
+    while (WaitMouseUp()) {
         Point mouse{};
         GetMouse(&mouse);
         GlobalToLocal(GetWindowPort(card().window), &mouse);

@@ -283,7 +283,7 @@ void openrow(int32_t p, uint16_t modifiers) {
 void trackselection(int32_t anchor, int32_t first, bool single) {
     int32_t last = first;
     const ControlRef bar = four().scrollbar;
-    while (Button()) {
+    while (WaitMouseUp()) {
         Point m{};
         GetMouse(&m);
         const Rect r = portbounds();

@@ -10,6 +10,8 @@
 #include "editor/shell/windowsMP.h"
 #include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Menus.h"
+#include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 
@@ -254,6 +256,22 @@ TEST_F(ProjectWindowFixture, ClicksSelectAndExtend) {
     storebrowser();
     click(rowv(5), 200);
     EXPECT_TRUE(chosen().empty());
+}
+
+TEST_F(ProjectWindowFixture, APressEndsWhenItsReleaseComes) {
+    // The button goes down as the platform reports it; the release waits in the queue behind it, and
+    // following the mouse must take it, not wait for the button's state to change by itself.
+    const EventRecord down{mouseDown, 0, TickCount(), Point{100, 100}, 0};
+    PostHeadlessEvent(&down);
+    EventRecord taken;
+    ASSERT_TRUE(WaitNextEvent(mDownMask, &taken, 0));
+    ASSERT_TRUE(Button());
+    const EventRecord up{mouseUp, 0, TickCount(), Point{100, 100}, 0};
+    PostHeadlessEvent(&up);
+    click(rowv(3), 200);
+    EXPECT_EQ(chosen(), std::vector<int32_t>{3});
+    EXPECT_FALSE(Button());
+    EXPECT_EQ(HeadlessEventCount(), 0);
 }
 
 TEST_F(ProjectWindowFixture, DoubleClicksOpenByListAndModifier) {

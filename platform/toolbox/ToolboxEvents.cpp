@@ -179,6 +179,14 @@ bool Button() {
     return buttondown();
 }
 
+bool WaitMouseUp() {
+    if (!Button()) return false;
+    const int32_t scripted = HeadlessEventCount();
+    EventRecord e;
+    if (WaitNextEvent(mUpMask, &e, 1)) return false;
+    return !(toolbox().headless() && scripted == 0);
+}
+
 uint16_t GetCurrentKeyModifiers() {
     return keymodifiers();
 }

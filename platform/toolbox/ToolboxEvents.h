@@ -62,6 +62,10 @@ void SetHighLevelEventDescriptor(int32_t fd);
 int32_t HighLevelEventDescriptor();
 // Whether the mouse button is down now (the last button event the platform gave).
 bool Button();
+// Whether the button is still down, for a loop that follows the mouse: takes the platform's next
+// release if one came (waiting a tick at most), so the loop sees it and the main loop does not;
+// headless, a press with no scripted events left behind it has ended.
+bool WaitMouseUp();
 // The mouse's position now, in global coordinates: the last position the platform reported (a mouse
 // move, a press or a release). Callers that want it local to a port convert it.
 void GetMouse(Point* global);
