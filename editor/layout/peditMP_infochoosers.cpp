@@ -115,7 +115,7 @@ constexpr int16_t kModeOK = 1, kModeCopy = 2, kModeCancel = 3;
 constexpr int16_t kModes[] = {0, 1, 2, 3, 4, 5, 6, 7, -1, 32, 33, 34, 35, 37, 38, 39, 36, 64, 256, 257, 258};
 constexpr int16_t kModeChoices = int16_t(sizeof kModes / sizeof kModes[0]);
 constexpr int16_t kMaskChoice = 8, kFirstLateChoice = 18, kFirstColourChoice = 9;
-constexpr int16_t kSrcCopy = 0, kBitmapStyle = 105;
+constexpr int16_t kSrcCopy = 0, kBitmapStyle = 105, kGroupStyle = 108;
 constexpr int16_t kModeColumns = 7, kModeCell = 66, kModeLeft = 32, kModeTop = 34;
 constexpr Rect kNameBand{0, 0, 32, 600};
 constexpr RGBColor kSquareColour{0xCCCC, 0x1111, 0x2222}, kRingColour{0x2222, 0x1111, 0xCCCC};
@@ -238,7 +238,10 @@ int16_t dlogmode(int16_t* mode, int16_t style) {
     do item = modalinfodialog(&d, modefilter, &run);
     while (item != kModeOK && item != kModeCopy && item != kModeCancel);
     if (item == kModeOK)
-        *mode = run.choice == kMaskChoice && style != kBitmapStyle ? kSrcCopy : kModes[run.choice];
+        // Mask is a bitmap's; a group keeps it for its members, which take it by their own kinds.
+        *mode = run.choice == kMaskChoice && style != kBitmapStyle && style != kGroupStyle
+                    ? kSrcCopy
+                    : kModes[run.choice];
     else if (item == kModeCopy)
         *mode = kSrcCopy;
     return item;
