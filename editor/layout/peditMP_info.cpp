@@ -3,6 +3,7 @@
 #include "editor/layout/peditMP_info.h"
 
 #include "editor/canvas/drawMP.h"
+#include "editor/core/fatalMP.h"
 #include "editor/core/hooksMP.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/messagesMP.h"
@@ -19,6 +20,7 @@
 #include "editor/shell/screenMP.h"
 #include "editor/shell/titleMP.h"
 #include "editor/shell/windowsMP.h"
+#include "editor/store/cacheMP.h"
 #include "editor/store/userpropsMP.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
@@ -320,6 +322,7 @@ int16_t infospot(Handle list) {
         if (result == kInfoDrop) return -1;
         if ((uint32_t(copy.flags) & kVisibleFlag) == 0) copy.selected = 0;
         std::memcpy(HandlePtr(list) + i * kSpot, &copy, kSpot);
+        checkerr(changevir(layoutstate().project, mirror().layerid), "PinfoMP", "infospot", __LINE__);
         invalspot(list, int16_t(i));
         if (result == kInfoScript) return codespot(list, i);
     }
