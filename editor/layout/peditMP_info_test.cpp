@@ -4,6 +4,7 @@
 #include "editor/layout/layout_testkit.h"
 #include "editor/layout/peditMP_edit.h"
 #include "editor/layout/peditMP_info.h"
+#include "platform/toolbox/NavServices.h"
 #include "runtime/objectrefs/ctlstyleRT.h"
 #include "runtime/types/layouts.h"
 
@@ -50,6 +51,7 @@ struct InfoDialogs : LayoutFixture {
     }
     void SetUp() override {
         LayoutFixture::SetUp();
+        ASSERT_EQ(runinstalls(std::span(findstartupinstall("pictcachehooks"), 1)), 0);
         ASSERT_NE(openlayout(0), 0u);
         spots = layoutstate().mirror.layerspots;
         ASSERT_EQ(GetHandleSize(spots) / kSpot, 6);
@@ -306,6 +308,31 @@ TEST_F(InfoDialogs, APictureFileOfItsHeaderAloneGivesNoPicture) {
     ASSERT_TRUE(HandleIsLive(h));
     EXPECT_EQ(GetHandleSize(h), 8);
     DisposeHandle(h);
+}
+
+TEST_F(InfoDialogs, AnImageChosenForAGraphicIsEmbeddedOnlyWhenConfirmed) {
+    // A four by four red PNG.
+    const std::string png = folder.file("red.png");
+    {
+        std::ofstream out(png, std::ios::binary);
+        const char* hex =
+            "89504e470d0a1a0a0000000d4948445200000004000000040802000000269309290000001049444154789c63f8cf"
+            "c000470cc47100ae930ff1d05f239e0000000049454e44ae426082";
+        for (const char* p = hex; p[0] && p[1]; p += 2)
+            out.put(char(std::stoi(std::string(p, 2), nullptr, 16)));
+    }
+    // Picture Data..., its options confirmed, the file chosen, then Cancel: nothing stored.
+    SpotRecord r = spot(kFrame);
+    NavScriptAnswer(png);
+    answer("6\n1\n2\n");
+    EXPECT_EQ(dlograph(&r, 1, spots, kFrame), 2);
+    EXPECT_FALSE(HandleIsLive(peekhandle(&r, spotpictaltoff)));
+    // The same with OK: the graphic gets picture information.
+    NavScriptAnswer(png);
+    answer("6\n1\n1\n");
+    EXPECT_EQ(dlograph(&r, 1, spots, kFrame), 1);
+    EXPECT_TRUE(HandleIsLive(peekhandle(&r, spotpictaltoff)));
+    put(kFrame, r);
 }
 
 }  // namespace
