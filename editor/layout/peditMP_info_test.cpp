@@ -182,6 +182,23 @@ TEST_F(InfoDialogs, TheRunGoesInListOrderAndStopsAtTheFirstCancel) {
     EXPECT_EQ(spot(kWords).flags, wordsflags);
 }
 
+TEST_F(InfoDialogs, TheScriptButtonKeepsTheChangesAndEndsTheRun) {
+    KeepState<BrowserHooks> keep{mainglobals.hooks.browsers};
+    static int32_t opened;
+    opened = 0;
+    mainglobals.hooks.browsers.openscript = [](ProjectContext*, const EditorObjectRequest* r) {
+        opened = r->id;
+        return int16_t(7);
+    };
+    const int32_t goflags = spot(kGo).flags;
+    selectonly({kFrame, kGo});
+    answer("10\n3\n8\n1\n");
+    EXPECT_EQ(infospot(spots), 7);
+    EXPECT_FALSE(uint32_t(spot(kFrame).flags) & 0x1);
+    EXPECT_EQ(opened, spot(kFrame).id);
+    EXPECT_EQ(spot(kGo).flags, goflags);
+}
+
 TEST_F(InfoDialogs, AButtonBecomesANativeControlWithItsStylesDefaults) {
     SpotRecord s = spot(kGo);
     // The slider (menu item 15), a maximum typed, and OK: the slider's own range wins.
