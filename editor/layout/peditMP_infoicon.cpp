@@ -11,6 +11,7 @@
 #include "editor/layout/peditMP_info.h"
 #include "editor/layout/peditMP_info_own.h"
 #include "editor/store/cacheMP.h"
+#include "platform/quickdraw/Icons.h"
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
 
@@ -29,7 +30,7 @@ constexpr OSType kIconType = FourCC("ICON"), kColourIconType = FourCC("cicn"), k
 constexpr int16_t kColumns = 10, kVisibleRows = 4, kCell = 40;
 constexpr Rect kGrid{70, 22, 230, 422};
 constexpr Rect kMessageLine{45, 22, 65, 322};
-constexpr int16_t kIconBytes = 128, kIconSide = 32;
+constexpr int16_t kIconBytes = 128, kIconSide = 32, kSmallIconSide = 16;
 // The keys that move through the grid.
 constexpr uint8_t kHomeKey = 1, kEndKey = 4, kPageUpKey = 11, kPageDownKey = 12, kLeftKey = 28,
                   kRightKey = 29, kUpKey = 30, kDownKey = 31;
@@ -144,12 +145,20 @@ Rect cellrect(const IconChooser& c, int32_t index) {
     return Rect{top, left, int16_t(top + kCell), int16_t(left + kCell)};
 }
 
-// One entry's icon: a black and white icon from its bits; any other drawn as its type's name.
+// One entry's icon from the resource's data as stored: a black and white icon from its bits, a colour
+// icon and an icon family as their images (a family whose largest image is 16 pixels is not scaled
+// up). A system icon, whose image the system keeps, is drawn as its type's name, and so is an icon
+// whose data does not decode.
 void drawicon(const IconChoiceEntry& e, Rect cell) {
     InsetRect(&cell, 4, 4);
-    if (e.type == kIconType && e.project) {
+    Handle data =
+        HandleIsLive(e.object) ? peekhandle(HandlePtr(e.object), offsetof(XresObject, data)) : nilhandle;
+    if (e.project && HandleIsLive(data)) {
+        const uint8_t* bytes = HandlePtr(data);
+        const int32_t size = GetHandleSize(data);
+        IconImage image;
         uint8_t bits[kIconBytes];
-        if (lowicon(e.project, e.iconid, bits)) {
+        if (e.type == kIconType && ReadBWIcon(bytes, size, bits) == noErr) {
             for (int16_t v = 0; v < kIconSide; v++)
                 for (int16_t h = 0; h < kIconSide; h++)
                     if (bits[v * 4 + h / 8] & (0x80 >> (h % 8))) {
@@ -157,6 +166,17 @@ void drawicon(const IconChoiceEntry& e, Rect cell) {
                                        int16_t(cell.top + v + 1), int16_t(cell.left + h + 1)};
                         PaintRect(&dot);
                     }
+            return;
+        }
+        if (e.type == kColourIconType && DecodeColorIcon(bytes, size, &image) == noErr) {
+            PlotIconImage(&image, &cell, kTransformNone);
+            return;
+        }
+        int16_t natural = 0;
+        if (e.type == kFamilyType && IconFamilySize(bytes, size, &natural) == noErr &&
+            DecodeIconFamily(bytes, size, kIconSide, &image) == noErr) {
+            if (natural <= kSmallIconSide) InsetRect(&cell, 8, 8);
+            PlotIconImage(&image, &cell, kTransformNone);
             return;
         }
     }
