@@ -51,7 +51,8 @@ struct InfoDialogs : LayoutFixture {
     }
     void SetUp() override {
         LayoutFixture::SetUp();
-        ASSERT_EQ(runinstalls(std::span(findstartupinstall("pictcachehooks"), 1)), 0);
+        for (const char* row : {"pictcachehooks", "variablehooks"})
+            ASSERT_EQ(runinstalls(std::span(findstartupinstall(row), 1)), 0) << row;
         ASSERT_NE(openlayout(0), 0u);
         spots = layoutstate().mirror.layerspots;
         ASSERT_EQ(GetHandleSize(spots) / kSpot, 6);
@@ -222,6 +223,18 @@ TEST_F(InfoDialogs, AButtonBecomesANativeControlWithItsStylesDefaults) {
     answer("19 19\n53\n1\n");
     EXPECT_EQ(dlogbutton(&c, 1, false), 1);
     EXPECT_EQ(c.bounds.bottom - c.bounds.top, 18);
+}
+
+TEST_F(InfoDialogs, APopupBevelKeepsThePropertyItsMenuComesFrom) {
+    SpotRecord s = spot(kGo);
+    ASSERT_FALSE(HandleIsLive(peekhandle(&s, spotuserpropsoff)));
+    answer("19 5\n58\n1\n");
+    EXPECT_EQ(dlogbutton(&s, 1, false), 1);
+    EXPECT_EQ(s.style, 205);
+    Handle props = peekhandle(&s, spotuserpropsoff);
+    ASSERT_TRUE(HandleIsLive(props));
+    EXPECT_GT(GetHandleSize(props), 0);
+    put(kGo, s);
 }
 
 TEST_F(InfoDialogs, ACardButtonCannotChangeItsSharedHilite) {

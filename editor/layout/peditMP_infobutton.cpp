@@ -288,6 +288,9 @@ int16_t dlogbutton(SpotRecord* copy, int32_t number, bool background) {
         setspotslot(*copy, offsetof(SpotRecord, contents), rectpolygon(r));
     }
     copy->style = style;
+    // The user properties go in before the bevel behaviour, which keeps a pop-up bevel's "popupData"
+    // among them.
+    takeprops(copy, props);
     if (controlstyle(style)) {
         poke16(w, spotcontrolminoff, int16_t(infonumber(&d, kMinItem)));
         poke16(w, spotcontrolvalueoff, int16_t(infonumber(&d, kValueItem)));
@@ -320,7 +323,6 @@ int16_t dlogbutton(SpotRecord* copy, int32_t number, bool background) {
     poke32(w, spoticonidoff, icon);
     poke16(w, spotmodeoff, mode);
     poke16(w, spotshadowoff, shadow);
-    takeprops(copy, props);
     releaseprops(props);
     return item;
 }
