@@ -60,7 +60,7 @@ void dlogicon(int32_t* icon);
 // item 3 stores nothing.
 void dlogshad(int16_t* style, int16_t* depth);
 // The drawing-mode chooser on a graphic's mode: the item that ended it (1 the chosen mode stored, mask
-// only for a bitmap; 2 srcCopy stored; 3 nothing stored).
+// only for a bitmap or a group, which hands it to its members; 2 srcCopy stored; 3 nothing stored).
 int16_t dlogmode(int16_t* mode, int16_t style);
 
 // The object rectangle dialog on an object's record: 0 when confirmed (its bounds changed), -1 when
