@@ -209,6 +209,8 @@ struct EditorLayoutState {
     // the texts of the two custom percentages.
     int16_t hrad = 0, vrad = 0;
     uint8_t hstr[32] = {}, vstr[32] = {};
+    // The object rectangle dialog's last anchor item (0 before the first use).
+    int16_t rectanchor = 0;
     // The double-click test of the selection arrow: the card point and the time of the last click.
     Point lastclick{-32768, -32768};
     uint32_t lastclicktime = 0;

@@ -1,5 +1,6 @@
 // The layout window's Edit menu, undo and the object clipboard (see peditMP_edit.h).
 #include "editor/layout/peditMP_edit.h"
+#include "editor/layout/peditMP_info.h"
 #include "editor/layout/peditMP_select.h"
 
 #include "editor/canvas/drawMP.h"
@@ -564,6 +565,9 @@ void spotedit(Handle list, int16_t item) {
         }
         for (int32_t i = 0; i < count(list); i++)
             if (selected(list, i) && codespot(list, i) != 0) break;
+        return;
+    case kEditInfo:
+        infospot(list);
         return;
     case kEditLayerScript:
     case kEditLayerInfo: {

@@ -101,8 +101,6 @@ WindowRef scriptwindow(int32_t objectid) {
 
 }  // namespace
 
-void norectdialog(uint8_t*, int16_t) {}
-
 int16_t codespot(Handle spots, int32_t index) {
     SpotRecord s;
     if (!copyout(spots, index, &s)) return 1;

@@ -20,8 +20,4 @@ int16_t upropspot(Handle spots, int32_t index);
 // 0 when the object was moved or resized and its area invalidated, 1 when nothing needs redrawing.
 int16_t size_spot(Handle spots, int32_t index);
 
-// The stand-in the start-up table installs while the object rectangle dialog is not built: it changes
-// nothing.
-void norectdialog(uint8_t* spot, int16_t notline);
-
 }  // namespace pellamy::pedit

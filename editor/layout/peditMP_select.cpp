@@ -8,6 +8,7 @@
 #include "editor/core/messagesMP.h"
 #include "editor/layout/peditMP.h"
 #include "editor/layout/peditMP_edit.h"
+#include "editor/layout/peditMP_info.h"
 #include "editor/layout/peditMP_objects.h"
 #include "editor/layout/peditMP_overlay.h"
 #include "editor/layout/peditMP_palette.h"
@@ -508,8 +509,8 @@ int16_t selectspot(Handle list, Point p) {
     }
     if (dclick(p, mainglobals.shell.event.when)) {
         forgetduplicate();
-        // The info dialogs of the objects are not there yet: a double click opens the script with shift.
-        return shift ? codespot(list, hit) : 0;
+        // A double click opens the script with shift, else the info dialogs of the selection.
+        return shift ? codespot(list, hit) : infospot(list);
     }
     if (shift) {
         if (spotselected(list, hit) != kSelectNone) {
@@ -567,7 +568,8 @@ int16_t contextspot(Handle list, Point p) {
     const SpotRecord s = spotof(list, hit);
     switch (chosen) {
     case kContextInfo:
-        break;  // the info dialogs of the objects are not there yet
+        result = infospot(list);
+        break;
     case kContextScript:
         result = codespot(list, hit);
         break;

@@ -22,6 +22,7 @@
 #include "editor/core/utilMP_files.h"
 #include "editor/layout/peditMP.h"
 #include "editor/layout/peditMP_edit.h"
+#include "editor/layout/peditMP_info.h"
 #include "editor/layout/peditMP_events.h"
 #include "editor/layout/peditMP_fieldbars.h"
 #include "editor/layout/peditMP_objects.h"
@@ -281,11 +282,10 @@ const StartupInstall kStartupInstalls[] = {
              .openlayout = pedit::openfrombrowser, .openscript = openscriptwindow, .editprops = editpropsMP};
          return int16_t(0);
      }},
-    // The layout window's size command: the object rectangle dialog is not built yet, so its stand-in
-    // changes nothing.
+    // The layout window's size command: the object rectangle dialog.
     {"layouthooks", "layout",
      [] {
-         mainglobals.hooks.layout = LayoutEditorHooks{.dlogrect = pedit::norectdialog};
+         mainglobals.hooks.layout = LayoutEditorHooks{.dlogrect = pedit::dlogrectbytes};
          return int16_t(0);
      }},
     // The browsers: the project browser's operations (the stand-ins make or open nothing).
