@@ -74,6 +74,18 @@ struct LoopHooks {
     int16_t (*controlevent)(const ControlUserEvent* event) = nullptr;
 };
 
+// The authoring program's editing windows (its script editor and the debugger's watchers) in the
+// runtime's main loop. The player has none: its answer takes no event, and a record no start-up filled
+// answers so too.
+inline int16_t noeditingwindows(const EventRecord*) {
+    return 0;
+}
+struct EditingHooks {
+    // Offers the pass's event (null for a pass that took none) to the editing windows first: 1 when one
+    // of them took it, and the loop does nothing more with it.
+    int16_t (*event)(const EventRecord* event) = noeditingwindows;
+};
+
 // What the card windows' run routine asks of the mouse tools above the shell.
 struct ToolHooks {
     // The mouse-down dispatcher of the current tool (currwind's): a click at `start` in card
