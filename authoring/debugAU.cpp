@@ -4,6 +4,7 @@
 #include "authoring/scriptAU.h"
 #include "authoring/watchAU.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/sendRT.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/fred.h"
 #include "runtime/types/varrecord.h"
@@ -20,9 +21,17 @@ namespace {
 // The messages the watcher keeps: the oldest go first beyond this many.
 constexpr size_t kWatchedMessages = 2000;
 
-// The depth the stepping compares: the innermost level of the level stack.
+// The depth the stepping compares: how many handlers run (each keeps a statement level on the level
+// stack), the innermost counted.
 int16_t depthnow() {
-    return mainglobals.interpreter.leveldepth;
+    const Handle levels = mainglobals.interpreter.levels;
+    const int16_t top = mainglobals.interpreter.leveldepth;
+    if (!HandleIsLive(levels) || top < 0) return 0;
+    const int32_t kept = int32_t(GetHandleSize(levels) / Size(sizeof(LevelRecord)));
+    int16_t handlers = 0;
+    for (int32_t i = 0; i <= top && i < kept; i++)
+        if (reinterpret_cast<const LevelRecord*>(HandlePtr(levels))[i].kind == kLevelStatement) handlers++;
+    return handlers;
 }
 
 bool contains(std::string_view text, std::string_view part) {
@@ -151,8 +160,9 @@ void debugfailed(HierSlot* slot, Atom* stmt, int16_t err) {
 void debugexited(HierSlot* slot, Atom* name, Handle vars, int16_t r) {
     (void)slot, (void)name, (void)vars, (void)r;
     AuthoringOwn& own = authoringown();
-    // A step out of the handler stops in the one that called it; with none left, stepping ends.
-    if (own.mode != DebugMode::run && depthnow() <= 0) own.mode = DebugMode::run;
+    // A step out of the handler stops in the one that called it; when the outermost handler ends,
+    // stepping ends with it.
+    if (own.mode != DebugMode::run && depthnow() <= 1) own.mode = DebugMode::run;
     listen();
     if (own.variablewatcher) refreshwatchers();
 }

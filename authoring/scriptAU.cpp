@@ -8,6 +8,7 @@
 #include "editor/shell/windowsMP.h"
 #include "editor/wescript/wescriptMP.h"
 #include "editor/wescript/wescriptMP_view.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/dialogmenus/answerRT.h"
@@ -235,10 +236,14 @@ int16_t savesession(ScriptSession* session) {
 }
 
 void savesessions() {
+    // The windows' ports are taken in turn: the caller's comes back.
+    GrafPtr port = 0;
+    GetPort(&port);
     for (ScriptSession& s : authoringown().sessions) {
         if (!s.window || !pellamy::loadscriptwindow(s.window)) continue;
         if (WEGetModCount(pellamy::currentinstance()) > 0) savesession(&s);
     }
+    SetPort(port);
 }
 
 int32_t insertionline(WindowRef window) {

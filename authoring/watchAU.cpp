@@ -196,7 +196,17 @@ bool marginclick(WindowRef w, Point local) {
     return true;
 }
 
+// The editor's dispatch of an event of a script window, with the window's port current (the editor's
+// own loop keeps it so; here the runtime's is current).
+void toscript(WindowRef w, const EventRecord* e) {
+    SetPort(GetWindowPort(w));
+    pellamy::dispatchevent(e);
+}
+
+int16_t offerevent(const EventRecord* e);
+
 void closescript(WindowRef w) {
+    SetPort(GetWindowPort(w));
     pellamy::runmain(pellamy::kMsgClose, 0, w);
 }
 
@@ -289,10 +299,11 @@ void scriptkey(WindowRef w, const EventRecord* e) {
             closescript(w);
             return;
         }
+        SetPort(GetWindowPort(w));
         pellamy::runmain(pellamy::kMsgCommandKey, c, w);
         return;
     }
-    pellamy::dispatchevent(e);
+    toscript(w, e);
 }
 
 int16_t mousedown(const EventRecord* e) {
@@ -310,7 +321,7 @@ int16_t mousedown(const EventRecord* e) {
             if (TrackBox(w, e->where, inGoAway)) closescript(w);
             return 1;
         }
-        pellamy::dispatchevent(e);
+        toscript(w, e);
         return 1;
     }
     switch (part) {
@@ -428,8 +439,22 @@ void waitatstop() {
 }
 
 int16_t editingevent(const EventRecord* e) {
+    // The editing windows draw in their own ports: the runtime's current port comes back after them.
+    GrafPtr port = 0;
+    GetPort(&port);
+    const int16_t taken = offerevent(e);
+    SetPort(port);
+    return taken;
+}
+
+namespace {
+
+int16_t offerevent(const EventRecord* e) {
     if (!e) {
-        if (const WindowRef front = FrontWindow(); scriptwindow(front)) pellamy::runmain(pellamy::kMsgIdle, 0, front);
+        if (const WindowRef front = FrontWindow(); scriptwindow(front)) {
+            SetPort(GetWindowPort(front));
+            pellamy::runmain(pellamy::kMsgIdle, 0, front);
+        }
         return 0;
     }
     switch (e->what) {
@@ -453,7 +478,7 @@ int16_t editingevent(const EventRecord* e) {
     case activateEvt: {
         const WindowRef w = WindowRef(e->message);
         if (scriptwindow(w)) {
-            pellamy::dispatchevent(e);
+            toscript(w, e);
             return 1;
         }
         if (watcher(w)) {
@@ -470,3 +495,5 @@ int16_t editingevent(const EventRecord* e) {
         return 0;
     }
 }
+
+}  // namespace

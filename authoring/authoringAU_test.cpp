@@ -1,0 +1,247 @@
+// The authoring program headless, on a small project started with its own start-up table: the script
+// window opened by `edit`, edited and handed back into the running object; the debugger's breakpoints,
+// steps and stop; the message watcher's list; the variable watcher's globals; and the player's table,
+// which leaves all of it out.
+#include "authoring/authoringown.h"
+#include "authoring/debugAU.h"
+#include "authoring/scriptAU.h"
+#include "authoring/startupAU.h"
+#include "authoring/watchAU.h"
+#include "editor/shell/windowsMP.h"
+#include "editor/wescript/wescriptMP.h"
+#include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/Windows.h"
+#include "runtime/appshell/mainRT_loop.h"
+#include "runtime/cocoabridge/bridgetables.h"
+#include "runtime/player/mainRT_player_testkit.h"
+#include "runtime/seams/WindowKinds.h"
+#include "runtime/textengine/weRT.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using playerkit::PlayerRun;
+using playerkit::TempProject;
+using playerkit::typedfresh;
+
+constexpr const char* kManifest =
+    "project\n"
+    "window \"Demo\" rect 60,100,360,500\n"
+    "background \"B\"\n"
+    "card \"One\" background \"B\" script card.script\n"
+    "button \"Go\" rect 100,100,130,200 script go.script\n"
+    "field \"Out\" rect 150,20,200,380\n";
+
+// Each line leaves its mark in the field, so that how far a run went shows there.
+constexpr const char* kGoScript =
+    "on mouseUp\r"                             // 1
+    "  put 1 into x\r"                         // 2
+    "  put x into card field \"Out\"\r"        // 3
+    "  put x + 1 into x\r"                     // 4
+    "  put x into card field \"Out\"\r"        // 5
+    "  tellit x * 10\r"                        // 6
+    "end mouseUp\r"                            // 7
+    "\r"                                       // 8
+    "on tellit n\r"                            // 9
+    "  put \"total\" && n into card field \"Out\"\r"  // 10
+    "end tellit\r";                            // 11
+
+// The card's handlers give and read a global.
+constexpr const char* kCardScript =
+    "on setg v\r  global g\r  put v into g\rend setg\r"
+    "on showg\r  global g\r  put g\rend showg\r";
+
+struct Authoring : ::testing::Test {
+    TempProject project{"authoring", kManifest, {{"go.script", kGoScript}, {"card.script", kCardScript}}};
+    PlayerRun run;
+    std::string program = "Tolvane", headless = "--headless";
+    char* argv[4] = {};
+    std::vector<StartupInstall> table = authoringinstalls();
+
+    void SetUp() override {
+        ASSERT_TRUE(project.built) << project.error;
+        setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
+        argv[0] = program.data(), argv[1] = headless.data(), argv[2] = project.file.data();
+        ASSERT_EQ(tvstartup(3, argv, table), 0);
+        ASSERT_TRUE(mainglobals.appshell.currwind.window);
+    }
+    void TearDown() override {
+        FlushInternalQueue();
+        clearbreakpoints();
+    }
+    std::string out() { return typedfresh("put card field \"Out\""); }
+    // The owner text the sends key the button's script with.
+    std::string buttonowner() {
+        for (const ScriptSession& s : authoringown().sessions)
+            if (s.window) return s.owner;
+        return {};
+    }
+};
+
+void postkey(uint8_t c, uint16_t modifiers = 0) {
+    const EventRecord e{keyDown, c, TickCount(), Point{0, 0}, modifiers};
+    PostEventToInternalQueue(&e);
+}
+
+std::string windowtext(WindowRef w) {
+    if (!pellamy::loadscriptwindow(w)) return {};
+    const WEReference we = pellamy::currentinstance();
+    return std::string(reinterpret_cast<const char*>(HandlePtr(WEGetText(we))), size_t(WEGetTextLength(we)));
+}
+
+TEST_F(Authoring, EditOpensTheScriptAndASavedChangeRunsAtTheNextClick) {
+    typedfresh("edit the script of button \"Go\"");
+    ASSERT_EQ(authoringown().sessions.size(), 1u);
+    const WindowRef w = authoringown().sessions[0].window;
+    ASSERT_TRUE(w);
+    EXPECT_EQ(WindowKind(w), kScriptEditorKind);
+    EXPECT_TRUE(windowkind(w, kClassScriptEditor));
+    EXPECT_NE(windowtext(w).find("put x + 1 into x"), std::string::npos);
+    // Opening it again brings the same window forward.
+    typedfresh("edit script of button \"Go\"");
+    EXPECT_EQ(authoringown().sessions.size(), 1u);
+
+    // The person changes "x + 1" to "x + 5" in the window and saves.
+    ASSERT_TRUE(pellamy::loadscriptwindow(w));
+    const WEReference we = pellamy::currentinstance();
+    const int32_t at = int32_t(windowtext(w).find("x + 1")) + 4;
+    WESetSelection(at, at + 1, we);
+    WEInsert("5", 1, nilhandle, nilhandle, we);
+    pellamy::storescriptwindow();
+    ASSERT_EQ(savesession(&authoringown().sessions[0]), 0);
+    typedfresh("send mouseUp to button \"Go\"");
+    EXPECT_EQ(out(), "total 60");
+    // The whole script came back, its other handler too.
+    EXPECT_EQ(typedfresh("put the number of lines of the script of button \"Go\""), "11");
+
+    // Closing hands the script back once more and ends the session.
+    pellamy::runmain(pellamy::kMsgClose, 0, w);
+    EXPECT_TRUE(authoringown().sessions.empty());
+    typedfresh("send mouseUp to button \"Go\"");
+    EXPECT_EQ(out(), "total 60");
+}
+
+TEST_F(Authoring, EditAnswersAnErrorForNoScriptAndThePlayerKeepsItAMessage) {
+    EXPECT_NE(playerkit::typederror("edit the script of button \"Nothing\""), 0);
+    EXPECT_TRUE(authoringown().sessions.empty());
+}
+
+TEST_F(Authoring, ClickAndTypeInTheScriptWindowEditOnlyAtTheClick) {
+    typedfresh("edit the script of button \"Go\"");
+    const WindowRef w = authoringown().sessions.at(0).window;
+    ASSERT_TRUE(pellamy::loadscriptwindow(w));
+    // A click at the start of line 2's text, as the platform gives it (global coordinates).
+    const WEReference we = pellamy::currentinstance();
+    const int32_t line2 = int32_t(windowtext(w).find("put 1"));
+    LongPt p{};
+    int16_t height = 0;
+    WEGetPoint(line2, 0, &p, &height, we);
+    const Rect b = WindowBounds(w);
+    const Point where{int16_t(b.top + p.v + 2), int16_t(b.left + p.h + 1)};
+    const EventRecord down{mouseDown, 0, TickCount(), where, 0};
+    const EventRecord up{mouseUp, 0, TickCount(), where, 0};
+    PostHeadlessEvent(&down);
+    PostHeadlessEvent(&up);
+    const EventRecord key{keyDown, uint32_t('#'), TickCount(), where, 0};
+    PostHeadlessEvent(&key);
+    while (HeadlessEventCount() > 0) looppass();
+    const std::string text = windowtext(w);
+    EXPECT_NE(text.find("#put 1 into x"), std::string::npos) << text;
+    EXPECT_NE(text.find("end tellit"), std::string::npos) << text;
+}
+
+// How far a click on the button runs with the debugger's keys typed ahead: what the field shows.
+struct Steps {
+    int32_t breakline;
+    const char* keys;  // the keys typed at the stops, in order
+    const char* shown;
+};
+
+TEST_F(Authoring, BreakpointsAndStepsStopWhereTheyShould) {
+    typedfresh("edit the script of button \"Go\"");
+    const std::string key = buttonowner();
+    ASSERT_FALSE(key.empty());
+    const Steps cases[] = {
+        {2, ".", ""},              // stopped before line 2 and ended there: nothing ran
+        {2, "ss.", "1"},           // lines 2 and 3 ran, then the stop at line 4 ended the handler
+        {2, "r", "total 20"},      // run on to the end
+        {6, "i.", "2"},            // into tellit, stopped at its first line
+        {6, "s.", "total 20"},     // over tellit: the handler ends with it, no stop is left
+        {10, "o.", "total 20"},    // out of tellit: nothing of the caller is left to stop at
+    };
+    for (const Steps& c : cases) {
+        SCOPED_TRACE(c.keys);
+        typedfresh("put empty into card field \"Out\"");
+        ASSERT_TRUE(togglebreakpoint(key, c.breakline));
+        EXPECT_EQ(mainglobals.interpreter.debugging, 1);
+        for (const char* k = c.keys; *k; k++) postkey(uint8_t(*k));
+        typedfresh("send mouseUp to button \"Go\"");
+        EXPECT_EQ(out(), c.shown);
+        EXPECT_FALSE(authoringown().stopped);
+        FlushInternalQueue();
+        ASSERT_FALSE(togglebreakpoint(key, c.breakline));
+    }
+    // No breakpoint, no watcher: the executor is not asked.
+    closewatcher(authoringown().variablewatcher);
+    EXPECT_EQ(mainglobals.interpreter.debugging, 0);
+}
+
+TEST_F(Authoring, TheMessageWatcherListsTheMessagesInOrderAndFilters) {
+    openmessagewatcher();
+    EXPECT_EQ(mainglobals.interpreter.debugging, 1);
+    typedfresh("send mouseUp to button \"Go\"");
+    std::vector<std::string> names;
+    for (const WatchedMessage& m : filteredmessages()) names.push_back(m.name);
+    const std::vector<std::string> expected = {"mouseUp", "tellit"};
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(names.end() - 2, names.end()), expected);
+    EXPECT_NE(filteredmessages().back().target.find("button"), std::string::npos);
+    authoringown().filter = "TELL";
+    ASSERT_EQ(filteredmessages().size(), 1u);
+    EXPECT_EQ(filteredmessages()[0].name, "tellit");
+    closewatcher(authoringown().messagewatcher);
+    EXPECT_EQ(mainglobals.interpreter.debugging, 0);
+    EXPECT_TRUE(authoringown().messages.empty());
+}
+
+TEST_F(Authoring, TheVariableWatcherShowsAndEditsTheGlobals) {
+    typedfresh("setg 41");
+    readvariables();
+    const auto& list = authoringown().variables;
+    const auto g = std::find_if(list.begin(), list.end(), [](const WatchedVariable& v) { return v.name == "g"; });
+    ASSERT_NE(g, list.end());
+    EXPECT_EQ(g->value, "41");
+    ASSERT_EQ(setvariable(size_t(g - list.begin()), "42"), 0);
+    EXPECT_EQ(typedfresh("showg"), "42");
+    EXPECT_NE(setvariable(list.size(), "1"), 0);
+}
+
+TEST_F(Authoring, AScriptErrorOpensTheScriptAtTheFailingLine) {
+    typedfresh("set the script of button \"Go\" to \"on mouseUp\" & return & \"put 1 into x\" & return & "
+               "\"put x / zork() into x\" & return & \"end mouseUp\"");
+    testing::internal::CaptureStderr();
+    typedfresh("click at 150,115");
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(authoringown().sessions.size(), 1u);
+    EXPECT_EQ(insertionline(authoringown().sessions[0].window), 3);
+}
+
+TEST(AuthoringTable, ThePlayerTableKeepsItsStandInsAndTolvaneReplacesThem) {
+    const std::vector<StartupInstall> table = authoringinstalls();
+    for (const char* name : {"debughooks", "editinghooks", "errorhooks", "commandtable"}) {
+        SCOPED_TRACE(name);
+        const StartupInstall* player = findstartupinstall(name);
+        ASSERT_TRUE(player);
+        const auto mine = std::find_if(table.begin(), table.end(),
+                                       [&](const StartupInstall& r) { return std::string_view(r.name) == name; });
+        ASSERT_NE(mine, table.end());
+        EXPECT_NE(mine->install, player->install);
+    }
+    EXPECT_EQ(table.size(), startupinstalls().size() + 1);
+}
+
+}  // namespace
