@@ -48,6 +48,7 @@ struct ScriptSession {
     WindowRef window = 0;
     std::string owner;
     Handle script{};
+    Rect bounds{};  // the window's bounds the window was last told of
 };
 
 struct AuthoringOwn {

@@ -220,6 +220,7 @@ int16_t openscriptof(std::string_view owner, int32_t line) {
     SetWindowKind(window, kScriptEditorKind);
     SetWindowTitle(window, "Script of " + std::string(owner));
     own.sessions.back().window = window;
+    own.sessions.back().bounds = WindowBounds(window);
     gotoline(window, line);
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "runtime/appshell/mainRT_layout.h"
 #include "runtime/seams/DialogSeam.h"
 #include "runtime/seams/WindowKinds.h"
+#include "runtime/seams/WindowSeam.h"
 #include "runtime/textengine/weRT.h"
 
 #include <algorithm>
@@ -196,17 +197,24 @@ bool marginclick(WindowRef w, Point local) {
     return true;
 }
 
+// The window's port current, for the platform and for the window seam, whose mouse the text engine
+// tracks a click with (in the seam's port's coordinates).
+void useport(WindowRef w) {
+    SetPort(GetWindowPort(w));
+    windowseam().SetPort(GetWindowPort(w));
+}
+
 // The editor's dispatch of an event of a script window, with the window's port current (the editor's
 // own loop keeps it so; here the runtime's is current).
 void toscript(WindowRef w, const EventRecord* e) {
-    SetPort(GetWindowPort(w));
+    useport(w);
     pellamy::dispatchevent(e);
 }
 
 int16_t offerevent(const EventRecord* e);
 
 void closescript(WindowRef w) {
-    SetPort(GetWindowPort(w));
+    useport(w);
     pellamy::runmain(pellamy::kMsgClose, 0, w);
 }
 
@@ -299,7 +307,7 @@ void scriptkey(WindowRef w, const EventRecord* e) {
             closescript(w);
             return;
         }
-        SetPort(GetWindowPort(w));
+        useport(w);
         pellamy::runmain(pellamy::kMsgCommandKey, c, w);
         return;
     }
@@ -439,20 +447,38 @@ void waitatstop() {
 }
 
 int16_t editingevent(const EventRecord* e) {
-    // The editing windows draw in their own ports: the runtime's current port comes back after them.
+    // The editing windows draw in their own ports: the runtime's current ports come back after them.
     GrafPtr port = 0;
     GetPort(&port);
+    const GrafPtr seamport = windowseam().GetPort();
     const int16_t taken = offerevent(e);
     SetPort(port);
+    windowseam().SetPort(seamport);
     return taken;
 }
 
 namespace {
 
+// The script windows the window manager moved or sized since the last pass hear of it, as the
+// editor's own loop tells them (the runtime's loop tells only its card windows).
+void checkmoves() {
+    for (ScriptSession& s : authoringown().sessions) {
+        if (!s.window) continue;
+        const Rect now = WindowBounds(s.window);
+        if (now.top == s.bounds.top && now.left == s.bounds.left && now.bottom == s.bounds.bottom &&
+            now.right == s.bounds.right)
+            continue;
+        s.bounds = now;
+        useport(s.window);
+        pellamy::runmain(pellamy::kMsgResized, 0, s.window);
+    }
+}
+
 int16_t offerevent(const EventRecord* e) {
+    checkmoves();
     if (!e) {
         if (const WindowRef front = FrontWindow(); scriptwindow(front)) {
-            SetPort(GetWindowPort(front));
+            useport(front);
             pellamy::runmain(pellamy::kMsgIdle, 0, front);
         }
         return 0;
