@@ -25,10 +25,12 @@ struct Breakpoint {
     int32_t line = 0;
 };
 
-// One message the message watcher lists: its name and the object it was sent to.
+// One message the message watcher lists: its name and the object it was sent to (the target), and how
+// many times in a row it was sent so (the idle messages of every pass are one line).
 struct WatchedMessage {
     std::string name;
     std::string target;
+    int32_t count = 1;
 };
 
 // One variable the variable watcher lists: its name and value as text, and where its record is

@@ -5,6 +5,8 @@
 #include "authoring/watchAU.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/sendRT.h"
+#include "runtime/interpreter/senderRT.h"
+#include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/fred.h"
 #include "runtime/types/varrecord.h"
@@ -174,7 +176,19 @@ void debugmessage(HierSlot* start, const Atom* message, const uint8_t* text) {
                                                    message->text[0])
                                      : std::string(reinterpret_cast<const char*>(text + message->offset),
                                                    size_t(std::max(message->length, 0)));
-    own.messages.push_back(WatchedMessage{std::move(name), slotowner(start)});
+    std::string target = slotowner(start);
+    fred value{};
+    if (targetvalue(&value) == 0) {
+        Str255 text{};
+        fredtotext(&value, text);
+        if (text[0]) target.assign(reinterpret_cast<const char*>(text + 1), text[0]);
+    }
+    disposfred(&value);
+    if (!own.messages.empty() && own.messages.back().name == name && own.messages.back().target == target) {
+        own.messages.back().count++;
+    } else {
+        own.messages.push_back(WatchedMessage{std::move(name), std::move(target)});
+    }
     if (own.messages.size() > kWatchedMessages)
         own.messages.erase(own.messages.begin(),
                            own.messages.begin() + ptrdiff_t(own.messages.size() - kWatchedMessages));

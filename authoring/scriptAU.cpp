@@ -247,6 +247,11 @@ void savesessions() {
     SetPort(port);
 }
 
+bool breakpointat(WindowRef window, int32_t line) {
+    const ScriptSession* s = sessionof(window);
+    return s && hasbreakpoint(s->owner, line);
+}
+
 int32_t insertionline(WindowRef window) {
     if (!pellamy::loadscriptwindow(window)) return 0;
     const WEReference we = pellamy::currentinstance();

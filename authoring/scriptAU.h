@@ -36,5 +36,7 @@ ScriptSession* sessionof(WindowRef window);
 int16_t savesession(ScriptSession* session);
 // Saves every session whose window holds changes not handed back yet.
 void savesessions();
+// Whether the line of the script window has a breakpoint (the margin's mark).
+bool breakpointat(WindowRef window, int32_t line);
 // The line (from 1) the insertion point of a session's window is on.
 int32_t insertionline(WindowRef window);

@@ -76,6 +76,7 @@ constexpr StartupInstall kAddedRows[] = {
                                                                    .runscript = pellamy::runscript,
                                                                    .runedit = pellamy::nowindowmodule,
                                                                    .runmenu = pellamy::nowindowmodule};
+         pellamy::mainglobals.hooks.scripts = pellamy::ScriptWindowHooks{.linemarked = breakpointat};
          pellamy::EditorScriptState& s = pellamy::mainglobals.script;
          s.prefsread = 1;
          s.usesyntaxcolor = 1;

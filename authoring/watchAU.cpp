@@ -110,7 +110,8 @@ void drawmessagewatcher(WindowRef w) {
     const size_t first = shown.size() > size_t(fit) ? shown.size() - size_t(fit) : 0;
     int16_t v = int16_t(kHeaderHeight + kRowHeight);
     for (size_t i = first; i < shown.size(); i++) {
-        drawtext(6, v, shown[i].name + "  to  " + shown[i].target);
+        const std::string times = shown[i].count > 1 ? " (" + std::to_string(shown[i].count) + " times)" : "";
+        drawtext(6, v, shown[i].name + times + "  to  " + shown[i].target);
         v = int16_t(v + kRowHeight);
     }
     FlushWindowRect(w, &port);
@@ -385,7 +386,7 @@ WindowRef openmessagewatcher() {
     AuthoringOwn& own = authoringown();
     if (!own.messagewatcher) {
         own.messages.clear();
-        own.messagewatcher = newwatcher(kMessageWatcherKind, Rect{60, 520, 420, 900}, "Message Watcher");
+        own.messagewatcher = newwatcher(kMessageWatcherKind, Rect{400, 20, 660, 500}, "Message Watcher");
         listen();
     }
     BringToFront(own.messagewatcher);
@@ -396,7 +397,7 @@ WindowRef openmessagewatcher() {
 WindowRef openvariablewatcher() {
     AuthoringOwn& own = authoringown();
     if (!own.variablewatcher) {
-        own.variablewatcher = newwatcher(kVariableWatcherKind, Rect{440, 520, 760, 900}, "Variable Watcher");
+        own.variablewatcher = newwatcher(kVariableWatcherKind, Rect{370, 520, 660, 1000}, "Variable Watcher");
         listen();
     }
     readvariables();
