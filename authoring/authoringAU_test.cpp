@@ -4,6 +4,7 @@
 // which leaves all of it out.
 #include "authoring/authoringown.h"
 #include "authoring/debugAU.h"
+#include "authoring/filtersAU.h"
 #include "authoring/scriptAU.h"
 #include "authoring/startupAU.h"
 #include "authoring/watchAU.h"
@@ -15,11 +16,15 @@
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/player/mainRT_player_testkit.h"
 #include "runtime/seams/WindowKinds.h"
+#include "runtime/objectrefs/objrefRT.h"
+#include "runtime/picturesio/filtersRT.h"
+#include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/textengine/weRT.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -34,7 +39,8 @@ constexpr const char* kManifest =
     "background \"B\"\n"
     "card \"One\" background \"B\" script card.script\n"
     "button \"Go\" rect 100,100,130,200 script go.script\n"
-    "field \"Out\" rect 150,20,200,380\n";
+    "field \"Out\" rect 150,20,200,380\n"
+    "graphic rectangle Pic rect 20,250,80,350\n";
 
 // Each line leaves its mark in the field, so that how far a run went shows there.
 constexpr const char* kGoScript =
@@ -242,6 +248,91 @@ TEST(AuthoringTable, ThePlayerTableKeepsItsStandInsAndTolvaneReplacesThem) {
         EXPECT_NE(mine->install, player->install);
     }
     EXPECT_EQ(table.size(), startupinstalls().size() + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The list of the filters' rows as the editor shows them.
+std::vector<std::string> rows(Handle filters) {
+    std::vector<std::string> out;
+    for (int16_t i = 0; i < countfilters(filters); i++) out.push_back(filterrow(filters, i));
+    return out;
+}
+
+TEST(FilterEditor, TheListOperationsKeepEveryOtherFilterAsStored) {
+    Handle filters = nilhandle;
+    const std::string params("\x00\x01\xFE\x7F", 4);
+    ASSERT_EQ(addnewfilter(&filters, "soft", FourCC("blur"), params), 0);
+    ASSERT_EQ(addnewfilter(&filters, "crisp", FourCC("shrp"), params), 0);
+    ASSERT_EQ(addnewfilter(&filters, "odd", FourCC("zzzz"), std::string(200, 'x')), 0);
+    EXPECT_EQ(rows(filters), (std::vector<std::string>{"on  soft  'blur'  4 bytes", "on  crisp  'shrp'  4 bytes",
+                                                        "on  odd  'zzzz'  200 bytes  (not drawn here)"}));
+    // The last to the front, then the first back to the end: the order goes round and comes back.
+    ASSERT_EQ(movefilter(&filters, 2, 0), 0);
+    EXPECT_EQ(rows(filters)[0], "on  odd  'zzzz'  200 bytes  (not drawn here)");
+    EXPECT_EQ(rows(filters)[1], "on  soft  'blur'  4 bytes");
+    ASSERT_EQ(movefilter(&filters, 0, 2), 0);
+    EXPECT_EQ(rows(filters)[2], "on  odd  'zzzz'  200 bytes  (not drawn here)");
+    EXPECT_NE(movefilter(&filters, 0, 3), 0);
+    ASSERT_EQ(renamefilter(&filters, 1, "sharp"), 0);
+    ASSERT_EQ(retypefilter(&filters, 1, FourCC("edge")), 0);
+    ASSERT_EQ(redatafilter(&filters, 0, "\x05"), 0);
+    EXPECT_NE(redatafilter(&filters, 0, ""), 0);  // a filter without data could not be read back
+    enablefilterbyidx(filters, 2, 0);
+    EXPECT_EQ(rows(filters), (std::vector<std::string>{"on  soft  'blur'  1 bytes", "on  sharp  'edge'  4 bytes",
+                                                        "off odd  'zzzz'  200 bytes  (not drawn here)"}));
+    Handle entry = getfilterbyidx(filters, 1);
+    Handle data = nilhandle;
+    OSType effect = 0;
+    uint8_t reserved = 0;
+    int16_t on = 0;
+    Str255 name{};
+    int32_t length = 0;
+    ASSERT_TRUE(unFlattenFilterInfo(entry, &effect, &reserved, &on, name, &length, &data));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(HandlePtr(data)), size_t(length)), params);
+    DisposeHandle(entry);
+    DisposeHandle(data);
+    DisposeHandle(filters);
+}
+
+TEST(FilterEditor, ParametersAreTypedAsHexadecimal) {
+    std::string bytes;
+    EXPECT_EQ(tohex(std::string("\x00\xAB\x10", 3)), "00AB10");
+    ASSERT_TRUE(fromhex("00 ab 10", &bytes));
+    EXPECT_EQ(bytes, std::string("\x00\xAB\x10", 3));
+    for (const char* bad : {"0", "0g", "12 3"}) EXPECT_FALSE(fromhex(bad, &bytes)) << bad;
+}
+
+TEST_F(Authoring, EditFiltersOpensTheEditorOnAGraphicThatShowsAPicture) {
+    EXPECT_NE(playerkit::typederror("edit the filters of button \"Go\""), 0);
+    EXPECT_FALSE(authoringown().filterwindow);
+    const std::string png =
+        (std::filesystem::path(__FILE__).parent_path().parent_path() / "runtime/picturesio/testdata/pict_fill.png")
+            .string();
+    typedfresh("set the picture of graphic \"Pic\" to file \"" + png + "\"");
+    typedfresh("edit filter 1 of graphic \"Pic\"");
+    ASSERT_TRUE(authoringown().filterwindow);
+    EXPECT_EQ(WindowKind(authoringown().filterwindow), kFilterEditorKind);
+    EXPECT_EQ(authoringown().filterselected, 0);
+    // Two filters in the spot's list, then a click on Remove with the first selected.
+    ObjectDescriptor d{};
+    ASSERT_EQ(resolveowner(authoringown().filterowner, &d), 0);
+    SpotRecord spot{};
+    ASSERT_TRUE(getspotat(d.spotlist, d.spotindex, &spot));
+    Handle filters = GetPictFilterHandle(spotpictalt(&spot));
+    const Handle before = filters;
+    ASSERT_EQ(addnewfilter(&filters, "first", FourCC("blur"), "abcd"), 0);
+    ASSERT_EQ(addnewfilter(&filters, "second", FourCC("solr"), "abcd"), 0);
+    if (filters != before) SetPictFilterHandle(spotpictalt(&spot), filters);
+    writeobj(&d);
+    const Rect b = WindowBounds(authoringown().filterwindow);
+    const EventRecord click{mouseDown, 0, TickCount(), Point{int16_t(b.top + 12), int16_t(b.left + 6 + 56 + 20)}, 0};
+    ASSERT_EQ(editingevent(&click), 1);
+    EXPECT_EQ(typedfresh("put the filters of graphic \"Pic\""), "second");
+    closefilters();
+    EXPECT_FALSE(authoringown().filterwindow);
 }
 
 }  // namespace

@@ -69,6 +69,10 @@ struct AuthoringOwn {
     std::vector<WatchedVariable> variables;
     WindowRef messagewatcher = 0;
     WindowRef variablewatcher = 0;
+    // ---- the picture-filter editor: its window, the image spot's owner text, the selected filter ----
+    WindowRef filterwindow = 0;
+    std::string filterowner;
+    int16_t filterselected = -1;
     // ---- the script editor ----
     std::vector<ScriptSession> sessions;
     int32_t lastsession = 0;  // the key the last session was given

@@ -2,6 +2,7 @@
 #include "authoring/scriptAU.h"
 
 #include "authoring/debugAU.h"
+#include "authoring/filtersAU.h"
 #include "authoring/watchAU.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/mainloopMP.h"
@@ -31,11 +32,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-// Resolves the owner text into the descriptor (held: the caller writes it back): 0, or the reference's
-// error.
-int16_t resolve(std::string_view owner, ObjectDescriptor* desc) {
+int16_t resolveowner(std::string_view owner, ObjectDescriptor* desc) {
     Handle text = nilhandle, list = nilhandle;
     if (ptrtonewh(owner.data(), int32_t(owner.size()), &text) != 0 || !HandleIsLive(text)) return kErrNoMemory;
     int16_t err = tokenize(text, &list);
@@ -49,6 +46,12 @@ int16_t resolve(std::string_view owner, ObjectDescriptor* desc) {
     if (HandleIsLive(list)) DebugDisposeHandle(list);
     DebugDisposeHandle(text);
     return err;
+}
+
+namespace {
+
+int16_t resolve(std::string_view owner, ObjectDescriptor* desc) {
+    return resolveowner(owner, desc);
 }
 
 int16_t ownerkindof(uint16_t kind) {
@@ -263,6 +266,8 @@ int32_t insertionline(WindowRef window) {
 int16_t comedit(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     Atom* a = atom + 1;
     if (a->id == atom_the) a++;
+    // The picture filters of an image spot have their own editor.
+    if (a->id == atom_filters || a->id == atom_filter) return editfilterscommand(context, a, text, vars);
     if (a->id != atom_script) return kErrBadParameter;
     a++;
     if (a->id == atom_of) a++;

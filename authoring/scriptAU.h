@@ -21,6 +21,9 @@
 // front), with the insertion at the start of the line (0: where the script's tail left it): 0, or 2
 // when the text names no object that has a script.
 int16_t openscriptof(std::string_view owner, int32_t line);
+// Resolves an owner text into the descriptor (held: the caller writes it back): 0, or the reference's
+// error.
+int16_t resolveowner(std::string_view owner, ObjectDescriptor* desc);
 // The owner text of the object the descriptor names ("" when it has none).
 std::string ownerof(const ObjectDescriptor* desc);
 

@@ -3,6 +3,7 @@
 
 #include "authoring/authoringown.h"
 #include "authoring/debugAU.h"
+#include "authoring/filtersAU.h"
 #include "authoring/scriptAU.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/mainloopMP.h"
@@ -318,6 +319,7 @@ void scriptkey(WindowRef w, const EventRecord* e) {
 int16_t mousedown(const EventRecord* e) {
     WindowRef w = 0;
     const int16_t part = FindWindow(e->where, &w);
+    if (filtereditor(w)) return filterevent(w, e);
     if (!scriptwindow(w) && !watcher(w)) {
         // A click elsewhere (a card window's): the scripts changed are handed back first, so that the
         // click runs them.
@@ -489,6 +491,7 @@ int16_t offerevent(const EventRecord* e) {
     case autoKey: {
         if (e->what == keyDown && debuggerkey(e)) return 1;
         const WindowRef front = FrontWindow();
+        if (filtereditor(front)) return e->what == keyDown ? filterevent(front, e) : 1;
         if (watcher(front)) {
             if (e->what == keyDown) watcherkey(front, e);
             return 1;
@@ -504,6 +507,7 @@ int16_t offerevent(const EventRecord* e) {
     case updateEvt:
     case activateEvt: {
         const WindowRef w = WindowRef(e->message);
+        if (filtereditor(w)) return e->what == updateEvt ? filterevent(w, e) : 1;
         if (scriptwindow(w)) {
             toscript(w, e);
             return 1;
