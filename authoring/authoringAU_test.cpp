@@ -24,7 +24,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -333,6 +335,24 @@ TEST_F(Authoring, EditFiltersOpensTheEditorOnAGraphicThatShowsAPicture) {
     EXPECT_EQ(typedfresh("put the filters of graphic \"Pic\""), "second");
     closefilters();
     EXPECT_FALSE(authoringown().filterwindow);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Authoring, EditUserPropsEditsTheRunningObjectsProperties) {
+    typedfresh("define colour of button \"Go\"");
+    typedfresh("set the colour of button \"Go\" to \"red\"");
+    // Without a display the property window reads its moves on the terminal: select, retype, OK.
+    const std::filesystem::path moves = project.dir / "moves.txt";
+    std::ofstream(moves) << "select 1\ntext blue\nok\n";
+    ASSERT_TRUE(std::freopen(moves.c_str(), "r", stdin));
+    testing::internal::CaptureStdout();
+    typedfresh("edit the userProps of button \"Go\"");
+    testing::internal::GetCapturedStdout();
+    std::freopen("/dev/null", "r", stdin);
+    EXPECT_EQ(typedfresh("put the colour of button \"Go\""), "blue");
 }
 
 }  // namespace

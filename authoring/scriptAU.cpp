@@ -6,12 +6,15 @@
 #include "authoring/watchAU.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/mainloopMP.h"
+#include "editor/uprop/upropMP.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/wescript/wescriptMP.h"
 #include "editor/wescript/wescriptMP_view.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Windows.h"
+#include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/recordstore/virtRT.h"
 #include "runtime/dialogmenus/answerRT.h"
 #include "runtime/getters/objslotRT.h"
 #include "runtime/interpreter/errorRT.h"
@@ -263,11 +266,44 @@ int32_t insertionline(WindowRef window) {
     return lineat(HandlePtr(WEGetText(we)), a);
 }
 
+int16_t edituprops(const ObjectDescriptor* desc) {
+    ObjSlot slot{};
+    if (objectslot(desc, ObjSlotKind::userprops, &slot) != 0) return kErrBadParameter;
+    Handle list = slothandle(slot);
+    const bool made = !HandleIsLive(list);
+    if (made) list = NewHandle(0);
+    if (!HandleIsLive(list)) return kErrNoMemory;
+    const std::string owner = ownerof(desc);
+    Handle name = nilhandle;
+    ptrtonewh(owner.data(), int32_t(owner.size()), &name);
+    const pellamy::EditorObjectRequest request{ownerkindof(desc->kind), 0, 0, 0, name, nilhandle, Rect{}};
+    // The window edits its own copy and hands the result back into the list after OK.
+    const int16_t changed = pellamy::dlogprop(list, &request);
+    if (HandleIsLive(name)) DebugDisposeHandle(name);
+    if (!changed) {
+        if (made) DisposeHandle(list);
+        return 0;
+    }
+    if (made) setslothandle(slot, list);
+    checkerr(changevir(slot.project, slot.record), "scriptAU", "edituprops", __LINE__);
+    return 0;
+}
+
 int16_t comedit(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     Atom* a = atom + 1;
     if (a->id == atom_the) a++;
-    // The picture filters of an image spot have their own editor.
+    // The picture filters of an image spot have their own editor, the user properties theirs.
     if (a->id == atom_filters || a->id == atom_filter) return editfilterscommand(context, a, text, vars);
+    if (a->id == atom_userprops) {
+        a++;
+        if (a->id == atom_of) a++;
+        ObjectDescriptor desc{};
+        int32_t used = 0;
+        if (const int16_t err = scanobj(context, a, text, vars, &used, &desc)) return err;
+        const int16_t err = edituprops(&desc);
+        writeobj(&desc);
+        return err;
+    }
     if (a->id != atom_script) return kErrBadParameter;
     a++;
     if (a->id == atom_of) a++;

@@ -27,7 +27,13 @@ int16_t resolveowner(std::string_view owner, ObjectDescriptor* desc);
 // The owner text of the object the descriptor names ("" when it has none).
 std::string ownerof(const ObjectDescriptor* desc);
 
-// "edit [the] script of OBJECT": the script of the object opened in the script window.
+// The object's user properties in the editor's property window; after OK they replace the object's
+// and its record is marked changed. 0, or 2 for an object without user properties.
+int16_t edituprops(const ObjectDescriptor* desc);
+
+// "edit [the] script of OBJECT": the script of the object opened in the script window; "edit [the]
+// filters of GRAPHIC" and "edit filter N of GRAPHIC" open the picture-filter editor, "edit [the]
+// userProps of OBJECT" the property window.
 int16_t comedit(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 
 // The script error report's alert: the player's, then the failing script opened at its line.
