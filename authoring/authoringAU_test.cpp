@@ -35,33 +35,30 @@ using playerkit::PlayerRun;
 using playerkit::TempProject;
 using playerkit::typedfresh;
 
-constexpr const char* kManifest =
-    "project\n"
-    "window \"Demo\" rect 60,100,360,500\n"
-    "background \"B\"\n"
-    "card \"One\" background \"B\" script card.script\n"
-    "button \"Go\" rect 100,100,130,200 script go.script\n"
-    "field \"Out\" rect 150,20,200,380\n"
-    "graphic rectangle Pic rect 20,250,80,350\n";
+constexpr const char* kManifest = "project\n"
+                                  "window \"Demo\" rect 60,100,360,500\n"
+                                  "background \"B\"\n"
+                                  "card \"One\" background \"B\" script card.script\n"
+                                  "button \"Go\" rect 100,100,130,200 script go.script\n"
+                                  "field \"Out\" rect 150,20,200,380\n"
+                                  "graphic rectangle Pic rect 20,250,80,350\n";
 
 // Each line leaves its mark in the field, so that how far a run went shows there.
-constexpr const char* kGoScript =
-    "on mouseUp\r"                             // 1
-    "  put 1 into x\r"                         // 2
-    "  put x into card field \"Out\"\r"        // 3
-    "  put x + 1 into x\r"                     // 4
-    "  put x into card field \"Out\"\r"        // 5
-    "  tellit x * 10\r"                        // 6
-    "end mouseUp\r"                            // 7
-    "\r"                                       // 8
-    "on tellit n\r"                            // 9
-    "  put \"total\" && n into card field \"Out\"\r"  // 10
-    "end tellit\r";                            // 11
+constexpr const char* kGoScript = "on mouseUp\r"                                    // 1
+                                  "  put 1 into x\r"                                // 2
+                                  "  put x into card field \"Out\"\r"               // 3
+                                  "  put x + 1 into x\r"                            // 4
+                                  "  put x into card field \"Out\"\r"               // 5
+                                  "  tellit x * 10\r"                               // 6
+                                  "end mouseUp\r"                                   // 7
+                                  "\r"                                              // 8
+                                  "on tellit n\r"                                   // 9
+                                  "  put \"total\" && n into card field \"Out\"\r"  // 10
+                                  "end tellit\r";                                   // 11
 
 // The card's handlers give and read a global.
-constexpr const char* kCardScript =
-    "on setg v\r  global g\r  put v into g\rend setg\r"
-    "on showg\r  global g\r  put g\rend showg\r";
+constexpr const char* kCardScript = "on setg v\r  global g\r  put v into g\rend setg\r"
+                                    "on showg\r  global g\r  put g\rend showg\r";
 
 struct Authoring : ::testing::Test {
     TempProject project{"authoring", kManifest, {{"go.script", kGoScript}, {"card.script", kCardScript}}};
@@ -174,12 +171,12 @@ TEST_F(Authoring, BreakpointsAndStepsStopWhereTheyShould) {
     const std::string key = buttonowner();
     ASSERT_FALSE(key.empty());
     const Steps cases[] = {
-        {2, ".", ""},              // stopped before line 2 and ended there: nothing ran
-        {2, "ss.", "1"},           // lines 2 and 3 ran, then the stop at line 4 ended the handler
-        {2, "r", "total 20"},      // run on to the end
-        {6, "i.", "2"},            // into tellit, stopped at its first line
-        {6, "s.", "total 20"},     // over tellit: the handler ends with it, no stop is left
-        {10, "o.", "total 20"},    // out of tellit: nothing of the caller is left to stop at
+        {2, ".", ""},            // stopped before line 2 and ended there: nothing ran
+        {2, "ss.", "1"},         // lines 2 and 3 ran, then the stop at line 4 ended the handler
+        {2, "r", "total 20"},    // run on to the end
+        {6, "i.", "2"},          // into tellit, stopped at its first line
+        {6, "s.", "total 20"},   // over tellit: the handler ends with it, no stop is left
+        {10, "o.", "total 20"},  // out of tellit: nothing of the caller is left to stop at
     };
     for (const Steps& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -220,7 +217,8 @@ TEST_F(Authoring, TheVariableWatcherShowsAndEditsTheGlobals) {
     typedfresh("setg 41");
     readvariables();
     const auto& list = authoringown().variables;
-    const auto g = std::find_if(list.begin(), list.end(), [](const WatchedVariable& v) { return v.name == "g"; });
+    const auto g =
+        std::find_if(list.begin(), list.end(), [](const WatchedVariable& v) { return v.name == "g"; });
     ASSERT_NE(g, list.end());
     EXPECT_EQ(g->value, "41");
     ASSERT_EQ(setvariable(size_t(g - list.begin()), "42"), 0);
@@ -244,8 +242,9 @@ TEST(AuthoringTable, ThePlayerTableKeepsItsStandInsAndTolvaneReplacesThem) {
         SCOPED_TRACE(name);
         const StartupInstall* player = findstartupinstall(name);
         ASSERT_TRUE(player);
-        const auto mine = std::find_if(table.begin(), table.end(),
-                                       [&](const StartupInstall& r) { return std::string_view(r.name) == name; });
+        const auto mine = std::find_if(table.begin(), table.end(), [&](const StartupInstall& r) {
+            return std::string_view(r.name) == name;
+        });
         ASSERT_NE(mine, table.end());
         EXPECT_NE(mine->install, player->install);
     }
@@ -269,8 +268,9 @@ TEST(FilterEditor, TheListOperationsKeepEveryOtherFilterAsStored) {
     ASSERT_EQ(addnewfilter(&filters, "soft", FourCC("blur"), params), 0);
     ASSERT_EQ(addnewfilter(&filters, "crisp", FourCC("shrp"), params), 0);
     ASSERT_EQ(addnewfilter(&filters, "odd", FourCC("zzzz"), std::string(200, 'x')), 0);
-    EXPECT_EQ(rows(filters), (std::vector<std::string>{"on  soft  'blur'  4 bytes", "on  crisp  'shrp'  4 bytes",
-                                                        "on  odd  'zzzz'  200 bytes  (not drawn here)"}));
+    EXPECT_EQ(rows(filters),
+              (std::vector<std::string>{"on  soft  'blur'  4 bytes", "on  crisp  'shrp'  4 bytes",
+                                        "on  odd  'zzzz'  200 bytes  (not drawn here)"}));
     // The last to the front, then the first back to the end: the order goes round and comes back.
     ASSERT_EQ(movefilter(&filters, 2, 0), 0);
     EXPECT_EQ(rows(filters)[0], "on  odd  'zzzz'  200 bytes  (not drawn here)");
@@ -283,8 +283,9 @@ TEST(FilterEditor, TheListOperationsKeepEveryOtherFilterAsStored) {
     ASSERT_EQ(redatafilter(&filters, 0, "\x05"), 0);
     EXPECT_NE(redatafilter(&filters, 0, ""), 0);  // a filter without data could not be read back
     enablefilterbyidx(filters, 2, 0);
-    EXPECT_EQ(rows(filters), (std::vector<std::string>{"on  soft  'blur'  1 bytes", "on  sharp  'edge'  4 bytes",
-                                                        "off odd  'zzzz'  200 bytes  (not drawn here)"}));
+    EXPECT_EQ(rows(filters),
+              (std::vector<std::string>{"on  soft  'blur'  1 bytes", "on  sharp  'edge'  4 bytes",
+                                        "off odd  'zzzz'  200 bytes  (not drawn here)"}));
     Handle entry = getfilterbyidx(filters, 1);
     Handle data = nilhandle;
     OSType effect = 0;
@@ -310,9 +311,9 @@ TEST(FilterEditor, ParametersAreTypedAsHexadecimal) {
 TEST_F(Authoring, EditFiltersOpensTheEditorOnAGraphicThatShowsAPicture) {
     EXPECT_NE(playerkit::typederror("edit the filters of button \"Go\""), 0);
     EXPECT_FALSE(authoringown().filterwindow);
-    const std::string png =
-        (std::filesystem::path(__FILE__).parent_path().parent_path() / "runtime/picturesio/testdata/pict_fill.png")
-            .string();
+    const std::string png = (std::filesystem::path(__FILE__).parent_path().parent_path() /
+                             "runtime/picturesio/testdata/pict_fill.png")
+                                .string();
     typedfresh("set the picture of graphic \"Pic\" to file \"" + png + "\"");
     typedfresh("edit filter 1 of graphic \"Pic\"");
     ASSERT_TRUE(authoringown().filterwindow);
@@ -330,7 +331,8 @@ TEST_F(Authoring, EditFiltersOpensTheEditorOnAGraphicThatShowsAPicture) {
     if (filters != before) SetPictFilterHandle(spotpictalt(&spot), filters);
     writeobj(&d);
     const Rect b = WindowBounds(authoringown().filterwindow);
-    const EventRecord click{mouseDown, 0, TickCount(), Point{int16_t(b.top + 12), int16_t(b.left + 6 + 56 + 20)}, 0};
+    const EventRecord click{mouseDown, 0, TickCount(),
+                            Point{int16_t(b.top + 12), int16_t(b.left + 6 + 56 + 20)}, 0};
     ASSERT_EQ(editingevent(&click), 1);
     EXPECT_EQ(typedfresh("put the filters of graphic \"Pic\""), "second");
     closefilters();

@@ -57,13 +57,13 @@ struct AuthoringOwn {
     // ---- the debugger ----
     std::vector<Breakpoint> breakpoints;
     DebugMode mode = DebugMode::run;
-    int16_t stepdepth = 0;   // the level depth the stepping counts from
-    uint8_t stopped = 0;     // a statement waits for the user's step, run or stop
-    uint8_t abandon = 0;     // the user stopped the script at the stop: the statement is not run
-    uint8_t failing = 0;     // a failure was reported for the error under way (the outer statements' too)
-    std::string stopowner;   // where the debugger stopped: the object's owner text, the line
+    int16_t stepdepth = 0;  // the level depth the stepping counts from
+    uint8_t stopped = 0;    // a statement waits for the user's step, run or stop
+    uint8_t abandon = 0;    // the user stopped the script at the stop: the statement is not run
+    uint8_t failing = 0;    // a failure was reported for the error under way (the outer statements' too)
+    std::string stopowner;  // where the debugger stopped: the object's owner text, the line
     int32_t stopline = 0;
-    Handle stopvars{};       // the stopped handler's table while stopped
+    Handle stopvars{};  // the stopped handler's table while stopped
     std::vector<WatchedMessage> messages;
     std::string filter;  // the message watcher lists the messages whose name or target holds it
     std::vector<WatchedVariable> variables;

@@ -172,10 +172,10 @@ void debugexited(HierSlot* slot, Atom* name, Handle vars, int16_t r) {
 void debugmessage(HierSlot* start, const Atom* message, const uint8_t* text) {
     AuthoringOwn& own = authoringown();
     if (!own.messagewatcher) return;
-    std::string name = message->text ? std::string(reinterpret_cast<const char*>(message->text + 1),
-                                                   message->text[0])
-                                     : std::string(reinterpret_cast<const char*>(text + message->offset),
-                                                   size_t(std::max(message->length, 0)));
+    std::string name = message->text
+                           ? std::string(reinterpret_cast<const char*>(message->text + 1), message->text[0])
+                           : std::string(reinterpret_cast<const char*>(text + message->offset),
+                                         size_t(std::max(message->length, 0)));
     std::string target = slotowner(start);
     fred value{};
     if (targetvalue(&value) == 0) {

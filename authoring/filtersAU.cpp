@@ -93,7 +93,8 @@ int16_t writefilter(Handle* filters, int16_t index, const Filter& f) {
 
 template <class Change> int16_t changefilter(Handle* filters, int16_t index, Change change) {
     Filter f;
-    if (index < 0 || index >= countfilters(*filters) || !readfilter(*filters, index, &f)) return kErrBadParameter;
+    if (index < 0 || index >= countfilters(*filters) || !readfilter(*filters, index, &f))
+        return kErrBadParameter;
     change(&f);
     return writefilter(filters, index, f);
 }
@@ -117,8 +118,8 @@ void drawtext(int16_t h, int16_t v, const std::string& text) {
 bool heldspot(ObjectDescriptor* d, SpotRecord* spot) {
     const AuthoringOwn& own = authoringown();
     if (own.filterowner.empty() || resolveowner(own.filterowner, d) != 0) return false;
-    if (d->kind == kObjectSpot && getspotat(d->spotlist, d->spotindex, spot) && spotkind(spot) == spotgraphic &&
-        spottype(spot) != spotline && HandleIsLive(spotpictalt(spot)))
+    if (d->kind == kObjectSpot && getspotat(d->spotlist, d->spotindex, spot) &&
+        spotkind(spot) == spotgraphic && spottype(spot) != spotline && HandleIsLive(spotpictalt(spot)))
         return true;
     writeobj(d);
     return false;
@@ -176,7 +177,8 @@ bool ask(const std::string& prompt, std::string* answer) {
 OSType effectof(const std::string& text) {
     std::string t = text;
     t.resize(4, ' ');
-    return OSType(uint8_t(t[0])) << 24 | OSType(uint8_t(t[1])) << 16 | OSType(uint8_t(t[2])) << 8 | uint8_t(t[3]);
+    return OSType(uint8_t(t[0])) << 24 | OSType(uint8_t(t[1])) << 16 | OSType(uint8_t(t[2])) << 8 |
+           uint8_t(t[3]);
 }
 
 // Runs an operation on the spot's list, then stores the list, marks the record and draws the spot.
@@ -210,9 +212,11 @@ void pressed(int16_t button) {
     switch (button) {
     case 0: {  // Add
         std::string name = "Filter", type = "blur";
-        if (!ask("Name of the new filter:", &name) || !ask("Its effect type (four characters):", &type)) return;
+        if (!ask("Name of the new filter:", &name) || !ask("Its effect type (four characters):", &type))
+            return;
         apply([&](Handle* f) {
-            const int16_t err = addnewfilter(f, name, effectof(type), std::string(kNewFilterData, sizeof kNewFilterData));
+            const int16_t err =
+                addnewfilter(f, name, effectof(type), std::string(kNewFilterData, sizeof kNewFilterData));
             if (err == 0) own.filterselected = int16_t(countfilters(*f) - 1);
             return err;
         });
@@ -381,8 +385,9 @@ bool fromhex(std::string_view text, std::string* bytes) {
 std::string filterrow(Handle filters, int16_t index) {
     Filter f;
     if (!readfilter(filters, index, &f)) return "(a filter that cannot be read)";
-    return std::string(f.enabled ? "on  " : "off ") + std::string(reinterpret_cast<const char*>(f.name + 1), f.name[0]) +
-           "  '" + fourcc(f.effect) + "'  " + std::to_string(f.data.size()) + " bytes" +
+    return std::string(f.enabled ? "on  " : "off ") +
+           std::string(reinterpret_cast<const char*>(f.name + 1), f.name[0]) + "  '" + fourcc(f.effect) +
+           "'  " + std::to_string(f.data.size()) + " bytes" +
            (filterdrawn(f.effect) ? "" : "  (not drawn here)");
 }
 

@@ -37,7 +37,8 @@
 
 int16_t resolveowner(std::string_view owner, ObjectDescriptor* desc) {
     Handle text = nilhandle, list = nilhandle;
-    if (ptrtonewh(owner.data(), int32_t(owner.size()), &text) != 0 || !HandleIsLive(text)) return kErrNoMemory;
+    if (ptrtonewh(owner.data(), int32_t(owner.size()), &text) != 0 || !HandleIsLive(text))
+        return kErrNoMemory;
     int16_t err = tokenize(text, &list);
     if (err == 0 && HandleIsLive(list)) {
         int32_t used = 0;
@@ -90,7 +91,8 @@ const pellamy::ScriptHolder kSessionHolder{holdsession, releasesession, changeds
 
 int16_t releasesession(pellamy::ProjectContext*, int32_t id) {
     std::vector<ScriptSession>& list = authoringown().sessions;
-    const auto at = std::find_if(list.begin(), list.end(), [&](const ScriptSession& s) { return s.id == id; });
+    const auto at =
+        std::find_if(list.begin(), list.end(), [&](const ScriptSession& s) { return s.id == id; });
     if (at == list.end()) return 0;
     // The window's text and tail are in the session's handle already (the window's close saved them);
     // an object gone meanwhile keeps nothing.
@@ -328,7 +330,8 @@ int16_t authoringerroralert(ConstStr255Param title, ConstStr255Param message) {
             ObjSlot slot{};
             if (objectslot(&desc, ObjSlotKind::script, &slot) == 0)
                 if (Handle script = slothandle(slot); HandleIsLive(script))
-                    line = lineat(HandlePtr(script), std::min<int32_t>(offset, int32_t(GetHandleSize(script))));
+                    line =
+                        lineat(HandlePtr(script), std::min<int32_t>(offset, int32_t(GetHandleSize(script))));
             writeobj(&desc);
         }
         openscriptof(owner, line);

@@ -53,8 +53,10 @@ constexpr StartupInstall kOwnRows[] = {
     // The debugger hears the executor and the sends.
     {"debughooks", "authoring",
      [] {
-         mainglobals.hooks.debug = DebugHooks{
-             .statement = debugstatement, .failed = debugfailed, .exited = debugexited, .message = debugmessage};
+         mainglobals.hooks.debug = DebugHooks{.statement = debugstatement,
+                                              .failed = debugfailed,
+                                              .exited = debugexited,
+                                              .message = debugmessage};
          return int16_t(0);
      }},
     // The script windows and the watchers in the main loop.

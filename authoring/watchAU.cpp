@@ -31,7 +31,7 @@ namespace {
 constexpr int16_t kWatcherFont = 4;  // Monaco
 constexpr int16_t kWatcherSize = 10;
 constexpr int16_t kRowHeight = 14;
-constexpr int16_t kStripHeight = 24;  // the buttons across the variable watcher's top
+constexpr int16_t kStripHeight = 24;   // the buttons across the variable watcher's top
 constexpr int16_t kHeaderHeight = 18;  // the line under the strip: where the debugger stopped
 constexpr int16_t kButtonWidth = 56;
 constexpr const char* kButtons[] = {"Step", "Into", "Out", "Run", "Stop"};
@@ -76,8 +76,9 @@ void drawvariablewatcher(WindowRef w) {
         FrameRect(&r);
         drawtext(int16_t(r.left + 8), int16_t(r.bottom - 5), kButtons[i]);
     }
-    const std::string where = own.stopped ? "Stopped at line " + std::to_string(own.stopline) + " of " + own.stopowner
-                                          : std::string("Running");
+    const std::string where = own.stopped
+                                  ? "Stopped at line " + std::to_string(own.stopline) + " of " + own.stopowner
+                                  : std::string("Running");
     drawtext(6, int16_t(kStripHeight + kHeaderHeight - 5), where);
     int16_t v = int16_t(kStripHeight + kHeaderHeight + kRowHeight - 3);
     bool globals = false;
@@ -130,8 +131,8 @@ void drawwatcher(WindowRef w) {
 }
 
 WindowRef newwatcher(int16_t kind, const Rect& bounds, const char* title) {
-    WindowRef w = CreateNewWindow(kDocumentWindowClass, kWindowCloseBoxAttribute | kWindowResizableAttribute, -1,
-                                  &bounds);
+    WindowRef w = CreateNewWindow(kDocumentWindowClass, kWindowCloseBoxAttribute | kWindowResizableAttribute,
+                                  -1, &bounds);
     SetWindowKind(w, kind);
     SetWindowTitle(w, title);
     ShowWindow(w);

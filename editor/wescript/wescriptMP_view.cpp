@@ -200,8 +200,8 @@ void drawLineNumbers() {
         // A marked line (a breakpoint of the authoring program) has a red disc at the margin's left.
         if (mainglobals.hooks.scripts.linemarked(st().window, k + 1)) {
             const int16_t d = int16_t(std::min<int32_t>(h - 2, 9));
-            const Rect disc{int16_t(top + (h - d) / 2), int16_t(gutter.left + 2), int16_t(top + (h - d) / 2 + d),
-                            int16_t(gutter.left + 2 + d)};
+            const Rect disc{int16_t(top + (h - d) / 2), int16_t(gutter.left + 2),
+                            int16_t(top + (h - d) / 2 + d), int16_t(gutter.left + 2 + d)};
             RGBForeColor(&kMarkRed);
             PaintOval(&disc);
             RGBForeColor(&grey);
