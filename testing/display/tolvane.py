@@ -1,41 +1,101 @@
-#!/ usr / bin / env python3
-""
-    "Tolvane on a desktop, as a person uses it: under xvfb-run with openbox, the authoring program runs a
-    project of a button and a field(authoring / fixtures / demo)
-        .The person opens the button's script from the message box while the project runs,
-    changes "10" into "100" and clicks the button
-    : the field shows the new script 's answer. Then a click in the script' s margin sets a breakpoint at line
-      2,
-    F7 opens the message watcher,
-    and a click on the button stops at the breakpoint(the variable watcher opens);
-F10 three times steps through three statements and F5 runs on
-    : the field shows the answer again.The screen is shot at each step to
-      $TV_SHOTS(when set) as tolvane_*.ppm
-          .
+#!/usr/bin/env python3
+"""Tolvane on a desktop, as a person uses it: under xvfb-run with openbox, the authoring program runs a
+project of a button and a field (authoring/fixtures/demo). The person opens the button's script from
+the message box while the project runs, changes "10" into "100" and clicks the button: the field shows
+the new script's answer. Then a click in the script's margin sets a breakpoint at line 2, F7 opens the
+message watcher, and a click on the button stops at the breakpoint (the variable watcher opens); F10
+three times steps through three statements and F5 runs on: the field shows the answer again. The
+screen is shot at each step to $TV_SHOTS (when set) as tolvane_*.ppm.
 
-      tolvane.py TOLVANE PROJECTBUILDER FIXTURE
+    tolvane.py TOLVANE PROJECTBUILDER FIXTURE
 
-      Exits 77(skipped)when the X server does not start
-    or openbox is missing
-           .""
-            "
-       import os import sys import tempfile import time
+Exits 77 (skipped) when the X server does not start or openbox is missing.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
 
-       sys.path.insert(0, os.path.dirname(os.path.abspath(__file__))) from displaykit
-       import(Session, fail, findwindow, pixels, stop, underxvfb, #noqa
-              : E402 windowmanager, writeppm, xdo)
-import subprocess #noqa:E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from displaykit import (Session, fail, findwindow, pixels, stop, underxvfb,  # noqa: E402
+                        windowmanager, writeppm, xdo)
 
-    def shoot(env, name) :shots = os.environ.get("TV_SHOTS") if not shots: return dump = subprocess.run(["xwd", "-root", "-silent"], env = env, capture_output = True).stdout writeppm(pixels(dump), os.path.join(shots, "tolvane_%s.ppm" % name))
 
-                                                                                                                                                                                                         def click(env, wid, x, y, settle = 0.6) : ""
-                                                                                                                                                                                                                                                   "A press and release at (x, y) in the window."
-                                                                                                                                                                                                                                                   "" xdo(env, "mousemove", "--window", wid, x, y) time.sleep(0.2) xdo(env, "mousedown", 1) time.sleep(0.1) xdo(env, "mouseup", 1) time.sleep(settle)
+def shoot(env, name):
+    """The screen to $TV_SHOTS as tolvane_NAME.ppm, when it is set."""
+    shots = os.environ.get("TV_SHOTS")
+    if not shots:
+        return
+    dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
+    writeppm(pixels(dump), os.path.join(shots, "tolvane_%s.ppm" % name))
 
-                                                                                                                                                                                                                                                                                                                                                                                    def main() :tolvane, builder, fixture =(os.path.abspath(a) for a in sys.argv[1 : 4]) underxvfb(("xvfb-run", "xdotool", "openbox", "xwd"), required = False) with tempfile.TemporaryDirectory() as home:env = dict(os.environ, HOME = home, XDG_CONFIG_HOME = os.path.join(home, "config"), XDG_DATA_HOME = os.path.join(home, "data")) manager = windowmanager(env) try :with Session(tolvane, fixture, env = env, builder = builder, name = "Demo") as s:card = findwindow("Demo", env, tries = 300) if not card:fail("the project's window did not appear") button =(card, 150, 115) #the button Go in the card s.typed('edit the script of button "Go"') script = findwindow("Script of.*", env, tries = 100) if not script:fail("the script window did not open") xdo(env, "windowmove", script, 520, 60) time.sleep(1)
-#After "10" on line 4(the strip is 28 high, a line 12) : a 0 makes it 100.
-                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                  click(env, script, 104, 28 + 3 * 12 + 6) xdo(env, "type", "--delay", "50", "0") time.sleep(0.5) shoot(env, "edited") click(env, * button, settle = 1.0) click(env, * button, settle = 1.0) if s.reply('put card field "Out"') != "total 200" :fail("the changed script did not run")
-#The breakpoint at line 2(a click in its line number), the message watcher, the stop.
-                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                   click(env, script, 10, 28 + 12 + 6) xdo(env, "key", "F7") time.sleep(1) if not findwindow("Message Watcher", env, tries = 50) :fail("the message watcher did not open") s.typed('put empty into card field "Out"') time.sleep(0.5) click(env, * button, settle = 1.5) if not findwindow("Variable Watcher", env, tries = 50) :fail("the debugger did not stop at the breakpoint") shoot(env, "stopped") for step in range(3) :xdo(env, "key", "F10") time.sleep(1.0) shoot(env, "step%d" %(step + 1)) xdo(env, "key", "F5") time.sleep(1.5) shoot(env, "ran") if s.reply('put card field "Out"') != "total 200" :fail("the script did not run on from the breakpoint") if s.problems:fail("; ".join(s.problems)) finally:stop(manager) print("ok")
 
-                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                 if __name__ == "__main__" :main()
+def click(env, wid, x, y, settle=0.6):
+    """A press and release at (x, y) in the window."""
+    xdo(env, "mousemove", "--window", wid, x, y)
+    time.sleep(0.2)
+    xdo(env, "mousedown", 1)
+    time.sleep(0.1)
+    xdo(env, "mouseup", 1)
+    time.sleep(settle)
+
+
+def main():
+    tolvane, builder, fixture = (os.path.abspath(a) for a in sys.argv[1:4])
+    underxvfb(("xvfb-run", "xdotool", "openbox", "xwd"), required=False)
+    with tempfile.TemporaryDirectory() as home:
+        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                   XDG_DATA_HOME=os.path.join(home, "data"))
+        manager = windowmanager(env)
+        try:
+            with Session(tolvane, fixture, env=env, builder=builder, name="Demo") as s:
+                card = findwindow("Demo", env, tries=300)
+                if not card:
+                    fail("the project's window did not appear")
+                button = (card, 150, 115)  # the button Go in the card
+                s.typed('edit the script of button "Go"')
+                script = findwindow("Script of.*", env, tries=100)
+                if not script:
+                    fail("the script window did not open")
+                xdo(env, "windowmove", script, 520, 60)
+                time.sleep(1)
+                # After "10" on line 4 (the strip is 28 high, a line 12): a 0 makes it 100.
+                click(env, script, 104, 28 + 3 * 12 + 6)
+                xdo(env, "type", "--delay", "50", "0")
+                time.sleep(0.5)
+                shoot(env, "edited")
+                click(env, *button, settle=1.0)
+                click(env, *button, settle=1.0)
+                if s.reply('put card field "Out"') != "total 200":
+                    fail("the changed script did not run")
+                # The breakpoint at line 2 (a click in its line number), the message watcher, the stop.
+                click(env, script, 10, 28 + 12 + 6)
+                xdo(env, "key", "F7")
+                time.sleep(1)
+                if not findwindow("Message Watcher", env, tries=50):
+                    fail("the message watcher did not open")
+                s.typed('put empty into card field "Out"')
+                time.sleep(0.5)
+                click(env, *button, settle=1.5)
+                if not findwindow("Variable Watcher", env, tries=50):
+                    fail("the debugger did not stop at the breakpoint")
+                shoot(env, "stopped")
+                for step in range(3):
+                    xdo(env, "key", "F10")
+                    time.sleep(1.0)
+                    shoot(env, "step%d" % (step + 1))
+                xdo(env, "key", "F5")
+                time.sleep(1.5)
+                shoot(env, "ran")
+                if s.reply('put card field "Out"') != "total 200":
+                    fail("the script did not run on from the breakpoint")
+                if s.problems:
+                    fail("; ".join(s.problems))
+        finally:
+            stop(manager)
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()
