@@ -358,3 +358,29 @@ TEST_F(Authoring, EditUserPropsEditsTheRunningObjectsProperties) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Authoring, AtAStopALocalTakesTheValueTheUserGivesIt) {
+    typedfresh("edit the script of button \"Go\"");
+    const std::string key = buttonowner();
+    ASSERT_TRUE(togglebreakpoint(key, 3));
+    // At the stop before line 3 the watcher lists x = 1; a click on its row asks for a new value (on the
+    // terminal without a display), then the run goes on.
+    const Rect watcher{370, 520, 660, 1000};
+    const EventRecord click{mouseDown, 0, TickCount(),
+                            Point{int16_t(watcher.top + 44), int16_t(watcher.left + 10)}, 0};
+    PostEventToInternalQueue(&click);
+    postkey('r');
+    const std::filesystem::path answer = project.dir / "answer.txt";
+    std::ofstream(answer) << "7\n";
+    ASSERT_TRUE(std::freopen(answer.c_str(), "r", stdin));
+    testing::internal::CaptureStdout();
+    typedfresh("send mouseUp to button \"Go\"");
+    testing::internal::GetCapturedStdout();
+    std::freopen("/dev/null", "r", stdin);
+    EXPECT_EQ(out(), "total 80");
+    ASSERT_FALSE(togglebreakpoint(key, 3));
+}
+
+}  // namespace
