@@ -229,11 +229,15 @@ TEST_F(Authoring, TheVariableWatcherShowsAndEditsTheGlobals) {
 TEST_F(Authoring, AScriptErrorOpensTheScriptAtTheFailingLine) {
     typedfresh("set the script of button \"Go\" to \"on mouseUp\" & return & \"put 1 into x\" & return & "
                "\"put x / zork() into x\" & return & \"end mouseUp\"");
+    // With the variable watcher open the debugger hears the failure too, and shows where it was.
+    openvariablewatcher();
     testing::internal::CaptureStderr();
     typedfresh("click at 150,115");
     testing::internal::GetCapturedStderr();
     ASSERT_EQ(authoringown().sessions.size(), 1u);
     EXPECT_EQ(insertionline(authoringown().sessions[0].window), 3);
+    EXPECT_EQ(authoringown().failure.rfind("line 3 of ", 0), 0u) << authoringown().failure;
+    closewatcher(authoringown().variablewatcher);
 }
 
 TEST(AuthoringTable, ThePlayerTableKeepsItsStandInsAndTolvaneReplacesThem) {

@@ -150,21 +150,23 @@ int16_t debugstatement(HierSlot* slot, Atom* stmt, Handle vars) {
 }
 
 void debugfailed(HierSlot* slot, Atom* stmt, int16_t err) {
-    (void)err;
     AuthoringOwn& own = authoringown();
     // The statements around the failing one fail with it: only the first is the failure.
     if (own.failing) return;
     own.failing = 1;
-    own.stopowner = slotowner(slot);
-    own.stopline = lineat(slot->text, stmt->offset);
+    own.failure = "line " + std::to_string(lineat(slot->text, stmt->offset)) + " of " + slotowner(slot) +
+                  " (error " + std::to_string(err) + ")";
+    if (own.variablewatcher) refreshwatchers();
 }
 
 void debugexited(HierSlot* slot, Atom* name, Handle vars, int16_t r) {
-    (void)slot, (void)name, (void)vars, (void)r;
+    (void)slot, (void)name, (void)vars;
     AuthoringOwn& own = authoringown();
     // A step out of the handler stops in the one that called it; when the outermost handler ends,
     // stepping ends with it.
     if (own.mode != DebugMode::run && depthnow() <= 1) own.mode = DebugMode::run;
+    // An outermost handler that ends well leaves no failure to show.
+    if (depthnow() <= 1 && r <= 0) own.failure.clear();
     listen();
     if (own.variablewatcher) refreshwatchers();
 }

@@ -78,7 +78,8 @@ void drawvariablewatcher(WindowRef w) {
     }
     const std::string where = own.stopped
                                   ? "Stopped at line " + std::to_string(own.stopline) + " of " + own.stopowner
-                                  : std::string("Running");
+                              : own.failure.empty() ? std::string("Running")
+                                                    : "Failed at " + own.failure;
     drawtext(6, int16_t(kStripHeight + kHeaderHeight - 5), where);
     int16_t v = int16_t(kStripHeight + kHeaderHeight + kRowHeight - 3);
     bool globals = false;
