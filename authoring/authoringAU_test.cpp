@@ -208,6 +208,24 @@ TEST_F(Authoring, TheMessageWatcherListsTheMessagesInOrderAndFilters) {
     authoringown().filter = "TELL";
     ASSERT_EQ(filteredmessages().size(), 1u);
     EXPECT_EQ(filteredmessages()[0].name, "tellit");
+    // A click on the button: mouseDown and mouseUp to the button, then the handler's own tellit, in
+    // that order among whatever else the pass sends.
+    authoringown().filter.clear();
+    authoringown().messages.clear();
+    typedfresh("click at 150,115");
+    const std::vector<WatchedMessage> clicked = filteredmessages();
+    auto at = [&](const char* name) {
+        return std::find_if(clicked.begin(), clicked.end(),
+                            [&](const WatchedMessage& m) { return m.name == name; });
+    };
+    const auto down = at("mouseDown"), up = at("mouseUp"), tell = at("tellit");
+    ASSERT_NE(down, clicked.end());
+    ASSERT_NE(up, clicked.end());
+    ASSERT_NE(tell, clicked.end());
+    EXPECT_LT(down, up);
+    EXPECT_LT(up, tell);
+    EXPECT_EQ(down->target, up->target);
+    EXPECT_NE(up->target.find("button"), std::string::npos) << up->target;
     closewatcher(authoringown().messagewatcher);
     EXPECT_EQ(mainglobals.interpreter.debugging, 0);
     EXPECT_TRUE(authoringown().messages.empty());
