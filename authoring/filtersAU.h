@@ -13,12 +13,11 @@
 #include "runtime/types/atom.h"
 #include "runtime/types/hierslot.h"
 #include "runtime/types/objdesc.h"
+#include "runtime/seams/WindowKinds.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-inline constexpr int16_t kFilterEditorKind = 130;
 
 // ---- the list operations (0 or the list's error: 37 no memory, 220 too many, 2 no such filter) ----
 // Appends a filter, switched on.

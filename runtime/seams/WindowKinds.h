@@ -18,6 +18,7 @@ inline constexpr int16_t kClassDebugger = 122;      // the authoring program's m
 // The kinds of the authoring program's editing windows.
 inline constexpr int16_t kScriptEditorKind = 125;
 inline constexpr int16_t kMessageWatcherKind = 128, kVariableWatcherKind = 129;
+inline constexpr int16_t kFilterEditorKind = 130;  // the picture-filter editor, one of the reserved kinds
 
 // Whether a window kind belongs to the class (the property class 120 aside). False for an unknown class.
 bool kindinclass(int16_t kind, int16_t classcode);
