@@ -4,8 +4,11 @@ project of a button and a field (authoring/fixtures/demo). The person opens the 
 the message box while the project runs, changes "10" into "100" and clicks the button: the field shows
 the new script's answer. Then a click in the script's margin sets a breakpoint at line 2, F7 opens the
 message watcher, and a click on the button stops at the breakpoint (the variable watcher opens); F10
-three times steps through three statements and F5 runs on: the field shows the answer again. The
-screen is shot at each step to $TV_SHOTS (when set) as tolvane_*.ppm.
+three times steps through three statements and F5 runs on: the field shows the answer again. A click
+on the button Bad, whose script fails, shows the error dialog, and Return opens the failing script at
+its line. Then the picture-filter editor on the graphic Pic: filters added, moved, switched off, given
+data and removed, each change seen in the graphic's filters. The screen is shot at each step to
+$TV_SHOTS (when set) as tolvane_*.ppm.
 
     tolvane.py TOLVANE PROJECTBUILDER FIXTURE
 
@@ -18,8 +21,10 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, fail, findwindow, pixels, stop, underxvfb,  # noqa: E402
-                        windowmanager, writeppm, xdo)
+from displaykit import (Session, fail, findwindow, focus, newwindow, pixels,  # noqa: E402
+                        shownwindows, stop, underxvfb, windowmanager, writeppm, xdo)
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
 def shoot(env, name):
@@ -39,6 +44,77 @@ def click(env, wid, x, y, settle=0.6):
     time.sleep(0.1)
     xdo(env, "mouseup", 1)
     time.sleep(settle)
+
+
+def pressed(env, wid, key):
+    """The key pressed in the window once it has the focus."""
+    focus(wid, env)
+    xdo(env, "key", "--window", wid, key)
+    time.sleep(0.8)
+
+
+def scripterror(s, env, card):
+    """A click on the button Bad, whose line 3 divides by a function there is not: the error dialog,
+    and Return (its Cancel) opens the button's script at that line."""
+    before = shownwindows(s.proc.pid, env)
+    click(env, card, 270, 115, settle=1.0)
+    dialog = newwindow(s.proc.pid, env, before)
+    if not dialog:
+        fail("the script error opened no dialog")
+    shoot(env, "error")
+    pressed(env, dialog, "Return")
+    # The window's title names the button by its long id: Bad is the card's second button.
+    if not findwindow("Script of card button ID 2 .*", env, tries=50):
+        fail("the failing script did not open after the error dialog")
+    time.sleep(0.5)
+    shoot(env, "errorline")
+
+
+def filtereditor(s, env, card):
+    """The picture-filter editor on the graphic Pic once it shows a picture: Add twice (the second named
+    "edge"), Up, On/Off, Data and Remove, each seen in the graphic's filters."""
+    picture = os.path.join(ROOT, "runtime", "picturesio", "testdata", "pict_fill.png")
+    s.typed('set the picture of graphic "Pic" to file "%s"' % picture)
+    s.typed('edit the filters of graphic "Pic"')
+    editor = findwindow("Filters of.*", env, tries=100)
+    if not editor:
+        fail("the picture-filter editor did not open")
+    xdo(env, "windowmove", editor, 40, 420)
+    time.sleep(0.8)
+
+    def button(i):
+        return 6 + i * 56 + 20, 12
+
+    def answer(text=None):
+        """The ask dialog a button opened: the text typed over its default, then Return."""
+        time.sleep(0.8)
+        if text is not None:
+            xdo(env, "key", "ctrl+a")
+            xdo(env, "type", "--delay", "40", text)
+        xdo(env, "key", "Return")
+        time.sleep(0.8)
+
+    click(env, editor, *button(0))  # Add: the name and the type as they are offered
+    answer()
+    answer()
+    s.asked('the filters of graphic "Pic"', "Filter")
+    click(env, editor, *button(0))
+    answer("edge")
+    answer("edge")
+    s.asked('the filters of graphic "Pic"', "Filter,edge")
+    click(env, editor, *button(2))  # Up: edge, the one selected, goes first
+    s.asked('the filters of graphic "Pic"', "edge,Filter")
+    click(env, editor, *button(4))  # On/Off
+    s.asked('the disabled of filter 1 of graphic "Pic"', "true")
+    click(env, editor, *button(7))  # Data: two bytes
+    answer("0a0b")
+    shoot(env, "filters")
+    xdo(env, "windowraise", card)
+    time.sleep(0.8)
+    shoot(env, "filtered")  # the picture drawn with the filter still on
+    click(env, editor, *button(1))  # Remove edge
+    s.asked('the filters of graphic "Pic"', "Filter")
+    s.asked('the disabled of filter 1 of graphic "Pic"', "false")
 
 
 def main():
@@ -90,6 +166,9 @@ def main():
                 shoot(env, "ran")
                 if s.reply('put card field "Out"') != "total 200":
                     fail("the script did not run on from the breakpoint")
+                shoot(env, "watchers")
+                scripterror(s, env, card)
+                filtereditor(s, env, card)
                 if s.problems:
                     fail("; ".join(s.problems))
         finally:
