@@ -883,10 +883,13 @@ const StartupInstall kStartupInstalls[] = {
          };
          return int16_t(0);
      }},
-    // The editing windows of the authoring program: the player has none.
+    // The editing windows of the authoring program: the player has none, nor a script editor for a
+    // menu item's script.
     {"editinghooks", "appshell",
      [] {
-         mainglobals.hooks.editing = EditingHooks{.event = noeditingwindows};
+         mainglobals.hooks.editing =
+             EditingHooks{.event = noeditingwindows,
+                          .menuscript = [](const ObjectDescriptor*) { return int16_t(kErrNotHandled); }};
          return int16_t(0);
      }},
     // The card windows' clicks go to the mouse tools.
