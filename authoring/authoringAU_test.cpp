@@ -13,6 +13,7 @@
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_loop.h"
+#include "runtime/appshell/mainRT_menus.h"
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/player/mainRT_player_testkit.h"
 #include "runtime/seams/WindowKinds.h"
@@ -20,6 +21,7 @@
 #include "runtime/picturesio/filtersRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/textengine/weRT.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +43,9 @@ constexpr const char* kManifest = "project\n"
                                   "card \"One\" background \"B\" script card.script\n"
                                   "button \"Go\" rect 100,100,130,200 script go.script\n"
                                   "field \"Out\" rect 150,20,200,380\n"
-                                  "graphic rectangle Pic rect 20,250,80,350\n";
+                                  "graphic rectangle Pic rect 20,250,80,350\n"
+                                  "menu File\n"
+                                  "item New script new.script\n";
 
 // Each line leaves its mark in the field, so that how far a run went shows there.
 constexpr const char* kGoScript = "on mouseUp\r"                                    // 1
@@ -61,7 +65,12 @@ constexpr const char* kCardScript = "on setg v\r  global g\r  put v into g\rend 
                                     "on showg\r  global g\r  put g\rend showg\r";
 
 struct Authoring : ::testing::Test {
-    TempProject project{"authoring", kManifest, {{"go.script", kGoScript}, {"card.script", kCardScript}}};
+    TempProject project{
+        "authoring",
+        kManifest,
+        {{"go.script", kGoScript},
+         {"card.script", kCardScript},
+         {"new.script", "on itemSelect\r  put \"new\" into card field \"Out\"\rend itemSelect\r"}}};
     PlayerRun run;
     std::string program = "Tolvane", headless = "--headless";
     char* argv[4] = {};
@@ -403,6 +412,38 @@ TEST_F(Authoring, AtAStopALocalTakesTheValueTheUserGivesIt) {
     std::freopen("/dev/null", "r", stdin);
     EXPECT_EQ(out(), "total 80");
     ASSERT_FALSE(togglebreakpoint(key, 3));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Authoring, AShiftChoiceOfAMenuItemOpensItsScriptWhereThePlayerRunsIt) {
+    KeepState keep(mainglobals.appshell.theevent, mainglobals.appshell.editScripts,
+                   mainglobals.hooks.editing);
+    typedfresh("insert menu \"File\"");
+    mainglobals.appshell.editScripts = 1;
+    mainglobals.appshell.theevent.modifiers = shiftKey;
+    EXPECT_EQ(docommand(1 << 16 | 1), 0);
+    ASSERT_EQ(authoringown().sessions.size(), 1u);
+    EXPECT_NE(windowtext(authoringown().sessions[0].window).find("put \"new\""), std::string::npos);
+    EXPECT_EQ(out(), "") << "the item did not run";
+    // Shift with Command, or editScripts false, is a choice as any other.
+    mainglobals.appshell.theevent.modifiers = shiftKey | cmdKey;
+    EXPECT_EQ(docommand(1 << 16 | 1), 0);
+    EXPECT_EQ(out(), "new");
+    typedfresh("put empty into card field \"Out\"");
+    mainglobals.appshell.theevent.modifiers = shiftKey;
+    mainglobals.appshell.editScripts = 0;
+    EXPECT_EQ(docommand(1 << 16 | 1), 0);
+    EXPECT_EQ(out(), "new");
+    // The player's stand-in: no script editor, and the item runs.
+    typedfresh("put empty into card field \"Out\"");
+    mainglobals.appshell.editScripts = 1;
+    findstartupinstall("editinghooks")->install();
+    EXPECT_EQ(docommand(1 << 16 | 1), 0);
+    EXPECT_EQ(out(), "new");
+    EXPECT_EQ(authoringown().sessions.size(), 1u);
 }
 
 }  // namespace

@@ -318,6 +318,12 @@ int16_t comedit(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     return openscriptof(owner, 0);
 }
 
+int16_t editmenuscript(const ObjectDescriptor* item) {
+    const std::string owner = ownerof(item);
+    if (owner.empty()) return kErrBadParameter;
+    return openscriptof(owner, 0);
+}
+
 int16_t authoringerroralert(ConstStr255Param title, ConstStr255Param message) {
     // Where the error was posted, taken before the dialog (a handler it runs may post another).
     const std::string owner = handletext(mainglobals.interpreter.errorobject);

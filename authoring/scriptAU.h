@@ -36,6 +36,10 @@ int16_t edituprops(const ObjectDescriptor* desc);
 // userProps of OBJECT" the property window.
 int16_t comedit(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 
+// A menu item chosen with Shift while editMenus and editScripts are true (EditingHooks::menuscript):
+// the item's script opened in the script window; 0, or 2 for an item the window cannot open.
+int16_t editmenuscript(const ObjectDescriptor* item);
+
 // The script error report's alert: the player's, then the failing script opened at its line.
 int16_t authoringerroralert(ConstStr255Param title, ConstStr255Param message);
 

@@ -59,10 +59,11 @@ constexpr StartupInstall kOwnRows[] = {
                                               .message = debugmessage};
          return int16_t(0);
      }},
-    // The script windows and the watchers in the main loop.
+    // The script windows and the watchers in the main loop, and a menu item's script opened by a
+    // Shift-choice.
     {"editinghooks", "authoring",
      [] {
-         mainglobals.hooks.editing = EditingHooks{.event = editingevent};
+         mainglobals.hooks.editing = EditingHooks{.event = editingevent, .menuscript = editmenuscript};
          return int16_t(0);
      }},
 };
