@@ -7,7 +7,8 @@ message watcher, and a click on the button stops at the breakpoint (the variable
 three times steps through three statements and F5 runs on: the field shows the answer again. A click
 on the button Bad, whose script fails, shows the error dialog, and Return opens the failing script at
 its line. Then the picture-filter editor on the graphic Pic: filters added, moved, switched off, given
-data and removed, each change seen in the graphic's filters. The screen is shot at each step to
+data and removed, each change seen in the graphic's filters. Last, a click on the menu File's item New
+with Shift held opens the item's script instead of running it. The screen is shot at each step to
 $TV_SHOTS (when set) as tolvane_*.ppm.
 
     tolvane.py TOLVANE PROJECTBUILDER FIXTURE
@@ -21,8 +22,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, fail, findwindow, focus, newwindow, pixels,  # noqa: E402
-                        shownwindows, stop, underxvfb, windowmanager, writeppm, xdo)
+from displaykit import (Session, fail, findwindow, focus, geometry, newwindow,  # noqa: E402
+                        pixels, shownwindows, stop, underxvfb, windowmanager, writeppm, xdo)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -117,6 +118,34 @@ def filtereditor(s, env, card):
     s.asked('the disabled of filter 1 of graphic "Pic"', "false")
 
 
+def menuscript(s, env, card):
+    """The menu File in the card window's bar, and its item New clicked with Shift held: the item's
+    script opens (editMenus and editScripts are true) and the item does not run."""
+    s.typed('put empty into card field "Out"')
+    s.typed('insert menu "File"')
+    time.sleep(1.0)
+    # F10 opens the bar's first menu, the application menu; Right goes to File, Down to New.
+    xdo(env, "windowactivate", "--sync", card)
+    xdo(env, "windowfocus", "--sync", card, "key", "F10")
+    time.sleep(0.6)
+    xdo(env, "key", "Right", "Down")
+    time.sleep(0.5)
+    shoot(env, "menu")
+    x, y, _, _ = geometry(card, env)
+    xdo(env, "mousemove", "--sync", str(x + 110), str(y + 17))
+    time.sleep(0.3)
+    xdo(env, "keydown", "shift")
+    xdo(env, "click", "1")
+    xdo(env, "keyup", "shift")
+    if not findwindow("Script of item ID .*", env, tries=50):
+        shoot(env, "menuscript")
+        fail("a Shift-click on a menu item did not open its script")
+    time.sleep(0.5)
+    shoot(env, "menuscript")
+    if s.reply('put card field "Out"') != "":
+        s.problems.append("the item ran on a Shift-click")
+
+
 def main():
     tolvane, builder, fixture = (os.path.abspath(a) for a in sys.argv[1:4])
     underxvfb(("xvfb-run", "xdotool", "openbox", "xwd"), required=False)
@@ -169,6 +198,7 @@ def main():
                 shoot(env, "watchers")
                 scripterror(s, env, card)
                 filtereditor(s, env, card)
+                menuscript(s, env, card)
                 if s.problems:
                     fail("; ".join(s.problems))
         finally:
