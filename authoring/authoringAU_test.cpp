@@ -342,9 +342,7 @@ TEST(FilterEditor, ParametersAreTypedAsHexadecimal) {
 TEST_F(Authoring, EditFiltersOpensTheEditorOnAGraphicThatShowsAPicture) {
     EXPECT_NE(playerkit::typederror("edit the filters of button \"Go\""), 0);
     EXPECT_FALSE(authoringown().filterwindow);
-    const std::string png = (std::filesystem::path(__FILE__).parent_path().parent_path() /
-                             "runtime/picturesio/testdata/pict_fill.png")
-                                .string();
+    const std::string png = std::string(TV_PICTURES_TESTDATA) + "/pict_fill.png";
     typedfresh("set the picture of graphic \"Pic\" to file \"" + png + "\"");
     typedfresh("edit filter 1 of graphic \"Pic\"");
     ASSERT_TRUE(authoringown().filterwindow);
