@@ -4,7 +4,8 @@ project of a button and a field (authoring/fixtures/demo). The person opens the 
 the message box while the project runs, changes "10" into "100" and clicks the button: the field shows
 the new script's answer. Then a click in the script's margin sets a breakpoint at line 2, F7 opens the
 message watcher, and a click on the button stops at the breakpoint (the variable watcher opens); F10
-three times steps through three statements and F5 runs on: the field shows the answer again. A click
+three times steps through three statements, a click on x in the variable watcher gives it 7, and F5
+runs on: the field shows the answer with x's new value. A click
 on the button Bad, whose script fails, shows the error dialog, and Return opens the failing script at
 its line. Then the picture-filter editor on the graphic Pic: filters added, moved, switched off, given
 data and removed, each change seen in the graphic's filters. Last, a click on the menu File's item New
@@ -190,11 +191,20 @@ def main():
                     xdo(env, "key", "F10")
                     time.sleep(1.0)
                     shoot(env, "step%d" % (step + 1))
+                # Stopped before line 5 with x at 200: a click on x's row asks for its new value, 7,
+                # and the run goes on with it.
+                watcher = findwindow("Variable Watcher", env, tries=50)
+                click(env, watcher, 10, 48, settle=1.0)
+                xdo(env, "key", "ctrl+a")
+                xdo(env, "type", "--delay", "40", "7")
+                xdo(env, "key", "Return")
+                time.sleep(1.0)
+                shoot(env, "changed")
                 xdo(env, "key", "F5")
                 time.sleep(1.5)
                 shoot(env, "ran")
-                if s.reply('put card field "Out"') != "total 200":
-                    fail("the script did not run on from the breakpoint")
+                if s.reply('put card field "Out"') != "total 7":
+                    fail("the script did not run on from the breakpoint with the value given to x")
                 shoot(env, "watchers")
                 scripterror(s, env, card)
                 filtereditor(s, env, card)
