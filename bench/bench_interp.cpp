@@ -10,7 +10,8 @@
 // itself, each round's three on one CPU; start-up is the time from launching each program to its first
 // answer. Each case reports our ns per operation, each peer's (the best round of each), and our rate over the
 // peer's (vs_tcl, vs_python: above 1 we are faster), the median of the rounds' rates, or for start-up the
-// rate of the best launches.
+// rate of the best launches. The first three cases run in Tolvane too, the authoring program, with no
+// debugger window open, beside the player in the same rounds (vs_player).
 #include "bench/child.h"
 #include "bench/rounds.h"
 
@@ -146,6 +147,20 @@ const std::filesystem::path& projectcopy() {
 // The player on the copy, started once for the run.
 Child& player() {
     static Child* c = benchchild::headlessplayer(TV_PLAYER_PATH, TV_INTERP_PROJECT, projectcopy(), "1");
+    return *c;
+}
+
+// Tolvane, the authoring program, on a copy of its own: its executor reports to the debugger only while a
+// breakpoint is set, a step is under way or a watcher window is open, so with none of them it should run
+// each case as fast as the player.
+const std::filesystem::path& authoringcopy() {
+    static const std::filesystem::path copy =
+        std::filesystem::temp_directory_path() / ("tv_bench_interp_authoring_" + std::to_string(getpid()));
+    return copy;
+}
+
+Child& authoring() {
+    static Child* c = benchchild::headlessplayer(TV_TOLVANE_PATH, TV_INTERP_PROJECT, authoringcopy(), "1");
     return *c;
 }
 
@@ -292,6 +307,54 @@ void BM_FieldItems(benchmark::State& state) {
     if (pythonall.back() > 0) state.counters["python_exponent"] = exponent(ns, pythonall);
 }
 
+// The same case in Tolvane with no debugger window open and no breakpoint, beside the player, both on
+// one CPU a round (which of the two goes first alternates): Tolvane's best ns per operation, the
+// player's, and the player's time over Tolvane's (vs_player: 1 is as fast, below 1 slower) as the median
+// of the rounds' rates, and as the rate of the two best rounds (vs_player_best), which moves less with a
+// busy machine.
+void BM_AuthoringBesidePlayer(benchmark::State& state, const Case& c) {
+    Child& p = player();
+    Child& a = authoring();
+    if (!p.pid) return state.SkipWithError("the player did not start");
+    if (!a.pid) return state.SkipWithError("Tolvane did not start");
+    const int n = std::max(rounds(), 5);
+    double best = 0, playerbest = 0;
+    std::vector<double> vsplayer;
+    auto keep = [](double* b, double ns) {
+        if (ns > 0 && (*b == 0 || ns < *b)) *b = ns;
+    };
+    // The time of the case's line in one program: 0 when it stopped or answered wrongly.
+    auto timed = [&](Child& child) {
+        std::string answer;
+        const auto t0 = Clock::now();
+        if (!child.ask(c.line, &answer) || answer != c.answer) return 0.0;
+        return std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / c.ops;
+    };
+    RoundCPUs playercpus(p.pid), authoringcpus(a.pid);
+    for (auto _ : state) {
+        for (int r = 0; r < n; r++) {
+            playercpus.round(r);
+            authoringcpus.round(r);
+            double ours = 0, theirs = 0;
+            if (r % 2) {
+                theirs = timed(p);
+                ours = timed(a);
+            } else {
+                ours = timed(a);
+                theirs = timed(p);
+            }
+            if (ours <= 0 || theirs <= 0) return state.SkipWithError("a program stopped or answered wrongly");
+            keep(&best, ours);
+            keep(&playerbest, theirs);
+            vsplayer.push_back(theirs / ours);
+        }
+    }
+    state.counters["ours_ns_per_op"] = best;
+    state.counters["player_ns_per_op"] = playerbest;
+    state.counters["vs_player"] = median(vsplayer);
+    state.counters["vs_player_best"] = playerbest / best;
+}
+
 // Seconds from launching the program to its first byte of answer to the line written at once.
 double firstanswer(const std::vector<std::string>& args, const std::string& line) {
     Child c;
@@ -335,6 +398,9 @@ BENCHMARK_CAPTURE(BM_Interp, offsets, kCases[4])->Iterations(1)->Unit(benchmark:
 BENCHMARK_CAPTURE(BM_Interp, offsetsfrom, kCases[5])->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Interp, items, kCases[6])->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Interp, fib, kCases[7])->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AuthoringBesidePlayer, loop, kCases[0])->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AuthoringBesidePlayer, calls, kCases[1])->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AuthoringBesidePlayer, arith, kCases[2])->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FieldItems)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToFirstAnswer)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -343,6 +409,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (player().pid) player().finish();
+    if (authoring().pid) authoring().finish();
     std::filesystem::remove(projectcopy());
+    std::filesystem::remove(authoringcopy());
     return 0;
 }

@@ -206,6 +206,16 @@ struct LayoutEditorHooks {
     void (*dlogrect)(uint8_t* spot, int16_t notline) = nullptr;
 };
 
+// ---- wescript: what the script window's margin marks beside a line's number ----
+// Pellamy marks none; the authoring program marks the lines with a breakpoint.
+inline bool nolinemark(WindowRef, int32_t) {
+    return false;
+}
+struct ScriptWindowHooks {
+    // Whether the margin marks line `line` (from 1) of the script window.
+    bool (*linemarked)(WindowRef window, int32_t line) = nolinemark;
+};
+
 struct EditorHooks {
     CoreHooks core{};                   // core: the messages' and the fatal path's alert
     EditorMemoryHooks memory{};         // core: the memory wrappers
@@ -218,6 +228,7 @@ struct EditorHooks {
     ProcHooks procs{};                  // the shell's callback table: the routines of the libraries above it
     ClipboardHooks clipboards{};        // the shell's main loop: the private clipboards above it
     LayoutEditorHooks layout{};         // layout: the object rectangle dialog
+    ScriptWindowHooks scripts{};        // wescript: the margin's marks
 };
 
 }  // namespace pellamy

@@ -282,6 +282,12 @@ const StartupInstall kStartupInstalls[] = {
              .openlayout = pedit::openfrombrowser, .openscript = openscriptwindow, .editprops = editpropsMP};
          return int16_t(0);
      }},
+    // The script window's margin: Pellamy marks no line.
+    {"scriptwindowhooks", "wescript",
+     [] {
+         mainglobals.hooks.scripts = ScriptWindowHooks{.linemarked = nolinemark};
+         return int16_t(0);
+     }},
     // The layout window's size command: the object rectangle dialog.
     {"layouthooks", "layout",
      [] {

@@ -25,6 +25,7 @@ namespace {
 
 constexpr int16_t kMonacoFont = 4;
 constexpr RGBColor kGutterLine{0xA000, 0xA000, 0xA000};
+constexpr RGBColor kMarkRed{0xDD00, 0x1800, 0x1800};
 
 EditorScriptState& st() {
     return mainglobals.script;
@@ -201,6 +202,15 @@ void drawLineNumbers() {
         std::memcpy(s + 1, n, size_t(len));
         MoveTo(int16_t(gutter.right - 4 - len * digit), int16_t(top + info.ascent));
         DrawString(s);
+        // A marked line (a breakpoint of the authoring program) has a red disc at the margin's left.
+        if (mainglobals.hooks.scripts.linemarked(st().window, k + 1)) {
+            const int16_t d = int16_t(std::min<int32_t>(h - 2, 9));
+            const Rect disc{int16_t(top + (h - d) / 2), int16_t(gutter.left + 2),
+                            int16_t(top + (h - d) / 2 + d), int16_t(gutter.left + 2 + d)};
+            RGBForeColor(&kMarkRed);
+            PaintOval(&disc);
+            RGBForeColor(&grey);
+        }
     }
     const RGBColor black{0, 0, 0};
     RGBForeColor(&black);

@@ -652,7 +652,12 @@ class GtkBackend : public ToolboxBackend {
                                      popupwait);
                 } else {
                     const int32_t choice = int32_t(uint32_t(uint16_t(GetMenuID(m))) << 16 | uint32_t(i));
+                    // The choice comes with the modifier keys held as the item was chosen (a Shift-choice
+                    // of a project's item means more than a choice).
                     g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer data) {
+                                         GdkModifierType state{};
+                                         if (gtk_get_current_event_state(&state))
+                                             NoteKeyModifiers(modifiersof(state));
                                          PostMenuChoice(GPOINTER_TO_INT(data));
                                      }),
                                      GINT_TO_POINTER(choice));

@@ -175,6 +175,10 @@ void NoteMousePosition(Point global) {
     mouseposition() = global;
 }
 
+void NoteKeyModifiers(uint16_t modifiers) {
+    keymodifiers() = uint16_t(modifiers & (cmdKey | shiftKey | optionKey | controlKey));
+}
+
 bool Button() {
     return buttondown();
 }

@@ -71,6 +71,9 @@ bool WaitMouseUp();
 void GetMouse(Point* global);
 // The backends report motion here (the gtk backend from its motion events).
 void NoteMousePosition(Point global);
+// The modifier keys held at an input the platform handles itself (a menu item chosen in its menu), so
+// that GetCurrentKeyModifiers answers them until the next event.
+void NoteKeyModifiers(uint16_t modifiers);
 // The modifier keys held now (cmdKey, shiftKey, optionKey, controlKey): those of the last input event.
 uint16_t GetCurrentKeyModifiers();
 // Drops the platform's waiting events of the mask.

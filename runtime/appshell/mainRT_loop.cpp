@@ -592,8 +592,10 @@ void checkidle() {
 
 void HandleEvent(int16_t eventcame, uint32_t ticks) {
     (void)ticks;
-    // The movies see every event first, the null event of an idle pass too.
+    // The movies see every event first, the null event of an idle pass too; the authoring program's
+    // editing windows come before them.
     const EventRecord offered = eventcame ? currentevent() : EventRecord{};
+    if (mainglobals.hooks.editing.event(eventcame ? &offered : nullptr)) return;
     if (mediaseam().checkmovies(&offered)) return;
     if (!eventcame || offer(0, kXEvent)) {
         idlepath();

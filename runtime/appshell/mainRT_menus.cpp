@@ -5,6 +5,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/time/Timing.h"
 #include "platform/toolbox/Menus.h"
+#include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/interpreter/senderRT.h"
@@ -12,6 +13,7 @@
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
+#include "runtime/types/objdesc.h"
 #include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
@@ -116,7 +118,22 @@ int16_t docommand(int32_t choice) {
         holdandunhilite(start);
         return 0;
     }
-    // The player has no script editor: a shift-choice runs the item as any choice does.
+    // With editMenus and editScripts true, Shift without Command (held now, or in the event being
+    // handled) opens the item's script in the script editor of a program that has one; the player has
+    // none, and the item runs as any choice does.
+    const uint16_t mods = uint16_t(mainglobals.appshell.theevent.modifiers | GetCurrentKeyModifiers());
+    if (mainglobals.appshell.editMenus && mainglobals.appshell.editScripts && (mods & shiftKey) &&
+        !(mods & cmdKey)) {
+        ObjectDescriptor desc{};
+        desc.kind = kObjectMenuItem;
+        desc.menuline = *line;
+        desc.index = int16_t(item - 1);
+        desc.flag = 1;
+        if (const int16_t r = mainglobals.hooks.editing.menuscript(&desc); r != kErrNotHandled) {
+            holdandunhilite(start);
+            return r;
+        }
+    }
     const int16_t r = itemsend(line->menudata, int16_t(item - 1),
                                reinterpret_cast<ConstStr255Param>("\x0A"
                                                                   "itemSelect"),

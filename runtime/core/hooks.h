@@ -35,6 +35,7 @@ struct Hooks {
     InterpHooks interp;                // the sends' built-ins and services
     InterpreterHooks interpreter;      // the script cache's, the destinations' and the chunks' upcalls
     ErrorHooks error;                  // the script error report's shell services
+    DebugHooks debug;                  // the script debugger's reports
     SenderHooks sender;                // the message box and the menus of the senders
     CommandHooks command;              // the built-in commands' later services
     ExportHooks exporting;             // the export command's writers and file names
@@ -53,6 +54,7 @@ struct Hooks {
     TextEngineHooks textengine;    // text engine: the field text under the mouse
     FieldRulerHooks fieldruler;    // rendering: the ruler image of a field's strip
     LoopHooks loop;                // shell: the main loop and its dispatcher
+    EditingHooks editing;          // shell: the authoring program's editing windows
     ToolHooks tools;               // shell: the mouse tools' click dispatcher
     ClipboardHooks clipboards;     // shell: the clipboards the system clipboard exchange reads
     DropHooks drops;               // mouse tools: the drop receive handler of card windows

@@ -137,6 +137,20 @@ struct ErrorHooks {
     int16_t (*closeprintjob)() = nullptr;
 };
 
+// The script debugger's reports (the authoring program's debugger; the player's answer nothing), made
+// only while mainglobals.interpreter.debugging is set.
+struct DebugHooks {
+    // Before a statement of the handler running in `slot` (`vars` its table): 0 runs it; any other
+    // answer ends the block with it, as a statement's result would.
+    int16_t (*statement)(HierSlot* slot, Atom* stmt, Handle vars) = nullptr;
+    // The statement at `stmt` answered the error `err` (positive).
+    void (*failed)(HierSlot* slot, Atom* stmt, int16_t err) = nullptr;
+    // The handler named at `name` in `slot` ends with the answer `r` (its table still there).
+    void (*exited)(HierSlot* slot, Atom* name, Handle vars, int16_t r) = nullptr;
+    // A message (its name atom in `text`) is sent along the path from `start`.
+    void (*message)(HierSlot* start, const Atom* message, const uint8_t* text) = nullptr;
+};
+
 // The services of the message box and the menus that the senders call (senderRT.h).
 struct SenderHooks {
     // Shows a value on the message box; `resultline` non-zero puts it on the box's result line.

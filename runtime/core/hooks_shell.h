@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct ControlUserEvent;
+struct ObjectDescriptor;
 struct WindRecord;
 
 struct EventRecord;
@@ -72,6 +73,22 @@ struct LoopHooks {
     // What the user did in the widget of a live native control (ControlUserEvent of Controls.h): the
     // spot's messages sent; their result.
     int16_t (*controlevent)(const ControlUserEvent* event) = nullptr;
+};
+
+// The authoring program's editing windows (its script editor and the debugger's watchers) in the
+// runtime's main loop. The player has none: its answer takes no event, and a record no start-up filled
+// answers so too.
+inline int16_t noeditingwindows(const EventRecord*) {
+    return 0;
+}
+struct EditingHooks {
+    // Offers the pass's event (null for a pass that took none) to the editing windows first: 1 when one
+    // of them took it, and the loop does nothing more with it.
+    int16_t (*event)(const EventRecord* event) = noeditingwindows;
+    // The menu item the descriptor names was chosen with Shift while editMenus and editScripts are
+    // true: its script opened in the script editor (0, or the editor's error), or -1000 (not handled)
+    // where there is no script editor, and the choice runs the item as any choice does.
+    int16_t (*menuscript)(const ObjectDescriptor* item) = nullptr;
 };
 
 // What the card windows' run routine asks of the mouse tools above the shell.

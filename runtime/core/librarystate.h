@@ -33,6 +33,7 @@ struct OsServicesOwn;
 struct AddressBookOwn;
 struct ExternalHostOwn;
 struct PlayerOwn;
+struct AuthoringOwn;
 
 // The owning pointer the global record keeps of one library's record, with the routine that frees it:
 // the library's accessor makes the record and hands both over, so the core needs nothing of the
@@ -109,4 +110,5 @@ struct LibraryStates {
     LibraryState<AddressBookOwn> addressbook;
     LibraryState<ExternalHostOwn> externalhost;
     LibraryState<PlayerOwn> player;
+    LibraryState<AuthoringOwn> authoring;  // the authoring program's windows and debugger
 };

@@ -68,6 +68,13 @@ constexpr int16_t kHeadlessMenuBarHeight = 0;  // no menu bar without a screen
 // step, and the fatal path's services before the bridge bundles (any step after may end in it).
 constexpr const char* kEarlyInstalls[] = {"initstackfloor", "installfatalservices"};
 
+// The table's row of that name (every program's table has the rows start-up makes itself).
+const StartupInstall& rowof(std::span<const StartupInstall> table, std::string_view name) {
+    for (const StartupInstall& row : table)
+        if (name == row.name) return row;
+    return *findstartupinstall(name);
+}
+
 void sizedhandle(Handle* h, Size initial) {
     *h = NewHandle(initial);
     if (*h) SetHandleSize(*h, 0);
@@ -215,6 +222,10 @@ void initparameters() {
 }
 
 void initglobs() {
+    initglobs(startupinstalls());
+}
+
+void initglobs(std::span<const StartupInstall> table) {
     MainGlobals& g = mainglobals;
     g.valuecore.allowlossy = 1, g.valuecore.lossychar = 0xC0, g.appshell.validateUserProps = 0;
     std::memcpy(g.appshell.versionmarkers, kVersionMarkers, sizeof g.appshell.versionmarkers);
@@ -255,7 +266,7 @@ void initglobs() {
     // Every subsystem's hooks and seams, the keyword hash, the front and back script slots and the
     // message machinery: the start-up table, in its order, less the rows start-up made already.
     std::vector<StartupInstall> rows;
-    for (const StartupInstall& row : startupinstalls()) {
+    for (const StartupInstall& row : table) {
         bool early = false;
         for (const char* name : kEarlyInstalls) early = early || std::strcmp(row.name, name) == 0;
         if (!early) rows.push_back(row);
@@ -345,6 +356,10 @@ void freerecord() {
 }
 
 int16_t tvstartup(int argc, char** argv) {
+    return tvstartup(argc, argv, startupinstalls());
+}
+
+int16_t tvstartup(int argc, char** argv, std::span<const StartupInstall> table) {
     // The record starts afresh; only the folder the bridge bundles are loaded from, which the caller may
     // have set before (setprivateframeworksfolder), is kept.
     std::string frameworks = std::move(cocoabridgeown().folder);
@@ -357,7 +372,7 @@ int16_t tvstartup(int argc, char** argv) {
     // The stack: the soft limit raised where the hard limit allows, and the floor below which the
     // evaluator reports an exhausted stack.
     raisestacklimit();
-    findstartupinstall("initstackfloor")->install();
+    rowof(table, "initstackfloor").install();
     g.appshell.appsignature = kSignature;
     g.appshell.workblock = NewHandle(7000);
     g.appshell.hasTSM = 0, g.appshell.hasTSMTE = 0, g.appshell.savedfontforce = 0;
@@ -366,8 +381,8 @@ int16_t tvstartup(int argc, char** argv) {
     g.rendering.pdqtable = NewHandle(0);
     // The fatal path's services come first: every later step may end in it. The bridge's hooks come
     // before the binding, which hands the first bundle the fatal path's exception reporter.
-    findstartupinstall("installfatalservices")->install();
-    findstartupinstall("bridgehooks")->install();
+    rowof(table, "installfatalservices").install();
+    rowof(table, "bridgehooks").install();
     if (InitCocoaBundles() != 0) {
         std::fprintf(stderr, "Tolvane: the bridge bundles in %s cannot be bound (%s)\n",
                      privateframeworksfolder(), bridgebindfailure());
@@ -381,7 +396,7 @@ int16_t tvstartup(int argc, char** argv) {
         return 1;
     }
     g.appshell.bufferMode = g.rendering.requesteddepth;
-    initglobs();
+    initglobs(table);
     g.appshell.argc = argc, g.appshell.argv = argv;
     if (g.appshell.sysversion <= kOldestSystem) {
         showmessage(kOldSystemItem);

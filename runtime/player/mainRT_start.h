@@ -8,13 +8,19 @@
 #include "platform/memory/Memory.h"
 #include "runtime/appshell/mainRT_open.h"
 
+#include "runtime/player/startupRT.h"
+
 #include <cstdint>
+#include <span>
 #include <string>
 
 // Start-up up to the main loop: 0 when the program runs on; 1 when start-up ended as a start-up
 // failure asks (no offscreen buffer at any depth: the message was shown and the program ends with 0).
 // A bridge bundle that cannot be bound is fatal error 44 with code 211, which ends the process.
 int16_t tvstartup(int argc, char** argv);
+// The same with the start-up table of the program given (the authoring program's is the player's with
+// rows of its own in place of some): every install start-up makes is taken from it by name.
+int16_t tvstartup(int argc, char** argv, std::span<const StartupInstall> table);
 
 // Ends a started runtime without ending the process, so that `tvstartup` can run again in it: every
 // card window closes without its messages, every project closes with what it had saved, the offscreen
@@ -34,6 +40,7 @@ void initparameters();
 void lowreset();
 // Fills the global record after the offscreen buffer exists (runs the start-up table's installs).
 void initglobs();
+void initglobs(std::span<const StartupInstall> table);
 // The message box: its text and state (without a screen it has no window: the terminal shows it).
 void initmes();
 // The hook through which a runtime that is not a standalone would choose its start-up project.

@@ -505,6 +505,17 @@ const StartupInstall kStartupInstalls[] = {
          };
          return int16_t(0);
      }},
+    // The script debugger's reports: the player has no debugger, and never asks for them (the flag
+    // that does stays 0); its answers run every statement and note nothing.
+    {"debughooks", "interpreter",
+     [] {
+         mainglobals.hooks.debug =
+             DebugHooks{.statement = [](HierSlot*, Atom*, Handle) { return int16_t(0); },
+                        .failed = [](HierSlot*, Atom*, int16_t) {},
+                        .exited = [](HierSlot*, Atom*, Handle, int16_t) {},
+                        .message = [](HierSlot*, const Atom*, const uint8_t*) {}};
+         return int16_t(0);
+     }},
     // The senders show values on the terminal's message box while there is no screen.
     {"senderhooks", "interpreter",
      [] {
@@ -870,6 +881,15 @@ const StartupInstall kStartupInstalls[] = {
              .docommand = docommand,
              .controlevent = controluserevent,
          };
+         return int16_t(0);
+     }},
+    // The editing windows of the authoring program: the player has none, nor a script editor for a
+    // menu item's script.
+    {"editinghooks", "appshell",
+     [] {
+         mainglobals.hooks.editing =
+             EditingHooks{.event = noeditingwindows,
+                          .menuscript = [](const ObjectDescriptor*) { return int16_t(kErrNotHandled); }};
          return int16_t(0);
      }},
     // The card windows' clicks go to the mouse tools.

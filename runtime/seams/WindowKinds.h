@@ -12,6 +12,13 @@ inline constexpr int16_t kClassXWindows = 103;        // kinds 116 and 117
 inline constexpr int16_t kClassRuntimeWindows = 109;  // kinds 114 to 132
 inline constexpr int16_t kClassMessageBox = 110;
 inline constexpr int16_t kClassTooltip = 112;
+inline constexpr int16_t kClassScriptEditor = 121;  // the authoring program's script editor and its dialogs
+inline constexpr int16_t kClassDebugger = 122;      // the authoring program's message and variable watchers
+
+// The kinds of the authoring program's editing windows.
+inline constexpr int16_t kScriptEditorKind = 125;
+inline constexpr int16_t kMessageWatcherKind = 128, kVariableWatcherKind = 129;
+inline constexpr int16_t kFilterEditorKind = 130;  // the picture-filter editor, one of the reserved kinds
 
 // Whether a window kind belongs to the class (the property class 120 aside). False for an unknown class.
 bool kindinclass(int16_t kind, int16_t classcode);

@@ -147,6 +147,18 @@ int16_t replacescript(Handle* script, fred* value, bool dropempty) {
     return 0;
 }
 
+int16_t storescript(const ObjectDescriptor* desc, Handle script) {
+    ObjSlot slot{};
+    if (objectslot(desc, ObjSlotKind::script, &slot) != 0) return kErrBadParameter;
+    Handle copy = script;
+    if (!HandleIsLive(script) || HandToHand(&copy) != noErr || !HandleIsLive(copy)) return kErrNoMemory;
+    if (Handle old = slothandle(slot); HandleIsLive(old)) DebugDisposeHandle(old);
+    setslothandle(slot, copy);
+    mark(slot, "storescript", __LINE__);
+    doomscript(desc);
+    return 0;
+}
+
 int16_t setscript(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t) {
     ObjectDescriptor desc{};
     fred value{};

@@ -12,6 +12,7 @@
 #include "runtime/types/atom.h"
 #include "runtime/types/fred.h"
 #include "runtime/types/hierslot.h"
+#include "runtime/types/objdesc.h"
 
 #include <cstdint>
 
@@ -23,6 +24,12 @@ inline constexpr int32_t kWindowTitleNone = 0x20;
 // none) in a new handle, which replaces the old one; with dropempty an empty text leaves no handle. 0,
 // or the memory error with *script and its handle untouched.
 int16_t replacescript(Handle* script, fred* value, bool dropempty);
+
+// Puts a copy of `script` (its text and 24-byte tail, as a script editor hands a script back) in the
+// place of the described object's script, marks the object's record changed and drops its compiled
+// script, so that its next message runs the new text: 0, 2 for an object that has no script, or 37
+// with the old script kept.
+int16_t storescript(const ObjectDescriptor* desc, Handle script);
 
 int16_t setscript(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t prop);
 int16_t setcontents(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t prop);

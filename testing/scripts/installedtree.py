@@ -14,7 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from relaunch import relaunchproblems  # noqa: E402
 
 # What the player starts or loads from beside itself, as the build puts it there.
-PROGRAMS = ("TolvanePlayer", "tvrl", "tvget", "tvdo")
+PROGRAMS = ("TolvanePlayer", "Tolvane", "tvrl", "tvget", "tvdo")
 
 
 def main():

@@ -7,7 +7,8 @@ An install is a write to the global record's hook or seam records (`mainglobals.
 `mainglobals.seams…` on the left of an assignment) or a call of a setter named set…hook, set…hooks or
 set…seam. The check reads the sources of runtime/, platform/, Loomwork/ and editor/ under ROOT,
 skipping runtime/player (which wires the subsystems), the editor's start-up table
-(editor/pellamy/startupMP.cpp, which wires the editor's libraries and the runtime's it links) and test code (files ending in _test.cpp, _testkit.h,
+(editor/pellamy/startupMP.cpp, which wires the editor's libraries and the runtime's it links), the
+authoring program's (authoring/startupAU.cpp, the player's wiring with its editing windows) and test code (files ending in _test.cpp, _testkit.h,
 _testkit.cpp or _fuzz.cpp). It prints one line per install found elsewhere and exits 1 when there is
 any; otherwise it prints a count of the files read and exits 0.
 """
@@ -19,9 +20,10 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCES = (".h", ".hpp", ".c", ".cc", ".cpp")
 TEST_SUFFIXES = ("_test.cpp", "_testkit.h", "_testkit.cpp", "_fuzz.cpp")
-CHECKED = ("runtime", "platform", "Loomwork", "editor")
+CHECKED = ("runtime", "platform", "Loomwork", "editor", "authoring")
 WIRING = "runtime/player"
 EDITOR_WIRING = "editor/pellamy/startupMP.cpp"
+AUTHORING_WIRING = "authoring/startupAU.cpp"
 
 # A write to a field of the hook or seam records: `mainglobals.hooks.eval = …`, `….seams.field = …`.
 RECORD_WRITE = re.compile(r"\bmainglobals\s*\.\s*(hooks|seams)\b[\w.\[\]\s]*?(?<![=!<>])=(?!=)")
@@ -42,7 +44,7 @@ def checked_files(root):
                 continue
             dirs.sort()
             for name in sorted(files):
-                if name.endswith(SOURCES) and not name.endswith(TEST_SUFFIXES) and rel + "/" + name != EDITOR_WIRING:
+                if name.endswith(SOURCES) and not name.endswith(TEST_SUFFIXES) and rel + "/" + name not in (EDITOR_WIRING, AUTHORING_WIRING):
                     yield rel + "/" + name
 
 

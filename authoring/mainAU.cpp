@@ -1,0 +1,48 @@
+// Tolvane: the authoring program's entry, the player runtime with the editing windows in place of the
+// player's stand-ins (the script window, the debugger's watchers).
+//
+//   Tolvane [--headless] [PROJECT [MESSAGE ...]]
+//
+// It starts and runs as the player does (see the player's main), with its own start-up table. In a
+// project that runs, "edit the script of OBJECT" typed in the message box opens the object's script;
+// saving it (Command-S), closing it, or clicking in a card window hands it back to the object. F9 sets
+// a breakpoint at the script window's insertion line (or click its line number), F7 and F8 open the
+// message and variable watchers; at a stop F10 steps, F11 steps into, Shift-F11 steps out and F5 runs.
+#include "authoring/startupAU.h"
+#include "runtime/core/fatalRT.h"
+#include "platform/toolbox/ToolboxBackend.h"
+#include "runtime/appshell/mainRT_loop.h"
+#include "runtime/appshell/mainRT_open.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/player/mainRT_abort.h"
+#include "runtime/player/mainRT_start.h"
+#include "runtime/player/mainRT_terminal.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    const PlayerArgs args = parseplayerargs(argc, argv);
+    if (args.bad) {
+        std::fprintf(stderr,
+                     "Tolvane: unknown option %s\nusage: Tolvane [--headless] [--trust-externals] "
+                     "[--send MESSAGE] [PROJECT [MESSAGE ...]]\n",
+                     args.badoption.c_str());
+        return 2;
+    }
+    if (!args.headless) initgtkbackend(&argc, &argv);
+    const std::vector<StartupInstall> table = authoringinstalls();
+    if (tvstartup(argc, argv, table) != 0) return 0;
+    if (!toolbox().headless()) {
+        openterminalbox(STDIN_FILENO, stdout);
+        if (mainglobals.appshell.windcount == 0 && !amialone()) openfile();
+        mainloop();
+    } else {
+        catchinterruptkey(true);
+        runterminal(stdin, stdout);
+        if (mainglobals.appshell.windcount > 0) quitall();
+    }
+    dumpglobs(0);
+    myExitToShell(0);
+}
