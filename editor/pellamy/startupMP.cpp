@@ -26,6 +26,8 @@
 #include "editor/layout/peditMP_fieldbars.h"
 #include "editor/layout/peditMP_objects.h"
 #include "editor/layout/peditMP_view.h"
+#include "editor/paint/alignMP.h"
+#include "editor/paint/paintMP.h"
 #include "editor/shell/alertMP_store.h"
 #include "editor/shell/bridgeMP.h"
 #include "editor/shell/crashinfoMP.h"
@@ -230,6 +232,14 @@ const StartupInstall kStartupInstalls[] = {
          };
          return int16_t(0);
      }},
+    // The runtime's paint tools follow the mouse in the layout window, whose port is in card
+    // coordinates while they run.
+    {"painttoolmouse", "mousetools",
+     [] {
+         ::mainglobals.hooks.tools =
+             ToolHooks{.stilldown = paint::paintstillheld, .getmouse = paint::paintpointer};
+         return int16_t(0);
+     }},
 
     // ---- the editor's own libraries ----
     // The editor's own resources (its string lists and menus) stand before the application's.
@@ -285,6 +295,18 @@ const StartupInstall kStartupInstalls[] = {
     {"layouthooks", "layout",
      [] {
          mainglobals.hooks.layout = LayoutEditorHooks{.dlogrect = pedit::norectdialog};
+         return int16_t(0);
+     }},
+    // The layout window's paint tools and align command (the paint library).
+    {"painthooks", "paint",
+     [] {
+         mainglobals.hooks.paint = PaintHooks{.handlepaint = paint::handlepaint,
+                                              .paintcurs = paint::paintcurs,
+                                              .putdownbits = paint::putdownbits,
+                                              .bmapidle = paint::bmapidle,
+                                              .bmapkey = paint::bmapkey,
+                                              .paintedit = paint::paintedit,
+                                              .alignobj = paint::alignobj};
          return int16_t(0);
      }},
     // The browsers: the project browser's operations (the stand-ins make or open nothing).
