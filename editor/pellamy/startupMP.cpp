@@ -27,6 +27,7 @@
 #include "editor/layout/peditMP_objects.h"
 #include "editor/layout/peditMP_view.h"
 #include "editor/paint/alignMP.h"
+#include "editor/paint/iconMP.h"
 #include "editor/paint/paintMP.h"
 #include "editor/shell/alertMP_store.h"
 #include "editor/shell/bridgeMP.h"
@@ -344,14 +345,15 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.hooks.memory = EditorMemoryHooks{.purgemem = myPurgeMem};
          return int16_t(0);
      }},
-    // The browsers: the editors the project browser opens, the window size dialog and the stand-ins
-    // of those whose libraries are not built yet (each opens nothing and changes nothing).
+    // The browsers: the editors the project browser opens (the icon and cursor editors the paint
+    // library's), the window size dialog and the stand-in of the colour table editor, not built yet
+    // (it opens nothing and changes nothing).
     {"browsereditors", "browsers",
      [] {
          mainglobals.hooks.editors = BrowserEditorHooks{.dlogprop = dlogproptarget,
                                                         .windowinfosize = windowinfosize,
-                                                        .editicon = noeditresource,
-                                                        .editcursor = noeditcursor,
+                                                        .editicon = paint::editicon,
+                                                        .editcursor = paint::editcursor,
                                                         .editclut = noeditresource};
          return int16_t(0);
      }},
