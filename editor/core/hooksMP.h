@@ -223,6 +223,9 @@ struct PaintHooks {
     void (*paintedit)(Handle list, int16_t item) = nullptr;
     // The align dialog over the selected objects of the list.
     void (*alignobj)(Handle list) = nullptr;
+    // The brush and pattern editors on the project's brush and pattern lists.
+    void (*editbrush)() = nullptr;
+    void (*editpat)() = nullptr;
 };
 
 struct EditorHooks {

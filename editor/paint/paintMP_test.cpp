@@ -6,6 +6,9 @@
 #include "editor/layout/layout_testkit.h"
 #include "editor/layout/peditMP_edit.h"
 #include "editor/paint/alignMP.h"
+#include "editor/paint/iconMP.h"
+#include "editor/paint/patMP.h"
+#include "editor/shell/dialogMP_items_testkit.h"
 #include "runtime/rendering/paintRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/types/layouts.h"
@@ -167,6 +170,51 @@ TEST_F(PaintFixture, TheEditMenuCutsAPaintSelection) {
     paintedit(list(), pedit::kEditClear);
     putdownbits(list());
     EXPECT_EQ(spotcount(list()), 2);  // cleared white, so it went at closing
+}
+
+// ---- the brush and pattern editors ----
+
+// The middle of cell (row, column) of a grid or palette at (top, left) with cells `step` apart.
+std::string at(int top, int left, int row, int column, int step = 8) {
+    return std::to_string(left + step * column + 3) + "," + std::to_string(top + step * row + 3);
+}
+
+TEST_F(PaintFixture, ThePatternEditorPicksEditsAndKeepsOnlyOnOK) {
+    LayoutPenState& pen = layoutstate().pen;
+    ASSERT_TRUE(HandleIsLive(pen.patterns));
+    pen.fillpattern = kNoPattern;
+    const std::vector<uint8_t> before(HandlePtr(pen.patterns),
+                                      HandlePtr(pen.patterns) + GetHandleSize(pen.patterns));
+    {
+        // Dialog 1100: the fat bits at (20, 20), the palette at (20, 110), 8 patterns a column.
+        DialogLines lines("click " + at(20, 20, 0, 0) + "\n2\n");
+        editpat();
+        EXPECT_EQ(pen.fillpattern, kNoPattern);
+        EXPECT_EQ(std::vector<uint8_t>(HandlePtr(pen.patterns),
+                                       HandlePtr(pen.patterns) + GetHandleSize(pen.patterns)),
+                  before);
+    }
+    // The last palette cell is empty; pattern 9 (row 1 of column 1) is picked, its first row painted.
+    DialogLines lines("click " + at(20, 110, 7, 7, 20) + "\nclick " + at(20, 110, 1, 1, 20) + "\npress " +
+                      at(20, 20, 0, 0) + " to " + at(20, 20, 0, 7) + "\n1\n");
+    Pattern nine;
+    std::memcpy(nine.pat, HandlePtr(pen.patterns) + kPatternListHeader + 9 * kPatternBytes, 8);
+    editpat();
+    EXPECT_EQ(pen.fillpattern, 9);
+    ASSERT_GE(GetHandleSize(pen.patterns), kPatternListHeader + kPatternCount * kPatternBytes);
+    const uint8_t* edited = HandlePtr(pen.patterns) + kPatternListHeader + 9 * kPatternBytes;
+    EXPECT_EQ(edited[0], (nine.pat[0] & 0x80) ? 0x00 : 0xFF);
+    EXPECT_EQ(std::memcmp(edited + 1, nine.pat + 1, 7), 0);
+}
+
+TEST_F(PaintFixture, TheBrushEditorMakesThePickedBrushCurrent) {
+    LayoutPenState& pen = layoutstate().pen;
+    EXPECT_EQ(brushat(Point{20, 180}, Point{20 + 22 * 2 + 5, 180 + 22 * 3 + 5}), 11);
+    EXPECT_EQ(patternat(Point{20, 110}, Point{20 + 20 * 7 + 5, 110 + 20 * 7 + 5}), -1);
+    pen.brush = 0;
+    DialogLines lines("click " + at(20, 180, 2, 1, 22) + "\n1\n");
+    editbrush();
+    EXPECT_EQ(pen.brush, 9);
 }
 
 // ---- align and distribute ----

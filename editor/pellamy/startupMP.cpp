@@ -28,6 +28,7 @@
 #include "editor/layout/peditMP_view.h"
 #include "editor/paint/alignMP.h"
 #include "editor/paint/iconMP.h"
+#include "editor/paint/patMP.h"
 #include "editor/paint/paintMP.h"
 #include "editor/shell/alertMP_store.h"
 #include "editor/shell/bridgeMP.h"
@@ -307,7 +308,9 @@ const StartupInstall kStartupInstalls[] = {
                                               .bmapidle = paint::bmapidle,
                                               .bmapkey = paint::bmapkey,
                                               .paintedit = paint::paintedit,
-                                              .alignobj = paint::alignobj};
+                                              .alignobj = paint::alignobj,
+                                              .editbrush = paint::editbrush,
+                                              .editpat = paint::editpat};
          return int16_t(0);
      }},
     // The browsers: the project browser's operations (the stand-ins make or open nothing).
