@@ -25,6 +25,14 @@ Point corner(InfoDialog* d, int16_t item) {
     return i ? Point{i->rect.top, i->rect.left} : Point{0, 0};
 }
 
+// The editors draw black on white whatever the dialog's drawing left in the port.
+void blackonwhite() {
+    const RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBForeColor(&black);
+    RGBBackColor(&white);
+    PenNormal();
+}
+
 Rect gridrect(Point origin, int16_t side) {
     return Rect{origin.v, origin.h, int16_t(origin.v + side * kCellStep - 1),
                 int16_t(origin.h + side * kCellStep - 1)};
@@ -71,6 +79,7 @@ struct IconEdit {
 
 void drawicon(const InfoDialog* dialog) {
     const auto* e = static_cast<const IconEdit*>(dialog->drawcontext);
+    blackonwhite();
     Rect frame{e->view.v, e->view.h, int16_t(e->view.v + kIconSide), int16_t(e->view.h + kIconSide)};
     InsetRect(&frame, -2, -2);
     FrameRect(&frame);
@@ -165,6 +174,7 @@ void drawlittle(const CursorEdit& e, Point at, const Pattern& background) {
 
 void drawcursor(const InfoDialog* dialog) {
     const auto* e = static_cast<const CursorEdit*>(dialog->drawcontext);
+    blackonwhite();
     drawplane(e->image, kCursorSide, e->imagegrid, false);
     drawplane(e->mask, kCursorSide, e->maskgrid, false);
     drawplane(e->image, kCursorSide, e->hotgrid, true);

@@ -101,6 +101,11 @@ void drawpalette(ListEdit* e) {
 
 void drawlist(const InfoDialog* dialog) {
     auto* e = static_cast<ListEdit*>(const_cast<void*>(dialog->drawcontext));
+    // Black on white, whatever the dialog's drawing left in the port.
+    const RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBForeColor(&black);
+    RGBBackColor(&white);
+    PenNormal();
     drawgrid(e);
     drawpalette(e);
 }

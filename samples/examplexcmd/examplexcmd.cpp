@@ -57,6 +57,9 @@ void drawicon(const pellamy::InfoDialog* dialog) {
     const Rect to{top, left, int16_t(top + im.height), int16_t(left + im.width)};
     GrafPtr port;
     GetPort(&port);
+    const RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBForeColor(&black);
+    RGBBackColor(&white);
     CopyBits(GetPortBitMapForCopyBits(world), GetPortBitMapForCopyBits(port), &from, &to, srcCopy, nilhandle);
     DisposeGWorld(world);
 }
