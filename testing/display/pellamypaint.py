@@ -5,9 +5,11 @@ main loop. As a person, with the mouse and the keyboard, in paint mode: a new bi
 the rectangle tool, a rectangle, an oval and a line in it, a pencil stroke, a brush stroke, the bucket
 filling the rectangle, a marquee selection dragged to another place, a lasso selection cut away, all
 the bitmap selected and copied, and an image another program (xclip) put on the clipboard pasted and
-dragged. The arrow tool closes the bitmap and the layout is saved (Command-S, Control on this desktop).
+dragged, then the pattern editor (the Objects menu's Patterns...) edits a pattern that a rectangle is
+filled with. The arrow tool closes the bitmap and the layout is saved (Command-S, Control on this desktop).
 The window's screenshots go to $TV_SHOTS (when set) as pellamypaint-*.ppm. The player's image of the
-saved card (CARDSHOT) must show the painted bitmap with the same pixels as the layout window.
+saved card (CARDSHOT) must show the painted bitmap with the same pixels as the layout window, the
+rectangle striped with the edited pattern.
 
     pellamypaint.py LAYOUTSHOT PLAYER CARDSHOT FOLDER
 
@@ -28,6 +30,10 @@ from pellamytools import CARD_LEFT, CARD_TOP, menustrip, readppm, slot  # noqa: 
 
 # The paint palette's slots.
 SELECT, LASSO, BRUSH, PENCIL, BUCKET, LINE, RECT, OVAL = 2, 3, 7, 8, 9, 12, 13, 14
+# The Objects menu and its Patterns item in the window's content, pattern 9's cell of the pattern
+# editor's palette, and the rectangle filled with it.
+OBJECTS_MENU, PATTERNS_ITEM, PATTERN_NINE = (382, 12), (407, 314), (140, 50)
+PATTERNED = (250, 160, 350, 215)
 # The bitmap's rectangle on the card.
 BITMAP = (20, 20, 360, 220)  # left, top, right, bottom
 
@@ -146,6 +152,29 @@ def main():
             drag(env, wid, card(*centre), card(centre[0] + 130, centre[1] - 85))
             time.sleep(0.5)
             shot("pasted")
+            # The pattern editor (Objects, Patterns...): pattern 9 picked, four pixels of its top row set,
+            # OK; a rectangle filled with it.
+            click(OBJECTS_MENU)
+            click(PATTERNS_ITEM)
+            dialog = findwindow("Patterns", env, tries=100)
+            if not dialog:
+                fail("the pattern editor did not open")
+            time.sleep(1.0)
+            if shots:
+                writeppm(grab(dialog, env), os.path.join(shots, "pellamypaint-patterns.ppm"))
+            for point in [PATTERN_NINE] + [(23 + 8 * c, 23) for c in range(4)]:
+                xdo(env, "mousemove", "--window", dialog, *point)
+                time.sleep(0.2)
+                xdo(env, "click", 1)
+                time.sleep(0.4)
+            if shots:
+                writeppm(grab(dialog, env), os.path.join(shots, "pellamypaint-pattern.ppm"))
+            xdo(env, "key", "Return")
+            time.sleep(1.0)
+            tool(RECT)
+            drag(env, wid, card(*PATTERNED[:2]), card(*PATTERNED[2:]))
+            time.sleep(0.5)
+            shot("patterned")
             # The arrow closes the bitmap; then the layout is saved.
             tool(1)
             time.sleep(0.5)
@@ -178,6 +207,12 @@ def main():
         inked = sum(1 for x, y in area if drawn[2][y][x] != (255, 255, 255))
         if inked < 2000:
             fail("the player's bitmap holds only %d painted pixels" % inked)
+        # The patterned rectangle: striped, neither white nor black throughout.
+        box = [drawn[2][y][x] for y in range(PATTERNED[1] + 2, PATTERNED[3] - 2)
+               for x in range(PATTERNED[0] + 2, PATTERNED[2] - 2)]
+        black = sum(1 for c in box if c == (0, 0, 0))
+        if not 0 < black < len(box):
+            fail("the rectangle has %d black pixels of %d, not the edited pattern" % (black, len(box)))
         differ = sum(1 for x, y in area if saved[2][top + y][left + x] != drawn[2][y][x])
         if differ:
             fail("the player draws the bitmap otherwise: %d of its pixels differ" % differ)
