@@ -27,6 +27,7 @@
 #include "editor/layout/peditMP_objects.h"
 #include "editor/layout/peditMP_view.h"
 #include "editor/paint/alignMP.h"
+#include "editor/paint/clutMP.h"
 #include "editor/paint/iconMP.h"
 #include "editor/paint/patMP.h"
 #include "editor/paint/paintMP.h"
@@ -348,16 +349,15 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.hooks.memory = EditorMemoryHooks{.purgemem = myPurgeMem};
          return int16_t(0);
      }},
-    // The browsers: the editors the project browser opens (the icon and cursor editors the paint
-    // library's), the window size dialog and the stand-in of the colour table editor, not built yet
-    // (it opens nothing and changes nothing).
+    // The browsers: the editors the project browser opens (the icon, cursor and colour table editors
+    // the paint library's) and the window size dialog.
     {"browsereditors", "browsers",
      [] {
          mainglobals.hooks.editors = BrowserEditorHooks{.dlogprop = dlogproptarget,
                                                         .windowinfosize = windowinfosize,
                                                         .editicon = paint::editicon,
                                                         .editcursor = paint::editcursor,
-                                                        .editclut = noeditresource};
+                                                        .editclut = paint::editclut};
          return int16_t(0);
      }},
     // The shell's menus: the preferences dialog.
