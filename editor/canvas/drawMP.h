@@ -16,6 +16,7 @@
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/layouts.h"
 
 #include <cstdint>
@@ -75,6 +76,20 @@ void LowDrawPaintGrc(SpotRecord* spot);
 OpenObject& openfield();
 OpenObject& opengraph();
 OpenObject& openbmap();
+
+// The runtime's current window record made the layout window's for the length of a drawing call (or
+// of opening a bitmap for the paint tools), so that the runtime's spot drawing draws the layout
+// editor's layers with its differences: the edited layer, invisible objects shown or not, the layers'
+// colour tables and the project whose records a drawing routine marks changed. Nested calls share the
+// outermost record.
+struct CanvasWindow {
+    WindRecord saved{};
+    Handle windata{};
+    CanvasWindow();
+    ~CanvasWindow();
+    CanvasWindow(const CanvasWindow&) = delete;
+    CanvasWindow& operator=(const CanvasWindow&) = delete;
+};
 
 // Set while the layout is printed, and while a layer is drawn into a picture.
 void setprinting(int16_t on);

@@ -216,6 +216,28 @@ struct ScriptWindowHooks {
     bool (*linemarked)(WindowRef window, int32_t line) = nolinemark;
 };
 
+// ---- layout: the paint tools and the align command, built above it (editor/paint) ----
+struct PaintHooks {
+    // A click in the card with paint tool `tool` (2 to 14) at the card point, in the edited layer's
+    // object list.
+    void (*handlepaint)(Handle list, Point p, int16_t tool) = nullptr;
+    // The cursor of paint tool `tool` at the card point.
+    void (*paintcurs)(int16_t tool, Point p) = nullptr;
+    // Commits and closes the open bitmap; nothing when none is open.
+    void (*putdownbits)(Handle list) = nullptr;
+    // The marching ants and the caret while a bitmap is open (`force` steps at once).
+    void (*bmapidle)(int16_t force) = nullptr;
+    // A key while a bitmap is open: 0 when it was taken, else the key.
+    int16_t (*bmapkey)(Handle list, int16_t key) = nullptr;
+    // The Edit menu's item (kEditCut and the rest, peditMP_edit.h) on the open bitmap's selection.
+    void (*paintedit)(Handle list, int16_t item) = nullptr;
+    // The align dialog over the selected objects of the list.
+    void (*alignobj)(Handle list) = nullptr;
+    // The brush and pattern editors on the project's brush and pattern lists.
+    void (*editbrush)() = nullptr;
+    void (*editpat)() = nullptr;
+};
+
 struct EditorHooks {
     CoreHooks core{};                   // core: the messages' and the fatal path's alert
     EditorMemoryHooks memory{};         // core: the memory wrappers
@@ -229,6 +251,7 @@ struct EditorHooks {
     ClipboardHooks clipboards{};        // the shell's main loop: the private clipboards above it
     LayoutEditorHooks layout{};         // layout: the object rectangle dialog
     ScriptWindowHooks scripts{};        // wescript: the margin's marks
+    PaintHooks paint{};                 // layout: the paint tools and the align dialog above it
 };
 
 }  // namespace pellamy

@@ -20,6 +20,7 @@ struct EditorGlobals {
     EditorShellState shell{};
     EditorBrowsersState browsers{};
     EditorCanvasState canvas{};
+    EditorPaintState paint{};
     EditorLayoutState layout{};
     EditorScriptState script{};
     EditorUpropState uprop{};

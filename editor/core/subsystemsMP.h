@@ -333,6 +333,17 @@ struct EditorCanvasState {
     int32_t recordsmade = 0;
 };
 
+// editor/paint: what the open bitmap keeps beside the runtime's painting state
+// (::mainglobals.rendering.paint), the magnified view's flag, the align dialog's remembered rules and
+// the cell a resource editor's drag painted last and the colour table editor's clipboard.
+struct EditorPaintState {
+    int16_t sourcelock = 0;  // the open bitmap is kept when left blank (flags bit 12)
+    int16_t fatbits = 0;     // the magnified view is on
+    int16_t alignhor = 0, alignver = 0, alignuniform = 0;
+    Rect bitrect{};       // empty between drags
+    Handle colourclip{};  // the colour table editor's clipboard: 6-byte RGB triples, host order
+};
+
 // editor/wescript: the script editor windows. Every script window keeps its own copy of the working
 // fields in its private data (ScriptWindowData); the handler loads the addressed window's copy here on
 // every message and stores it back before it returns.

@@ -472,6 +472,11 @@ void deactivate() {
 
 void savecase() {
     LayoutEditorData& d = mirror();
+    if (openbmap().index >= 0) {
+        clipup();
+        mainglobals.hooks.paint.putdownbits(openbmap().spots);
+        clipdown();
+    }
     putdownfield(openfield().spots);
     putdowngraph(opengraph().spots);
     putdownwerecs(d.layerspots);

@@ -337,7 +337,8 @@ void spotalt2(Handle list, int16_t item) {
         spotforward(list);
         break;
     case kArrangeAlign:
-        // The align dialog belongs to the canvas, which does not offer it yet.
+        // The align dialog is the paint library's; it saves the undo copy itself.
+        mainglobals.hooks.paint.alignobj(list);
         break;
     case kArrangeScale:
         spotdo(list);

@@ -515,6 +515,13 @@ void spotdupe(Handle list) {
 
 void spotedit(Handle list, int16_t item) {
     EditorLayoutState& st = layoutstate();
+    // The open bitmap's selection takes the clipboard items; Undo and Redo swap its pixels below.
+    if (target() == Target::bitmap && (item == kEditCut || item == kEditCopy || item == kEditPaste ||
+                                       item == kEditClear || item == kEditSelectAll)) {
+        mainglobals.hooks.paint.paintedit(openbmap().spots, item);
+        if (MenuRef edit = GetMenuHandle(kEditMenu)) spoteditflags(list, edit);
+        return;
+    }
     switch (item) {
     case kEditUndo:
         spotnodo(list);
@@ -603,6 +610,9 @@ void spoteditflags(Handle list, MenuRef menu) {
         if (u) undotext = kUndoText;
         if (r) redotext = kRedoText;
     } else if (t == Target::bitmap) {
+        // The paint selection (the runtime's painting state) is what Cut, Copy and Clear take.
+        const PaintState& paint = ::mainglobals.rendering.paint;
+        s = s || paint.selecting || paint.lassoing;
         p = p || scrapsize(kScrapFlavorTypePicture) > 0;
         if (HandleIsLive(st.paintundobits) && st.paintundowindow == st.window) {
             if (st.paintundophase == 0) {

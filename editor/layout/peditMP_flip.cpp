@@ -355,9 +355,14 @@ void spotalt3(Handle list, int16_t item) {
         mySetThemeCursor(kThemeWatchCursor);
         rot(list);
         break;
+    case kOptBrushes:
+        mainglobals.hooks.paint.editbrush();
+        break;
+    case kOptPatterns:
+        mainglobals.hooks.paint.editpat();
+        break;
     default:
-        // The paint items, the brush, pattern and colour table editors and the text attributes dialog
-        // belong to the canvas, which does not offer them yet.
+        // The paint items, the colour table editor and the text attributes dialog are not offered yet.
         break;
     }
 }

@@ -362,11 +362,15 @@ void spotidle(int16_t argument) {
     TextEngineSeam& te = textengine();
     if (WEReference we = openfield().record) te.WEIdle(we);
     if (WEReference we = opengraph().record) te.WEIdle(we);
-    (void)argument;  // the paint idle step is the paint tools' (a bitmap is never open here yet)
+    if (openbmap().index >= 0) mainglobals.hooks.paint.bmapidle(argument);
 }
 
 void insertkey(int16_t key, Handle spots) {
     TextEngineSeam& te = textengine();
+    if (openbmap().index >= 0) {
+        mainglobals.hooks.paint.bmapkey(openbmap().spots, key);
+        return;
+    }
     if (openfield().index >= 0 && openfield().record) {
         const WEReference we = openfield().record;
         int32_t start = 0, end = 0;

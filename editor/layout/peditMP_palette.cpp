@@ -28,6 +28,7 @@
 #include "runtime/types/layouts.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace pellamy::pedit {
 
@@ -82,10 +83,21 @@ void deselectall() {
     InvalWindowRect(thewindow(), &view);
 }
 
-// What a click in the card does in each mode. The paint tools are the canvas's and not reached yet:
-// in paint mode the arrow selects (with the tracking's XOR pen) and the other tools make nothing.
-void noclick(Handle spots, Point card, LayoutTool tool) {
-    if (tool != kToolArrow) return;
+// The paint tool of each slot of the paint palette (the paint library's numbers: 2 rectangular
+// selection, 3 lasso, 4 pencil, 5 eraser, 6 text, 7 brush, 8 spray, 9 bucket, 10 line, 11 rectangle,
+// 13 oval); the fat bits and clear slots are commands, no tools of the card.
+constexpr int16_t kPaintSlotTools[] = {0, 1, 2, 3, 0, 0, 6, 7, 4, 9, 8, 5, 10, 11, 13};
+int16_t painttool(LayoutTool slot) {
+    return slot >= 0 && size_t(slot) < std::size(kPaintSlotTools) ? kPaintSlotTools[slot] : int16_t(0);
+}
+
+// What a click in the card does in each mode. In paint mode the arrow selects (with the tracking's XOR
+// pen) and the other tools paint (the paint library's dispatch, reached through its hook).
+void paintclick(Handle spots, Point card, LayoutTool tool) {
+    if (tool != kToolArrow) {
+        if (const int16_t paint = painttool(tool)) mainglobals.hooks.paint.handlepaint(spots, card, paint);
+        return;
+    }
     Pattern gray;
     GetQDGlobalsGray(&gray);
     PenNormal();
@@ -95,7 +107,8 @@ void noclick(Handle spots, Point card, LayoutTool tool) {
     PenNormal();
 }
 using ClickRoutine = void (*)(Handle spots, Point card, LayoutTool tool);
-constexpr ClickRoutine kClickRoutines[] = {handledraw, noclick, handlefield, handlebutton, handleindicator};
+constexpr ClickRoutine kClickRoutines[] = {handledraw, paintclick, handlefield, handlebutton,
+                                           handleindicator};
 
 // The tip window placed 12 right of and 6 below the slot's centre, kept on the screen.
 void placetip(WindowRef tip, const Rect& slot, int16_t width) {
@@ -290,6 +303,13 @@ void contcase(Point where) {
             if (twice && slot == kToolArrow) selectkind(d.layerspots, kKindGraphics);
             break;
         case kModePaint:
+            // Choosing another tool commits what the open bitmap holds; the arrow closes it.
+            clipup();
+            if (slot == kToolArrow)
+                mainglobals.hooks.paint.putdownbits(d.layerspots);
+            else
+                mainglobals.hooks.paint.bmapidle(0);
+            clipdown();
             if (slot == kToolArrow) {
                 deselectall();
                 if (twice) selectkind(d.layerspots, kKindBitmaps);
@@ -356,6 +376,11 @@ void cursorcase(Point where) {
         case kModeButtons:
         case kModeIndicators:
             buttoncurs(d.tool);
+            break;
+        case kModePaint:
+            clipup();
+            mainglobals.hooks.paint.paintcurs(painttool(d.tool), card);
+            clipdown();
             break;
         default:
             break;

@@ -90,14 +90,18 @@ void line(int16_t h1, int16_t v1, int16_t h2, int16_t v2) {
 }
 
 // The window seam while the editor draws: the runtime's windows are not the editor's, so every call
-// but one is the not-available seam's; a window is highlighted when it is a listed editor window in
-// front (the layout window's fields are framed as the player frames an active window's).
+// but three is the not-available seam's; a window is highlighted, and its controls active, when it is
+// a listed editor window in front (the layout window's fields are framed, and its objects left
+// undimmed, as the player draws an active window's), and the card window being drawn is the loaded
+// layout window.
 class LayoutWindows : public PendingWindows {
   public:
     bool IsWindowHilited(WindowRef window) override {
         DeskEntry e;
         return window && getwind(window, &e) && FrontWindow() == window;
     }
+    bool IsRootControlActive(WindowRef window) override { return IsWindowHilited(window); }
+    WindowRef currentcardwindow() override { return layoutstate().window; }
 };
 LayoutWindows gLayoutWindows;
 

@@ -27,6 +27,11 @@
 #include "editor/layout/peditMP_fieldbars.h"
 #include "editor/layout/peditMP_objects.h"
 #include "editor/layout/peditMP_view.h"
+#include "editor/paint/alignMP.h"
+#include "editor/paint/clutMP.h"
+#include "editor/paint/iconMP.h"
+#include "editor/paint/patMP.h"
+#include "editor/paint/paintMP.h"
 #include "editor/shell/alertMP_store.h"
 #include "editor/shell/bridgeMP.h"
 #include "editor/shell/crashinfoMP.h"
@@ -232,6 +237,14 @@ const StartupInstall kStartupInstalls[] = {
          };
          return int16_t(0);
      }},
+    // The runtime's paint tools follow the mouse in the layout window, whose port is in card
+    // coordinates while they run.
+    {"painttoolmouse", "mousetools",
+     [] {
+         ::mainglobals.hooks.tools =
+             ToolHooks{.stilldown = paint::paintstillheld, .getmouse = paint::paintpointer};
+         return int16_t(0);
+     }},
 
     // ---- the editor's own libraries ----
     // The editor's own resources (its string lists and menus) stand before the application's.
@@ -294,6 +307,20 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.hooks.layout = LayoutEditorHooks{.dlogrect = pedit::dlogrectbytes};
          return int16_t(0);
      }},
+    // The layout window's paint tools and align command (the paint library).
+    {"painthooks", "paint",
+     [] {
+         mainglobals.hooks.paint = PaintHooks{.handlepaint = paint::handlepaint,
+                                              .paintcurs = paint::paintcurs,
+                                              .putdownbits = paint::putdownbits,
+                                              .bmapidle = paint::bmapidle,
+                                              .bmapkey = paint::bmapkey,
+                                              .paintedit = paint::paintedit,
+                                              .alignobj = paint::alignobj,
+                                              .editbrush = paint::editbrush,
+                                              .editpat = paint::editpat};
+         return int16_t(0);
+     }},
     // The browsers: the project browser's operations (the stand-ins make or open nothing).
     {"projectbrowserhooks", "browsers",
      [] {
@@ -329,15 +356,15 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.hooks.memory = EditorMemoryHooks{.purgemem = myPurgeMem};
          return int16_t(0);
      }},
-    // The browsers: the editors the project browser opens, the window size dialog and the stand-ins
-    // of those whose libraries are not built yet (each opens nothing and changes nothing).
+    // The browsers: the editors the project browser opens (the icon, cursor and colour table editors
+    // the paint library's) and the window size dialog.
     {"browsereditors", "browsers",
      [] {
          mainglobals.hooks.editors = BrowserEditorHooks{.dlogprop = dlogproptarget,
                                                         .windowinfosize = windowinfosize,
-                                                        .editicon = noeditresource,
-                                                        .editcursor = noeditcursor,
-                                                        .editclut = noeditresource};
+                                                        .editicon = paint::editicon,
+                                                        .editcursor = paint::editcursor,
+                                                        .editclut = paint::editclut};
          return int16_t(0);
      }},
     // The shell's menus: the preferences dialog.

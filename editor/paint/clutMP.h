@@ -1,0 +1,30 @@
+// The colour table editor of the project browser: the 256 entries of a project's colour table ('clut':
+// seed, flags, size, then entries of value, red, green, blue, big-endian as stored) as a 16 x 16 grid
+// of swatches in dialog 1200, on a working copy in host order widened to 256 entries (white first,
+// black last, both fixed). A click selects an entry, a drag or a shift-click a range (always within 1
+// to 254); Edit Colour asks for the first entry's colour, Blend spreads the range between its end
+// colours, Copy and Paste exchange a range's colours with the editor's colour clipboard
+// (mainglobals.paint.colourclip). OK writes the table back in stored order. Main thread only.
+#pragma once
+#include "platform/memory/Memory.h"
+#include "platform/quickdraw/QDTypes.h"
+
+#include <cstdint>
+
+namespace pellamy::paint {
+
+inline constexpr int16_t kClutDialog = 1200, kClutEdit = 3, kClutBlend = 4, kClutCopy = 5, kClutPaste = 6;
+// The grid: fixed in the dialog, entry n in column n / 16 and row n % 16 of 14-pixel cells.
+inline constexpr Rect kClutGrid{42, 166, 266, 390};
+inline constexpr int16_t kClutCell = 14, kClutSide = 16, kClutEntryCount = 256;
+inline constexpr int32_t kClutHeader = 8, kClutEntryBytes = 8, kClutTableBytes = 2064, kRGBBytes = 6;
+
+// 1 when confirmed (the handle holds the edited 256-entry table, stored order), 0 when cancelled.
+int16_t editclut(Handle data);
+
+// The entry under a grid point, clamped to 1 to 254; -1 outside the grid.
+int16_t clutentryat(Point p);
+// The selected range's inner entries blended between its ends, in a host-order table.
+void blendrange(uint8_t* table, int16_t first, int16_t last);
+
+}  // namespace pellamy::paint

@@ -1,0 +1,373 @@
+// The open bitmap of the layout editor and the dispatch of the paint tools; see paintMP.h.
+#include "editor/paint/paintMP.h"
+
+#include "editor/canvas/drawMP.h"
+#include "editor/core/mainglobalsMP.h"
+#include "editor/core/utilMP_files.h"
+#include "editor/core/utilMP_system.h"
+#include "editor/layout/peditMP.h"
+#include "editor/layout/peditMP_draw.h"
+#include "editor/layout/peditMP_edit.h"
+#include "editor/layout/peditMP_geometry.h"
+#include "editor/layout/peditMP_select.h"
+#include "editor/layout/peditMP_view.h"
+#include "editor/shell/dialogMP.h"
+#include "platform/toolbox/Feedback.h"
+#include "platform/toolbox/ToolboxEvents.h"
+#include "platform/toolbox/WindowPorts.h"
+#include "platform/toolbox/Windows.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/rendering/bitsclipRT.h"
+#include "runtime/rendering/drawcardRT.h"
+#include "runtime/rendering/lassoRT.h"
+#include "runtime/rendering/paintRT.h"
+#include "runtime/rendering/paintidleRT.h"
+#include "runtime/rendering/painttoolsRT.h"
+#include "runtime/rendering/portsRT.h"
+#include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/types/layouts.h"
+
+#include <cstring>
+
+namespace pellamy::paint {
+
+namespace {
+
+PaintState& ps() {
+    return ::mainglobals.rendering.paint;
+}
+EditorPaintState& own() {
+    return mainglobals.paint;
+}
+
+bool isopen() {
+    return openbmap().index >= 0 && ps().paintspot >= 0;
+}
+
+// The colour table of the edited layer (the one its colour indexes name).
+Handle layerclut() {
+    const LayoutEditorData& d = pedit::mirror();
+    return d.layer == kLayerBackground ? d.backclut : d.cardclut;
+}
+
+// What the layer shows after a tool: the open bitmap drawn at once, and the card's view invalidated so
+// that what lies over it comes back too.
+void showlayer(Handle list) {
+    drawopenbmap(list);
+    if (WindowRef w = pedit::layoutstate().window) {
+        Rect view = pedit::cardview();
+        InvalWindowRect(w, &view);
+    }
+}
+
+// The runtime's painting state emptied as if nothing had ever been open.
+void forgetstate() {
+    PaintState& s = ps();
+    for (Handle* h : {&s.selectbits, &s.workbits, &s.maskbits, &s.textbits}) {
+        if (HandleValid(*h)) DisposeHandle(*h);
+        *h = nilhandle;
+    }
+    s.paintspot = -1;
+    s.sourcebits = nilhandle;
+    s.paintlist = nilhandle;
+    s.selecting = s.lassoing = s.texting = s.newselect = 0;
+    liveobjects().bitmap = LiveObject{};
+}
+
+// A new bitmap object dragged out from p: kPaintUsedUp always (the tool does not go on).
+int16_t newbitmap(Handle list, Point p) {
+    if (pedit::hitmemory(kNewBitmapBytes)) return kPaintUsedUp;
+    pedit::spotdo(list);
+    const int32_t limit = mainglobals.hooks.store.availmem() / 6 - kOpenSlack;
+    const bool colour = ::mainglobals.rendering.hascolor != 0;
+    Point last = p;
+    const Rect r = pedit::trackband(
+        p, spotbitmap, Rect{p.v, p.h, p.v, p.h},
+        [&](Point now) {
+            last = now;
+            Rect n;
+            Pt2Rect(p, now, &n);
+            pedit::shiftrect(&n, p, now);
+            // In colour the pixels must fit in the limit: the rectangle shrinks towards p.
+            int32_t w = n.right - n.left, h = n.bottom - n.top;
+            const auto bytes = [&] { return int64_t((w + 15) / 16) * 2 * h * 8; };
+            while (colour && limit > 0 && bytes() >= limit && (w > 0 || h > 0)) {
+                w = w * 99 / 100;
+                h = h * 99 / 100;
+            }
+            if (now.h < p.h)
+                n.left = int16_t(p.h - w), n.right = p.h;
+            else
+                n.left = p.h, n.right = int16_t(p.h + w);
+            if (now.v < p.v)
+                n.top = int16_t(p.v - h), n.bottom = p.v;
+            else
+                n.top = p.v, n.bottom = int16_t(p.v + h);
+            return n;
+        },
+        [](const Rect& n) { FrameRect(&n); });
+    // An empty drag, or one released near its start, makes nothing and leaves no undo.
+    const int32_t dh = last.h - p.h, dv = last.v - p.v;
+    if (EmptyRect(&r) ||
+        (dh > -kNearRelease && dh < kNearRelease && dv > -kNearRelease && dv < kNearRelease)) {
+        pedit::layoutstate().undostate = pedit::kUndoNone;
+        return kPaintUsedUp;
+    }
+    int32_t size;
+    int16_t rowbytes;
+    calcsizewidth(&r, &size, &rowbytes, kPaintDepth);
+    Handle pixels = NewHandleClear(size);
+    if (!pixels) {
+        PYBeep(0);
+        return kPaintUsedUp;
+    }
+    SpotRecord spot{};
+    pedit::newspot(list, &spot, spotbitmap, spotgraphic, 0, &r);
+    Pattern gray;
+    GetQDGlobalsGray(&gray);
+    setspotfillpat(&spot, gray);
+    setspotmode(&spot, -1);
+    setspotcolorbits(&spot, int16_t(colour ? 1 : 0));
+    setspotdata(&spot, pixels);
+    if (PtrAndHand(&spot, list, Size(sizeof spot)) != noErr) {
+        DisposeHandle(pixels);
+        PYBeep(0);
+        return kPaintUsedUp;
+    }
+    // With Option the new bitmap starts as a picture of what lies under it.
+    if (pedit::clickmodifiers() & optionKey) {
+        LayerPort port;
+        ps().sourcerect = r;
+        ps().sourcesize = size;
+        ps().rowbytes = rowbytes;
+        ps().paintclut = layerclut();
+        if (portup(pixels, &port)) {
+            backspot(list);
+            portdown(&port);
+        }
+    }
+    putupbits(list, int16_t(::spotcount(list) - 1));
+    return kPaintUsedUp;
+}
+
+// The runtime's tool behind each paint tool number.
+using ToolRoutine = int16_t (*)(Handle list, Point p);
+struct ToolRow {
+    int16_t tool;
+    ToolRoutine routine;
+    bool stroke;  // a drawing tool: the bitmap is opened first and an undo copy saved
+};
+constexpr ToolRow kTools[] = {
+    {kPaintSelect, ::doselect, false},
+    {kPaintLasso, ::dolasso, false},
+    {kPaintPencil, [](Handle l, Point p) { return genericpen(l, p, kPenPencil); }, true},
+    {kPaintEraser, [](Handle l, Point p) { return genericpen(l, p, kPenEraser); }, true},
+    {kPaintText, ::dotext, true},
+    {kPaintBrush, [](Handle l, Point p) { return genericbrush(l, p, kBrushBrush); }, true},
+    {kPaintSpray, [](Handle l, Point p) { return genericbrush(l, p, kBrushSpray); }, true},
+    {kPaintBucket, ::dobucket, true},
+    {kPaintLine, ::genericline, true},
+    {kPaintRect, [](Handle l, Point p) { return genericrect(l, p, kShapeRect); }, true},
+    {kPaintRoundRect, [](Handle l, Point p) { return genericrect(l, p, kShapeRoundRect); }, true},
+    {kPaintOval, [](Handle l, Point p) { return genericrect(l, p, kShapeOval); }, true},
+    {kPaintPolygon, ::genericpoly, true},
+};
+
+}  // namespace
+
+bool blankbits(Handle bits) {
+    if (!HandleValid(bits) || GetHandleSize(bits) < 2) return true;
+    const uint8_t* p = HandlePtr(bits);
+    const Size n = GetHandleSize(bits);
+    for (Size i = 0; i + 1 < n; i += 2)
+        if (p[i] || p[i + 1]) return false;
+    return true;
+}
+
+bool paintstillheld() {
+    return pedit::stillheld();
+}
+
+void paintpointer(Point* where) {
+    // The tools ask while their layer's world is current: the point is the layout window's, whose
+    // origin the click set to the card's.
+    CGrafPtr saved;
+    GDHandle device;
+    GetGWorld(&saved, &device);
+    const CGrafPtr port = GetWindowPort(pedit::layoutstate().window);
+    SetPort(port);
+    GetMouse(where);
+    GlobalToLocal(port, where);
+    SetGWorld(saved, device);
+}
+
+void paintsettings() {
+    const LayoutPenState& pen = pedit::layoutstate().pen;
+    AppShellState& a = ::mainglobals.appshell;
+    a.penpat = pen.penpattern;
+    a.fillpat = pen.fillpattern;
+    a.showpen = pen.penpattern == kNoPattern ? 0 : 1;
+    a.filled = pen.fillpattern == kNoPattern ? 0 : 1;
+    a.penfore = pen.penfore;
+    a.penback = pen.penback;
+    a.fillfore = pen.fillfore;
+    a.fillback = pen.fillback;
+    a.penwidth = a.penheight = pen.pensize;
+    a.brush = pen.brush;
+    // New bitmaps are the editor's own (firstbits), never the runtime's.
+    a.createPaint = 0;
+    a.allowEmptyPaint = 1;
+    ps().patterns = pen.patterns;
+    ps().brushes = pen.brushes;
+    ps().paintclut = layerclut();
+}
+
+int16_t putupbits(Handle list, int16_t n) {
+    if (isopen()) return kPaintGoOn;
+    SpotRecord spot;
+    if (!::getspotat(list, n, &spot) || spottype(&spot) != spotbitmap) return kPaintUsedUp;
+    if (!::mainglobals.rendering.hascolor && spotcolorbits(&spot)) {
+        domessage(kPaintMessages, kColourOffMessage, 0);
+        return kPaintUsedUp;
+    }
+    const Handle pixels = spotdata(&spot);
+    const int32_t held = HandleValid(pixels) ? GetHandleSize(pixels) : 0;
+    if (nomemory(kOpenCopies * held + kOpenSlack)) {
+        domessage(kPaintMessages, kOpenMemoryMessage, 0);
+        return kPaintUsedUp;
+    }
+    hilitespot(list, kHiliteDeselectAll, 1);
+    paintsettings();
+    // A one-bit object becomes an 8-bit one of the layer's colour table for good.
+    if (!spotcolorbits(&spot)) {
+        if (convertocolor(&spot) != 0) return kPaintUsedUp;
+        ::putspotat(list, n, &spot);
+    }
+    {
+        CanvasWindow window;
+        if (::putupbits(list, n, 0) != 0) {
+            forgetstate();
+            PYBeep(0);
+            return kPaintUsedUp;
+        }
+    }
+    // The runtime's tools show nothing in a window of their own: the editor shows the layer after each.
+    PaintState& s = ps();
+    s.paintwind = pedit::layoutstate().window;
+    s.paintpath = nullptr;
+    liveobjects().bitmap = LiveObject{};
+    ::getspotat(list, n, &spot);
+    own().sourcelock = (uint32_t(spotflags(&spot)) & kKeepBlankFlag) ? 1 : 0;
+    openbmap() = OpenObject{list, n, 0};
+    pedit::layoutstate().undostate = pedit::kUndoNone;
+    showlayer(list);
+    return kPaintGoOn;
+}
+
+int16_t firstbits(Handle list, Point p) {
+    if (isopen()) {
+        if (own().fatbits) return kPaintGoOn;
+        if (openbmap().spots == list && pedit::ptinspot(list, openbmap().index, p)) return kPaintGoOn;
+        putdownbits(openbmap().spots);
+    }
+    for (int32_t i = ::spotcount(list) - 1; i >= 0; i--) {
+        SpotRecord spot;
+        if (::getspotat(list, int16_t(i), &spot) && spottype(&spot) == spotbitmap &&
+            pedit::ptinspot(list, i, p))
+            return putupbits(list, int16_t(i));
+    }
+    return newbitmap(list, p);
+}
+
+void putdownbits(Handle list) {
+    (void)list;
+    if (!isopen()) return;
+    const OpenObject b = openbmap();
+    own().fatbits = 0;
+    killtext();
+    killasso();
+    killselect();
+    invalspot(b.spots, b.index);
+    const bool blank = blankbits(ps().sourcebits);
+    forgetstate();
+    openbmap() = OpenObject{};
+    if (!own().sourcelock && blank) pedit::squashutil(b.spots, b.index);
+    own().sourcelock = 0;
+    pedit::layoutstate().undostate = pedit::kUndoNone;
+}
+
+void handlepaint(Handle list, Point p, int16_t tool) {
+    Pattern gray;
+    GetQDGlobalsGray(&gray);
+    PenNormal();
+    PenPat(&gray);
+    PenMode(patXor);
+    for (const ToolRow& row : kTools) {
+        if (row.tool != tool) continue;
+        paintsettings();
+        const PaintState& s = ps();
+        // A click on the selection drags it; any other click with a tool goes to the open bitmap.
+        const bool onselection =
+            isopen() && ((tool == kPaintSelect && s.selecting && PtInRect(p, &s.selectrect)) ||
+                         (tool == kPaintLasso && ::ptinlasso(list, p)));
+        if (!onselection && paint::firstbits(list, p) != kPaintGoOn) return;
+        if (row.stroke) pedit::spotdo(list);
+        row.routine(list, p);
+        PenNormal();
+        showlayer(list);
+        return;
+    }
+}
+
+void paintcurs(int16_t tool, Point p) {
+    ::paintcurs(tool, p);
+}
+
+void bmapidle(int16_t force) {
+    if (!isopen()) return;
+    (void)force;
+    // The runtime's animations draw into the runtime's paint window; the layout window shows the layer.
+    ::bmapidle();
+}
+
+int16_t bmapkey(Handle list, int16_t key) {
+    if (!isopen()) return key;
+    pedit::spotdo(list);
+    const int16_t left = ::bmapkey(key);
+    showlayer(list);
+    return left;
+}
+
+void paintedit(Handle list, int16_t item) {
+    if (!isopen()) return;
+    switch (item) {
+    case pedit::kEditCut:
+        ::copybits();
+        pedit::spotdo(list);
+        ::clearbits();
+        break;
+    case pedit::kEditCopy:
+        ::copybits();
+        break;
+    case pedit::kEditPaste:
+        pedit::spotdo(list);
+        ::pastebits();
+        break;
+    case pedit::kEditClear:
+        pedit::spotdo(list);
+        ::clearbits();
+        break;
+    case pedit::kEditSelectAll:
+        ::selallbits();
+        break;
+    default:
+        return;
+    }
+    showlayer(list);
+}
+
+void getpaintsourcerect(Rect* out) {
+    *out = isopen() ? ps().sourcerect : Rect{};
+}
+
+}  // namespace pellamy::paint

@@ -1,0 +1,315 @@
+// The layout window's paint tools on the bitmap objects of a card (opened, painted through the
+// runtime's tools with a track of mouse points, closed), and aligning the selected objects.
+#include "editor/paint/paintMP.h"
+
+#include "editor/canvas/drawMP.h"
+#include "editor/layout/layout_testkit.h"
+#include "editor/layout/peditMP_edit.h"
+#include "editor/paint/alignMP.h"
+#include "editor/paint/iconMP.h"
+#include "editor/paint/patMP.h"
+#include "editor/shell/dialogMP_items_testkit.h"
+#include "runtime/rendering/paintRT.h"
+#include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/types/layouts.h"
+#include "testing/state/keepstate.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+namespace pellamy {
+namespace {
+
+using namespace paint;
+
+// A track of mouse points for the next tool; the button is up once the last is read.
+struct Track {
+    std::vector<Point> points;
+    explicit Track(std::vector<Point> p) : points(std::move(p)) {
+        PaintState& s = ::mainglobals.rendering.paint;
+        s.track = points.data();
+        s.trackcount = int32_t(points.size());
+        s.tracknext = 0;
+    }
+    ~Track() {
+        PaintState& s = ::mainglobals.rendering.paint;
+        s.track = nullptr;
+        s.trackcount = s.tracknext = 0;
+    }
+};
+
+// A card with two overlapping bitmaps (the second in front) and a rectangle beside them.
+struct PaintFixture : LayoutFixture {
+    KeepState<decltype(::mainglobals.appshell)> keepshell{::mainglobals.appshell};
+    KeepState<int16_t> keepcolour{::mainglobals.rendering.hascolor};
+    WindowRef w = 0;
+    std::string manifest() const override {
+        return "window main rect 40,40,340,480\n"
+               "background back cardsize 400,260\n"
+               "card first background back\n"
+               "graphic bitmap Back rect 20,20,60,100 pixels blank.txt\n"
+               "graphic bitmap Front rect 40,60,80,140 pixels blank.txt\n"
+               "graphic rectangle Frame rect 150,150,200,250\n";
+    }
+    void SetUp() override {
+        // Both bitmaps start white: 40 rows of 80 pixels at one bit.
+        std::filesystem::create_directory(folder.file("src"));
+        std::ofstream blank(folder.file("src/blank.txt"));
+        for (int row = 0; row < 40; row++) blank << std::string(20, '0') << "\n";
+        blank.close();
+        LayoutFixture::SetUp();
+        ASSERT_EQ(runinstalls(std::span(findstartupinstall("painthooks"), 1)), 0);
+        w = openlayout(0);
+        ASSERT_NE(w, 0u);
+        mirror().mode = kModePaint;
+    }
+    void TearDown() override {
+        putdownbits(list());
+        LayoutFixture::TearDown();
+    }
+    Handle list() { return mirror().layerspots; }
+    SpotRecord spot(int16_t i) {
+        SpotRecord s{};
+        getspotat(list(), i, &s);
+        return s;
+    }
+    // Pixel (v, h) of bitmap object i in card coordinates, at 8 bits.
+    uint8_t pixel(int16_t i, int16_t v, int16_t h) {
+        SpotRecord s = spot(i);
+        const Rect r = spotbounds(&s);
+        const int16_t rowbytes = int16_t(((r.right - r.left) + 3) & ~3);
+        return HandlePtr(spotdata(&s))[size_t(v - r.top) * size_t(rowbytes) + size_t(h - r.left)];
+    }
+};
+
+TEST_F(PaintFixture, APencilStrokeOpensTheFrontBitmapAndStaysWhenClosed) {
+    ASSERT_EQ(spotcount(list()), 3);
+    SpotRecord before = spot(1);
+    EXPECT_EQ(spotcolorbits(&before), 0);
+    {
+        Track t({Point{50, 80}, Point{50, 90}, Point{50, 100}});
+        handlepaint(list(), Point{50, 70}, kPaintPencil);
+    }
+    // The overlap at (50, 70) belongs to both: the front one (last in the list) is opened.
+    EXPECT_EQ(openbmap().index, 1);
+    EXPECT_EQ(openbmap().spots, list());
+    SpotRecord s = spot(1);
+    EXPECT_EQ(spotcolorbits(&s), 1);  // a one-bit bitmap is eight bits once opened
+    EXPECT_NE(pixel(1, 50, 70), 0);
+    EXPECT_NE(pixel(1, 50, 100), 0);
+    EXPECT_EQ(pixel(1, 70, 70), 0);
+    // The undo copy of the pixels was taken before the stroke.
+    EXPECT_EQ(layoutstate().undostate, pedit::kUndoSaved);
+    putdownbits(list());
+    EXPECT_EQ(openbmap().index, -1);
+    EXPECT_EQ(::mainglobals.rendering.paint.paintspot, -1);
+    EXPECT_EQ(spotcount(list()), 3);
+}
+
+TEST_F(PaintFixture, ABlankBitmapGoesAtClosingUnlessItsFlagsKeepIt) {
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept" : "removed");
+        const int16_t n = int16_t(spotcount(list()));
+        SpotRecord s = spot(0);
+        if (keep) setspotflags(&s, int32_t(uint32_t(spotflags(&s)) | kKeepBlankFlag));
+        putspotat(list(), 0, &s);
+        ASSERT_EQ(putupbits(list(), 0), kPaintGoOn);
+        EXPECT_EQ(openbmap().index, 0);
+        putdownbits(list());
+        EXPECT_EQ(spotcount(list()), keep ? n : n - 1);
+        if (!keep) {
+            SpotRecord first = spot(0);
+            EXPECT_EQ(spotbounds(&first).top, 40);  // the front bitmap moved down to 0
+        }
+    }
+}
+
+TEST_F(PaintFixture, OpeningIsRefusedForColourWithoutColourDrawing) {
+    SpotRecord s = spot(0);
+    setspotcolorbits(&s, 1);
+    putspotat(list(), 0, &s);
+    ::mainglobals.rendering.hascolor = 0;
+    EXPECT_EQ(putupbits(list(), 0), kPaintUsedUp);
+    EXPECT_EQ(openbmap().index, -1);
+    EXPECT_EQ(::mainglobals.rendering.paint.paintspot, -1);
+}
+
+TEST_F(PaintFixture, AClickOutsideEveryBitmapReleasedNearbyMakesNothing) {
+    layoutstate().undostate = pedit::kUndoNone;
+    handlepaint(list(), Point{220, 300}, kPaintBrush);
+    EXPECT_EQ(spotcount(list()), 3);
+    EXPECT_EQ(openbmap().index, -1);
+    EXPECT_EQ(layoutstate().undostate, pedit::kUndoNone);
+}
+
+TEST_F(PaintFixture, AClickOutsideTheOpenBitmapClosesItFirst) {
+    {
+        Track t({Point{30, 30}, Point{31, 40}});
+        handlepaint(list(), Point{30, 25}, kPaintPencil);
+    }
+    ASSERT_EQ(openbmap().index, 0);
+    {
+        Track t({Point{75, 130}});
+        handlepaint(list(), Point{75, 120}, kPaintPencil);
+    }
+    EXPECT_EQ(openbmap().index, 1);
+    EXPECT_NE(pixel(0, 30, 25), 0);  // the first stays painted
+}
+
+TEST_F(PaintFixture, TheEditMenuCutsAPaintSelection) {
+    {
+        Track t({Point{30, 30}, Point{30, 90}});
+        handlepaint(list(), Point{30, 25}, kPaintLine);
+    }
+    ASSERT_EQ(openbmap().index, 0);
+    ASSERT_NE(pixel(0, 30, 50), 0);
+    paintedit(list(), pedit::kEditSelectAll);
+    EXPECT_NE(::mainglobals.rendering.paint.selecting, 0);
+    paintedit(list(), pedit::kEditClear);
+    putdownbits(list());
+    EXPECT_EQ(spotcount(list()), 2);  // cleared white, so it went at closing
+}
+
+// ---- the brush and pattern editors ----
+
+// The middle of cell (row, column) of a grid or palette at (top, left) with cells `step` apart.
+std::string at(int top, int left, int row, int column, int step = 8) {
+    return std::to_string(left + step * column + 3) + "," + std::to_string(top + step * row + 3);
+}
+
+TEST_F(PaintFixture, ThePatternEditorPicksEditsAndKeepsOnlyOnOK) {
+    LayoutPenState& pen = layoutstate().pen;
+    ASSERT_TRUE(HandleIsLive(pen.patterns));
+    pen.fillpattern = kNoPattern;
+    const std::vector<uint8_t> before(HandlePtr(pen.patterns),
+                                      HandlePtr(pen.patterns) + GetHandleSize(pen.patterns));
+    {
+        // Dialog 1100: the fat bits at (20, 20), the palette at (20, 110), 8 patterns a column.
+        DialogLines lines("click " + at(20, 20, 0, 0) + "\n2\n");
+        editpat();
+        EXPECT_EQ(pen.fillpattern, kNoPattern);
+        EXPECT_EQ(std::vector<uint8_t>(HandlePtr(pen.patterns),
+                                       HandlePtr(pen.patterns) + GetHandleSize(pen.patterns)),
+                  before);
+    }
+    // The last palette cell is empty; pattern 9 (row 1 of column 1) is picked, its first row painted.
+    DialogLines lines("click " + at(20, 110, 7, 7, 20) + "\nclick " + at(20, 110, 1, 1, 20) + "\npress " +
+                      at(20, 20, 0, 0) + " to " + at(20, 20, 0, 7) + "\n1\n");
+    Pattern nine;
+    std::memcpy(nine.pat, HandlePtr(pen.patterns) + kPatternListHeader + 9 * kPatternBytes, 8);
+    editpat();
+    EXPECT_EQ(pen.fillpattern, 9);
+    ASSERT_GE(GetHandleSize(pen.patterns), kPatternListHeader + kPatternCount * kPatternBytes);
+    const uint8_t* edited = HandlePtr(pen.patterns) + kPatternListHeader + 9 * kPatternBytes;
+    EXPECT_EQ(edited[0], (nine.pat[0] & 0x80) ? 0x00 : 0xFF);
+    EXPECT_EQ(std::memcmp(edited + 1, nine.pat + 1, 7), 0);
+}
+
+TEST_F(PaintFixture, TheBrushEditorMakesThePickedBrushCurrent) {
+    LayoutPenState& pen = layoutstate().pen;
+    EXPECT_EQ(brushat(Point{20, 180}, Point{20 + 22 * 2 + 5, 180 + 22 * 3 + 5}), 11);
+    EXPECT_EQ(patternat(Point{20, 110}, Point{20 + 20 * 7 + 5, 110 + 20 * 7 + 5}), -1);
+    pen.brush = 0;
+    DialogLines lines("click " + at(20, 180, 2, 1, 22) + "\n1\n");
+    editbrush();
+    EXPECT_EQ(pen.brush, 9);
+}
+
+// ---- align and distribute ----
+
+using Box = std::array<int16_t, 4>;
+struct Placed {
+    Box box;
+    bool selected = true;
+    bool locked = false;
+};
+
+// Five objects made, aligned by the rules, their rectangles afterwards.
+struct AlignRun : PaintFixture {
+    std::vector<Box> align(const std::vector<Placed>& objects, int16_t hor, int16_t ver, int16_t uniform) {
+        SpotRecord model = spot(2);
+        SetHandleSize(list(), 0);
+        for (const Placed& o : objects) {
+            SpotRecord s = model;
+            setspotbounds(&s, Rect{o.box[0], o.box[1], o.box[2], o.box[3]});
+            setspotselect(&s, o.selected ? 1 : 0);
+            setspotflags(&s, o.locked ? int32_t(kLockedFlag) : 0);
+            PtrAndHand(&s, list(), Size(sizeof s));
+        }
+        alignspots(list(), hor, ver, uniform);
+        std::vector<Box> out;
+        for (int16_t i = 0; i < spotcount(list()); i++) {
+            SpotRecord s = spot(i);
+            const Rect r = spotbounds(&s);
+            out.push_back(Box{r.top, r.left, r.bottom, r.right});
+        }
+        return out;
+    }
+};
+
+TEST_F(AlignRun, EdgesCentresAndEvenSpacingOverFiveObjects) {
+    // Lefts 10, 40, 25, 60, 5 (the last locked), centres from 15 to 88.
+    const std::vector<Placed> five = {{{100, 10, 120, 20}},
+                                      {{40, 40, 60, 80}},
+                                      {{70, 25, 90, 45}},
+                                      {{10, 60, 30, 90}},
+                                      {{0, 5, 50, 200}, true, true}};
+    struct Case {
+        const char* what;
+        int16_t hor, ver, uniform;
+        std::vector<Box> want;
+    };
+    const Case cases[] = {
+        {"left edges: the smallest left of the four unlocked",
+         kAlignFirst,
+         kAlignNone,
+         0,
+         {{100, 10, 120, 20}, {40, 10, 60, 50}, {70, 10, 90, 30}, {10, 10, 30, 40}, {0, 5, 50, 200}}},
+        {"right edges: the largest right",
+         kAlignLast,
+         kAlignNone,
+         0,
+         {{100, 80, 120, 90}, {40, 50, 60, 90}, {70, 70, 90, 90}, {10, 60, 30, 90}, {0, 5, 50, 200}}},
+        // Centres 15, 60, 35, 75: the average 46 (185 / 4); each centre rounds down.
+        {"horizontal centres on their average",
+         kAlignCentre,
+         kAlignNone,
+         0,
+         {{100, 41, 120, 51}, {40, 26, 60, 66}, {70, 36, 90, 56}, {10, 31, 30, 61}, {0, 5, 50, 200}}},
+        {"tops and bottoms together",
+         kAlignNone,
+         kAlignLast,
+         0,
+         {{100, 10, 120, 20}, {100, 40, 120, 80}, {100, 25, 120, 45}, {100, 60, 120, 90}, {0, 5, 50, 200}}},
+        // Vertical centres 110, 50, 80, 20: spread 20 to 110 in steps of 30, in list order.
+        {"left edges spaced evenly from the top centre down, in list order",
+         kAlignFirst,
+         kAlignNone,
+         1,
+         {{10, 10, 30, 20}, {40, 10, 60, 50}, {70, 10, 90, 30}, {100, 10, 120, 40}, {0, 5, 50, 200}}},
+        // Horizontal centres 15 to 75 in steps of 20; tops on 10.
+        {"tops spaced evenly from the left centre, in list order",
+         kAlignNone,
+         kAlignFirst,
+         1,
+         {{10, 10, 30, 20}, {10, 15, 30, 55}, {10, 45, 30, 65}, {10, 60, 30, 90}, {0, 5, 50, 200}}},
+        {"no rule moves nothing",
+         kAlignNone,
+         kAlignNone,
+         0,
+         {{100, 10, 120, 20}, {40, 40, 60, 80}, {70, 25, 90, 45}, {10, 60, 30, 90}, {0, 5, 50, 200}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(align(five, c.hor, c.ver, c.uniform), c.want) << c.what;
+}
+
+TEST_F(AlignRun, UnselectedObjectsStayAndOneObjectSpacedKeepsItsPlace) {
+    EXPECT_EQ(align({{{0, 10, 10, 20}}, {{0, 40, 10, 50}, false}}, kAlignLast, kAlignNone, 0),
+              (std::vector<Box>{{0, 10, 10, 20}, {0, 40, 10, 50}}));
+    EXPECT_EQ(align({{{30, 10, 50, 20}}}, kAlignFirst, kAlignCentre, 1),
+              (std::vector<Box>{{30, 10, 50, 20}}));
+}
+
+}  // namespace
+}  // namespace pellamy

@@ -1,0 +1,224 @@
+#!/usr/bin/env python3
+"""A day's painting in the editor's layout window on a desktop: under xvfb-run with openbox, the layout
+shot tool (LAYOUTSHOT) opens the blank card of FOLDER in a card layout window and stays in the editor's
+main loop. As a person, with the mouse and the keyboard, in paint mode: a new bitmap dragged out with
+the rectangle tool, a rectangle, an oval and a line in it, a pencil stroke, a brush stroke, the bucket
+filling the rectangle, a marquee selection dragged to another place, a lasso selection cut away, all
+the bitmap selected and copied, and an image another program (xclip) put on the clipboard pasted and
+dragged, then the pattern editor (the Objects menu's Patterns...) edits a pattern that a rectangle is
+filled with. The arrow tool closes the bitmap and the layout is saved (Command-S, Control on this desktop).
+The window's screenshots go to $TV_SHOTS (when set) as pellamypaint-*.ppm. The player's image of the
+saved card (CARDSHOT) must show the painted bitmap with the same pixels as the layout window, the
+rectangle striped with the edited pattern.
+
+    pellamypaint.py LAYOUTSHOT PLAYER CARDSHOT FOLDER
+
+Exits 77 (skipped) when the X server does not start or openbox or xclip is missing.
+"""
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from displaykit import (drag, fail, findwindow, grab, lineafter, readlines, stop, underxvfb,  # noqa: E402
+                        windowmanager, writeppm, xdo)
+from pellamytools import CARD_LEFT, CARD_TOP, menustrip, readppm, slot  # noqa: E402
+
+# The paint palette's slots.
+SELECT, LASSO, BRUSH, PENCIL, BUCKET, LINE, RECT, OVAL = 2, 3, 7, 8, 9, 12, 13, 14
+# The Objects menu and its Patterns item in the window's content, pattern 9's cell of the pattern
+# editor's palette, and the rectangle filled with it.
+OBJECTS_MENU, PATTERNS_ITEM, PATTERN_NINE = (382, 12), (407, 314), (140, 50)
+PATTERNED = (250, 160, 350, 215)
+# The bitmap's rectangle on the card.
+BITMAP = (20, 20, 360, 220)  # left, top, right, bottom
+
+
+def png(width, height, pixel):
+    """A PNG of 8-bit RGB rows, each pixel from pixel(x, y)."""
+    raw = b"".join(b"\0" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def main():
+    layoutshot, player, cardshot, folder = (os.path.abspath(a) for a in sys.argv[1:5])
+    underxvfb(("xvfb-run", "xdotool", "openbox", "xwd", "xclip"), required=False)
+    with tempfile.TemporaryDirectory() as home:
+        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                   XDG_DATA_HOME=os.path.join(home, "data"))
+        shown = os.path.join(home, "shown")
+        os.mkdir(shown)
+        shots = os.environ.get("TV_SHOTS")
+        manager = windowmanager(env)
+        proc = subprocess.Popen([layoutshot, folder, shown, "--show"], env=env, stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL, cwd=home)
+        lines = readlines(proc.stdout)
+        clip = None
+        try:
+            if not lineafter(lines, "card ", 60):
+                fail("the layout window did not open")
+            wid = findwindow('.*Card "first".*', env, tries=300)
+            if not wid:
+                fail("no window of the card \"first\" appeared")
+            time.sleep(2.0)
+            xdo(env, "windowactivate", "--sync", wid, check=False)
+            time.sleep(0.5)
+            bar = menustrip(wid, env)
+
+            def at(p):
+                return (p[0], p[1] + bar)
+
+            def card(h, v):
+                return (CARD_LEFT + h, bar + CARD_TOP + v)
+
+            def click(p):
+                xdo(env, "mousemove", "--window", wid, *p)
+                time.sleep(0.2)
+                xdo(env, "click", 1)
+                time.sleep(0.5)
+
+            def tool(n):
+                click(at(slot(n)))
+
+            def path(points):
+                xdo(env, "mousemove", "--window", wid, *points[0])
+                time.sleep(0.2)
+                xdo(env, "mousedown", 1)
+                time.sleep(0.1)
+                for p in points[1:]:
+                    xdo(env, "mousemove", "--window", wid, *p)
+                    time.sleep(0.05)
+                xdo(env, "mouseup", 1)
+                time.sleep(0.5)
+
+            def shot(name):
+                image = grab(wid, env)
+                if shots:
+                    writeppm(image, os.path.join(shots, "pellamypaint-%s.ppm" % name))
+                return image
+
+            # Paint mode: one click on the mode slot from the graphics mode.
+            click(at(slot(0)))
+            time.sleep(0.5)
+            # The first drag outside every bitmap makes a new one of its rectangle.
+            tool(RECT)
+            drag(env, wid, card(BITMAP[0], BITMAP[1]), card(BITMAP[2], BITMAP[3]))
+            time.sleep(0.5)
+            drag(env, wid, card(40, 40), card(140, 120))
+            tool(OVAL)
+            drag(env, wid, card(160, 40), card(260, 110))
+            tool(LINE)
+            drag(env, wid, card(40, 150), card(340, 150))
+            tool(PENCIL)
+            path([card(40, 170), card(80, 190), card(120, 170), card(160, 190)])
+            tool(BRUSH)
+            path([card(200, 180), card(240, 200), card(280, 180)])
+            # The bucket fills the rectangle's inside with the fill pattern.
+            tool(BUCKET)
+            click(card(90, 80))
+            shot("drawn")
+            # A marquee round the oval, dragged to the right.
+            tool(SELECT)
+            drag(env, wid, card(155, 35), card(265, 115))
+            time.sleep(0.5)
+            drag(env, wid, card(210, 75), card(290, 85))
+            shot("moved")
+            # A lasso round the brush stroke, cut away.
+            tool(LASSO)
+            path([card(190, 168), card(300, 168), card(300, 218), card(190, 218), card(190, 168)])
+            xdo(env, "key", "ctrl+x")
+            time.sleep(0.5)
+            shot("cut")
+            # Another program's image pasted in the middle of the bitmap, then dragged to a corner.
+            image = png(24, 16, lambda x, y: (0, 0, 0) if (x // 4 + y // 4) % 2 == 0 else (255, 255, 255))
+            clip = subprocess.Popen(["xclip", "-selection", "clipboard", "-t", "image/png", "-loops", "3"],
+                                    env=env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
+            clip.stdin.write(image)
+            clip.stdin.close()
+            time.sleep(0.5)
+            tool(SELECT)
+            xdo(env, "key", "ctrl+v")
+            time.sleep(1.0)
+            centre = ((BITMAP[0] + BITMAP[2]) // 2, (BITMAP[1] + BITMAP[3]) // 2)
+            drag(env, wid, card(*centre), card(centre[0] + 130, centre[1] - 85))
+            time.sleep(0.5)
+            shot("pasted")
+            # The pattern editor (Objects, Patterns...): pattern 9 picked, four pixels of its top row set,
+            # OK; a rectangle filled with it.
+            click(OBJECTS_MENU)
+            click(PATTERNS_ITEM)
+            dialog = findwindow("Patterns", env, tries=100)
+            if not dialog:
+                fail("the pattern editor did not open")
+            time.sleep(1.0)
+            if shots:
+                writeppm(grab(dialog, env), os.path.join(shots, "pellamypaint-patterns.ppm"))
+            for point in [PATTERN_NINE] + [(23 + 8 * c, 23) for c in range(4)]:
+                xdo(env, "mousemove", "--window", dialog, *point)
+                time.sleep(0.2)
+                xdo(env, "click", 1)
+                time.sleep(0.4)
+            if shots:
+                writeppm(grab(dialog, env), os.path.join(shots, "pellamypaint-pattern.ppm"))
+            xdo(env, "key", "Return")
+            time.sleep(1.0)
+            tool(RECT)
+            drag(env, wid, card(*PATTERNED[:2]), card(*PATTERNED[2:]))
+            time.sleep(0.5)
+            shot("patterned")
+            # The arrow closes the bitmap; then the layout is saved.
+            tool(1)
+            time.sleep(0.5)
+            xdo(env, "key", "ctrl+s")
+            time.sleep(1.5)
+            saved = shot("saved")
+        finally:
+            if clip:
+                clip.kill()
+            stop(proc)
+            stop(manager)
+        project = os.path.join(shown, "p.tv")
+        out = subprocess.run([player, "--headless", project],
+                             input="put the number of card parts\nput the style of card graphic 1 && "
+                                   "the rect of card graphic 1\n",
+                             capture_output=True, text=True, timeout=60).stdout.split("\n")
+        want = ["1", "bitmap %d,%d,%d,%d" % BITMAP]
+        if out[:2] != want:
+            fail("the player read %r, not %r" % (out[:2], want))
+        print("\n".join(out[:2]))
+        # The painted bitmap as the player draws it: pixel for pixel the layout window's card.
+        drawn_path = os.path.join(home, "player.ppm")
+        subprocess.run([cardshot, project, drawn_path], env=dict(env, DISPLAY=""), check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        drawn = readppm(drawn_path)
+        if shots:
+            subprocess.run(["cp", drawn_path, os.path.join(shots, "pellamypaint-player.ppm")])
+        left, top = CARD_LEFT, bar + CARD_TOP
+        area = [(x, y) for y in range(BITMAP[1], BITMAP[3]) for x in range(BITMAP[0], BITMAP[2])]
+        inked = sum(1 for x, y in area if drawn[2][y][x] != (255, 255, 255))
+        if inked < 2000:
+            fail("the player's bitmap holds only %d painted pixels" % inked)
+        # The patterned rectangle: striped, neither white nor black throughout.
+        box = [drawn[2][y][x] for y in range(PATTERNED[1] + 2, PATTERNED[3] - 2)
+               for x in range(PATTERNED[0] + 2, PATTERNED[2] - 2)]
+        black = sum(1 for c in box if c == (0, 0, 0))
+        if not 0 < black < len(box):
+            fail("the rectangle has %d black pixels of %d, not the edited pattern" % (black, len(box)))
+        differ = sum(1 for x, y in area if saved[2][top + y][left + x] != drawn[2][y][x])
+        if differ:
+            fail("the player draws the bitmap otherwise: %d of its pixels differ" % differ)
+        print("%d painted pixels, the same in the player" % inked)
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()
