@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
     // The backend is chosen before any window exists: gtk when a display opens.
     if (!headless) initgtkbackendfrom(gtkmodulepath(), &argc, &argv);
     if (!pellamy::DoInitialize(pellamy::startupinstalls())) return 1;
+    pellamy::resumeheldevent();
     opendocuments(argc, argv);
     if (toolbox().headless())
         terminalcommands();
