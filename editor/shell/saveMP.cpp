@@ -25,9 +25,6 @@ namespace pellamy {
 
 namespace {
 
-// The top of a project browser that shows the project's file and its sizes.
-constexpr int16_t kBrowserHeaderHeight = 58;
-
 std::string text(ConstStr255Param s) {
     return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
 }
