@@ -603,7 +603,8 @@ TEST_F(EditorHandOff, TheRuntimeGetsTheProjectAndTheEditor) {
 TEST_F(EditorHandOff, ComingBackOpensTheProjectOnce) {
     saved("Back.tv45");
     lowclose(project());
-    CFStringRef mine = editorprefsdomain();
+    // The domain the runtime's hand-back writes into (setuptran), named by the runtime.
+    CFStringRef mine = __CFStringMakeConstantString(kEditorPrefsDomain);
     const std::string path = folder.file("Back.tv45");
     CFDataRef alias =
         CFDataCreate(nullptr, reinterpret_cast<const uint8_t*>(path.data()), CFIndex(path.size()));

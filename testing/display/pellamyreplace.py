@@ -113,7 +113,7 @@ def main():
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_CACHE_HOME=os.path.join(home, "cache"))
         deck = build(builder, home, DECK, "Deck")
-        prefsfile = os.path.join(home, "config", "net.tolvane.pellamy.plist")
+        prefsfile = os.path.join(home, "config", "org.tolvane.pellamy.plist")
         manager = windowmanager(env)
         proc = start(pellamy, deck, env, home)
         try:
