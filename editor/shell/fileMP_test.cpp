@@ -258,6 +258,7 @@ TEST_F(EditorFiles, CloseAsksAboutChangesAndFollowsTheAnswer) {
     EXPECT_EQ(closefile(first(), false), 1);
     EXPECT_EQ(shell.opencount, 1);
     ASSERT_EQ(dialogs.prompts.size(), 1u);
+    EXPECT_EQ(dialogs.prompts[0], "Save the changes to the project \"Asked.tv45\"?");
     dialogs.buttons = {3};  // don't save
     EXPECT_EQ(closefile(first(), false), 0);
     ASSERT_EQ(lowopen(folder.vrefnum, folder.dirid, PName("Asked.tv45")), 0);
