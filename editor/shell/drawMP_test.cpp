@@ -87,6 +87,8 @@ TEST(EditorCatalog, AFileAnswersItsFoldersIdAndAFolderItsOwn) {
 // rectangle and released inside, outside, or begun outside it. The rectangle looks as before each time.
 TEST(EditorTouch, AClickCountsOnlyWhenItIsReleasedInside) {
     const Rect bounds{50, 50, 250, 350};
+    GrafPtr saved = 0;
+    GetPort(&saved);
     const WindowRef w = NewHeadlessWindow(&bounds, 0, "Touch");
     ShowWindow(w);
     SetPort(GetWindowPort(w));
@@ -109,8 +111,12 @@ TEST(EditorTouch, AClickCountsOnlyWhenItIsReleasedInside) {
         PostHeadlessEvent(&up);
         EXPECT_EQ(tracktouch(c.down, &box), c.answer);
         EXPECT_EQ(GetCPixelValue(20, 20), before);
-        FlushEvents(everyEvent);
+        // The release not taken (a click begun outside) is taken here: the button is up again.
+        while (WaitNextEvent(mUpMask, &got, 0)) {
+        }
+        EXPECT_FALSE(Button());
     }
+    SetPort(saved);
     DisposeWindow(w);
 }
 
