@@ -14,6 +14,7 @@
 #include "editor/store/cacheMP.h"
 #include "editor/store/hintMP.h"
 #include "editor/store/transMP.h"
+#include "platform/toolbox/Windows.h"
 #include "runtime/objectrefs/namekeyRT.h"
 
 #include <cstdio>
@@ -153,6 +154,8 @@ bool replacebackground(int32_t backrecord, bool ask) {
         check(putvir(c.project, backrecord));
         check(putword(p, &e) ? paramErr : noErr);
     }
+    // The browser stays in front: its own menu comes back, the layout editor's stay gone.
+    if (FrontWindow() == c.window) cardmenus();
     carddrawinterior();
     return true;
 }

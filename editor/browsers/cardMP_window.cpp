@@ -704,18 +704,24 @@ void activated(bool active) {
     if (active) {
         TextFont(kListFont);
         TextSize(kListSize);
-        installmenu(kBrowserMenuResource, kFirstWindowMenu);
-        deletemenu(kFirstWindowMenu + 1);
-        deletemenu(kLastWindowMenu);
+        cardmenus();
     } else {
         for (int16_t id = kFirstWindowMenu; id <= kLastWindowMenu; id++) deletemenu(id);
+        deletedummy();
+        redrawmenubar();
     }
-    deletedummy();
-    redrawmenubar();
     carddrawact();
 }
 
 }  // namespace
+
+void cardmenus() {
+    installmenu(kBrowserMenuResource, kFirstWindowMenu);
+    deletemenu(kFirstWindowMenu + 1);
+    deletemenu(kLastWindowMenu);
+    deletedummy();
+    redrawmenubar();
+}
 
 // The other messages' handling lives with the commands (cardMP_window_commands.cpp).
 int32_t cardmessage(int16_t message, intptr_t parameter);

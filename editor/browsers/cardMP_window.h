@@ -82,6 +82,8 @@ void carddrawinterior();
 void carddrawslot(int32_t r);
 void carddrawinsert();
 void carddrawact();
+// Puts the browser's own menu (5) into the bar, without the layout editor's, and redraws the bar.
+void cardmenus();
 void cardfixbar();
 // The scroll bar's action: one row up (20) or down (21), a page (22, 23), the thumb (129).
 void scrollist(uint32_t control, int16_t part);

@@ -350,6 +350,9 @@ TEST_F(CardWindow, ReplacingABackgroundDeletesOneLeftWithoutCards) {
     EXPECT_EQ(rows[1].selected, 1);
     ASSERT_TRUE(replacebackground(rows[0].backrecord, false));
     EXPECT_EQ(cardids(), (std::vector<std::pair<int32_t, int32_t>>{{3, 1}, {4, 1}, {5, 1}}));
+    // The browser, still in front, keeps its own menu in the bar.
+    ASSERT_EQ(FrontWindow(), c.window);
+    EXPECT_NE(GetMenuHandle(kFirstWindowMenu), MenuRef(0));
     EXPECT_EQ(peek32(HandlePtr(c.wind), offsetof(WindObject, backgrounds)), 1);
     EXPECT_EQ(backgroundtable().size(), 1u);
     // With nothing selected nothing moves and nothing goes.

@@ -6,6 +6,7 @@
 // it back when the private data handle is still valid. Main thread only.
 #pragma once
 #include "editor/core/subsystemsMP.h"
+#include "editor/shell/fileMP.h"  // kBrowserHeaderHeight, the header: y 0 to 57
 #include "platform/quickdraw/QDTypes.h"
 #include "platform/toolbox/ToolboxEvents.h"
 
@@ -14,7 +15,6 @@
 namespace pellamy {
 
 // The window's layout in its port's local coordinates.
-inline constexpr int16_t kBrowserHeaderHeight = 58;  // the header: y 0 to 57
 inline constexpr int16_t kBrowserRowHeight = 16;     // row i of the screen: y 58 + 16i to 73 + 16i
 inline constexpr int16_t kBrowserButtonsRight = 43;  // the list buttons: x 0 to 43
 inline constexpr int16_t kBrowserButtonHeight = 38;  // three of them, from y 58

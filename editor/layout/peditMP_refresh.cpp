@@ -27,6 +27,9 @@ void fatal(int16_t err, int line) {
 int16_t updateword() {
     LayoutEditorData& d = mirror();
     ProjectContext* project = layoutstate().project;
+    // A card looked at but not changed, on a background not changed, leaves its entry and its project
+    // as they were: only a change marks the project modified.
+    if (!virchanged(project, d.cardid) && !virchanged(project, d.backid)) return 0;
     uint8_t signature[kSearchHintBytes] = {};
     buildhash(signature, d.cardspots);
     buildhash(signature, d.backspots);

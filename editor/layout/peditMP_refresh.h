@@ -6,7 +6,9 @@
 namespace pellamy::pedit {
 
 // Brings the loaded layout window's card entry up to date: 0 when the card was found in its window's
-// card list, 1 when it was not (nothing is written). A record cache error is fatal.
+// card list, or when neither the card nor its background changed since the last save (nothing is then
+// written and the project stays as it was); 1 when it was not found (nothing is written). A record
+// cache error is fatal.
 int16_t updateword();
 
 }  // namespace pellamy::pedit

@@ -52,6 +52,7 @@ TEST_F(CardEntry, SaveWritesTheSizesAndTheSignatureOfTheTextsShownNow) {
     std::memset(e + kCardEntrySizes, 0xEE, sizeof before - kCardEntrySizes);
     std::memcpy(before, e, sizeof before);
 
+    ASSERT_EQ(changevir(project.get(), built.cards.at(0)), 0);  // an edit of the card
     runedit(kMsgSave, 0, w);
     e = entry(built.cards.at(0), &page);
     const LayoutEditorData d = data(w);
@@ -74,9 +75,28 @@ TEST_F(CardEntry, ACardMissingFromTheListWritesNothing) {
     uint8_t before[sizeof(CardListEntry)];
     std::memcpy(before, e, sizeof before);
     runedit(kMsgActivate, 0, w);  // loads the window's state
+    ASSERT_EQ(changevir(project.get(), built.cards.at(1)), 0);
     EXPECT_EQ(updateword(), 1);
     e = entry(999999, &page);
     ASSERT_NE(e, nullptr);
+    EXPECT_EQ(std::memcmp(e, before, sizeof before), 0);
+}
+
+// A card only looked at: saving and closing its layout window write nothing into its entry, and its
+// project keeps no modified mark.
+TEST_F(CardEntry, ACardOnlyLookedAtLeavesItsEntryAndItsProjectUnchanged) {
+    const WindowRef w = openlayout(0);
+    ASSERT_NE(w, 0u);
+    int32_t page = 0;
+    uint8_t* e = entry(built.cards.at(0), &page);
+    ASSERT_NE(e, nullptr);
+    uint8_t before[sizeof(CardListEntry)];
+    std::memcpy(before, e, sizeof before);
+    ASSERT_EQ(project->changed, 0);
+    runedit(kMsgSave, 0, w);
+    runedit(kMsgClose, 0, w);
+    EXPECT_EQ(project->changed, 0);
+    e = entry(built.cards.at(0), &page);
     EXPECT_EQ(std::memcmp(e, before, sizeof before), 0);
 }
 

@@ -54,7 +54,8 @@ void terminalcommands() {
 }
 
 // The files named on the command line (the desktop's "open with") come as one open documents event,
-// as the desktop of the editor's first system sent them at launch.
+// as the desktop of the editor's first system sent them at launch; without any, an open application
+// event comes instead.
 void opendocuments(int argc, char** argv) {
     AppleEvent event;
     event.eventclass = pellamy::kCoreEventClass;
@@ -63,7 +64,13 @@ void opendocuments(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (argv[i][0] != '-')
             list.items.push_back(AETextDesc(reinterpret_cast<const uint8_t*>(argv[i]), std::strlen(argv[i])));
-    if (list.items.empty()) return;
+    // Started without documents, the editor is opened as an application: a project the runtime handed
+    // back is opened then.
+    if (list.items.empty()) {
+        event.eventid = pellamy::kAEOpenApplication;
+        pellamy::dispatchappleevent(&event, nullptr);
+        return;
+    }
     AEPutParamDesc(&event.params, keyDirectObject, list);
     pellamy::dispatchappleevent(&event, nullptr);
 }
@@ -77,6 +84,7 @@ int main(int argc, char** argv) {
     // The backend is chosen before any window exists: gtk when a display opens.
     if (!headless) initgtkbackendfrom(gtkmodulepath(), &argc, &argv);
     if (!pellamy::DoInitialize(pellamy::startupinstalls())) return 1;
+    pellamy::resumeheldevent();
     opendocuments(argc, argv);
     if (toolbox().headless())
         terminalcommands();

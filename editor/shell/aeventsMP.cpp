@@ -8,6 +8,7 @@
 #include "editor/shell/procsMP.h"
 #include "editor/shell/runMP.h"
 #include "platform/files/Files.h"
+#include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/Windows.h"
 
 #include <cstring>
@@ -113,7 +114,16 @@ OSErr dispatchappleevent(const AppleEvent* event, AppleEvent* reply) {
 
 OSErr inithandlers() {
     if (!hasaevents()) return errAEEventNotHandled;
-    return AEBusOpen(dispatchappleevent);
+    const OSErr err = AEBusOpen(dispatchappleevent);
+    // The main loop's wait ends when a call comes in, as a high-level event.
+    SetHighLevelEventDescriptor(AEBusDescriptor());
+    return err;
+}
+
+void resumeheldevent() {
+    if (!mainglobals.shell.aehold) return;
+    mainglobals.shell.aehold = 0;
+    AEResumeTheCurrentEvent();
 }
 
 }  // namespace pellamy

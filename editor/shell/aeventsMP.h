@@ -27,6 +27,8 @@ OSErr Psys7MPaevtodoc(const AppleEvent* event, AppleEvent* reply, int32_t refcon
 OSErr Psys7MPaevtquit(const AppleEvent* event, AppleEvent* reply, int32_t refcon);
 // Installs the handlers on the session bus: 0, or the bus's error (none there: errAEEventNotHandled).
 OSErr inithandlers();
+// After start-up: an event kept aside while the hold flag was set is handled now, the flag cleared.
+void resumeheldevent();
 // Runs the handler of the event's class and id from the callback table; errAEEventNotHandled for
 // others.
 OSErr dispatchappleevent(const AppleEvent* event, AppleEvent* reply);

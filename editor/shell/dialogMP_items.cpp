@@ -8,8 +8,10 @@
 #include "platform/quickdraw/Regions.h"
 #include "platform/toolbox/Dialogs.h"
 #include "runtime/dialogmenus/dialogRT.h"
+#include "runtime/dialogmenus/menubarRT.h"
 #include "runtime/dialogmenus/scriptdialogRT.h"
 #include "runtime/dialogmenus/scriptdrawRT.h"
+#include "runtime/valuecore/intlRT_convert.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -454,6 +456,23 @@ void setinfovalue(InfoDialog* d, int16_t n, int16_t value) {
 
 void toggleinfo(InfoDialog* d, int16_t n) {
     if (DialogItem* it = infoitem(d, n)) it->value = it->value ? 0 : 1;
+}
+
+void liteitems(InfoDialog* d, int16_t first, int16_t last) {
+    for (int16_t n = first; n <= last && n > 0; n++) enableinfo(d, n, true);
+}
+
+void dullitems(InfoDialog* d, int16_t first, int16_t last) {
+    for (int16_t n = first; n <= last && n > 0; n++) enableinfo(d, n, false);
+}
+
+void asianizebtn(InfoDialog* d, int16_t n) {
+    DialogItem* it = infoitem(d, n);
+    if (!it || it->text.empty() || !needAsianEllipses()) return;
+    Str255 title;
+    title[0] = uint8_t(std::min<size_t>(it->text.size(), 255));
+    std::memcpy(title + 1, it->text.data(), title[0]);
+    if (asianizeStringEllipses(title, 1)) it->text.assign(reinterpret_cast<const char*>(title + 1), title[0]);
 }
 
 void enableinfo(InfoDialog* d, int16_t n, bool on) {

@@ -82,6 +82,12 @@ void toggleinfo(InfoDialog* dialog, int16_t n);
 // Enables (litecon) or disables (dullcon) an item; whether it is enabled.
 void enableinfo(InfoDialog* dialog, int16_t n, bool on);
 bool infoenabled(InfoDialog* dialog, int16_t n);
+// Enables (liteitems), respectively disables (dullitems), items first to last; none when last is
+// below first.
+void liteitems(InfoDialog* dialog, int16_t first, int16_t last);
+void dullitems(InfoDialog* dialog, int16_t first, int16_t last);
+// A button's final ellipsis takes its two-byte form under an East Asian menu bar.
+void asianizebtn(InfoDialog* dialog, int16_t n);
 // Hides or shows an item.
 void showinfo(InfoDialog* dialog, int16_t n, bool shown);
 // Turns radio first..last off and `item` on (doradio); the position of the first radio on, from 0

@@ -2,9 +2,12 @@
 // dialogs' terminal (no display), and the dialog key helpers.
 #include "editor/shell/dialogMP.h"
 
+#include "editor/shell/dialogMP_items.h"
+
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/messagesMP.h"
 #include "editor/pellamy/startupMP.h"
+#include "platform/toolbox/Menus.h"
 #include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +173,34 @@ TEST(EditorDialogKeys, OnlySuspendAndResumeAreOperatingSystemEvents) {
     e.message = 0xFA000001u;
     EXPECT_FALSE(HandleOSEvent(0, countingfilter, &e));
     EXPECT_EQ(filtered, 0);  // no window in front: nothing to redraw
+}
+
+// The card info dialog's items 3 to 6 are buttons, "User Properties…" (5) and "Background…" (6) with
+// ellipses.
+TEST_F(EditorAlerts, ItemRunsTurnOnAndOffAndButtonEllipsesFollowTheMenuBar) {
+    InfoDialog d;
+    ASSERT_TRUE(loadinfodialog(700, &d));
+    dullitems(&d, 3, 6);
+    for (int16_t n = 1; n <= 7; n++) EXPECT_EQ(infoenabled(&d, n), n < 3 || n > 6) << n;
+    liteitems(&d, 4, 5);
+    EXPECT_TRUE(infoenabled(&d, 4) && infoenabled(&d, 5));
+    EXPECT_FALSE(infoenabled(&d, 3) || infoenabled(&d, 6));
+    liteitems(&d, 6, 3);  // last below first: none
+    EXPECT_FALSE(infoenabled(&d, 6));
+
+    asianizebtn(&d, 5);  // an English bar: unchanged
+    EXPECT_EQ(uint8_t(infoitem(&d, 5)->text.back()), 0xC9);
+    const uint8_t japanese[] = {6, 0x83, 0x77, 0x83, 0x8B, 0x83, 0x76};
+    const MenuRef help = NewMenu(kHMHelpMenuID, japanese);
+    InsertMenu(help, 0);
+    asianizebtn(&d, 5);
+    asianizebtn(&d, 3);  // "Script" has no ellipsis
+    asianizebtn(&d, 99);
+    DeleteMenu(kHMHelpMenuID);
+    DisposeMenu(help);
+    EXPECT_NE(uint8_t(infoitem(&d, 5)->text.back()), 0xC9);
+    EXPECT_EQ(infoitem(&d, 5)->text.size(), std::string("User Properties\xC9").size());
+    EXPECT_EQ(infoitem(&d, 3)->text, "Script");
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include "editor/core/mainglobalsMP.h"
 #include "platform/files/Files.h"
+#include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/ToolboxEvents.h"
+#include "platform/toolbox/WindowPorts.h"
 
 #include <unistd.h>
 
@@ -93,6 +96,30 @@ void myExitToShell() {
     std::fflush(stdout);
     std::fflush(stderr);
     _exit(0);
+}
+
+bool tracktouch(Point start, const Rect* r) {
+    if (!PtInRect(start, r)) return false;
+    GrafPtr port = 0;
+    GetPort(&port);
+    InvertRect(r);
+    bool inside = true;
+    // Each mouse event moves the mouse; the loop ends with the button's release (or, without a
+    // display, when no scripted event is left to release it).
+    for (;;) {
+        EventRecord e{};
+        const bool up = WaitNextEvent(mUpMask, &e, 1) && e.what == mouseUp;
+        Point at{};
+        GetMouse(&at);
+        if (port) GlobalToLocal(port, &at);
+        if (PtInRect(at, r) != inside) {
+            InvertRect(r);
+            inside = !inside;
+        }
+        if (up || !Button() || (toolbox().headless() && HeadlessEventCount() == 0)) break;
+    }
+    if (inside) InvertRect(r);
+    return inside;
 }
 
 }  // namespace pellamy

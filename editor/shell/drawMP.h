@@ -1,5 +1,6 @@
 // Small drawing and file helpers of the editor's shell: single pixels of offscreen bitmaps, quarter
-// turns of points and rectangles, and the folder ids of catalog items. Main thread only.
+// turns of points and rectangles, a pressed rectangle tracked under the mouse, and the folder ids of
+// catalog items. Main thread only.
 #pragma once
 #include "platform/quickdraw/QuickDraw.h"
 
@@ -21,6 +22,10 @@ uint8_t setcpixel(int16_t h, int16_t v, const BitMap* map, uint8_t value);
 void rotpoint(const Rect* r, Point* p);
 // A quarter turn of the rectangle about its centre: width and height exchanged.
 void rotrect(Rect* r);
+// Tracks a click that went down at `start` (the current port's coordinates) over the rectangle: it
+// shows pressed (inverted) while the mouse is inside; true when the button came up inside. A click
+// outside the rectangle answers false at once; the rectangle is drawn as it was afterwards.
+bool tracktouch(Point start, const Rect* r);
 // The id of the named folder, or of the folder that holds the named file (no name or an empty one: the
 // folder itself), and whether the item is a folder; the file system's error.
 int16_t GetDirectoryID(int16_t vrefnum, int32_t dirid, ConstStr255Param name, int32_t* id, bool* isfolder);

@@ -2,6 +2,10 @@
 
 #include "editor/core/mainglobalsMP.h"
 #include "platform/files/Files.h"
+#include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/ToolboxEvents.h"
+#include "platform/toolbox/WindowPorts.h"
+#include "platform/toolbox/Windows.h"
 #include "testing/state/keepstate.h"
 #include "testing/store/storecheck.h"
 
@@ -77,6 +81,43 @@ TEST(EditorCatalog, AFileAnswersItsFoldersIdAndAFolderItsOwn) {
     ASSERT_EQ(GetDirectoryID(folder.vrefnum, folder.dirid, PName(""), &id, &isfolder), 0);
     EXPECT_EQ(id, folder.dirid);
     EXPECT_NE(GetDirectoryID(folder.vrefnum, folder.dirid, PName("none"), &id, &isfolder), 0);
+}
+
+// A click in a window at (50, 50) global (the window's content starts there): pressed inside the
+// rectangle and released inside, outside, or begun outside it. The rectangle looks as before each time.
+TEST(EditorTouch, AClickCountsOnlyWhenItIsReleasedInside) {
+    const Rect bounds{50, 50, 250, 350};
+    GrafPtr saved = 0;
+    GetPort(&saved);
+    const WindowRef w = NewHeadlessWindow(&bounds, 0, "Touch");
+    ShowWindow(w);
+    SetPort(GetWindowPort(w));
+    const Rect box{10, 10, 40, 60};
+    const uint32_t before = GetCPixelValue(20, 20);
+    struct Case {
+        Point down, up;
+        bool answer;
+    } cases[] = {
+        {{20, 20}, {25, 30}, true},     // released inside
+        {{20, 20}, {100, 200}, false},  // dragged out and released there
+        {{100, 100}, {20, 20}, false},  // begun outside
+    };
+    for (const Case& c : cases) {
+        EventRecord down{mouseDown, 0, TickCount(), Point{int16_t(c.down.v + 50), int16_t(c.down.h + 50)}, 0};
+        PostHeadlessEvent(&down);
+        EventRecord got{};
+        ASSERT_TRUE(WaitNextEvent(mDownMask, &got, 0));
+        EventRecord up{mouseUp, 0, TickCount(), Point{int16_t(c.up.v + 50), int16_t(c.up.h + 50)}, 0};
+        PostHeadlessEvent(&up);
+        EXPECT_EQ(tracktouch(c.down, &box), c.answer);
+        EXPECT_EQ(GetCPixelValue(20, 20), before);
+        // The release not taken (a click begun outside) is taken here: the button is up again.
+        while (WaitNextEvent(mUpMask, &got, 0)) {
+        }
+        EXPECT_FALSE(Button());
+    }
+    SetPort(saved);
+    DisposeWindow(w);
 }
 
 }  // namespace

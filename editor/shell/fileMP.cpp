@@ -16,6 +16,7 @@
 #include "editor/shell/runMP.h"
 #include "editor/shell/saveMP.h"
 #include "editor/shell/screenMP.h"
+#include "editor/shell/titleMP.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/store/cacheMP.h"
 #include "editor/store/passwordMP.h"
@@ -365,8 +366,17 @@ void revertfile(WindowRef window) {
 
 void newlistname(ProjectContext* ctx) {
     const WindowRef browser = projectbrowser(ctx);
-    if (!browser) return;
-    SetWindowTitle(browser, text(ctx->name));
+    const WindowRef script = haswind(kScriptEditor, ctx, 0, 0, kObjectProject);
+    if (!browser && !script) return;
+    Handle name = myNewHandle(ctx->name[0]);
+    if (name) std::memcpy(HandlePtr(name), ctx->name + 1, ctx->name[0]);
+    if (script) maketitle(name, kTitleScriptEditor, kObjectProject, script, 0);
+    if (browser) {
+        maketitle(name, kTitleProjectBrowser, 0, browser, 0);
+        const Rect top{0, 0, kBrowserHeaderHeight, 32767};
+        InvalWindowRect(browser, &top);
+    }
+    if (name) DisposeHandle(name);
     buildwindmenu();
 }
 

@@ -57,7 +57,10 @@ bool projectextension(const char* name);
 ProjectContext* windowproject(WindowRef window);
 // The first listed project browser of the project, or 0.
 WindowRef projectbrowser(const ProjectContext* ctx);
-// Retitles the project's windows after a rename and rebuilds the Window menu.
+// The top of a project browser that shows the project's file and its sizes, redrawn when they change.
+inline constexpr int16_t kBrowserHeaderHeight = 58;
+// Retitles the project's windows after a rename (its browser, whose header is redrawn, and the editor of
+// the project's own script) and rebuilds the Window menu.
 void newlistname(ProjectContext* ctx);
 
 }  // namespace pellamy

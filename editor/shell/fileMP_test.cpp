@@ -1,4 +1,5 @@
 #include "editor/shell/fileMP.h"
+#include "editor/shell/titleMP.h"
 
 #include "editor/pellamy/startupMP.h"
 #include "editor/shell/aeventsMP.h"
@@ -116,6 +117,8 @@ struct EditorFiles : ::testing::Test {
     KeepState<DialogSeam*> keepdialog{::mainglobals.seams.dialog};
 
     void SetUp() override {
+        // The windows' titles take their kind words from the editor's string lists.
+        ASSERT_EQ(runinstalls(std::span(findstartupinstall("editorresources"), 1)), 0);
         setfatalhook(throwfatal);
         mainglobals.hooks.store = EditorStoreHooks{firstbutton, noinit, nokick, nodump, plenty, plenty};
         mainglobals.hooks.windows.runlist = browser;
@@ -224,7 +227,9 @@ TEST_F(EditorFiles, SaveAnUntitledProjectThenReopenIt) {
     ASSERT_EQ(savefile(first()), 0);
     EXPECT_EQ(project()->untitled, 0);
     EXPECT_EQ(project()->changed, 0);
-    EXPECT_EQ(WindowTitle(first()), "Kept.tv45");
+    EXPECT_EQ(WindowTitle(first()), "Project \"Kept.tv45\"");
+    EXPECT_FALSE(IsWindowModified(first()));
+    EXPECT_EQ(GetWindowProxyPath(first()), folder.file("Kept.tv45"));
     FSRef ref;
     FileInfo info{};
     ASSERT_EQ(FSPathMakeRef(folder.file("Kept.tv45").c_str(), &ref, nullptr), 0);
@@ -253,6 +258,7 @@ TEST_F(EditorFiles, CloseAsksAboutChangesAndFollowsTheAnswer) {
     EXPECT_EQ(closefile(first(), false), 1);
     EXPECT_EQ(shell.opencount, 1);
     ASSERT_EQ(dialogs.prompts.size(), 1u);
+    EXPECT_EQ(dialogs.prompts[0], "Save the changes to the project \"Asked.tv45\"?");
     dialogs.buttons = {3};  // don't save
     EXPECT_EQ(closefile(first(), false), 0);
     ASSERT_EQ(lowopen(folder.vrefnum, folder.dirid, PName("Asked.tv45")), 0);
@@ -299,9 +305,15 @@ TEST_F(EditorFiles, SaveAsWritesACopyThatTakesThePendingChanges) {
     saved("Old.tv45");
     change(project(), 21);
     dialogs.paths.push_back(folder.file("New.tv45"));
+    updatemodifieds();
+    EXPECT_TRUE(IsWindowModified(first()));
     saveasfile();
     EXPECT_EQ(dialogs.offered, "Old.tv45");
     EXPECT_EQ(project()->changed, 0);
+    // The browser is retitled, loses its mark and stands for the new file.
+    EXPECT_EQ(WindowTitle(first()), "Project \"New.tv45\"");
+    EXPECT_FALSE(IsWindowModified(first()));
+    EXPECT_EQ(GetWindowProxyPath(first()), folder.file("New.tv45"));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(project()->name + 1), project()->name[0]), "New.tv45");
     EXPECT_EQ(checkstar(&project()->store), "");
     lowclose(project());
@@ -592,7 +604,8 @@ TEST_F(EditorHandOff, TheRuntimeGetsTheProjectAndTheEditor) {
 TEST_F(EditorHandOff, ComingBackOpensTheProjectOnce) {
     saved("Back.tv45");
     lowclose(project());
-    CFStringRef mine = editorprefsdomain();
+    // The domain the runtime's hand-back writes into (setuptran), named by the runtime.
+    CFStringRef mine = __CFStringMakeConstantString(kEditorPrefsDomain);
     const std::string path = folder.file("Back.tv45");
     CFDataRef alias =
         CFDataCreate(nullptr, reinterpret_cast<const uint8_t*>(path.data()), CFIndex(path.size()));

@@ -2,6 +2,7 @@
 #include "editor/shell/mainloopMP.h"
 
 #include "editor/core/mainglobalsMP.h"
+#include "editor/shell/dialogMP.h"
 #include "editor/shell/fileMP.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/procsMP.h"
@@ -230,6 +231,9 @@ void dispatchevent(const EventRecord* e) {
             shell.activewindow = 0;
         break;
     }
+    case kHighLevelEvent:
+        HandleHighLevelEvent();
+        break;
     default:
         break;
     }

@@ -6,6 +6,7 @@
 #include "platform/cf/CFPreferences.h"
 #include "platform/foundation/CFCore.h"
 #include "platform/quickdraw/QDText.h"
+#include "runtime/valuecore/utilRT_prefs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -72,7 +73,8 @@ Handle scriptfontname(bool scriptfontread, int32_t scriptfont) {
 }  // namespace
 
 CFStringRef editorprefsdomain() {
-    return CFSTR("net.tolvane.pellamy");
+    // The runtime hands projects back into this domain: both programs take its name from one place.
+    return __CFStringMakeConstantString(kEditorPrefsDomain);
 }
 
 void readprefs() {

@@ -101,7 +101,7 @@ TEST_F(EditorPrefsTest, WrittenFieldsReadBackFromTheFile) {
     p.picturecompression = 2048;
     ASSERT_TRUE(writeprefdata());
     EXPECT_EQ(p.maxrecentfiles, 100);
-    EXPECT_TRUE(std::filesystem::exists(folder_ / "net.tolvane.pellamy.plist"));
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "org.tolvane.pellamy.plist"));
     CFPreferencesResetForTests();  // the next read is the file's
     readprefs();
     EXPECT_EQ(p.cardwidth, 512);

@@ -8,6 +8,8 @@
 #include "editor/core/utilMP_files.h"
 #include "editor/core/utilMP_system.h"
 #include "editor/shell/fileMP.h"
+#include "editor/shell/recentMP.h"
+#include "editor/shell/titleMP.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/store/cacheMP.h"
 #include "platform/files/Files.h"
@@ -22,9 +24,6 @@
 namespace pellamy {
 
 namespace {
-
-// The top of a project browser that shows the project's file and its sizes.
-constexpr int16_t kBrowserHeaderHeight = 58;
 
 std::string text(ConstStr255Param s) {
     return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
@@ -60,6 +59,13 @@ void redrawheader(const ProjectContext* ctx) {
         const Rect top{0, 0, kBrowserHeaderHeight, 32767};
         InvalWindowRect(browser, &top);
     }
+}
+
+// After a save the project's windows lose their modified marks and stand for its file.
+void marksaved(WindowRef window, const ProjectContext* ctx) {
+    updatemodifieds();
+    std::string path;
+    if (FSRefMakePath(&ctx->store.fsref, &path) == 0) updatewindowproxies(window, path);
 }
 
 bool enoughmemory(ProjectContext* ctx) {
@@ -99,7 +105,7 @@ bool fatal(int16_t err, const char* function) {
     return true;
 }
 
-int16_t saveuntitled(ProjectContext* ctx) {
+int16_t saveuntitled(WindowRef window, ProjectContext* ctx) {
     int16_t vrefnum = 0;
     int32_t dirid = 0;
     Str255 name;
@@ -116,6 +122,8 @@ int16_t saveuntitled(ProjectContext* ctx) {
     ctx->changed = 1;
     if (fatal(savevir(ctx), "savefile")) return 1;
     newlistname(ctx);
+    addToRecentsMenus(vrefnum, dirid, name);
+    marksaved(window, ctx);
     return 0;
 }
 
@@ -136,7 +144,7 @@ int16_t savefile(WindowRef window) {
     ProjectContext* ctx = windowproject(window);
     if (!ctx) return 1;
     storeedits(window, ctx);
-    if (ctx->untitled) return saveuntitled(ctx);
+    if (ctx->untitled) return saveuntitled(window, ctx);
     if (!ctx->changed) return 0;
     uint32_t total = 0;
     int16_t locked = ctx->store.cantmodify;
@@ -147,6 +155,7 @@ int16_t savefile(WindowRef window) {
     }
     if (fatal(savevir(ctx), "savefile")) return 1;
     redrawheader(ctx);
+    marksaved(window, ctx);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "editor/core/utilMP_files.h"
 #include "editor/shell/fileMP.h"
 #include "editor/shell/bridgeMP.h"
+#include "editor/shell/aeventsMP.h"
 #include "editor/shell/dialogMP.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/prefsMP.h"
@@ -215,6 +216,8 @@ void initglobs() {
     ScrapRef scrap = 0;
     GetCurrentScrap(&scrap);
     shell.scrapcount = scrap;
+    // The open, reopen and quit events of other programs and the desktop.
+    inithandlers();
     // The two-byte interface, from the user's language.
     localeChanged();
 }

@@ -1,12 +1,17 @@
 // Window titles and modified marks (see titleMP.h).
 #include "editor/shell/titleMP.h"
 
+#include "editor/core/fatalMP.h"
+#include "editor/core/mainglobalsMP.h"
 #include "editor/core/messagesMP.h"
 #include "editor/shell/screenMP.h"
 #include "editor/shell/windowsMP.h"
+#include "editor/store/cacheMP.h"
 #include "editor/store/starMP.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/dialogmenus/menubarRT.h"
+#include "runtime/rendering/cardwindRT.h"
+#include "runtime/types/layouts.h"
 #include "runtime/valuecore/intlRT_convert.h"
 
 #include <cstdio>
@@ -119,6 +124,18 @@ void updatewindowproxies(WindowRef window, const std::string& path) {
     disableupdates();
     eachwindowof(window, [&](const DeskEntry& e) { SetWindowProxyPath(e.window, path); });
     enableupdates();
+}
+
+bool IsMetalWindow(WindowRef window) {
+    DeskEntry e;
+    if (!window || !getwind(window, &e) || !e.project) return false;
+    const int32_t record = mainglobals.layout.mirror.windrecord;
+    Handle object{};
+    checkerr(getvir(e.project, record, &object), "titleMP", "IsMetalWindow", __LINE__);
+    const bool metal = object && GetHandleSize(object) >= Size(offsetof(WindObject, style) + 2) &&
+                       peek16(HandlePtr(object), offsetof(WindObject, style)) == kStyleMetal;
+    checkerr(putvir(e.project, record), "titleMP", "IsMetalWindow", __LINE__);
+    return metal;
 }
 
 void adjustscriptwds() {

@@ -35,6 +35,9 @@ void updatewindowmodifieds(WindowRef window, int16_t flag);
 void updatemodifieds();
 // Every editor window of that window's project stands for the file (a POSIX path).
 void updatewindowproxies(WindowRef window, const std::string& path);
+// Whether the window is an editor window whose project's window object open in the card layout
+// editor has the textured style (11). A failure to hold or release that object is fatal.
+bool IsMetalWindow(WindowRef window);
 // The script editors take the changed font, size and tab settings (messages 4 and 2), respectively
 // colour their text again (messages 32 and 2).
 void adjustscriptwds();

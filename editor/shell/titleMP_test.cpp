@@ -4,9 +4,15 @@
 #include "editor/core/mainglobalsMP.h"
 #include "editor/pellamy/startupMP.h"
 #include "editor/shell/windowsMP.h"
+#include "editor/store/cacheMP.h"
 #include "editor/store/starMP.h"
+#include "editor/store/store_testkit.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/Windows.h"
+#include "runtime/rendering/cardwindRT.h"
+#include "runtime/types/layouts.h"
+#include "testing/project/projectbuilder.h"
+#include "testing/store/storecheck.h"
 #include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +98,43 @@ TEST_F(EditorTitles, MarksAndProxiesFollowOnlyTheirProject) {
     EXPECT_EQ(appendchar('a', s), 1);
     EXPECT_EQ(appendchar('b', s), 0);
     EXPECT_EQ(appendchar('c', nullptr), 0);
+}
+
+// Record 4 is a textured window, record 5 a standard one; the layout editor's window record says which
+// one is open.
+TEST_F(EditorTitles, AMetalWindowIsTheTexturedOneOpenInTheLayoutEditor) {
+    using namespace tvproject;
+    KeepState keep(mainglobals.shell, mainglobals.layout);
+    ScratchFolder folder;
+    Project p;
+    p.records = {stored(headrecord()),
+                 librecord(0, 1, {}),
+                 librecord(0, 1, {}),
+                 librecord(0, 1, {}),
+                 stored(windrecord({}).set16(offsetof(WindObject, style), kStyleMetal)),
+                 stored(windrecord({}))};
+    ASSERT_EQ(writeproject(p, folder.vrefnum, folder.dirid, PName("m.tv")), 0);
+    ProjectContext ctx;
+    std::memset(static_cast<void*>(&ctx), 0, sizeof ctx);
+    ASSERT_EQ(openvir(&ctx), 0);
+    ASSERT_EQ(openstar(folder.vrefnum, folder.dirid, PName("m.tv"), &ctx), 0);
+    const Rect b{50, 50, 200, 300};
+    DeskEntry e;
+    e.kind = kLayoutEditor;
+    e.window = NewHeadlessWindow(&b, 0, "L");
+    e.project = &ctx;
+    ASSERT_EQ(addwind(&e), 0);
+    const WindowRef unlisted = NewHeadlessWindow(&b, 0, "U");
+    mainglobals.layout.mirror.windrecord = 4;
+    EXPECT_TRUE(IsMetalWindow(e.window));
+    EXPECT_FALSE(IsMetalWindow(unlisted));
+    mainglobals.layout.mirror.windrecord = 5;
+    EXPECT_FALSE(IsMetalWindow(e.window));
+    dumpwind(e.window);
+    DisposeWindow(e.window);
+    DisposeWindow(unlisted);
+    closevir(&ctx);
+    closestar(&ctx);
 }
 
 }  // namespace

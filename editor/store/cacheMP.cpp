@@ -235,6 +235,11 @@ int16_t changevir(ProjectContext* ctx, int32_t id) {
     return 0;
 }
 
+bool virchanged(ProjectContext* ctx, int32_t id) {
+    const int32_t i = find(ctx, id);
+    return i >= 0 && (entries(ctx)[i].state == kVirNew || entries(ctx)[i].state == kVirChanged);
+}
+
 int16_t addvir(ProjectContext* ctx, int32_t* id, Handle object) {
     // The new records before this one; a paste's run goes on from the entries it counted already.
     EditorStoreState& bulk = mainglobals.store;

@@ -48,6 +48,8 @@ int16_t closevir(ProjectContext* ctx);
 int16_t getvir(ProjectContext* ctx, int32_t id, Handle* object);
 int16_t putvir(ProjectContext* ctx, int32_t id);
 int16_t changevir(ProjectContext* ctx, int32_t id);
+// Whether the record was added or changed since the last save (false for one the cache has not seen).
+bool virchanged(ProjectContext* ctx, int32_t id);
 int16_t addvir(ProjectContext* ctx, int32_t* id, Handle object);
 int16_t deletevir(ProjectContext* ctx, int32_t id);
 int16_t namevir(ProjectContext* ctx, int32_t id, StringPtr name);

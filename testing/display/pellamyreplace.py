@@ -1,0 +1,177 @@
+#!/usr/bin/env python3
+"""The preferences dialog and the replace background dialog as a person uses them in Pellamy: under
+xvfb-run with openbox, Pellamy opens Deck; Control-comma opens the preferences, where the card height
+typed (its field is selected when the dialog opens) and a click on "Compact a project when it is closed"
+are kept with Return in the editor's preferences file. In the card browser the first card is selected
+and the Cards menu's Replace Background moves it onto Fancy (its row clicked, then Return); Control-S
+saves. Pellamy is started again: its preferences dialog, confirmed with Return, writes back what it read,
+the settings of the first run. The player then finds the first card on Fancy. Screenshots go to
+$TV_SHOTS (when set) as pellamyreplace-*.ppm.
+
+    pellamyreplace.py PELLAMY PLAYER PROJECTBUILD
+
+Exits 77 (skipped) when the X server does not start or openbox or xdotool is missing.
+"""
+import os
+import plistlib
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from displaykit import fail, findwindow, geometry, pixels, stop, underxvfb, windowmanager, writeppm, xdo  # noqa: E402
+
+DECK = """# A window of three cards on two backgrounds.
+window "Deck" rect 40,40,340,440
+background "Plain"
+background "Fancy"
+card "one" background "Plain"
+card "two" background "Plain"
+card "three" background "Fancy"
+"""
+DECKLINES = [
+    ("put the number of cards of window 1", "3"),
+    ('put the short name of card 1 of window 1', "one"),
+    ("go to card 1 of window 1", None),
+    ("put the short name of this background", "Fancy"),
+    ("put the number of backgrounds of window 1", "2"),
+]
+# Places in the dialogs and the browser's bar, from their windows' top left corners.
+COMPACT_CHECK = (25, 48)  # the preferences' "Compact a project when it is closed"
+FANCY_ROW = (40, 40)  # the replace dialog's second row
+CARDS_TITLE = (242, -8)  # the card browser's Cards menu; Replace Background is its first item
+ITEM_STEP = 25
+# What the preferences file holds after the first run, and what a dialog on the defaults would write.
+KEPT = {"Card Height": 300, "AutoCompact": 1}
+
+
+def shoot(env, name):
+    if os.environ.get("TV_SHOTS"):
+        dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
+        writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], "pellamyreplace-%s.ppm" % name))
+
+
+def waitfor(test, seconds):
+    deadline = time.monotonic() + seconds
+    while not test():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.2)
+    return True
+
+
+def keys(env, *names, pause=1.0):
+    xdo(env, "key", *names)
+    time.sleep(pause)
+
+
+def opened(title, env, what, tries=100):
+    wid = findwindow(title, env, tries=tries)
+    if not wid:
+        fail(what)
+    return wid
+
+
+def click(env, window, offset, pause=1.0):
+    x, y = geometry(window, env)[:2]
+    xdo(env, "mousemove", str(x + offset[0]), str(y + offset[1]), "click", "1")
+    time.sleep(pause)
+
+
+def build(builder, folder, text, name):
+    os.makedirs(os.path.join(folder, name))
+    with open(os.path.join(folder, name, "project.txt"), "w") as f:
+        f.write(text)
+    path = os.path.join(folder, name + ".tv")
+    subprocess.run([builder, os.path.join(folder, name), path], check=True, capture_output=True)
+    return path
+
+
+def prefs(path):
+    if not os.path.exists(path):
+        return {}
+    with open(path, "rb") as f:
+        return plistlib.load(f)
+
+
+def start(pellamy, deck, env, home):
+    return subprocess.Popen([pellamy, deck], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                            stderr=open(os.environ.get("TV_LOG", os.devnull), "w"), cwd=home)
+
+
+def quit(env, proc):
+    keys(env, "ctrl+q", pause=1)
+    if not waitfor(lambda: proc.poll() is not None, 20):
+        fail("Control-Q did not end Pellamy")
+
+
+def main():
+    pellamy, player, builder = (os.path.abspath(a) for a in sys.argv[1:4])
+    underxvfb(("xvfb-run", "xdotool", "openbox"))
+    with tempfile.TemporaryDirectory() as home:
+        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                   XDG_CACHE_HOME=os.path.join(home, "cache"))
+        deck = build(builder, home, DECK, "Deck")
+        prefsfile = os.path.join(home, "config", "org.tolvane.pellamy.plist")
+        manager = windowmanager(env)
+        proc = start(pellamy, deck, env, home)
+        try:
+            opened('Project "Deck.tv"', env, "the project browser did not appear", tries=600)
+            time.sleep(4)  # the splash goes and the browser is drawn
+            keys(env, "ctrl+comma", pause=2)
+            dialog = opened("Preferences", env, "Control-comma opened no preferences dialog")
+            xdo(env, "type", "--delay", "60", "300")
+            click(env, dialog, COMPACT_CHECK)
+            shoot(env, "prefs")
+            keys(env, "Return", pause=2)
+            got = prefs(prefsfile)
+            for key, value in KEPT.items():
+                if got.get(key) != value:
+                    fail("the preferences file has %s = %r, not %r" % (key, got.get(key), value))
+
+            keys(env, "Down")
+            keys(env, "Return", pause=2)
+            cards = opened('Cards of "Deck" ID = 100', env, "Return on the window's row opened no card browser")
+            keys(env, "Down")
+            click(env, cards, CARDS_TITLE)
+            click(env, cards, (CARDS_TITLE[0] + 50, CARDS_TITLE[1] + ITEM_STEP), pause=2)
+            replace = opened("Replace Background", env, "Replace Background showed no dialog")
+            click(env, replace, FANCY_ROW, pause=0.7)
+            shoot(env, "replace")
+            keys(env, "Return", pause=2)
+            opened(r'\*Cards of "Deck" ID = 100', env, "replacing the background did not mark the project")
+            shoot(env, "replaced")
+            made = os.stat(deck).st_mtime_ns
+            keys(env, "ctrl+s", pause=1)
+            if not waitfor(lambda: os.stat(deck).st_mtime_ns != made, 30):
+                fail("Control-S did not save Deck")
+            quit(env, proc)
+
+            # Another run reads the settings back: confirming its dialog writes them again unchanged.
+            proc = start(pellamy, deck, env, home)
+            opened('Project "Deck.tv"', env, "the second run showed no project browser", tries=600)
+            time.sleep(4)
+            os.remove(prefsfile)
+            keys(env, "ctrl+comma", pause=2)
+            opened("Preferences", env, "the second run opened no preferences dialog")
+            shoot(env, "prefsagain")
+            keys(env, "Return", pause=2)
+            got = prefs(prefsfile)
+            for key, value in KEPT.items():
+                if got.get(key) != value:
+                    fail("the second run kept %s = %r, not %r" % (key, got.get(key), value))
+            quit(env, proc)
+        finally:
+            stop(proc)
+            stop(manager)
+        run = subprocess.run([player, "--headless", deck], input="".join(line + "\n" for line, _ in DECKLINES),
+                             capture_output=True, text=True, timeout=60, cwd=home)
+        answers = run.stdout.splitlines()
+        expected = [answer for _, answer in DECKLINES if answer is not None]
+        if answers[:len(expected)] != expected:
+            fail("the player read Deck as %r, not %r (%s)" % (answers, expected, run.stderr.strip()))
+
+
+if __name__ == "__main__":
+    main()
