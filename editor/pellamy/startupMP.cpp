@@ -25,6 +25,7 @@
 #include "editor/layout/peditMP_events.h"
 #include "editor/layout/peditMP_fieldbars.h"
 #include "editor/layout/peditMP_objects.h"
+#include "editor/layout/peditMP_palette.h"
 #include "editor/layout/peditMP_view.h"
 #include "editor/shell/alertMP_store.h"
 #include "editor/shell/bridgeMP.h"
@@ -87,6 +88,8 @@ void aboveshellprocs(EditorProc* table) {
     table[kCardScrollSlot] = procof(&scrollist);
     table[kCardWheelSlot] = procof(&PcardRThandlemousewheelproc);
     table[kLayoutWheelSlot] = procof(&pedit::PeditRTwheelroutine);
+    table[kLiveResizeSlot] = procof(&pedit::PeditRTRedrawCardForLiveResize);
+    table[kSwipeSlot] = procof(&pedit::PeditRThandlegestureproc);
     table[kFieldBarSlot] = procof(&pedit::controllscroll);
     table[kFieldScrolledSlot] = procof(&pedit::PobjRTwescrollcallbackproc);
     table[kFieldColumnBarSlot] = procof(&pedit::hcontrollscroll);
@@ -343,6 +346,12 @@ const StartupInstall kStartupInstalls[] = {
     {"clipboardhooks", "browsers",
      [] {
          mainglobals.hooks.clipboards = ClipboardHooks{.killall = killclipboards, .readdesk = deskread};
+         return int16_t(0);
+     }},
+    // The shell's main loop: the layout palette's tool tip on every pass.
+    {"loophooks", "layout",
+     [] {
+         mainglobals.hooks.loop = MainLoopHooks{.checktooltip = pedit::checktooltip};
          return int16_t(0);
      }},
     // The shell: the callback table, with the routines of the libraries above it.
