@@ -32,7 +32,7 @@ constexpr int16_t kSizeRows[8] = {7, 23, 38, 54, 69, 85, 100, 116};
 constexpr RGBColor kBlack{0, 0, 0}, kWhite{0xFFFF, 0xFFFF, 0xFFFF};
 constexpr OSType kPanelRefCon = FourCC("popu");
 // The panel's window: a plain window of its own.
-constexpr int16_t kPanelWindowClass = 13;
+constexpr int16_t kPanelWindowClass = kPlainWindowClass;
 
 WindowRef thewindow() {
     return layoutstate().window;

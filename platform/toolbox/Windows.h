@@ -56,7 +56,7 @@ inline constexpr uint32_t kWindowFullZoomAttribute =
     kWindowHorizontalZoomAttribute | kWindowVerticalZoomAttribute;
 // Window classes.
 inline constexpr int16_t kModalWindowClass = 3, kMovableModalWindowClass = 4, kFloatingWindowClass = 5,
-                         kDocumentWindowClass = 6, kToolbarWindowClass = 12;
+                         kDocumentWindowClass = 6, kToolbarWindowClass = 12, kPlainWindowClass = 13;
 
 // A new hidden window: the definition's procID (or -1 for the program's own definition), class,
 // attributes, content bounds (global). 0 when memory is short.
