@@ -80,7 +80,9 @@ void SetWRefCon(WindowRef window, uint32_t value);
 uint32_t GetWRefCon(WindowRef window);
 
 // ---- layering: front to back ----
-WindowRef FrontWindow();  // the frontmost shown window, 0 when none
+// The frontmost shown window, 0 when none; a window that takes no clicks (a tip or an overlay laid
+// over another) is never it.
+WindowRef FrontWindow();
 void BringToFront(WindowRef window);
 // Puts the window right behind `behind` (0: to the back).
 void SendBehind(WindowRef window, WindowRef behind);
