@@ -300,8 +300,9 @@ void ovlopen() {
     d.overlayctx = nullptr;
     Rect bounds{};
     if (ovlcalcbounds(&bounds)) return;
-    const WindowRef w = CreateNewWindow(kFloatingWindowClass,
-                                        kWindowNoShadowAttribute | kWindowNoTitleBarAttribute, -1, &bounds);
+    const WindowRef w = CreateNewWindow(
+        kFloatingWindowClass,
+        kWindowNoShadowAttribute | kWindowNoTitleBarAttribute | kWindowIgnoreClicksAttribute, -1, &bounds);
     if (!w) return;
     d.overlay = w;
     SetWindowDefProc(w, ovlwindowdef);

@@ -409,7 +409,8 @@ int16_t checktooltip() {
     if (!text[0]) return 0;
     const int16_t width = int16_t(TextWidth(text, 1, text[0]) + 8);
     const Rect r{0, 0, 15, width};
-    st.toolwind = CreateNewWindow(kFloatingWindowClass, 0, kTipProc, &r);
+    // A tip takes no clicks: a press meant for the card next to the slot goes through it.
+    st.toolwind = CreateNewWindow(kFloatingWindowClass, kWindowIgnoreClicksAttribute, kTipProc, &r);
     if (!st.toolwind) return 0;
     SetWindowTitle(st.toolwind, std::string(reinterpret_cast<const char*>(text + 1), text[0]));
     st.tipitem = slot;
@@ -428,6 +429,8 @@ int16_t checktooltip() {
     MoveTo(4, 11);
     DrawString(text);
     RGBBackColor(&kWhite);
+    // The tip reaches the screen now: the main loop draws no update of a window it does not list.
+    FlushWindowRect(st.toolwind, &r);
     SetPort(saved);
     return 1;
 }
