@@ -410,7 +410,8 @@ int16_t checktooltip() {
     const int16_t width = int16_t(TextWidth(text, 1, text[0]) + 8);
     const Rect r{0, 0, 15, width};
     // A tip takes no clicks: a press meant for the card next to the slot goes through it.
-    st.toolwind = CreateNewWindow(kFloatingWindowClass, kWindowIgnoreClicksAttribute, kTipProc, &r);
+    st.toolwind = CreateNewWindow(kFloatingWindowClass,
+                                  kWindowIgnoreClicksAttribute | kWindowNoTitleBarAttribute, kTipProc, &r);
     if (!st.toolwind) return 0;
     SetWindowTitle(st.toolwind, std::string(reinterpret_cast<const char*>(text + 1), text[0]));
     st.tipitem = slot;
