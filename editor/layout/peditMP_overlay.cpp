@@ -239,8 +239,7 @@ int32_t ovlwindowdef(int16_t, WindowRef window, int16_t message, intptr_t parame
 void flushoverlay() {
     CGContextFlush(mirror().overlayctx);
     const Rect whole = overlayport();
-    FlushWindowRect(mirror().overlay, &whole);
-    UpdateWindowShape(mirror().overlay);
+    FlushWindowRect(mirror().overlay, &whole);  // which asks the definition for the shape again
 }
 
 void clearoverlay() {

@@ -27,7 +27,9 @@
 #include "platform/toolbox/Windows.h"
 #include "runtime/types/layouts.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace pellamy::pedit {
 
@@ -394,7 +396,10 @@ int16_t checktooltip() {
     if (st.toolwind) {
         const bool keep = layoutfront && front == st.toolparentwind && PtInRect(mouse, &st.lastoolrect) &&
                           int32_t(TickCount() - st.tooltick) <= int32_t(kTipLife);
-        if (!keep) cleartooltip();
+        if (!keep)
+            cleartooltip();
+        else
+            updatetooltip();  // drawn again: the desktop may have placed or sized it anew meanwhile
         return 0;
     }
     st.tipitem = st.tipmode = -1;
@@ -420,6 +425,19 @@ int16_t checktooltip() {
     st.toolparentwind = front;
     placetip(st.toolwind, st.lastoolrect, width);
     ShowWindow(st.toolwind);
+    updatetooltip();
+    return 1;
+}
+
+void updatetooltip() {
+    EditorLayoutState& st = layoutstate();
+    if (!st.toolwind || !IsValidWindowRef(st.toolwind)) return;
+    const std::string title = WindowTitle(st.toolwind);
+    Str255 text;
+    text[0] = uint8_t(std::min<size_t>(title.size(), 255));
+    std::memcpy(text + 1, title.data(), text[0]);
+    Rect r{};
+    GetWindowPortBounds(st.toolwind, &r);
     GrafPtr saved;
     GetPort(&saved);
     SetPort(GetWindowPort(st.toolwind));
@@ -433,7 +451,6 @@ int16_t checktooltip() {
     // The tip reaches the screen now: the main loop draws no update of a window it does not list.
     FlushWindowRect(st.toolwind, &r);
     SetPort(saved);
-    return 1;
 }
 
 }  // namespace pellamy::pedit
