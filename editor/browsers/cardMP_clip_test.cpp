@@ -72,6 +72,7 @@ TEST_F(CardClip, CopiesEachBackgroundOnceAndPastesIntoAnotherWindow) {
 TEST_F(CardClip, AnotherProgramsClipboardEmptiesIt) {
     KeepState<ClipboardHooks> keep{mainglobals.hooks.clipboards};
     ASSERT_EQ(runinstalls(std::span(findstartupinstall("clipboardhooks"), 1)), 0);
+    ASSERT_EQ(runinstalls(std::span(findstartupinstall("loophooks"), 1)), 0);
     browse(project.get(), kWindA);
     select({0, 1, 2});
     const int32_t before = workrecords();

@@ -143,6 +143,12 @@ struct ClipboardHooks {
     void (*readdesk)() = nullptr;
 };
 
+// ---- shell: what its main loop does on every pass for the libraries above it ----
+struct MainLoopHooks {
+    // The layout window palette's tool tip kept, made or disposed of: 1 when one is shown.
+    int16_t (*checktooltip)() = nullptr;
+};
+
 // ---- browsers: the editors the project browser opens that other libraries build ----
 // What opens the script editor or the user-property editor on an object: its kind (7 project, 8
 // window, 9 menu, 12 object, 13 menu item), three ids whose meaning the kind gives, the object's name
@@ -249,6 +255,7 @@ struct EditorHooks {
     EditorShellHooks shell{};           // shell: the dialogs its menus open in the browsers
     ProcHooks procs{};                  // the shell's callback table: the routines of the libraries above it
     ClipboardHooks clipboards{};        // the shell's main loop: the private clipboards above it
+    MainLoopHooks loop{};               // the shell's main loop: the palette's tool tip
     LayoutEditorHooks layout{};         // layout: the object rectangle dialog
     ScriptWindowHooks scripts{};        // wescript: the margin's marks
     PaintHooks paint{};                 // layout: the paint tools and the align dialog above it

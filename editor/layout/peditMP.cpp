@@ -21,6 +21,7 @@
 #include "editor/layout/peditMP_panels.h"
 #include "editor/layout/peditMP_refresh.h"
 #include "editor/layout/peditMP_view.h"
+#include "editor/shell/procsMP.h"
 #include "editor/shell/clutMP.h"
 #include "editor/shell/dialogMP.h"
 #include "editor/shell/menusMP.h"
@@ -273,6 +274,9 @@ int16_t editopen(ProjectContext* project, const LayoutOpenRequest* request) {
     // The wheel over the window goes to the layout editor's wheel routine (the main loop calls it).
     const WheelProc wheel = PeditRTwheelroutine;
     SetWindowProperty(window, kRedrawCreator, kWheelTag, sizeof wheel, &wheel);
+    // A swipe over it goes to the card browser's next, previous, first or last card.
+    const SwipeProc swipe = reinterpret_cast<SwipeProc>(getproc(kSwipeSlot));
+    SetWindowProperty(window, kRedrawCreator, kSwipeTag, sizeof swipe, &swipe);
     DeskEntry e;
     e.kind = kLayoutEditor;
     e.window = window;

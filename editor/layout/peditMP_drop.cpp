@@ -7,6 +7,7 @@
 #include "editor/core/utilMP_files.h"
 #include "editor/core/utilMP_system.h"
 #include "editor/layout/peditMP.h"
+#include "editor/layout/peditMP_fieldbars.h"
 #include "editor/layout/peditMP_events.h"
 #include "editor/layout/peditMP_palette.h"
 #include "editor/layout/peditMP_view.h"
@@ -187,10 +188,17 @@ void newField(uint16_t index, WEReference we, Point drop) {
     if (scrolling) r.right = int16_t(r.right + kScrollBarWidth);
     InsetRect(&r, int16_t(-pensize), int16_t(-pensize));
     OffsetRect(&r, int16_t(-r.left), int16_t(-r.top));
-    place(&r, index, drop, r.right, r.bottom);
     uint8_t s[sizeof(SpotRecord)];
     newspot(s, scrolling ? kScrollField : kRectField, kFieldKind);
     poke32(s, spotflagsoff, peek32(s, spotflagsoff) | kAllowObjects);
+    // The field lays its text out inside its own margins, which leave the measured line a pixel short:
+    // it is widened until its text rectangle holds the widest line, so that the line shows whole.
+    std::memcpy(s + spotboundsoff, &r, sizeof r);
+    LongRect fielddest{}, fieldview{};
+    ldestview(s, &fielddest, &fieldview);
+    if (const int32_t shortfall = widest - (fielddest.right - fielddest.left); shortfall > 0)
+        r.right = int16_t(r.right + shortfall);
+    place(&r, index, drop, r.right, r.bottom);
     std::memcpy(s + spotboundsoff, &r, sizeof r);
     wenewpacktext(s, we);
     WEDispose(we);

@@ -1,7 +1,9 @@
 #include "editor/layout/peditMP_drop.h"
 
 #include "editor/layout/layout_testkit.h"
+#include "editor/canvas/drawMP.h"
 #include "platform/toolbox/Drag.h"
+#include "runtime/textengine/weRT.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/types/layouts.h"
 
@@ -67,7 +69,7 @@ struct LayoutDrops : LayoutFixture {
 TEST_F(LayoutDrops, TextBecomesAFieldCentredOnTheDropAndLaterItemsCascade) {
     const int32_t before = count();
     const Point drop{200, 300};
-    ASSERT_EQ(dropat({text("one line"), text("first\rsecond\rthird")}, drop), noErr);
+    ASSERT_EQ(dropat({text("words from a file"), text("first\rsecond\rthird")}, drop), noErr);
     ASSERT_EQ(count(), before + 2);
     const uint8_t* first = spot(before);
     const uint8_t* second = spot(before + 1);
@@ -79,6 +81,8 @@ TEST_F(LayoutDrops, TextBecomesAFieldCentredOnTheDropAndLaterItemsCascade) {
     EXPECT_EQ(a.left, drop.h - 34 - wa / 2);
     EXPECT_EQ(a.top, drop.v - 12 - ha / 2);
     EXPECT_LT(wa, 300 - 15) << "narrowed to its line";
+    // Narrowed, the field still shows its line whole as the canvas lays it out.
+    EXPECT_EQ(WECountLines(westupidestext(spots(), int16_t(before))), 1);
     EXPECT_EQ(b.left, a.left + 16);
     EXPECT_EQ(b.top, a.top + 16);
     EXPECT_NE(peek16(first, spotselectoff), 0);

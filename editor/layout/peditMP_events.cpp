@@ -1,12 +1,22 @@
 // The wheel, swipe and live-resize handlers of the layout window (see peditMP_events.h).
 #include "editor/layout/peditMP_events.h"
 
+#include "editor/canvas/drawMP.h"
 #include "editor/layout/peditMP.h"
+#include "editor/layout/peditMP_fieldbars.h"
+#include "editor/layout/peditMP_select.h"
+#include "editor/layout/peditMP_overlay.h"
 #include "editor/layout/peditMP_view.h"
 #include "editor/shell/screenMP.h"
 #include "editor/shell/windowsMP.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/WindowPorts.h"
+#include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/textengine/weRT.h"
+#include "runtime/types/layouts.h"
+
+#include <algorithm>
 
 namespace pellamy::pedit {
 
@@ -39,6 +49,64 @@ struct KeptLayout {
     }
 };
 
+// The object under the card point: the card's objects from the topmost down unless the background is
+// edited, then, when none was hit, the background's. False when none is.
+bool wheelhit(Point card, Handle* list, int32_t* index) {
+    const LayoutEditorData& d = mirror();
+    for (Handle l : {d.layer == kLayerBackground ? nilhandle : d.cardspots, d.backspots}) {
+        if (!HandleIsLive(l)) continue;
+        for (int32_t i = GetHandleSize(l) / int32_t(sizeof(SpotRecord)) - 1; i >= 0; i--)
+            if (ptinspot(l, i, card)) {
+                *list = l;
+                *index = i;
+                return true;
+            }
+    }
+    return false;
+}
+
+// The wheel over a scrolling field (card coordinates): its text moved 4 pixels per unit down the
+// vertical axis, or one column per unit across a list that scrolls its columns, and the field redrawn.
+// False when the object is no such field or its text is already at that end (the card scrolls then).
+bool wheelfield(Handle list, int32_t index, int16_t axis, int16_t delta) {
+    SpotRecord s;
+    if (!::getspotat(list, int16_t(index), &s)) return false;
+    const uint8_t* b = spotbytes(&s);
+    const int16_t style = peek16(b, spottypeoff);
+    const bool across = axis != 1, columns = (peek32(b, spotflagsoff) & spotflagmulticolumn) != 0;
+    if (style != spotscrollingfield && style != spotscrollinglist) return false;
+    if (across && !(style == spotscrollinglist && columns)) return false;
+    const OpenObject& open = openfield();
+    const bool live = open.spots == list && open.index == index && open.record;
+    const WEReference we = live                                   ? open.record
+                           : style == spotscrollinglist || across ? westupidatext(list, int16_t(index))
+                                                                  : westupidestext(list, int16_t(index));
+    if (!we) return false;
+    int32_t value = 0, lowest = 0, highest = 0, cvalue = 0, chighest = 0;
+    recalcfldscroll(list, index, we, 0, 0, &value, &lowest, &highest, nullptr, &cvalue, nullptr, &chighest,
+                    nullptr);
+    const int32_t now = across ? cvalue : value, top = across ? chighest : highest;
+    if ((delta > 0 && now <= 0) || (delta < 0 && now >= top)) return false;
+    const int32_t moved = std::clamp<int32_t>(now - (across ? delta : 4 * int32_t(delta)), 0, top);
+    TextEngineSeam& te = textengine();
+    if (across) {
+        // The column the list starts at is the field's; fitting the record follows it.
+        ::getspotat(list, int16_t(index), &s);
+        poke16(spotbytes(&s), spotfieldhscrolloff, int16_t(moved));
+        ::putspotat(list, int16_t(index), &s);
+    } else {
+        LongRect dest;
+        te.WEGetDestRect(&dest, we);
+        dest.top += now - moved;
+        dest.bottom += now - moved;
+        te.WESetDestRect(&dest, we);
+    }
+    recalcfldscroll(list, index, we, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                    nullptr);
+    pellamy::invalspot(list, int16_t(index));
+    return true;
+}
+
 }  // namespace
 
 OSStatus PeditRThandlemousewheelproc(WindowRef window, Point where, int16_t axis, int16_t delta) {
@@ -51,6 +119,19 @@ OSStatus PeditRThandlemousewheelproc(WindowRef window, Point where, int16_t axis
     const Rect view = cardview();
     if (!PtInRect(local, &view)) return kEventNotHandled;
     const int16_t part = delta >= 1 ? kPartUp : kPartDown;
+    Handle list{};
+    int32_t index = -1;
+    if (wheelhit(cardpoint(local), &list, &index)) {
+        clipup();
+        lockscreen();
+        const bool scrolled = wheelfield(list, index, axis, delta);
+        unlockscreen();
+        clipdown();
+        if (scrolled) {
+            storelayoutwindow();
+            return kEventNotHandled;
+        }
+    }
     clipdown();
     scrollcard(axis == 1 ? mirror().vbar : mirror().hbar, part);
     clipup();
@@ -94,6 +175,12 @@ OSStatus PeditRTRedrawCardForLiveResize(WindowRef window) {
             }
             runmain(kMsgIdle, 1, window);
             clipdown();
+            if (e.kind == kLayoutEditor) {
+                // The guides follow the pointer over the new size.
+                loadlayoutwindow(window);
+                ovlreset();
+                storelayoutwindow();
+            }
         }
     }
     unlockscreen();

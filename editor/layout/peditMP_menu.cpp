@@ -12,6 +12,7 @@
 #include "editor/layout/peditMP_overlay.h"
 #include "editor/layout/peditMP_palette.h"
 #include "editor/layout/peditMP_view.h"
+#include "editor/shell/dialogMP_items.h"
 #include "editor/shell/menusMP.h"
 #include "editor/store/cacheMP.h"
 #include "platform/toolbox/Dialogs.h"
@@ -216,32 +217,86 @@ int32_t findobjects(Handle spots, int16_t kinds, int16_t search, ConstStr255Para
     return selected;
 }
 
+namespace {
+
+// The find dialog: Find, the kinds' check boxes (bits 1, 2, 4, 8 in item order), the search kinds'
+// radios, the search text and its label (item search kind + 12 of list 1003).
+constexpr int16_t kFindDialog = 1950, kFindFirstKind = 3, kFindLastKind = 6, kFindText = 13, kFindLabel = 14,
+                  kFindLabels = 1003, kFindLabelOffset = 12;
+
+struct FindRun {
+    int16_t search;
+    int32_t defaultbutton;
+};
+
+int16_t checkedkinds(BrowserDialog* d) {
+    int16_t kinds = 0;
+    for (int16_t i = kFindFirstKind; i <= kFindLastKind; i++)
+        if (dialogitem(d, i).value) kinds = int16_t(kinds | (1 << (i - kFindFirstKind)));
+    return kinds;
+}
+
+// Keeps Find and the search text with its label consistent with the choices.
+void setup(BrowserDialog* d) {
+    const int16_t search = static_cast<FindRun*>(d->context)->search;
+    Str255 text;
+    getdialogtext(d, kFindText, text);
+    enableitem(d, kInfoOK, findokenabled(checkedkinds(d), search, text));
+    const bool shown = findtextshown(search);
+    showinfo(d, kFindText, shown);
+    showinfo(d, kFindLabel, shown);
+    if (shown) {
+        Str255 label;
+        editorstring(kFindLabels, int16_t(search + kFindLabelOffset), label);
+        setinfotext(d, kFindLabel, std::string(reinterpret_cast<const char*>(label + 1), label[0]));
+    }
+}
+
+bool findhit(BrowserDialog* d, int16_t item) {
+    auto* run = static_cast<FindRun*>(d->context);
+    EditorLayoutState& st = layoutstate();
+    if (item == kInfoCancel) return true;
+    if (item >= kSearchName && item <= kSearchEvery) {
+        run->search = item;
+        chooseradio(d, item, kSearchName, kSearchEvery);
+    }
+    if (item != kInfoOK) {
+        setup(d);
+        return false;
+    }
+    const int16_t kinds = checkedkinds(d);
+    Str255 text;
+    getdialogtext(d, kFindText, text);
+    if (!findokenabled(kinds, run->search, text)) return false;
+    st.objectype = kinds;
+    st.searchtype = run->search;
+    std::memcpy(st.searchstring, text, size_t(text[0]) + 1);
+    if (findobjects(st.mirror.layerspots, kinds, run->search, text, st.mirror.showhidden == kShowHidden,
+                    run->defaultbutton) > 0)
+        return true;
+    PYBeep(kNothingFoundBeep);
+    return false;
+}
+
+}  // namespace
+
 void findobjectsdialog() {
     EditorLayoutState& st = layoutstate();
     if (st.objectype == 0) st.objectype = kFindAll;
     if (st.searchtype == 0) st.searchtype = kSearchName;
     const Handle button = newscript(kScriptButton);
-    const int32_t defaultbutton = HandleIsLive(button) ? GetHandleSize(button) : kScriptTail;
+    FindRun run{st.searchtype, HandleIsLive(button) ? GetHandleSize(button) : kScriptTail};
     if (HandleIsLive(button)) DisposeHandle(button);
-    for (;;) {
-        AskDialog ask;
-        Str255 label;
-        editorstring(1003, int16_t(st.searchtype + 12), label);
-        ask.title = "Find Objects";
-        ask.prompt =
-            label[0] ? std::string(reinterpret_cast<const char*>(label + 1), label[0]) : "Name contains:";
-        ask.answer = std::string(reinterpret_cast<const char*>(st.searchstring + 1), st.searchstring[0]);
-        std::string answer;
-        if (RunAskDialog(ask, &answer) != 1) return;
-        if (answer.size() > 255) answer.resize(255);
-        st.searchstring[0] = uint8_t(answer.size());
-        std::memcpy(st.searchstring + 1, answer.data(), answer.size());
-        if (!findokenabled(st.objectype, st.searchtype, st.searchstring)) return;
-        if (findobjects(st.mirror.layerspots, st.objectype, st.searchtype, st.searchstring,
-                        st.mirror.showhidden == kShowHidden, defaultbutton) > 0)
-            break;
-        PYBeep(kNothingFoundBeep);
-    }
+    BrowserDialog d;
+    if (!loadbrowserdialog(kFindDialog, &d)) return;
+    d.context = &run;
+    d.hit = findhit;
+    for (int16_t i = kFindFirstKind; i <= kFindLastKind; i++)
+        dialogitem(&d, i).value = (st.objectype >> (i - kFindFirstKind)) & 1;
+    chooseradio(&d, run.search, kSearchName, kSearchEvery);
+    if (st.searchstring[0]) setdialogtext(&d, kFindText, st.searchstring);
+    setup(&d);
+    if (runbrowserdialog(&d) != kInfoOK) return;
     Rect view = cardview();
     InvalWindowRect(st.window, &view);
 }

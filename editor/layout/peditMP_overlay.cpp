@@ -7,6 +7,7 @@
 #include "editor/shell/screenMP.h"
 #include "editor/shell/zoomMP.h"
 #include "platform/quartz/Quartz.h"
+#include "platform/quickdraw/Fill.h"
 #include "platform/quickdraw/QDText.h"
 #include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Feedback.h"
@@ -18,6 +19,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace pellamy::pedit {
 
@@ -208,10 +210,36 @@ void ovlvline(int16_t x, const Rect& clip, const GuideLineStyle& s, const GuideD
     stroke(c, x, clip.top, x, clip.bottom, s);
 }
 
+// The overlay's definition: no frame, no part of it is hit, and its shape the pixels drawn on it (those
+// not fully transparent), so that the card shows through everywhere else on a desktop whose windows
+// have no see-through pixels.
+int32_t ovlwindowdef(int16_t, WindowRef window, int16_t message, intptr_t parameter) {
+    if (message == kWindowMsgHitTest) return wNoHit;
+    if (message != kWindowMsgGetRegion) return 0;
+    const auto* request = reinterpret_cast<const WindowRegionRequest*>(parameter);
+    if (request->code != kWindowStructureRgn && request->code != kWindowContentRgn)
+        return errInvalidWindowRegionCode;
+    const Rect bounds = WindowBounds(window);
+    const int32_t width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
+    const std::vector<uint32_t>* px = WindowSurface(window);
+    SetEmptyRgn(request->region);
+    if (!px || width <= 0 || height <= 0 || px->size() < size_t(width) * size_t(height)) return 0;
+    const int16_t rowbytes = int16_t(((width + 15) / 16) * 2);
+    std::vector<uint8_t> bits(size_t(rowbytes) * size_t(height), 0);
+    for (int32_t y = 0; y < height; y++)
+        for (int32_t x = 0; x < width; x++)
+            if ((*px)[size_t(y) * size_t(width) + size_t(x)] >> 24)
+                bits[size_t(y) * size_t(rowbytes) + size_t(x / 8)] |= uint8_t(0x80 >> (x % 8));
+    BitMap map{bits.data(), rowbytes, Rect{0, 0, int16_t(height), int16_t(width)}};
+    if (BitMapToRegion(request->region, &map) != noErr) return 0;
+    OffsetRgn(request->region, bounds.left, bounds.top);
+    return 0;
+}
+
 void flushoverlay() {
     CGContextFlush(mirror().overlayctx);
     const Rect whole = overlayport();
-    FlushWindowRect(mirror().overlay, &whole);
+    FlushWindowRect(mirror().overlay, &whole);  // which asks the definition for the shape again
 }
 
 void clearoverlay() {
@@ -271,10 +299,12 @@ void ovlopen() {
     d.overlayctx = nullptr;
     Rect bounds{};
     if (ovlcalcbounds(&bounds)) return;
-    const WindowRef w = CreateNewWindow(kFloatingWindowClass,
-                                        kWindowNoShadowAttribute | kWindowNoTitleBarAttribute, -1, &bounds);
+    const WindowRef w = CreateNewWindow(
+        kFloatingWindowClass,
+        kWindowNoShadowAttribute | kWindowNoTitleBarAttribute | kWindowIgnoreClicksAttribute, -1, &bounds);
     if (!w) return;
     d.overlay = w;
+    SetWindowDefProc(w, ovlwindowdef);
     clearoverlay();
     ovlmove();
 }

@@ -27,8 +27,10 @@
 #include "platform/toolbox/Windows.h"
 #include "runtime/types/layouts.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 namespace pellamy::pedit {
 
@@ -419,7 +421,10 @@ int16_t checktooltip() {
     if (st.toolwind) {
         const bool keep = layoutfront && front == st.toolparentwind && PtInRect(mouse, &st.lastoolrect) &&
                           int32_t(TickCount() - st.tooltick) <= int32_t(kTipLife);
-        if (!keep) cleartooltip();
+        if (!keep)
+            cleartooltip();
+        else
+            updatetooltip();  // drawn again: the desktop may have placed or sized it anew meanwhile
         return 0;
     }
     st.tipitem = st.tipmode = -1;
@@ -434,7 +439,9 @@ int16_t checktooltip() {
     if (!text[0]) return 0;
     const int16_t width = int16_t(TextWidth(text, 1, text[0]) + 8);
     const Rect r{0, 0, 15, width};
-    st.toolwind = CreateNewWindow(kFloatingWindowClass, 0, kTipProc, &r);
+    // A tip takes no clicks: a press meant for the card next to the slot goes through it.
+    st.toolwind = CreateNewWindow(kFloatingWindowClass,
+                                  kWindowIgnoreClicksAttribute | kWindowNoTitleBarAttribute, kTipProc, &r);
     if (!st.toolwind) return 0;
     SetWindowTitle(st.toolwind, std::string(reinterpret_cast<const char*>(text + 1), text[0]));
     st.tipitem = slot;
@@ -443,6 +450,19 @@ int16_t checktooltip() {
     st.toolparentwind = front;
     placetip(st.toolwind, st.lastoolrect, width);
     ShowWindow(st.toolwind);
+    updatetooltip();
+    return 1;
+}
+
+void updatetooltip() {
+    EditorLayoutState& st = layoutstate();
+    if (!st.toolwind || !IsValidWindowRef(st.toolwind)) return;
+    const std::string title = WindowTitle(st.toolwind);
+    Str255 text;
+    text[0] = uint8_t(std::min<size_t>(title.size(), 255));
+    std::memcpy(text + 1, title.data(), text[0]);
+    Rect r{};
+    GetWindowPortBounds(st.toolwind, &r);
     GrafPtr saved;
     GetPort(&saved);
     SetPort(GetWindowPort(st.toolwind));
@@ -453,8 +473,9 @@ int16_t checktooltip() {
     MoveTo(4, 11);
     DrawString(text);
     RGBBackColor(&kWhite);
+    // The tip reaches the screen now: the main loop draws no update of a window it does not list.
+    FlushWindowRect(st.toolwind, &r);
     SetPort(saved);
-    return 1;
 }
 
 }  // namespace pellamy::pedit

@@ -48,6 +48,8 @@ void selone(Handle spots, int32_t index);
 void cursorcase(Point where);
 // The palette's tip: kept, made or disposed of on every pass of the main loop (1 when one is shown).
 int16_t checktooltip();
+// Draws the tip window: its back colour and its text.
+void updatetooltip();
 void cleartooltip();
 
 }  // namespace pellamy::pedit

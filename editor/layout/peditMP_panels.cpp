@@ -3,7 +3,9 @@
 
 #include "editor/core/fatalMP.h"
 #include "editor/core/messagesMP.h"
+#include "editor/canvas/drawMP.h"
 #include "editor/layout/peditMP.h"
+#include "editor/layout/peditMP_edit.h"
 #include "editor/layout/peditMP_view.h"
 #include "editor/store/cacheMP.h"
 #include "platform/quickdraw/QDText.h"
@@ -30,7 +32,7 @@ constexpr int16_t kSizeRows[8] = {7, 23, 38, 54, 69, 85, 100, 116};
 constexpr RGBColor kBlack{0, 0, 0}, kWhite{0xFFFF, 0xFFFF, 0xFFFF};
 constexpr OSType kPanelRefCon = FourCC("popu");
 // The panel's window: a plain window of its own.
-constexpr int16_t kPanelWindowClass = 13;
+constexpr int16_t kPanelWindowClass = kPlainWindowClass;
 
 WindowRef thewindow() {
     return layoutstate().window;
@@ -265,6 +267,13 @@ void paneltiptext(int16_t result, int16_t index, StringPtr text) {
     std::memcpy(text + 1, buffer, size_t(n));
 }
 
+// Whether two settings show the same in the swatches.
+static bool samesettings(const LayoutPenState& a, const LayoutPenState& b) {
+    return a.penpattern == b.penpattern && a.fillpattern == b.fillpattern && a.penfore == b.penfore &&
+           a.fillfore == b.fillfore && a.penback == b.penback && a.fillback == b.fillback &&
+           a.pensize == b.pensize;
+}
+
 void trackpopup(int16_t pen) {
     EditorLayoutState& st = layoutstate();
     LayoutEditorData& d = mirror();
@@ -290,10 +299,12 @@ void trackpopup(int16_t pen) {
     Rect content = panelcontent(panel);
     OffsetRect(&content, int16_t(-panel.left), int16_t(-panel.top));
     drawgrids(content, colour, pen != 0);
+    // The undo copy is taken before the choice, which goes to the selected objects at once.
+    spotdo(d.layerspots);
     st.blinkonoff = 1;
     st.lastime = 0;
     st.sr = Rect{-10, -10, -10, -10};
-    LayoutPenState working = st.pen;
+    LayoutPenState working = st.pen, shown = st.pen;
     int16_t result = kPanelNone;
     while (stillheld()) {
         working = st.pen;
@@ -307,10 +318,21 @@ void trackpopup(int16_t pen) {
             OffsetRect(&cell, content.left, content.top);
             rectutil(cell);
         }
+        if (!samesettings(working, shown)) {
+            // The swatches preview the cell under the pointer; the current settings wait for the release.
+            SetPort(GetWindowPort(thewindow()));
+            fillpopup(working);
+            penpopup(working);
+            SetPort(GetWindowPort(window));
+            shown = working;
+        }
     }
     SetPort(saved);
     if (result != kPanelNone) {
         st.pen = working;
+        clipup();
+        setspotpen(d.layerspots, result);
+        clipdown();
         checkerr(changevir(st.project, d.layerid), kModule, "trackpopup", __LINE__);
     }
     closepopup(window);

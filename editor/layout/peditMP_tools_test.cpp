@@ -6,6 +6,7 @@
 #include "editor/layout/peditMP_palette.h"
 #include "editor/layout/peditMP_panels.h"
 #include "editor/layout/peditMP_view.h"
+#include "editor/shell/mainloopMP.h"
 #include "editor/shell/printMP.h"
 #include "platform/print/PrintSession.h"
 #include "platform/time/Timing.h"
@@ -122,6 +123,25 @@ TEST_F(LayoutTools, SwipesGoToTheNextPreviousFirstOrLastCard) {
     }
 }
 
+TEST_F(LayoutTools, APostedSwipeReachesTheWindowsSwipeHandler) {
+    ASSERT_EQ(runinstalls(std::span(findstartupinstall("initprocs"), 1)), 0);
+    const WindowRef w = openlayout(0);
+    const struct {
+        uint8_t direction;
+        int16_t cycle;
+    } swipes[] = {{kRightArrowCharacter, kCycleNext},
+                  {kLeftArrowCharacter, kCyclePrevious},
+                  {kDownArrowCharacter, kCycleFirst},
+                  {kUpArrowCharacter, kCycleLast}};
+    for (const auto& s : swipes) {
+        notedmessages().clear();
+        const EventRecord e{126, s.direction, uint32_t(w), Point{100, 100}, 0};
+        dispatchevent(&e);
+        ASSERT_EQ(notedmessages().size(), 1u);
+        EXPECT_EQ(notedmessages()[0].cycle.cycle, s.cycle);
+    }
+}
+
 TEST_F(LayoutTools, PaletteSlotsHitUpwardAndModesCycle) {
     EXPECT_EQ(hitslot(Point{10, 5}, 11), 0);
     EXPECT_EQ(hitslot(Point{62, 5}, 11), 2);  // the row slots 2 and 3 share
@@ -194,6 +214,38 @@ TEST_F(LayoutTools, FindsObjectsByNameNumberAndScript) {
     EXPECT_TRUE(findokenabled(kFindAll, kSearchScript, empty));
     EXPECT_TRUE(findtextshown(kSearchScript));
     EXPECT_FALSE(findtextshown(kSearchNoScript));
+}
+
+TEST_F(LayoutTools, TheFindDialogSelectsByNameAndKeepsItsChoices) {
+    const WindowRef w = openlayout(0);
+    runedit(kMsgIdle, 0, w);
+    Handle spots = mirror().layerspots;
+    EditorLayoutState& st = layoutstate();
+    st.objectype = st.searchtype = 0;
+    st.searchstring[0] = 0;
+    // The name typed into the search text, then Find.
+    std::fputs("type Ring\n1\n", typed);
+    std::rewind(typed);
+    alt3case(kItemFindObjects);
+    EXPECT_EQ(selections(spots), (std::vector<int16_t>{0, 1, 0, 0}));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(st.searchstring + 1), st.searchstring[0]), "Ring");
+    EXPECT_EQ(st.objectype, kFindAll);
+    EXPECT_EQ(st.searchtype, kSearchName);
+    // The text comes back; buttons alone (the graphics, bitmaps and fields boxes cleared) find no
+    // "Ring": Find beeps and the dialog stays, then the buttons' "OK" is found.
+    const long read = std::ftell(typed);
+    std::fputs("3\n4\n6\n1\ntype OK\n1\n", typed);
+    std::fseek(typed, read, SEEK_SET);
+    alt3case(kItemFindObjects);
+    EXPECT_EQ(selections(spots), (std::vector<int16_t>{0, 0, 1, 0}));
+    EXPECT_EQ(st.objectype, kFindButtons);
+    // With every box cleared Find stays disabled; Cancel keeps the selection and the choices.
+    const long again = std::ftell(typed);
+    std::fputs("5\n1\n2\n", typed);
+    std::fseek(typed, again, SEEK_SET);
+    alt3case(kItemFindObjects);
+    EXPECT_EQ(selections(spots), (std::vector<int16_t>{0, 0, 1, 0}));
+    EXPECT_EQ(st.objectype, kFindButtons);
 }
 
 TEST_F(LayoutTools, LayoutMenuSetsTheViewsAndTheLayer) {
@@ -350,6 +402,60 @@ TEST_F(LayoutTips, ASlotsTipShowsItsItemAndGoesAfterItsTime) {
     EXPECT_EQ(WindowTitle(layoutstate().toolwind), "Graphics mode: click to change");
     cleartooltip();
     SetMicrosecondsClock(nullptr);
+}
+
+}  // namespace
+}  // namespace pellamy
+
+namespace pellamy {
+namespace {
+
+// A card larger than the window with a scrolling field of many lines and one of a single line.
+struct LayoutWheel : LayoutFixture {
+    std::string manifest() const override {
+        return "window main rect 40,40,340,480\n"
+               "background back cardsize 400,600\n"
+               "card first background back\n"
+               "field Log style 301 rect 20,20,80,200 text \"1|2|3|4|5|6|7|8|9|10|11|12|13|14|15\"\n"
+               "field Short style 301 rect 100,20,160,200 text \"one\"\n";
+    }
+    WindowRef w = 0;
+    void SetUp() override {
+        LayoutFixture::SetUp();
+        w = openlayout(0);
+        SizeWindow(w, 300, 200, true);
+        runedit(kMsgResized, 0, w);
+        runedit(kMsgIdle, 0, w);
+    }
+    // The wheel at a card point (scroll values 0: the card lies 33 right of and 12 below the window's
+    // corner).
+    OSStatus wheel(Point card, int16_t axis, int16_t delta) {
+        Point p{int16_t(card.v + 12), int16_t(card.h + 33)};
+        LocalToGlobal(GetWindowPort(w), &p);
+        return PeditRThandlemousewheelproc(w, p, axis, delta);
+    }
+    int32_t scroll(int16_t index) {
+        return peek32(HandlePtr(data(w).layerspots) + index * sizeof(SpotRecord), spotfieldscrolloff);
+    }
+};
+
+TEST_F(LayoutWheel, AScrollingFieldTakesTheWheelUntilItsTextEnds) {
+    // Down the field: 4 pixels a unit, the card stays.
+    EXPECT_EQ(wheel({40, 60}, 1, -1), kEventNotHandled);
+    EXPECT_EQ(scroll(0), 4);
+    EXPECT_EQ(wheel({40, 60}, 1, -2), kEventNotHandled);
+    EXPECT_EQ(scroll(0), 12);
+    EXPECT_EQ(GetControl32BitValue(data(w).vbar), 0);
+    EXPECT_EQ(wheel({40, 60}, 1, 5), kEventNotHandled);
+    EXPECT_EQ(scroll(0), 0);
+    // At its top a turn up scrolls the card (already at its top); a field without more text and the
+    // horizontal axis over a field that scrolls no columns scroll the card.
+    EXPECT_EQ(wheel({40, 60}, 1, 1), noErr);
+    EXPECT_EQ(wheel({120, 60}, 1, -1), noErr);
+    EXPECT_EQ(scroll(1), 0);
+    EXPECT_EQ(GetControl32BitValue(data(w).vbar), kScrollStep);
+    EXPECT_EQ(wheel({40 + kScrollStep, 60}, 0, -1), noErr);
+    EXPECT_EQ(scroll(0), 0);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "editor/layout/peditMP_events.h"
 #include "editor/layout/peditMP_fieldbars.h"
 #include "editor/layout/peditMP_objects.h"
+#include "editor/layout/peditMP_palette.h"
 #include "editor/layout/peditMP_view.h"
 #include "editor/paint/alignMP.h"
 #include "editor/paint/clutMP.h"
@@ -94,6 +95,8 @@ void aboveshellprocs(EditorProc* table) {
     table[kCardWheelSlot] = procof(&PcardRThandlemousewheelproc);
     table[kScriptWheelSlot] = procof(&PscriRThandlemousewheelproc);
     table[kLayoutWheelSlot] = procof(&pedit::PeditRTwheelroutine);
+    table[kLiveResizeSlot] = procof(&pedit::PeditRTRedrawCardForLiveResize);
+    table[kSwipeSlot] = procof(&pedit::PeditRThandlegestureproc);
     table[kFieldBarSlot] = procof(&pedit::controllscroll);
     table[kFieldScrolledSlot] = procof(&pedit::PobjRTwescrollcallbackproc);
     table[kFieldColumnBarSlot] = procof(&pedit::hcontrollscroll);
@@ -377,6 +380,12 @@ const StartupInstall kStartupInstalls[] = {
     {"clipboardhooks", "browsers",
      [] {
          mainglobals.hooks.clipboards = ClipboardHooks{.killall = killclipboards, .readdesk = deskread};
+         return int16_t(0);
+     }},
+    // The shell's main loop: the layout palette's tool tip on every pass.
+    {"loophooks", "layout",
+     [] {
+         mainglobals.hooks.loop = MainLoopHooks{.checktooltip = pedit::checktooltip};
          return int16_t(0);
      }},
     // The shell: the callback table, with the routines of the libraries above it.

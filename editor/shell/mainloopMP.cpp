@@ -16,6 +16,7 @@
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "runtime/appshell/mainRT_loop.h"
 
 #include <cctype>
 
@@ -53,6 +54,48 @@ void windowmoved(WindowRef window, const Rect& before) {
     DeskEntry e;
     if (getwind(window, &e) && e.project) e.project->changed = 1;
     runmain(kMsgResized, 0, window);
+}
+
+// A change the window manager made: a window that changed its size while it resizes live is redrawn
+// through the live-resize handler (callback table slot kLiveResizeSlot); a move is a move.
+void boundschanged(WindowRef window, const Rect& before) {
+    const Rect after = WindowBounds(window);
+    const uint32_t attributes = GetWindowAttributes(window);
+    const bool sized = after.bottom - after.top != before.bottom - before.top ||
+                       after.right - after.left != before.right - before.left;
+    if (sized && (attributes & kWindowLiveResizeAttribute)) {
+        DeskEntry e;
+        if (getwind(window, &e) && e.project && (before.top != after.top || before.left != after.left))
+            e.project->changed = 1;
+        reinterpret_cast<LiveResizeProc>(getproc(kLiveResizeSlot))(window);
+        return;
+    }
+    windowmoved(window, before);
+}
+
+// The posted swipe record: the last of the runtime's gesture records, the window in its time field and
+// the direction in its message.
+constexpr uint16_t kPostedSwipeEvent = kGestureLastEvent;
+
+// A posted swipe's direction (the arrow character of the side swiped to) as the swipe's amounts: left
+// +1 and right -1 across, up +1 and down -1 along.
+void swipedirection(uint32_t direction, float* x, float* y) {
+    switch (direction) {
+    case kLeftArrowCharacter:
+        *x = 1;
+        break;
+    case kRightArrowCharacter:
+        *x = -1;
+        break;
+    case kUpArrowCharacter:
+        *y = 1;
+        break;
+    case kDownArrowCharacter:
+        *y = -1;
+        break;
+    default:
+        break;
+    }
 }
 
 // The key message of the T key with option (character 0xA0 and its key code).
@@ -217,6 +260,17 @@ void dispatchevent(const EventRecord* e) {
             wheel(e);
         break;
     }
+    case kPostedSwipeEvent: {
+        // A swipe over a window goes to the swipe handler the window keeps, if any.
+        const WindowRef window = WindowRef(e->when);
+        SwipeProc swipe = nullptr;
+        if (GetWindowProperty(window, kRedrawCreator, kSwipeTag, sizeof swipe, &swipe) == noErr && swipe) {
+            float x = 0, y = 0;
+            swipedirection(e->message, &x, &y);
+            swipe(window, x, y);
+        }
+        break;
+    }
     case activateEvt: {
         const WindowRef window = WindowRef(e->message);
         const bool active = e->modifiers & activeFlag;
@@ -249,6 +303,7 @@ void mainpass() {
         GetMouse(&mouse);
         runmain(kMsgCursor, pointparameter(tolocal(front, mouse)), front);
     }
+    mainglobals.hooks.loop.checktooltip();
     ScrapRef scrap = 0;
     GetCurrentScrap(&scrap);
     if (scrap != shell.scrapcount) {
@@ -283,7 +338,7 @@ void mainpass() {
     // Moves the user made through the window manager during the wait.
     WindowRef moved = 0;
     Rect previous{};
-    while (TakeWindowBoundsChange(&moved, &previous)) windowmoved(moved, previous);
+    while (TakeWindowBoundsChange(&moved, &previous)) boundschanged(moved, previous);
     if (!came) {
         while (unlockscreen() != 0) {
         }

@@ -18,6 +18,9 @@ inline constexpr int16_t kNoProcSlot = 32;
 // wheel handler (screenMP.h's WheelProc), which the main loop calls with the wheel records over it.
 inline constexpr int16_t kScriptWheelSlot = 73, kLayoutWheelSlot = 76, kCardWheelSlot = 77,
                          kProjectWheelSlot = 78, kMenuWheelSlot = 79, kListWheelSlot = 116;
+// The live-resize handler (screenMP.h's LiveResizeProc) and the layout window's swipe handler
+// (SwipeProc), which the layout window keeps as its 'swip' property.
+inline constexpr int16_t kLiveResizeSlot = 118, kSwipeSlot = 140;
 // The card browser's scroll bar action.
 inline constexpr int16_t kCardScrollSlot = 3;
 // The layout window's open field: its vertical and horizontal scroll bars' actions, and the text

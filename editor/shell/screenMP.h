@@ -77,6 +77,13 @@ inline constexpr OSType kRedrawCreator = FourCC("ZIRI"), kRedrawTag = FourCC("dr
 // the window (the posted wheel record): 0 when it scrolled, else eventNotHandledErr.
 using WheelProc = int32_t (*)(const EventRecord* wheel);
 inline constexpr OSType kWheelTag = FourCC("whee");
+// The window property of a window's swipe handler, which the main loop calls with the posted swipe
+// record over the window (kPostedSwipeEvent), its direction as amounts across (x) and along (y).
+using SwipeProc = OSStatus (*)(WindowRef window, float x, float y);
+inline constexpr OSType kSwipeTag = FourCC("swip");
+// The live-resize handler of the callback table (procsMP.h's kLiveResizeSlot): the window redrawn at
+// the size the window manager gave it while its frame is dragged.
+using LiveResizeProc = OSStatus (*)(WindowRef window);
 // The window properties of the other handlers an editor window keeps (inactive transparency, zoom).
 inline constexpr OSType kAlphaTag = FourCC("alph"), kZoomTag = FourCC("zoom");
 

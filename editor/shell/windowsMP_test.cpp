@@ -61,7 +61,7 @@ class EditorWindows : public ::testing::Test {
   protected:
     void SetUp() override {
         mainglobals.shell = EditorShellState{};
-        for (const char* row : {"editorresources", "windowhooks", "clipboardhooks"})
+        for (const char* row : {"editorresources", "windowhooks", "clipboardhooks", "loophooks"})
             ASSERT_EQ(runinstalls(std::span(findstartupinstall(row), 1)), 0);
         mainglobals.hooks.windows.runcard = recordingkind;
         ASSERT_EQ(initmenus(), 0);

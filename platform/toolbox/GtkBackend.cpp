@@ -528,9 +528,12 @@ class GtkBackend : public ToolboxBackend {
         }
     }
     // Palettes and modal windows show no menu bar.
+    // Floating and plain windows (tips, overlays, pop-up panels) show none either: the bar would push
+    // their content below the place their bounds give it.
     bool hasbar(WindowRef ref) {
         const int16_t cls = GetWindowClass(ref);
-        return WindowKind(ref) != kPaletteKind && cls != kModalWindowClass && cls != kMovableModalWindowClass;
+        return WindowKind(ref) != kPaletteKind && cls != kModalWindowClass &&
+               cls != kMovableModalWindowClass && cls != kFloatingWindowClass && cls != kPlainWindowClass;
     }
     // The pop-up: the menu built as the bar's are, its choice taken here in a nested loop instead of
     // waiting for the main loop, put up at the point over the front window.

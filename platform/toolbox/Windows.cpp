@@ -274,7 +274,7 @@ uint32_t GetWRefCon(WindowRef ref) {
 
 WindowRef FrontWindow() {
     for (WindowRef ref : zorder())
-        if (IsWindowShown(ref)) return ref;
+        if (IsWindowShown(ref) && !(GetWindowAttributes(ref) & kWindowIgnoreClicksAttribute)) return ref;
     return 0;
 }
 void BringToFront(WindowRef ref) {

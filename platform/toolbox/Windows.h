@@ -56,7 +56,7 @@ inline constexpr uint32_t kWindowFullZoomAttribute =
     kWindowHorizontalZoomAttribute | kWindowVerticalZoomAttribute;
 // Window classes.
 inline constexpr int16_t kModalWindowClass = 3, kMovableModalWindowClass = 4, kFloatingWindowClass = 5,
-                         kDocumentWindowClass = 6, kToolbarWindowClass = 12;
+                         kDocumentWindowClass = 6, kToolbarWindowClass = 12, kPlainWindowClass = 13;
 
 // A new hidden window: the definition's procID (or -1 for the program's own definition), class,
 // attributes, content bounds (global). 0 when memory is short.
@@ -80,7 +80,9 @@ void SetWRefCon(WindowRef window, uint32_t value);
 uint32_t GetWRefCon(WindowRef window);
 
 // ---- layering: front to back ----
-WindowRef FrontWindow();  // the frontmost shown window, 0 when none
+// The frontmost shown window, 0 when none; a window that takes no clicks (a tip or an overlay laid
+// over another) is never it.
+WindowRef FrontWindow();
 void BringToFront(WindowRef window);
 // Puts the window right behind `behind` (0: to the back).
 void SendBehind(WindowRef window, WindowRef behind);

@@ -113,6 +113,9 @@ def main():
             time.sleep(0.5)
             bar = top - 12  # the card's top in the content is 12
             xdo(env, "mousemove", "--window", wid, "8", str(bar + 8), "click", "1")
+            time.sleep(0.3)
+            # The pointer moves on to the desk below the card, so that the slot's tip goes.
+            xdo(env, "mousemove", "--window", wid, str(left + 10), str(top + height + 6))
             time.sleep(0.8)
             after = grab(wid, env)
             if os.environ.get("TV_SHOTS"):
