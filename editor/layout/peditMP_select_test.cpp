@@ -161,6 +161,8 @@ struct SelectFixture : LayoutFixture {
             EventRecord e;
             WaitNextEvent(everyEvent, &e, 0);
         }
+        // The tests work on the window's state in place: the window closes on what they left.
+        storelayoutwindow();
         LayoutFixture::TearDown();
     }
     Point global(Point card) const {
