@@ -195,7 +195,17 @@ void compilehandler(HierSlot* slot, CompiledHandler* form) {
         const Atom* a = name + d;
         if (d > 0 && a->id == atom_leftparn) form->atoms[d].span = scancallspan(a - 1);
         form->handlers[d] = a[1].id == atom_leftparn ? ownfunctionhandler(slot, count, a) : -1;
-        form->atoms[d].row = arithmeticrowshape(a);
+        CompiledRow row;
+        if (d > 0 && form->rows.size() < size_t(INT16_MAX) && compilerow(name + d, slot->text, &row)) {
+            auto slotof = [&](const CompiledRow::Operand& o, size_t at) {
+                return o.literal || at >= form->atoms.size() ? int16_t(-1) : form->atoms[at].slot;
+            };
+            if (row.firstsimple) row.first.slot = slotof(row.first, d - 1);
+            for (int16_t k = 0; k < row.pairs; k++)
+                row.operands[k].slot = slotof(row.operands[k], d + size_t(row.operands[k].at));
+            form->atoms[d].row = int16_t(form->rows.size());
+            form->rows.push_back(row);
+        }
     }
     for (CompiledStatement& r : form->records) r.notes = form->notesat(r.atom);
 }

@@ -30,6 +30,7 @@
 
 #include <cstdint>
 
+struct CompiledRow;
 struct ObjectDescriptor;
 struct ScriptContext;
 
@@ -97,10 +98,11 @@ int16_t miniexpression(HierSlot* context, Atom* atom, const uint8_t* script, Han
 
 // What the handler compiler reads once of a call and of a row (compiledRT.h), as the evaluator reads
 // them: the atoms of the call whose name is `atom`, from the name to the atom after the closing bracket
-// that matches its opening one, 0 when the line ends first; and the shape of the row of short arithmetic
-// that the operator `op` begins (the number of its operators, of "+", "-" and "*" alone), 0 for none.
+// that matches its opening one, 0 when the line ends first; and the row of simple operands that the
+// operator `op` begins (CompiledRow, its words' slots -1, its literals converted), false when the atoms
+// from `op` are no such row. The evaluator reads a row of a line of no form the same way when it meets it.
 int32_t scancallspan(const Atom* atom);
-uint8_t arithmeticrowshape(const Atom* op);
+bool compilerow(Atom* op, const uint8_t* script, CompiledRow* row);
 
 // The precedence class of an operator atom (8 binds tightest); -1 for an atom that is no operator.
 int16_t operatorclass(int32_t op);

@@ -57,10 +57,14 @@ inline constexpr CompiledAtom kNoAtom{};
     return notein(*runningframe(), bracket)->span;
 }
 
-// The shape the running handler's form holds for the row its operator `op` begins (CompiledAtom::row),
-// 0 when it holds none.
-[[gnu::always_inline]] inline uint8_t compiledrow(const Atom* op) {
-    return notein(*runningframe(), op)->row;
+// The row the running handler's form holds for the row its operator `op` begins (CompiledAtom::row), read
+// on `vars`, the frame's table, whose records its words' slots index; null when it holds none or `vars`
+// is another table.
+[[gnu::always_inline]] inline const CompiledRow* keptrow(const Atom* op, Handle vars) {
+    const VarFrame* f = framefor(vars);
+    if (!f) return nullptr;
+    const int16_t row = notein(*f, op)->row;
+    return row < 0 ? nullptr : f->rows + row;
 }
 
 // The slot of the word in the running handler's frame when `vars` is that frame's table. -1 for any
