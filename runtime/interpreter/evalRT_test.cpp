@@ -603,8 +603,7 @@ TEST_F(Eval, NumberRowsGiveTheOperandStacksAnswers) {
             wrapped += "(" + a + ")";
         }
         Line fast(plain), slow(wrapped);
-        // Twice each: the first pass converts the literals and keeps the row's shape, which the second
-        // then finds in their atoms.
+        // Twice each: the first pass converts the literals, which the second then finds in their atoms.
         // numbervalue, when it takes a row, answers as the evaluator does on the same state: the same
         // cell, count, result text, reports and missed word; when it leaves the row it changes none of
         // them. It runs first on each pass, so that the first pass finds the row as yet unread.
@@ -634,8 +633,8 @@ TEST_F(Eval, NumberRowsGiveTheOperandStacksAnswers) {
 }
 
 // A number row whose later operand names nothing leaves the row to the cells, which answer 16 naming
-// that word and the operator before it, as they do for the same row on a number held as text; the
-// first pass keeps the row's shape and the second reads it.
+// that word and the operator before it, as they do for the same row on a number held as text, on the
+// first pass and on the second, which finds the literals converted.
 TEST_F(Eval, AMissingOperandOfANumberRowIsNamed) {
     Vars vars;
     vars.set("t", "5");
