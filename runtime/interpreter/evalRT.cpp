@@ -739,11 +739,13 @@ int16_t rowreduce(const Atom* op, const uint8_t* script, Handle vars, const fred
     *value = cells[0];
     return 0;
 }
-// The row the operator `op` begins: the running frame's kept one when `vars` is its table, else read
-// here into *local; null when the atoms from `op` are no row.
+// The row the operator `op` begins: the running frame's kept one when `op` lies in its block and `vars`
+// is its table, else read here into *local; null when the atoms from `op` are no row.
 [[gnu::always_inline]] inline const CompiledRow* rowat(Atom* op, const uint8_t* script, Handle vars,
                                                        CompiledRow* local) {
-    if (const CompiledRow* kept = keptrow(op, vars)) return kept;
+    bool known = false;
+    const CompiledRow* kept = keptrow(op, vars, &known);
+    if (known) return kept;
     return compilerow(op, script, local) ? local : nullptr;
 }
 
@@ -767,24 +769,25 @@ int32_t scancallspan(const Atom* atom) {
 }
 
 bool compilerow(Atom* op, const uint8_t* script, CompiledRow* row) {
-    *row = CompiledRow{};
-    row->first.slot = -1;
-    row->firstsimple = simpleoperand(op - 1);
-    if (row->firstsimple && !compileoperand(op - 1, script, -1, &row->first)) row->firstsimple = false;
+    // The row's form first, which ends most tries; then what is read of its operands.
     int32_t at = 0;
     int16_t pairs = 0;
-    bool arithmetic = true, wholeable = true;
+    int16_t places[kRowPairs];
     while (isatomoperator(op[at].id)) {
         if (pairs == kRowPairs) return false;
-        const int32_t id = foldoperator(op, &at);
-        if (!simpleoperand(op + at) || !compileoperand(op + at, script, int16_t(at), &row->operands[pairs]))
-            return false;
-        row->ops[pairs++] = id;
-        arithmetic = arithmetic && isarithmetic(id);
-        wholeable = wholeable && (id == atom_plus || id == atom_minus || id == atom_mult);
-        at++;
+        row->ops[pairs] = foldoperator(op, &at);
+        if (!simpleoperand(op + at)) return false;
+        places[pairs++] = int16_t(at++);
     }
     if (pairs == 0) return false;
+    bool arithmetic = true, wholeable = true;
+    for (int16_t k = 0; k < pairs; k++) {
+        if (!compileoperand(op + places[k], script, places[k], &row->operands[k])) return false;
+        const int32_t id = row->ops[k];
+        arithmetic = arithmetic && isarithmetic(id);
+        wholeable = wholeable && (id == atom_plus || id == atom_minus || id == atom_mult);
+    }
+    row->firstsimple = simpleoperand(op - 1) && compileoperand(op - 1, script, -1, &row->first);
     row->pairs = pairs;
     row->count = int16_t(at);
     row->arithmetic = arithmetic;

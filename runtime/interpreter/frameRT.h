@@ -58,12 +58,16 @@ inline constexpr CompiledAtom kNoAtom{};
 }
 
 // The row the running handler's form holds for the row its operator `op` begins (CompiledAtom::row), read
-// on `vars`, the frame's table, whose records its words' slots index; null when it holds none or `vars`
-// is another table.
-[[gnu::always_inline]] inline const CompiledRow* keptrow(const Atom* op, Handle vars) {
-    const VarFrame* f = framefor(vars);
-    if (!f) return nullptr;
-    const int16_t row = notein(*f, op)->row;
+// on `vars`, the frame's table, whose records its words' slots index: *known true when `op` lies in the
+// frame's block, which then holds every row of its lines (null: `op` begins none). *known false, and null,
+// for an atom of no block of the frame or for another table.
+[[gnu::always_inline]] inline const CompiledRow* keptrow(const Atom* op, Handle vars, bool* known) {
+    // The frame of no form has no block (kNoFrame), and table 0 no table's handle.
+    const VarFrame* f = runningframe();
+    const uintptr_t d = reinterpret_cast<uintptr_t>(op) - reinterpret_cast<uintptr_t>(f->first);
+    *known = vars.id == f->table && d < f->bytes;
+    if (!*known) return nullptr;
+    const int16_t row = f->notes[d / sizeof(Atom)].row;
     return row < 0 ? nullptr : f->rows + row;
 }
 
