@@ -11,6 +11,10 @@
 // operator class; "^" is right-associative, every other operator left-associative. Every operand is evaluated
 // before any operator is applied: "and" and "or" never skip one. A number literal is converted from
 // its text once and its decimal kept in its atom (marked converted), so a line run again reuses it.
+// A row of simple operands after the first operand (plain words and number literals, at most kRowPairs
+// operators) is reduced in the expression's own cells from what is read of it once (CompiledRow): the
+// running handler's form holds the rows of its lines, and a row of any other line is read where it is
+// met.
 //
 // Properties, constants, built-in functions, user properties, field contents, object references and
 // function messages belong to subsystems above or beside this one; they are reached through the hooks
