@@ -14,6 +14,17 @@
 
 namespace {
 
+// Whether the evaluator may meet a row at the operator `op` (an atom after the name's): after the end of
+// an expression's first operand, so not after another operator (a word of one, or a sign), nor after a
+// simple operand that follows a binary operator other than "-" and "not", which lies inside a row that
+// begins further left. A row after a simple operand that follows "-" or "not" may be one after a sign.
+bool beginsrow(const Atom* op) {
+    if (!isatomoperator(op->id) || isatomoperator(op[-1].id)) return false;
+    const Atom* before = op - 2;
+    return !(simpleoperand(op - 1) && isatomoperator(before->id) && before->id != atom_minus &&
+             before->id != atom_not);
+}
+
 bool opensapart(const Atom* a) {
     return a->id == atom_then || a->id == atom_else;
 }
@@ -196,7 +207,8 @@ void compilehandler(HierSlot* slot, CompiledHandler* form) {
         if (d > 0 && a->id == atom_leftparn) form->atoms[d].span = scancallspan(a - 1);
         form->handlers[d] = a[1].id == atom_leftparn ? ownfunctionhandler(slot, count, a) : -1;
         CompiledRow row;
-        if (d > 0 && form->rows.size() < size_t(INT16_MAX) && compilerow(name + d, slot->text, &row)) {
+        if (d > 0 && beginsrow(name + d) && form->rows.size() < size_t(INT16_MAX) &&
+            compilerow(name + d, slot->text, &row)) {
             auto slotof = [&](const CompiledRow::Operand& o, size_t at) {
                 return o.literal || at >= form->atoms.size() ? int16_t(-1) : form->atoms[at].slot;
             };
