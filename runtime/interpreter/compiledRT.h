@@ -70,6 +70,8 @@ struct CompiledRow {
     // "*" alone.
     bool arithmetic;
     bool wholeable;
+    // One operator, a comparison of order or of equality ("<", ">", "<=", ">=", "=", "<>").
+    bool comparison;
     // The first operand, when it is the one simple atom before the first operator.
     bool firstsimple;
     Operand first;

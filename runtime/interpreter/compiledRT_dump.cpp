@@ -9,7 +9,8 @@
 // opening bracket (the atoms from the call's name to the one after its closing bracket), with
 // "handler=@atom" for the handler of its own script the call takes ("handler=none" for none), and "row @atom
 // pairs=N" for each operator that begins a row of simple operands ("whole" for one of "+", "-" and "*"
-// alone, "arithmetic" for one of arithmetic operators), its operands ("@atom=slot N" for a word,
+// alone, "arithmetic" for one of arithmetic operators, "comparison" for one comparison), its operands
+// ("@atom=slot N" for a word,
 // "@atom=literal" for a number literal, "small" when it is a small whole number; the first operand's
 // first when it is the one simple atom before the operator) and its steps in the order they are applied
 // ("operator:left,right" by position in the row).
@@ -124,6 +125,7 @@ std::string dumpcompiled(const CompiledHandler& form, const uint8_t* text) {
         std::snprintf(line, sizeof line, "row @%zu pairs=%d%s", i, row.pairs,
                       row.wholeable    ? " whole"
                       : row.arithmetic ? " arithmetic"
+                      : row.comparison ? " comparison"
                                        : "");
         out += line;
         auto operand = [&](const CompiledRow::Operand& o) {

@@ -700,6 +700,29 @@ int16_t numberrow(const Atom* op, const uint8_t* script, Handle vars, const fred
     *value = cell;
     return 0;
 }
+// A row of one comparison of two numbers with no text handle (CompiledRow::comparison), compared as
+// compareoperate compares two numbers: their decimals by nsdCompare, the first operand's cell made the
+// truth value as booltofred makes it. -1000 (not taken) before anything is changed but the missed word
+// (cleared, as reading the operand clears it) for any other row.
+int16_t comparerow(const Atom* op, const uint8_t* script, Handle vars, const fred* first,
+                   const CompiledRow& row, fred* value) {
+    if (!row.comparison || (first->type != kFredInteger && first->type != kFredFraction) || first->texthand)
+        return kErrNotHandled;
+    mainglobals.interpreter.missedword = nullptr;
+    const NSDecimal* d = nullptr;
+    if (!rownumber(row.operands[0], op + row.operands[0].at, script, vars, &d)) return kErrNotHandled;
+    NSDecimal a = first->number, b = *d;
+    const int32_t id = row.ops[0];
+    int16_t flag = 0;
+    if (id == atom_is || id == atom_aint)
+        flag = (nsdCompare(&a, &b) == 0) == (id == atom_is);
+    else
+        lowcomp(id, &a, &b, &flag);
+    fred cell = *first;
+    if (int16_t err = booltofred(flag, &cell)) return err;
+    *value = cell;
+    return 0;
+}
 // Releases the cells [first, last] as releaseentries releases stack entries.
 void releasecells(fred* cells, int16_t first, int16_t last) {
     for (int16_t i = first; i <= last; i++)
@@ -713,6 +736,7 @@ void releasecells(fred* cells, int16_t first, int16_t last) {
 int16_t rowreduce(const Atom* op, const uint8_t* script, Handle vars, const fred* first,
                   const CompiledRow& row, fred* value) {
     if (const int16_t r = numberrow(op, script, vars, first, row, value); r != kErrNotHandled) return r;
+    if (const int16_t r = comparerow(op, script, vars, first, row, value); r != kErrNotHandled) return r;
     fred cells[kRowPairs + 1];
     cells[0] = *first;
     for (int16_t k = 0; k < row.pairs; k++) {
@@ -792,6 +816,10 @@ bool compilerow(Atom* op, const uint8_t* script, CompiledRow* row) {
     row->count = int16_t(at);
     row->arithmetic = arithmetic;
     row->wholeable = arithmetic && wholeable;
+    const int32_t only = row->ops[0];
+    row->comparison =
+        pairs == 1 && (only == atom_lessthan || only == atom_greathan || only == atom_lessequal ||
+                       only == atom_greatequal || only == atom_is || only == atom_aint);
     int16_t classes[kRowPairs];
     for (int16_t k = 0; k < pairs; k++) classes[k] = operatorclass(row->ops[k]);
     int16_t steps = 0;

@@ -408,9 +408,10 @@ TEST_F(Eval, ShortRowsGiveTheOperandStacksAnswers) {
 }
 
 // Rows whose operands hold numbers (variables whose cells are numbers, literals already converted) are
-// reduced in decimals, and rows of small whole numbers in machine integers; the same row with each
-// operand in parentheses takes the operand stack, which works every operator on cells. Over random rows
-// of the arithmetic operators (and a few others, which leave the row to the cells) on decimals of every
+// reduced in decimals, rows of small whole numbers in machine integers, and a comparison of two numbers
+// on their decimals; the same row with each operand in parentheses takes the operand stack, which works
+// every operator on cells. Over random rows of the arithmetic operators, comparisons (and "&", which
+// leaves the row to the cells) on decimals of every
 // form, near the limits of the short forms, fractions, wide numbers, zeros with a sign and the
 // not-a-number forms, both give the same error, the same cell to the byte, the same result text and the
 // same reports of the decimal layer, in the same order. numbervalue, which puts and the like ask first,
@@ -529,7 +530,8 @@ TEST_F(Eval, NumberRowsGiveTheOperandStacksAnswers) {
         }
     };
     const char* const literals[] = {"2", "0", "1", "7", "10", "4611686018427387903", "1.5", "1000000"};
-    const char* const ops[] = {"+", "+", "-", "-", "*", "*", "/", "div", "mod", "^", "&", "<"};
+    const char* const ops[] = {"+",   "+", "-", "-", "*", "*",  "/", "div",
+                               "mod", "^", "&", "<", "=", "<>", ">="};
     auto operand = [&]() -> std::string {
         if (pick(4) == 0) return literals[pick(sizeof literals / sizeof literals[0])];
         return "n" + std::to_string(pick(kVariables));
