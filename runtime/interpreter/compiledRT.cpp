@@ -199,12 +199,19 @@ void compilehandler(HierSlot* slot, CompiledHandler* form) {
     form->compiling = false;
     form->reach = -1;
     assignslots(form, slot->text);
-    // What the evaluator reads of the block's calls and rows, and the sender of its calls: read here once.
+    // What the evaluator reads of the block's calls, rows and number literals, and the sender of its calls:
+    // read here once.
     const int32_t count = int32_t(GetHandleSize(slot->atoms) / Size(sizeof(Atom)));
     form->handlers.assign(form->atoms.size(), -1);
+    form->literals.clear();
     for (size_t d = 0; d < form->atoms.size(); d++) {
         const Atom* a = name + d;
         if (d > 0 && a->id == atom_leftparn) form->atoms[d].span = scancallspan(a - 1);
+        NSDecimal value;
+        if (a->id == atom_numdata && spelleddecimal(a, slot->text, &value)) {
+            form->atoms[d].literal = int32_t(form->literals.size());
+            form->literals.push_back(value);
+        }
         form->handlers[d] = a[1].id == atom_leftparn ? ownfunctionhandler(slot, count, a) : -1;
         CompiledRow row;
         if (d > 0 && beginsrow(name + d) && form->rows.size() < size_t(INT16_MAX) &&

@@ -20,6 +20,7 @@
 // declared changes its record in place, and records made otherwise (`do`, an argument past the formal
 // parameters) come after them. A word of the running handler reads its variable's cell at its slot.
 #pragma once
+#include "platform/foundation/NSDecimal.h"
 #include "platform/memory/Memory.h"
 #include "runtime/interpreter/runRT.h"
 #include "runtime/types/atom.h"
@@ -89,8 +90,11 @@ struct CompiledAtom {
     int16_t slot = -1;
     // An operator: the index of the row of simple operands it begins in its form's `rows`, -1 for none.
     int16_t row = -1;
+    // A number literal: the index of its value in its form's `literals`, -1 for any other atom and for a
+    // literal whose spelling is no number (a text value wherever it is read).
+    int32_t literal = -1;
 };
-static_assert(sizeof(CompiledAtom) == 8, "CompiledAtom is read at a fixed stride");
+static_assert(sizeof(CompiledAtom) == 12, "CompiledAtom is read at a fixed stride");
 
 // A formal parameter's name passed the variable-name check with strictVariableNames off, and on.
 inline constexpr uint8_t kFormalPassed = 1;
@@ -133,6 +137,7 @@ struct CompiledHandler {
     std::vector<int32_t> recordof;           // each atom from the name up to the end: its record, or -1
     std::vector<CompiledAtom> atoms;         // each atom from the name up to the end's
     std::vector<CompiledRow> rows;           // the block's rows of simple operands (CompiledAtom::row)
+    std::vector<NSDecimal> literals;         // the block's number literals' values (CompiledAtom::literal)
     // Each atom from the name up to the end's, for the sender: for a function call's name the handler the
     // walk through its own script's slot takes (ownfunctionhandler: its name atom's index, 0 for none
     // there), -1 for any other atom.
@@ -183,8 +188,9 @@ struct VarFrame {
     const Atom* first = nullptr;
     uintptr_t bytes = 0;
     const CompiledAtom* notes = nullptr;
-    const int32_t* handlers = nullptr;  // CompiledHandler::handlers
-    const CompiledRow* rows = nullptr;  // CompiledHandler::rows
+    const int32_t* handlers = nullptr;    // CompiledHandler::handlers
+    const CompiledRow* rows = nullptr;    // CompiledHandler::rows
+    const NSDecimal* literals = nullptr;  // CompiledHandler::literals
 };
 
 // The frame of a call of the handler of `form` on the table `table`.
@@ -196,7 +202,8 @@ inline VarFrame makeframe(const CompiledHandler* form, uint32_t table) {
                     form->atoms.size() * sizeof(Atom),
                     form->atoms.data(),
                     form->handlers.data(),
-                    form->rows.data()};
+                    form->rows.data(),
+                    form->literals.data()};
 }
 
 // The frame the interpreter names when no handler with a compiled form runs: of no form, and of table 0,

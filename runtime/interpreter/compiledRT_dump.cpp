@@ -7,7 +7,8 @@
 // the handler's name atom. Then one line per variable slot: "slot N name", with "formal" for a formal
 // parameter's, and the positions of the words read at it. Last, "call @atom span=N" for each call's
 // opening bracket (the atoms from the call's name to the one after its closing bracket), with
-// "handler=@atom" for the handler of its own script the call takes ("handler=none" for none), and "row @atom
+// "handler=@atom" for the handler of its own script the call takes ("handler=none" for none), "literal
+// @atom value" for each number literal whose value the form keeps, and "row @atom
 // pairs=N" for each operator that begins a row of simple operands ("whole" for one of "+", "-" and "*"
 // alone, "arithmetic" for one of arithmetic operators, "comparison" for one comparison), its operands
 // ("@atom=slot N" for a word,
@@ -118,6 +119,15 @@ std::string dumpcompiled(const CompiledHandler& form, const uint8_t* text) {
             std::snprintf(line, sizeof line, "call @%zu span=%d%s\n", i, form.atoms[i].span,
                           handler == 0 ? " handler=none" : "");
         out += line;
+    }
+    for (size_t i = 0; i < form.atoms.size(); i++) {
+        if (form.atoms[i].literal < 0) continue;
+        char value[300];  // what every value's text fits
+        NSDecimalToChars(&form.literals[size_t(form.atoms[i].literal)], value, sizeof value);
+        std::snprintf(line, sizeof line, "literal @%zu ", i);
+        out += line;
+        out += value;
+        out += '\n';
     }
     for (size_t i = 0; i < form.atoms.size(); i++) {
         if (form.atoms[i].row < 0) continue;

@@ -227,25 +227,14 @@ bool joinshort(fred* left, fred* right, bool space) {
     return true;
 }
 
-// The number literal's decimal, converted from its spelling the first time and kept in the atom.
-// False when the spelling is no number.
+// The number literal's decimal: the value the running handler's form keeps for it, else converted from
+// its spelling. False when the spelling is no number.
 bool literaldecimal(Atom* atom, const uint8_t* script, NSDecimal* out) {
-    if (atom->converted) {
-        *out = atom->decimal;
+    if (const NSDecimal* kept = keptliteral(atom)) {
+        *out = *kept;
         return true;
     }
-    Str255 s;
-    if (atom->text) {
-        std::memcpy(s, atom->text, size_t(atom->text[0]) + 1);
-    } else {
-        const int32_t n = atom->length < 0 ? 0 : atom->length > 255 ? 255 : atom->length;
-        s[0] = uint8_t(n);
-        if (n && script) std::memcpy(s + 1, script + atom->offset, size_t(n));
-    }
-    if (stringtonsdecimal(s, out) != 0) return false;
-    atom->decimal = *out;
-    atom->converted = 1;
-    return true;
+    return spelleddecimal(atom, script, out);
 }
 
 // Folds a multi-word operator at *at into its id and steps past the words it took. Only the word "is",
@@ -495,10 +484,10 @@ int16_t variable(Atom* atom, const uint8_t* script, Handle vt, fred* value) {
 
 // wholeliteral, inline for the evaluator's own operands.
 [[gnu::always_inline]] inline bool literalwhole(const Atom* atom, NSDecimal* out) {
-    if (atom->id != atom_numdata || !atom->converted || NSDecimalExponent(&atom->decimal) < 0 ||
-        nsdisnanform(&atom->decimal))
-        return false;
-    *out = atom->decimal;
+    if (atom->id != atom_numdata) return false;
+    const NSDecimal* kept = keptliteral(atom);
+    if (!kept || NSDecimalExponent(kept) < 0 || nsdisnanform(kept)) return false;
+    *out = *kept;
     return true;
 }
 
@@ -514,8 +503,8 @@ int16_t variable(Atom* atom, const uint8_t* script, Handle vt, fred* value) {
     }
     if (id == atom_numdata) {
         *count = 1;
-        // A whole literal already converted is made the operand's blank cell at once, as numbercell
-        // makes it.
+        // A whole literal whose value the form keeps is made the operand's blank cell at once, as
+        // numbercell makes it.
         NSDecimal whole;
         if (literalwhole(atom, &whole)) {
             *value = fred{};
@@ -779,6 +768,18 @@ Handle tablefrom(const void* target) {
 }
 
 }  // namespace
+
+bool spelleddecimal(const Atom* atom, const uint8_t* script, NSDecimal* out) {
+    Str255 s;
+    if (atom->text) {
+        std::memcpy(s, atom->text, size_t(atom->text[0]) + 1);
+    } else {
+        const int32_t n = atom->length < 0 ? 0 : atom->length > 255 ? 255 : atom->length;
+        s[0] = uint8_t(n);
+        if (n && script) std::memcpy(s + 1, script + atom->offset, size_t(n));
+    }
+    return stringtonsdecimal(s, out) == 0;
+}
 
 int32_t scancallspan(const Atom* atom) {
     int32_t at = 1, depth = 0;

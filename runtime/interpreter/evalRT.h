@@ -9,8 +9,9 @@
 // `expression` reads operands with `factor` into a row on the one operand stack of 100 entries
 // (mainglobals.interpreter.operandstack, shared by every nesting of one line), then reduces the row by
 // operator class; "^" is right-associative, every other operator left-associative. Every operand is evaluated
-// before any operator is applied: "and" and "or" never skip one. A number literal is converted from
-// its text once and its decimal kept in its atom (marked converted), so a line run again reuses it.
+// before any operator is applied: "and" and "or" never skip one. The running handler's form keeps its
+// number literals' values, converted from their text when it was compiled; a literal of any other line is
+// converted where it is read.
 // A row of simple operands after the first operand (plain words and number literals, at most kRowPairs
 // operators) is reduced in the expression's own cells from what is read of it once (CompiledRow): the
 // running handler's form holds the rows of its lines, and a row of any other line is read where it is
@@ -73,7 +74,7 @@ inline bool simpleoperand(const Atom* a) {
 // numbervalue for a value whose first operand is simple.
 bool numbervalueat(Atom* atom, const uint8_t* script, Handle vartable, int32_t* count, fred* value);
 // `expression` at `atom` when its value is a number the evaluator makes without its operand stack: a
-// plain word naming a variable that holds a number and no text handle, a whole literal read before, or
+// plain word naming a variable that holds a number and no text handle, a whole literal the form keeps, or
 // a short row of "+", "-" and "*" over such operands whose every step stays a small whole number. True
 // with the same cell, count and effects as `expression` (the missed word cleared and the math result
 // set for each operator of a row); false, nothing changed but the look-ups' kept answers, for any other
@@ -82,9 +83,9 @@ bool numbervalueat(Atom* atom, const uint8_t* script, Handle vartable, int32_t* 
 inline bool numbervalue(Atom* atom, const uint8_t* script, Handle vartable, int32_t* count, fred* value) {
     return simpleoperand(atom) && numbervalueat(atom, script, vartable, count, value);
 }
-// True, with its number, for a number literal the evaluator has read before (its value kept beside the
-// atom) whose value is whole: one that `expression` answers as an integral cell holding exactly that
-// number. False for any other atom, which is then the evaluator's.
+// True, with its number, for a number literal whose value the running handler's form keeps
+// (CompiledAtom::literal) and is whole: one that `expression` answers as an integral cell holding exactly
+// that number. False for any other atom, which is then the evaluator's.
 bool wholeliteral(const Atom* atom, NSDecimal* out);
 // One operand. 16 (no such variable) leaves the value untouched; 50 when the machine stack runs short.
 int16_t factor(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
@@ -105,8 +106,10 @@ int16_t miniexpression(HierSlot* context, Atom* atom, const uint8_t* script, Han
 // that matches its opening one, 0 when the line ends first; and the row of simple operands that the
 // operator `op` begins (CompiledRow, its words' slots -1, its literals converted), false when the atoms
 // from `op` are no such row. The evaluator reads a row of a line of no form the same way when it meets it.
+// And a number literal's value converted from its spelling, false when it is no number.
 int32_t scancallspan(const Atom* atom);
 bool compilerow(Atom* op, const uint8_t* script, CompiledRow* row);
+bool spelleddecimal(const Atom* atom, const uint8_t* script, NSDecimal* out);
 
 // The precedence class of an operator atom (8 binds tightest); -1 for an atom that is no operator.
 int16_t operatorclass(int32_t op);

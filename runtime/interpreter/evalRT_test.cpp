@@ -242,20 +242,6 @@ TEST_F(Eval, CountsCoverTheWholeExpression) {
     EXPECT_EQ(evaluate("").err, 3) << "an expression at the end of the line";
 }
 
-TEST_F(Eval, ANumberLiteralIsConvertedOnceAndKeptInItsAtom) {
-    Line line("5 + 1");
-    for (int pass = 0; pass < 3; pass++) {
-        fred v{};
-        int32_t count = 0;
-        ASSERT_EQ(expression(nullptr, line.atoms(), line.script(), nilhandle, &count, &v), 0);
-        EXPECT_EQ(evalkit::text(&v), "6") << "pass " << pass;
-        disposfred(&v);
-        EXPECT_EQ(line.atoms()[0].converted, 1u) << "converted and cached";
-        // Change the literal's spelling: a line run again uses the cached value, not the text.
-        HandlePtr(line.text)[0] = '7';
-    }
-}
-
 TEST_F(Eval, TheOperandStackHoldsOneHundredEntries) {
     // Each enclosing "1 + (" holds two entries while the inner one runs; the innermost "1 + 1" three.
     auto nested = [](int levels) {

@@ -37,6 +37,14 @@ inline constexpr CompiledAtom kNoAtom{};
     return d < f.bytes ? f.notes + d / sizeof(Atom) : &kNoAtom;
 }
 
+// The value the running handler's form keeps for the number literal (CompiledAtom::literal), null for
+// an atom of no block of the frame and for a literal whose spelling is no number.
+[[gnu::always_inline]] inline const NSDecimal* keptliteral(const Atom* literal) {
+    const VarFrame* f = runningframe();
+    const int32_t k = notein(*f, literal)->literal;
+    return k < 0 ? nullptr : f->literals + k;
+}
+
 // The handler the running handler's form holds for the function call whose name is `message`
 // (CompiledHandler::handlers), -1 when it holds none.
 [[gnu::always_inline]] inline int32_t compiledcall(const Atom* message) {
