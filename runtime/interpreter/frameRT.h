@@ -19,16 +19,6 @@
     return vars.id == f->table ? f : nullptr;
 }
 
-// What the compiler read of the atoms of the statement at `statement` when the running frame's executor
-// runs it on `vars`, its table (its record's `notes`, never null then): null for any other statement or
-// table.
-[[gnu::always_inline]] inline const CompiledAtom* statementnotes(const Atom* statement, Handle vars) {
-    const VarFrame* f = runningframe();
-    if (vars.id != f->table) return nullptr;
-    const CompiledStatement* s = f->statement;
-    return s->atom == statement ? s->notes : nullptr;
-}
-
 // What the compiler read of the atom in the frame's block; kNoAtom (no slot, span or row) for an atom of
 // no such block (another list's, or of a frame of no form).
 inline constexpr CompiledAtom kNoAtom{};
