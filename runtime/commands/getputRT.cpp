@@ -142,7 +142,8 @@ bool isnumbercell(const fred* cell) {
 // variable's own cell holds is written into that cell, which is what reading the cell, releasing a bound
 // copy of it and writing the result come to for two numbers. -1000 (not taken, the operand still the
 // caller's) for any other form.
-int16_t arithonvariable(int32_t command, Atom* name, const uint8_t* text, Handle vars, fred* operand) {
+[[gnu::always_inline]] inline int16_t arithonvariable(int32_t command, Atom* name, const uint8_t* text,
+                                                      Handle vars, fred* operand) {
     if ((name->id != atom_unknown && name->id != atom_variable) || name[1].id != atom_endofline ||
         mainglobals.interpreter.chunkcontainer)
         return kNotTaken;
@@ -164,7 +165,11 @@ int16_t arithonvariable(int32_t command, Atom* name, const uint8_t* text, Handle
             own->number = result;
         }
         own->type = kFredFraction;
-        disposfred(operand);
+        // An owned number cell holds nothing to release: disposing of it only marks it released.
+        if (operand->kind == kFredOwner && !operand->texthand)
+            operand->kind = kFredReleased;
+        else
+            disposfred(operand);
         return 0;
     }
     fred cell = *own;
@@ -519,86 +524,89 @@ int16_t comstartstop(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
 
 namespace {
 
-// The arithmetic commands' steps: the operand evaluated, the container resolved, its number worked and
-// written back.
-int16_t arithsteps(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    const int32_t command = atom->id;
-    const bool adding = command == atom_add || command == atom_subtract;
-    fred operand{};
-    int32_t used = 0;
-    Atom* p = nullptr;
-    if (adding) {
-        // add value to container, subtract value from container; a number the evaluator makes without
-        // its operand stack is had at once.
-        if (!numbervalue(atom + 1, text, vars, &used, &operand))
-            if (int16_t err = expression(context, atom + 1, text, vars, &used, &operand)) return err;
-        p = atom + 1 + used;
-        if (p->id != (command == atom_add ? atom_to : atom_from)) {
-            disposfred(&operand);
-            return kErrChunkBadIndex;
-        }
-        // A whole variable is done before the destination record is even cleared.
-        if (const int16_t r = arithonvariable(command, p + 1, text, vars, &operand); r != kNotTaken) return r;
-    }
-    ObjectDescriptor dest{};
-    Atom* end = nullptr;
-    if (adding) {
-        int32_t n = 0;
-        if (int16_t err = destination(context, p + 1, text, vars, &n, &dest, 0, 0)) {
-            disposfred(&operand);
-            return err;
-        }
-        end = p + 1 + n;
-    } else {
-        // multiply container by value, divide container by value: a container that holds records lets
-        // them go while the operand is computed, and is resolved again after it.
-        Atom* at = atom + 1;
-        int32_t n = 0;
-        if (int16_t err = destination(context, at, text, vars, &n, &dest, 0, 0)) return err;
-        const bool again = dest.destkind != destvariable;
-        if (again) releasedest(&dest);
-        Atom* p = at + n;
-        if (p->id != atom_by) {
-            if (!again) releasedest(&dest);
-            return kErrExpectedBy;
-        }
-        if (int16_t err = expression(context, p + 1, text, vars, &used, &operand)) {
-            if (!again) releasedest(&dest);
-            return err;
-        }
-        if (again) {
-            dest = ObjectDescriptor{};
-            if (int16_t err = destination(context, at, text, vars, &n, &dest, 0, 0)) {
-                disposfred(&operand);
-                return err;
-            }
-        }
-        end = p + 1 + used;
-    }
-
-    // The common steps.
+// The arithmetic commands' last steps, the operand and the container had: the container's number worked
+// with the operand's and written back, the statement ending at `end`.
+int16_t arithinto(int32_t command, Atom* end, const uint8_t* text, ObjectDescriptor* dest, fred* operand) {
     if (end->id != atom_endofline) {
-        releasedest(&dest);
-        disposfred(&operand);
+        releasedest(dest);
+        disposfred(operand);
         return errorword(kErrExpectedEndOfLine, end, text);
     }
     NSDecimal by{}, current{}, result{};
-    int16_t err = fredtonsdecimal(&operand, &by);
-    disposfred(&operand);
-    if (err == 0) err = currentnumber(&dest, &current);
+    int16_t err = fredtonsdecimal(operand, &by);
+    disposfred(operand);
+    if (err == 0) err = currentnumber(dest, &current);
     if (err) {
-        releasedest(&dest);
+        releasedest(dest);
         return err;
     }
     arithresult(command, &by, &current, &result);
     fred cell{};
     newfred(&cell, kFredOwner, kFredFraction, 0);
     cell.number = result;
-    return pututil(&dest, &cell, atom_into);
+    return pututil(dest, &cell, atom_into);
+}
+
+// add value to container, subtract value from container, once the operand is had and the container is
+// no whole variable: the container resolved, then the last steps. Out of line, so that the statement on
+// a whole variable pays for none of the destination record.
+[[gnu::noinline]] int16_t addintocontainer(HierSlot* context, int32_t command, Atom* container,
+                                           const uint8_t* text, Handle vars, fred* operand) {
+    ObjectDescriptor dest{};
+    int32_t n = 0;
+    if (int16_t err = destination(context, container, text, vars, &n, &dest, 0, 0)) {
+        disposfred(operand);
+        return err;
+    }
+    return arithinto(command, container + n, text, &dest, operand);
+}
+
+// multiply container by value, divide container by value: a container that holds records lets them go
+// while the operand is computed, and is resolved again after it.
+[[gnu::noinline]] int16_t scalecontainer(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    ObjectDescriptor dest{};
+    fred operand{};
+    int32_t used = 0;
+    Atom* at = atom + 1;
+    int32_t n = 0;
+    if (int16_t err = destination(context, at, text, vars, &n, &dest, 0, 0)) return err;
+    const bool again = dest.destkind != destvariable;
+    if (again) releasedest(&dest);
+    Atom* p = at + n;
+    if (p->id != atom_by) {
+        if (!again) releasedest(&dest);
+        return kErrExpectedBy;
+    }
+    if (int16_t err = expression(context, p + 1, text, vars, &used, &operand)) {
+        if (!again) releasedest(&dest);
+        return err;
+    }
+    if (again) {
+        dest = ObjectDescriptor{};
+        if (int16_t err = destination(context, at, text, vars, &n, &dest, 0, 0)) {
+            disposfred(&operand);
+            return err;
+        }
+    }
+    return arithinto(atom->id, p + 1 + used, text, &dest, &operand);
 }
 
 }  // namespace
 
 int16_t comarith(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    return arithsteps(context, atom, text, vars);
+    const int32_t command = atom->id;
+    if (command != atom_add && command != atom_subtract) return scalecontainer(context, atom, text, vars);
+    // The operand: a number the evaluator makes without its operand stack is had at once.
+    fred operand{};
+    int32_t used = 0;
+    if (!numbervalue(atom + 1, text, vars, &used, &operand))
+        if (int16_t err = expression(context, atom + 1, text, vars, &used, &operand)) return err;
+    Atom* p = atom + 1 + used;
+    if (p->id != (command == atom_add ? atom_to : atom_from)) {
+        disposfred(&operand);
+        return kErrChunkBadIndex;
+    }
+    // A whole variable is done before the destination record is even cleared.
+    if (const int16_t r = arithonvariable(command, p + 1, text, vars, &operand); r != kNotTaken) return r;
+    return addintocontainer(context, command, p + 1, text, vars, &operand);
 }
