@@ -213,8 +213,16 @@ void compilehandler(HierSlot* slot, CompiledHandler* form) {
             form->literals.push_back(value);
         }
         form->handlers[d] = a[1].id == atom_leftparn ? ownfunctionhandler(slot, count, a) : -1;
+    }
+    // The rows, their literals read from the form's values: the form is the running frame's while they
+    // are read (of no table: no word is looked up).
+    InterpreterOwn& own = interpreterown();
+    const VarFrame* running = own.frame;
+    const VarFrame compiling = makeframe(form, 0);
+    own.frame = &compiling;
+    for (size_t d = 1; d < form->atoms.size(); d++) {
         CompiledRow row;
-        if (d > 0 && beginsrow(name + d) && form->rows.size() < size_t(INT16_MAX) &&
+        if (beginsrow(name + d) && form->rows.size() < size_t(INT16_MAX) &&
             compilerow(name + d, slot->text, &row)) {
             auto slotof = [&](const CompiledRow::Operand& o, size_t at) {
                 return o.literal || at >= form->atoms.size() ? int16_t(-1) : form->atoms[at].slot;
@@ -226,6 +234,7 @@ void compilehandler(HierSlot* slot, CompiledHandler* form) {
             form->rows.push_back(row);
         }
     }
+    own.frame = running;
     for (CompiledStatement& r : form->records) r.notes = form->notesat(r.atom);
 }
 
