@@ -975,35 +975,11 @@ void reseteval() {
 
 [[gnu::hot]] bool numbervalueat(Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                                 fred* value) {
+    if (!isatomoperator(atom[1].id)) return numberoperand(atom, script, vartable, count, value);
     // The entry checks expression makes, which then meets no error of its own on these paths.
     if (stackshort() || mainglobals.interpreter.exprdepth > operandstacksize - 2 ||
         !validhandle(mainglobals.interpreter.operandstack))
         return false;
-    if (!isatomoperator(atom[1].id)) {
-        // The operand as readoperand reads it and copyfred copies it: a variable's cell holding a number
-        // with no text handle (so the copy makes no handle), or a whole literal's.
-        const int32_t id = atom->id;
-        if (id == atom_numdata) {
-            NSDecimal literal;
-            if (!literalwhole(atom, &literal)) return false;
-            *value = fred{};
-            value->kind = kFredOwner;
-            value->type = kFredInteger;
-            value->number = literal;
-        } else {
-            const Handle found = wordcell(atom, script, vartable);
-            if (found == nilhandle) return false;
-            const fred* c = handfred(found);
-            if (!c || (c->type != kFredInteger && c->type != kFredFraction) || c->texthand) return false;
-            *value = *c;
-            if (value->kind != kFredOwner) {
-                value->kind = kFredOwner;
-                value->target = nilhandle;
-            }
-        }
-        *count = 1;
-        return true;
-    }
     // A row of small whole numbers, worked as rowreduce and numberrow work it.
     CompiledRow local;
     const CompiledRow* row = rowat(atom + 1, script, vartable, &local);

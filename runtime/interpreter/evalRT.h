@@ -24,7 +24,9 @@
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/core/hooks_language.h"
+#include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/frameRT.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/atomids.h"
@@ -73,15 +75,44 @@ inline bool simpleoperand(const Atom* a) {
 }
 // numbervalue for a value whose first operand is simple.
 bool numbervalueat(Atom* atom, const uint8_t* script, Handle vartable, int32_t* count, fred* value);
+// numbervalue for a simple operand with no operator after it, in line: the operand as `factor` reads it
+// and copyfred copies it, a variable's cell holding a number with no text handle (so the copy makes no
+// handle), or a whole literal the form keeps.
+[[gnu::always_inline]] inline bool numberoperand(const Atom* atom, const uint8_t* script, Handle vartable,
+                                                 int32_t* count, fred* value) {
+    if (!expressionready()) return false;
+    if (atom->id == atom_numdata) {
+        const NSDecimal* kept = keptliteral(atom);
+        if (!kept || NSDecimalExponent(kept) < 0 || nsdisnanform(kept)) return false;
+        *value = fred{};
+        value->kind = kFredOwner;
+        value->type = kFredInteger;
+        value->number = *kept;
+    } else {
+        const Handle found = wordcell(atom, script, vartable);
+        if (found == nilhandle) return false;
+        const fred* c = handfred(found);
+        if (!c || (c->type != kFredInteger && c->type != kFredFraction) || c->texthand) return false;
+        *value = *c;
+        if (value->kind != kFredOwner) {
+            value->kind = kFredOwner;
+            value->target = nilhandle;
+        }
+    }
+    *count = 1;
+    return true;
+}
 // `expression` at `atom` when its value is a number the evaluator makes without its operand stack: a
 // plain word naming a variable that holds a number and no text handle, a whole literal the form keeps, or
 // a short row of "+", "-" and "*" over such operands whose every step stays a small whole number. True
 // with the same cell, count and effects as `expression` (the missed word cleared and the math result
 // set for each operator of a row); false, nothing changed but the look-ups' kept answers, for any other
 // value, which is then the evaluator's. The first operand is tested in line, so that a value of any
-// other form costs no call.
+// other form costs no call, and a lone operand is read in line.
 inline bool numbervalue(Atom* atom, const uint8_t* script, Handle vartable, int32_t* count, fred* value) {
-    return simpleoperand(atom) && numbervalueat(atom, script, vartable, count, value);
+    if (!simpleoperand(atom)) return false;
+    return isatomoperator(atom[1].id) ? numbervalueat(atom, script, vartable, count, value)
+                                      : numberoperand(atom, script, vartable, count, value);
 }
 // True, with its number, for a number literal whose value the running handler's form keeps
 // (CompiledAtom::literal) and is whole: one that `expression` answers as an integral cell holding exactly
