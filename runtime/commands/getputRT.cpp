@@ -132,102 +132,18 @@ int16_t currentnumber(ObjectDescriptor* dest, NSDecimal* out) {
     }
 }
 
-bool isplainword(const Atom* a) {
-    return a->id == atom_unknown || a->id == atom_variable;
-}
-
 bool isnumbercell(const fred* cell) {
     return cell->type == kFredInteger || cell->type == kFredFraction;
 }
 
-// The value cell a cell handle holds, read for reading only: no touch counted and MemError as it was.
-// Null for a handle that holds no cell.
-[[gnu::always_inline]] inline const fred* readfred(Handle h) {
-    const HandleView view = HandleReadView(h);
-    return view.data && view.size >= Size(sizeof(fred)) ? reinterpret_cast<const fred*>(view.data) : nullptr;
-}
-
-// expressionready's answer made with no call on its way: the evaluator's guard, its floor derived, with
-// the reserve measured from the stack pointer; false for an underived floor, which wordonvariable then
-// asks as expressionready asks.
-[[gnu::always_inline]] inline bool readyinline() {
-    const InterpreterState& in = mainglobals.interpreter;
-    if (in.stackfloor == 0) return false;
-    const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    return !stackshortat(here, evalstackreserve) && in.exprdepth <= operandstacksize - 2 &&
-           validhandle(in.operandstack);
-}
-
-// `add WORD to NAME`, `subtract WORD from NAME`, `multiply NAME by WORD` and `divide NAME by WORD`, NAME a
-// plain word naming a variable that holds a number, WORD another such or a whole number literal read
-// before, and the statement ending there, when no chunk container is being resolved: both numbers read in
-// place and the result written into the variable's own cell, which is what evaluating the operand,
-// reading the container's number and releasing a bound copy of its cell come to for two numbers. -1000
-// (not taken, and nothing done) for any other form, for a variable not found, holding text or bound to
-// another cell, and for a read-only one, so that the general path answers those with its own errors.
-// The cells of a statement's two variables: NAME's, and WORD's (nil for a literal).
-struct OperandCells {
-    Handle into;
-    Handle from;
-};
-
-// The cells of the variables NAME and WORD (null: none) as findvars finds them, nil for one not found:
-// for a statement whose record gives no slots. Out of line, as arithresult.
-[[gnu::noinline]] OperandCells lookupcells(const Atom* name, const Atom* word, const uint8_t* text,
-                                           Handle vars) {
-    return {wordcell(name, text, vars), word ? wordcell(word, text, vars) : nilhandle};
-}
-
-// `Adding`: the form of add and subtract (WORD first, NAME last), else that of multiply and divide.
-// `Literal`: WORD is a number literal.
-template <bool Adding, bool Literal>
-[[gnu::always_inline]] inline int16_t wordonvariable(Atom* statement, const uint8_t* text, Handle vars) {
-    // The operands' places are fixed by the form, so that their slots are read at fixed places too.
-    constexpr int32_t kWord = Adding ? 1 : 3, kName = Adding ? 3 : 1;
-    const int32_t command = statement->id;
-    Atom* word = statement + kWord;
-    Atom* name = statement + kName;
-    const int32_t joiner = command == atom_add ? atom_to : command == atom_subtract ? atom_from : atom_by;
-    if (!isplainword(name) || statement[2].id != joiner || statement[4].id != atom_endofline ||
-        mainglobals.interpreter.chunkcontainer || !(readyinline() || expressionready()))
-        return kNotTaken;
-    NSDecimal literal;
-    if (Literal ? !wholeliteral(word, &literal) : !isplainword(word)) return kNotTaken;
-    // Each variable at the slot the running statement's record gives it (the table read once), else as
-    // findvars finds it.
-    OperandCells cells{nilhandle, nilhandle};
-    const CompiledAtom* notes = statementnotes(statement, vars);
-    const int32_t intoslot = notes ? notes[kName].slot : -1;
-    const int32_t fromslot = notes && !Literal ? notes[kWord].slot : 0;
-    if (intoslot >= 0 && fromslot >= 0) {
-        const uint8_t* records = HandleReadPtr(vars);
-        cells.into = cellat(records, intoslot);
-        if (!Literal) cells.from = cellat(records, fromslot);
-    } else {
-        cells = lookupcells(name, Literal ? nullptr : word, text, vars);
-    }
-    if (cells.into == nilhandle || (!Literal && cells.from == nilhandle)) return kNotTaken;
-    const fred* by = Literal ? nullptr : readfred(cells.from);
-    fred* own = handfred(cells.into);
-    if ((!Literal && (!by || !isnumbercell(by))) || !own || !isnumbercell(own) || own->kind != kFredBound ||
-        own->target != cells.into)
-        return kNotTaken;
-    // Whole numbers are added and subtracted straight into the cell.
-    const NSDecimal* operand = Literal ? &literal : &by->number;
-    if (!(Adding && wholearith(command, operand, &own->number, &own->number))) {
-        NSDecimal result{};
-        arithresult(command, operand, &own->number, &result);
-        own->number = result;
-    }
-    own->type = kFredFraction;
-    return 0;
-}
-
 // `add VALUE to NAME` and `subtract VALUE from NAME`, NAME a plain word and the last of the statement,
 // when no chunk container is being resolved: the steps `destination`, `currentnumber` and `pututil` take
-// for an existing whole variable, without the destination record. -1000 (not taken, the operand still
-// the caller's) for any other form.
-int16_t arithonvariable(int32_t command, Atom* name, const uint8_t* text, Handle vars, fred* operand) {
+// for an existing whole variable, without the destination record. A number worked with the number the
+// variable's own cell holds is written into that cell, which is what reading the cell, releasing a bound
+// copy of it and writing the result come to for two numbers. -1000 (not taken, the operand still the
+// caller's) for any other form.
+[[gnu::always_inline]] inline int16_t arithonvariable(int32_t command, Atom* name, const uint8_t* text,
+                                                      Handle vars, fred* operand) {
     if ((name->id != atom_unknown && name->id != atom_variable) || name[1].id != atom_endofline ||
         mainglobals.interpreter.chunkcontainer)
         return kNotTaken;
@@ -236,10 +152,25 @@ int16_t arithonvariable(int32_t command, Atom* name, const uint8_t* text, Handle
         disposfred(operand);
         return kErrCannotReceive;
     }
-    const fred* own = handfred(found);
+    fred* own = handfred(found);
     if (!own) {
         disposfred(operand);
         return kErrCannotReceive;
+    }
+    if (own->kind == kFredBound && own->target == found && isnumbercell(own) && isnumbercell(operand)) {
+        // Whole numbers are added and subtracted straight into the cell.
+        if (!wholearith(command, &operand->number, &own->number, &own->number)) {
+            NSDecimal result{};
+            arithresult(command, &operand->number, &own->number, &result);
+            own->number = result;
+        }
+        own->type = kFredFraction;
+        // An owned number cell holds nothing to release: disposing of it only marks it released.
+        if (operand->kind == kFredOwner && !operand->texthand)
+            operand->kind = kFredReleased;
+        else
+            disposfred(operand);
+        return 0;
     }
     fred cell = *own;
     const bool istext = cell.type == kFredHandText || cell.type == kFredShortText;
@@ -593,96 +524,89 @@ int16_t comstartstop(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
 
 namespace {
 
-// The arithmetic commands' general steps: the operand evaluated, the container resolved, its number
-// worked and written back. Apart from comarith, so that the statement done in place pays for none of
-// their frame.
-[[gnu::noinline]] int16_t arithsteps(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    const int32_t command = atom->id;
-    const bool adding = command == atom_add || command == atom_subtract;
-    fred operand{};
-    int32_t used = 0;
-    Atom* p = nullptr;
-    if (adding) {
-        // add value to container, subtract value from container
-        if (int16_t err = expression(context, atom + 1, text, vars, &used, &operand)) return err;
-        p = atom + 1 + used;
-        if (p->id != (command == atom_add ? atom_to : atom_from)) {
-            disposfred(&operand);
-            return kErrChunkBadIndex;
-        }
-        // A whole variable is done before the destination record is even cleared.
-        if (const int16_t r = arithonvariable(command, p + 1, text, vars, &operand); r != kNotTaken) return r;
-    }
-    ObjectDescriptor dest{};
-    Atom* end = nullptr;
-    if (adding) {
-        int32_t n = 0;
-        if (int16_t err = destination(context, p + 1, text, vars, &n, &dest, 0, 0)) {
-            disposfred(&operand);
-            return err;
-        }
-        end = p + 1 + n;
-    } else {
-        // multiply container by value, divide container by value: a container that holds records lets
-        // them go while the operand is computed, and is resolved again after it.
-        Atom* at = atom + 1;
-        int32_t n = 0;
-        if (int16_t err = destination(context, at, text, vars, &n, &dest, 0, 0)) return err;
-        const bool again = dest.destkind != destvariable;
-        if (again) releasedest(&dest);
-        Atom* p = at + n;
-        if (p->id != atom_by) {
-            if (!again) releasedest(&dest);
-            return kErrExpectedBy;
-        }
-        if (int16_t err = expression(context, p + 1, text, vars, &used, &operand)) {
-            if (!again) releasedest(&dest);
-            return err;
-        }
-        if (again) {
-            dest = ObjectDescriptor{};
-            if (int16_t err = destination(context, at, text, vars, &n, &dest, 0, 0)) {
-                disposfred(&operand);
-                return err;
-            }
-        }
-        end = p + 1 + used;
-    }
-
-    // The common steps.
+// The arithmetic commands' last steps, the operand and the container had: the container's number worked
+// with the operand's and written back, the statement ending at `end`.
+int16_t arithinto(int32_t command, Atom* end, const uint8_t* text, ObjectDescriptor* dest, fred* operand) {
     if (end->id != atom_endofline) {
-        releasedest(&dest);
-        disposfred(&operand);
+        releasedest(dest);
+        disposfred(operand);
         return errorword(kErrExpectedEndOfLine, end, text);
     }
     NSDecimal by{}, current{}, result{};
-    int16_t err = fredtonsdecimal(&operand, &by);
-    disposfred(&operand);
-    if (err == 0) err = currentnumber(&dest, &current);
+    int16_t err = fredtonsdecimal(operand, &by);
+    disposfred(operand);
+    if (err == 0) err = currentnumber(dest, &current);
     if (err) {
-        releasedest(&dest);
+        releasedest(dest);
         return err;
     }
     arithresult(command, &by, &current, &result);
     fred cell{};
     newfred(&cell, kFredOwner, kFredFraction, 0);
     cell.number = result;
-    return pututil(&dest, &cell, atom_into);
+    return pututil(dest, &cell, atom_into);
+}
+
+// add value to container, subtract value from container, once the operand is had and the container is
+// no whole variable: the container resolved, then the last steps. Out of line, so that the statement on
+// a whole variable pays for none of the destination record.
+[[gnu::noinline]] int16_t addintocontainer(HierSlot* context, int32_t command, Atom* container,
+                                           const uint8_t* text, Handle vars, fred* operand) {
+    ObjectDescriptor dest{};
+    int32_t n = 0;
+    if (int16_t err = destination(context, container, text, vars, &n, &dest, 0, 0)) {
+        disposfred(operand);
+        return err;
+    }
+    return arithinto(command, container + n, text, &dest, operand);
+}
+
+// multiply container by value, divide container by value: a container that holds records lets them go
+// while the operand is computed, and is resolved again after it.
+[[gnu::noinline]] int16_t scalecontainer(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    ObjectDescriptor dest{};
+    fred operand{};
+    int32_t used = 0;
+    Atom* at = atom + 1;
+    int32_t n = 0;
+    if (int16_t err = destination(context, at, text, vars, &n, &dest, 0, 0)) return err;
+    const bool again = dest.destkind != destvariable;
+    if (again) releasedest(&dest);
+    Atom* p = at + n;
+    if (p->id != atom_by) {
+        if (!again) releasedest(&dest);
+        return kErrExpectedBy;
+    }
+    if (int16_t err = expression(context, p + 1, text, vars, &used, &operand)) {
+        if (!again) releasedest(&dest);
+        return err;
+    }
+    if (again) {
+        dest = ObjectDescriptor{};
+        if (int16_t err = destination(context, at, text, vars, &n, &dest, 0, 0)) {
+            disposfred(&operand);
+            return err;
+        }
+    }
+    return arithinto(atom->id, p + 1 + used, text, &dest, &operand);
 }
 
 }  // namespace
 
 int16_t comarith(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    // One variable's number with another's is done in place.
-    const bool adding = atom->id == atom_add || atom->id == atom_subtract;
-    // Multiply's word is read only once its joining word is there.
-    const bool literal = adding ? atom[1].id == atom_numdata
-                                : atom[1].id != atom_endofline && atom[1].id != atom_endofhand &&
-                                      atom[2].id == atom_by && atom[3].id == atom_numdata;
-    const int16_t r = adding ? (literal ? wordonvariable<true, true>(atom, text, vars)
-                                        : wordonvariable<true, false>(atom, text, vars))
-                             : (literal ? wordonvariable<false, true>(atom, text, vars)
-                                        : wordonvariable<false, false>(atom, text, vars));
-    if (r != kNotTaken) return r;
-    return arithsteps(context, atom, text, vars);
+    const int32_t command = atom->id;
+    if (command != atom_add && command != atom_subtract) return scalecontainer(context, atom, text, vars);
+    // The operand: a number the evaluator makes without its operand stack is had at once.
+    fred operand{};
+    int32_t used = 0;
+    if (!numbervalue(atom + 1, text, vars, &used, &operand))
+        if (int16_t err = expression(context, atom + 1, text, vars, &used, &operand)) return err;
+    Atom* p = atom + 1 + used;
+    if (p->id != (command == atom_add ? atom_to : atom_from)) {
+        disposfred(&operand);
+        return kErrChunkBadIndex;
+    }
+    // A whole variable is done before the destination record is even cleared.
+    if (const int16_t r = arithonvariable(command, p + 1, text, vars, &operand); r != kNotTaken) return r;
+    return addintocontainer(context, command, p + 1, text, vars, &operand);
 }

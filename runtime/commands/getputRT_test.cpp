@@ -280,11 +280,11 @@ std::string storedcell(Handle table, const std::string& name) {
 
 }  // namespace
 
-// The arithmetic commands with a plain variable as the operand take a shorter path than with any other
-// expression. Random values of every kind (numbers exact and inexact, 38 digits, text that is and is not
-// a number, empty, true), random commands and random destinations, each run once as `add a to b` and
-// once as `add (a) to b` on a second pair of variables given the same values: both answer the same error,
-// and leave the same text, type and number in both variables.
+// The evaluator makes the number of a plain variable as the arithmetic commands' operand without its
+// operand stack, and that of any other expression with it. Random values of every kind (numbers exact and
+// inexact, 38 digits, text that is and is not a number, empty, true), random commands and random
+// destinations, each run once as `add a to b` and once as `add (a) to b` on a second pair of variables given
+// the same values: both answer the same error, and leave the same text, type and number in both variables.
 TEST_F(CommandTest, ArithmeticOfTwoVariablesAnswersAsTheGeneralPath) {
     const char* values[] = {"0",
                             "1",
@@ -340,8 +340,8 @@ TEST_F(CommandTest, ArithmeticOfTwoVariablesAnswersAsTheGeneralPath) {
     }
 }
 
-// A whole number literal as the operand, once the handler has read it (the second pass of a loop), takes
-// the same shorter path: each command with each literal on values of every kind answers and leaves what
+// A whole number literal as the operand, its value kept in the handler's form, is made the same way:
+// each command with each literal on values of every kind answers and leaves what
 // the same literal in parentheses does.
 TEST_F(CommandTest, ArithmeticWithALiteralAnswersAsTheGeneralPath) {
     const char* literals[] = {"0", "1", "7", "2.5", "123456789012345678901234567890"};
@@ -460,8 +460,8 @@ TEST_F(CommandTest, InPlaceWholeArithmeticIsTheDecimalLayers) {
     }
 }
 
-// An arithmetic statement between two variables keeps in its command word where they were found. One
-// lexed statement is run again and again while its table's records are swapped, added and taken away,
+// An arithmetic statement between two variables finds them wherever the table has them. One lexed
+// statement is run again and again while its table's records are swapped, added and taken away,
 // the table copied to another handle, the statement's text rewritten with other names and lexed again
 // into the same list, where the old atoms lay, and a copy of the list read over another statement's
 // text: the variable changed always ends as the decimal layer's sum or difference of the two found by a
@@ -685,7 +685,7 @@ TEST_F(CommandTest, HandlerCallsOnAKeptTableAnswerAsOnANewOne) {
     EXPECT_GT(reused, 0);
 }
 
-// The look-ups of the in-place path are remembered from one statement to the next. Random loops of
+// The variables are read at their slots from one statement to the next. Random loops of
 // arithmetic between three variables, mixed with statements that give a variable a value of another
 // kind, make a new local or release one and make it again (which change the table), each run as plain words
 // and again with every operand in parentheses, in two handlers called in turn so that each binds into the

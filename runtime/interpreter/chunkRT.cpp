@@ -2,6 +2,7 @@
 #include "runtime/interpreter/chunkRT.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/frameRT.h"
 #include "runtime/interpreter/interpreterown.h"
 #include "runtime/objectrefs/contentsRT.h"
 #include "runtime/objectrefs/objrefRT.h"
@@ -133,11 +134,11 @@ int32_t plaindigits(const Atom* atom, const uint8_t* script) {
     return v;
 }
 
-// A chunk number: a number literal already converted once and directly followed by "to", "of" or "in"
-// is read from its text; anything else is an expression made a whole number.
+// A chunk number: a number literal whose value the running handler's form keeps, directly followed by
+// "to", "of" or "in", is read from its text; anything else is an expression made a whole number.
 int16_t chunknumber(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                     int32_t* n) {
-    if (atom->id == atom_numdata && atom->converted && (atom[1].id == atom_to || isofin(atom + 1))) {
+    if (atom->id == atom_numdata && keptliteral(atom) && (atom[1].id == atom_to || isofin(atom + 1))) {
         // Up to nine plain digits are the number stringtolong reads from them, without the copy.
         if (const int32_t v = plaindigits(atom, script); v > 0) {
             *count = 1;

@@ -1,6 +1,7 @@
 #include "runtime/interpreter/chunkRT.h"
 
 #include "runtime/interpreter/chunkRT_testkit.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/types/objdesc.h"
 #include "runtime/valuecore/utilRT_put.h"
 
@@ -128,17 +129,32 @@ TEST_F(ChunkExpressions, AnyChunkFollowsTheRandomSource) {
     }
 }
 
-TEST_F(ChunkExpressions, AConvertedLiteralIndexIsReadWithoutTheEvaluator) {
+TEST_F(ChunkExpressions, ALiteralIndexTheFormKeepsIsReadWithoutTheEvaluator) {
     Line l("char 2 to 3 of \"abcd\"");
-    for (int run = 0; run < 3; run++) {
+    // A frame whose form keeps the two numbers' values (the atoms 1 and 3 of the line).
+    std::vector<CompiledAtom> notes(7);
+    std::vector<NSDecimal> literals(2);
+    NSDecimalFromInt64(&literals[0], 2);
+    NSDecimalFromInt64(&literals[1], 3);
+    notes[1].literal = 0;
+    notes[3].literal = 1;
+    VarFrame frame{};
+    frame.first = l.atoms();
+    frame.bytes = notes.size() * sizeof(Atom);
+    frame.notes = notes.data();
+    frame.literals = literals.data();
+    for (const bool kept : {false, true}) {
+        interpreterown().frame = kept ? &frame : &kNoFrame;
         fred value{};
         int32_t n = 0;
         gFactorCalls = 0;
-        ASSERT_EQ(sourcechunk(nullptr, l.atoms(), l.script(), vars.table, &n, &value), 0);
+        const int16_t err = sourcechunk(nullptr, l.atoms(), l.script(), vars.table, &n, &value);
+        interpreterown().frame = &kNoFrame;
+        ASSERT_EQ(err, 0);
         EXPECT_EQ(text(value), "bc");
         disposfred(&value);
-        // the first run converts both numbers; later runs evaluate only the source
-        EXPECT_EQ(gFactorCalls, run == 0 ? 3 : 1) << run;
+        // Only the source is evaluated where the form keeps the numbers.
+        EXPECT_EQ(gFactorCalls, kept ? 1 : 3) << kept;
     }
 }
 

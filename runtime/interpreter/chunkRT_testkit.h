@@ -1,6 +1,6 @@
 // Test helpers for chunks and comparisons: script lines lexed by the real lexer, a variable table, and
-// a small stand-in for the evaluator's `expression` and `factor` (number literals converted once and
-// cached in their atom, quoted literals, variables, parentheses and chunks) that counts its calls.
+// a small stand-in for the evaluator's `expression` and `factor` (number literals, quoted literals,
+// variables, parentheses and chunks) that counts its calls.
 #pragma once
 #include "testing/handles/handles.h"
 #include "runtime/core/mainglobals.h"
@@ -24,7 +24,6 @@
 namespace chunkkit {
 
 inline int gFactorCalls = 0;
-inline int gConversions = 0;  // number literals converted from their text
 
 inline int16_t testfactor(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vars, int32_t* count,
                           fred* value);
@@ -40,14 +39,11 @@ inline int16_t testfactor(HierSlot* ctx, Atom* atom, const uint8_t* script, Hand
     *count = 1;
     const int32_t id = atom->id;
     if (id == atom_numdata) {
-        if (!atom->converted) {
-            Str255 s;
-            atomtostring(atom, script, s);
-            if (stringtonsdecimal(s, &atom->decimal, nullptr) != 0) return atomtonewfred(atom, script, value);
-            atom->converted = 1;
-            gConversions++;
-        }
-        return nsdecimaltonewfred(&atom->decimal, value);
+        Str255 s;
+        atomtostring(atom, script, s);
+        NSDecimal d;
+        if (stringtonsdecimal(s, &d, nullptr) != 0) return atomtonewfred(atom, script, value);
+        return nsdecimaltonewfred(&d, value);
     }
     if (id == atom_strdata) return quotetonewfred(atom, script, value);
     if (id == atom_leftparn) {

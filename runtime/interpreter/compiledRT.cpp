@@ -14,6 +14,17 @@
 
 namespace {
 
+// Whether the evaluator may meet a row at the operator `op` (an atom after the name's): after the end of
+// an expression's first operand, so not after another operator (a word of one, or a sign), nor after a
+// simple operand that follows a binary operator other than "-" and "not", which lies inside a row that
+// begins further left. A row after a simple operand that follows "-" or "not" may be one after a sign.
+bool beginsrow(const Atom* op) {
+    if (!isatomoperator(op->id) || isatomoperator(op[-1].id)) return false;
+    const Atom* before = op - 2;
+    return !(simpleoperand(op - 1) && isatomoperator(before->id) && before->id != atom_minus &&
+             before->id != atom_not);
+}
+
 bool opensapart(const Atom* a) {
     return a->id == atom_then || a->id == atom_else;
 }
@@ -188,15 +199,42 @@ void compilehandler(HierSlot* slot, CompiledHandler* form) {
     form->compiling = false;
     form->reach = -1;
     assignslots(form, slot->text);
-    // What the evaluator reads of the block's calls and rows, and the sender of its calls: read here once.
+    // What the evaluator reads of the block's calls, rows and number literals, and the sender of its calls:
+    // read here once.
     const int32_t count = int32_t(GetHandleSize(slot->atoms) / Size(sizeof(Atom)));
     form->handlers.assign(form->atoms.size(), -1);
+    form->literals.clear();
     for (size_t d = 0; d < form->atoms.size(); d++) {
         const Atom* a = name + d;
         if (d > 0 && a->id == atom_leftparn) form->atoms[d].span = scancallspan(a - 1);
+        NSDecimal value;
+        if (a->id == atom_numdata && spelleddecimal(a, slot->text, &value)) {
+            form->atoms[d].literal = int32_t(form->literals.size());
+            form->literals.push_back(value);
+        }
         form->handlers[d] = a[1].id == atom_leftparn ? ownfunctionhandler(slot, count, a) : -1;
-        form->atoms[d].row = arithmeticrowshape(a);
     }
+    // The rows, their literals read from the form's values: the form is the running frame's while they
+    // are read (of no table: no word is looked up).
+    InterpreterOwn& own = interpreterown();
+    const VarFrame* running = own.frame;
+    const VarFrame compiling = makeframe(form, 0);
+    own.frame = &compiling;
+    for (size_t d = 1; d < form->atoms.size(); d++) {
+        CompiledRow row;
+        if (beginsrow(name + d) && form->rows.size() < size_t(INT16_MAX) &&
+            compilerow(name + d, slot->text, &row)) {
+            auto slotof = [&](const CompiledRow::Operand& o, size_t at) {
+                return o.literal || at >= form->atoms.size() ? int16_t(-1) : form->atoms[at].slot;
+            };
+            if (row.firstsimple) row.first.slot = slotof(row.first, d - 1);
+            for (int16_t k = 0; k < row.pairs; k++)
+                row.operands[k].slot = slotof(row.operands[k], d + size_t(row.operands[k].at));
+            form->atoms[d].row = int16_t(form->rows.size());
+            form->rows.push_back(row);
+        }
+    }
+    own.frame = running;
     for (CompiledStatement& r : form->records) r.notes = form->notesat(r.atom);
 }
 

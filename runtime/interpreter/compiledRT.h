@@ -20,6 +20,7 @@
 // declared changes its record in place, and records made otherwise (`do`, an argument past the formal
 // parameters) come after them. A word of the running handler reads its variable's cell at its slot.
 #pragma once
+#include "platform/foundation/NSDecimal.h"
 #include "platform/memory/Memory.h"
 #include "runtime/interpreter/runRT.h"
 #include "runtime/types/atom.h"
@@ -38,9 +39,47 @@ enum class CompiledKind : uint8_t {
     command,  // any other line: sent as a command (sendstatementcommand)
 };
 
-// A row shape's number of operators (1 to 3), and its mark of a row of "+", "-" and "*" alone.
-inline constexpr uint8_t kCompiledRowPairs = 0x3;
-inline constexpr uint8_t kCompiledRowWhole = 0x4;
+// The most operators of a row of simple operands that the evaluator reduces in its own cells (a longer row
+// is its operand stack's).
+inline constexpr int16_t kRowPairs = 3;
+
+// A row of simple operands after an expression's first operand, read once (compilerow): from the operator
+// after the first operand, operator and operand in turn, each operand a plain word that is no call or a
+// number literal, to the first atom after an operand that is no operator.
+// Its members have no initial values, so that a row read where it is met costs no clearing before it is
+// read (compilerow sets every member it answers).
+struct CompiledRow {
+    // One operand: its atom, counted from the row's first operator, and what is read of it.
+    struct Operand {
+        int16_t at;
+        // A word: the slot of its variable in the running handler's frame, -1 for none (the look-up finds
+        // it); a literal: -1.
+        int16_t slot;
+        bool literal;  // a number literal, its value `number`
+        bool small;    // a literal whose value is a small whole number (nsdsmallwhole), `whole`
+        int64_t whole;
+        NSDecimal number;
+    };
+    // One operator applied, in the order the operand stack applies them by class: operator `op`'s
+    // operands at positions `left` and `right` (0 the first operand), the result in the left.
+    struct Step {
+        int8_t op, left, right;
+    };
+    int16_t pairs;  // the operators (1 to kRowPairs)
+    int16_t count;  // the atoms from the first operator to the one after the last operand
+    // Every operator is arithmetic ("+", "-", "*", "/", "^", "div", "mod"), and every one of "+", "-" and
+    // "*" alone.
+    bool arithmetic;
+    bool wholeable;
+    // One operator, a comparison of order or of equality ("<", ">", "<=", ">=", "=", "<>").
+    bool comparison;
+    // The first operand, when it is the one simple atom before the first operator.
+    bool firstsimple;
+    Operand first;
+    int32_t ops[kRowPairs];       // each operator's id, its words folded
+    Operand operands[kRowPairs];  // the operand after each operator
+    Step steps[kRowPairs];
+};
 
 // What the compiler read once of one atom of a handler's block, for the readers of its words.
 struct CompiledAtom {
@@ -49,11 +88,13 @@ struct CompiledAtom {
     int32_t span = 0;
     // A word: the slot of the variable it names, -1 for an atom that names none.
     int16_t slot = -1;
-    // An operator: the shape of the row of short arithmetic it begins (arithmeticrowshape: the number of
-    // its operators, kCompiledRowPairs, and kCompiledRowWhole), 0 for any other atom.
-    uint8_t row = 0;
+    // An operator: the index of the row of simple operands it begins in its form's `rows`, -1 for none.
+    int16_t row = -1;
+    // A number literal: the index of its value in its form's `literals`, -1 for any other atom and for a
+    // literal whose spelling is no number (a text value wherever it is read).
+    int32_t literal = -1;
 };
-static_assert(sizeof(CompiledAtom) == 8, "CompiledAtom is read at a fixed stride");
+static_assert(sizeof(CompiledAtom) == 12, "CompiledAtom is read at a fixed stride");
 
 // A formal parameter's name passed the variable-name check with strictVariableNames off, and on.
 inline constexpr uint8_t kFormalPassed = 1;
@@ -95,6 +136,8 @@ struct CompiledHandler {
     std::vector<CompiledStatement> records;  // in atom order
     std::vector<int32_t> recordof;           // each atom from the name up to the end: its record, or -1
     std::vector<CompiledAtom> atoms;         // each atom from the name up to the end's
+    std::vector<CompiledRow> rows;           // the block's rows of simple operands (CompiledAtom::row)
+    std::vector<NSDecimal> literals;         // the block's number literals' values (CompiledAtom::literal)
     // Each atom from the name up to the end's, for the sender: for a function call's name the handler the
     // walk through its own script's slot takes (ownfunctionhandler: its name atom's index, 0 for none
     // there), -1 for any other atom.
@@ -145,7 +188,9 @@ struct VarFrame {
     const Atom* first = nullptr;
     uintptr_t bytes = 0;
     const CompiledAtom* notes = nullptr;
-    const int32_t* handlers = nullptr;  // CompiledHandler::handlers
+    const int32_t* handlers = nullptr;    // CompiledHandler::handlers
+    const CompiledRow* rows = nullptr;    // CompiledHandler::rows
+    const NSDecimal* literals = nullptr;  // CompiledHandler::literals
 };
 
 // The frame of a call of the handler of `form` on the table `table`.
@@ -156,7 +201,9 @@ inline VarFrame makeframe(const CompiledHandler* form, uint32_t table) {
                     form->name,
                     form->atoms.size() * sizeof(Atom),
                     form->atoms.data(),
-                    form->handlers.data()};
+                    form->handlers.data(),
+                    form->rows.data(),
+                    form->literals.data()};
 }
 
 // The frame the interpreter names when no handler with a compiled form runs: of no form, and of table 0,

@@ -7,9 +7,14 @@
 // the handler's name atom. Then one line per variable slot: "slot N name", with "formal" for a formal
 // parameter's, and the positions of the words read at it. Last, "call @atom span=N" for each call's
 // opening bracket (the atoms from the call's name to the one after its closing bracket), with
-// "handler=@atom" for the handler of its own script the call takes ("handler=none" for none), and "row @atom
-// pairs=N" for each operator that begins a row of short arithmetic ("whole" for one of "+", "-" and "*"
-// alone).
+// "handler=@atom" for the handler of its own script the call takes ("handler=none" for none), "literal
+// @atom value" for each number literal whose value the form keeps, and "row @atom
+// pairs=N" for each operator that begins a row of simple operands ("whole" for one of "+", "-" and "*"
+// alone, "arithmetic" for one of arithmetic operators, "comparison" for one comparison), its operands
+// ("@atom=slot N" for a word,
+// "@atom=literal" for a number literal, "small" when it is a small whole number; the first operand's
+// first when it is the one simple atom before the operator) and its steps in the order they are applied
+// ("operator:left,right" by position in the row).
 #include "runtime/interpreter/compiledRT.h"
 
 #include "runtime/interpreter/blockstepRT.h"
@@ -116,11 +121,40 @@ std::string dumpcompiled(const CompiledHandler& form, const uint8_t* text) {
         out += line;
     }
     for (size_t i = 0; i < form.atoms.size(); i++) {
-        const uint8_t shape = form.atoms[i].row;
-        if (shape == 0) continue;
-        std::snprintf(line, sizeof line, "row @%zu pairs=%d%s\n", i, shape & kCompiledRowPairs,
-                      shape & kCompiledRowWhole ? " whole" : "");
+        if (form.atoms[i].literal < 0) continue;
+        char value[300];  // what every value's text fits
+        NSDecimalToChars(&form.literals[size_t(form.atoms[i].literal)], value, sizeof value);
+        std::snprintf(line, sizeof line, "literal @%zu ", i);
         out += line;
+        out += value;
+        out += '\n';
+    }
+    for (size_t i = 0; i < form.atoms.size(); i++) {
+        if (form.atoms[i].row < 0) continue;
+        const CompiledRow& row = form.rows[size_t(form.atoms[i].row)];
+        std::snprintf(line, sizeof line, "row @%zu pairs=%d%s", i, row.pairs,
+                      row.wholeable    ? " whole"
+                      : row.arithmetic ? " arithmetic"
+                      : row.comparison ? " comparison"
+                                       : "");
+        out += line;
+        auto operand = [&](const CompiledRow::Operand& o) {
+            if (o.literal)
+                std::snprintf(line, sizeof line, " @%zu=literal%s", size_t(ptrdiff_t(i) + o.at),
+                              o.small ? " small" : "");
+            else
+                std::snprintf(line, sizeof line, " @%zu=slot %d", size_t(ptrdiff_t(i) + o.at), o.slot);
+            out += line;
+        };
+        if (row.firstsimple) operand(row.first);
+        for (int16_t k = 0; k < row.pairs; k++) operand(row.operands[k]);
+        out += " steps";
+        for (int16_t k = 0; k < row.pairs; k++) {
+            std::snprintf(line, sizeof line, " %d:%d,%d", row.steps[k].op, row.steps[k].left,
+                          row.steps[k].right);
+            out += line;
+        }
+        out += '\n';
     }
     return out;
 }

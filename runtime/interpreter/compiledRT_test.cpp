@@ -1,18 +1,23 @@
 // The compiled form of a handler: its listing for one handler of every structure (a golden file), the
-// forms going with their script's entry, and an extent the compiler found that a block run inside a
-// part does not take.
+// forms going with their script's entry, an extent the compiler found that a block run inside a part
+// does not take, and the rows of simple operands it keeps answering as the evaluator answers them.
 #include "runtime/interpreter/compiledRT.h"
 
+#include "runtime/commands/commandsown.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/functions/functionsown.h"
 #include "runtime/interpreter/controlRT_testkit.h"
 #include "runtime/interpreter/interpreterown.h"
 #include "runtime/types/errors.h"
 #include "testing/script/scriptkit.h"
+#include "testing/startup/startupkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -92,6 +97,73 @@ TEST(Compiled, AnExtentPastTheBlockRunningIsNotTaken) {
                          &value),
               0);
     EXPECT_EQ(ck.kit().global("out"), "caught " + std::to_string(kErrNoEndIf) + "!");
+}
+
+// A row kept in the form (its words read at their slots, its literals' values and its operators' order
+// read once) answers what the same row answers read where it is met (through value, whose text lies in
+// no form) and with its operands in brackets (the operand stack): the same value or the same error, on
+// numbers, numbers held as text, fractions, wide numbers and words, and on a global declared after the
+// handler's first lines, whose record changes in place. A missing variable after an operator is 16 in
+// the form as it is elsewhere (in brackets it would be its own text, and through value the call's name).
+// The built-in commands and functions run as the player installs them.
+TEST(Compiled, KeptRowsAnswerAsTheEvaluatorDoes) {
+    KeepState<EvalHooks, InterpHooks, decltype(CommandsOwn::procs), decltype(FunctionsOwn::procs)> keep{
+        mainglobals.hooks.eval, mainglobals.hooks.interp, commandsown().procs, functionsown().procs};
+    // The kit of the control structures' tests, which leaves no error behind, with the built-ins.
+    auto kitwithbuiltins = [] {
+        auto ck = std::make_unique<ControlKit>();
+        EXPECT_EQ(startupkit::install({"evalhooks", "commandtable", "functiontable", "interphooks"}), 0);
+        return ck;
+    };
+    struct Row {
+        const char* plain;
+        const char* bracketed;
+        const char* value;  // what each answers; null for an error
+    };
+    const Row rows[] = {
+        {"n * 2 + 1", "(n) * (2) + (1)", "11"},
+        {"s * 2 + 1", "(s) * (2) + (1)", "15"},
+        {"n - s * f", "(n) - (s) * (f)", "-12.5"},
+        {"f * 4 div 3", "(f) * (4) div (3)", "3"},
+        {"big * big - 1", "(big) * (big) - (1)", "1e40"},
+        {"n ^ 2 ^ 2", "(n) ^ (2) ^ (2)", "625"},
+        {"n mod 3 + s", "(n) mod (3) + (s)", "9"},
+        {"n & s && w", "(n) & (s) && (w)", "57 abc"},
+        {"n < s and s < 10", "(n) < (s) and (s) < (10)", "true"},
+        {"n is not in w", "(n) is not in (w)", "true"},
+        {"gl * 3 - n", "(gl) * (3) - (n)", "7"},
+        {"w + 1", "(w) + (1)", nullptr},
+    };
+    auto handler = [](const char* name, const std::string& value) {
+        return std::string("function ") + name +
+               "\rput 5 into n\rput \"7\" into s\rput 2.5 into f\rput 99999999999999999999 into big\r"
+               "put \"abc\" into w\rglobal gl\rput 4 into gl\rreturn " +
+               value + "\rend " + name + "\r";
+    };
+    for (const Row& row : rows) {
+        const auto ck = kitwithbuiltins();
+        ScriptKit& kit = ck->kit();
+        kit.load(handler("kept", row.plain) + handler("met", std::string("value(\"") + row.plain + "\")") +
+                 handler("stacked", row.bracketed));
+        std::string kept, met, stacked;
+        const int16_t ekept = kit.callfunction("kept()", &kept);
+        const int16_t emet = kit.callfunction("met()", &met);
+        const int16_t estacked = kit.callfunction("stacked()", &stacked);
+        if (row.value) {
+            EXPECT_EQ(estacked, 0) << row.plain;
+            EXPECT_EQ(stacked, row.value) << row.plain;
+        } else {
+            EXPECT_NE(estacked, 0) << row.plain;
+        }
+        EXPECT_EQ(ekept, estacked) << row.plain;
+        EXPECT_EQ(emet, estacked) << row.plain;
+        EXPECT_EQ(kept, stacked) << row.plain;
+        EXPECT_EQ(met, stacked) << row.plain;
+    }
+    const auto ck = kitwithbuiltins();
+    ck->kit().load(handler("missing", "n * 2 + nosuch"));
+    std::string value;
+    EXPECT_EQ(ck->kit().callfunction("missing()", &value), kErrNoSuchVariable);
 }
 
 }  // namespace

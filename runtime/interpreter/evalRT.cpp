@@ -227,25 +227,14 @@ bool joinshort(fred* left, fred* right, bool space) {
     return true;
 }
 
-// The number literal's decimal, converted from its spelling the first time and kept in the atom.
-// False when the spelling is no number.
+// The number literal's decimal: the value the running handler's form keeps for it, else converted from
+// its spelling. False when the spelling is no number.
 bool literaldecimal(Atom* atom, const uint8_t* script, NSDecimal* out) {
-    if (atom->converted) {
-        *out = atom->decimal;
+    if (const NSDecimal* kept = keptliteral(atom)) {
+        *out = *kept;
         return true;
     }
-    Str255 s;
-    if (atom->text) {
-        std::memcpy(s, atom->text, size_t(atom->text[0]) + 1);
-    } else {
-        const int32_t n = atom->length < 0 ? 0 : atom->length > 255 ? 255 : atom->length;
-        s[0] = uint8_t(n);
-        if (n && script) std::memcpy(s + 1, script + atom->offset, size_t(n));
-    }
-    if (stringtonsdecimal(s, out) != 0) return false;
-    atom->decimal = *out;
-    atom->converted = 1;
-    return true;
+    return spelleddecimal(atom, script, out);
 }
 
 // Folds a multi-word operator at *at into its id and steps past the words it took. Only the word "is",
@@ -495,10 +484,10 @@ int16_t variable(Atom* atom, const uint8_t* script, Handle vt, fred* value) {
 
 // wholeliteral, inline for the evaluator's own operands.
 [[gnu::always_inline]] inline bool literalwhole(const Atom* atom, NSDecimal* out) {
-    if (atom->id != atom_numdata || !atom->converted || NSDecimalExponent(&atom->decimal) < 0 ||
-        nsdisnanform(&atom->decimal))
-        return false;
-    *out = atom->decimal;
+    if (atom->id != atom_numdata) return false;
+    const NSDecimal* kept = keptliteral(atom);
+    if (!kept || NSDecimalExponent(kept) < 0 || nsdisnanform(kept)) return false;
+    *out = *kept;
     return true;
 }
 
@@ -514,8 +503,8 @@ int16_t variable(Atom* atom, const uint8_t* script, Handle vt, fred* value) {
     }
     if (id == atom_numdata) {
         *count = 1;
-        // A whole literal already converted is made the operand's blank cell at once, as numbercell
-        // makes it.
+        // A whole literal whose value the form keeps is made the operand's blank cell at once, as
+        // numbercell makes it.
         NSDecimal whole;
         if (literalwhole(atom, &whole)) {
             *value = fred{};
@@ -530,93 +519,20 @@ int16_t variable(Atom* atom, const uint8_t* script, Handle vt, fred* value) {
 }
 
 // ---- the short row ----
-// At most this many operators in a row that is reduced in the expression's own cells.
-constexpr int16_t kShortRowPairs = 3;
+// A row of simple operands after an expression's first operand (CompiledRow) is reduced in the
+// expression's own cells. The running handler's form holds the rows of its lines, read once when it was
+// compiled (their words' slots and their literals' values in them); a row of any other line is read
+// here when it is met, the same way.
 
-// The number of operators in the row after the first operand, which ends at `at`, when every operand
-// after it is simple and there are at most kShortRowPairs of them; each operator (folded) and the
-// position of the operand after it are written out. 0 when the row is no short row.
-int16_t shortrow(const Atom* atom, int32_t at, int32_t* ops, int32_t* operands) {
-    int16_t pairs = 0;
-    while (isatomoperator(atom[at].id)) {
-        if (pairs == kShortRowPairs) return 0;
-        ops[pairs] = foldoperator(atom, &at);
-        if (!simpleoperand(atom + at)) return 0;
-        operands[pairs++] = at;
-        at++;
-    }
-    return pairs;
-}
-// shortrow, for a row of arithmetic operators, whose shape the running handler's compiled form holds for
-// a row of its own lines: every such operator is one word, so the operators and operands alternate.
-// *shape is the shape, or 0 for a row of any other kind or of no compiled line (read here afresh).
-[[gnu::always_inline]] inline int16_t rowshape(const Atom* atom, int32_t at, int32_t* ops, int32_t* operands,
-                                               uint32_t* shape) {
-    if (const uint8_t kept = compiledrow(atom + at); kept != 0) {
-        const int16_t pairs = int16_t(kept & kCompiledRowPairs);
-        for (int16_t k = 0; k < pairs; k++) {
-            ops[k] = atom[at + 2 * k].id;
-            operands[k] = at + 2 * k + 1;
-        }
-        *shape = kept;
-        return pairs;
-    }
-    *shape = 0;
-    return shortrow(atom, at, ops, operands);
-}
-// Releases the cells [first, last] as releaseentries releases stack entries.
-void releasecells(fred* cells, int16_t first, int16_t last) {
-    for (int16_t i = first; i <= last; i++)
-        if (cells[i].kind != kFredReleased && !fredisblank(&cells[i])) disposfred(&cells[i]);
-}
-// A simple operand that holds a number with no text handle, as numbervalue reads it: a plain word no
-// call follows naming a variable whose cell is such (*cell), or a whole literal read before (*literal,
-// *cell null). False for any other operand.
-[[gnu::always_inline]] inline bool numberoperand(const Atom* atom, const uint8_t* script, Handle vartable,
-                                                 const fred** cell, NSDecimal* literal) {
-    const int32_t id = atom->id;
-    if ((id == atom_unknown || id == atom_variable) && atom[1].id != atom_leftparn) {
-        const Handle found = wordcell(atom, script, vartable);
-        if (found == nilhandle) return false;
-        const fred* c = handfred(found);
-        if (!c || (c->type != kFredInteger && c->type != kFredFraction) || c->texthand) return false;
-        *cell = c;
-        return true;
-    }
-    *cell = nullptr;
-    return literalwhole(atom, literal);
-}
-// The number a simple operand holds, read as readoperand reads it and copyfred copies it, when that
-// copy is a number cell with no text handle: a whole literal already converted, or a variable found
-// whose cell holds a number and no text handle. False for anything else, with nothing changed.
-[[gnu::always_inline]] inline bool operanddecimal(const Atom* at, const uint8_t* script, Handle vartable,
-                                                  NSDecimal* out) {
-    const fred* cell = nullptr;
-    if (!numberoperand(at, script, vartable, &cell, out)) return false;
-    if (cell) *out = cell->number;
-    return true;
-}
-// Applies a short row's operators by class as the operand stack does, through apply(operator, left,
-// right) on operand positions (0 the first operand); the first error apply answers stops it. A row of
-// one or two operators is applied in the order the loop below takes, without it: the first operator
-// at once unless the second binds tighter (or both are "^", which groups to the right).
-template <typename Apply>
-[[gnu::always_inline]] inline int16_t reducerow(int16_t pairs, const int16_t* classes, Apply apply) {
-    if (pairs == 1) return apply(int16_t(0), int16_t(0), int16_t(1));
-    if (pairs == 2) {
-        if (classes[0] < classes[1] || (classes[0] == 8 && classes[1] == 8)) {
-            if (int16_t err = apply(int16_t(1), int16_t(1), int16_t(2))) return err;
-            return apply(int16_t(0), int16_t(0), int16_t(1));
-        }
-        if (int16_t err = apply(int16_t(0), int16_t(0), int16_t(1))) return err;
-        return apply(int16_t(1), int16_t(0), int16_t(2));
-    }
-    int16_t ops[kShortRowPairs], vals[kShortRowPairs + 1];
+// The operators of a row applied by class as the operand stack applies them, through apply(operator,
+// left, right) on operand positions (0 the first operand).
+template <typename Apply> void reducerow(int16_t pairs, const int16_t* classes, Apply apply) {
+    int16_t ops[kRowPairs], vals[kRowPairs + 1];
     int16_t nops = 0, nvals = 0;
-    auto top = [&]() -> int16_t {
+    auto top = [&]() {
         const int16_t o = ops[--nops];
         const int16_t r = vals[--nvals];
-        return apply(o, vals[nvals - 1], r);
+        apply(o, vals[nvals - 1], r);
     };
     vals[nvals++] = 0;
     for (int16_t k = 0; k < pairs; k++) {
@@ -624,83 +540,95 @@ template <typename Apply>
         while (nops > 0) {
             const int16_t was = classes[ops[nops - 1]];
             if (was < cls || (was == 8 && cls == 8)) break;
-            if (int16_t err = top()) return err;
+            top();
         }
         ops[nops++] = k;
         vals[nvals++] = int16_t(k + 1);
     }
-    while (nops > 0)
-        if (int16_t err = top()) return err;
-    return 0;
+    while (nops > 0) top();
 }
-// The value of a row of "+", "-" and "*" (the caller knows the operators) whose operands and every
-// result on the way are whole numbers below 2^62 in magnitude, worked in machine integers: each of
-// those decimal operations gives exactly that whole number, written as nsdpacksmall writes it, and
-// reports no error. False, having changed nothing, for any other row.
-[[gnu::always_inline]] inline bool wholerow(const NSDecimal* nums, int16_t pairs, const int32_t* rowops,
-                                            const int16_t* classes, int64_t* out) {
-    int64_t v[kShortRowPairs + 1];
-    for (int16_t k = 0; k <= pairs; k++)
-        if (!nsdsmallwhole(&nums[k], &v[k])) return false;
-    constexpr int64_t kLimit = int64_t(kNSDSmallWhole);
-    const int16_t err = reducerow(pairs, classes, [&](int16_t o, int16_t l, int16_t r) -> int16_t {
-        int64_t x = 0;
-        if (rowops[o] == atom_mult) {
-            if (__builtin_mul_overflow(v[l], v[r], &x)) return 1;
-        } else {
-            x = rowops[o] == atom_plus ? v[l] + v[r] : v[l] - v[r];
-        }
-        if (x >= kLimit || x <= -kLimit) return 1;
-        v[l] = x;
-        return 0;
-    });
-    if (err) return false;
-    *out = v[0];
+
+// What is read once of a simple operand: a word's slot is left -1 (the form sets it), a literal's value
+// converted (false when its spelling is no number).
+bool compileoperand(Atom* atom, const uint8_t* script, int16_t at, CompiledRow::Operand* o) {
+    *o = CompiledRow::Operand{};
+    o->at = at;
+    o->slot = -1;
+    if (atom->id != atom_numdata) return true;
+    if (!literaldecimal(atom, script, &o->number)) return false;
+    o->literal = true;
+    o->small = NSDecimalExponent(&o->number) >= 0 && !nsdisnanform(&o->number) &&
+               nsdsmallwhole(&o->number, &o->whole);
     return true;
 }
-// numberoperand and nsdsmallwhole in one: the small whole number a simple operand holds. A literal's
-// kept decimal is read in place: the small whole forms are those of exponent 0 to 18, none of them a
-// NaN form, which is what literalwhole asks besides.
-[[gnu::always_inline]] inline bool smalloperand(const Atom* atom, const uint8_t* script, Handle vartable,
-                                                int64_t* out) {
-    if (atom->id == atom_numdata) return atom->converted && nsdsmallwhole(&atom->decimal, out);
-    const fred* cell = nullptr;
-    NSDecimal unused;
-    return numberoperand(atom, script, vartable, &cell, &unused) && nsdsmallwhole(&cell->number, out);
+
+// The variable cell a word of a row names: at its slot when the row is the running frame's (the table
+// `vars` then the frame's), else as the look-up finds it; nil for none.
+[[gnu::always_inline]] inline Handle rowwordcell(const CompiledRow::Operand& o, const Atom* atom,
+                                                 const uint8_t* script, Handle vars) {
+    return o.slot >= 0 ? slotcell(vars, o.slot) : wordcell(atom, script, vars);
 }
-// wholerow over machine integers already read: a row of "+", "-" and "*" applied as reducerow applies
-// it by class, which comes to products folded left to right and their sum folded left to right, each
-// sum taken when the operator after its right term is no "*" (or at the end): the same steps on the
-// same values, so the same results and the same step that leaves the small whole numbers. False when a
-// step does.
-[[gnu::always_inline]] inline bool wholeproducts(const int64_t* v, int16_t pairs, const int32_t* rowops,
-                                                 int64_t* out) {
+
+// A row operand read into a blank cell as readoperand reads it: 16 for a word that names nothing (the
+// missed word set), when the table is a handle.
+[[gnu::always_inline]] inline int16_t readrowoperand(const CompiledRow::Operand& o, const Atom* atom,
+                                                     const uint8_t* script, Handle vars, fred* value) {
+    if (o.literal) return numbercell(&o.number, value);
+    const Handle found = rowwordcell(o, atom, script, vars);
+    if (found == nilhandle) {
+        if (!validhandle(vars)) return 0;
+        mainglobals.interpreter.missedword = atom;
+        return kErrNoSuchVariable;
+    }
+    if (const fred* cell = handfred(found)) *value = *cell;
+    return 0;
+}
+
+// The number cell a row operand holds, as readrowoperand reads it, when it holds a number and no text
+// handle (a literal: null, its value in the row); false for any other operand.
+[[gnu::always_inline]] inline bool rownumber(const CompiledRow::Operand& o, const Atom* atom,
+                                             const uint8_t* script, Handle vars, const NSDecimal** out) {
+    if (o.literal) {
+        if (NSDecimalExponent(&o.number) < 0 || nsdisnanform(&o.number)) return false;
+        *out = &o.number;
+        return true;
+    }
+    const Handle found = rowwordcell(o, atom, script, vars);
+    if (found == nilhandle) return false;
+    const fred* c = handfred(found);
+    if (!c || (c->type != kFredInteger && c->type != kFredFraction) || c->texthand) return false;
+    *out = &c->number;
+    return true;
+}
+
+// The small whole number a row operand holds (rownumber, then nsdsmallwhole).
+[[gnu::always_inline]] inline bool rowsmall(const CompiledRow::Operand& o, const Atom* atom,
+                                            const uint8_t* script, Handle vars, int64_t* out) {
+    if (o.literal) {
+        *out = o.whole;
+        return o.small;
+    }
+    const NSDecimal* d = nullptr;
+    return rownumber(o, atom, script, vars, &d) && nsdsmallwhole(d, out);
+}
+
+// A row of "+", "-" and "*" over small whole numbers worked in machine integers, its steps in order:
+// each of those decimal operations gives exactly that whole number, written as nsdpacksmall writes it,
+// and reports no error. False when a step leaves the small whole numbers.
+[[gnu::always_inline]] inline bool wholesteps(const CompiledRow& row, int64_t* v) {
     constexpr int64_t kLimit = int64_t(kNSDSmallWhole);
-    auto small = [](int64_t x) { return x < kLimit && x > -kLimit; };
-    int64_t sum = 0, term = v[0];
-    int32_t sumop = 0;  // the "+" or "-" before the term; 0 while the sum is the first term alone
-    for (int16_t k = 0; k < pairs; k++) {
-        const int32_t op = rowops[k];
+    for (int16_t k = 0; k < row.pairs; k++) {
+        const CompiledRow::Step s = row.steps[k];
+        int64_t x = 0;
+        const int32_t op = row.ops[s.op];
         if (op == atom_mult) {
-            if (__builtin_mul_overflow(term, v[k + 1], &term) || !small(term)) return false;
-            continue;
-        }
-        if (sumop) {
-            sum = sumop == atom_plus ? sum + term : sum - term;
-            if (!small(sum)) return false;
+            if (__builtin_mul_overflow(v[s.left], v[s.right], &x)) return false;
         } else {
-            sum = term;
+            x = op == atom_plus ? v[s.left] + v[s.right] : v[s.left] - v[s.right];
         }
-        sumop = op;
-        term = v[k + 1];
+        if (x >= kLimit || x <= -kLimit) return false;
+        v[s.left] = x;
     }
-    if (sumop) {
-        sum = sumop == atom_plus ? sum + term : sum - term;
-        if (!small(sum)) return false;
-    } else {
-        sum = term;
-    }
-    *out = sum;
     return true;
 }
 // nsdresult(0) once for each of a row's operators: the result text emptied when math results are on.
@@ -713,9 +641,8 @@ template <typename Apply>
         if (GetHandleSize(h) != 0) nsdresult(0);
     }
 }
-// The cell a row of small whole numbers answers (wholerow): each operator's decimal call reports no
-// error, and the first operand's cell, owned and holding no text handle, is made the whole result as
-// numbercell makes it: a fresh integral cell.
+// The cell a row of small whole numbers answers: each operator's decimal call reports no error, and the
+// result is made as numbercell makes it: a fresh integral cell.
 [[gnu::always_inline]] inline void wholerowcell(int64_t whole, int16_t pairs, fred* value) {
     clearmathresults(pairs);
     *value = fred{};
@@ -723,68 +650,89 @@ template <typename Apply>
     value->type = kFredInteger;
     nsdpacksmall(&value->number, whole < 0, whole < 0 ? 0ull - uint64_t(whole) : uint64_t(whole), 0);
 }
-// The class of each of a short row's operators.
-[[gnu::always_inline]] inline void rowclasses(const int32_t* rowops, int16_t pairs, int16_t* classes) {
-    for (int16_t k = 0; k < pairs; k++) classes[k] = opclasses[rowops[k] - atom_firstoperator];
-}
-// A short row whose operators are all arithmetic (its shape word not 0) and whose operands all hold
-// numbers, reduced as shortreduce reduces it but in decimals, each operator's result made a number as
-// numbercell makes it (the first operand's cell for the results that land there, a scratch cell for
-// the others): the same decimal calls in the same order, the same results reported and the same cell.
-// A row of small whole numbers is worked in machine integers, its results reported as the decimal
-// calls report them. -1000 (not taken) before anything is changed but the missed word (cleared, as
-// reading the operands clears it) for any other row.
-int16_t numberrow(Atom* atom, const uint8_t* script, Handle vartable, const fred* first, int16_t pairs,
-                  const int32_t* rowops, const int32_t* operands, uint32_t shape, int32_t* count,
-                  fred* value) {
-    if (!shape || (first->type != kFredInteger && first->type != kFredFraction) || first->texthand)
+// A row of arithmetic operators whose operands all hold numbers, reduced as rowreduce reduces it but
+// in decimals, each operator's result made a number as numbercell makes it (the first operand's cell for
+// the results that land there, a scratch cell for the others): the same decimal calls in the same order,
+// the same results reported and the same cell. A row of small whole numbers is worked in machine
+// integers, its results reported as the decimal calls report them. -1000 (not taken) before anything is
+// changed but the missed word (cleared, as reading the operands clears it) for any other row.
+int16_t numberrow(const Atom* op, const uint8_t* script, Handle vars, const fred* first,
+                  const CompiledRow& row, fred* value) {
+    if (!row.arithmetic || (first->type != kFredInteger && first->type != kFredFraction) || first->texthand)
         return kErrNotHandled;
-    int16_t classes[kShortRowPairs];
-    rowclasses(rowops, pairs, classes);
     mainglobals.interpreter.missedword = nullptr;
-    NSDecimal nums[kShortRowPairs + 1];
+    NSDecimal nums[kRowPairs + 1];
     nums[0] = first->number;
-    for (int16_t k = 0; k < pairs; k++)
-        if (!operanddecimal(atom + operands[k], script, vartable, &nums[k + 1])) return kErrNotHandled;
-    int64_t whole = 0;
-    if ((shape & kCompiledRowWhole) && wholerow(nums, pairs, rowops, classes, &whole)) {
-        wholerowcell(whole, pairs, value);
-        *count = operands[pairs - 1] + 1;
-        return 0;
+    for (int16_t k = 0; k < row.pairs; k++) {
+        const NSDecimal* d = nullptr;
+        if (!rownumber(row.operands[k], op + row.operands[k].at, script, vars, &d)) return kErrNotHandled;
+        nums[k + 1] = *d;
+    }
+    if (row.wholeable) {
+        int64_t v[kRowPairs + 1];
+        bool small = true;
+        for (int16_t k = 0; k <= row.pairs && small; k++) small = nsdsmallwhole(&nums[k], &v[k]);
+        if (small && wholesteps(row, v)) {
+            wholerowcell(v[0], row.pairs, value);
+            return 0;
+        }
     }
     fred cell = *first, scratch{};
-    const int16_t err = reducerow(pairs, classes, [&](int16_t o, int16_t l, int16_t r) -> int16_t {
+    for (int16_t k = 0; k < row.pairs; k++) {
+        const CompiledRow::Step s = row.steps[k];
         NSDecimal result{};
-        nsdresult(decimaloperate(rowops[o], &result, &nums[l], &nums[r]));
-        fred* into = l == 0 ? &cell : &scratch;
-        const int16_t e = numbercell(&result, into);
-        nums[l] = into->number;
-        return e;
-    });
-    if (err) return err;
+        nsdresult(decimaloperate(row.ops[s.op], &result, &nums[s.left], &nums[s.right]));
+        fred* into = s.left == 0 ? &cell : &scratch;
+        if (const int16_t e = numbercell(&result, into)) return e;
+        nums[s.left] = into->number;
+    }
     *value = cell;
-    *count = operands[pairs - 1] + 1;
     return 0;
 }
-// Reduces a short row as the operand stack would: the operands read left to right and copied, then
-// the operators applied by class, each right operand released as its operator runs; the same errors,
-// and the same names in an error's message. The stack's depth stays where it was, as the general path
-// leaves it. A row of numbers whose shape word (rowshape) is not 0 is numberrow's.
-int16_t shortreduce(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, const fred* first,
-                    int16_t pairs, const int32_t* rowops, const int32_t* operands, uint32_t shape,
-                    int32_t* count, fred* value) {
-    if (const int16_t r =
-            numberrow(atom, script, vartable, first, pairs, rowops, operands, shape, count, value);
-        r != kErrNotHandled)
-        return r;
-    fred cells[kShortRowPairs + 1];
+// A row of one comparison of two numbers with no text handle (CompiledRow::comparison), compared as
+// compareoperate compares two numbers: their decimals by nsdCompare, the first operand's cell made the
+// truth value as booltofred makes it. -1000 (not taken) before anything is changed but the missed word
+// (cleared, as reading the operand clears it) for any other row.
+int16_t comparerow(const Atom* op, const uint8_t* script, Handle vars, const fred* first,
+                   const CompiledRow& row, fred* value) {
+    if (!row.comparison || (first->type != kFredInteger && first->type != kFredFraction) || first->texthand)
+        return kErrNotHandled;
+    mainglobals.interpreter.missedword = nullptr;
+    const NSDecimal* d = nullptr;
+    if (!rownumber(row.operands[0], op + row.operands[0].at, script, vars, &d)) return kErrNotHandled;
+    NSDecimal a = first->number, b = *d;
+    const int32_t id = row.ops[0];
+    int16_t flag = 0;
+    if (id == atom_is || id == atom_aint)
+        flag = (nsdCompare(&a, &b) == 0) == (id == atom_is);
+    else
+        lowcomp(id, &a, &b, &flag);
+    fred cell = *first;
+    if (int16_t err = booltofred(flag, &cell)) return err;
+    *value = cell;
+    return 0;
+}
+// Releases the cells [first, last] as releaseentries releases stack entries.
+void releasecells(fred* cells, int16_t first, int16_t last) {
+    for (int16_t i = first; i <= last; i++)
+        if (cells[i].kind != kFredReleased && !fredisblank(&cells[i])) disposfred(&cells[i]);
+}
+// Reduces a row after the first operand (an owned cell, the caller's until this is called) as the
+// operand stack would: the operands read left to right and copied, then the operators applied by class,
+// each right operand released as its operator runs; the same errors, and the same names in an error's
+// message. The stack's depth stays where it was, as the general path leaves it. A row of numbers is
+// numberrow's.
+int16_t rowreduce(const Atom* op, const uint8_t* script, Handle vars, const fred* first,
+                  const CompiledRow& row, fred* value) {
+    if (const int16_t r = numberrow(op, script, vars, first, row, value); r != kErrNotHandled) return r;
+    if (const int16_t r = comparerow(op, script, vars, first, row, value); r != kErrNotHandled) return r;
+    fred cells[kRowPairs + 1];
     cells[0] = *first;
-    for (int16_t k = 0; k < pairs; k++) {
-        Atom* at = atom + operands[k];
+    for (int16_t k = 0; k < row.pairs; k++) {
+        const Atom* at = op + row.operands[k].at;
         cells[k + 1] = fred{};
-        int32_t n = 0;
         mainglobals.interpreter.missedword = nullptr;
-        if (int16_t err = readoperand(context, at, script, vartable, &n, &cells[k + 1])) {
+        if (int16_t err = readrowoperand(row.operands[k], at, script, vars, &cells[k + 1])) {
             if (err == kErrNoSuchVariable && mainglobals.interpreter.missedword == at)
                 errorwords(err, at, at - 1, script);
             releasecells(cells, 0, k);
@@ -792,38 +740,26 @@ int16_t shortreduce(HierSlot* context, Atom* atom, const uint8_t* script, Handle
         }
         copyfred(&cells[k + 1]);
     }
-    int16_t ops[kShortRowPairs], vals[kShortRowPairs + 1];
-    int16_t nops = 0, nvals = 0;
-    auto apply = [&]() -> int16_t {
-        const int16_t o = ops[--nops];
-        const int16_t r = vals[--nvals];
-        const int16_t l = vals[nvals - 1];
-        const int16_t e = operate(&cells[l], rowops[o], &cells[r]);
-        disposfred(&cells[r]);  // leaves the cell released
-        return e;
-    };
-    vals[nvals++] = 0;
-    for (int16_t k = 0; k < pairs; k++) {
-        const int16_t cls = operatorclass(rowops[k]);
-        while (nops > 0) {
-            const int16_t top = operatorclass(rowops[ops[nops - 1]]);
-            if (top < cls || (top == 8 && cls == 8)) break;
-            if (int16_t err = apply()) {
-                releasecells(cells, 0, pairs);
-                return err;
-            }
+    for (int16_t k = 0; k < row.pairs; k++) {
+        const CompiledRow::Step s = row.steps[k];
+        const int16_t e = operate(&cells[s.left], row.ops[s.op], &cells[s.right]);
+        disposfred(&cells[s.right]);  // leaves the cell released
+        if (e) {
+            releasecells(cells, 0, row.pairs);
+            return e;
         }
-        ops[nops++] = k;
-        vals[nvals++] = int16_t(k + 1);
     }
-    while (nops > 0)
-        if (int16_t err = apply()) {
-            releasecells(cells, 0, pairs);
-            return err;
-        }
     *value = cells[0];
-    *count = operands[pairs - 1] + 1;
     return 0;
+}
+// The row the operator `op` begins: the running frame's kept one when `op` lies in its block and `vars`
+// is its table, else read here into *local; null when the atoms from `op` are no row.
+[[gnu::always_inline]] inline const CompiledRow* rowat(Atom* op, const uint8_t* script, Handle vars,
+                                                       CompiledRow* local) {
+    bool known = false;
+    const CompiledRow* kept = keptrow(op, vars, &known);
+    if (known) return kept;
+    return compilerow(op, script, local) ? local : nullptr;
 }
 
 // The value layer's hooks: `target` is the address of the variable table's handle, or null.
@@ -832,6 +768,18 @@ Handle tablefrom(const void* target) {
 }
 
 }  // namespace
+
+bool spelleddecimal(const Atom* atom, const uint8_t* script, NSDecimal* out) {
+    Str255 s;
+    if (atom->text) {
+        std::memcpy(s, atom->text, size_t(atom->text[0]) + 1);
+    } else {
+        const int32_t n = atom->length < 0 ? 0 : atom->length > 255 ? 255 : atom->length;
+        s[0] = uint8_t(n);
+        if (n && script) std::memcpy(s + 1, script + atom->offset, size_t(n));
+    }
+    return stringtonsdecimal(s, out) == 0;
+}
 
 int32_t scancallspan(const Atom* atom) {
     int32_t at = 1, depth = 0;
@@ -845,16 +793,41 @@ int32_t scancallspan(const Atom* atom) {
     return at;
 }
 
-uint8_t arithmeticrowshape(const Atom* op) {
-    int32_t ops[kShortRowPairs], operands[kShortRowPairs];
-    const int16_t pairs = shortrow(op, 0, ops, operands);
-    if (pairs == 0) return 0;
-    uint8_t shape = uint8_t(pairs) | kCompiledRowWhole;
-    for (int16_t k = 0; k < pairs; k++) {
-        if (!isarithmetic(ops[k])) return 0;
-        if (ops[k] != atom_plus && ops[k] != atom_minus && ops[k] != atom_mult) shape &= ~kCompiledRowWhole;
+bool compilerow(Atom* op, const uint8_t* script, CompiledRow* row) {
+    // The row's form first, which ends most tries; then what is read of its operands.
+    int32_t at = 0;
+    int16_t pairs = 0;
+    int16_t places[kRowPairs];
+    while (isatomoperator(op[at].id)) {
+        if (pairs == kRowPairs) return false;
+        row->ops[pairs] = foldoperator(op, &at);
+        if (!simpleoperand(op + at)) return false;
+        places[pairs++] = int16_t(at++);
     }
-    return shape;
+    if (pairs == 0) return false;
+    bool arithmetic = true, wholeable = true;
+    for (int16_t k = 0; k < pairs; k++) {
+        if (!compileoperand(op + places[k], script, places[k], &row->operands[k])) return false;
+        const int32_t id = row->ops[k];
+        arithmetic = arithmetic && isarithmetic(id);
+        wholeable = wholeable && (id == atom_plus || id == atom_minus || id == atom_mult);
+    }
+    row->firstsimple = simpleoperand(op - 1) && compileoperand(op - 1, script, -1, &row->first);
+    row->pairs = pairs;
+    row->count = int16_t(at);
+    row->arithmetic = arithmetic;
+    row->wholeable = arithmetic && wholeable;
+    const int32_t only = row->ops[0];
+    row->comparison =
+        pairs == 1 && (only == atom_lessthan || only == atom_greathan || only == atom_lessequal ||
+                       only == atom_greatequal || only == atom_is || only == atom_aint);
+    int16_t classes[kRowPairs];
+    for (int16_t k = 0; k < pairs; k++) classes[k] = operatorclass(row->ops[k]);
+    int16_t steps = 0;
+    reducerow(pairs, classes, [&](int16_t o, int16_t l, int16_t r) {
+        row->steps[steps++] = CompiledRow::Step{int8_t(o), int8_t(l), int8_t(r)};
+    });
+    return true;
 }
 
 int16_t listhook(ScriptContext* ctx, Atom* atoms, const uint8_t* script, void* target, int32_t* count,
@@ -920,12 +893,13 @@ void reseteval() {
     // first operand, then an operator and an operand for each pair); one it could not hold takes the
     // general path, which answers "too complex" as it always has.
     {
-        int32_t rowops[kShortRowPairs], operands[kShortRowPairs];
-        uint32_t shape = 0;
-        const int16_t rowpairs = rowshape(atom, at, rowops, operands, &shape);
-        if (rowpairs > 0 && saved + 2 * rowpairs + 1 <= operandstacksize - 1)
-            return shortreduce(context, atom, script, vartable, &first, rowpairs, rowops, operands, shape,
-                               count, value);
+        CompiledRow local;
+        if (const CompiledRow* row = rowat(atom + at, script, vartable, &local);
+            row && saved + 2 * row->pairs + 1 <= operandstacksize - 1) {
+            if (int16_t err = rowreduce(atom + at, script, vartable, &first, *row, value)) return err;
+            *count = at + row->count;
+            return 0;
+        }
     }
 
     // Collect the row: first operand, then (operator, operand) pairs. The operand stack is never
@@ -1001,47 +975,26 @@ void reseteval() {
 
 [[gnu::hot]] bool numbervalueat(Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                                 fred* value) {
-    // The first operand as readoperand reads it and copyfred copies it: a variable's cell (a number
-    // with no text handle, so the copy makes no handle), or a whole literal's; then the entry checks
-    // expression makes, which then meets no error of its own on these paths.
-    const fred* cell = nullptr;
-    NSDecimal literal;
-    if (!numberoperand(atom, script, vartable, &cell, &literal) || stackshort() ||
-        mainglobals.interpreter.exprdepth > operandstacksize - 2 ||
+    if (!isatomoperator(atom[1].id)) return numberoperand(atom, script, vartable, count, value);
+    // The entry checks expression makes, which then meets no error of its own on these paths.
+    if (stackshort() || mainglobals.interpreter.exprdepth > operandstacksize - 2 ||
         !validhandle(mainglobals.interpreter.operandstack))
         return false;
-    if (!isatomoperator(atom[1].id)) {
-        if (cell) {
-            *value = *cell;
-            if (value->kind != kFredOwner) {
-                value->kind = kFredOwner;
-                value->target = nilhandle;
-            }
-        } else {
-            *value = fred{};
-            value->kind = kFredOwner;
-            value->type = kFredInteger;
-            value->number = literal;
-        }
-        *count = 1;
-        return true;
-    }
-    // A short row of small whole numbers, worked as shortreduce and numberrow work it.
-    int32_t rowops[kShortRowPairs], operands[kShortRowPairs];
-    uint32_t shape = 0;
-    const int16_t pairs = rowshape(atom, 1, rowops, operands, &shape);
-    if (pairs == 0 || !(shape & kCompiledRowWhole) ||
-        mainglobals.interpreter.exprdepth + 2 * pairs + 1 > operandstacksize - 1)
+    // A row of small whole numbers, worked as rowreduce and numberrow work it.
+    CompiledRow local;
+    const CompiledRow* row = rowat(atom + 1, script, vartable, &local);
+    if (!row || !row->wholeable || !row->firstsimple ||
+        mainglobals.interpreter.exprdepth + 2 * row->pairs + 1 > operandstacksize - 1)
         return false;
-    int64_t v[kShortRowPairs + 1];
-    if (!nsdsmallwhole(cell ? &cell->number : &literal, &v[0])) return false;
-    for (int16_t k = 0; k < pairs; k++)
-        if (!smalloperand(atom + operands[k], script, vartable, &v[k + 1])) return false;
-    int64_t whole = 0;
-    if (!wholeproducts(v, pairs, rowops, &whole)) return false;
+    int64_t v[kRowPairs + 1];
+    if (!rowsmall(row->first, atom, script, vartable, &v[0])) return false;
+    for (int16_t k = 0; k < row->pairs; k++)
+        if (!rowsmall(row->operands[k], atom + 1 + row->operands[k].at, script, vartable, &v[k + 1]))
+            return false;
+    if (!wholesteps(*row, v)) return false;
     mainglobals.interpreter.missedword = nullptr;
-    wholerowcell(whole, pairs, value);
-    *count = operands[pairs - 1] + 1;
+    wholerowcell(v[0], row->pairs, value);
+    *count = 1 + row->count;
     return true;
 }
 

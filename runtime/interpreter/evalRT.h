@@ -9,8 +9,13 @@
 // `expression` reads operands with `factor` into a row on the one operand stack of 100 entries
 // (mainglobals.interpreter.operandstack, shared by every nesting of one line), then reduces the row by
 // operator class; "^" is right-associative, every other operator left-associative. Every operand is evaluated
-// before any operator is applied: "and" and "or" never skip one. A number literal is converted from
-// its text once and its decimal kept in its atom (marked converted), so a line run again reuses it.
+// before any operator is applied: "and" and "or" never skip one. The running handler's form keeps its
+// number literals' values, converted from their text when it was compiled; a literal of any other line is
+// converted where it is read.
+// A row of simple operands after the first operand (plain words and number literals, at most kRowPairs
+// operators) is reduced in the expression's own cells from what is read of it once (CompiledRow): the
+// running handler's form holds the rows of its lines, and a row of any other line is read where it is
+// met.
 //
 // Properties, constants, built-in functions, user properties, field contents, object references and
 // function messages belong to subsystems above or beside this one; they are reached through the hooks
@@ -19,7 +24,9 @@
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/core/hooks_language.h"
+#include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/frameRT.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/atomids.h"
@@ -30,6 +37,7 @@
 
 #include <cstdint>
 
+struct CompiledRow;
 struct ObjectDescriptor;
 struct ScriptContext;
 
@@ -67,19 +75,48 @@ inline bool simpleoperand(const Atom* a) {
 }
 // numbervalue for a value whose first operand is simple.
 bool numbervalueat(Atom* atom, const uint8_t* script, Handle vartable, int32_t* count, fred* value);
+// numbervalue for a simple operand with no operator after it, in line: the operand as `factor` reads it
+// and copyfred copies it, a variable's cell holding a number with no text handle (so the copy makes no
+// handle), or a whole literal the form keeps.
+[[gnu::always_inline]] inline bool numberoperand(const Atom* atom, const uint8_t* script, Handle vartable,
+                                                 int32_t* count, fred* value) {
+    if (!expressionready()) return false;
+    if (atom->id == atom_numdata) {
+        const NSDecimal* kept = keptliteral(atom);
+        if (!kept || NSDecimalExponent(kept) < 0 || nsdisnanform(kept)) return false;
+        *value = fred{};
+        value->kind = kFredOwner;
+        value->type = kFredInteger;
+        value->number = *kept;
+    } else {
+        const Handle found = wordcell(atom, script, vartable);
+        if (found == nilhandle) return false;
+        const fred* c = handfred(found);
+        if (!c || (c->type != kFredInteger && c->type != kFredFraction) || c->texthand) return false;
+        *value = *c;
+        if (value->kind != kFredOwner) {
+            value->kind = kFredOwner;
+            value->target = nilhandle;
+        }
+    }
+    *count = 1;
+    return true;
+}
 // `expression` at `atom` when its value is a number the evaluator makes without its operand stack: a
-// plain word naming a variable that holds a number and no text handle, a whole literal read before, or
+// plain word naming a variable that holds a number and no text handle, a whole literal the form keeps, or
 // a short row of "+", "-" and "*" over such operands whose every step stays a small whole number. True
 // with the same cell, count and effects as `expression` (the missed word cleared and the math result
 // set for each operator of a row); false, nothing changed but the look-ups' kept answers, for any other
 // value, which is then the evaluator's. The first operand is tested in line, so that a value of any
-// other form costs no call.
+// other form costs no call, and a lone operand is read in line.
 inline bool numbervalue(Atom* atom, const uint8_t* script, Handle vartable, int32_t* count, fred* value) {
-    return simpleoperand(atom) && numbervalueat(atom, script, vartable, count, value);
+    if (!simpleoperand(atom)) return false;
+    return isatomoperator(atom[1].id) ? numbervalueat(atom, script, vartable, count, value)
+                                      : numberoperand(atom, script, vartable, count, value);
 }
-// True, with its number, for a number literal the evaluator has read before (its value kept beside the
-// atom) whose value is whole: one that `expression` answers as an integral cell holding exactly that
-// number. False for any other atom, which is then the evaluator's.
+// True, with its number, for a number literal whose value the running handler's form keeps
+// (CompiledAtom::literal) and is whole: one that `expression` answers as an integral cell holding exactly
+// that number. False for any other atom, which is then the evaluator's.
 bool wholeliteral(const Atom* atom, NSDecimal* out);
 // One operand. 16 (no such variable) leaves the value untouched; 50 when the machine stack runs short.
 int16_t factor(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
@@ -97,10 +134,13 @@ int16_t miniexpression(HierSlot* context, Atom* atom, const uint8_t* script, Han
 
 // What the handler compiler reads once of a call and of a row (compiledRT.h), as the evaluator reads
 // them: the atoms of the call whose name is `atom`, from the name to the atom after the closing bracket
-// that matches its opening one, 0 when the line ends first; and the shape of the row of short arithmetic
-// that the operator `op` begins (the number of its operators, of "+", "-" and "*" alone), 0 for none.
+// that matches its opening one, 0 when the line ends first; and the row of simple operands that the
+// operator `op` begins (CompiledRow, its words' slots -1, its literals converted), false when the atoms
+// from `op` are no such row. The evaluator reads a row of a line of no form the same way when it meets it.
+// And a number literal's value converted from its spelling, false when it is no number.
 int32_t scancallspan(const Atom* atom);
-uint8_t arithmeticrowshape(const Atom* op);
+bool compilerow(Atom* op, const uint8_t* script, CompiledRow* row);
+bool spelleddecimal(const Atom* atom, const uint8_t* script, NSDecimal* out);
 
 // The precedence class of an operator atom (8 binds tightest); -1 for an atom that is no operator.
 int16_t operatorclass(int32_t op);

@@ -242,20 +242,6 @@ TEST_F(Eval, CountsCoverTheWholeExpression) {
     EXPECT_EQ(evaluate("").err, 3) << "an expression at the end of the line";
 }
 
-TEST_F(Eval, ANumberLiteralIsConvertedOnceAndKeptInItsAtom) {
-    Line line("5 + 1");
-    for (int pass = 0; pass < 3; pass++) {
-        fred v{};
-        int32_t count = 0;
-        ASSERT_EQ(expression(nullptr, line.atoms(), line.script(), nilhandle, &count, &v), 0);
-        EXPECT_EQ(evalkit::text(&v), "6") << "pass " << pass;
-        disposfred(&v);
-        EXPECT_EQ(line.atoms()[0].converted, 1u) << "converted and cached";
-        // Change the literal's spelling: a line run again uses the cached value, not the text.
-        HandlePtr(line.text)[0] = '7';
-    }
-}
-
 TEST_F(Eval, TheOperandStackHoldsOneHundredEntries) {
     // Each enclosing "1 + (" holds two entries while the inner one runs; the innermost "1 + 1" three.
     auto nested = [](int levels) {
@@ -408,9 +394,10 @@ TEST_F(Eval, ShortRowsGiveTheOperandStacksAnswers) {
 }
 
 // Rows whose operands hold numbers (variables whose cells are numbers, literals already converted) are
-// reduced in decimals, and rows of small whole numbers in machine integers; the same row with each
-// operand in parentheses takes the operand stack, which works every operator on cells. Over random rows
-// of the arithmetic operators (and a few others, which leave the row to the cells) on decimals of every
+// reduced in decimals, rows of small whole numbers in machine integers, and a comparison of two numbers
+// on their decimals; the same row with each operand in parentheses takes the operand stack, which works
+// every operator on cells. Over random rows of the arithmetic operators, comparisons (and "&", which
+// leaves the row to the cells) on decimals of every
 // form, near the limits of the short forms, fractions, wide numbers, zeros with a sign and the
 // not-a-number forms, both give the same error, the same cell to the byte, the same result text and the
 // same reports of the decimal layer, in the same order. numbervalue, which puts and the like ask first,
@@ -529,7 +516,8 @@ TEST_F(Eval, NumberRowsGiveTheOperandStacksAnswers) {
         }
     };
     const char* const literals[] = {"2", "0", "1", "7", "10", "4611686018427387903", "1.5", "1000000"};
-    const char* const ops[] = {"+", "+", "-", "-", "*", "*", "/", "div", "mod", "^", "&", "<"};
+    const char* const ops[] = {"+",   "+", "-", "-", "*", "*",  "/", "div",
+                               "mod", "^", "&", "<", "=", "<>", ">="};
     auto operand = [&]() -> std::string {
         if (pick(4) == 0) return literals[pick(sizeof literals / sizeof literals[0])];
         return "n" + std::to_string(pick(kVariables));
@@ -603,8 +591,7 @@ TEST_F(Eval, NumberRowsGiveTheOperandStacksAnswers) {
             wrapped += "(" + a + ")";
         }
         Line fast(plain), slow(wrapped);
-        // Twice each: the first pass converts the literals and keeps the row's shape, which the second
-        // then finds in their atoms.
+        // Twice each: the first pass converts the literals, which the second then finds in their atoms.
         // numbervalue, when it takes a row, answers as the evaluator does on the same state: the same
         // cell, count, result text, reports and missed word; when it leaves the row it changes none of
         // them. It runs first on each pass, so that the first pass finds the row as yet unread.
@@ -634,8 +621,8 @@ TEST_F(Eval, NumberRowsGiveTheOperandStacksAnswers) {
 }
 
 // A number row whose later operand names nothing leaves the row to the cells, which answer 16 naming
-// that word and the operator before it, as they do for the same row on a number held as text; the
-// first pass keeps the row's shape and the second reads it.
+// that word and the operator before it, as they do for the same row on a number held as text, on the
+// first pass and on the second, which finds the literals converted.
 TEST_F(Eval, AMissingOperandOfANumberRowIsNamed) {
     Vars vars;
     vars.set("t", "5");

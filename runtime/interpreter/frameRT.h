@@ -19,22 +19,20 @@
     return vars.id == f->table ? f : nullptr;
 }
 
-// What the compiler read of the atoms of the statement at `statement` when the running frame's executor
-// runs it on `vars`, its table (its record's `notes`, never null then): null for any other statement or
-// table.
-[[gnu::always_inline]] inline const CompiledAtom* statementnotes(const Atom* statement, Handle vars) {
-    const VarFrame* f = runningframe();
-    if (vars.id != f->table) return nullptr;
-    const CompiledStatement* s = f->statement;
-    return s->atom == statement ? s->notes : nullptr;
-}
-
 // What the compiler read of the atom in the frame's block; kNoAtom (no slot, span or row) for an atom of
 // no such block (another list's, or of a frame of no form).
 inline constexpr CompiledAtom kNoAtom{};
 [[gnu::always_inline]] inline const CompiledAtom* notein(const VarFrame& f, const Atom* atom) {
     const uintptr_t d = reinterpret_cast<uintptr_t>(atom) - reinterpret_cast<uintptr_t>(f.first);
     return d < f.bytes ? f.notes + d / sizeof(Atom) : &kNoAtom;
+}
+
+// The value the running handler's form keeps for the number literal (CompiledAtom::literal), null for
+// an atom of no block of the frame and for a literal whose spelling is no number.
+[[gnu::always_inline]] inline const NSDecimal* keptliteral(const Atom* literal) {
+    const VarFrame* f = runningframe();
+    const int32_t k = notein(*f, literal)->literal;
+    return k < 0 ? nullptr : f->literals + k;
 }
 
 // The handler the running handler's form holds for the function call whose name is `message`
@@ -57,10 +55,18 @@ inline constexpr CompiledAtom kNoAtom{};
     return notein(*runningframe(), bracket)->span;
 }
 
-// The shape the running handler's form holds for the row its operator `op` begins (CompiledAtom::row),
-// 0 when it holds none.
-[[gnu::always_inline]] inline uint8_t compiledrow(const Atom* op) {
-    return notein(*runningframe(), op)->row;
+// The row the running handler's form holds for the row its operator `op` begins (CompiledAtom::row), read
+// on `vars`, the frame's table, whose records its words' slots index: *known true when `op` lies in the
+// frame's block, which then holds every row of its lines (null: `op` begins none). *known false, and null,
+// for an atom of no block of the frame or for another table.
+[[gnu::always_inline]] inline const CompiledRow* keptrow(const Atom* op, Handle vars, bool* known) {
+    // The frame of no form has no block (kNoFrame), and table 0 no table's handle.
+    const VarFrame* f = runningframe();
+    const uintptr_t d = reinterpret_cast<uintptr_t>(op) - reinterpret_cast<uintptr_t>(f->first);
+    *known = vars.id == f->table && d < f->bytes;
+    if (!*known) return nullptr;
+    const int16_t row = f->notes[d / sizeof(Atom)].row;
+    return row < 0 ? nullptr : f->rows + row;
 }
 
 // The slot of the word in the running handler's frame when `vars` is that frame's table. -1 for any

@@ -396,8 +396,6 @@ void addatom(Handle list, Atom* atom, int32_t* count, int32_t* capacity) {
     if (need < 0 || need > GetHandleSize(list)) return;  // a capacity that lies
     atom->link = -1;
     atom->text = nullptr;
-    atom->converted = 0;
-    std::memset(&atom->decimal, 0, sizeof atom->decimal);
     std::memcpy(HandlePtr(list) + size_t(*count) * sizeof(Atom), atom, sizeof(Atom));
     (*count)++;
 }

@@ -22,8 +22,8 @@
 
 inline constexpr int32_t atomgrowth = 1024;  // atoms added each time a list is full
 
-// Appends a copy of *atom (its link set to -1, text null, decimal zero, not converted) at *count, growing the
-// list by 1,024 atoms when *count has reached *capacity. An atom that cannot be placed is dropped.
+// Appends a copy of *atom (its link set to -1, text null) at *count, growing the list by 1,024 atoms
+// when *count has reached *capacity. An atom that cannot be placed is dropped.
 void addatom(Handle list, Atom* atom, int32_t* count, int32_t* capacity);
 
 // Lexes a stop handle into `list`, whose size is the starting capacity; 0, or 37 when the list cannot

@@ -524,7 +524,6 @@ TEST_F(Lexer, ListsGrowAndEndSizedExactly) {
     EXPECT_EQ(atoms[7500].id, atom_endofhand);
     for (const Atom& a : atoms) {
         EXPECT_EQ(a.text, nullptr);
-        EXPECT_EQ(a.decimal.header, 0u);
     }
     DisposeHandle(stop);
     DisposeHandle(list);
@@ -566,7 +565,7 @@ TEST_F(Lexer, AListThatIsNoHandleAnswers37) {
     DisposeHandle(stop);
 }
 
-TEST(AtomLists, AddatomGrowsAndClearsTheCaches) {
+TEST(AtomLists, AddatomGrowsAndClearsLinkAndText) {
     Handle list = NewHandle(0);
     int32_t count = 0, capacity = 0;
     Atom a{};
@@ -575,8 +574,6 @@ TEST(AtomLists, AddatomGrowsAndClearsTheCaches) {
     a.offset = 12;
     a.link = 99;
     a.text = reinterpret_cast<const uint8_t*>("\x01x");
-    a.decimal.header = 0x0100;
-    a.decimal.mantissa[0] = 5;
     addatom(list, &a, &count, &capacity);
     EXPECT_EQ(count, 1);
     EXPECT_EQ(capacity, atomgrowth);
@@ -587,8 +584,6 @@ TEST(AtomLists, AddatomGrowsAndClearsTheCaches) {
     EXPECT_EQ(got.length, 4);
     EXPECT_EQ(got.link, -1);
     EXPECT_EQ(got.text, nullptr);
-    EXPECT_EQ(got.decimal.header, 0u);
-    EXPECT_EQ(got.decimal.mantissa[0], 0);
     // A capacity larger than the handle is not trusted.
     count = atomgrowth;
     capacity = atomgrowth + 5;

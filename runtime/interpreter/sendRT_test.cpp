@@ -171,7 +171,7 @@ TEST(SendRT, BindingErrors) {
     });
 }
 
-// A handler's block and each statement's end are found on the first call and kept in its atom list:
+// A handler's block and each statement's end are found on the first call and kept in its compiled form:
 // later calls of the same list take the same lines, whatever the arguments; a handler whose block has
 // no end keeps failing, and a handler beside it is not disturbed.
 TEST(SendRT, LaterCallsTakeTheSameLines) {

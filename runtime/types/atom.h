@@ -3,7 +3,6 @@
 // An atom list is a handle of Atoms with no count: atoms of id 0 end lines and an atom of id 1 ends the
 // list. The lexer (runtime/interpreter/lexRT.h) makes them; the value layer and the interpreter read them.
 #pragma once
-#include "platform/foundation/NSDecimal.h"
 #include "platform/memory/Memory.h"
 
 #include <cstddef>
@@ -18,10 +17,10 @@ struct Atom {
                           // the next name of the chain; try, catch, switch, case: the structure links
     int32_t offset;       // the first byte's position in the text
     const uint8_t* text;  // a short string standing for the atom's text, or null (the lexer: null)
-    NSDecimal decimal;    // a number atom's value once converted (the lexer: zero)
-    uint32_t converted;   // a number atom: 1 once the evaluator keeps its value in `decimal` (lexer: 0)
 };
-static_assert(sizeof(Atom) == 48, "Atom keeps its host layout");
+// A number atom's value is no field of its own: the compiled form of the handler it lies in keeps it
+// (runtime/interpreter/compiledRT.h), and a line of no form converts it where it is read.
+static_assert(sizeof(Atom) == 24, "Atom keeps its host layout");
 
 // A handle of Atoms ended by an atom of id 1.
 using AtomList = Handle;
