@@ -10,6 +10,7 @@
 #include "editor/uprop/upropMP_script.h"
 #include "editor/uprop/upropMP_tools.h"
 #include "editor/uprop/upropMP_window.h"
+#include "platform/resources/Resources.h"
 #include "platform/toolbox/Dialogs.h"
 #include "platform/toolbox/Menus.h"
 #include "runtime/dialogmenus/scriptdrawRT.h"
@@ -163,6 +164,15 @@ TEST_F(PropWindow, NoPropertiesOpensEmptyAndNewAddsTheFirst) {
     EXPECT_EQ(newpropname(S("first").data()), 0);
     initproplist();
     EXPECT_EQ(proprowcount(), 1);
+}
+
+TEST_F(PropWindow, TheWindowsAlertsHaveTheirTexts) {
+    for (const auto& [list, item] :
+         {std::pair{kPropAlertList, kMsgValueTooLarge}, std::pair{kMemoryAlertList, kMsgNoMemoryForValue}}) {
+        Str255 text{};
+        GetIndString(text, list, item);
+        EXPECT_GT(text[0], 0) << list << " " << item;
+    }
 }
 
 TEST_F(PropWindow, PrivateNamesAreNotListedAndEditsAreSavedOnSwitching) {
