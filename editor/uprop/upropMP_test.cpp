@@ -304,7 +304,17 @@ TEST_F(PropWindow, TypedTextIsDrawn) {
     const int32_t one = inkinpane();
     EXPECT_GT(one, 0);
     for (char c : std::string("line 1\rline 2")) propkey(uint8_t(c), false, false, list, &ended);
-    EXPECT_GT(inkinpane(), one + one / 2);
+    const int32_t two = inkinpane();
+    EXPECT_GT(two, one + one / 2);
+    // The window draws after every key into an offscreen it then disposes: the engine keeps its own
+    // port, and the keys typed between draws still show.
+    const GrafPtr own = _WERecOf(mainglobals.uprop.propedit)->hostPort;
+    for (char c : std::string(" and a longer third line typed fast")) {
+        propkey(uint8_t(c), false, false, list, &ended);
+        inkinpane();
+        ASSERT_EQ(_WERecOf(mainglobals.uprop.propedit)->hostPort, own) << c;
+    }
+    EXPECT_GT(inkinpane(), two + one);
 }
 
 TEST_F(PropWindow, TheWheelOverTheListScrollsTheList) {
