@@ -332,6 +332,9 @@ void mainpass() {
     // The menus are set up for the front window before the user can open them.
     menustate();
     redrawmenubar();
+    // What was drawn outside an update and held back by the economy flush reaches the screen before
+    // the wait, so the last key's drawing does not wait for the next event.
+    checkflush();
     // The events posted to the internal queue (the desktop's wheel turns among them) come first.
     EventRecord e{};
     const bool came = FetchEventFromInternalQueue(&e) || WaitNextEvent(everyEvent, &e, kMainLoopSleep);

@@ -194,6 +194,26 @@ void EconomyFlush(WindowRef window, RgnHandle region) {
     }
 }
 
+void checkflush() {
+    EditorShellState& shell = mainglobals.shell;
+    if (!shell.flushpending) return;
+    const uint64_t now = Microseconds() * 1000;
+    bool waiting = false;
+    for (const WindowRef window : WindowsFrontToBack()) {
+        const CGrafPtr port = GetWindowPort(window);
+        if (!QDIsPortBuffered(port) || !QDIsPortBufferDirty(port)) continue;
+        uint64_t last = 0;
+        if (GetWindowProperty(window, kFlushCreator, kFlushTag, sizeof last, &last) == noErr &&
+            now - last <= kEconomyFlushNanoseconds) {
+            waiting = true;
+            continue;
+        }
+        QDFlushPortBuffer(port, nilhandle);
+        SetWindowProperty(window, kFlushCreator, kFlushTag, sizeof now, &now);
+    }
+    shell.flushpending = waiting ? 1 : 0;
+}
+
 void myTransitionWindow(WindowRef window, bool show) {
     show ? ShowWindow(window) : HideWindow(window);
 }

@@ -57,6 +57,10 @@ inline constexpr uint64_t kEconomyFlushNanoseconds = 16666666;
 // 'DAVA'/'FTIM') is missing or a frame old, else the flush-pending flag is set; for another port the
 // region joins the port's dirty region and the flag is set.
 void EconomyFlush(WindowRef window, RgnHandle region);
+// The main loop's timed flush: while the flush-pending flag is set, flushes each shown window's
+// buffered port that holds unflushed drawing and whose last flush is a frame old (or missing); the
+// flag is cleared once no such port is left waiting.
+void checkflush();
 // Shows or hides the window (the platform has no transition effects: both preference settings show
 // and hide at once); `show` false hides.
 void myTransitionWindow(WindowRef window, bool show);

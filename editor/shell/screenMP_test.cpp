@@ -102,9 +102,31 @@ TEST(EditorScreen, EconomyFlushFlushesABufferedWindowOnceAFrame) {
     EconomyFlush(t.w, nilhandle);
     EXPECT_EQ(QDFlushCount(), before + 1) << "5 ms after the last: no second flush";
     EXPECT_EQ(mainglobals.shell.flushpending, 1);
+    checkflush();
+    EXPECT_EQ(QDFlushCount(), before + 1) << "the timed flush waits out the frame too";
+    EXPECT_EQ(mainglobals.shell.flushpending, 1) << "and keeps the flag for the next pass";
     flushedago(kEconomyFlushNanoseconds + 1000000);
     EconomyFlush(t.w, nilhandle);
     EXPECT_EQ(QDFlushCount(), before + 2) << "a frame after the last it flushes";
+}
+
+TEST(EditorScreen, TheTimedFlushShowsHeldBackDrawingOnceItsFrameIsPast) {
+    KeepState keep(mainglobals.shell.flushpending);
+    TestWindow held({100, 100, 200, 300}), clean({100, 400, 200, 600});
+    const Rect r{0, 0, 10, 10};
+    const uint64_t ago = Microseconds() * 1000 - kEconomyFlushNanoseconds - 1000000;
+    SetWindowProperty(held.w, FourCC("DAVA"), FourCC("FTIM"), sizeof ago, &ago);
+    QDFlushPortBuffer(GetWindowPort(clean.w), nilhandle);
+    QDAddRectToDirtyRegion(GetWindowPort(held.w), &r);
+    mainglobals.shell.flushpending = 0;
+    const int32_t before = QDFlushCount();
+    checkflush();
+    EXPECT_EQ(QDFlushCount(), before) << "nothing without the flag";
+    mainglobals.shell.flushpending = 1;
+    checkflush();
+    EXPECT_EQ(QDFlushCount(), before + 1) << "the dirty port only";
+    EXPECT_FALSE(QDIsPortBufferDirty(GetWindowPort(held.w)));
+    EXPECT_EQ(mainglobals.shell.flushpending, 0);
 }
 
 TEST(EditorScreen, ARectangleUnderTheMenuBarMovesBelowIt) {

@@ -10,6 +10,8 @@
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/Menus.h"
+#include "platform/time/Timing.h"
+#include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/WindowProperties.h"
 #include "platform/toolbox/Windows.h"
 #include "testing/state/keepstate.h"
@@ -214,6 +216,26 @@ TEST_F(EditorWindows, DraggingAWindowByAPixelChangesItsProject) {
     ASSERT_TRUE(getwind(w, &e));
     e.project = nullptr;
     putwind(&e);
+}
+
+TEST_F(EditorWindows, APassShowsTheDrawingTheEconomyFlushHeldBack) {
+    const WindowRef w = open();
+    mainpass();
+    const CGrafPtr port = GetWindowPort(w);
+    // A key's drawing outside an update, a moment after the last flush: held back, flag set.
+    const Rect r{0, 0, 10, 10};
+    const uint64_t now = Microseconds() * 1000;
+    SetWindowProperty(w, FourCC("DAVA"), FourCC("FTIM"), sizeof now, &now);
+    QDAddRectToDirtyRegion(port, &r);
+    EconomyFlush(w, nilhandle);
+    ASSERT_TRUE(QDIsPortBufferDirty(port));
+    ASSERT_EQ(mainglobals.shell.flushpending, 1);
+    // No further event comes: the passes show it without one once the frame is past (passes for a
+    // few frames' time at most).
+    const uint64_t until = now + 10 * kEconomyFlushNanoseconds;
+    while (QDIsPortBufferDirty(port) && Microseconds() * 1000 < until) mainpass();
+    EXPECT_FALSE(QDIsPortBufferDirty(port));
+    EXPECT_EQ(mainglobals.shell.flushpending, 0);
 }
 
 TEST_F(EditorWindows, TheListDropsWhatItDoesNotHold) {

@@ -10,6 +10,7 @@
 #include "editor/uprop/upropMP_script.h"
 #include "editor/uprop/upropMP_tools.h"
 #include "editor/uprop/upropMP_window.h"
+#include "platform/resources/Resources.h"
 #include "platform/toolbox/Dialogs.h"
 #include "platform/toolbox/Menus.h"
 #include "runtime/dialogmenus/scriptdrawRT.h"
@@ -165,6 +166,15 @@ TEST_F(PropWindow, NoPropertiesOpensEmptyAndNewAddsTheFirst) {
     EXPECT_EQ(proprowcount(), 1);
 }
 
+TEST_F(PropWindow, TheWindowsAlertsHaveTheirTexts) {
+    for (const auto& [list, item] :
+         {std::pair{kPropAlertList, kMsgValueTooLarge}, std::pair{kMemoryAlertList, kMsgNoMemoryForValue}}) {
+        Str255 text{};
+        GetIndString(text, list, item);
+        EXPECT_GT(text[0], 0) << list << " " << item;
+    }
+}
+
 TEST_F(PropWindow, PrivateNamesAreNotListedAndEditsAreSavedOnSwitching) {
     open({{"__hidden", "x"}, {"one", "1"}, {"two", "2"}});
     ASSERT_EQ(proprowcount(), 2);
@@ -294,7 +304,17 @@ TEST_F(PropWindow, TypedTextIsDrawn) {
     const int32_t one = inkinpane();
     EXPECT_GT(one, 0);
     for (char c : std::string("line 1\rline 2")) propkey(uint8_t(c), false, false, list, &ended);
-    EXPECT_GT(inkinpane(), one + one / 2);
+    const int32_t two = inkinpane();
+    EXPECT_GT(two, one + one / 2);
+    // The window draws after every key into an offscreen it then disposes: the engine keeps its own
+    // port, and the keys typed between draws still show.
+    const GrafPtr own = _WERecOf(mainglobals.uprop.propedit)->hostPort;
+    for (char c : std::string(" and a longer third line typed fast")) {
+        propkey(uint8_t(c), false, false, list, &ended);
+        inkinpane();
+        ASSERT_EQ(_WERecOf(mainglobals.uprop.propedit)->hostPort, own) << c;
+    }
+    EXPECT_GT(inkinpane(), two + one);
 }
 
 TEST_F(PropWindow, TheWheelOverTheListScrollsTheList) {

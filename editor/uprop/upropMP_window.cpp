@@ -147,14 +147,18 @@ void drawterec() {
     const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF}, black{0, 0, 0};
     RGBBackColor(&white);
     EraseRect(&v);
-    if (u.propedit) {
+    if (WERec* r = _WERecOf(u.propedit)) {
+        // The pane draws into the port it is drawn in (the window's offscreen, gone once the window
+        // has its pixels): the engine keeps its own port, which its keys and measures use between draws.
         GrafPtr port{};
         GetPort(&port);
-        if (WERec* r = _WERecOf(u.propedit)) r->hostPort = port;
+        const GrafPtr own = r->hostPort;
+        r->hostPort = port;
         RGBForeColor(&black);
         WEFeatureFlag(featureNoRedraw, weBitClear, u.propedit);
         WEUpdate(RgnHandle{}, u.propedit);
         WEFeatureFlag(featureNoRedraw, weBitSet, u.propedit);
+        r->hostPort = own;
     }
     RGBForeColor(&white);
     PaintRect(&u.cornerect);
