@@ -386,16 +386,8 @@ void createfield(Handle spots, Point pt, int16_t variant) {
     TextFont(t.font);
     TextFace(uint8_t(t.style));
     TextSize(t.size);
-    uint8_t packed[16];
-    emptypackedtext(packed);
-    const size_t trailer = sizeof packed - sizeof(TextTrailer);
-    poke16(packed, trailer + offsetof(TextTrailer, just), t.align);
-    poke16(packed, trailer + offsetof(TextTrailer, font), t.font);
-    poke16(packed, trailer + offsetof(TextTrailer, size), t.size);
-    poke16(packed, trailer + offsetof(TextTrailer, face), t.style);
-    Handle text = NewHandle(sizeof packed);
+    Handle text = settingstext(t);
     if (!HandleIsLive(text)) return;
-    std::memcpy(HandlePtr(text), packed, sizeof packed);
     SpotRecord s;
     newspot(spots, &s, style, spotfieldkind, 0, &r);
     setspotshowfill(&s, 1);

@@ -152,16 +152,8 @@ void createtext(Handle spots, Point pt) {
     band.end();
     if (localpt(pt, last, kTextSlack)) return;
     if (r.right - r.left < fi.widMax) r.right = int16_t(r.left + fi.widMax);
-    uint8_t packed[16];
-    emptypackedtext(packed);
-    const size_t trailer = sizeof packed - sizeof(TextTrailer);
-    poke16(packed, trailer + offsetof(TextTrailer, just), t.align);
-    poke16(packed, trailer + offsetof(TextTrailer, font), t.font);
-    poke16(packed, trailer + offsetof(TextTrailer, size), t.size);
-    poke16(packed, trailer + offsetof(TextTrailer, face), t.style);
-    Handle text = NewHandle(sizeof packed);
+    Handle text = settingstext(t);
     if (!HandleIsLive(text)) return;
-    std::memcpy(HandlePtr(text), packed, sizeof packed);
     SpotRecord s;
     newspot(spots, &s, spottextgraphic, 0, 0, &r);
     setspotshowpen(&s, 0);

@@ -7,9 +7,13 @@
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/mousetools/createRT.h"
+#include "runtime/recordstore/transMP_pack.h"
 #include "runtime/rendering/spotgeomRT.h"
+#include "runtime/types/layouts.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 namespace pellamy::pedit {
 
@@ -54,6 +58,20 @@ void doWindowTransition(WindowRef window, WindowRef other, int16_t action) {
         SetWindowBounds(window, &place);
     }
     myTransitionWindow(window, action == kTransitionShow);
+}
+
+Handle settingstext(const TextAttributeState& settings) {
+    uint8_t packed[16];
+    emptypackedtext(packed);
+    const size_t trailer = sizeof packed - sizeof(TextTrailer);
+    poke16(packed, trailer + offsetof(TextTrailer, just), settings.align);
+    poke16(packed, trailer + offsetof(TextTrailer, font), settings.font);
+    poke16(packed, trailer + offsetof(TextTrailer, size), settings.size);
+    poke16(packed, trailer + offsetof(TextTrailer, face), settings.style);
+    Handle text = NewHandle(sizeof packed);
+    if (!HandleIsLive(text)) return nilhandle;
+    std::memcpy(HandlePtr(text), packed, sizeof packed);
+    return text;
 }
 
 }  // namespace pellamy::pedit

@@ -3,6 +3,7 @@
 // rectangle being dragged, the strict emptiness test, the memory check with its alert and the zoom
 // with which a window opens out of (or closes into) another. Main thread only.
 #pragma once
+#include "editor/core/layoutdataMP.h"
 #include "platform/memory/MacTypes.h"
 #include "platform/quickdraw/QDTypes.h"
 
@@ -27,5 +28,9 @@ void doWindowTransition(WindowRef window, WindowRef other, int16_t action);
 // Where a window of the bounds is placed over the other's (global): centred across, a third of the
 // free height down.
 Rect alertplace(const Rect& window, const Rect& over);
+
+// A new object's empty text, its style trailer in the font, size, face and alignment of the text
+// settings; null when there is no memory for it.
+Handle settingstext(const TextAttributeState& settings);
 
 }  // namespace pellamy::pedit
