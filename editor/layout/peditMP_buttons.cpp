@@ -405,11 +405,7 @@ void createfield(Handle spots, Point pt, int16_t variant) {
 }
 
 void handlebutton(Handle spots, Point pt, LayoutTool tool) {
-    Pattern gray;
-    GetQDGlobalsGray(&gray);
-    PenNormal();
-    PenPat(&gray);
-    PenMode(patXor);
+    xorgraypen();
     if (tool == kToolArrow)
         selectspot(spots, pt);
     else if (tool == kToolPushButton)
@@ -424,11 +420,7 @@ void handlebutton(Handle spots, Point pt, LayoutTool tool) {
 }
 
 void handleindicator(Handle spots, Point pt, LayoutTool tool) {
-    Pattern gray;
-    GetQDGlobalsGray(&gray);
-    PenNormal();
-    PenPat(&gray);
-    PenMode(patXor);
+    xorgraypen();
     if (tool == kToolArrow)
         selectspot(spots, pt);
     else if (tool > 0 && tool < int16_t(std::size(kIndicatorTools)) && kIndicatorTools[tool])
@@ -437,11 +429,7 @@ void handleindicator(Handle spots, Point pt, LayoutTool tool) {
 }
 
 void handlefield(Handle spots, Point pt, LayoutTool tool) {
-    Pattern gray;
-    GetQDGlobalsGray(&gray);
-    PenNormal();
-    PenPat(&gray);
-    PenMode(patXor);
+    xorgraypen();
     switch (tool) {
     case kToolArrow:
         selectspot(spots, pt);

@@ -344,11 +344,7 @@ int32_t addspot(Handle spots, const SpotRecord* spot) {
 }
 
 void handledraw(Handle spots, Point pt, LayoutTool tool) {
-    Pattern gray;
-    GetQDGlobalsGray(&gray);
-    PenNormal();
-    PenPat(&gray);
-    PenMode(patXor);
+    xorgraypen();
     switch (tool) {
     case kToolArrow:
         selectspot(spots, pt);

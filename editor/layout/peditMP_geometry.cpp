@@ -7,6 +7,7 @@
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/mousetools/createRT.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/rendering/spotgeomRT.h"
 #include "runtime/types/layouts.h"
@@ -58,6 +59,14 @@ void doWindowTransition(WindowRef window, WindowRef other, int16_t action) {
         SetWindowBounds(window, &place);
     }
     myTransitionWindow(window, action == kTransitionShow);
+}
+
+void xorgraypen() {
+    Pattern gray;
+    GetQDGlobalsGray(&gray);
+    PenNormal();
+    PenPat(&gray);
+    PenMode(patXor);
 }
 
 Handle settingstext(const TextAttributeState& settings) {

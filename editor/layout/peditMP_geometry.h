@@ -29,6 +29,9 @@ void doWindowTransition(WindowRef window, WindowRef other, int16_t action);
 // free height down.
 Rect alertplace(const Rect& window, const Rect& over);
 
+// The pen of rubber bands and outlines while the mouse is followed: normal, gray, in exclusive-or.
+void xorgraypen();
+
 // A new object's empty text, its style trailer in the font, size, face and alignment of the text
 // settings; null when there is no memory for it.
 Handle settingstext(const TextAttributeState& settings);

@@ -6,6 +6,7 @@
 #include "editor/layout/peditMP.h"
 #include "editor/layout/peditMP_buttons.h"
 #include "editor/layout/peditMP_draw.h"
+#include "editor/layout/peditMP_geometry.h"
 #include "editor/layout/peditMP_inplace.h"
 #include "editor/layout/peditMP_overlay.h"
 #include "editor/layout/peditMP_panels.h"
@@ -100,11 +101,7 @@ void paintclick(Handle spots, Point card, LayoutTool tool) {
         if (const int16_t paint = painttool(tool)) mainglobals.hooks.paint.handlepaint(spots, card, paint);
         return;
     }
-    Pattern gray;
-    GetQDGlobalsGray(&gray);
-    PenNormal();
-    PenPat(&gray);
-    PenMode(patXor);
+    xorgraypen();
     selectspot(spots, card);
     PenNormal();
 }

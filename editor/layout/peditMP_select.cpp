@@ -8,6 +8,7 @@
 #include "editor/core/messagesMP.h"
 #include "editor/layout/peditMP.h"
 #include "editor/layout/peditMP_edit.h"
+#include "editor/layout/peditMP_geometry.h"
 #include "editor/layout/peditMP_info.h"
 #include "editor/layout/peditMP_objects.h"
 #include "editor/layout/peditMP_overlay.h"
@@ -377,11 +378,7 @@ void mapspot(Handle list, int32_t index, const Rect& r, int16_t scale) {
 void gatherspot(Handle list, Point start) {
     const bool cross = crosshairon();
     const bool shift = (clickmodifiers() & shiftKey) != 0;
-    Pattern gray;
-    GetQDGlobalsGray(&gray);
-    PenNormal();
-    PenPat(&gray);
-    PenMode(patXor);
+    xorgraypen();
     Rect marquee{start.v, start.h, start.v, start.h};
     if (cross) ovlcrosshair(marquee, true);
     MouseTracker tracker = starttracking(start);
