@@ -139,6 +139,19 @@ void scrolltext() {
     te.WEUpdate(nilhandle, we);
 }
 
+// Sets the bar to the field's range, value and page (and rectangle, when given), shows it active and
+// draws it.
+void showbar(ControlRef c, const Rect* bounds, int32_t v, int32_t lo, int32_t hi, int32_t page) {
+    if (bounds) SetControlBounds(c, bounds);
+    SetControl32BitMinimum(c, lo);
+    SetControl32BitMaximum(c, hi);
+    SetControl32BitValue(c, v);
+    ShowControl(c);
+    SetControlViewSize(c, page);
+    HiliteControl(c, 0);
+    Draw1Control(c);
+}
+
 }  // namespace
 
 int16_t fieldbarwidth(const uint8_t* spot) {
@@ -355,18 +368,9 @@ void controlup(Handle spots, int32_t* value, int32_t* minimum, int32_t* maximum,
     const ControlRef c = recordbar(we, kBarVertical);
     bars().globcontrolV = c;
     if (!c) return;
-    if (setbounds) {
-        Rect r;
-        pedit::controlrect(spotbytes(&s), &r);
-        SetControlBounds(c, &r);
-    }
-    SetControl32BitMinimum(c, lo);
-    SetControl32BitMaximum(c, hi);
-    SetControl32BitValue(c, v);
-    ShowControl(c);
-    SetControlViewSize(c, page);
-    HiliteControl(c, 0);
-    Draw1Control(c);
+    Rect r{};
+    if (setbounds) pedit::controlrect(spotbytes(&s), &r);
+    showbar(c, setbounds ? &r : nullptr, v, lo, hi, page);
     if (value) *value = v;
     if (minimum) *minimum = lo;
     if (maximum) *maximum = hi;
@@ -385,18 +389,9 @@ void hcontrolup(Handle spots, int32_t* value, int32_t* minimum, int32_t* maximum
     const ControlRef c = recordbar(we, kBarHorizontal);
     bars().globcontrolH = c;
     if (!c) return;
-    if (setbounds) {
-        Rect r;
-        hbarrect(spotbytes(&s), &r);
-        SetControlBounds(c, &r);
-    }
-    SetControl32BitMinimum(c, lo);
-    SetControl32BitMaximum(c, hi);
-    SetControl32BitValue(c, v);
-    ShowControl(c);
-    SetControlViewSize(c, page);
-    HiliteControl(c, 0);
-    Draw1Control(c);
+    Rect r{};
+    if (setbounds) hbarrect(spotbytes(&s), &r);
+    showbar(c, setbounds ? &r : nullptr, v, lo, hi, page);
     if (value) *value = v;
     if (minimum) *minimum = lo;
     if (maximum) *maximum = hi;
