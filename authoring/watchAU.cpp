@@ -63,14 +63,20 @@ Rect buttonrect(int16_t i) {
     return Rect{4, left, int16_t(kStripHeight - 4), int16_t(left + kButtonWidth)};
 }
 
-void drawvariablewatcher(WindowRef w) {
-    const AuthoringOwn& own = authoringown();
+// Erases the watcher's window and sets the watchers' text: the window's port rectangle.
+Rect beginwatcher(WindowRef w) {
     Rect port{};
     GetWindowPortBounds(w, &port);
     EraseRect(&port);
     TextFont(kWatcherFont);
     TextSize(kWatcherSize);
     TextFace(0);
+    return port;
+}
+
+void drawvariablewatcher(WindowRef w) {
+    const AuthoringOwn& own = authoringown();
+    const Rect port = beginwatcher(w);
     for (int16_t i = 0; i < kButtonCount; i++) {
         const Rect r = buttonrect(i);
         FrameRect(&r);
@@ -98,12 +104,7 @@ void drawvariablewatcher(WindowRef w) {
 
 void drawmessagewatcher(WindowRef w) {
     const AuthoringOwn& own = authoringown();
-    Rect port{};
-    GetWindowPortBounds(w, &port);
-    EraseRect(&port);
-    TextFont(kWatcherFont);
-    TextSize(kWatcherSize);
-    TextFace(0);
+    const Rect port = beginwatcher(w);
     drawtext(6, int16_t(kHeaderHeight - 5), "Filter: " + own.filter);
     MoveTo(0, kHeaderHeight);
     LineTo(port.right, kHeaderHeight);
