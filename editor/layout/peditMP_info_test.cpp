@@ -157,7 +157,7 @@ TEST_F(InfoDialogs, AFieldTurnedIntoAListLosesItsObjects) {
     selectonly({kWords});
     answer("42\n1\n");
     EXPECT_EQ(infospot(spots), 0);
-    EXPECT_EQ(spot(kWords).style, 302);
+    EXPECT_EQ(int32_t(spot(kWords).style), 302);
     EXPECT_FALSE(uint32_t(spot(kWords).flags) & 0x4000000);
 }
 
@@ -167,8 +167,8 @@ TEST_F(InfoDialogs, CancelLeavesTheObjectAsItWas) {
     answer("7\n14\n2\n");
     EXPECT_EQ(infospot(spots), -1);
     const SpotRecord after = spot(kWords);
-    EXPECT_EQ(after.flags, before.flags);
-    EXPECT_EQ(after.style, before.style);
+    EXPECT_EQ(int32_t(after.flags), int32_t(before.flags));  // packed fields: compared by value
+    EXPECT_EQ(int16_t(after.style), int16_t(before.style));
 }
 
 TEST_F(InfoDialogs, TheRunGoesInListOrderAndStopsAtTheFirstCancel) {
@@ -178,9 +178,9 @@ TEST_F(InfoDialogs, TheRunGoesInListOrderAndStopsAtTheFirstCancel) {
     answer("10\n1\n8\n2\n7\n1\n");
     EXPECT_EQ(infospot(spots), -1);
     EXPECT_FALSE(uint32_t(spot(kFrame).flags) & 0x1);
-    EXPECT_EQ(spot(kFrame).selected, 0);
-    EXPECT_EQ(spot(kGo).selected, 1);
-    EXPECT_EQ(spot(kWords).flags, wordsflags);
+    EXPECT_EQ(int32_t(spot(kFrame).selected), 0);
+    EXPECT_EQ(int32_t(spot(kGo).selected), 1);
+    EXPECT_EQ(int32_t(spot(kWords).flags), wordsflags);
 }
 
 TEST_F(InfoDialogs, TheScriptButtonKeepsTheChangesAndEndsTheRun) {
@@ -196,8 +196,8 @@ TEST_F(InfoDialogs, TheScriptButtonKeepsTheChangesAndEndsTheRun) {
     answer("10\n3\n8\n1\n");
     EXPECT_EQ(infospot(spots), 7);
     EXPECT_FALSE(uint32_t(spot(kFrame).flags) & 0x1);
-    EXPECT_EQ(opened, spot(kFrame).id);
-    EXPECT_EQ(spot(kGo).flags, goflags);
+    EXPECT_EQ(opened, int32_t(spot(kFrame).id));
+    EXPECT_EQ(int32_t(spot(kGo).flags), goflags);
 }
 
 TEST_F(InfoDialogs, AButtonBecomesANativeControlWithItsStylesDefaults) {

@@ -197,8 +197,11 @@ TEST_F(PaintFixture, ThePatternEditorPicksEditsAndKeepsOnlyOnOK) {
     // The last palette cell is empty; pattern 9 (row 1 of column 1) is picked, its first row painted.
     DialogLines lines("click " + at(20, 110, 7, 7, 20) + "\nclick " + at(20, 110, 1, 1, 20) + "\npress " +
                       at(20, 20, 0, 0) + " to " + at(20, 20, 0, 7) + "\n1\n");
-    Pattern nine;
-    std::memcpy(nine.pat, HandlePtr(pen.patterns) + kPatternListHeader + 9 * kPatternBytes, 8);
+    // A list shorter than its 63 patterns is padded white when the editor opens.
+    Pattern nine{};
+    const Size at9 = kPatternListHeader + 9 * kPatternBytes;
+    if (GetHandleSize(pen.patterns) >= at9 + kPatternBytes)
+        std::memcpy(nine.pat, HandlePtr(pen.patterns) + at9, 8);
     editpat();
     EXPECT_EQ(pen.fillpattern, 9);
     ASSERT_GE(GetHandleSize(pen.patterns), kPatternListHeader + kPatternCount * kPatternBytes);
