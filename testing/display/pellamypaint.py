@@ -175,9 +175,12 @@ def main():
             drag(env, wid, card(*PATTERNED[:2]), card(*PATTERNED[2:]))
             time.sleep(0.5)
             shot("patterned")
-            # The arrow closes the bitmap; then the layout is saved.
+            # The arrow closes the bitmap; then the layout is saved. The pointer leaves the palette first,
+            # onto the card right of the bitmap, so that the slot's tip goes.
             tool(1)
             time.sleep(0.5)
+            xdo(env, "mousemove", "--window", wid, str(CARD_LEFT + BITMAP[2] + 40), str(bar + CARD_TOP + 250))
+            time.sleep(1.0)
             xdo(env, "key", "ctrl+s")
             time.sleep(1.5)
             saved = shot("saved")
