@@ -245,7 +245,8 @@ int16_t dumpspot(Handle list, int16_t cls) {
         std::memcpy(HandlePtr(gone) + at, spotat(list, i), kSpot);
         forgetlive(list, i);
         const int32_t n = count(list);
-        std::memmove(spotat(list, i), spotat(list, i) + kSpot, size_t((n - i - 1) * kSpot));
+        if (const int32_t after = n - i - 1; after > 0)
+            std::memmove(spotat(list, i), spotat(list, i) + kSpot, size_t(after) * size_t(kSpot));
         SetHandleSize(list, (n - 1) * kSpot);
     }
     pellamy::dumpspot(gone);
@@ -261,7 +262,8 @@ void squashutil(Handle list, int32_t index) {
     std::memcpy(HandlePtr(gone), spotat(list, index), kSpot);
     forgetlive(list, index);
     const int32_t n = count(list);
-    std::memmove(spotat(list, index), spotat(list, index) + kSpot, size_t((n - index - 1) * kSpot));
+    if (const int32_t after = n - index - 1; after > 0)
+        std::memmove(spotat(list, index), spotat(list, index) + kSpot, size_t(after) * size_t(kSpot));
     SetHandleSize(list, (n - 1) * kSpot);
     pellamy::dumpspot(gone);
 }

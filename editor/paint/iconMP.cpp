@@ -212,7 +212,9 @@ bool cursorfilter(void* context, InfoDialog*, const InfoDialogEvent& ev, int16_t
 }
 
 void readcursor(Handle data, CursorEdit* e) {
+    if (GetHandleSize(data) < 2 * kCursorPlaneBytes + 4) return;
     const uint8_t* p = HandlePtr(data);
+    if (!p) return;
     std::memcpy(e->image, p, kCursorPlaneBytes);
     std::memcpy(e->mask, p + kCursorPlaneBytes, kCursorPlaneBytes);
     e->hotv = std::clamp<int16_t>(be16(p + 2 * kCursorPlaneBytes), 0, kCursorSide - 1);
