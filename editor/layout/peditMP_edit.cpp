@@ -42,8 +42,6 @@ constexpr int16_t kLayoutTexts = 1004, kEditorTexts = 1000, kRedoTexts = 1007;
 constexpr int16_t kUndoText = 3, kCantUndoText = 4, kRedoText = 12, kCantRedoText = 13;
 constexpr int16_t kNoMemoryToCopy = 20, kNoMemoryToPaste = 21, kNoMemoryForPicture = 64,
                   kPictureTooLarge = 33;
-// The bytes of a colour table of 256 entries.
-constexpr int32_t kClutBytes = 2064;
 // The multicolumn flag of list fields.
 constexpr int32_t kMulticolumn = 0x40000000;
 // No graphics exporter for the picture's TIFF.

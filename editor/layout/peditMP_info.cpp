@@ -41,7 +41,7 @@ constexpr int16_t kGraphicKind = 0, kButtonKind = 1, kFieldKind = 2;
 constexpr int16_t kFieldRect = 4, kFieldShadow = 5, kFieldProps = 6, kFieldName = 24, kFieldTabLabel = 37,
                   kFieldTabSize = 38, kFieldFirstStyle = 40, kFieldLastStyle = 43, kFieldBarLabel = 44,
                   kFieldFirstBar = 45, kFieldLastBar = 47, kFieldReadOnly = 48;
-constexpr int16_t kRectangleField = 300, kScrollingField = 301, kListField = 302, kScrollingList = 303;
+constexpr int16_t kRectangleField = 300, kScrollingField = 301, kScrollingList = 303;
 constexpr uint32_t kLockedFlag = 0x1000, kAllowObjectsFlag = 0x4000000;
 constexpr uint8_t kReadOnlyBit = 4;
 // A packed text of one style element: its characters begin after the count and that element.

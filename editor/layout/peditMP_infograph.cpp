@@ -40,8 +40,6 @@ constexpr int16_t kLineStyle = 103, kBitmapStyle = 105, kGroupStyle = 108, kFirs
 constexpr int16_t kPictureStyles[] = {100, 101, 102, 104, 106, 107};
 constexpr int16_t kMaskMode = -1, kSrcCopy = 0;
 constexpr uint16_t kColourBitmap = 0x8000;
-// The layer's objects copied twice over and the picture: what must be free besides.
-constexpr int32_t kPictureReserve = 40000;
 
 // The picture data options' items and their qualities.
 constexpr int16_t kKeepPath = 3, kFirstQuality = 4, kLastQuality = 10;
