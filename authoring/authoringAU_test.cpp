@@ -191,7 +191,7 @@ TEST_F(Authoring, BreakpointsAndStepsStopWhereTheyShould) {
         SCOPED_TRACE(c.keys);
         typedfresh("put empty into card field \"Out\"");
         ASSERT_TRUE(togglebreakpoint(key, c.breakline));
-        EXPECT_EQ(mainglobals.interpreter.debugging, 1);
+        EXPECT_EQ(authoringown().listening, 1);
         for (const char* k = c.keys; *k; k++) postkey(uint8_t(*k));
         typedfresh("send mouseUp to button \"Go\"");
         EXPECT_EQ(out(), c.shown);
@@ -201,12 +201,12 @@ TEST_F(Authoring, BreakpointsAndStepsStopWhereTheyShould) {
     }
     // No breakpoint, no watcher: the executor is not asked.
     closewatcher(authoringown().variablewatcher);
-    EXPECT_EQ(mainglobals.interpreter.debugging, 0);
+    EXPECT_EQ(authoringown().listening, 0);
 }
 
 TEST_F(Authoring, TheMessageWatcherListsTheMessagesInOrderAndFilters) {
     openmessagewatcher();
-    EXPECT_EQ(mainglobals.interpreter.debugging, 1);
+    EXPECT_EQ(authoringown().listening, 1);
     typedfresh("send mouseUp to button \"Go\"");
     std::vector<std::string> names;
     for (const WatchedMessage& m : filteredmessages()) names.push_back(m.name);
@@ -236,7 +236,7 @@ TEST_F(Authoring, TheMessageWatcherListsTheMessagesInOrderAndFilters) {
     EXPECT_EQ(down->target, up->target);
     EXPECT_NE(up->target.find("button"), std::string::npos) << up->target;
     closewatcher(authoringown().messagewatcher);
-    EXPECT_EQ(mainglobals.interpreter.debugging, 0);
+    EXPECT_EQ(authoringown().listening, 0);
     EXPECT_TRUE(authoringown().messages.empty());
 }
 

@@ -2,8 +2,9 @@
 // authoring program's start-up fills with these), the breakpoints, stepping, and what the two watcher
 // windows show.
 //
-// The executor and the sends report only while mainglobals.interpreter.debugging is set: while a
-// breakpoint is set, a step is under way or a watcher window is open (`listen` keeps the flag). Before
+// The executor and the sends report at every statement, failure, handler's end and send; the debugger
+// hears them only while it listens: while a breakpoint is set, a step is under way or a watcher window
+// is open (`listen` keeps the flag in the debugger's record). Before
 // each statement the debugger stops at a breakpoint's line or at the statement a step ends at: it opens
 // the script at that line, fills the variable watcher and waits for the user (step, step into, step
 // out, run, or stop, which ends the running handlers). Main thread only.
@@ -30,7 +31,7 @@ bool hasbreakpoint(std::string_view owner, int32_t line);
 // Drops every breakpoint.
 void clearbreakpoints();
 
-// Sets mainglobals.interpreter.debugging from the debugger's state (see above).
+// Sets the debugger's listening flag from its state (see above).
 void listen();
 
 // ---- from a stop ----

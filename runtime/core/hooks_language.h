@@ -137,18 +137,25 @@ struct ErrorHooks {
     int16_t (*closeprintjob)() = nullptr;
 };
 
-// The script debugger's reports (the authoring program's debugger; the player's answer nothing), made
-// only while mainglobals.interpreter.debugging is set.
+// The script debugger's reports, made at every statement, failure, handler's end and send: the
+// authoring program's debugger hears them; the player has none, and its answers (the record's own,
+// which a record no start-up filled gives too) run every statement and note nothing.
+inline int16_t nodebugstatement(HierSlot*, Atom*, Handle) {
+    return 0;
+}
+inline void nodebugfailed(HierSlot*, Atom*, int16_t) {}
+inline void nodebugexited(HierSlot*, Atom*, Handle, int16_t) {}
+inline void nodebugmessage(HierSlot*, const Atom*, const uint8_t*) {}
 struct DebugHooks {
     // Before a statement of the handler running in `slot` (`vars` its table): 0 runs it; any other
     // answer ends the block with it, as a statement's result would.
-    int16_t (*statement)(HierSlot* slot, Atom* stmt, Handle vars) = nullptr;
+    int16_t (*statement)(HierSlot* slot, Atom* stmt, Handle vars) = nodebugstatement;
     // The statement at `stmt` answered the error `err` (positive).
-    void (*failed)(HierSlot* slot, Atom* stmt, int16_t err) = nullptr;
+    void (*failed)(HierSlot* slot, Atom* stmt, int16_t err) = nodebugfailed;
     // The handler named at `name` in `slot` ends with the answer `r` (its table still there).
-    void (*exited)(HierSlot* slot, Atom* name, Handle vars, int16_t r) = nullptr;
+    void (*exited)(HierSlot* slot, Atom* name, Handle vars, int16_t r) = nodebugexited;
     // A message (its name atom in `text`) is sent along the path from `start`.
-    void (*message)(HierSlot* start, const Atom* message, const uint8_t* text) = nullptr;
+    void (*message)(HierSlot* start, const Atom* message, const uint8_t* text) = nodebugmessage;
 };
 
 // The services of the message box and the menus that the senders call (senderRT.h).

@@ -140,9 +140,6 @@ struct InterpreterState {
     uint8_t lockerrordialogs = 0;  // lockErrorDialogs
     uint8_t lockmessages = 0;      // lockMessages
     Point transitionloc{};         // transitionLoc: where windows zoom from; (0, 0) none
-    // The script debugger listens (a watcher window is open or a breakpoint is set): the executor and
-    // the sends report to mainglobals.hooks.debug only while this is set.
-    uint8_t debugging = 0;
 
     // ---- comparison and variable names ----
     int16_t intlcompare = 0;          // intlCompare: order texts by the locale's collation

@@ -382,8 +382,8 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
         // one an earlier statement met and left behind.
         clearerrorwords();
         *running = s;
-        if (mainglobals.interpreter.debugging) [[unlikely]]
-            if (const int16_t stop = mainglobals.hooks.debug.statement(slot, stmt, vars)) return stop;
+        if (const int16_t stop = mainglobals.hooks.debug.statement(slot, stmt, vars)) [[unlikely]]
+            return stop;
         int16_t r = 0;
         if (s->kind == CompiledKind::routine) {
             r = s->fn(&st, stmt);
@@ -391,8 +391,7 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
             r = sendstatementcommand(slot, stmt, st.text, vars, reserved, s->row);
             if (r > 0) post(&st, stmt);
         }
-        if (r > 0 && mainglobals.interpreter.debugging) [[unlikely]]
-            mainglobals.hooks.debug.failed(slot, stmt, r);
+        if (r > 0) mainglobals.hooks.debug.failed(slot, stmt, r);
         if (r != 0) return r;
 
         // The player's check answers most calls with no tick count by counting them: that count is made

@@ -824,8 +824,7 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count
     int16_t r = body >= blockend ? 0
                 : form           ? runcompiled(form, slot, name, body, blockend, table, result, &frame)
                                  : runblock(slot, name, body, blockend, table, result);
-    if (mainglobals.interpreter.debugging) [[unlikely]]
-        mainglobals.hooks.debug.exited(slot, name, table, r);
+    mainglobals.hooks.debug.exited(slot, name, table, r);
     own.frame = outer;
     // An entry still held after this hold is given back keeps the handler's atom list and text.
     const bool live = releasehierkept(&running, hold);
@@ -898,8 +897,7 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
     pacing();
     if (stackshort(kStackReserve)) return kErrNoStack;
     if (!start || !message) return kErrNotHandled;
-    if (mainglobals.interpreter.debugging) [[unlikely]]
-        mainglobals.hooks.debug.message(start, message, text);
+    mainglobals.hooks.debug.message(start, message, text);
 
     // The level: pushed for every kind but a statement, which takes over the innermost one.
     bool pushed = kind != kLevelStatement || mainglobals.interpreter.leveldepth < 0;

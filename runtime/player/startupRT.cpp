@@ -505,15 +505,14 @@ const StartupInstall kStartupInstalls[] = {
          };
          return int16_t(0);
      }},
-    // The script debugger's reports: the player has no debugger, and never asks for them (the flag
-    // that does stays 0); its answers run every statement and note nothing.
+    // The script debugger's reports: the player has no debugger; its answers run every statement and
+    // note nothing.
     {"debughooks", "interpreter",
      [] {
-         mainglobals.hooks.debug =
-             DebugHooks{.statement = [](HierSlot*, Atom*, Handle) { return int16_t(0); },
-                        .failed = [](HierSlot*, Atom*, int16_t) {},
-                        .exited = [](HierSlot*, Atom*, Handle, int16_t) {},
-                        .message = [](HierSlot*, const Atom*, const uint8_t*) {}};
+         mainglobals.hooks.debug = DebugHooks{.statement = nodebugstatement,
+                                              .failed = nodebugfailed,
+                                              .exited = nodebugexited,
+                                              .message = nodebugmessage};
          return int16_t(0);
      }},
     // The senders show values on the terminal's message box while there is no screen.
