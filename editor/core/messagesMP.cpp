@@ -3,6 +3,7 @@
 
 #include "editor/core/mainglobalsMP.h"
 #include "platform/resources/Resources.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/toolbox/Dialogs.h"
 
 #include <cstring>
@@ -18,6 +19,17 @@ constexpr uint8_t kReturn = 13;
 void editorstring(int16_t list, int16_t item, StringPtr out) {
     out[0] = 0;
     GetIndString(out, list, item);
+}
+
+std::string romantext(ConstStr255Param text) {
+    return text && text[0] ? TextConvert(kTextEncodingMacRoman, kTextEncodingUTF8, text + 1, text[0])
+                           : std::string();
+}
+
+std::string editortext(int16_t list, int16_t item) {
+    Str255 s;
+    editorstring(list, item, s);
+    return romantext(s);
 }
 
 void setmessageparam(ConstStr255Param text) {

@@ -7,6 +7,7 @@
 #include "platform/memory/Memory.h"
 
 #include <cstdint>
+#include <string>
 
 namespace pellamy {
 
@@ -17,6 +18,10 @@ inline constexpr int16_t kEditorNames = 1014;     // file and folder names
 
 // Item `item` of string list `list`; empty when missing.
 void editorstring(int16_t list, int16_t item, StringPtr out);
+// A text of the editor's resources (MacRoman, a Pascal string) as UTF-8; empty for null.
+std::string romantext(ConstStr255Param text);
+// Item `item` of string list `list` as UTF-8; empty when missing.
+std::string editortext(int16_t list, int16_t item);
 // Sets the text that "^0" of a message stands for.
 void setmessageparam(ConstStr255Param text);
 // The message with "^0" replaced by the parameter.

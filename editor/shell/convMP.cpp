@@ -116,20 +116,9 @@ void notemessage(int16_t list, int16_t item) {
 
 namespace {
 
-std::string utf8(ConstStr255Param s) {
-    Str255 t;
-    std::memcpy(t, s, size_t(s[0]) + 1);
-    macroman2utfstr(t);
-    return std::string(reinterpret_cast<const char*>(t + 1), t[0]);
-}
-std::string listtext(int16_t list, int16_t item) {
-    Str255 t;
-    editorstring(list, item, t);
-    return utf8(t);
-}
 std::string fourcc(ResType type) {
     Str255 t = {4, uint8_t(type >> 24), uint8_t(type >> 16), uint8_t(type >> 8), uint8_t(type)};
-    return utf8(t);
+    return romantext(t);
 }
 
 // The custom dialog: the three columns of check boxes as the rows of one list, the project's first,
@@ -139,22 +128,22 @@ std::string fourcc(ResType type) {
 int16_t customflags(int16_t preset) {
     EditorShellState& s = imp();
     ListDialog d;
-    d.title = listtext(kCustomDialog, kCustomTitle);
-    d.prompt = listtext(kCustomDialog, kCustomPrompt);
+    d.title = editortext(kCustomDialog, kCustomTitle);
+    d.prompt = editortext(kCustomDialog, kCustomPrompt);
     d.onlyone = false;
     d.doubleclickok = false;
     for (int16_t column = 0; column < kChoiceColumns; column++) {
-        const std::string where = listtext(kCustomDialog, int16_t(kCustomProject + column));
+        const std::string where = editortext(kCustomDialog, int16_t(kCustomProject + column));
         for (int16_t bit = 1; bit <= kMaskTypedBits + 1; bit++) {
             const std::string type =
-                bit <= kMaskTypedBits ? fourcc(kMaskTypes[bit - 1]) : listtext(kCustomDialog, kCustomOther);
+                bit <= kMaskTypedBits ? fourcc(kMaskTypes[bit - 1]) : editortext(kCustomDialog, kCustomOther);
             d.lines.push_back(where + type);
         }
     }
     d.count = 3;
-    d.buttons[0] = listtext(kCustomDialog, kCustomDefaults);
-    d.buttons[1] = listtext(kCustomDialog, kCustomCancel);
-    d.buttons[2] = listtext(kCustomDialog, kCustomOK);
+    d.buttons[0] = editortext(kCustomDialog, kCustomDefaults);
+    d.buttons[1] = editortext(kCustomDialog, kCustomCancel);
+    d.buttons[2] = editortext(kCustomDialog, kCustomOK);
     // The boxes of a mask in a column: the list's rows are 1-based, 13 a column.
     auto rowsof = [](uint16_t mask, int16_t column, std::vector<int32_t>* rows) {
         for (int16_t bit = 1; bit <= kMaskTypedBits + 1; bit++)
@@ -199,13 +188,13 @@ int16_t getflags(int16_t preset) {
     Str255 text, message, explanation;
     editorstring(kChoiceDialog, kChoicePrompt, text);
     splitmessage(text, message, explanation);
-    d.prompt = utf8(message);
-    d.explanation = utf8(explanation);
-    d.title = listtext(kChoiceDialog, kChoiceTitle);
+    d.prompt = romantext(message);
+    d.explanation = romantext(explanation);
+    d.title = editortext(kChoiceDialog, kChoiceTitle);
     d.count = 3;
-    d.buttons[0] = listtext(kChoiceDialog, kChoiceCustom);
-    d.buttons[1] = listtext(kChoiceDialog, kChoiceCancel);
-    d.buttons[2] = listtext(kChoiceDialog, kChoiceImport);
+    d.buttons[0] = editortext(kChoiceDialog, kChoiceCustom);
+    d.buttons[1] = editortext(kChoiceDialog, kChoiceCancel);
+    d.buttons[2] = editortext(kChoiceDialog, kChoiceImport);
     const int16_t item = RunButtonDialog(d);
     if (item == kDialogItemOther) return customflags(preset);
     return item == kDialogItemDefault ? 0 : 1;

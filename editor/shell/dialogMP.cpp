@@ -23,16 +23,6 @@ constexpr uint32_t kSuspendResumeMessage = 1, kResumeFlag = 1;
 // How long notify waits for the user to bring the editor forward: its default, in ticks.
 constexpr int32_t kNotifyDefault = 0;
 
-std::string utf8(const uint8_t* s) {
-    return s && s[0] ? TextConvert(kTextEncodingMacRoman, kTextEncodingUTF8, s + 1, s[0]) : std::string();
-}
-
-std::string listtext(int16_t list, int16_t item) {
-    Str255 s;
-    editorstring(list, item, s);
-    return utf8(s);
-}
-
 // What every alert does first: the editor is brought forward and the cursor is the arrow.
 void beforealert() {
     notify(kNotifyDefault);
@@ -51,8 +41,8 @@ ButtonDialog messagealert(int16_t list, int16_t item, int16_t kind) {
     ButtonDialog d;
     d.title = "Pellamy";
     d.icon = kind;
-    d.prompt = utf8(message);
-    d.explanation = utf8(explanation);
+    d.prompt = romantext(message);
+    d.explanation = romantext(explanation);
     return d;
 }
 
@@ -76,8 +66,8 @@ bool splitmessage(ConstStr255Param text, StringPtr message, StringPtr explanatio
 bool dowarning(int16_t list, int16_t item, int16_t kind) {
     ButtonDialog d = messagealert(list, item, kind);
     d.count = 2;
-    d.buttons[0] = listtext(kAlertTitleList, kCancelTitleItem);
-    d.buttons[1] = listtext(kAlertTitleList, kDefaultTitleItem);
+    d.buttons[0] = editortext(kAlertTitleList, kCancelTitleItem);
+    d.buttons[1] = editortext(kAlertTitleList, kDefaultTitleItem);
     d.cancel = !mainglobals.core.nocancelkey;
     beforealert();
     return run(d) == kAlertDefault;
@@ -85,7 +75,7 @@ bool dowarning(int16_t list, int16_t item, int16_t kind) {
 
 int16_t domessage(int16_t list, int16_t item, int16_t kind) {
     ButtonDialog d = messagealert(list, item, kind);
-    d.buttons[0] = listtext(kAlertTitleList, kDefaultTitleItem);
+    d.buttons[0] = editortext(kAlertTitleList, kDefaultTitleItem);
     d.cancel = false;
     beforealert();
     return run(d) > 0 ? int16_t(0) : int16_t(-1);
@@ -93,14 +83,14 @@ int16_t domessage(int16_t list, int16_t item, int16_t kind) {
 
 bool importalert(ConstStr255Param explanation, bool twobuttons) {
     ButtonDialog d = messagealert(kAlertTitleList, kImportMessageItem, twobuttons ? kNoteAlert : kStopAlert);
-    d.explanation = utf8(explanation);
+    d.explanation = romantext(explanation);
     if (twobuttons) {
         d.count = 2;
-        d.buttons[0] = listtext(kAlertTitleList, kCancelTitleItem);
-        d.buttons[1] = listtext(kAlertTitleList, kImportDefaultItem);
+        d.buttons[0] = editortext(kAlertTitleList, kCancelTitleItem);
+        d.buttons[1] = editortext(kAlertTitleList, kImportDefaultItem);
         d.cancel = !mainglobals.core.nocancelkey;
     } else {
-        d.buttons[0] = listtext(kAlertTitleList, kDefaultTitleItem);
+        d.buttons[0] = editortext(kAlertTitleList, kDefaultTitleItem);
         d.cancel = false;
     }
     beforealert();
@@ -116,14 +106,14 @@ int16_t doalert(int16_t list, int16_t messageitem, int16_t explanationitem, int1
     ButtonDialog d;
     d.title = "Pellamy";
     d.icon = kDialogIconPlain;
-    d.prompt = utf8(message);
-    d.explanation = utf8(explanation);  // an explanation that reads empty is none
-    const std::string deftitle = listtext(kAlertTitleList, defaultitem ? defaultitem : kDefaultTitleItem);
+    d.prompt = romantext(message);
+    d.explanation = romantext(explanation);  // an explanation that reads empty is none
+    const std::string deftitle = editortext(kAlertTitleList, defaultitem ? defaultitem : kDefaultTitleItem);
     // The buttons stand from left to right: the other, the cancel, the default.
     std::string titles[3];
     int16_t count = 0;
-    if (otheritem) titles[count++] = listtext(kAlertTitleList, otheritem);
-    if (cancelitem) titles[count++] = listtext(kAlertTitleList, cancelitem);
+    if (otheritem) titles[count++] = editortext(kAlertTitleList, otheritem);
+    if (cancelitem) titles[count++] = editortext(kAlertTitleList, cancelitem);
     titles[count++] = deftitle;
     for (int16_t i = 0; i < count; i++) d.buttons[i] = titles[i];
     d.count = count;
@@ -143,13 +133,14 @@ int16_t standardalert(int16_t icon, const uint8_t* text, const uint8_t* explanat
     ButtonDialog d;
     d.title = "Pellamy";
     d.icon = icon;
-    d.prompt = utf8(text);
-    d.explanation = utf8(explanation);
+    d.prompt = romantext(text);
+    d.explanation = romantext(explanation);
     const std::string first =
-        button1 && button1[0] ? utf8(button1) : listtext(kAlertTitleList, kDefaultTitleItem);
+        button1 && button1[0] ? romantext(button1) : editortext(kAlertTitleList, kDefaultTitleItem);
     if (buttons >= 2) {
         d.count = 2;
-        d.buttons[0] = button2 && button2[0] ? utf8(button2) : listtext(kAlertTitleList, kCancelTitleItem);
+        d.buttons[0] =
+            button2 && button2[0] ? romantext(button2) : editortext(kAlertTitleList, kCancelTitleItem);
         d.buttons[1] = first;
         d.cancel = !mainglobals.core.nocancelkey;
     } else {

@@ -37,17 +37,6 @@ namespace pellamy {
 
 namespace {
 
-std::string utf8(ConstStr255Param s) {
-    Str255 t;
-    std::memcpy(t, s, size_t(s[0]) + 1);
-    macroman2utfstr(t);
-    return std::string(reinterpret_cast<const char*>(t + 1), t[0]);
-}
-std::string listtext(int16_t list, int16_t item) {
-    Str255 t;
-    editorstring(list, item, t);
-    return utf8(t);
-}
 void setpstring(const std::string& s, StringPtr out) {
     out[0] = uint8_t(s.size() > 255 ? 255 : s.size());
     std::memcpy(out + 1, s.data(), out[0]);
@@ -67,8 +56,8 @@ std::vector<std::string> choosefiles(int16_t prompt, int16_t title, bool (*filte
                                      bool several, ChooserKind kind = ChooserKind::file) {
     Chooser c;
     c.kind = kind;
-    c.prompt = listtext(kAlertTitleList, prompt);
-    c.title = listtext(kAlertTitleList, title);
+    c.prompt = editortext(kAlertTitleList, prompt);
+    c.title = editortext(kAlertTitleList, title);
     c.accept = filter;
     c.multiple = several;
     ChooserAnswer answer;
@@ -254,7 +243,7 @@ void afterimport(const FSRef* project) {
 int16_t myNavGetImageDialog(ConstStr255Param prompt, StringPtr name, FSRef* ref) {
     Chooser c;
     c.kind = ChooserKind::file;
-    c.prompt = utf8(prompt);
+    c.prompt = romantext(prompt);
     c.title = kGraphicTitle;
     c.accept = myImagesFilterProc;
     ChooserAnswer answer;
