@@ -139,6 +139,30 @@ void scrolltext() {
     te.WEUpdate(nilhandle, we);
 }
 
+// Moves the bar by the part held: `step` for an arrow, `page` for a page, within 0 and its maximum;
+// the thumb has moved it already. Whether the text follows (not for a part of no bar).
+bool stepbar(ControlRef control, int16_t part, int32_t step, int32_t page) {
+    const int32_t value = GetControl32BitValue(control), maximum = GetControl32BitMaximum(control);
+    switch (part) {
+    case kPartUp:
+        if (value > 0) SetControl32BitValue(control, std::max<int32_t>(0, value - step));
+        return true;
+    case kPartDown:
+        if (value < maximum) SetControl32BitValue(control, std::min(maximum, value + step));
+        return true;
+    case kPartPageUp:
+        SetControl32BitValue(control, std::max<int32_t>(0, value - page));
+        return true;
+    case kPartPageDown:
+        SetControl32BitValue(control, std::min(maximum, value + page));
+        return true;
+    case kPartThumb:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Sets the bar to the field's range, value and page (and rectangle, when given), shows it active and
 // draws it.
 void showbar(ControlRef c, const Rect* bounds, int32_t v, int32_t lo, int32_t hi, int32_t page) {
@@ -456,52 +480,13 @@ void runhcontrol(Handle spots, Point pt) {
 }
 
 void controllscroll(ControlRef control, int16_t part) {
-    const int32_t page = bars().pinbot - bars().pintop;
-    const int32_t value = GetControl32BitValue(control), maximum = GetControl32BitMaximum(control);
-    switch (part) {
-    case kPartUp:
-        if (value > 0) SetControl32BitValue(control, std::max<int32_t>(0, value - kFieldArrowStep));
-        break;
-    case kPartDown:
-        if (value < maximum) SetControl32BitValue(control, std::min(maximum, value + kFieldArrowStep));
-        break;
-    case kPartPageUp:
-        SetControl32BitValue(control, std::max<int32_t>(0, value - page));
-        break;
-    case kPartPageDown:
-        SetControl32BitValue(control, std::min(maximum, value + page));
-        break;
-    case kPartThumb:
-        break;
-    default:
-        return;
-    }
-    scrolltext();
+    if (stepbar(control, part, kFieldArrowStep, bars().pinbot - bars().pintop)) scrolltext();
 }
 
 void hcontrollscroll(ControlRef control, int16_t part) {
     const int32_t width = GetWERecColumnWidth(openrecord());
     const int32_t page = width < 2 ? 10 : (bars().pinright - bars().pinleft) / width;
-    const int32_t value = GetControl32BitValue(control), maximum = GetControl32BitMaximum(control);
-    switch (part) {
-    case kPartUp:
-        if (value > 0) SetControl32BitValue(control, value - 1);
-        break;
-    case kPartDown:
-        if (value < maximum) SetControl32BitValue(control, value + 1);
-        break;
-    case kPartPageUp:
-        SetControl32BitValue(control, std::max<int32_t>(0, value - page));
-        break;
-    case kPartPageDown:
-        SetControl32BitValue(control, std::min(maximum, value + page));
-        break;
-    case kPartThumb:
-        break;
-    default:
-        return;
-    }
-    hscrolltext();
+    if (stepbar(control, part, 1, page)) hscrolltext();
 }
 
 void hscrolltext() {
