@@ -206,10 +206,13 @@ void setpicturecapture(int16_t on) {
     canvas().capturing = on;
 }
 
-void backspot(Handle spots) {
+namespace {
+
+// The objects of the list but the one at `skipped` (-1 none), each drawn or imaged into the port over the
+// theme's background, the port's visible region kept.
+void drawlist(Handle spots, int16_t skipped) {
     CanvasWindow window;
     const int16_t n = spotcount(spots);
-    if (n == 0) return;
     const CGrafPtr port = currport();
     const bool image = imaging();
     PrintProcs procs(port);
@@ -218,6 +221,7 @@ void backspot(Handle spots) {
     RgnHandle kept = NewRgn();
     GetPortVisibleRegion(port, kept);
     for (int16_t i = 0; i < n; i++) {
+        if (i == skipped) continue;
         if (image)
             pellamy::lowimagespots(kOutlineNone, spots, i, kept);
         else
@@ -227,26 +231,16 @@ void backspot(Handle spots) {
     DisposeRgn(kept);
 }
 
+}  // namespace
+
+void backspot(Handle spots) {
+    if (spotcount(spots) == 0) return;
+    drawlist(spots, -1);
+}
+
 void drawspot(Handle spots) {
     CanvasWindow window;
-    const int16_t n = spotcount(spots);
-    const CGrafPtr port = currport();
-    const bool image = imaging();
-    PrintProcs procs(port);
-    NormalizeThemeDrawingState();
-    themebackground(port);
-    RgnHandle vis = NewRgn();
-    GetPortVisibleRegion(port, vis);
-    const int16_t skipped = skippedindex(spots);
-    for (int16_t i = 0; i < n; i++) {
-        if (i == skipped) continue;
-        if (image)
-            pellamy::lowimagespots(kOutlineNone, spots, i, vis);
-        else
-            drawobject(kOutlineNone, spots, i, vis);
-    }
-    SetPortVisibleRegion(port, vis);
-    DisposeRgn(vis);
+    drawlist(spots, skippedindex(spots));
     if (drawpass().groupflag) return;
     drawopenfield(spots);
     drawopengraph(spots);
