@@ -123,7 +123,10 @@ TEST(EditorStoreCrash, AKillLeavesTheLastFlush) {
                 if (n % 50 == 49 && compactstar(c)) _exit(6);
             }
         }
-        while (!shared->opened) {
+        // The kill falls after a few saves of the child's, however slow the machine is, and then at
+        // any point of its work.
+        uint32_t want = 2 + rng() % 2;
+        while (!shared->opened || shared->flushes < want) {
             int status;
             if (waitpid(pid, &status, WNOHANG) == pid) FAIL() << "child ended " << status;
             usleep(100);
