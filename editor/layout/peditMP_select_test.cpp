@@ -12,6 +12,7 @@
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
+#include "platform/time/Timing.h"
 #include "runtime/rendering/spotfieldsRT.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,8 @@ static std::ostream& operator<<(std::ostream& o, const Rect& r) {
 
 namespace pellamy {
 namespace {
+
+uint64_t pressclock = 0;  // the stopped clock of a press
 
 // ---- the geometry helpers, on their own ----
 
@@ -172,6 +175,10 @@ struct SelectFixture : LayoutFixture {
     // The arrow pressed at `down` (card coordinates) with the keys, moved through `moves` and released
     // at the last of them: what selectspot answers.
     int16_t press(Point down, const std::vector<Point>& moves = {}, uint16_t keys = 0) {
+        // The clock stands still while the press is tracked, so that its release is as quick however
+        // slowly a loaded machine runs the tracking.
+        pressclock = Microseconds();
+        SetMicrosecondsClock([] { return pressclock; });
         const EventRecord d{mouseDown, 0, TickCount(), global(down), keys};
         PostHeadlessEvent(&d);
         Point last = down;
@@ -187,7 +194,9 @@ struct SelectFixture : LayoutFixture {
         mainglobals.shell.event = taken;
         // Every press is a first click: the double-click test sees no click before it.
         layoutstate().lastclicktime = TickCount() - 1000;
-        return selectspot(spots, down);
+        const int16_t answer = selectspot(spots, down);
+        SetMicrosecondsClock(nullptr);
+        return answer;
     }
     Rect bounds(int32_t i) const {
         SpotRecord s;
