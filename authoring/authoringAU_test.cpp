@@ -269,7 +269,8 @@ TEST_F(Authoring, AScriptErrorOpensTheScriptAtTheFailingLine) {
 
 TEST(AuthoringTable, ThePlayerTableKeepsItsStandInsAndTolvaneReplacesThem) {
     const std::vector<StartupInstall> table = authoringinstalls();
-    for (const char* name : {"debughooks", "editinghooks", "errorhooks", "commandtable"}) {
+    for (const char* name :
+         {"debughooks", "editinghooks", "errorhooks", "commandtable", "filtereditorhooks"}) {
         SCOPED_TRACE(name);
         const StartupInstall* player = findstartupinstall(name);
         ASSERT_TRUE(player);
@@ -364,7 +365,17 @@ TEST_F(Authoring, EditFiltersOpensTheEditorOnAGraphicThatShowsAPicture) {
                             Point{int16_t(b.top + 12), int16_t(b.left + 6 + 56 + 20)}, 0};
     ASSERT_EQ(editingevent(&click), 1);
     EXPECT_EQ(typedfresh("put the filters of graphic \"Pic\""), "second");
+    // By name, letter case aside, the filter chosen; a name the graphic has not, none.
+    typedfresh("edit filter \"SECOND\" of graphic \"Pic\"");
+    EXPECT_EQ(authoringown().filterselected, 0);
+    typedfresh("edit the filters of graphic \"Pic\"");
+    EXPECT_EQ(authoringown().filterselected, -1);
     closefilters();
+    EXPECT_FALSE(authoringown().filterwindow);
+    // With the player's stand-ins in the hook's place the same command opens nothing and answers 0.
+    KeepState keep(mainglobals.hooks.filtereditor);
+    findstartupinstall("filtereditorhooks")->install();
+    EXPECT_EQ(playerkit::typederror("edit filter 1 of graphic \"Pic\""), 0);
     EXPECT_FALSE(authoringown().filterwindow);
 }
 

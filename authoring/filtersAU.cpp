@@ -11,7 +11,6 @@
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/errorRT.h"
-#include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/objectrefs/pictcacheRT.h"
 #include "runtime/picturesio/filtersRT.h"
@@ -391,40 +390,12 @@ std::string filterrow(Handle filters, int16_t index) {
            (filterdrawn(f.effect) ? "" : "  (not drawn here)");
 }
 
-int16_t editfilters(const ObjectDescriptor* desc) {
+int16_t openfilters(const ObjectDescriptor* desc) {
     return openon(desc, -1);
 }
 
-int16_t editfilterbyidx(const ObjectDescriptor* desc, int16_t index) {
+int16_t openfilterat(const ObjectDescriptor* desc, int16_t index) {
     return openon(desc, index);
-}
-
-int16_t editfilterscommand(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    Atom* a = atom;
-    int32_t number = 0;
-    if (a->id == atom_filter) {
-        a++;
-        fred v{};
-        int32_t used = 0;
-        if (const int16_t err = expression(context, a, text, vars, &used, &v)) return err;
-        a += used;
-        const int16_t err = fredtolong(&v, &number);
-        disposfred(&v);
-        if (err) return err;
-    } else if (a->id == atom_filters) {
-        a++;
-    } else {
-        return kErrBadParameter;
-    }
-    if (a->id != atom_of) return kErrChunkNoOf;
-    a++;
-    ObjectDescriptor d{};
-    int32_t used = 0;
-    if (const int16_t err = scanobj(context, a, text, vars, &used, &d)) return err;
-    const int16_t err = number > 0 ? editfilterbyidx(&d, int16_t(std::min<int32_t>(number - 1, kMaxFilters)))
-                                   : editfilters(&d);
-    writeobj(&d);
-    return err;
 }
 
 bool filtereditor(WindowRef window) {

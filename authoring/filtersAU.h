@@ -10,8 +10,6 @@
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
 #include "platform/toolbox/ToolboxEvents.h"
-#include "runtime/types/atom.h"
-#include "runtime/types/hierslot.h"
 #include "runtime/types/objdesc.h"
 #include "runtime/seams/WindowKinds.h"
 
@@ -37,12 +35,11 @@ std::string filterrow(Handle filters, int16_t index);
 
 // ---- the window ----
 // Opens the editor on the image spot the descriptor names (the window on it already comes forward),
-// with filter `index` selected (-1 none): 0, or 2 when it names no graphic that shows a picture.
-int16_t editfilters(const ObjectDescriptor* desc);
-int16_t editfilterbyidx(const ObjectDescriptor* desc, int16_t index);
-// "edit [the] filters of GRAPHIC", "edit filter N of GRAPHIC": comedit's filter forms, from the word
-// "filters" or "filter".
-int16_t editfilterscommand(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+// with filter `index` selected (-1 none): 0, or 2 when it names no graphic that shows a picture. These
+// are the runtime's filter editor in this program (mainglobals.hooks.filtereditor), where the player
+// has its stand-ins: the edit form of the pictures' filter forms opens it.
+int16_t openfilters(const ObjectDescriptor* desc);
+int16_t openfilterat(const ObjectDescriptor* desc, int16_t index);
 // Whether the window is the filter editor, and its events: 1 when taken.
 bool filtereditor(WindowRef window);
 int16_t filterevent(WindowRef window, const EventRecord* event);

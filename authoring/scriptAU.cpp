@@ -22,6 +22,7 @@
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/objectrefs/reftextRT.h"
+#include "runtime/picturesio/filtersRT.h"
 #include "runtime/player/mainRT_terminal.h"
 #include "runtime/seams/WindowKinds.h"
 #include "runtime/setters/setscriptRT.h"
@@ -295,7 +296,8 @@ int16_t comedit(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     Atom* a = atom + 1;
     if (a->id == atom_the) a++;
     // The picture filters of an image spot have their own editor, the user properties theirs.
-    if (a->id == atom_filters || a->id == atom_filter) return editfilterscommand(context, a, text, vars);
+    if (a->id == atom_filters || a->id == atom_filter)
+        return filtercommand(context, a, text, vars, kFilterEdit);
     if (a->id == atom_userprops) {
         a++;
         if (a->id == atom_of) a++;

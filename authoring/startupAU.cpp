@@ -2,6 +2,7 @@
 #include "authoring/startupAU.h"
 
 #include "authoring/debugAU.h"
+#include "authoring/filtersAU.h"
 #include "authoring/scriptAU.h"
 #include "authoring/watchAU.h"
 #include "editor/core/mainglobalsMP.h"
@@ -57,6 +58,14 @@ constexpr StartupInstall kOwnRows[] = {
                                               .failed = debugfailed,
                                               .exited = debugexited,
                                               .message = debugmessage};
+         return int16_t(0);
+     }},
+    // The picture-filter editor where the player has its stand-ins: the edit form of the filter forms
+    // opens it.
+    {"filtereditorhooks", "authoring",
+     [] {
+         mainglobals.hooks.filtereditor =
+             FilterEditorHooks{.editfilters = openfilters, .editfilterbyidx = openfilterat};
          return int16_t(0);
      }},
     // The script windows and the watchers in the main loop, and a menu item's script opened by a

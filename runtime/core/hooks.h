@@ -60,4 +60,8 @@ struct Hooks {
     DropHooks drops;               // mouse tools: the drop receive handler of card windows
     FatalServices fatal;           // the fatal path's services
     RenderShellHooks rendershell;  // rendering: event handler marks, the grow box after an effect
+
+    // ---- the pictures ----
+    // (hooks_shell.h)
+    FilterEditorHooks filtereditor;  // the authoring program's picture-filter editor
 };

@@ -438,10 +438,10 @@ struct PictureSetterHooks {
                             bool* changed) = nullptr;
 };
 
-// The picture filter forms of remove, enable and disable (the menu commands hand them over): the
-// command at its filter words ("filter" N or name, "[the] filters"), `op` kFilterRemove, kFilterEnable
-// or kFilterDisable.
-inline constexpr int16_t kFilterRemove = 0, kFilterEnable = 1, kFilterDisable = 2;
+// The picture filter forms of remove, enable and disable (the menu commands hand them over) and of the
+// authoring program's edit: the command at its filter words ("filter" N or name, "[the] filters"),
+// `op` kFilterRemove, kFilterEnable, kFilterDisable or kFilterEdit.
+inline constexpr int16_t kFilterRemove = 0, kFilterEnable = 1, kFilterDisable = 2, kFilterEdit = 3;
 struct FilterCommandHooks {
     int16_t (*filters)(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars,
                        int16_t op) = nullptr;

@@ -91,6 +91,14 @@ struct EditingHooks {
     int16_t (*menuscript)(const ObjectDescriptor* item) = nullptr;
 };
 
+// What the pictures' filter forms ask of the picture-filter editor above them: the editor opened on a
+// graphic's filters, or with filter `index` (from 0; -1 none) chosen. 0, or the editor's error. The
+// player has no editor: its entry points open nothing and answer 0.
+struct FilterEditorHooks {
+    int16_t (*editfilters)(const ObjectDescriptor* desc) = nullptr;
+    int16_t (*editfilterbyidx)(const ObjectDescriptor* desc, int16_t index) = nullptr;
+};
+
 // What the card windows' run routine asks of the mouse tools above the shell.
 struct ToolHooks {
     // The mouse-down dispatcher of the current tool (currwind's): a click at `start` in card

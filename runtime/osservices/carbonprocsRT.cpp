@@ -18,7 +18,9 @@
 #include "runtime/objectrefs/fieldgeomRT.h"
 #include "runtime/objectrefs/pictcacheRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/picturesio/filtereditRT.h"
 #include "runtime/picturesio/pictospotRT.h"
+#include "runtime/picturesio/upropeditRT.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/virtRT.h"
@@ -152,6 +154,9 @@ void build(std::array<CarbonProc, kCarbonProcCount>& t) {
     t[166] = proc(&::ctime);
     t[167] = proc(&::gmtime);
     t[168] = proc(&::strftime);
+    t[kSlotUpropFilter] = proc(&PdialogRTfilterprop);
+    t[kSlotUpropScroll] = proc(&PdialogRTupropscroll);
+    t[kSlotUpropAutoText] = proc(&PdialogRTautotext);
     t[174] = proc(&dumpfield);
     t[175] = proc(&getpicture);
     t[176] = proc(&mapspot);
@@ -193,6 +198,7 @@ void build(std::array<CarbonProc, kCarbonProcCount>& t) {
     t[343] = proc(&lowfixbar);
     t[344] = proc(&lowrectbar);
     t[345] = proc(&lowgetinterior);
+    t[kSlotFilterFilter] = proc(&PdialogRTfilterfilter);
     t[441] = proc(&::strtok);
     t[442] = proc(&::strlen);
     t[443] = proc(&::strcmp);

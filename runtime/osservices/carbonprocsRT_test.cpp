@@ -5,6 +5,8 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/filesystem/bynameRT.h"
 #include "runtime/osservices/sys7RT.h"
+#include "runtime/picturesio/filtereditRT.h"
+#include "runtime/picturesio/upropeditRT.h"
 #include "runtime/recordstore/virtRT.h"
 #include "testing/state/keepstate.h"
 
@@ -31,6 +33,27 @@ TEST(CarbonProcs, SlotsHoldTheirRoutines) {
     EXPECT_EQ(getproc(442), proc(&::strlen));
     EXPECT_EQ(getproc(123), proc(&mysprintf));
     EXPECT_EQ(getproc(175), proc(&getpicture));
+}
+
+// The player's stand-ins for the user-property editor and the picture-filter editor stand in their
+// slots, and an external that calls them through the table gets their answers.
+TEST(CarbonProcs, TheEditorsStandInsAnswerThroughTheTable) {
+    KeepState<void (*const*)()> keep{mainglobals.appshell.carbonproctable};
+    ASSERT_EQ(initcarbonprocs(), 0);
+    EXPECT_EQ(getproc(171), proc(&PdialogRTfilterprop));
+    EXPECT_EQ(getproc(172), proc(&PdialogRTupropscroll));
+    EXPECT_EQ(getproc(173), proc(&PdialogRTautotext));
+    EXPECT_EQ(getproc(352), proc(&PdialogRTfilterfilter));
+    using Filter = bool (*)(uint32_t, EventRecord*, int16_t*);
+    EventRecord event{};
+    int16_t itemhit = 5;
+    for (int16_t slot : {171, 352}) {
+        EXPECT_FALSE(
+            reinterpret_cast<Filter>(mainglobals.appshell.carbonproctable[slot])(0x8001, &event, &itemhit));
+        EXPECT_EQ(itemhit, 5) << slot;
+    }
+    EXPECT_TRUE(reinterpret_cast<bool (*)(uint32_t)>(getproc(173))(0x8002));
+    reinterpret_cast<void (*)(ControlRef, int16_t)>(getproc(172))(ControlRef{}, 20);
 }
 
 TEST(CarbonProcs, TheForwardersAnswerAsTheStandardLibrary) {

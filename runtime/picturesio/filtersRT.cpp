@@ -400,6 +400,13 @@ int16_t filtercommand(HierSlot* context, Atom* atom, const uint8_t* script, Hand
         else
             index = int16_t(std::clamp<int32_t>(number - 1, -1, kMaxFilters));
     }
+    if (op == kFilterEdit) {
+        // The editor writes its changes into the spot itself; the player's opens nothing.
+        const FilterEditorHooks& editor = mainglobals.hooks.filtereditor;
+        const int16_t err = all ? editor.editfilters(&d) : editor.editfilterbyidx(&d, index);
+        writeobj(&d);
+        return err;
+    }
     if (op == kFilterRemove) {
         if (all) {
             SetPictFilterHandle(list, nilhandle);

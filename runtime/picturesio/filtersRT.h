@@ -65,7 +65,9 @@ bool applyfiltereffect(OSType effect, uint8_t* pixels, int32_t width, int32_t he
 // The filter forms of remove, enable and disable at their filter words: "filter" and an expression (a
 // number N is filter N, counted from 1; any other value a filter's name) or "[the] filters" (all), then
 // "of" and a graphic that can show a picture. A name the graphic has not changes nothing. 0; 2 for
-// another word or object, 5 without "of", or the evaluation's or the reference's error.
+// another word or object, 5 without "of", or the evaluation's or the reference's error. The edit form
+// opens the filter editor (mainglobals.hooks.filtereditor) on the graphic, with the filter named chosen
+// (none for a name it has not), and answers the editor's result.
 int16_t filtercommand(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int16_t op);
 
 // The enabled state of one filter of a graphic (its 98-byte spot record): filter `number` (from 1), or

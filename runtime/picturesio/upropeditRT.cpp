@@ -9,6 +9,8 @@ int16_t editupropbyidx(ObjectDescriptor*, int32_t) {
     return 0;
 }
 
+void updateupropeditor() {}
+
 bool PdialogRTfilterprop(uint32_t, EventRecord*, int16_t*) {
     return false;
 }

@@ -15,6 +15,8 @@ inline constexpr int16_t kSlotUpropFilter = 171, kSlotUpropScroll = 172, kSlotUp
 // Opening the editor for an object's user property (by name or by index): nothing opens; 0.
 int16_t edituprop(ObjectDescriptor* desc, const uint8_t* name);
 int16_t editupropbyidx(ObjectDescriptor* desc, int32_t index);
+// Bringing the editor up to date after the object's properties changed: nothing to do.
+void updateupropeditor();
 // The editor's modal event filter (dialog, event, item hit out): false, the event is not handled here
 // and the item hit is left as it is.
 bool PdialogRTfilterprop(uint32_t dialog, EventRecord* event, int16_t* itemhit);

@@ -128,6 +128,7 @@
 #include "runtime/rendering/listfieldRT.h"
 #include "runtime/picturesio/builtinsRT.h"
 #include "runtime/picturesio/drawpictRT.h"
+#include "runtime/picturesio/filtereditRT.h"
 #include "runtime/picturesio/filtersRT.h"
 #include "runtime/picturesio/importRT.h"
 #include "runtime/picturesio/importclutRT.h"
@@ -607,6 +608,13 @@ const StartupInstall kStartupInstalls[] = {
     {"filtercommandhooks", "dialogmenus",
      [] {
          mainglobals.hooks.filtercommand = FilterCommandHooks{.filters = filtercommand};
+         return int16_t(0);
+     }},
+    // The picture-filter editor of the authoring program: the player's opens nothing.
+    {"filtereditorhooks", "picturesio",
+     [] {
+         mainglobals.hooks.filtereditor =
+             FilterEditorHooks{.editfilters = editfilters, .editfilterbyidx = editfilterbyidx};
          return int16_t(0);
      }},
     // The text engine: the styled-text engine's instances, which fields load their text into while it

@@ -8,15 +8,18 @@ three times steps through three statements, a click on x in the variable watcher
 runs on: the field shows the answer with x's new value. A click
 on the button Bad, whose script fails, shows the error dialog, and Return opens the failing script at
 its line. Then the picture-filter editor on the graphic Pic: filters added, moved, switched off, given
-data and removed, each change seen in the graphic's filters. Last, a click on the menu File's item New
+data and removed, each change seen in the graphic's filters, then opened again by the filter's name, the
+filter switched off and the project saved. Last, a click on the menu File's item New
 with Shift held opens the item's script instead of running it. The screen is shot at each step to
-$TV_SHOTS (when set) as tolvane_*.ppm.
+$TV_SHOTS (when set) as tolvane_*.ppm. After Tolvane has ended, the player, headless, reads the saved
+project's filter back, and the edit line opens nothing there.
 
-    tolvane.py TOLVANE PROJECTBUILDER FIXTURE
+    tolvane.py TOLVANE PROJECTBUILDER FIXTURE PLAYER
 
 Exits 77 (skipped) when the X server does not start or openbox is missing.
 """
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -117,6 +120,29 @@ def filtereditor(s, env, card):
     click(env, editor, *button(1))  # Remove edge
     s.asked('the filters of graphic "Pic"', "Filter")
     s.asked('the disabled of filter 1 of graphic "Pic"', "false")
+    # Opened again by the filter's name, letter case aside, which it selects: switched off and saved.
+    s.typed('edit filter "filter" of graphic "Pic"')
+    time.sleep(0.8)
+    click(env, editor, *button(4))
+    s.asked('the disabled of filter 1 of graphic "Pic"', "true")
+    shoot(env, "filteroff")
+    s.typed("save project")
+    time.sleep(1.0)
+
+
+def playerreadsback(player, project, env):
+    """The player, headless, on a copy of the project Tolvane saved: the graphic's filter as it was left,
+    switched off, and the same edit line answering nothing and opening nothing."""
+    with tempfile.TemporaryDirectory() as scratch:
+        copy = os.path.join(scratch, "Demo")
+        shutil.copyfile(project, copy)
+        lines = ['put the filters of graphic "Pic"', 'put the disabled of filter 1 of graphic "Pic"',
+                 'edit filter 1 of graphic "Pic"', 'put "[" & the result & "]"']
+        run = subprocess.run([player, "--headless", copy], input="\n".join(lines) + "\n", text=True,
+                             capture_output=True, env=env, cwd=scratch, timeout=60)
+    got = [line for line in run.stdout.splitlines() if line]
+    if got != ["Filter", "true", "[]"] or run.stderr.strip():
+        fail("the player read back %r (standard error %r)" % (got, run.stderr))
 
 
 def menuscript(s, env, card):
@@ -148,7 +174,7 @@ def menuscript(s, env, card):
 
 
 def main():
-    tolvane, builder, fixture = (os.path.abspath(a) for a in sys.argv[1:4])
+    tolvane, builder, fixture, player = (os.path.abspath(a) for a in sys.argv[1:5])
     underxvfb(("xvfb-run", "xdotool", "openbox", "xwd"), required=False)
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
@@ -211,6 +237,8 @@ def main():
                 menuscript(s, env, card)
                 if s.problems:
                     fail("; ".join(s.problems))
+                saved = os.path.join(s.scratch.name, "Demo")
+            playerreadsback(player, saved, env)
         finally:
             stop(manager)
     print("ok")
