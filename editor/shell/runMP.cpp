@@ -19,6 +19,7 @@
 #include "platform/text/DateText.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/Windows.h"
+#include "runtime/commands/generalRT.h"
 #include "runtime/seams/DialogSeam.h"
 #include "runtime/valuecore/utilRT_prefs.h"
 
@@ -151,7 +152,14 @@ int16_t launch(const std::string& program, const std::string& document, bool kee
         setnumber("trantime", int32_t(now()), domain.ref);
         CFPreferencesAppSynchronize(domain.ref);
     }
-    const int16_t result = LaunchDetached(program, {}) ? 0 : int16_t(fnfErr);
+    // The editor that quits has the relaunch tool beside the program start it once the editor has
+    // ended (the tool waits on a pipe the editor holds), so that the program does not read its hand-off
+    // while this one still writes its files; one that keeps running starts the program at once.
+    const std::string tool = program.substr(0, program.rfind('/') + 1) + kRelaunchProgram;
+    int held = -1;
+    const bool started = keeprunning || FindProgram(tool).empty() ? LaunchDetached(program, {})
+                                                                  : LaunchDetached(tool, {program}, &held);
+    const int16_t result = started ? 0 : int16_t(fnfErr);
     if (!keeprunning) quitprocess(0);
     return result;
 }
