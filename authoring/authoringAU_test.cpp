@@ -5,11 +5,14 @@
 #include "authoring/authoringown.h"
 #include "authoring/debugAU.h"
 #include "authoring/filtersAU.h"
+#include "authoring/handoffAU.h"
 #include "authoring/scriptAU.h"
 #include "authoring/startupAU.h"
 #include "authoring/watchAU.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/wescript/wescriptMP.h"
+#include "platform/cf/CFPreferences.h"
+#include "platform/text/DateText.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_loop.h"
@@ -21,6 +24,7 @@
 #include "runtime/picturesio/filtersRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/textengine/weRT.h"
+#include "runtime/valuecore/utilRT_prefs.h"
 #include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
@@ -453,6 +457,112 @@ TEST_F(Authoring, AShiftChoiceOfAMenuItemOpensItsScriptWhereThePlayerRunsIt) {
     EXPECT_EQ(docommand(1 << 16 | 1), 0);
     EXPECT_EQ(out(), "new");
     EXPECT_EQ(authoringown().sessions.size(), 1u);
+}
+
+}  // namespace
+
+// ---- the editor's hand-off at start-up ----
+
+namespace {
+
+// A project of two windows, the second of three cards, and the program started without it: the
+// hand-off in the runtime's domain names what opens.
+struct HandOff : ::testing::Test {
+    TempProject project{
+        "handoff",
+        "project\n"
+        "window \"First\" rect 60,100,360,500\nbackground \"A\"\ncard \"a1\" background \"A\"\n"
+        "window \"Second\" rect 80,120,380,520\nbackground \"B\"\n"
+        "card \"b1\" background \"B\"\ncard \"b2\" background \"B\"\ncard \"b3\" background \"B\"\n"};
+    PlayerRun run;
+    std::string program = "Tolvane", headless = "--headless";
+    char* argv[3] = {};
+    std::vector<StartupInstall> table = authoringinstalls();
+    CFStringRef domain = CFStringCreateWithCString(nullptr, kRuntimePrefsDomain, kCFStringEncodingUTF8);
+    static constexpr const char* kKeys[] = {"trantime", "tranfile", "tranwind", "trancard",
+                                            "tranPYapplication"};
+
+    void SetUp() override {
+        ASSERT_TRUE(project.built) << project.error;
+        setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
+        argv[0] = program.data(), argv[1] = headless.data();
+        ASSERT_EQ(tvstartup(2, argv, table), 0);
+        ASSERT_EQ(mainglobals.appshell.windcount, 0);
+    }
+    void TearDown() override {
+        for (const char* key : kKeys) set(key, nullptr);
+        CFPreferencesAppSynchronize(domain);
+        CFRelease(domain);
+    }
+    void set(const char* key, CFPropertyListRef value) {
+        CFStringRef k = CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
+        CFPreferencesSetAppValue(k, value, domain);
+        CFRelease(k);
+    }
+    void setnumber(const char* key, int32_t n) {
+        CFNumberRef v = CFNumberCreate(nullptr, kCFNumberSInt32Type, &n);
+        set(key, v);
+        CFRelease(v);
+    }
+    // What the editor's Run writes, with the time given and the editor named by no program.
+    void handoff(uint32_t when, int32_t wind, int32_t card) {
+        CFDataRef alias = CFDataCreate(nullptr, reinterpret_cast<const uint8_t*>(project.file.data()),
+                                       CFIndex(project.file.size()));
+        set("tranfile", alias);
+        CFRelease(alias);
+        setnumber("tranwind", wind);
+        setnumber("trancard", card);
+        setnumber("trantime", int32_t(when));
+        CFPreferencesAppSynchronize(domain);
+    }
+    static uint32_t now() {
+        uint32_t s = 0;
+        GetDateTime(&s);
+        return s;
+    }
+};
+
+TEST(HandOffTime, FreshMeansNonZeroAndAtMostFiveSecondsOld) {
+    const uint32_t at = 3000000000u;
+    const struct {
+        uint32_t when;
+        bool fresh;
+    } cases[] = {{at, true}, {at - 5, true}, {at - 6, false}, {at + 1, false}, {0, false}};
+    for (const auto& c : cases) EXPECT_EQ(freshhandoff(c.when, at), c.fresh) << c.when;
+}
+
+TEST_F(HandOff, AFreshHandOffOpensItsWindowAndCardAndMarksTheRuntime) {
+    handoff(now(), 2, 3);
+    EXPECT_EQ(readtranfile(), 1);
+    ASSERT_EQ(mainglobals.appshell.windcount, 1);
+    EXPECT_EQ(mainglobals.appshell.currwind.windnum, 2);
+    EXPECT_EQ(mainglobals.appshell.currwind.cardnum, 3);
+    EXPECT_EQ(mainglobals.appshell.fromeditor, 1);
+}
+
+TEST_F(HandOff, NoPlaceNamedOpensTheFirstCardOfTheFirstWindow) {
+    handoff(now(), 0, 0);
+    EXPECT_EQ(readtranfile(), 1);
+    EXPECT_EQ(mainglobals.appshell.currwind.windnum, 1);
+    EXPECT_EQ(mainglobals.appshell.currwind.cardnum, 1);
+}
+
+TEST_F(HandOff, AStaleFutureOrMissingTimeOpensNothing) {
+    for (const uint32_t when : {now() - 6, now() + 60, 0u}) {
+        handoff(when, 2, 1);
+        EXPECT_EQ(readtranfile(), 0) << when;
+    }
+    handoff(now(), 2, 1);
+    set("trantime", nullptr);
+    EXPECT_EQ(readtranfile(), 0);
+    EXPECT_EQ(mainglobals.appshell.windcount, 0);
+    EXPECT_EQ(mainglobals.appshell.fromeditor, 0);
+}
+
+TEST_F(HandOff, TheEditorIsStartedAgainOnlyWhenItsPathIsAProgram) {
+    EXPECT_FALSE(relaunchwhendone(""));
+    EXPECT_FALSE(relaunchwhendone("relative/Pellamy"));
+    EXPECT_FALSE(relaunchwhendone(project.file));  // a file, not a program
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 //
 //   Tolvane [--headless] [PROJECT [MESSAGE ...]]
 //
-// It starts and runs as the player does (see the player's main), with its own start-up table. In a
-// project that runs, "edit the script of OBJECT" typed in the message box opens the object's script;
-// saving it (Command-S), closing it, or clicking in a card window hands it back to the object. F9 sets
-// a breakpoint at the script window's insertion line (or click its line number), F7 and F8 open the
-// message and variable watchers; at a stop F10 steps, F11 steps into, Shift-F11 steps out and F5 runs.
+// It starts and runs as the player does (see the player's main), with its own start-up table; started
+// by the editor's Run it opens the project the editor handed over and, when it quits, hands it back and
+// has the editor started again (handoffAU.h). In a project that runs, "edit the script of OBJECT" typed
+// in the message box opens the object's script; saving it (Command-S), closing it, or clicking in a card
+// window hands it back to the object. F9 sets a breakpoint at the script window's insertion line (or
+// click its line number), F7 and F8 open the message and variable watchers; at a stop F10 steps, F11
+// steps into, Shift-F11 steps out and F5 runs.
+#include "authoring/handoffAU.h"
 #include "authoring/startupAU.h"
 #include "runtime/core/fatalRT.h"
 #include "platform/toolbox/ToolboxBackend.h"
@@ -34,6 +37,8 @@ int main(int argc, char** argv) {
     if (!args.headless) initgtkbackend(&argc, &argv);
     const std::vector<StartupInstall> table = authoringinstalls();
     if (tvstartup(argc, argv, table) != 0) return 0;
+    // Started by the editor's Run, with no project named: the project the editor handed over.
+    if (mainglobals.appshell.windcount == 0) readtranfile();
     if (!toolbox().headless()) {
         openterminalbox(STDIN_FILENO, stdout);
         if (mainglobals.appshell.windcount == 0 && !amialone()) openfile();

@@ -1,4 +1,5 @@
 #include "editor/browsers/browsers_testkit.h"
+#include "editor/browsers/pagedMP.h"
 
 #include "runtime/recordstore/starRT.h"
 
@@ -33,6 +34,25 @@ TEST_F(CardList, ReadsAndWritesByPosition) {
     EXPECT_EQ(putword(1, &e), 0);
     ASSERT_EQ(getword(1, &e), 0);
     EXPECT_EQ(e.cardkey, 1234);
+}
+
+TEST_F(CardList, TheCardIdOfANumberIsFoundAcrossPages) {
+    browsecards(project.get(), kWindA);
+    for (int k = 0; k < 98; k++) ASSERT_EQ(newcard(), 0);
+    ASSERT_EQ(pagesizes(), (std::vector<int32_t>{100, 1}));
+    const Ids ids = cardids();
+    const Handle wind = mainglobals.browsers.card.wind;
+    for (const int32_t n : {1, 2, 100, 101}) {
+        int32_t id = -1;
+        EXPECT_EQ(getcardwordusernum(project.get(), wind, n, &id), 0) << n;
+        EXPECT_EQ(id, ids[size_t(n - 1)].first) << n;
+    }
+    // Outside the list: 1, the id untouched.
+    for (const int32_t n : {0, 102}) {
+        int32_t id = -1;
+        EXPECT_EQ(getcardwordusernum(project.get(), wind, n, &id), 1) << n;
+        EXPECT_EQ(id, -1);
+    }
 }
 
 TEST_F(CardList, FirstCardOfAnEmptyWindowMakesItsPageAndBackground) {

@@ -217,4 +217,13 @@ void bumpparts(PagedList l) {
     }
 }
 
+int16_t getcardwordusernum(ProjectContext* project, Handle windrecord, int32_t n, int32_t* id) {
+    PagedList l = pagelist(project, windrecord, 0, "getcardwordusernum");
+    l.module = "utilMP";
+    CardListEntry e{};
+    if (getrow(l, n - 1, &e) != 0) return 1;
+    *id = e.cardid;
+    return 0;
+}
+
 }  // namespace pellamy

@@ -47,4 +47,9 @@ int16_t removerow(PagedList l, int32_t row);
 // Brings every part back to at most `limit` entries (see the record's comment in pagedMP.cpp).
 void bumpparts(PagedList l);
 
+// The card id of card `n` (from 1) of the held window record, read from the card list's page through
+// the record cache: 0 with the id; 1, the id left alone, when the number is outside the window's card
+// list. A cache failure is fatal.
+int16_t getcardwordusernum(ProjectContext* project, Handle windrecord, int32_t n, int32_t* id);
+
 }  // namespace pellamy

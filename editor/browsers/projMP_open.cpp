@@ -1,6 +1,8 @@
 // Opening windows, menus and resources from the project browser (see projMP_open.h).
 #include "editor/browsers/projMP_open.h"
 
+#include "editor/shell/procsMP.h"
+
 #include "editor/browsers/fourMP_list.h"
 #include "editor/shell/dialogMP_items.h"
 #include "editor/core/fatalMP.h"
@@ -94,8 +96,7 @@ int16_t playsound(Handle data) {
     SampledSound sound;
     if (SndResourceFormat(p, n) != kSoundFormat || DecodeSndResource(p, n, &sound) != 0) return 1;
     SndChannel channel = 0;
-    if (SndNewChannel(&channel, [](SndChannel, int32_t) { mainglobals.browsers.sounddone = 1; }) != 0)
-        return 1;
+    if (SndNewChannel(&channel, reinterpret_cast<SndCallBackProc>(getproc(kSoundDoneSlot))) != 0) return 1;
     mainglobals.browsers.sounddone = 0;
     SndPlaySound(channel, sound);
     SndCallBack(channel, 0);
@@ -319,6 +320,10 @@ int16_t noeditresource(Handle) {
 }
 int16_t noeditcursor(Handle, int16_t) {
     return 0;
+}
+
+void callproc(SndChannel, int32_t) {
+    mainglobals.browsers.sounddone = 1;
 }
 
 }  // namespace pellamy

@@ -12,6 +12,7 @@
 // precedence over the built-in editor of its type. Main thread only.
 #pragma once
 #include "editor/core/hooksMP.h"
+#include "platform/media/SoundOutput.h"
 #include "platform/memory/MacTypes.h"
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
@@ -87,5 +88,9 @@ std::string pluginsfolder();
 // "not changed".
 int16_t noeditresource(Handle data);
 int16_t noeditcursor(Handle data, int16_t id);
+
+// The end-of-sound callback of a sound being played (callback table slot kSoundDoneSlot): the sound
+// has played.
+void callproc(SndChannel channel, int32_t param);
 
 }  // namespace pellamy

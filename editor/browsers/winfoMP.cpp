@@ -1,6 +1,8 @@
 // The window info dialog (see winfoMP.h).
 #include "editor/browsers/winfoMP.h"
 
+#include "editor/shell/procsMP.h"
+
 #include "editor/browsers/fourMP_uprop.h"
 #include "editor/browsers/pagedMP.h"
 #include "editor/shell/dialogMP_items.h"
@@ -119,7 +121,7 @@ int16_t dlogwind(Handle wind, int32_t windid, int32_t windrecord, int32_t number
 
     int16_t item = 0;
     for (;;) {
-        item = modalinfodialog(&d, filtertile, nullptr);
+        item = modalinfodialog(&d, reinterpret_cast<InfoDialogFilter>(getproc(kTileFilterSlot)), nullptr);
         if (item == kInfoOK || item == kInfoCancel || item == kWinfoScript || item == kWinfoOpen) break;
         if (isattribute(item)) {
             toggleinfo(&d, item);

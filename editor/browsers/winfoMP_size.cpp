@@ -1,6 +1,8 @@
 // The window size dialog (see winfoMP_size.h).
 #include "editor/browsers/winfoMP_size.h"
 
+#include "editor/shell/procsMP.h"
+
 #include "editor/browsers/fourMP_list.h"
 #include "editor/shell/dialogMP_items.h"
 #include "editor/browsers/tilesMP.h"
@@ -139,6 +141,8 @@ bool numberkey(uint8_t c) {
            c == kInfoReturn;
 }
 
+}  // namespace
+
 bool sizefiltertile(void* context, InfoDialog*, const InfoDialogEvent& e, int16_t* item) {
     SizeDialog* z = static_cast<SizeDialog*>(context);
     if (e.kind == InfoDialogEvent::key) {
@@ -158,6 +162,8 @@ bool sizefiltertile(void* context, InfoDialog*, const InfoDialogEvent& e, int16_
     showpopups(z);
     return true;
 }
+
+namespace {
 
 bool inside(Point p, const Rect& r) {
     return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom;
@@ -306,7 +312,7 @@ int16_t windowinfosize(uint8_t* fixed, int16_t tile) {
 
     int16_t item = 0;
     for (;;) {
-        item = modalinfodialog(&z.d, sizefiltertile, &z);
+        item = modalinfodialog(&z.d, reinterpret_cast<InfoDialogFilter>(getproc(kSizeFilterSlot)), &z);
         // Every field typed into since the last step counts, whichever item ended it.
         for (int16_t field = kSizeMonWidth; field <= kSizeTop; field++)
             if (field != item && infotext(&z.d, field) != std::to_string(fieldvalue(z.s, field)))

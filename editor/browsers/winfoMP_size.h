@@ -6,6 +6,7 @@
 // record's fixed part that the caller passes is changed, on OK; the monitor's size is remembered from
 // one use to the next. Main thread only.
 #pragma once
+#include "editor/shell/dialogMP_items.h"
 #include "platform/memory/MacTypes.h"
 
 #include <cstdint>
@@ -59,5 +60,10 @@ void updategraphic(const WindowSizeState& s);
 // A press in the preview at `down` released at `up` (window coordinates of the dialog): true when it
 // was in the monitor and moved, resized or centred the window.
 bool previewclick(WindowSizeState* s, Point down, Point up);
+
+// The dialog's filter (callback table slot kSizeFilterSlot): Return and Enter confirm, only digits,
+// signs and the editing keys reach the fields, and the preview takes the clicks. `context` is the
+// running dialog's own record.
+bool sizefiltertile(void* context, InfoDialog* dialog, const InfoDialogEvent& event, int16_t* item);
 
 }  // namespace pellamy

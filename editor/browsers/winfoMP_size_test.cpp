@@ -3,6 +3,7 @@
 
 #include "editor/shell/dialogMP_items_testkit.h"
 #include "editor/core/mainglobalsMP.h"
+#include "editor/pellamy/startupMP.h"
 #include "runtime/types/layouts.h"
 #include "testing/state/keepstate.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 struct WindowSize : ::testing::Test {
     uint8_t fixed[sizeof(WindObject)] = {};
-    KeepState<EditorBrowsersState> keep{mainglobals.browsers};
+    KeepState<EditorGlobals> keep{mainglobals};
     void setrect(int16_t top, int16_t left, int16_t bottom, int16_t right) {
         const size_t r = offsetof(WindObject, rect);
         poke16(fixed, r, top), poke16(fixed, r + 2, left), poke16(fixed, r + 4, bottom),
@@ -23,7 +24,11 @@ struct WindowSize : ::testing::Test {
         const size_t r = offsetof(WindObject, rect);
         return {peek16(fixed, r), peek16(fixed, r + 2), peek16(fixed, r + 4), peek16(fixed, r + 6)};
     }
-    void SetUp() override { setrect(60, 100, 360, 500); }
+    void SetUp() override {
+        // The dialog's filter is the callback table's.
+        ASSERT_EQ(runinstalls(std::span(findstartupinstall("initprocs"), 1)), 0);
+        setrect(60, 100, 360, 500);
+    }
 };
 
 TEST_F(WindowSize, TheMonitorStartsAsTheScreenAndIsRememberedAfterCancel) {

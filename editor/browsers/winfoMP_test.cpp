@@ -53,6 +53,8 @@ struct WindowInfo : BrowserFixture {
     static inline int16_t lasttile = -1;
     void SetUp() override {
         BrowserFixture::SetUp();
+        // The dialog's filter is the callback table's.
+        ASSERT_EQ(runinstalls(std::span(findstartupinstall("initprocs"), 1)), 0);
         mainglobals.hooks.editors.windowinfosize = sizes;
         mainglobals.hooks.editors.dlogprop = [](Handle, EditorTarget*) { return int16_t(0); };
         browseproject(project.get());

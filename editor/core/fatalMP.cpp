@@ -289,8 +289,11 @@ void quitprocess(int status) {
         catcher(status);
         return;
     }
+    // At once, as the editor's own quit ends (myExitToShell): the libraries' static clean-up at exit
+    // would give back fontconfig's caches under the desktop's toolkit, which still holds them, and end
+    // the process by an assertion instead.
     std::fflush(nullptr);
-    std::exit(status);
+    _exit(status);
 }
 
 // ---- the crash log ----

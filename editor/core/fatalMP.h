@@ -54,7 +54,8 @@ std::string crashlogname(int64_t when, const char* host);
 // The name a window without a title is shown by in the crash log, by its reference constant.
 std::string untitledname(uint32_t refcon, uint32_t window);
 
-// Quits: the quit catch when a test set one (then it returns), else the process ends with the status.
+// Quits: the quit catch when a test set one (then it returns), else the process ends at once with the
+// status, its output flushed and no static clean-up run.
 void quitprocess(int status);
 
 }  // namespace pellamy

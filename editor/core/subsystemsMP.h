@@ -135,6 +135,7 @@ struct EditorShellState {
     int16_t sharedresfile = 0;
     int16_t sharedshown = 0;     // a project browser shows the shared project
     WindowRef activewindow = 0;  // the listed window last sent activate (0 none)
+    WindowRef barwindow = 0;     // the desktop's window of the menus while no editor window is open
     // The progress window (progressMP.h): open, its announced range and its count format.
     int16_t progwind = 0;
     int32_t proglow = 0, proghigh = 0;

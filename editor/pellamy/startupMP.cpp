@@ -11,6 +11,7 @@
 #include "editor/browsers/prefsdlgMP.h"
 #include "editor/browsers/projMP_info.h"
 #include "editor/browsers/projMP_open.h"
+#include "editor/browsers/tilesMP.h"
 #include "editor/browsers/winfoMP_size.h"
 #include "editor/canvas/appearMP.h"
 #include "editor/core/mainglobalsMP.h"
@@ -92,6 +93,9 @@ void deskread() {
 // The callback table's routines of the libraries above the shell.
 void aboveshellprocs(EditorProc* table) {
     table[kCardScrollSlot] = procof(&scrollist);
+    table[kTileFilterSlot] = procof(&filtertile);
+    table[kSizeFilterSlot] = procof(&sizefiltertile);
+    table[kSoundDoneSlot] = procof(&callproc);
     table[kCardWheelSlot] = procof(&PcardRThandlemousewheelproc);
     table[kScriptWheelSlot] = procof(&PscriRThandlemousewheelproc);
     table[kLayoutWheelSlot] = procof(&pedit::PeditRTwheelroutine);

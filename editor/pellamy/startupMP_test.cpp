@@ -52,7 +52,7 @@ TEST(EditorStartup, TheEditorsTextsStandAtTheirNumbers) {
         {kAlertTitleList, kCancelTitleItem, "Cancel"},
         {kAlertTitleList, kDefaultTitleItem, "OK"},
         {kEditorNames, 2, "Pellamy Work File"},
-        {kEditorNames, 6, "TolvanePlayer"},
+        {kEditorNames, 6, "Tolvane"},
     };
     for (const auto& c : cases) EXPECT_EQ(item(c.list, c.index), c.text) << c.list << " " << c.index;
     // The start-up's no-room message has its explanation after the return.

@@ -1,6 +1,8 @@
 // Drawing and file helpers (see drawMP.h).
 #include "editor/shell/drawMP.h"
 
+#include "platform/quickdraw/Regions.h"
+
 #include "editor/core/mainglobalsMP.h"
 #include "platform/files/Files.h"
 #include "platform/toolbox/ToolboxBackend.h"
@@ -27,6 +29,34 @@ uint8_t bitof(int16_t h, const BitMap* map) {
 }
 
 }  // namespace
+
+void setportbits(const BitMap* bits, int16_t colour) {
+    GrafPtr port = 0;
+    GetPort(&port);
+    if (!port || !bits) return;
+    PixMap pm{};
+    if (colour) {
+        pm = *GetPortPixMap(port);
+        pm.rowBytes = int16_t((bits->rowBytes & kRowBytesMask) | kPixMapFlag);
+        pm.rowBytesLong = 0;
+        pm.pixelType = 0;
+        pm.pixelSize = 8;
+        pm.cmpCount = 1;
+        pm.cmpSize = 8;
+        pm.pixelFormat = 8;
+    } else {
+        pm.rowBytes = int16_t(bits->rowBytes & kRowBytesMask);
+        pm.pixelSize = 1;
+    }
+    pm.baseAddr = bits->baseAddr;
+    pm.bounds = bits->bounds;
+    SetPortPix(&pm);
+    SetPortBounds(port, &bits->bounds);
+    RgnHandle visible = NewRgn();
+    RectRgn(visible, &bits->bounds);
+    SetPortVisibleRegion(port, visible);
+    DisposeRgn(visible);
+}
 
 bool getpixel(int16_t h, int16_t v, const BitMap* map) {
     return (*byteat(h, v, map, true) & bitof(h, map)) != 0;

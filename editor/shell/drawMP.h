@@ -18,6 +18,11 @@ void setpixel(int16_t h, int16_t v, const BitMap* map);
 // An 8-bit pixel map: one byte a pixel. setcpixel answers the value stored.
 uint8_t getcpixel(int16_t h, int16_t v, const BitMap* map);
 uint8_t setcpixel(int16_t h, int16_t v, const BitMap* map, uint8_t value);
+// Makes the current port draw into the bitmap: with `colour`, as an 8-bit indexed pixel map over the
+// bitmap's bytes (the port's own pixel map otherwise kept, its colour table too), else as a 1-bit
+// bitmap; the port's bounds and visible region become the bitmap's bounds. The bytes stay the caller's
+// and must outlive the port's use of them.
+void setportbits(const BitMap* bits, int16_t colour);
 // A quarter turn about the rectangle's centre, the way mainglobals.shell.rotatedirection says.
 void rotpoint(const Rect* r, Point* p);
 // A quarter turn of the rectangle about its centre: width and height exchanged.

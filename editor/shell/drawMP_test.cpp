@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <fstream>
 
 namespace pellamy {
@@ -34,6 +36,37 @@ TEST(EditorPixels, EightBitPixelsAreBytesOfPixelMaps) {
     EXPECT_EQ(setcpixel(7, 2, &map, 0xAB), 0xAB);
     EXPECT_EQ(bits[2 * 8 + 2], 0xAB);
     EXPECT_EQ(getcpixel(7, 2, &map), 0xAB);
+}
+
+// An offscreen port made to draw into a caller's bytes: a 1-bit bitmap takes black as set bits, an
+// 8-bit one the colour's index; nothing is drawn outside the bitmap's bounds.
+TEST(EditorPixels, APortDrawsIntoTheBitmapItWasGiven) {
+    for (const int16_t colour : {0, 1}) {
+        const Rect bounds{0, 0, 16, 16};
+        GWorldPtr world = 0;
+        ASSERT_EQ(NewGWorld(&world, 8, &bounds, nilhandle, 0, 0), noErr);
+        CGrafPtr saved = 0;
+        GDHandle device = 0;
+        GetGWorld(&saved, &device);
+        SetGWorld(world, 0);
+        const int16_t rowbytes = colour ? 16 : 2;
+        std::vector<uint8_t> bytes(size_t(rowbytes) * 16 + 4, 0);
+        BitMap map{bytes.data(), rowbytes, Rect{0, 0, 16, 16}};
+        setportbits(&map, colour);
+        const Rect box{2, 3, 6, 9};
+        PaintRect(&box);  // black
+        for (int16_t v = 0; v < 16; v++)
+            for (int16_t h = 0; h < 16; h++) {
+                const bool inside = v >= 2 && v < 6 && h >= 3 && h < 9;
+                if (colour)
+                    EXPECT_EQ(getcpixel(h, v, &map) != 0, inside) << h << "," << v;
+                else
+                    EXPECT_EQ(getpixel(h, v, &map), inside) << h << "," << v;
+            }
+        EXPECT_EQ(bytes.back(), 0);  // nothing past the rows
+        SetGWorld(saved, device);
+        DisposeGWorld(world);
+    }
 }
 
 TEST(EditorQuarterTurns, RectanglesKeepTheirCentreAndSwapTheirSides) {

@@ -1,4 +1,5 @@
 #include "editor/shell/fileMP.h"
+#include "editor/shell/startMP.h"
 #include "editor/shell/titleMP.h"
 
 #include "editor/pellamy/startupMP.h"
@@ -632,6 +633,26 @@ TEST_F(EditorHandOff, ComingBackOpensTheProjectOnce) {
     opentran();
     EXPECT_EQ(shell.opencount, 1);
     CFRelease(alias);
+}
+
+TEST_F(EditorHandOff, TheRuntimesWideTimeIsFresh) {
+    // The runtime's hand-back stores its time as a 64-bit number, past 2^31 since 1904.
+    saved("Wide.tv45");
+    lowclose(project());
+    CFStringRef mine = editorprefsdomain();
+    const std::string path = folder.file("Wide.tv45");
+    CFDataRef alias =
+        CFDataCreate(nullptr, reinterpret_cast<const uint8_t*>(path.data()), CFIndex(path.size()));
+    set("tranfile", alias, mine);
+    CFRelease(alias);
+    const int64_t wide = int64_t(now());
+    ASSERT_GT(wide, int64_t(INT32_MAX));
+    CFNumberRef when = CFNumberCreate(nullptr, kCFNumberSInt64Type, &wide);
+    set("trantime", when, mine);
+    CFRelease(when);
+    EXPECT_TRUE(handedoff(now()));
+    opentran();
+    EXPECT_EQ(shell.opencount, 1);
 }
 
 TEST_F(EditorHandOff, TheRelaunchHandsTheFirstProjectToTheNextEditor) {

@@ -12,6 +12,7 @@
 #include "editor/store/starMP.h"
 #include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/Menus.h"
+#include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/Scrap.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
@@ -207,6 +208,11 @@ void mousedown(const EventRecord* e) {
         break;
     }
     case inGoAway:
+        // The menus' own window closes as Quit does: with it the editor would show nothing.
+        if (window == mainglobals.shell.barwindow) {
+            if (TrackBox(window, e->where, part)) dofilemenu(kFileQuit, window);
+            break;
+        }
         // Close with the option key down closes the project, with shift its other windows, else the
         // window (File items 5, 6, 4).
         if (TrackBox(window, e->where, part))
@@ -225,7 +231,38 @@ void mousedown(const EventRecord* e) {
     }
 }
 
+// The menus' own window: the bounds of its content below its bar, and its erased content.
+constexpr Rect kBarWindowBounds{60, 40, 140, 520};
+
+void drawbarwindow(WindowRef window) {
+    SetPort(GetWindowPort(window));
+    Rect r = kBarWindowBounds;
+    OffsetRect(&r, int16_t(-r.left), int16_t(-r.top));
+    EraseRect(&r);
+}
+
 }  // namespace
+
+void keepbarwindow() {
+    EditorShellState& shell = mainglobals.shell;
+    const bool wanted = shell.windcount == 0 && !shell.quitflag && !toolbox().headless();
+    if (wanted == (shell.barwindow != 0)) return;
+    if (!wanted) {
+        DisposeWindow(shell.barwindow);
+        shell.barwindow = 0;
+        return;
+    }
+    const WindowRef w =
+        CreateNewWindow(kDocumentWindowClass, kWindowCloseBoxAttribute, -1, &kBarWindowBounds);
+    if (!w) return;
+    SetWindowTitle(w, "Pellamy");
+    ShowWindow(w);
+    drawbarwindow(w);
+    QDFlushPortBuffer(GetWindowPort(w), nilhandle);
+    shell.barwindow = w;
+    // The new window's bar is built the next time the bar is drawn.
+    shell.menubardrawn = 0;
+}
 
 void dispatchevent(const EventRecord* e) {
     EditorShellState& shell = mainglobals.shell;
@@ -248,6 +285,7 @@ void dispatchevent(const EventRecord* e) {
         SetPort(GetWindowPort(window));
         disableupdates();
         BeginUpdate(window);
+        if (window == shell.barwindow) drawbarwindow(window);
         runmain(kMsgUpdate, 0, window);
         EndUpdate(window);
         enableupdates();
@@ -298,6 +336,7 @@ void dispatchevent(const EventRecord* e) {
 void mainpass() {
     EditorShellState& shell = mainglobals.shell;
     shell.doubleclick = 0;
+    keepbarwindow();
     const WindowRef front = frontwindow();
     runmain(kMsgIdle, 0, front);
     if (front) {

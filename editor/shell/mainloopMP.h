@@ -25,6 +25,11 @@ void selectwind(WindowRef window);
 void showinfront(WindowRef window, WindowRef before);
 // Closes every editor window (message 1, the last opened first) and sets the quit flag.
 void quitall();
+// On the desktop every editor window shows the menu bar as its own: while none is open (at start-up
+// without a project, after the last window closed) a window of the editor's name shows the menus, with
+// nothing in it; the first editor window to open takes its place. Closing it quits. Each pass of the
+// loop keeps it so; without a display there is none.
+void keepbarwindow();
 // Empties the editor's private clipboards (the windows', cards', menus' and objects'), deleting their
 // records from the work file.
 void killall();

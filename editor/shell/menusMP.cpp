@@ -213,7 +213,9 @@ void setrunitem() {
 }
 
 void menustate() {
-    const WindowRef front = FrontWindow();
+    // The menus' own window in front is no window of the editor's: the menus are those of none.
+    WindowRef front = FrontWindow();
+    if (front && front == mainglobals.shell.barwindow) front = 0;
     DeskEntry e;
     if (front && getwind(front, &e)) {
         runmain(kMsgMenuSetup, 0, front);

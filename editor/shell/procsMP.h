@@ -21,6 +21,9 @@ inline constexpr int16_t kScriptWheelSlot = 73, kLayoutWheelSlot = 76, kCardWhee
 // The live-resize handler (screenMP.h's LiveResizeProc) and the layout window's swipe handler
 // (SwipeProc), which the layout window keeps as its 'swip' property.
 inline constexpr int16_t kLiveResizeSlot = 118, kSwipeSlot = 140;
+// The window style dialog's filter and the window size dialog's (dialogMP_items.h's InfoDialogFilter),
+// and the end-of-sound callback of a sound the project browser plays (SoundOutput.h's SndCallBackProc).
+inline constexpr int16_t kTileFilterSlot = 12, kSizeFilterSlot = 22, kSoundDoneSlot = 13;
 // The card browser's scroll bar action.
 inline constexpr int16_t kCardScrollSlot = 3;
 // The layout window's open field: its vertical and horizontal scroll bars' actions, and the text

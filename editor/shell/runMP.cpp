@@ -19,6 +19,7 @@
 #include "platform/text/DateText.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/Windows.h"
+#include "runtime/commands/generalRT.h"
 #include "runtime/seams/DialogSeam.h"
 #include "runtime/valuecore/utilRT_prefs.h"
 
@@ -59,13 +60,16 @@ void setdata(const char* key, const std::string& bytes, CFStringRef domain) {
     CFRelease(d);
 }
 
-// The number under the key, and whether there was one (absent or of another kind: false).
+// The number under the key, and whether there was one (absent or of another kind: false). It is read
+// whole and kept to its low 32 bits: the runtime stores its times as wider numbers (seconds since 1904
+// pass 2^31), the editor as 32-bit ones, and both are the same 32-bit time.
 bool getnumber(const char* key, CFStringRef domain, int32_t* value) {
     Str k(key);
     CFPropertyListRef v = CFPreferencesCopyAppValue(k.ref, domain);
-    *value = 0;
+    int64_t wide = 0;
     const bool ok = v && CFGetTypeID(v) == CFNumberGetTypeID() &&
-                    CFNumberGetValue(static_cast<CFNumberRef>(v), kCFNumberSInt32Type, value);
+                    CFNumberGetValue(static_cast<CFNumberRef>(v), kCFNumberSInt64Type, &wide);
+    *value = ok ? int32_t(uint32_t(uint64_t(wide))) : 0;
     if (v) CFRelease(v);
     return ok;
 }
@@ -148,7 +152,14 @@ int16_t launch(const std::string& program, const std::string& document, bool kee
         setnumber("trantime", int32_t(now()), domain.ref);
         CFPreferencesAppSynchronize(domain.ref);
     }
-    const int16_t result = LaunchDetached(program, {}) ? 0 : int16_t(fnfErr);
+    // The editor that quits has the relaunch tool beside the program start it once the editor has
+    // ended (the tool waits on a pipe the editor holds), so that the program does not read its hand-off
+    // while this one still writes its files; one that keeps running starts the program at once.
+    const std::string tool = program.substr(0, program.rfind('/') + 1) + kRelaunchProgram;
+    int held = -1;
+    const bool started = keeprunning || FindProgram(tool).empty() ? LaunchDetached(program, {})
+                                                                  : LaunchDetached(tool, {program}, &held);
+    const int16_t result = started ? 0 : int16_t(fnfErr);
     if (!keeprunning) quitprocess(0);
     return result;
 }

@@ -14,7 +14,7 @@ namespace pellamy {
 // The message of list 1014 that names the runtime's program beside the editor's folder, and the
 // program's name when the list lacks it.
 inline constexpr int16_t kLaunchMessages = 1014, kRuntimeNameMessage = 6;
-inline constexpr char kRuntimeProgram[] = "TolvanePlayer";
+inline constexpr char kRuntimeProgram[] = "Tolvane";
 // The choose-file prompt when the runtime is not found.
 inline constexpr char kWhereIsRuntime[] = "Where is Tolvane?";
 
@@ -24,7 +24,8 @@ void runfile();
 // made.
 void writetranfile(const ProjectContext* ctx);
 // Starts the program at the path; with a document name or the stamp, "trantime" is written again
-// first. Unless it keeps running the editor then quits. The start's result.
+// first. Unless it keeps running the editor then quits, and the program starts through the relaunch
+// tool beside it once the editor has ended. The start's result.
 int16_t launch(const std::string& program, const std::string& document, bool keeprunning, bool stamp);
 // Coming back: opens the project, window and card of a fresh hand-off in the editor's domain, once.
 void opentran();

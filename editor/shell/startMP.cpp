@@ -142,12 +142,14 @@ std::string userdirfolder(const char* key, const char* fallback) {
 }
 
 bool handedoff(uint32_t now) {
+    // The time is read whole and kept to its low 32 bits: the runtime stores it as a wider number.
     CFPropertyListRef v = CFPreferencesCopyAppValue(CFSTR("trantime"), editorprefsdomain());
-    int32_t when = 0;
+    int64_t wide = 0;
     const bool number = v && CFGetTypeID(v) == CFNumberGetTypeID() &&
-                        CFNumberGetValue(static_cast<CFNumberRef>(v), kCFNumberSInt32Type, &when);
+                        CFNumberGetValue(static_cast<CFNumberRef>(v), kCFNumberSInt64Type, &wide);
     if (v) CFRelease(v);
-    return number && when != 0 && now - uint32_t(when) <= kHandOffSeconds;
+    const uint32_t when = uint32_t(uint64_t(wide));
+    return number && when != 0 && now - when <= kHandOffSeconds;
 }
 
 void splash() {

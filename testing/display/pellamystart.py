@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """The editor on a desktop: under xvfb-run with openbox, Pellamy started with folders of its own shows
 its splash window, titled "Pellamy", for at least a second and then closes it; its preferences folder
-and its work file are made in the freedesktop folders; at rest in its main loop it uses well
-under a fifth of one processor (the user and system time of the process, from /proc); asked to end,
-it ends.
+and its work file are made in the freedesktop folders. With no project to open it then shows the
+window of its menus, also titled "Pellamy" and taller than its empty content by the menu bar; at rest
+in its main loop it uses well under a fifth of one processor (the user and system time of the process,
+from /proc). Control-N there makes a new project, whose browser takes the menus' window's place; asked
+to end, the editor ends.
 
     pellamystart.py PELLAMY
 
@@ -20,6 +22,8 @@ from displaykit import fail, stop, underxvfb, windowmanager  # noqa: E402
 
 BOUND = 0.20
 SECONDS = 3
+# The height of the menus' window's content, below its bar.
+MENUS_CONTENT = 80
 
 
 def cputime(pid):
@@ -49,10 +53,11 @@ def main():
             if not visible("Pellamy", env):
                 fail("no splash window titled 'Pellamy' appeared")
             print("splash after %.2f s" % (time.monotonic() - started))
+            splash = visible("Pellamy", env)[0]
             deadline = time.monotonic() + 30
-            while visible("Pellamy", env) and time.monotonic() < deadline:
+            while splash in visible("Pellamy", env) and time.monotonic() < deadline:
                 time.sleep(0.1)
-            if visible("Pellamy", env):
+            if splash in visible("Pellamy", env):
                 fail("the splash window stayed up")
             # The splash stays a second from when the editor opened it, after its launch.
             shown = time.monotonic() - started
@@ -65,6 +70,16 @@ def main():
                 fail("no work file was made in the cache folder")
             if proc.poll() is not None:
                 fail("the editor ended after its splash (status %d)" % proc.returncode)
+            deadline = time.monotonic() + 10
+            while not visible("Pellamy", env) and time.monotonic() < deadline:
+                time.sleep(0.1)
+            bars = visible("Pellamy", env)
+            if not bars:
+                fail("no window of the menus came after the splash")
+            height = int(subprocess.run(["xdotool", "getwindowgeometry", "--shell", bars[0]], env=env,
+                                        capture_output=True, text=True).stdout.split("HEIGHT=")[1].split()[0])
+            if height <= MENUS_CONTENT:
+                fail("the menus' window shows no menu bar (%d pixels tall)" % height)
             time.sleep(0.5)
             before, t0 = cputime(proc.pid), time.monotonic()
             time.sleep(SECONDS)
@@ -72,6 +87,17 @@ def main():
             print("the editor at rest: %.1f%% of one processor" % (100 * used))
             if used >= BOUND:
                 fail("the editor at rest uses %.0f%% of one processor" % (100 * used))
+            subprocess.run(["xdotool", "windowactivate", "--sync", bars[0]], env=env, capture_output=True)
+            time.sleep(0.5)
+            subprocess.run(["xdotool", "key", "ctrl+n"], env=env, capture_output=True)
+            deadline = time.monotonic() + 20
+            while not visible('Project "Untitled.*', env) and time.monotonic() < deadline:
+                time.sleep(0.1)
+            if not visible('Project "Untitled.*', env):
+                fail("Control-N in the menus' window made no new project")
+            time.sleep(1)
+            if visible("Pellamy", env):
+                fail("the menus' window stayed beside the new project's browser")
         finally:
             stop(proc)
             manager.kill()
