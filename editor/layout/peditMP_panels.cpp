@@ -521,7 +521,9 @@ void trackpopup(int16_t pen) {
     } else {
         LayoutPenState working = st.pen, shown = st.pen;
         int16_t result = kPanelNone;
-        while (stillheld()) {
+        // The cell under the pointer is looked at once more where the button came up.
+        for (bool held = true; held;) {
+            held = stillheld();
             working = st.pen;
             Point mouse;
             GetMouse(&mouse);
