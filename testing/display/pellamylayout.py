@@ -61,9 +61,12 @@ def cardtop(shot, player, left, top, width, height):
 
 
 def tippixels(env, box):
-    """How many pixels of the screen's box have the palette tip's light yellow, and how many are black."""
-    dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
-    rows = region(pixels(dump), box)
+    """How many pixels of the screen's box have the palette tip's light yellow, and how many are black;
+    -1 and -1 when the screen could not be dumped."""
+    run = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True)
+    if run.returncode != 0 or len(run.stdout) < 100:
+        return -1, -1  # the screen could not be dumped this time (a window was going)
+    rows = region(pixels(run.stdout), box)
     tip = sum(1 for row in rows for p in row if p[0] >= 250 and p[1] >= 250 and 185 <= p[2] <= 210)
     black = sum(1 for row in rows for p in row if p == (0, 0, 0))
     return tip, black
