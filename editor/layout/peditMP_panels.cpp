@@ -32,8 +32,10 @@ constexpr int16_t kColourA = 0, kColourPatterns = 130, kColourB = 260, kColourSt
 constexpr int16_t kSizeRows[8] = {7, 23, 38, 54, 69, 85, 100, 116};
 constexpr RGBColor kBlack{0, 0, 0}, kWhite{0xFFFF, 0xFFFF, 0xFFFF};
 constexpr OSType kPanelRefCon = FourCC("popu");
-// The panel's window: a plain window of its own.
+// The panel's window: a plain window of its own, with no shadow and, as a plain window has, no title
+// bar (which the desktop would otherwise draw over the card above the panel).
 constexpr int16_t kPanelWindowClass = kPlainWindowClass;
+constexpr uint32_t kPanelAttributes = kWindowNoShadowAttribute | kWindowNoTitleBarAttribute;
 
 WindowRef thewindow() {
     return layoutstate().window;
@@ -466,7 +468,7 @@ void trackpopup(int16_t pen) {
     LocalToGlobal(GetWindowPort(thewindow()), &topleft);
     LocalToGlobal(GetWindowPort(thewindow()), &bottomright);
     const Rect panel = panelrect(topleft, bottomright, colour, pen != 0);
-    const WindowRef window = CreateNewWindow(kPanelWindowClass, kWindowNoShadowAttribute, -1, &panel);
+    const WindowRef window = CreateNewWindow(kPanelWindowClass, kPanelAttributes, -1, &panel);
     if (!window) return;
     SetWRefCon(window, kPanelRefCon);
     ShowWindow(window);
