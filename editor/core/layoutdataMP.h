@@ -162,7 +162,8 @@ struct EditorLayoutState {
     Rect lastoolrect{};
     Point oldloc{};
     // The fill and pen panel: its window, the cell marked last ((-10, -10, -10, -10) none), the tick of
-    // that mark, 1 when no cell is marked, the cell of the last tip (-1 none), and the panel's tip.
+    // that mark, 1 when no cell is marked, the cell of the last tip (-1 none), the panel's tip and the
+    // tick it was made at, and 1 while a shift-click keeps the panel open.
     WindowRef overlaywd = 0;
     Rect sr{-10, -10, -10, -10};
     uint32_t lastime = 0;
@@ -170,6 +171,7 @@ struct EditorLayoutState {
     int16_t lastindex = -1;
     WindowRef paneltip = 0;
     uint32_t paneltick = 0;
+    int16_t panelopen = 0;
     // The find-objects dialog's last choices: the kinds (1 graphics, 2 bitmaps, 4 buttons, 8 fields; 0
     // all), the search kind (7 to 12; 0 the first) and the text.
     int16_t objectype = 0, searchtype = 0;

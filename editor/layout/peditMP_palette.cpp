@@ -51,7 +51,7 @@ constexpr RGBColor kPaletteGrey{0xCC00, 0xCC00, 0xCC00};
 constexpr RGBColor kBlack{0, 0, 0}, kWhite{0xFFFF, 0xFFFF, 0xFFFF};
 // The tip's colours, font and size, its lifetime, its delay and its offset from the slot's centre.
 constexpr RGBColor kTipBack{65279, 65279, 50625};
-constexpr int16_t kTipProc = 1104;
+constexpr int16_t kTipProc = 1104, kTipFont = 3, kTipSize = 9, kTipHeight = 15;
 constexpr uint32_t kTipDelay = 30, kTipLife = 420;
 // The mode popup: its menu, and how long the button is held before it opens.
 constexpr int16_t kModeMenu = 901;
@@ -109,19 +109,11 @@ using ClickRoutine = void (*)(Handle spots, Point card, LayoutTool tool);
 constexpr ClickRoutine kClickRoutines[] = {handledraw, paintclick, handlefield, handlebutton,
                                            handleindicator};
 
-// The tip window placed 12 right of and 6 below the slot's centre, kept on the screen.
+// The tip window placed 12 right of and 6 below the slot's centre.
 void placetip(WindowRef tip, const Rect& slot, int16_t width) {
     Point centre{int16_t((slot.top + slot.bottom) / 2), int16_t((slot.left + slot.right) / 2)};
     LocalToGlobal(GetWindowPort(thewindow()), &centre);
-    Rect r{int16_t(centre.v + 6), int16_t(centre.h + 12), int16_t(centre.v + 6 + 15),
-           int16_t(centre.h + 12 + width)};
-    Rect screen{};
-    GetDeviceRect(GetMainDevice(), &screen);
-    const Rect area{int16_t(screen.top + 4 + kMenuBarHeight), int16_t(screen.left + 4),
-                    int16_t(screen.bottom - 4), int16_t(screen.right - 4)};
-    if (r.bottom > area.bottom) OffsetRect(&r, 0, int16_t(-(r.bottom - area.bottom) - 20));
-    if (r.right > area.right) OffsetRect(&r, int16_t(-(r.right - area.right)), 0);
-    SetWindowBounds(tip, &r);
+    placetipwindow(tip, Point{int16_t(centre.v + 6), int16_t(centre.h + 12)}, width);
 }
 
 // The front window that is not a floating one (the tips are floating windows), 0 when none is shown.
@@ -434,13 +426,9 @@ int16_t checktooltip() {
     editorstring(int16_t(2997 + st.mirror.mode), int16_t(slot + 1), text);
     st.lastoolrect = slotrect(slot);
     if (!text[0]) return 0;
-    const int16_t width = int16_t(TextWidth(text, 1, text[0]) + 8);
-    const Rect r{0, 0, 15, width};
-    // A tip takes no clicks: a press meant for the card next to the slot goes through it.
-    st.toolwind = CreateNewWindow(kFloatingWindowClass,
-                                  kWindowIgnoreClicksAttribute | kWindowNoTitleBarAttribute, kTipProc, &r);
+    st.toolwind = newtipwindow(text);
     if (!st.toolwind) return 0;
-    SetWindowTitle(st.toolwind, std::string(reinterpret_cast<const char*>(text + 1), text[0]));
+    const int16_t width = tipwidth(st.toolwind);
     st.tipitem = slot;
     st.tipmode = st.mirror.mode;
     st.tooltick = TickCount() + kTipDelay;
@@ -452,26 +440,65 @@ int16_t checktooltip() {
 }
 
 void updatetooltip() {
-    EditorLayoutState& st = layoutstate();
-    if (!st.toolwind || !IsValidWindowRef(st.toolwind)) return;
-    const std::string title = WindowTitle(st.toolwind);
+    drawtipwindow(layoutstate().toolwind);
+}
+
+int16_t tipwidth(WindowRef tip) {
+    const std::string title = WindowTitle(tip);
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPort(GetWindowPort(tip));
+    TextFont(kTipFont);
+    TextSize(kTipSize);
+    TextFace(0);
+    const int16_t width =
+        int16_t(TextWidth(title.data(), 0, int16_t(std::min<size_t>(title.size(), 255))) + 8);
+    SetPort(saved);
+    return width;
+}
+
+WindowRef newtipwindow(ConstStr255Param text) {
+    const Rect r{0, 0, kTipHeight, 1};
+    // A tip takes no clicks: a press meant for the card next to it goes through it.
+    const WindowRef tip = CreateNewWindow(
+        kFloatingWindowClass, kWindowIgnoreClicksAttribute | kWindowNoTitleBarAttribute, kTipProc, &r);
+    if (tip) SetWindowTitle(tip, std::string(reinterpret_cast<const char*>(text + 1), text[0]));
+    return tip;
+}
+
+void placetipwindow(WindowRef tip, Point topleft, int16_t width) {
+    Rect r{topleft.v, topleft.h, int16_t(topleft.v + kTipHeight), int16_t(topleft.h + width)};
+    Rect screen{};
+    GetDeviceRect(GetMainDevice(), &screen);
+    const Rect area{int16_t(screen.top + 4 + kMenuBarHeight), int16_t(screen.left + 4),
+                    int16_t(screen.bottom - 4), int16_t(screen.right - 4)};
+    if (r.bottom > area.bottom) OffsetRect(&r, 0, int16_t(-(r.bottom - area.bottom) - 20));
+    if (r.right > area.right) OffsetRect(&r, int16_t(-(r.right - area.right)), 0);
+    SetWindowBounds(tip, &r);
+}
+
+void drawtipwindow(WindowRef tip) {
+    if (!tip || !IsValidWindowRef(tip)) return;
+    const std::string title = WindowTitle(tip);
     Str255 text;
     text[0] = uint8_t(std::min<size_t>(title.size(), 255));
     std::memcpy(text + 1, title.data(), text[0]);
     Rect r{};
-    GetWindowPortBounds(st.toolwind, &r);
+    GetWindowPortBounds(tip, &r);
     GrafPtr saved;
     GetPort(&saved);
-    SetPort(GetWindowPort(st.toolwind));
+    SetPort(GetWindowPort(tip));
     RGBBackColor(&kTipBack);
     EraseRect(&r);
-    TextFont(3);
-    TextSize(9);
+    TextFont(kTipFont);
+    TextSize(kTipSize);
+    TextFace(0);
+    PenMode(patCopy);
     MoveTo(4, 11);
     DrawString(text);
     RGBBackColor(&kWhite);
     // The tip reaches the screen now: the main loop draws no update of a window it does not list.
-    FlushWindowRect(st.toolwind, &r);
+    FlushWindowRect(tip, &r);
     SetPort(saved);
 }
 

@@ -51,5 +51,13 @@ int16_t checktooltip();
 // Draws the tip window: its back colour and its text.
 void updatetooltip();
 void cleartooltip();
+// The tips of the palette and of the fill and pen panels: a floating window of the help-tag definition
+// that takes no clicks, titled with its text and as wide as the text in the tip's font and 8 more
+// (tipwidth, measured in the tip's own port); placed with its top-left at the global point and kept on the
+// screen; drawn in the tip's colours with its text (its title) and put on the screen at once.
+int16_t tipwidth(WindowRef tip);
+WindowRef newtipwindow(ConstStr255Param text);
+void placetipwindow(WindowRef tip, Point topleft, int16_t width);
+void drawtipwindow(WindowRef tip);
 
 }  // namespace pellamy::pedit

@@ -6,6 +6,7 @@
 #include "editor/canvas/drawMP.h"
 #include "editor/layout/peditMP.h"
 #include "editor/layout/peditMP_edit.h"
+#include "editor/layout/peditMP_palette.h"
 #include "editor/layout/peditMP_view.h"
 #include "editor/store/cacheMP.h"
 #include "platform/quickdraw/QDText.h"
@@ -31,8 +32,10 @@ constexpr int16_t kColourA = 0, kColourPatterns = 130, kColourB = 260, kColourSt
 constexpr int16_t kSizeRows[8] = {7, 23, 38, 54, 69, 85, 100, 116};
 constexpr RGBColor kBlack{0, 0, 0}, kWhite{0xFFFF, 0xFFFF, 0xFFFF};
 constexpr OSType kPanelRefCon = FourCC("popu");
-// The panel's window: a plain window of its own.
+// The panel's window: a plain window of its own, with no shadow and, as a plain window has, no title
+// bar (which the desktop would otherwise draw over the card above the panel).
 constexpr int16_t kPanelWindowClass = kPlainWindowClass;
+constexpr uint32_t kPanelAttributes = kWindowNoShadowAttribute | kWindowNoTitleBarAttribute;
 
 WindowRef thewindow() {
     return layoutstate().window;
@@ -117,6 +120,24 @@ void rectutil(const Rect& cell) {
     RGBForeColor(&kBlack);
     InsetRect(&r, -1, -1);
     FrameRect(&r);
+}
+
+// The marks of the current choices: the colours' cells (colour mode), the pattern's and the size's.
+void markchoices(const Rect& content, bool colour, bool pen) {
+    const LayoutPenState& st = layoutstate().pen;
+    auto mark = [&](int16_t left, int16_t index, int16_t cellsize, int16_t rows) {
+        if (index < 0) return;
+        const int16_t column = int16_t(index / rows), row = int16_t(index % rows);
+        rectutil(Rect{int16_t(content.top + row * cellsize), int16_t(content.left + left + column * cellsize),
+                      int16_t(content.top + (row + 1) * cellsize),
+                      int16_t(content.left + left + (column + 1) * cellsize)});
+    };
+    if (colour) {
+        mark(kColourA, pen ? st.penfore : st.fillfore, kColourCell, 16);
+        mark(kColourB, pen ? st.penback : st.fillback, kColourCell, 16);
+    }
+    mark(colour ? kColourPatterns : 0, pen ? st.penpattern : st.fillpattern, kPatternCell, 8);
+    if (pen) mark(colour ? kColourStrip : kPlainStrip, int16_t(st.pensize - 1), kSizeCell, 8);
 }
 
 }  // namespace
@@ -274,17 +295,180 @@ static bool samesettings(const LayoutPenState& a, const LayoutPenState& b) {
            a.pensize == b.pensize;
 }
 
+namespace {
+
+// A cell marked under the pointer fewer ticks ago than this keeps its mark as it is.
+constexpr uint32_t kBlinkTicks = 6;
+// A panel tip lives this many ticks, 6 pixels right of and below its cell.
+constexpr uint32_t kPanelTipLife = 420;
+constexpr int16_t kPanelTipOffset = 6;
+constexpr uint16_t kKeyDownMask = uint16_t(1u << keyDown);
+// The sticky panel waits this many ticks for an event.
+constexpr uint32_t kStickySleep = 2;
+constexpr Rect kNoCell{-10, -10, -10, -10};
+
+// The index of the cell the result code's field now holds in the state.
+int16_t cellindex(int16_t result, const LayoutPenState& s) {
+    switch (result) {
+    case kPanelPenPattern:
+        return s.penpattern;
+    case kPanelFillPattern:
+        return s.fillpattern;
+    case kPanelPenFore:
+        return s.penfore;
+    case kPanelFillFore:
+        return s.fillfore;
+    case kPanelPenBack:
+        return s.penback;
+    case kPanelFillBack:
+        return s.fillback;
+    case kPanelPenSize:
+        return int16_t(s.pensize - 1);
+    default:
+        return -1;
+    }
+}
+
+// The mark of the cell under the pointer: a 3-pixel frame 3 pixels outside the cell, in xor, so that
+// drawing it again takes it away.
+void blinkie(WindowRef panel, const Rect& cell) {
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPort(GetWindowPort(panel));
+    Rect r = cell;
+    InsetRect(&r, -3, -3);
+    PenSize(3, 3);
+    PenMode(patXor);
+    FrameRect(&r);
+    PenNormal();
+    Rect whole{};
+    GetWindowPortBounds(panel, &whole);
+    FlushWindowRect(panel, &whole);
+    SetPort(saved);
+}
+
+void disposepaneltip() {
+    EditorLayoutState& st = layoutstate();
+    if (st.paneltip && IsValidWindowRef(st.paneltip)) DisposeWindow(st.paneltip);
+    st.paneltip = 0;
+}
+
+// The panel's tip for the cell (panel coordinates): kept while it belongs to the cell of the last tip
+// and is young enough, else disposed of; a new one is made for a cell of a layout window.
+void checkpaneltip(WindowRef panel, int16_t index, const Rect& cell, int16_t result) {
+    EditorLayoutState& st = layoutstate();
+    const bool layout = st.kind == kLayoutEditor;
+    if (st.paneltip) {
+        if (layout && index == st.lastindex && IsValidWindowRef(st.paneltip) &&
+            int32_t(TickCount() - st.paneltick) <= int32_t(kPanelTipLife))
+            return;
+        disposepaneltip();
+        if (index == st.lastindex) return;  // it has had its time over this cell
+    }
+    if (!layout || index < 0) return;
+    Str255 text;
+    paneltiptext(result, index, text);
+    const WindowRef tip = newtipwindow(text);
+    if (!tip) return;
+    st.paneltip = tip;
+    st.paneltick = TickCount();
+    Point corner{cell.bottom, cell.right};
+    LocalToGlobal(GetWindowPort(panel), &corner);
+    placetipwindow(tip, Point{int16_t(corner.v + kPanelTipOffset), int16_t(corner.h + kPanelTipOffset)},
+                   tipwidth(tip));
+    if (result != kPanelNone) {
+        ShowWindow(tip);
+        drawtipwindow(tip);
+    }
+}
+
+// The frame that shows a section's choice in the sticky panel: one pixel outside the cell, in xor.
+void choicemark(WindowRef panel, const Rect& cell) {
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPort(GetWindowPort(panel));
+    Rect r = cell;
+    InsetRect(&r, -1, -1);
+    PenMode(patXor);
+    FrameRect(&r);
+    PenNormal();
+    Rect whole{};
+    GetWindowPortBounds(panel, &whole);
+    FlushWindowRect(panel, &whole);
+    SetPort(saved);
+}
+
+// The chosen settings become the current ones, shown in the swatches and given to the selected
+// objects of the edited layer.
+void applysettings(const LayoutPenState& chosen, int16_t result) {
+    EditorLayoutState& st = layoutstate();
+    LayoutEditorData& d = mirror();
+    st.pen = chosen;
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPort(GetWindowPort(thewindow()));
+    fillpopup(st.pen);
+    penpopup(st.pen);
+    clipup();
+    setspotpen(d.layerspots, result);
+    clipdown();
+    SetPort(saved);
+    checkerr(changevir(st.project, d.layerid), kModule, "trackpopup", __LINE__);
+}
+
+// Whether the sticky panel goes on: its flag set, its window the open panel, and no command key and
+// no event of another program waiting.
+bool stickyon(WindowRef panel) {
+    EditorLayoutState& st = layoutstate();
+    if (!st.panelopen || !IsValidWindowRef(panel) || panel != st.mirror.panel.window) return false;
+    EventRecord e;
+    if (EventAvail(kKeyDownMask, &e) && (e.modifiers & cmdKey)) return false;
+    return !EventAvail(highLevelEventMask, &e);
+}
+
+}  // namespace
+
+int16_t blinkpopup(WindowRef panel, Point where, const Rect& content, LayoutPenState* state, bool pen,
+                   bool colour) {
+    EditorLayoutState& st = layoutstate();
+    Rect cell;
+    const int16_t result = panelcell(Point{int16_t(where.v - content.top), int16_t(where.h - content.left)},
+                                     colour, pen, state, &cell);
+    if (result == kPanelNone) {
+        if (!st.blinkonoff) blinkie(panel, st.sr);
+        st.blinkonoff = 1;
+        st.sr = kNoCell;
+        st.lastindex = -1;
+        disposepaneltip();
+        return kPanelNone;
+    }
+    OffsetRect(&cell, content.left, content.top);
+    if (!(EqualRect(&cell, &st.sr) && TickCount() - st.lastime < kBlinkTicks)) {
+        if (!st.blinkonoff) blinkie(panel, st.sr);
+        blinkie(panel, cell);
+        st.blinkonoff = 0;
+        st.sr = cell;
+        st.lastime = TickCount();
+    }
+    const int16_t index = cellindex(result, *state);
+    checkpaneltip(panel, index, cell, result);
+    st.lastindex = index;
+    return result;
+}
+
 void trackpopup(int16_t pen) {
     EditorLayoutState& st = layoutstate();
     LayoutEditorData& d = mirror();
     const bool colour = HandleIsLive(st.pen.clut);
+    // A shift-click keeps the panel open for several choices, one click each.
+    const bool sticky = (GetCurrentKeyModifiers() & shiftKey) != 0;
     Rect port{};
     GetWindowPortBounds(thewindow(), &port);
     Point topleft{port.top, port.left}, bottomright{port.bottom, port.right};
     LocalToGlobal(GetWindowPort(thewindow()), &topleft);
     LocalToGlobal(GetWindowPort(thewindow()), &bottomright);
     const Rect panel = panelrect(topleft, bottomright, colour, pen != 0);
-    const WindowRef window = CreateNewWindow(kPanelWindowClass, kWindowNoShadowAttribute, -1, &panel);
+    const WindowRef window = CreateNewWindow(kPanelWindowClass, kPanelAttributes, -1, &panel);
     if (!window) return;
     SetWRefCon(window, kPanelRefCon);
     ShowWindow(window);
@@ -299,42 +483,67 @@ void trackpopup(int16_t pen) {
     Rect content = panelcontent(panel);
     OffsetRect(&content, int16_t(-panel.left), int16_t(-panel.top));
     drawgrids(content, colour, pen != 0);
+    markchoices(content, colour, pen != 0);
+    FlushWindowRect(window, &local);
     // The undo copy is taken before the choice, which goes to the selected objects at once.
     spotdo(d.layerspots);
     st.blinkonoff = 1;
     st.lastime = 0;
-    st.sr = Rect{-10, -10, -10, -10};
-    LayoutPenState working = st.pen, shown = st.pen;
-    int16_t result = kPanelNone;
-    while (stillheld()) {
-        working = st.pen;
-        Point mouse;
-        GetMouse(&mouse);
-        GlobalToLocal(GetWindowPort(window), &mouse);
-        Rect cell;
-        result = panelcell(Point{int16_t(mouse.v - content.top), int16_t(mouse.h - content.left)}, colour,
-                           pen != 0, &working, &cell);
-        if (result != kPanelNone) {
+    st.sr = kNoCell;
+    st.lastindex = -1;
+    if (sticky) {
+        // Each section's choice is framed; a click in a cell moves its section's frame there.
+        Rect chosen[kPanelPenSize + 1] = {};
+        bool framed[kPanelPenSize + 1] = {};
+        st.panelopen = 1;
+        while (stickyon(window)) {
+            EventRecord e;
+            if (!WaitNextEvent(uint16_t(mDownMask | osMask), &e, kStickySleep)) continue;
+            if (e.what == osEvt && (e.message & 0xFF000000u) == suspendResumeMessage) break;
+            if (e.what != mouseDown) continue;
+            Point where = e.where;
+            GlobalToLocal(GetWindowPort(window), &where);
+            if (!PtInRect(where, &content)) break;
+            LayoutPenState working = st.pen;
+            const int16_t result = blinkpopup(window, where, content, &working, pen != 0, colour);
+            if (result == kPanelNone) continue;
+            Rect cell;
+            LayoutPenState ignored = st.pen;
+            panelcell(Point{int16_t(where.v - content.top), int16_t(where.h - content.left)}, colour,
+                      pen != 0, &ignored, &cell);
             OffsetRect(&cell, content.left, content.top);
-            rectutil(cell);
-        }
-        if (!samesettings(working, shown)) {
-            // The swatches preview the cell under the pointer; the current settings wait for the release.
-            SetPort(GetWindowPort(thewindow()));
-            fillpopup(working);
-            penpopup(working);
+            if (framed[result]) choicemark(window, chosen[result]);
+            choicemark(window, cell);
+            chosen[result] = cell;
+            framed[result] = true;
+            if (!samesettings(working, st.pen)) applysettings(working, result);
             SetPort(GetWindowPort(window));
-            shown = working;
         }
+        st.panelopen = 0;
+    } else {
+        LayoutPenState working = st.pen, shown = st.pen;
+        int16_t result = kPanelNone;
+        // The cell under the pointer is looked at once more where the button came up.
+        for (bool held = true; held;) {
+            held = stillheld();
+            working = st.pen;
+            Point mouse;
+            GetMouse(&mouse);
+            GlobalToLocal(GetWindowPort(window), &mouse);
+            result = blinkpopup(window, mouse, content, &working, pen != 0, colour);
+            if (!samesettings(working, shown)) {
+                // The swatches preview the cell under the pointer; the current settings wait for the
+                // release.
+                SetPort(GetWindowPort(thewindow()));
+                fillpopup(working);
+                penpopup(working);
+                SetPort(GetWindowPort(window));
+                shown = working;
+            }
+        }
+        if (result != kPanelNone) applysettings(working, result);
     }
     SetPort(saved);
-    if (result != kPanelNone) {
-        st.pen = working;
-        clipup();
-        setspotpen(d.layerspots, result);
-        clipdown();
-        checkerr(changevir(st.project, d.layerid), kModule, "trackpopup", __LINE__);
-    }
     closepopup(window);
     fillpopup(st.pen);
     penpopup(st.pen);

@@ -39,7 +39,13 @@ Rect panelcontent(const Rect& panel);
 // the state and the result code, the later section winning; kPanelNone when no cell is hit. `cell`
 // gets the cell's rectangle.
 int16_t panelcell(Point where, bool colour, bool pen, LayoutPenState* state, Rect* cell);
-// Runs the fill panel (0) or the pen panel (1).
+// The cell under the point (panel coordinates) in the panel: its field set in the state, its mark
+// moved there and its tip shown; the marks and the tip go when no cell is hit. The result code.
+int16_t blinkpopup(WindowRef panel, Point where, const Rect& content, LayoutPenState* state, bool pen,
+                   bool colour);
+// Runs the fill panel (0) or the pen panel (1): while the button is held, the swatches preview the
+// cell under the pointer and the release chooses; after a shift-click the panel stays open and each
+// click in a cell chooses, until a click outside its cells.
 void trackpopup(int16_t pen);
 // Closes the panel when the window is the loaded layout window's open panel.
 void closepopup(WindowRef window);

@@ -1,5 +1,6 @@
 // The layout window's view, palette, panels, menus, object commands and event handlers.
 #include "editor/layout/layout_testkit.h"
+#include "editor/layout/peditMP_edit.h"
 #include "editor/layout/peditMP_events.h"
 #include "editor/layout/peditMP_menu.h"
 #include "editor/layout/peditMP_objects.h"
@@ -11,12 +12,16 @@
 #include "platform/print/PrintSession.h"
 #include "platform/time/Timing.h"
 #include "platform/toolbox/Controls.h"
+#include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/types/layouts.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
 
 namespace pellamy {
 namespace {
@@ -456,6 +461,135 @@ TEST_F(LayoutWheel, AScrollingFieldTakesTheWheelUntilItsTextEnds) {
     EXPECT_EQ(GetControl32BitValue(data(w).vbar), kScrollStep);
     EXPECT_EQ(wheel({40 + kScrollStep, 60}, 0, -1), noErr);
     EXPECT_EQ(scroll(0), 0);
+}
+
+}  // namespace
+}  // namespace pellamy
+
+namespace pellamy {
+namespace {
+
+// The fill panel run on the first card with its rectangle selected, its events posted beforehand.
+struct LayoutPanel : LayoutFixture {
+    static constexpr size_t kFrame = 1;  // the rectangle in the card's list
+    WindowRef w = 0;
+    Handle spots{};
+    Rect content{};  // the panel's content, global
+    bool colour = false;
+    void SetUp() override {
+        LayoutFixture::SetUp();
+        w = openlayout(0);
+        ASSERT_NE(w, 0u);
+        loadlayoutwindow(w);
+        spots = mirror().layerspots;
+        poke16(HandlePtr(spots) + kFrame * sizeof(SpotRecord), offsetof(SpotRecord, selected), 1);
+        colour = HandleIsLive(layoutstate().pen.clut);
+        // A table of 64 patterns that differ from each other: pattern n is eight bytes of n.
+        kept = layoutstate().pen.patterns;
+        table = NewHandle(2 + 64 * 8);
+        poke16(HandlePtr(table), 0, 64);
+        for (int n = 0; n < 64; n++) std::memset(HandlePtr(table) + 2 + 8 * n, n, 8);
+        layoutstate().pen.patterns = table;
+        Rect port{};
+        GetWindowPortBounds(w, &port);
+        Point tl{port.top, port.left}, br{port.bottom, port.right};
+        LocalToGlobal(GetWindowPort(w), &tl);
+        LocalToGlobal(GetWindowPort(w), &br);
+        content = panelcontent(panelrect(tl, br, colour, false));
+    }
+    void TearDown() override {
+        while (HeadlessEventCount()) {
+            EventRecord e;
+            WaitNextEvent(everyEvent, &e, 0);
+        }
+        layoutstate().pen.patterns = kept;
+        DisposeHandle(table);
+        storelayoutwindow();
+        LayoutFixture::TearDown();
+    }
+    Handle kept{}, table{};
+    // The global point of pattern cell (column, row) of the fill panel.
+    Point patterncell(int16_t column, int16_t row) const {
+        return Point{int16_t(content.top + row * 16 + 4),
+                     int16_t(content.left + (colour ? 130 : 0) + column * 16 + 4)};
+    }
+    void post(uint16_t what, Point where, uint16_t keys = 0) {
+        const EventRecord e{what, 0, TickCount(), where, keys};
+        PostHeadlessEvent(&e);
+    }
+    // The click on the fill swatch that opens the panel: its keys are the ones held.
+    void clickswatch(uint16_t keys) {
+        const Rect f = fillswatch();
+        Point p{int16_t((f.top + f.bottom) / 2), int16_t((f.left + f.right) / 2)};
+        LocalToGlobal(GetWindowPort(w), &p);
+        post(mouseDown, p, keys);
+        EventRecord taken;
+        ASSERT_TRUE(WaitNextEvent(mDownMask, &taken, 0));
+    }
+    std::array<uint8_t, 8> fill() const {
+        std::array<uint8_t, 8> p{};
+        std::memcpy(p.data(), HandlePtr(spots) + kFrame * sizeof(SpotRecord) + spotfillpatoff, 8);
+        return p;
+    }
+};
+
+TEST_F(LayoutPanel, AShiftClickedPanelTakesChoicesUntilAClickOutsideItsCells) {
+    const auto before = fill();
+    const int16_t was = layoutstate().pen.fillpattern;
+    clickswatch(shiftKey);
+    post(mouseDown, patterncell(1, 0));  // pattern 8
+    post(mouseUp, patterncell(1, 0));
+    post(mouseDown, patterncell(2, 3));  // pattern 19
+    post(mouseUp, patterncell(2, 3));
+    post(mouseDown, Point{int16_t(content.bottom + 40), int16_t(content.left + 4)});  // outside: closes
+    trackpopup(0);
+    EXPECT_EQ(layoutstate().pen.fillpattern, 19);
+    EXPECT_EQ(fill(), (std::array<uint8_t, 8>{19, 19, 19, 19, 19, 19, 19, 19}));
+    EXPECT_EQ(layoutstate().panelopen, 0);
+    EXPECT_EQ(mirror().panel.window, 0u);
+    EXPECT_EQ(layoutstate().paneltip, 0u);  // the cell's tip went with the panel
+    // Both choices lie under the one undo copy taken as the panel opened.
+    spotnodo(spots);
+    EXPECT_EQ(fill(), before);
+    layoutstate().pen.fillpattern = was;
+}
+
+TEST_F(LayoutPanel, WithoutShiftTheReleaseOutsideTheCellsChangesNothing) {
+    const auto before = fill();
+    const int16_t was = layoutstate().pen.fillpattern;
+    clickswatch(0);
+    // The button is held over a cell (the swatches preview it), then let go below the panel.
+    const EventRecord moved{osEvt, mouseMovedMessage, TickCount(), patterncell(3, 3), btnState};
+    PostHeadlessEvent(&moved);
+    post(mouseUp, Point{int16_t(content.bottom + 40), int16_t(content.left + 4)});
+    trackpopup(0);
+    EXPECT_EQ(layoutstate().pen.fillpattern, was);
+    EXPECT_EQ(fill(), before);
+    EXPECT_EQ(mirror().panel.window, 0u);
+}
+
+TEST_F(LayoutPanel, ACellUnderThePointerShowsItsNumberAsATip) {
+    const WindowRef panel = CreateNewWindow(kPlainWindowClass, 0, -1, &content);
+    ASSERT_NE(panel, 0u);
+    LayoutPenState working = layoutstate().pen;
+    Point where = patterncell(7, 7);
+    GlobalToLocal(GetWindowPort(panel), &where);
+    Rect local = content;
+    OffsetRect(&local, int16_t(-content.left), int16_t(-content.top));
+    EXPECT_EQ(blinkpopup(panel, where, local, &working, false, colour), kPanelFillPattern);
+    ASSERT_NE(layoutstate().paneltip, 0u);
+    EXPECT_EQ(WindowTitle(layoutstate().paneltip), "None");  // the no-pattern cell
+    EXPECT_EQ(layoutstate().lastindex, kNoPattern);
+    where = patterncell(0, 2);
+    GlobalToLocal(GetWindowPort(panel), &where);
+    blinkpopup(panel, where, local, &working, false, colour);
+    EXPECT_EQ(WindowTitle(layoutstate().paneltip), "3");
+    // Off the cells the mark and the tip go.
+    blinkpopup(panel, Point{int16_t(local.bottom + 20), local.left}, local, &working, false, colour);
+    EXPECT_EQ(layoutstate().paneltip, 0u);
+    EXPECT_EQ(layoutstate().lastindex, -1);
+    EXPECT_EQ(layoutstate().blinkonoff, 1);
+    DisposeWindow(panel);
 }
 
 }  // namespace

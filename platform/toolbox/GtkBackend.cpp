@@ -166,6 +166,7 @@ guint keyvalof(uint8_t key) {
 gboolean onpress(GtkWidget*, GdkEventButton* e, gpointer p);
 gboolean onrelease(GtkWidget*, GdkEventButton* e, gpointer p);
 gboolean onmotion(GtkWidget*, GdkEventMotion* e, gpointer p);
+gboolean onleave(GtkWidget*, GdkEventCrossing* e, gpointer p);
 gboolean onquerytooltip(GtkWidget*, gint x, gint y, gboolean keyboard, GtkTooltip* tip, gpointer p);
 gboolean onscroll(GtkWidget*, GdkEventScroll* e, gpointer p);
 gboolean ondrawtip(GtkWidget*, cairo_t* cr, gpointer);
@@ -875,7 +876,8 @@ class GtkBackend : public ToolboxBackend {
         else
             gtk_widget_set_size_request(area, std::max(1, b.right - b.left), std::max(1, b.bottom - b.top));
         gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
-                                        GDK_POINTER_MOTION_MASK | GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
+                                        GDK_POINTER_MOTION_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_SCROLL_MASK |
+                                        GDK_SMOOTH_SCROLL_MASK);
         gtk_widget_set_can_focus(area, TRUE);
         GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
         GtkWidget* menubar = gtk_menu_bar_new();
@@ -905,6 +907,8 @@ class GtkBackend : public ToolboxBackend {
         g_signal_connect(area, "button-release-event", G_CALLBACK(onrelease), link);
         // Motion moves the mouse position GetMouse answers (a thumb follows it while the button is down).
         g_signal_connect(area, "motion-notify-event", G_CALLBACK(onmotion), link);
+        // No motion comes once the pointer is outside: its leaving tells where it went.
+        g_signal_connect(area, "leave-notify-event", G_CALLBACK(onleave), link);
         // The help tags of the controls over the card show as the area's tooltip.
         gtk_widget_set_has_tooltip(area, TRUE);
         g_signal_connect(area, "query-tooltip", G_CALLBACK(onquerytooltip), link);
@@ -970,6 +974,12 @@ gboolean onmotion(GtkWidget*, GdkEventMotion* e, gpointer p) {
     const Rect b = WindowBounds(l->ref);
     NoteMousePosition(Point{int16_t(b.top + int(e->y)), int16_t(b.left + int(e->x))});
     return TRUE;
+}
+gboolean onleave(GtkWidget*, GdkEventCrossing* e, gpointer p) {
+    const Link* l = static_cast<Link*>(p);
+    const Rect b = WindowBounds(l->ref);
+    NoteMousePosition(Point{int16_t(b.top + int(e->y)), int16_t(b.left + int(e->x))});
+    return FALSE;
 }
 gboolean onquerytooltip(GtkWidget*, gint x, gint y, gboolean keyboard, GtkTooltip* tip, gpointer p) {
     const Link* l = static_cast<Link*>(p);

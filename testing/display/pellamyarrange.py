@@ -6,14 +6,18 @@ the first card in a layout window. There the selection arrow and the Arrange and
 rectangle and the oval, undo that once and group them again; ungroup, undo once and ungroup again; bring
 the arc forward; lock the line; flip the arc horizontally and turn it right, undoing each once and doing
 it again; copy the button, go to the next card (Layout > Next Card), paste it there, undo once and paste
-again; and Control-S saves. The player then opens the saved project and finds each object as the editor
-left it: the drawing order, the arc's angles and rectangle, the line locked, the members' new ids and
-the pasted button in its place on the second card. The screen after each step is written to $TV_SHOTS
+again. The pasted button goes to the clipboard once more, where xclip finds the program's own picture
+flavour and a PNG and a TIFF of it, and a player with a window of its own (on another project) pastes
+it as a graphic where it stood; the player's oval copied there is pasted into the second card by
+Control-V, as a picture of it; and Control-S saves. The player then opens the saved project and finds
+each object as the editor left it: the drawing order, the arc's angles and rectangle, the line locked,
+the members' new ids, the pasted button in its place on the second card and the oval's picture beside
+it. The screen after each step is written to $TV_SHOTS
 (when set) as pellamyarrange-NN-STEP.ppm.
 
     pellamyarrange.py PELLAMY PLAYER PROJECTBUILD
 
-Exits 77 (skipped) when the X server does not start or openbox or xdotool is missing.
+Exits 77 (skipped) when the X server does not start or openbox, xdotool or xclip is missing.
 """
 import os
 import subprocess
@@ -22,7 +26,15 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import fail, findwindow, pixels, stop, underxvfb, waitfor, windowmanager, writeppm, xdo  # noqa: E402
+from displaykit import (Session, fail, findwindow, pixels, stop, underxvfb, waitfor, windowmanager,  # noqa: E402
+                        writeppm, xdo)
+
+
+def pngsize(data):
+    """The width and height of a PNG file's image, None when the bytes are no PNG."""
+    if not data or data[:8] != b"\x89PNG\r\n\x1a\n" or data[12:16] != b"IHDR":
+        return None
+    return int.from_bytes(data[16:20], "big"), int.from_bytes(data[20:24], "big")
 
 PROJECT = """window main rect 40,40,360,520
 background back cardsize 440,280
@@ -34,6 +46,15 @@ graphic line Stroke from 140,180,200,300
 button Press rect 220,300,250,400
 card second background back
 """
+# The player's project of the clipboard's round trip: one card with an oval of its own.
+OTHER = """window other rect 60,560,360,960
+background plain cardsize 360,260
+card only background plain
+graphic oval Disc rect 40,50,100,150
+"""
+# The private target of the program's own picture flavour, and the image targets other programs read.
+PICTURE_TARGET = "application/x-tolvane-flavour-50494354"
+IMAGE_TARGETS = ("image/png", "image/tiff")
 
 # What the player reads back, and what it must answer.
 LINES = [
@@ -47,6 +68,9 @@ LINES = [
     ("go to card 2", None),
     ('put the number of buttons & "/" & the short name of button 1 & "/" & the rect of button 1',
      "1/Press/300,220,400,250"),
+    # The player's oval came back through the clipboard as a picture of it, where it stood.
+    ('put the number of graphics & "/" & the style of graphic 1 & "/" & the rect of graphic 1',
+     "1/bitmap/50,40,150,100"),
 ]
 
 # The menus' titles in the layout window (window coordinates), and their items (screen coordinates of a
@@ -59,7 +83,7 @@ NEXT_CARD = 386
 
 def main():
     pellamy, player, builder = (os.path.abspath(a) for a in sys.argv[1:4])
-    underxvfb(("xvfb-run", "xdotool", "openbox"))
+    underxvfb(("xvfb-run", "xdotool", "openbox", "xclip"))
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_CACHE_HOME=os.path.join(home, "cache"))
@@ -73,6 +97,11 @@ def main():
         proc = subprocess.Popen([pellamy, project], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL, cwd=home)
         shots = [0]
+
+        def taken(target):
+            run = subprocess.run(["xclip", "-selection", "clipboard", "-t", target, "-o"], env=env,
+                                 capture_output=True, timeout=20)
+            return run.stdout if run.returncode == 0 else None
 
         def shoot(name):
             shots[0] += 1
@@ -164,6 +193,39 @@ def main():
             key("ctrl+z")
             shoot("paste-undone")
             key("ctrl+v")
+            # The pasted button, still selected, goes to the clipboard again: other programs find a
+            # picture of it there, and the player pastes it as a graphic where it stands.
+            key("ctrl+c")
+            targets = (taken("TARGETS") or b"").decode().split()
+            if not all(t in targets for t in (PICTURE_TARGET,) + IMAGE_TARGETS):
+                fail("the copied button's clipboard offers %r" % targets)
+            size = pngsize(taken("image/png"))
+            if not size or size[0] < 100 or size[1] < 30:
+                fail("the copied button's picture read as a PNG is %r" % (size,))
+            if not (taken("image/tiff") or b"").startswith((b"MM", b"II")):
+                fail("the copied button's picture is no TIFF")
+            os.makedirs(os.path.join(home, "Other"))
+            with open(os.path.join(home, "Other", "project.txt"), "w") as f:
+                f.write(OTHER)
+            s = Session(player, os.path.join(home, "Other"), env=env, builder=builder, name="Other.tv")
+            with s:
+                if not findwindow('.*other.*', env, tries=300):
+                    fail("the player's window did not appear")
+                s.asked("the clipBoard", "objects")
+                s.typed("paste objects")
+                s.asked("the number of graphics", "2")
+                s.check('the rect of graphic 2 & "/" & the style of graphic 2', "300,220,400,250/rectangle")
+                # The player's oval copied there reaches the editor's object clipboard as a picture.
+                s.typed('copy graphic "Disc"')
+                s.asked("the scrapFlavors", "PICT,PDF ,TIFF")
+                if s.problems:
+                    fail("the round trip through the player: %s" % "; ".join(s.problems))
+                xdo(env, "windowactivate", "--sync", second, check=False)
+                time.sleep(1.5)
+                xdo(env, "mousemove", "--window", second, "400", "300", "click", "1")  # none selected
+                time.sleep(0.7)
+                key("ctrl+v")
+                shoot("player-pasted")
             key("ctrl+s")
             if not waitfor(lambda: os.stat(project).st_mtime_ns != made, 30):
                 fail("Control-S did not save the project")

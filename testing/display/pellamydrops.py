@@ -6,9 +6,11 @@ main loop. The Layout menu's Crosshair turns the crosshair on: its lines and the
 mouse to two places. A text file, an RTF file and a PNG image are dragged from another program (the
 small GTK drag source tvdragsource, SOURCE) and dropped on the card one after the other. The Objects
 menu's Find Objects finds "Ring" by its name and the right arrow nudges what it selected; the fill
-swatch's panel gives the selected oval a fill pattern. Control-S saves, and the player (PLAYER,
-headless) finds a field with the text file's words, a field with the RTF's bold word, a picture graphic
-of the image's size, the oval one pixel to the right and filled. Screenshots go to $TV_SHOTS (when set)
+swatch's panel gives the selected oval a fill pattern; a shift-click on the pen swatch keeps its panel
+open after the release, where a click on a pen size shows that cell's tip and gives the oval that pen,
+and a click on the card closes it. Control-S saves, and the player (PLAYER, headless) finds a field with
+the text file's words, a field with the RTF's bold word, a picture graphic of the image's size, the oval
+one pixel to the right, filled and with a pen of 3. Screenshots go to $TV_SHOTS (when set)
 as pellamydrops-*.ppm.
     pellamydrops.py LAYOUTSHOT PLAYER SOURCE FOLDER
 Exits 77 (skipped) when the X server does not start or openbox, xdotool or xwd is missing.
@@ -189,6 +191,30 @@ def main():
             xdo(env, "mouseup", 1)
             time.sleep(1.0)
             shoot("filled")
+            # A shift-click on the pen swatch keeps its panel open after the release: a click on the size
+            # strip's third cell (16 pixels a cell, 390 pixels into the content) shows that cell's tip
+            # right of and below it and gives the oval a pen of 3; a click on the card closes the panel.
+            xdo(env, "mousemove", "--window", wid, 57, wheight(wid, env) - 8)
+            time.sleep(0.3)
+            xdo(env, "keydown", "shift")
+            xdo(env, "click", 1)
+            xdo(env, "keyup", "shift")
+            time.sleep(1.0)
+            shoot("penpanel")
+            cell = (left - 1 + 4 + 390, bottom - 149 + 4 + 2 * 16)
+            xdo(env, "mousemove", cell[0] + 8, cell[1] + 8)
+            time.sleep(0.3)
+            xdo(env, "click", 1)
+            time.sleep(1.0)
+            shot = shoot("penpanel-size")
+            tip = [shot[2][y][x] for y in range(cell[1] + 16 + 6, cell[1] + 16 + 6 + 15)
+                   for x in range(cell[0] + 16 + 6, cell[0] + 16 + 6 + 12)]
+            if sum(1 for p in tip if p[0] >= 250 and p[1] >= 250 and 185 <= p[2] <= 210) < 60:
+                fail("no tip by the pen panel's size cell after a shift-click kept the panel open")
+            xdo(env, "mousemove", *card(200, 230))
+            xdo(env, "click", 1)
+            time.sleep(1.0)
+            shoot("penpanel-closed")
             xdo(env, "key", "ctrl+s")
             time.sleep(2.0)
         finally:
@@ -201,12 +227,13 @@ def main():
             "put card field 2 && the textStyle of word 2 of card field 2",
             "put the style of card graphic 3 && the width of card graphic 3 && the height of card graphic 3",
             'put the rect of card graphic "Ring" && the filled of card graphic "Ring"',
+            'put the penWidth of card graphic "Ring"',
         ]) + "\n"
         out = subprocess.run([player, "--headless", project], input=asked, capture_output=True, text=True,
                              timeout=60).stdout
         got = out.split("\n")
         want = ["2 3", "words from a file", "plain heavy words bold", "rectangle 40 30",
-                "221,30,361,110 true"]
+                "221,30,361,110 true", "3"]
         if got[:len(want)] != want:
             fail("the player read %r, not %r" % (got[:len(want)], want))
         print("\n".join(got[:len(want)]))

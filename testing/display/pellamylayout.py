@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """A card in the editor's layout window on a desktop: under xvfb-run with openbox, the layout shot tool
 (LAYOUTSHOT, editor/layout/fixtures/layoutshot_testkit.cpp) builds the fixture project, starts Pellamy's
-libraries and opens the project's first card in a card layout window as the card browser opens one,
-then stays in the editor's main loop. As a person sees it: the window's screenshot shows the card as
-the player shows it (CARDSHOT, the player's headless image of the same card), with the palette strip
-on its left, the desk and the card's shadow around it. A click in the card view and a click on the
-mode slot of the palette leave the card as it was. The screenshot is written to $TV_SHOTS (when set)
-as pellamylayout.ppm, the player's image beside it as pellamylayout-player.ppm, the screen with the
-layout menu open after the mode slot's click as pellamylayout-menu.ppm, and the window after the
-menu's Dim Background as pellamylayout-dimmed.ppm.
+libraries and opens the project's first card in a card layout window as the card browser opens one, then
+stays in the editor's main loop. As a person sees it: the window's screenshot shows the card as the
+player shows it (CARDSHOT, the player's headless image of the same card), with the palette strip on its
+left, the desk and the card's shadow around it. The pointer resting on a palette slot brings up the
+slot's tip on the desktop in its light yellow, and the tip goes when the pointer leaves the window. A
+click in the card view and a click on the mode slot of the palette leave the card as it was. The
+screenshot is written to $TV_SHOTS (when set) as pellamylayout.ppm, the screen with the slot's tip as
+pellamylayout-tip.ppm, the player's image beside it as pellamylayout-player.ppm, the screen with the
+layout menu open after the mode slot's click as pellamylayout-menu.ppm, and the window after the menu's
+Dim Background as pellamylayout-dimmed.ppm.
 
     pellamylayout.py LAYOUTSHOT CARDSHOT FOLDER
 
@@ -21,8 +23,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, grab, lineafter, pixels, readlines, stop, underxvfb,  # noqa: E402
-                        waitfor, windowmanager, writeppm, xdo)
+from displaykit import (fail, findwindow, geometry, grab, lineafter, pixels, readlines, region,  # noqa: E402
+                        stop, underxvfb, waitfor, windowmanager, writeppm, xdo)
 
 
 def readppm(path):
@@ -56,6 +58,18 @@ def cardtop(shot, player, left, top, width, height):
         if same(shot, player, left, top + below, width, height):
             return top + below
     return None
+
+
+def tippixels(env, box):
+    """How many pixels of the screen's box have the palette tip's light yellow, and how many are black;
+    -1 and -1 when the screen could not be dumped."""
+    run = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True)
+    if run.returncode != 0 or len(run.stdout) < 100:
+        return -1, -1  # the screen could not be dumped this time (a window was going)
+    rows = region(pixels(run.stdout), box)
+    tip = sum(1 for row in rows for p in row if p[0] >= 250 and p[1] >= 250 and 185 <= p[2] <= 210)
+    black = sum(1 for row in rows for p in row if p == (0, 0, 0))
+    return tip, black
 
 
 def main():
@@ -108,10 +122,30 @@ def main():
                 fail("no shadow below the card")
             if shot[2][top - 12 + 154][2] != (204, 204, 204):
                 fail("no palette strip at the window's left: %r" % (shot[2][top - 12 + 154][2],))
+            # The pointer rests on the palette's third slot: its tip comes up on the desktop right of and
+            # below the slot, in its light yellow with its text, and goes when the pointer leaves the
+            # window.
+            bar = top - 12  # the card's top in the content is 12
+            wx, wy = geometry(wid, env)[:2]
+            box = (wx + 16, wy + bar + 30, wx + 120, wy + bar + 100)
+            xdo(env, "mousemove", "--window", wid, "12", str(bar + 50))
+            time.sleep(0.2)
+            xdo(env, "mousemove", "--window", wid, "10", str(bar + 53))
+            if not waitfor(lambda: tippixels(env, box)[0] > 120, 10):
+                if os.environ.get("TV_SHOTS"):
+                    dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
+                    writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], "pellamylayout-tip.ppm"))
+                fail("no tip in its light yellow came up by the palette's slot (a black box?): %r light "
+                     "yellow and black pixels" % (tippixels(env, box),))
+            if os.environ.get("TV_SHOTS"):
+                dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
+                writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], "pellamylayout-tip.ppm"))
+            xdo(env, "mousemove", str(wx + width + left + 200), str(wy + top + height + 200))
+            if not waitfor(lambda: tippixels(env, box)[0] == 0, 5):
+                fail("the palette's tip stayed after the pointer left the window")
             # A person clicks the card view and the palette's mode slot: the card stays as it is.
             xdo(env, "mousemove", "--window", wid, str(left + 10), str(top + 10), "click", "1")
             time.sleep(0.5)
-            bar = top - 12  # the card's top in the content is 12
             xdo(env, "mousemove", "--window", wid, "8", str(bar + 8), "click", "1")
             time.sleep(0.3)
             # The pointer moves on to the desk below the card, so that the slot's tip goes.
