@@ -32,6 +32,7 @@
 #include "editor/paint/clutMP.h"
 #include "editor/paint/iconMP.h"
 #include "editor/paint/patMP.h"
+#include "editor/paint/polyMP.h"
 #include "editor/paint/paintMP.h"
 #include "editor/shell/alertMP_store.h"
 #include "editor/shell/bridgeMP.h"
@@ -321,7 +322,8 @@ const StartupInstall kStartupInstalls[] = {
                                               .paintedit = paint::paintedit,
                                               .alignobj = paint::alignobj,
                                               .editbrush = paint::editbrush,
-                                              .editpat = paint::editpat};
+                                              .editpat = paint::editpat,
+                                              .makepoly = paint::makepoly};
          return int16_t(0);
      }},
     // The browsers: the project browser's operations (the stand-ins make or open nothing).
