@@ -246,6 +246,9 @@ struct PaintHooks {
     // 2 traced; `close` joins an entered one back to its first point. The polygon (PolyHandle), none when
     // nothing was made.
     Handle (*makepoly)(Point p, int16_t type, int16_t close) = nullptr;
+    // The text attributes dialog over the layout state's text attributes: 1 confirmed (rewritten), 0
+    // cancelled.
+    int16_t (*editattrib)() = nullptr;
 };
 
 struct EditorHooks {

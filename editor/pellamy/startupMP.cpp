@@ -29,6 +29,7 @@
 #include "editor/layout/peditMP_palette.h"
 #include "editor/layout/peditMP_view.h"
 #include "editor/paint/alignMP.h"
+#include "editor/paint/attribMP.h"
 #include "editor/paint/clutMP.h"
 #include "editor/paint/iconMP.h"
 #include "editor/paint/patMP.h"
@@ -323,7 +324,8 @@ const StartupInstall kStartupInstalls[] = {
                                               .alignobj = paint::alignobj,
                                               .editbrush = paint::editbrush,
                                               .editpat = paint::editpat,
-                                              .makepoly = paint::makepoly};
+                                              .makepoly = paint::makepoly,
+                                              .editattrib = paint::editattrib};
          return int16_t(0);
      }},
     // The browsers: the project browser's operations (the stand-ins make or open nothing).
