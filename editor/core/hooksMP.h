@@ -242,6 +242,13 @@ struct PaintHooks {
     // The brush and pattern editors on the project's brush and pattern lists.
     void (*editbrush)() = nullptr;
     void (*editpat)() = nullptr;
+    // A polygon entered or traced from a click at the card point: entry type 0 by clicks, 1 freehand,
+    // 2 traced; `close` joins an entered one back to its first point. The polygon (PolyHandle), none when
+    // nothing was made.
+    Handle (*makepoly)(Point p, int16_t type, int16_t close) = nullptr;
+    // The text attributes dialog over the layout state's text attributes: 1 confirmed (rewritten), 0
+    // cancelled.
+    int16_t (*editattrib)() = nullptr;
 };
 
 struct EditorHooks {

@@ -41,7 +41,7 @@ struct LayoutCreate : LayoutFixture {
     int16_t before = 0;
     void SetUp() override {
         LayoutFixture::SetUp();
-        for (const char* row : {"variablehooks", "textenginehooks"})
+        for (const char* row : {"variablehooks", "textenginehooks", "painthooks"})
             ASSERT_EQ(runinstalls(std::span(findstartupinstall(row), 1)), 0) << row;
         w = openlayout(0);
         ASSERT_NE(w, 0u);
@@ -187,9 +187,10 @@ TEST_F(LayoutCreate, TheTracingToolFollowsTheOutlineOfWhatTheRectangleHolds) {
     setspotselect(&r, 0);  // no handles on screen
     ::putspotat(spots(), int16_t(::spotcount(spots()) - 1), &r);
     drawcase(0);
-    handledraw(spots(), press({235, 205}, {{255, 250}}), kToolTracePolygon);
+    // With option the tool traces what a dragged rectangle holds.
+    handledraw(spots(), press({235, 205}, {{255, 250}}, optionKey), kToolTracePolygon);
     EXPECT_EQ(added(), 1);
-    handledraw(spots(), press({121, 201}, {{152, 252}}), kToolTracePolygon);
+    handledraw(spots(), press({121, 201}, {{152, 252}}, optionKey), kToolTracePolygon);
     ASSERT_EQ(added(), 2);
     const SpotRecord s = last();
     EXPECT_EQ(spottype(&s), spotpolygon);

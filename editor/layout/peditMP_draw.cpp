@@ -32,9 +32,6 @@ namespace pellamy::pedit {
 
 namespace {
 
-// The distance a freehand polygon's pointer moves before the next point is taken.
-constexpr int16_t kFreeStep = 2;
-
 // The pattern of an index of the window's pattern table (a 16-bit count, then 8-byte patterns); black
 // for an index the table does not hold.
 Pattern tablepattern(int16_t index) {
@@ -192,73 +189,6 @@ void createarc(Handle spots, Point pt) {
     setspotarcangle(&s, 90);
     setspotarcoval(&s, limited);
     addspot(spots, &s);
-}
-
-// Whether the window's pixel under the card point is drawn (not white); points outside are not.
-bool inked(const std::vector<uint32_t>& pixels, const Rect& port, Point p) {
-    const int32_t width = port.right - port.left, height = port.bottom - port.top;
-    const int32_t x = p.h - port.left, y = p.v - port.top;
-    if (x < 0 || y < 0 || x >= width || y >= height || size_t(y) * width + x >= pixels.size()) return false;
-    return (pixels[size_t(y) * width + x] & 0xFFFFFF) != 0xFFFFFF;
-}
-
-// The outline of what is drawn inside a rectangle dragged from the start point (shift squares it):
-// the boundary of the first drawn shape met, row by row, followed round (the eight neighbours of each
-// boundary pixel in turn), its corners kept. None when the rectangle holds nothing drawn.
-PolyHandle tracepoly(Point start) {
-    Rect area = trackband(
-        start, spotpolygon, Rect{start.v, start.h, start.v, start.h},
-        [&](Point now) {
-            Rect n = spanrect(start, now);
-            pedit::shiftrect(&n, start, now);
-            return n;
-        },
-        [&](const Rect& n) { FrameRect(&n); });
-    GrafPtr port;
-    GetPort(&port);
-    const std::vector<uint32_t>* pixels = WindowSurface(GetWindowFromPort(port));
-    if (ReallyEmptyRect(area) || !pixels) return nilhandle;
-    Rect bounds;
-    GetPortBounds(port, &bounds);
-    const auto in = [&](Point p) { return PtInRect(p, &area) && inked(*pixels, bounds, p); };
-    Point first{};
-    bool found = false;
-    for (int16_t v = area.top; v < area.bottom && !found; v++)
-        for (int16_t h = area.left; h < area.right && !found; h++)
-            if (in(Point{v, h})) first = Point{v, h}, found = true;
-    if (!found) return nilhandle;
-    // The neighbours clockwise from the left.
-    static constexpr int16_t kDv[8] = {0, -1, -1, -1, 0, 1, 1, 1}, kDh[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
-    std::vector<Point> outline{first};
-    Point at = first;
-    int16_t from = 0;  // the neighbour the walk came from
-    const size_t limit = size_t(area.right - area.left) * size_t(area.bottom - area.top) * 2 + 8;
-    for (size_t step = 0; step < limit; step++) {
-        bool moved = false;
-        for (int16_t k = 1; k <= 8; k++) {
-            const int16_t d = int16_t((from + k) % 8);
-            const Point next{int16_t(at.v + kDv[d]), int16_t(at.h + kDh[d])};
-            if (!in(next)) continue;
-            from = int16_t((d + 4) % 8);
-            at = next;
-            moved = true;
-            break;
-        }
-        if (!moved || (at.v == first.v && at.h == first.h)) break;
-        outline.push_back(at);
-    }
-    // Only the corners: a point in line with its neighbours goes.
-    std::vector<Point> corners;
-    for (size_t i = 0; i < outline.size(); i++) {
-        const Point& a = outline[(i + outline.size() - 1) % outline.size()];
-        const Point& b = outline[i];
-        const Point& c = outline[(i + 1) % outline.size()];
-        if ((b.h - a.h) * (c.v - b.v) != (b.v - a.v) * (c.h - b.h) || outline.size() < 3)
-            corners.push_back(b);
-    }
-    if (corners.size() < 2) return nilhandle;
-    corners.push_back(corners.front());
-    return NewPolyFromPoints(corners.data(), int32_t(corners.size()));
 }
 
 }  // namespace
@@ -436,7 +366,8 @@ void createline(Handle spots, Point pt, int16_t constrained) {
 
 void createpoly(Handle spots, Point pt, int16_t polymode) {
     if (hitmemory(kPolygonMemory)) return;
-    PolyHandle poly = makepoly(pt, polymode, layoutstate().pen.fillpattern != kNoPattern);
+    PolyHandle poly =
+        mainglobals.hooks.paint.makepoly(pt, polymode, layoutstate().pen.fillpattern != kNoPattern);
     if (!HandleIsLive(poly)) return;
     spotdo(spots);
     Rect box;
@@ -446,32 +377,6 @@ void createpoly(Handle spots, Point pt, int16_t polymode) {
     setspotdata(&s, poly);
     addspot(spots, &s);
     FlushEvents(mDownMask | mUpMask);
-}
-
-PolyHandle makepoly(Point start, int16_t polymode, bool closed) {
-    if (polymode == 2) return tracepoly(start);
-    const bool freehand = polymode == 1 || (polymode == 0 && (GetCurrentKeyModifiers() & optionKey));
-    if (polymode == 0 && !freehand) return ::linepoly(start, closed ? 1 : 0);
-    GrafPtr port;
-    GetPort(&port);
-    std::vector<Point> points{start};
-    MoveTo(start.h, start.v);
-    while (stillheld()) {
-        Point p;
-        GetMouse(&p);
-        GlobalToLocal(port, &p);
-        const Point& last = points.back();
-        if (std::abs(p.h - last.h) < kFreeStep && std::abs(p.v - last.v) < kFreeStep) continue;
-        LineTo(p.h, p.v);
-        points.push_back(p);
-    }
-    if (points.size() < 2) return nilhandle;
-    if (closed) points.push_back(start);
-    for (size_t i = 1; i < points.size(); i++) {
-        MoveTo(points[i - 1].h, points[i - 1].v);
-        LineTo(points[i].h, points[i].v);
-    }
-    return NewPolyFromPoints(points.data(), int32_t(points.size()));
 }
 
 void drawcurs(LayoutTool tool) {

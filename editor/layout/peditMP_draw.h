@@ -39,11 +39,6 @@ void createrect(Handle spots, Point pt, int16_t shape);
 void createline(Handle spots, Point pt, int16_t constrained);
 // A polygon captured from the point: mode 0 corner by corner, 1 freehand, 2 traced.
 void createpoly(Handle spots, Point pt, int16_t polymode);
-// The polygon capture from the point: mode 0 corner by corner (freehand with the option key), 1
-// freehand, 2 the outline traced inside a dragged rectangle; `closed` ends it at its first point. The
-// polygon (a 16-bit size, the bounding box, the points), or none when nothing was captured. The trace
-// follows the outline of the first drawn shape in the rectangle, as the window shows it.
-PolyHandle makepoly(Point start, int16_t polymode, bool closed);
 // The cursor over the card for a graphics tool.
 void drawcurs(LayoutTool tool);
 

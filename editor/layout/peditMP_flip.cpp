@@ -361,8 +361,12 @@ void spotalt3(Handle list, int16_t item) {
     case kOptPatterns:
         mainglobals.hooks.paint.editpat();
         break;
+    case kOptTextAttributes:
+        getspotfont(list);
+        if (mainglobals.hooks.paint.editattrib()) setspotfont(list);
+        break;
     default:
-        // The paint items, the colour table editor and the text attributes dialog are not offered yet.
+        // The paint items and the colour table editor are not offered yet.
         break;
     }
 }

@@ -30,9 +30,11 @@
 #include "editor/layout/peditMP_palette.h"
 #include "editor/layout/peditMP_view.h"
 #include "editor/paint/alignMP.h"
+#include "editor/paint/attribMP.h"
 #include "editor/paint/clutMP.h"
 #include "editor/paint/iconMP.h"
 #include "editor/paint/patMP.h"
+#include "editor/paint/polyMP.h"
 #include "editor/paint/paintMP.h"
 #include "editor/shell/alertMP_store.h"
 #include "editor/shell/bridgeMP.h"
@@ -325,7 +327,9 @@ const StartupInstall kStartupInstalls[] = {
                                               .paintedit = paint::paintedit,
                                               .alignobj = paint::alignobj,
                                               .editbrush = paint::editbrush,
-                                              .editpat = paint::editpat};
+                                              .editpat = paint::editpat,
+                                              .makepoly = paint::makepoly,
+                                              .editattrib = paint::editattrib};
          return int16_t(0);
      }},
     // The browsers: the project browser's operations (the stand-ins make or open nothing).

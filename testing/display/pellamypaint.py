@@ -7,6 +7,8 @@ filling the rectangle, a marquee selection dragged to another place, a lasso sel
 the bitmap selected and copied, and an image another program (xclip) put on the clipboard pasted and
 dragged, then the pattern editor (the Objects menu's Patterns...) edits a pattern that a rectangle is
 filled with. The arrow tool closes the bitmap and the layout is saved (Command-S, Control on this desktop).
+Then, in the graphics mode, the tracing tool clicked with Command inside the bucket's black fill makes
+the polygon of that area, and the Objects menu's Text Attributes... opens its dialog, which is cancelled.
 The window's screenshots go to $TV_SHOTS (when set) as pellamypaint-*.ppm. The player's image of the
 saved card (CARDSHOT) must show the painted bitmap with the same pixels as the layout window, the
 rectangle striped with the edited pattern.
@@ -34,8 +36,14 @@ SELECT, LASSO, BRUSH, PENCIL, BUCKET, LINE, RECT, OVAL = 2, 3, 7, 8, 9, 12, 13, 
 # editor's palette, and the rectangle filled with it.
 OBJECTS_MENU, PATTERNS_ITEM, PATTERN_NINE = (382, 12), (407, 314), (140, 50)
 PATTERNED = (250, 160, 350, 215)
+# The graphics mode's tracing tool and the Objects menu's Text Attributes item, below Patterns.
+TRACE, ATTRIBUTES_ITEM = 11, (407, 332)
 # The bitmap's rectangle on the card.
 BITMAP = (20, 20, 360, 220)  # left, top, right, bottom
+
+
+def top_of(bar):
+    return bar + CARD_TOP
 
 
 def png(width, height, pixel):
@@ -184,6 +192,35 @@ def main():
             xdo(env, "key", "ctrl+s")
             time.sleep(1.5)
             saved = shot("saved")
+            # Back in the graphics mode (the mode slot steps through fields, buttons and the info mode
+            # first), the tracing tool with Command clicked inside the bucket's fill: a polygon of that
+            # black area, selected.
+            for _ in range(4):
+                click(at(slot(0)))
+                time.sleep(0.5)
+            tool(TRACE)
+            xdo(env, "mousemove", "--window", wid, *card(90, 80))
+            time.sleep(0.2)
+            xdo(env, "keydown", "ctrl")
+            xdo(env, "click", 1)
+            xdo(env, "keyup", "ctrl")
+            time.sleep(1.0)
+            traced = shot("traced")
+            changed = sum(1 for y in range(30, 130) for x in range(30, 150)
+                          if traced[2][top_of(bar) + y][CARD_LEFT + x] != saved[2][top_of(bar) + y][CARD_LEFT + x])
+            if not changed:
+                fail("the tracing tool made nothing round the filled rectangle")
+            # The text attributes dialog (Objects, Text Attributes...), looked at and cancelled.
+            click(OBJECTS_MENU)
+            click(ATTRIBUTES_ITEM)
+            attributes = findwindow("Text Attributes", env, tries=100)
+            if not attributes:
+                fail("the text attributes dialog did not open")
+            time.sleep(1.0)
+            if shots:
+                writeppm(grab(attributes, env), os.path.join(shots, "pellamypaint-attributes.ppm"))
+            xdo(env, "key", "Escape")
+            time.sleep(0.5)
         finally:
             if clip:
                 clip.kill()
