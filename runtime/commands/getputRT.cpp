@@ -455,9 +455,9 @@ int16_t comput(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
     Atom* a = atom + 1;
     // Text joined from plain operands and put beside a variable that holds text goes in at once.
     if (const int16_t r = putjoinedbeside(a, text, vars); r != kNotTaken) return r;
-    // A number the evaluator makes without its operand stack is had at once; a literal row that quick
-    // arithmetic reads is commandvalue's.
-    if (quickform(a, ispreposition) || !numbervalue(a, text, vars, &used, &value))
+    // A lone number the evaluator makes without its operand stack is had at once; a row (a literal row
+    // that quick arithmetic reads among them) is commandvalue's.
+    if (!numbervalue(a, text, vars, &used, &value))
         if (int16_t err = commandvalue(context, a, text, vars, ispreposition, &used, &value)) return err;
     Atom* p = a + used;
     // No container: the message box, through the card's putMessage handler.
