@@ -593,7 +593,9 @@ int16_t arithinto(int32_t command, Atom* end, const uint8_t* text, ObjectDescrip
 
 }  // namespace
 
-int16_t comarith(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+// Marked hot, as the evaluator's entry points are: the compiler then copies the operand's number cell
+// with moves, not a string instruction, whose start-up costs more than the copy.
+[[gnu::hot]] int16_t comarith(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     const int32_t command = atom->id;
     if (command != atom_add && command != atom_subtract) return scalecontainer(context, atom, text, vars);
     // The operand: a number the evaluator makes without its operand stack is had at once.
