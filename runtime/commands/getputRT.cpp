@@ -455,9 +455,9 @@ int16_t comput(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
     Atom* a = atom + 1;
     // Text joined from plain operands and put beside a variable that holds text goes in at once.
     if (const int16_t r = putjoinedbeside(a, text, vars); r != kNotTaken) return r;
-    // A number the evaluator makes without its operand stack is had at once; a literal row that quick
-    // arithmetic reads is commandvalue's.
-    if (quickform(a, ispreposition) || !numbervalue(a, text, vars, &used, &value))
+    // A lone number the evaluator makes without its operand stack is had at once; a row (a literal row
+    // that quick arithmetic reads among them) is commandvalue's.
+    if (!numbervalue(a, text, vars, &used, &value))
         if (int16_t err = commandvalue(context, a, text, vars, ispreposition, &used, &value)) return err;
     Atom* p = a + used;
     // No container: the message box, through the card's putMessage handler.
@@ -593,7 +593,9 @@ int16_t arithinto(int32_t command, Atom* end, const uint8_t* text, ObjectDescrip
 
 }  // namespace
 
-int16_t comarith(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+// Marked hot, as the evaluator's entry points are: the compiler then copies the operand's number cell
+// with moves, not a string instruction, whose start-up costs more than the copy.
+[[gnu::hot]] int16_t comarith(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     const int32_t command = atom->id;
     if (command != atom_add && command != atom_subtract) return scalecontainer(context, atom, text, vars);
     // The operand: a number the evaluator makes without its operand stack is had at once.

@@ -859,6 +859,29 @@ void reseteval() {
     mainglobals.interpreter.exprdepth = -1;
 }
 
+// A row of small whole numbers after a simple first operand (CompiledRow::firstsimple), worked as
+// rowreduce and numberrow work it but with no cell read for its operands: true with the cell and count
+// numberrow's reduction gives; false, nothing changed but the look-ups' kept answers, for any other row,
+// which the evaluator then reads from its first operand on. `expression`'s entry checks are made.
+[[gnu::always_inline]] inline bool wholerow(Atom* atom, const uint8_t* script, Handle vartable,
+                                            int32_t* count, fred* value) {
+    CompiledRow local;
+    const CompiledRow* row = rowat(atom + 1, script, vartable, &local);
+    if (!row || !row->wholeable || !row->firstsimple ||
+        mainglobals.interpreter.exprdepth + 2 * row->pairs + 1 > operandstacksize - 1)
+        return false;
+    int64_t v[kRowPairs + 1];
+    if (!rowsmall(row->first, atom, script, vartable, &v[0])) return false;
+    for (int16_t k = 0; k < row->pairs; k++)
+        if (!rowsmall(row->operands[k], atom + 1 + row->operands[k].at, script, vartable, &v[k + 1]))
+            return false;
+    if (!wholesteps(*row, v)) return false;
+    mainglobals.interpreter.missedword = nullptr;
+    wholerowcell(v[0], row->pairs, value);
+    *count = 1 + row->count;
+    return true;
+}
+
 // The evaluator's entry points are marked hot: the compiler then takes every block of them for one run
 // often, where its own guess takes the blocks behind several tests for rare ones and clears or copies
 // a cell there with a string instruction, whose start-up costs more than the whole of a short row.
@@ -870,6 +893,8 @@ void reseteval() {
     if (atom->id == atom_endofline) return kErrNoExpression;
     if (!validhandle(mainglobals.interpreter.operandstack))
         if (int16_t err = initeval()) return err;
+    if (simpleoperand(atom) && isatomoperator(atom[1].id) && wholerow(atom, script, vartable, count, value))
+        return 0;
 
     fred first{};
     int32_t n = 0;
@@ -971,31 +996,6 @@ void reseteval() {
     mainglobals.interpreter.exprdepth = saved;
     *count = at;
     return 0;
-}
-
-[[gnu::hot]] bool numbervalueat(Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
-                                fred* value) {
-    if (!isatomoperator(atom[1].id)) return numberoperand(atom, script, vartable, count, value);
-    // The entry checks expression makes, which then meets no error of its own on these paths.
-    if (stackshort() || mainglobals.interpreter.exprdepth > operandstacksize - 2 ||
-        !validhandle(mainglobals.interpreter.operandstack))
-        return false;
-    // A row of small whole numbers, worked as rowreduce and numberrow work it.
-    CompiledRow local;
-    const CompiledRow* row = rowat(atom + 1, script, vartable, &local);
-    if (!row || !row->wholeable || !row->firstsimple ||
-        mainglobals.interpreter.exprdepth + 2 * row->pairs + 1 > operandstacksize - 1)
-        return false;
-    int64_t v[kRowPairs + 1];
-    if (!rowsmall(row->first, atom, script, vartable, &v[0])) return false;
-    for (int16_t k = 0; k < row->pairs; k++)
-        if (!rowsmall(row->operands[k], atom + 1 + row->operands[k].at, script, vartable, &v[k + 1]))
-            return false;
-    if (!wholesteps(*row, v)) return false;
-    mainglobals.interpreter.missedword = nullptr;
-    wholerowcell(v[0], row->pairs, value);
-    *count = 1 + row->count;
-    return true;
 }
 
 bool wholeliteral(const Atom* atom, NSDecimal* out) {

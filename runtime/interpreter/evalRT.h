@@ -73,8 +73,6 @@ inline bool simpleoperand(const Atom* a) {
     return ((a->id == atom_unknown || a->id == atom_variable) && a[1].id != atom_leftparn) ||
            a->id == atom_numdata;
 }
-// numbervalue for a value whose first operand is simple.
-bool numbervalueat(Atom* atom, const uint8_t* script, Handle vartable, int32_t* count, fred* value);
 // numbervalue for a simple operand with no operator after it, in line: the operand as `factor` reads it
 // and copyfred copies it, a variable's cell holding a number with no text handle (so the copy makes no
 // handle), or a whole literal the form keeps.
@@ -102,17 +100,14 @@ bool numbervalueat(Atom* atom, const uint8_t* script, Handle vartable, int32_t* 
     *count = 1;
     return true;
 }
-// `expression` at `atom` when its value is a number the evaluator makes without its operand stack: a
-// plain word naming a variable that holds a number and no text handle, a whole literal the form keeps, or
-// a short row of "+", "-" and "*" over such operands whose every step stays a small whole number. True
-// with the same cell, count and effects as `expression` (the missed word cleared and the math result
-// set for each operator of a row); false, nothing changed but the look-ups' kept answers, for any other
-// value, which is then the evaluator's. The first operand is tested in line, so that a value of any
-// other form costs no call, and a lone operand is read in line.
+// `expression` at `atom` when its value is a lone simple operand whose number the evaluator makes without
+// its operand stack: a plain word naming a variable that holds a number and no text handle, or a whole
+// literal the form keeps, with no operator after it. True with the same cell and count as `expression`;
+// false, nothing changed, for any other value (a row of operators among them), which is then the
+// evaluator's, where its kept rows are reduced.
 inline bool numbervalue(Atom* atom, const uint8_t* script, Handle vartable, int32_t* count, fred* value) {
-    if (!simpleoperand(atom)) return false;
-    return isatomoperator(atom[1].id) ? numbervalueat(atom, script, vartable, count, value)
-                                      : numberoperand(atom, script, vartable, count, value);
+    if (!simpleoperand(atom) || isatomoperator(atom[1].id)) return false;
+    return numberoperand(atom, script, vartable, count, value);
 }
 // True, with its number, for a number literal whose value the running handler's form keeps
 // (CompiledAtom::literal) and is whole: one that `expression` answers as an integral cell holding exactly
