@@ -30,6 +30,7 @@
 #include "platform/time/Timing.h"
 #include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Dialogs.h"
+#include "platform/toolbox/Drag.h"
 #include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/resources/Resources.h"
@@ -318,6 +319,10 @@ int16_t doOpenWith(ProjectContext* project, const ScriptOpenRequest* request, co
     }
     WEInstallCrOnlyHook(w);
     _WERecOf(w)->wordBreakHook = WEScriptWordBreak;
+    // Drags over the window and drops into it: the handlers load the window's state first.
+    if (InstallTrackingHandler(MyTrackingHandler, window, nullptr) == noErr &&
+        InstallReceiveHandler(MyReceiveHandler, window, nullptr) != noErr)
+        RemoveTrackingHandler(MyTrackingHandler, window);
 
     int32_t a = 0, b = 0;
     indent(copy, &a, &b, 0, 1);
@@ -369,6 +374,8 @@ void closewindow() {
     if (s.templang.holder)
         checkerr(s.templang.holder->release(s.project, s.templang.holderid), "wescriptMP.ii", "scriptclose",
                  1140);
+    RemoveTrackingHandler(MyTrackingHandler, window);
+    RemoveReceiveHandler(MyReceiveHandler, window);
     WEDispose(w);
     DeskEntry e;
     if (getwind(window, &e) && e.privatedata) DisposeHandle(e.privatedata);
@@ -1198,6 +1205,67 @@ void click(intptr_t value) {
 }
 
 }  // namespace
+
+OSErr MyTrackingHandler(DragTrackingMessage message, WindowRef window, void* refcon, DragRef drag) {
+    (void)refcon;
+    const WindowRef current = st().window;
+    if (current) storescriptwindow();
+    OSErr err = noErr;
+    if (loadscriptwindow(window) && we()) {
+        if (message == kDragTrackingEnterHandler) initdragvars(uint32_t(drag), window);
+        if (message == kDragTrackingEnterWindow) {
+            initdragvars(uint32_t(drag), window);
+            Rect port{};
+            GetWindowPortBounds(window, &port);
+            const int16_t bar = kScrollBarWidth;
+            const Rect hilite{kScriptStripHeight, port.left, int16_t(port.bottom - (bar - 1)),
+                              int16_t(port.right - (bar - 1))};
+            WESetProperty(kWEPropertyCreator, kWEPropDragHilite, int32_t(sizeof hilite), &hilite, we());
+        }
+        err = WETrackDrag(message, drag, we());
+        if (message == kDragTrackingLeaveWindow) disposedragvars();
+        if (message == kDragTrackingLeaveHandler) {
+            SetEditorFieldMaxWidth(we(), 0);
+            WECalText(we());
+            fixbar();
+            fixtop(true);
+            viewinsert(true);
+            redrawcontents();
+            disposedragvars();
+        }
+        storescriptwindow();
+    }
+    if (current) loadscriptwindow(current);
+    return err;
+}
+
+OSErr MyReceiveHandler(WindowRef window, void* refcon, DragRef drag) {
+    (void)refcon;
+    const WindowRef current = st().window;
+    if (current) storescriptwindow();
+    OSErr err = noErr;
+    if (loadscriptwindow(window) && we()) {
+        const WEReference w = we();
+        err = WEReceiveDrag(drag, w);
+        if (err == noErr) {
+            markchanged("MyReceiveHandler", 475);
+            SetEditorFieldMaxWidth(w, 0);
+            WEFeatureFlag(featureNoRedraw, 1, w);
+            weConsolidateStyles(w);
+            WECalText(w);
+            fixrecord();
+            fixbar();
+            fixtop(false);
+            viewinsert(true);
+            colorize(-1, -1, w);
+            WEFeatureFlag(featureNoRedraw, 0, w);
+            redrawcontents();
+        }
+        storescriptwindow();
+    }
+    if (current && current != window) loadscriptwindow(current);
+    return err;
+}
 
 int32_t runscript(int16_t message, intptr_t value, WindowRef window) {
     EditorScriptState& s = st();

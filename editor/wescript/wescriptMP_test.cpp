@@ -17,12 +17,15 @@
 #include "editor/wescript/wescriptMP_view.h"
 #include "platform/quickdraw/QDGolden_testkit.h"
 #include "platform/quickdraw/QDText.h"
+#include "platform/toolbox/Drag.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/ToolboxEvents.h"
+#include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/WindowProperties.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/lexRT.h"
+#include "runtime/seams/DragSeam.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/types/atomids.h"
 #include "testing/fakes/memoryclipboard.h"
@@ -717,6 +720,25 @@ TEST_F(WindowFixture, TheContextualMenuTakesTheClickedWordAndDoesTheChosenItem) 
     loadscriptwindow(window);
     EXPECT_EQ(text(), "put alpha into beta\r-- put alpha\r");
     EXPECT_EQ(selection(), std::make_pair(0, 3));
+}
+
+TEST_F(WindowFixture, ADroppedTextGoesInColouredAndMarksTheRecord) {
+    open("put 1\r");
+    KeepState<DragSeam*> keep{::mainglobals.seams.drag};
+    runinstalls(std::span(findstartupinstall("layoutdrops"), 1));
+    const int32_t changed = calls.changed;
+    Point at{60, 120}, from{100, 100};  // in the text, below its one line
+    LocalToGlobal(GetWindowPort(window), &at);
+    LocalToGlobal(GetWindowPort(window), &from);
+    const DragFakeItem beep{{{FourCC("TEXT"), "beep", 0}}};
+    EXPECT_EQ(DragFakeArrive({beep}, {from, at}, 0), noErr);
+    ResetDragForTesting();
+    loadscriptwindow(window);
+    EXPECT_EQ(text(), "put 1\rbeep");
+    EXPECT_GT(calls.changed, changed);
+    WERunInfo info{};
+    WEGetRunInfo(7, &info, currentinstance());  // the dropped command takes the commands' colour
+    EXPECT_EQ(info.textColor.red, defaultColors[kColourCommand].red);
 }
 
 // ---- the settings dialogs ----
