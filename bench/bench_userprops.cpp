@@ -1,6 +1,7 @@
 // The user-property window with 1,000 properties: opening it, stepping through every row (each step
 // saves the pane and loads the next value), scrolling the list and a long value by the wheel, and
-// typing into a property while its window is laid out again. Headless, through the editor's start-up.
+// typing into a property while its window is laid out again, and drawing the window after a key. Headless,
+// through the editor's start-up.
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
 #include "editor/core/utilMP_lists.h"
@@ -9,7 +10,9 @@
 #include "editor/uprop/upropMP.h"
 #include "editor/uprop/upropMP_layout.h"
 #include "editor/uprop/upropMP_tools.h"
+#include "editor/uprop/upropMP_window.h"
 #include "runtime/core/fatalRT_testkit.h"
+#include "runtime/dialogmenus/scriptdrawRT.h"
 #include "runtime/textengine/weRT.h"
 
 #include <benchmark/benchmark.h>
@@ -17,6 +20,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -98,6 +102,25 @@ void BM_TypeIntoAProperty(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TypeIntoAProperty)->Unit(benchmark::kMicrosecond);
+
+// A key typed into the pane and the whole window drawn into its pixels, as the desktop's drawn window
+// does after every key: within a frame (16 ms), or typing outruns the screen.
+void BM_TypeAndDrawTheWindow(benchmark::State& state) {
+    Fixture f;
+    pellamy::openprop(f.list);
+    pellamy::clickpropRow(kProperties / 2);
+    const pellamy::EditorUpropState& u = pellamy::mainglobals.uprop;
+    const int16_t w = int16_t(u.bounds.right - u.bounds.left), h = int16_t(u.bounds.bottom - u.bounds.top);
+    std::vector<uint32_t> pixels(size_t(w) * size_t(h));
+    int16_t ended = -1;
+    for (auto _ : state) {
+        pellamy::propkey('x', false, false, f.list, &ended);
+        drawtopixels(
+            w, h, [](void*) { pellamy::DrawContents(); }, nullptr, pixels.data());
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+BENCHMARK(BM_TypeAndDrawTheWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

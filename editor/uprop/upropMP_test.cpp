@@ -387,6 +387,15 @@ TEST_F(PropWindow, ShellCommandsAndFilters) {
     EXPECT_TRUE(upInsertShellResult("printf 'x\\ny'", false));
     EXPECT_EQ(pane(), "x\ry");
     EXPECT_FALSE(upInsertShellResult("   ", false));
+    // A filter's input larger than a pipe holds comes back whole; a failing command keeps the text.
+    const std::string big(200000, 'q');
+    settext(big);
+    select(0, int32_t(big.size()));
+    EXPECT_TRUE(upInsertShellResult("| cat", false));
+    EXPECT_EQ(pane().size(), big.size());
+    select(0, 5);
+    EXPECT_FALSE(upInsertShellResult("| exit 2", false));
+    EXPECT_EQ(pane(), big);
 }
 
 TEST_F(PropWindow, FindWrapsOnlyWhenAskedAndReplaceAllEnds) {

@@ -9,6 +9,7 @@
 #include "editor/uprop/upropMP.h"
 #include "editor/uprop/upropMP_layout.h"
 #include "editor/uprop/upropMP_script.h"
+#include "editor/wescript/wescriptMP_shell.h"
 #include "platform/files/Files.h"
 #include "platform/toolbox/Dialogs.h"
 #include "platform/toolbox/Menus.h"
@@ -18,12 +19,7 @@
 #include "runtime/valuecore/codecRT.h"
 #include "runtime/valuecore/utilRT_strings.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -315,93 +311,13 @@ void propcommentit(bool comment) {
     upinsertext(out.data(), int32_t(out.size()), true);
 }
 
-int32_t popen2(const char* command, int* input, int* output) {
-    int in[2], out[2];
-    if (pipe(in) != 0) return -1;
-    if (pipe(out) != 0) {
-        close(in[0]), close(in[1]);
-        return -1;
-    }
-    const pid_t pid = fork();
-    if (pid < 0) {
-        close(in[0]), close(in[1]), close(out[0]), close(out[1]);
-        return int32_t(pid);
-    }
-    if (pid == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        close(in[0]), close(in[1]), close(out[0]), close(out[1]);
-        execl("/bin/sh", "sh", "-c", command, static_cast<char*>(nullptr));
-        std::perror("execl");
-        _exit(1);
-    }
-    close(in[0]), close(out[1]);
-    if (input)
-        *input = in[1];
-    else
-        close(in[1]);
-    if (output)
-        *output = out[0];
-    else
-        close(out[0]);
-    return int32_t(pid);
-}
-
 bool upInsertShellResult(const std::string& typed, bool toclipboard_) {
     EditorUpropState& u = U();
     setstring(u.with, typed);
-    std::string command = typed;
-    size_t s = command.find_first_not_of(' ');
-    if (s == std::string::npos) return false;
-    command.erase(0, s);
-    const bool filter = command[0] == '|';
-    int input = -1, output = -1;
-    if (filter) {
-        command.erase(0, 1);
-        command.erase(0, std::min(command.find_first_not_of(' '), command.size()));
-    }
-    const int32_t pid = popen2(command.c_str(), filter ? &input : nullptr, &output);
-    if (pid < 0) return false;
-    if (filter) {
-        std::string in = pane() ? source() : std::string();
-        std::replace(in.begin(), in.end(), '\r', '\n');
-        Handle h = myNewHandle(Size(in.size()));
-        if (h) {
-            if (!in.empty()) std::memcpy(HandlePtr(h), in.data(), in.size());
-            macroman2utfhand(h);
-            const uint8_t* p = HandlePtr(h);
-            Size left = GetHandleSize(h);
-            while (left > 0) {
-                const ssize_t w = write(input, p, size_t(left));
-                if (w <= 0) break;
-                p += w, left -= w;
-            }
-            DisposeHandle(h);
-        }
-        close(input);
-    }
-    // The output, read until the command ends it.
-    std::string result;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t n = read(output, buffer, sizeof buffer);
-        if (n > 0) {
-            result.append(buffer, size_t(n));
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        break;
-    }
-    close(output);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Handle h = myNewHandle(Size(result.size()));
-    if (!h) return false;
-    if (!result.empty()) std::memcpy(HandlePtr(h), result.data(), result.size());
-    utf2macromanhand(h);
-    std::string back(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
-    DisposeHandle(h);
-    std::replace(back.begin(), back.end(), '\n', '\r');
+    // One poll loop writes a filter's input while it reads the output to its end, and always reaps the
+    // command: a command that fails leaves the selection and the clipboard as they were.
+    std::string back;
+    if (!runshellcommand(typed, pane() ? source() : std::string(), &back)) return false;
     if (toclipboard_) {
         toclipboard(back);
         return true;

@@ -56,11 +56,10 @@ void propreplaceone();
 void propreplaceall();
 // Comments or uncomments the selected lines of a script property.
 void propcommentit(bool comment);
-// Runs a shell command (a leading "|" makes it a filter of the selection) and puts its output on the
-// clipboard or into the pane: true when either happened.
+// Runs a shell command (a leading "|" makes it a filter of the selection, or of the whole text when
+// nothing is selected) and puts its output on the clipboard or into the pane: true when either
+// happened; a command that cannot start or fails changes nothing.
 bool upInsertShellResult(const std::string& command, bool toclipboard);
-// Starts "/bin/sh -c command" with pipes to its input and from its output: its process id, or negative.
-int32_t popen2(const char* command, int* input, int* output);
 // Inserts a file's bytes: unchanged, or as text by its type (beeps when refused): true when inserted.
 bool upInsertFileContents(const std::string& path, bool astext);
 // Writes the pane's whole text to the file: 0 or the file error.

@@ -3,6 +3,7 @@
 #include "editor/wescript/wescriptMP.h"
 
 #include "editor/core/fatalMP.h"
+#include "editor/core/messagesMP.h"
 #include "editor/core/utilMP_files.h"
 #include "editor/core/utilMP_system.h"
 #include "editor/browsers/projMP_open.h"
@@ -17,6 +18,7 @@
 #include "editor/shell/zoomMP.h"
 #include "editor/store/userpropsMP.h"
 #include "editor/wescript/wescriptMP_color.h"
+#include "editor/wescript/wescriptMP_dialogs.h"
 #include "editor/wescript/wescriptMP_edit.h"
 #include "editor/wescript/wescriptMP_field.h"
 #include "editor/shell/screenMP.h"
@@ -28,6 +30,7 @@
 #include "platform/time/Timing.h"
 #include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Dialogs.h"
+#include "platform/toolbox/Drag.h"
 #include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/resources/Resources.h"
@@ -59,6 +62,8 @@ constexpr int16_t kOpenBytes = 0;  // 70,000 bytes asked of nomemory
 constexpr int32_t kOpenRequest = 70000;
 constexpr uint16_t kCommandKey = 0x100, kOptionKey = 0x800;
 constexpr int16_t kScriptMenuResource = 9, kScriptEditMenuResource = 28;
+// The text's contextual menu: its id, and the item of its list that holds its items.
+constexpr int16_t kScriptContextMenu = 8000, kContextList = 8000, kScriptContextItems = 12;
 
 EditorScriptState& st() {
     return mainglobals.script;
@@ -314,6 +319,10 @@ int16_t doOpenWith(ProjectContext* project, const ScriptOpenRequest* request, co
     }
     WEInstallCrOnlyHook(w);
     _WERecOf(w)->wordBreakHook = WEScriptWordBreak;
+    // Drags over the window and drops into it: the handlers load the window's state first.
+    if (InstallTrackingHandler(MyTrackingHandler, window, nullptr) == noErr &&
+        InstallReceiveHandler(MyReceiveHandler, window, nullptr) != noErr)
+        RemoveTrackingHandler(MyTrackingHandler, window);
 
     int32_t a = 0, b = 0;
     indent(copy, &a, &b, 0, 1);
@@ -365,6 +374,8 @@ void closewindow() {
     if (s.templang.holder)
         checkerr(s.templang.holder->release(s.project, s.templang.holderid), "wescriptMP.ii", "scriptclose",
                  1140);
+    RemoveTrackingHandler(MyTrackingHandler, window);
+    RemoveReceiveHandler(MyReceiveHandler, window);
     WEDispose(w);
     DeskEntry e;
     if (getwind(window, &e) && e.privatedata) DisposeHandle(e.privatedata);
@@ -773,38 +784,6 @@ bool dlogline() {
     return ok;
 }
 
-// The script's own font, size and indentation, asked one after another: 1 after OK, 0 after a
-// cancel or a font that is not installed (with a beep).
-int16_t dlogtext() {
-    EditorScriptState& sc = st();
-    const char* title = "-=[Script Editor Text Attributes]=-";
-    Str255 name{};
-    GetFontName(sc.longcode.font, name);
-    std::string font = pstr(name), size = std::to_string(sc.longcode.size),
-                tab = std::to_string(sc.longcode.indentsize);
-    const bool ok = asktext(title, "Script font:", &font) && asktext(title, "Size:", &size) &&
-                    asktext(title, "Spaces a level (0 to 8):", &tab);
-    redrawcontents();
-    if (!ok) return 0;
-    Str255 wanted{};
-    setpstr(wanted, font);
-    int16_t family = 0;
-    GetFNum(wanted, &family);
-    Str255 back{};
-    GetFontName(family, back);
-    if (pstr(back) != font) {
-        PYBeep(0);
-        return 0;
-    }
-    sc.longcode.font = family;
-    sc.longcode.size = int16_t(std::clamp<long>(std::strtol(size.c_str(), nullptr, 10), 1, 127));
-    sc.longcode.indentsize =
-        int16_t(std::clamp<long>(std::strtol(tab.c_str(), nullptr, 10), 0, kScriptMaxIndent));
-    storescriptwindow();
-    markchanged("dlogtext", 0);
-    return 1;
-}
-
 void setupmenus() {
     EditorScriptState& sc = st();
     const WEReference w = we();
@@ -822,7 +801,7 @@ void setupmenus() {
     applymenuflags(GetMenuHandle(kEditMenu), edit);
     uint32_t script = 1;
     for (int i : {1, 3, 4, 6, 7, 10, 15, 21, 22, 23, 24, 25, 30, 31}) script |= 1u << i;
-    if (!mainglobals.core.twobytescript) script |= 1u << 27;
+    if (!mainglobals.core.twobytescript) script |= (1u << 27) | (1u << 28);
     if (!selection && search) script |= (1u << 8) | (1u << 9) | (1u << 11) | (1u << 13);
     if (selection) script |= (1u << 17) | (1u << 18) | (1u << 19);
     if (selection && search) script |= (1u << 8) | (1u << 9) | (1u << 11) | (1u << 12) | (1u << 13);
@@ -844,14 +823,26 @@ void scriptmenu(int16_t item) {
     int32_t a = 0, b = 0;
     WEGetSelection(&a, &b, w);
     switch (item) {
-    case 1:
-        if (dlogtext()) {
-            runscript(kMsgTextAttrs, 0, s.window);
+    case 1: {
+        bool everywindow = false;
+        if (dlogtext(&everywindow)) {
+            // The window's own settings go into its private data before the windows apply them.
+            storescriptwindow();
+            markchanged("scriptmenu", __LINE__);
+            if (everywindow)
+                everyscriptwindow(kMsgTextAttrs, -1);
+            else
+                runscript(kMsgTextAttrs, 0, s.window);
             loadscriptwindow(s.window);
+            lockscreen();
+            colorize(-1, -1, we());
             scriptrect();
-            redrawcontents();
+            drawLineNumbers();
+            unlockscreen();
         }
+        redrawcontents();
         break;
+    }
     case 3:
     case 4:
         commentit(item == 3);
@@ -942,7 +933,12 @@ void scriptmenu(int16_t item) {
         break;
     }
     case 28:
-        PYBeep(0);  // the colour dialog: not on this system
+        if (mainglobals.core.twobytescript) {
+            PYBeep(0);
+            break;
+        }
+        if (dlogcolors()) everyscriptwindow(kMsgRecolour, kMsgUpdate);
+        redrawcontents();
         break;
     case 30: {
         s.showlinenumbers = !s.showlinenumbers;
@@ -1092,6 +1088,95 @@ void printscript() {
     DisposeHandle(copy);
 }
 
+// The selection as the search string: false when it is empty, with a beep when it is 256 bytes or more.
+bool selectionforsearch() {
+    const WEReference w = we();
+    int32_t a = 0, b = 0;
+    WEGetSelection(&a, &b, w);
+    if (a == b) return false;
+    if (b - a >= 256) {
+        PYBeep(0);
+        return false;
+    }
+    EditorScriptState& s = st();
+    s.searchstring[0] = uint8_t(b - a);
+    std::memcpy(s.searchstring + 1, HandlePtr(WEGetText(w)) + a, size_t(b - a));
+    return true;
+}
+
+// The text's contextual menu: a click outside the selection selects the word there first (nothing
+// happens on no word); the chosen item is done.
+void contextclick(Point p) {
+    const WEReference w = we();
+    LongPt at{};
+    WEPointToLongPoint(p, &at);
+    int8_t edge = 0;
+    const int32_t offset = WEGetOffset(&at, &edge, w);
+    int32_t a = 0, b = 0;
+    WEGetSelection(&a, &b, w);
+    if (a == b || offset < a || offset >= b) {
+        int32_t ws = 0, wend = 0;
+        WEFindWord(offset, edge, &ws, &wend, w);
+        if (ws == wend) return;
+        WESetSelection(ws, wend, w);
+    }
+    MenuRef menu = NewMenu(kScriptContextMenu, reinterpret_cast<const uint8_t*>("\0"));
+    if (!menu) return;
+    Str255 items{};
+    editorstring(kContextList, kScriptContextItems, items);
+    const std::string all = pstr(items);
+    for (size_t start = 0; start <= all.size();) {
+        size_t end = all.find(';', start);
+        if (end == std::string::npos) end = all.size();
+        Str255 text{};
+        setpstr(text, all.substr(start, end - start));
+        AppendMenu(menu, text);
+        start = end + 1;
+    }
+    Point global = p;
+    LocalToGlobal(GetWindowPort(st().window), &global);
+    InsertMenu(menu, kInsertHierarchicalMenu);
+    const int32_t choice = PopUpMenuSelect(menu, global.v, global.h, 0);
+    DeleteMenu(kScriptContextMenu);
+    DisposeMenu(menu);
+    if (choice >> 16 != kScriptContextMenu) return;
+    EditorScriptState& s = st();
+    switch (int16_t(choice & 0xFFFF)) {
+    case 1:
+    case 2: {
+        if (!selectionforsearch()) break;
+        const int16_t wrap = s.noautowrap;
+        s.noautowrap = 0;  // this search wraps around
+        findagain((choice & 0xFFFF) == 2);
+        s.noautowrap = wrap;
+        drawLineNumbers();
+        break;
+    }
+    case 4:
+        if (selectionforsearch()) findlog();
+        break;
+    case 5:
+        if (selectionforsearch()) {
+            replacedlog();
+            markchanged("contscript", __LINE__);
+        }
+        break;
+    case 7:
+        dosyntaxhelp(mainglobals.shell.prefs.helpinbackground == 0);
+        break;
+    case 8:
+        if (dohelptemplate()) markchanged("contscript", __LINE__);
+        break;
+    case 10:
+    case 11:
+        commentit((choice & 0xFFFF) == 10);
+        markchanged("contscript", __LINE__);
+        break;
+    default:
+        break;
+    }
+}
+
 void click(intptr_t value) {
     const Point p{int16_t(value >> 16), int16_t(value & 0xFFFF)};
     EditorScriptState& s = st();
@@ -1113,12 +1198,74 @@ void click(intptr_t value) {
         return;
     }
     if (!inrect(p, textarea())) return;
+    if (IsShowContextualMenuClick(&mainglobals.shell.event)) return contextclick(p);
     SetScriptClickFlag(we(), 1);
     WEClick(p, mainglobals.shell.event.modifiers, mainglobals.shell.event.when, we());
     SetScriptClickFlag(we(), 0);
 }
 
 }  // namespace
+
+OSErr MyTrackingHandler(DragTrackingMessage message, WindowRef window, void* refcon, DragRef drag) {
+    (void)refcon;
+    const WindowRef current = st().window;
+    if (current) storescriptwindow();
+    OSErr err = noErr;
+    if (loadscriptwindow(window) && we()) {
+        if (message == kDragTrackingEnterHandler) initdragvars(uint32_t(drag), window);
+        if (message == kDragTrackingEnterWindow) {
+            initdragvars(uint32_t(drag), window);
+            Rect port{};
+            GetWindowPortBounds(window, &port);
+            const int16_t bar = kScrollBarWidth;
+            const Rect hilite{kScriptStripHeight, port.left, int16_t(port.bottom - (bar - 1)),
+                              int16_t(port.right - (bar - 1))};
+            WESetProperty(kWEPropertyCreator, kWEPropDragHilite, int32_t(sizeof hilite), &hilite, we());
+        }
+        err = WETrackDrag(message, drag, we());
+        if (message == kDragTrackingLeaveWindow) disposedragvars();
+        if (message == kDragTrackingLeaveHandler) {
+            SetEditorFieldMaxWidth(we(), 0);
+            WECalText(we());
+            fixbar();
+            fixtop(true);
+            viewinsert(true);
+            redrawcontents();
+            disposedragvars();
+        }
+        storescriptwindow();
+    }
+    if (current) loadscriptwindow(current);
+    return err;
+}
+
+OSErr MyReceiveHandler(WindowRef window, void* refcon, DragRef drag) {
+    (void)refcon;
+    const WindowRef current = st().window;
+    if (current) storescriptwindow();
+    OSErr err = noErr;
+    if (loadscriptwindow(window) && we()) {
+        const WEReference w = we();
+        err = WEReceiveDrag(drag, w);
+        if (err == noErr) {
+            markchanged("MyReceiveHandler", 475);
+            SetEditorFieldMaxWidth(w, 0);
+            WEFeatureFlag(featureNoRedraw, 1, w);
+            weConsolidateStyles(w);
+            WECalText(w);
+            fixrecord();
+            fixbar();
+            fixtop(false);
+            viewinsert(true);
+            colorize(-1, -1, w);
+            WEFeatureFlag(featureNoRedraw, 0, w);
+            redrawcontents();
+        }
+        storescriptwindow();
+    }
+    if (current && current != window) loadscriptwindow(current);
+    return err;
+}
 
 int32_t runscript(int16_t message, intptr_t value, WindowRef window) {
     EditorScriptState& s = st();

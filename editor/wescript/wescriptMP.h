@@ -12,6 +12,7 @@
 #include "editor/core/mainglobalsMP.h"
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
+#include "platform/toolbox/Drag.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/types/layouts.h"
 
@@ -86,6 +87,12 @@ int32_t runscript(int16_t message, intptr_t value, WindowRef window);
 // by the delta in pixels, each times 2 (5 with Option, 10 with Command, 20 with both), within the bars'
 // range. noErr when it handled the wheel, eventNotHandledErr elsewhere.
 int32_t PscriRThandlemousewheelproc(const EventRecord* wheel);
+// The drag handlers each script window keeps: the engine tracks a drag over the text (hilited below the
+// strip and inside the scroll bars) and takes its drop, after which the whole text is laid out and
+// coloured again and the holder record marked changed. Each works on the window it is given, its state
+// loaded first and the current window's put back after.
+OSErr MyTrackingHandler(DragTrackingMessage message, WindowRef window, void* refcon, DragRef drag);
+OSErr MyReceiveHandler(WindowRef window, void* refcon, DragRef drag);
 // Opens a window on the request: 0, or 1 when nothing was opened.
 int16_t doOpen(ProjectContext* project, const ScriptOpenRequest* request);
 // The browsers' way in (their openscript hook): the object's request as a ScriptOpenRequest (its record

@@ -8,6 +8,8 @@
 #include "editor/shell/screenMP.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/wescript/wescriptMP_color.h"
+#include "editor/wescript/wescriptMP_dialogs.h"
+#include "editor/shell/dialogMP_items_testkit.h"
 #include "editor/wescript/wescriptMP_edit.h"
 #include "editor/wescript/wescriptMP_field.h"
 #include "editor/wescript/wescriptMP_fonts.h"
@@ -15,10 +17,15 @@
 #include "editor/wescript/wescriptMP_view.h"
 #include "platform/quickdraw/QDGolden_testkit.h"
 #include "platform/quickdraw/QDText.h"
+#include "platform/toolbox/Drag.h"
+#include "platform/toolbox/Menus.h"
+#include "platform/toolbox/ToolboxEvents.h"
+#include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/WindowProperties.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/lexRT.h"
+#include "runtime/seams/DragSeam.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/types/atomids.h"
 #include "testing/fakes/memoryclipboard.h"
@@ -500,17 +507,20 @@ TEST_F(WindowFixture, MenuDialogsGoToLinesReplaceAndSetTheFont) {
     runscript(kMsgMenu5, 10, window);  // the next "a" after the insertion point
     EXPECT_EQ(text(), "put a\rput b\rput zz\r");
     EXPECT_EQ(dialogs.titles.back(), "-=[Script Editor Replace]=-");
-    dialogs.answers = {"Courier", "14", "12"};
-    runscript(kMsgMenu5, 1, window);
+    KeepState<EditorPrefs> prefs{mainglobals.shell.prefs};
+    {
+        // The script's own font (Courier, the 14th), size (14, the 8th) and indentation (8, the 9th).
+        DialogLines lines("12 14\n13 8\n14 9\n1\n");
+        runscript(kMsgMenu5, 1, window);
+    }
+    loadscriptwindow(window);
     EXPECT_EQ(mainglobals.script.longcode.font, 22);
     EXPECT_EQ(mainglobals.script.longcode.size, 14);
-    EXPECT_EQ(mainglobals.script.longcode.indentsize, 8);  // clamped
+    EXPECT_EQ(mainglobals.script.longcode.indentsize, 8);
     WERunInfo info{};
     WEGetRunInfo(1, &info, currentinstance());
     EXPECT_EQ(info.fontFamily, 22);
-    dialogs.answers = {"No Such Font", "9", "2"};
-    runscript(kMsgMenu5, 1, window);
-    EXPECT_EQ(mainglobals.script.longcode.font, 22);
+    EXPECT_GE(calls.changed, 1);
 }
 
 TEST_F(WindowFixture, CopiesWithTheScriptsIndentation) {
@@ -677,6 +687,130 @@ TEST(ShellCommand, AFailedCommandAnswersFalse) {
     std::string empty;
     EXPECT_TRUE(runshellcommand("true", "", &empty));
     EXPECT_EQ(empty, "");
+}
+
+TEST_F(WindowFixture, TheContextualMenuTakesTheClickedWordAndDoesTheChosenItem) {
+    open("put alpha into beta\rput alpha\r");
+    runinstalls(std::span(findstartupinstall("editorresources"), 1));
+    select(0, 0);
+    KeepState<EventRecord> event{mainglobals.shell.event};
+    mainglobals.shell.event.what = mouseDown;
+    mainglobals.shell.event.modifiers = controlKey;
+    // The point of the middle of a word: offset, then a few pixels right and down into its line.
+    auto at = [&](int32_t offset) {
+        LongPt p{};
+        int16_t height = 0;
+        WEGetPoint(offset, 0, &p, &height, currentinstance());
+        return intptr_t((int32_t(p.v + height / 2) << 16) | uint16_t(p.h + 2));
+    };
+    SetPopUpChoice(1);  // find the clicked word forwards: the second "alpha"
+    runscript(kMsgClick, at(5), window);
+    loadscriptwindow(window);
+    EXPECT_EQ(selection(), std::make_pair(24, 29));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(mainglobals.script.searchstring + 1),
+                          mainglobals.script.searchstring[0]),
+              "alpha");
+    SetPopUpChoice(10);  // a click inside the selection keeps it: its line commented
+    runscript(kMsgClick, at(26), window);
+    loadscriptwindow(window);
+    EXPECT_EQ(text(), "put alpha into beta\r-- put alpha\r");
+    EXPECT_GE(calls.changed, 1);
+    SetPopUpChoice(0);  // no choice changes nothing
+    runscript(kMsgClick, at(1), window);
+    loadscriptwindow(window);
+    EXPECT_EQ(text(), "put alpha into beta\r-- put alpha\r");
+    EXPECT_EQ(selection(), std::make_pair(0, 3));
+}
+
+TEST_F(WindowFixture, ADroppedTextGoesInColouredAndMarksTheRecord) {
+    open("put 1\r");
+    KeepState<DragSeam*> keep{::mainglobals.seams.drag};
+    runinstalls(std::span(findstartupinstall("layoutdrops"), 1));
+    const int32_t changed = calls.changed;
+    Point at{60, 120}, from{100, 100};  // in the text, below its one line
+    LocalToGlobal(GetWindowPort(window), &at);
+    LocalToGlobal(GetWindowPort(window), &from);
+    const DragFakeItem beep{{{FourCC("TEXT"), "beep", 0}}};
+    EXPECT_EQ(DragFakeArrive({beep}, {from, at}, 0), noErr);
+    ResetDragForTesting();
+    loadscriptwindow(window);
+    EXPECT_EQ(text(), "put 1\rbeep");
+    EXPECT_GT(calls.changed, changed);
+    WERunInfo info{};
+    WEGetRunInfo(7, &info, currentinstance());  // the dropped command takes the commands' colour
+    EXPECT_EQ(info.textColor.red, defaultColors[kColourCommand].red);
+}
+
+// ---- the settings dialogs ----
+
+TEST_F(WindowFixture, TextAttributesSetTheScriptsOwnOrTheGlobalSettings) {
+    open("on a\rend a\r");
+    KeepState<int16_t> use{mainglobals.shell.prefs.useglobalscriptfont};
+    KeepState<int16_t> size{mainglobals.shell.prefs.globalscriptsize};
+    KeepState<int16_t> tab{mainglobals.shell.prefs.globalscripttab};
+    mainglobals.shell.prefs.useglobalscriptfont = 0;
+    mainglobals.shell.prefs.globalscriptsize = 9;
+    mainglobals.shell.prefs.globalscripttab = 2;
+    KeepState<Handle> font{mainglobals.shell.prefs.globalscriptfont};
+    mainglobals.shell.prefs.globalscriptfont = tvhandles::hand("Monaco");
+    bool every = true;
+    {
+        // Cancel changes nothing.
+        DialogLines lines("14 5\n2\n");
+        EXPECT_EQ(dlogtext(&every), 0);
+        EXPECT_EQ(mainglobals.script.longcode.indentsize, 2);
+    }
+    {
+        // The script's own indentation (entry 5: 4 spaces) and size (entry 8: 14) alone: this window only.
+        DialogLines lines("14 5\n13 8\n1\n");
+        EXPECT_EQ(dlogtext(&every), 1);
+        EXPECT_FALSE(every);
+        EXPECT_EQ(mainglobals.script.longcode.indentsize, 4);
+        EXPECT_EQ(mainglobals.script.longcode.size, 14);
+        EXPECT_EQ(mainglobals.shell.prefs.useglobalscriptfont, 0);
+    }
+    {
+        // The global switch and size: every window applies them, and this one shows the global size.
+        DialogLines lines("7\n10 1\n1\n");
+        EXPECT_EQ(dlogtext(&every), 1);
+        EXPECT_TRUE(every);
+        EXPECT_EQ(mainglobals.shell.prefs.useglobalscriptfont, 1);
+        EXPECT_EQ(mainglobals.shell.prefs.globalscriptsize, 7);
+        EXPECT_EQ(scriptsize(), 7);
+        EXPECT_EQ(mainglobals.script.longcode.size, 14);  // the tail keeps the script's own
+    }
+    DisposeHandle(mainglobals.shell.prefs.globalscriptfont);
+}
+
+TEST_F(WindowFixture, ColourDialogSetsSwatchesDefaultsAndCancelKeepsTheTable) {
+    open("put 1\r");
+    Answers dialogs;
+    KeepState<DialogSeam*> keep{::mainglobals.seams.dialog};
+    ::mainglobals.seams.dialog = &dialogs;
+    dialogs.answers = {"FF0000"};
+    {
+        DialogLines lines("5\n2\n");  // a swatch changed, then Cancel
+        EXPECT_FALSE(dlogcolors());
+        EXPECT_EQ(mainglobals.script.colors[0].red, defaultColors[0].red);
+    }
+    dialogs.answers = {"FF0000", "12"};
+    {
+        DialogLines lines(
+            "5\n7\n1\n");  // the chunk words' swatch red; a refused answer keeps the comments' colour
+        EXPECT_TRUE(dlogcolors());
+        EXPECT_EQ(mainglobals.script.colors[0].red, 0xFFFF);
+        EXPECT_EQ(mainglobals.script.colors[0].green, 0);
+        EXPECT_EQ(mainglobals.script.colors[2].red, defaultColors[2].red);
+    }
+    {
+        DialogLines lines("3\n1\n");  // Defaults
+        EXPECT_TRUE(dlogcolors());
+        EXPECT_EQ(mainglobals.script.colors[0].red, defaultColors[0].red);
+    }
+    const RGBColor two[2] = {{0xB6B3, 0x81A4, 0x137A}, {0, 0, 0}};
+    EXPECT_EQ(
+        colorsettingstext(two, 2),
+        "RGBColor defaultColors[] = {\r\t{0xB6B3, 0x81A4, 0x137A},\r\t{0x0000, 0x0000, 0x0000},\r\t{}\r};\r");
 }
 
 }  // namespace

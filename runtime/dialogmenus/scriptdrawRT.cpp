@@ -327,14 +327,17 @@ void drawtopixels(int16_t width, int16_t height, void (*draw)(void* context), vo
     if (NewGWorld(&world, 32, &bounds, nilhandle, 0, 0) != noErr || !world) return;
     SetGWorld(world, 0);
     draw(context);
-    for (int16_t v = 0; v < height; v++)
-        for (int16_t h = 0; h < width; h++) {
-            RGBColor c;
-            GetCPixel(h, v, &c);
-            pixels[size_t(v) * size_t(width) + size_t(h)] = 0xFF000000u | uint32_t(c.red >> 8) << 16 |
-                                                            uint32_t(c.green >> 8) << 8 |
-                                                            uint32_t(c.blue >> 8);
+    // The world's 32-bit pixels hold 0xXXRRGGBB in host order: each row is copied whole, not read a
+    // pixel at a time (a window of the display is drawn again after every key).
+    const PixMap* pm = GetGWorldPixMap(world);
+    if (pm && pm->baseAddr && pm->pixelSize == 32) {
+        const int32_t rowbytes = PixRowBytes(pm);
+        for (int16_t v = 0; v < height; v++) {
+            uint32_t* out = pixels + size_t(v) * size_t(width);
+            std::memcpy(out, pm->baseAddr + int64_t(v) * rowbytes, size_t(width) * 4);
+            for (int16_t h = 0; h < width; h++) out[h] = 0xFF000000u | (out[h] & 0xFFFFFFu);
         }
+    }
     SetGWorld(savedport, saveddevice);
     DisposeGWorld(world);
 }

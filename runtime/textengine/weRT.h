@@ -388,6 +388,8 @@ inline constexpr uint8_t weBreakWord = 0, weBreakChar = 1, weBreakOverflow = 2;
 inline constexpr OSType kWETagIndentProc = FourCC("NDNT");
 inline constexpr OSType kWEPropertyCreator = FourCC("DAVA");
 inline constexpr OSType kWEPropScriptWidth = FourCC("scri");
+// The rectangle (8 bytes) a drag over the instance is hilited in, and the mark of a drag that goes.
+inline constexpr OSType kWEPropDragHilite = FourCC("HLIT"), kWEPropDragTracking = FourCC("trak");
 // The field's margins (a Rect: top, left, bottom, right) the field code stores.
 inline constexpr OSType kWEPropMargins = FourCC("marg");
 

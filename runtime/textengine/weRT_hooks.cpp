@@ -19,8 +19,7 @@
 
 namespace {
 
-constexpr uint8_t kGroupFace = 0x80;  // the "grup" face bit
-constexpr OSType kPropHilite = FourCC("HLIT"), kPropTracking = FourCC("trak");
+constexpr uint8_t kGroupFace = 0x80;    // the "grup" face bit
 constexpr int32_t kMaxScrollStep = 50;  // pixels one pass of the click loop scrolls at most
 
 const WEStandardHooks kStandardHooks = {
@@ -194,18 +193,18 @@ OSErr _WEStdHiliteDropArea(DragRef, bool show, WEReference we) {
         if (OSErr err = _WECreateNewRgn(&area)) return err;
         Rect hilite;
         int32_t size = 0;
-        if (_WEPGetProperty(kWEPropertyCreator, kPropHilite, int32_t(sizeof hilite), &size, &hilite, r) ==
-                noErr &&
+        if (_WEPGetProperty(kWEPropertyCreator, kWEPropDragHilite, int32_t(sizeof hilite), &size, &hilite,
+                            r) == noErr &&
             size == int32_t(sizeof hilite))
             RectRgn(area, &hilite);
         else
             CopyRgn(r->viewRegion, area);
         // The drag highlight itself is the drag code's to show in that region.
         const uint8_t on = 1;
-        WESetProperty(kWEPropertyCreator, kPropTracking, 1, &on, we);
+        WESetProperty(kWEPropertyCreator, kWEPropDragTracking, 1, &on, we);
         _WEForgetRgn(&area);
     } else {
-        WERemoveProperty(kWEPropertyCreator, kPropTracking, we);
+        WERemoveProperty(kWEPropertyCreator, kWEPropDragTracking, we);
     }
     return noErr;
 }

@@ -2,7 +2,8 @@
 """The editor's user-property window on a desktop: under xvfb-run with openbox, the property window
 opens on a generated project's window (editor/pellamy/fixtures/userprops_testkit.cpp). As a person
 would: New adds "colour" through the name dialog and the value "red" is typed into the pane; New adds
-"weight" with "12" and "greet.jscr" with a JavaScript text, which Control-R runs (its result shows in
+"weight" with "12", "remark" with a value of 38 characters (the pane must show it as typed, without a
+click on its row) and "greet.jscr" with a JavaScript text, which Control-R runs (its result shows in
 an alert); "colour" is renamed by adding "hue" with its value and deleting "colour" (a click on its row,
 then Delete). OK saves the project, and the player reads the same properties from the saved file. A
 screenshot of the window is written to $TV_SHOTS (when set) as pellamyprops.ppm.
@@ -18,13 +19,16 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, grab, lineafter, readlines, stop, underxvfb,  # noqa: E402
+from displaykit import (dark, fail, findwindow, grab, lineafter, readlines, stop, underxvfb,  # noqa: E402
                         windowmanager, writeppm, xdo)
 
 TITLE = 'User Properties of "main"'
 # The window's layout at its first size (640 x 360): the buttons' centres and the list's first row.
 NEW, DELETE, OK = (148, 342), (61, 342), (576, 342)
 ROW0, ROWSTEP = (60, 65), 19
+# The text pane's inside, and a value well past twenty characters.
+PANE = (210, 60, 600, 300)
+LONG = "a value of well over twenty characters"
 
 
 def main():
@@ -69,6 +73,14 @@ def main():
 
             newprop("colour", "red")
             newprop("weight", "12")
+            # A longer value stays drawn in the pane as it is typed, without a click on its row.
+            newprop("remark", LONG)
+            time.sleep(1.0)
+            shot = grab(window, env)
+            if dark(shot, PANE) < 60:
+                if os.environ.get("TV_SHOTS"):
+                    writeppm(shot, os.path.join(os.environ["TV_SHOTS"], "pellamyprops-long.ppm"))
+                fail("the pane shows %d dark pixels after %d characters were typed" % (dark(shot, PANE), len(LONG)))
             newprop("greet.jscr", '"Hello, " + "world"')
             xdo(env, "key", "ctrl+r")
             time.sleep(1.5)
@@ -89,10 +101,10 @@ def main():
             stop(manager)
         project = os.path.join(saved, "Props.tv")
         asked = ("put the hue of this window\nput the weight of this window\n"
-                 "put the userProperties of this window\n")
+                 "put the remark of this window\nput the userProperties of this window\n")
         out = subprocess.run([player, "--headless", project], input=asked, capture_output=True, text=True,
                              timeout=60).stdout.split("\n")
-        want = ["red", "12", "weight,greet.jscr,hue"]
+        want = ["red", "12", LONG, "weight,remark,greet.jscr,hue"]
         if not all(w in out for w in want):
             fail("the player read %r, not %r" % (out, want))
     print("ok")

@@ -5,7 +5,9 @@ scriptwindow_testkit.cpp, which stands in for the layout editor and writes the s
 file). The person types a handler (Return leaves the next line to the window's own indentation),
 goes to line 3 (Control-L and the line dialog), comments it out (Control-minus), replaces a word
 (Control-H: the text to find, then its replacement), turns a selected word into its template
-(Control-semicolon) and closes the window (Control-W), which hands the script back. The window is shot with its colours and line numbers to $TV_SHOTS (when set) as
+(Control-semicolon), comments that line through the text's contextual menu (a secondary click on a
+word of it), opens and cancels the Script menu's text attributes and colours dialogs, and closes the
+window (Control-W), which hands the script back. The window is shot with its colours and line numbers to $TV_SHOTS (when set) as
 scriptwindow.ppm. The player then runs the script handed back: a project built with the button's new
 script answers the click (send mouseUp) with the replaced word.
 
@@ -24,6 +26,8 @@ from displaykit import (fail, findwindow, lineafter, pixels, readlines, stop, un
                         windowmanager, writeppm, xdo)
 
 TITLE = '.*"Go".*'
+# The Script menu's title in the window's menu bar, on the screen.
+SCRIPTMENU = ("303", "67")
 
 
 def typeline(env, text):
@@ -80,6 +84,30 @@ def main():
             time.sleep(0.5)
             xdo(env, "type", "2")
             time.sleep(0.5)
+            # The text's contextual menu: a secondary click on "get" (line 4, at the window's place on
+            # the screen) takes the word, and Comment Lines, its seventh item, comments the line.
+            xdo(env, "mousemove", "138", "161", "click", "3")
+            time.sleep(1.0)
+            for _ in range(7):
+                xdo(env, "key", "Down")
+                time.sleep(0.1)
+            xdo(env, "key", "Return")
+            time.sleep(0.8)
+            # The Script menu's two settings dialogs come up over the window and Escape cancels them:
+            # the text attributes (its first item) and the syntax colours (the third from its end).
+            for keys, title in ((["Down"], "Script Text Attributes"), (["Up", "Up", "Up"], "Script Colours")):
+                xdo(env, "mousemove", *SCRIPTMENU, "click", "1")
+                time.sleep(0.8)
+                xdo(env, "key", *keys, "Return")
+                shown = findwindow(title, env, tries=100, last=True)
+                if not shown:
+                    fail("the %r dialog did not appear" % title)
+                time.sleep(0.8)
+                if os.environ.get("TV_SHOTS"):
+                    dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
+                    writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], title.replace(" ", "") + ".ppm"))
+                xdo(env, "key", "Escape")
+                time.sleep(0.8)
             if os.environ.get("TV_SHOTS"):
                 dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
                 writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], "scriptwindow.ppm"))
@@ -96,7 +124,7 @@ def main():
             stop(manager)
         with open(back) as f:
             script = f.read()
-        want = 'on mouseUp\nput "total" && 6 * 7\n-- put "old"\nget abs(2)\nend mouseUp'
+        want = 'on mouseUp\nput "total" && 6 * 7\n-- put "old"\n-- get abs(2)\nend mouseUp'
         if script.replace("--  ", "-- ").strip() != want:
             fail("the script handed back is %r, not %r" % (script, want))
 
