@@ -117,6 +117,33 @@ void endreshape(Handle list, int32_t index, SpotRecord* s, const Rect& bounds) {
     pellamy::invalspot(list, int16_t(index));
 }
 
+// Follows the press from `click` with the polygon's outline: at each drag the outline shown is taken
+// off, `move` places the points for the mouse's point, and the new outline (with the guides it meets,
+// when the crosshair shows) is drawn; at the release the outline is taken off.
+template <class Move>
+void trackoutline(Handle list, int32_t index, Point click, Handle poly, bool cross, Move move) {
+    FramePoly(PolyHandle(poly));
+    if (cross) ovlguides(list, int16_t(index), polybox(poly));
+    MouseTracker tracker = starttracking(click);
+    for (;;) {
+        Point p;
+        const TrackReport report = nexttrack(&tracker, &p);
+        if (report == kTrackUp) break;
+        if (report != kTrackDrag) continue;
+        if (cross) lockscreen();
+        FramePoly(PolyHandle(poly));
+        move(p);
+        setpolybox(poly);
+        FramePoly(PolyHandle(poly));
+        if (cross) {
+            ovlguides(list, int16_t(index), polybox(poly));
+            unlockscreen();
+        }
+    }
+    if (cross) ovlreset();
+    FramePoly(PolyHandle(poly));
+}
+
 }  // namespace
 
 void limitsize(Rect* r, const Rect& reference, int16_t style) {
@@ -259,26 +286,7 @@ int16_t sizepoly(Handle list, int32_t index, Point click, int16_t point) {
     const int32_t n = pointcount(poly);
     if (point < 0 || point >= n) return 0;
     beginreshape(list, index);
-    FramePoly(PolyHandle(poly));
-    if (cross) ovlguides(list, int16_t(index), polybox(poly));
-    MouseTracker tracker = starttracking(click);
-    for (;;) {
-        Point p;
-        const TrackReport report = nexttrack(&tracker, &p);
-        if (report == kTrackUp) break;
-        if (report != kTrackDrag) continue;
-        if (cross) lockscreen();
-        FramePoly(PolyHandle(poly));
-        setpointat(poly, point, p);
-        setpolybox(poly);
-        FramePoly(PolyHandle(poly));
-        if (cross) {
-            ovlguides(list, int16_t(index), polybox(poly));
-            unlockscreen();
-        }
-    }
-    if (cross) ovlreset();
-    FramePoly(PolyHandle(poly));
+    trackoutline(list, index, click, poly, cross, [&](Point p) { setpointat(poly, point, p); });
     setpolybox(poly);
     endreshape(list, index, &s, polybox(poly));
     return 0;
@@ -341,18 +349,9 @@ int16_t rotspot(Handle list, int32_t index, Point click) {
     const Rect square{int16_t(centre.v - 2000), int16_t(centre.h - 2000), int16_t(centre.v + 2000),
                       int16_t(centre.h + 2000)};
     const int16_t startangle = PtToAngle(&square, click);
-    FramePoly(PolyHandle(shown));
-    if (cross) ovlguides(list, int16_t(index), polybox(shown));
-    MouseTracker tracker = starttracking(click);
-    for (;;) {
-        Point p;
-        const TrackReport report = nexttrack(&tracker, &p);
-        if (report == kTrackUp) break;
-        if (report != kTrackDrag) continue;
+    trackoutline(list, index, click, shown, cross, [&](Point p) {
         const double angle = (PtToAngle(&square, p) - startangle) * kPi / 180;
         const double c = std::cos(angle), sn = std::sin(angle);
-        if (cross) lockscreen();
-        FramePoly(PolyHandle(shown));
         for (int32_t i = 0, n = pointcount(starting); i < n; i++) {
             const Point q = pointat(starting, i);
             const double h = q.h - centre.h, v = q.v - centre.v;
@@ -360,15 +359,7 @@ int16_t rotspot(Handle list, int32_t index, Point click) {
                        Point{int16_t(int32_t(std::trunc(sn * h + c * v)) + centre.v),
                              int16_t(int32_t(std::trunc(c * h - sn * v)) + centre.h)});
         }
-        setpolybox(shown);
-        FramePoly(PolyHandle(shown));
-        if (cross) {
-            ovlguides(list, int16_t(index), polybox(shown));
-            unlockscreen();
-        }
-    }
-    if (cross) ovlreset();
-    FramePoly(PolyHandle(shown));
+    });
     DisposeHandle(starting);
     setspotdata(&s, shown);
     endreshape(list, index, &s, polybox(shown));
