@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <utility>
+
 #include <ostream>
 
 static bool operator==(const Rect& a, const Rect& b) {
@@ -323,6 +326,51 @@ TEST_F(SelectFixture, MovedOutlinesAnswerTheGuidesTheyMeet) {
     EXPECT_EQ(mainglobals.shell.screenlock, 0);
     mirror().crosshair = kFlagOff;
     ovlshow(false);
+}
+
+TEST_F(SelectFixture, APolygonsPointFollowsTheMouseAndTheWholeTurnsAboutItsCentre) {
+    auto point = [&](int32_t i) {
+        SpotRecord s;
+        getspotat(spots, int16_t(kPolygon), &s);
+        Point p;
+        std::memcpy(&p, HandlePtr(spotdata(&s)) + 10 + size_t(i) * 4, 4);
+        return p;
+    };
+    // A press at `down` through `moves`, released at the last, taken as the knob's tracking sees it.
+    auto post = [&](Point down, const std::vector<Point>& moves) {
+        const EventRecord d{mouseDown, 0, TickCount(), global(down), 0};
+        PostHeadlessEvent(&d);
+        for (Point m : moves) {
+            const EventRecord e{osEvt, mouseMovedMessage, TickCount(), global(m), btnState};
+            PostHeadlessEvent(&e);
+        }
+        const EventRecord u{mouseUp, 0, TickCount(), global(moves.back()), 0};
+        PostHeadlessEvent(&u);
+        EventRecord taken;
+        ASSERT_TRUE(WaitNextEvent(mDownMask, &taken, 0));
+    };
+    const Point a = point(0), b = point(1), c = point(2);
+    post(a, {Point{int16_t(a.v + 5), int16_t(a.h + 5)}, Point{int16_t(a.v + 10), int16_t(a.h + 20)}});
+    sizepoly(spots, kPolygon, a, 0);
+    auto at = [&](int32_t i) { return std::pair{point(i).v, point(i).h}; };
+    EXPECT_EQ(at(0), (std::pair<int16_t, int16_t>{int16_t(a.v + 10), int16_t(a.h + 20)}));
+    EXPECT_EQ(at(1), (std::pair{b.v, b.h}));
+    EXPECT_EQ(at(2), (std::pair{c.v, c.h}));
+    EXPECT_EQ(bounds(kPolygon), (Rect{450, 220, 550, 300}));  // the box of the points as they are now
+
+    // A quarter turn clockwise, from above the centre to its right: each point turns about it.
+    const Rect box = bounds(kPolygon);
+    const Point centre{int16_t((box.top + box.bottom) / 2), int16_t((box.left + box.right) / 2)};
+    const Point before[3] = {point(0), point(1), point(2)};
+    post(Point{int16_t(centre.v - 60), centre.h},
+         {Point{int16_t(centre.v - 40), int16_t(centre.h + 40)}, Point{centre.v, int16_t(centre.h + 60)}});
+    rotspot(spots, kPolygon, Point{int16_t(centre.v - 60), centre.h});
+    for (int32_t i = 0; i < 3; i++) {
+        SCOPED_TRACE(i);
+        const Point now = point(i);
+        EXPECT_NEAR(now.v - centre.v, before[i].h - centre.h, 1);
+        EXPECT_NEAR(now.h - centre.h, -(before[i].v - centre.v), 1);
+    }
 }
 
 TEST_F(SelectFixture, ShiftKeepsADragOnItsDominantAxis) {
