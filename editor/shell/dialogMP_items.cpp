@@ -513,6 +513,16 @@ int32_t infonumber(InfoDialog* d, int16_t n) {
     return int16_t(std::strtol(t.c_str(), nullptr, 10));
 }
 
+int16_t hitinfolist(InfoDialog* d, int16_t n, int16_t h, int16_t v) {
+    DialogItem* it = infoitem(d, n);
+    if (!it || ItemKind(*it) != kItemControl || it->definition != kControlListDefinition) return 0;
+    const DialogRect& r = it->rect;
+    if (h < r.left || h >= r.right || v < r.top || v >= r.bottom) return 0;
+    const long row = (v - r.top - 1) / kDialogListLineHeight + 1;
+    choose(it, row);
+    return row >= 1 && size_t(row) <= it->selected.size() ? int16_t(row) : int16_t(0);
+}
+
 int16_t modalinfodialog(InfoDialog* d, InfoDialogFilter filter, void* context) {
     if (d->model.items.empty()) return kInfoCancel;
     d->model.shown = d->model.modal = true;
