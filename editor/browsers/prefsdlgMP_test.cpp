@@ -126,6 +126,18 @@ TEST_F(PrefsDialog, TextDefaultsTakeTheChosenFontsAndSizesOnlyOnOK) {
     EXPECT_EQ(mainglobals.core.scriptfont, qdfonts::kFamilies[0].id);
 }
 
+TEST_F(PrefsDialog, APressOnASizePopupTakesItsNextSize) {
+    mainglobals.shell.prefs.cardtextsize = 12;
+    mainglobals.core.scripttextsize = 24;
+    {
+        // The card size's pop-up (item 3), then the script size's (item 4), which goes round to the first.
+        DialogLines lines("9\nclick 295,68\nclick 295,98\nenter\n1\n");
+        dlogprefs();
+    }
+    EXPECT_EQ(mainglobals.shell.prefs.cardtextsize, 14);
+    EXPECT_EQ(mainglobals.core.scripttextsize, 9);
+}
+
 TEST_F(PrefsDialog, WithoutColourTablesTheListIsEmptyAndOKKeepsTheTable) {
     mainglobals.shell.prefs.defaultclut = 1001;
     mainglobals.shell.sharedproject = nullptr;
