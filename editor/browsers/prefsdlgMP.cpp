@@ -7,6 +7,7 @@
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/messagesMP.h"
 #include "editor/shell/prefsMP.h"
+#include "editor/shell/procsMP.h"
 #include "editor/shell/runMP.h"
 #include "editor/shell/screenMP.h"
 #include "editor/store/cacheMP.h"
@@ -85,6 +86,25 @@ int32_t popuptocompression(int16_t item) {
     return item >= 1 && item <= 7 ? kCompressionValues[item - 1] : -1;
 }
 
+bool filterclut(void*, InfoDialog* d, const InfoDialogEvent& e, int16_t* item) {
+    if (e.kind == InfoDialogEvent::key) {
+        if (e.character != kInfoReturn && e.character != kInfoEnter) return false;
+        *item = kInfoOK;
+        return true;
+    }
+    const int16_t row = hitinfolist(d, kClutList, e.h, e.v);
+    if (row == 0 || !e.doubleclick) return false;  // the click is the list's item hit
+    *item = kInfoOK;
+    return true;
+}
+
+bool filterfont(void*, InfoDialog*, const InfoDialogEvent& e, int16_t* item) {
+    if (e.kind != InfoDialogEvent::key || (e.character != kInfoReturn && e.character != kInfoEnter))
+        return false;
+    *item = kInfoOK;
+    return true;
+}
+
 bool deftext(int16_t* cardsize, int32_t* cardfont, int16_t* scriptsize, int32_t* scriptfont) {
     InfoDialog d;
     if (!loadinfodialog(kTextDefaultsDialog, &d)) return false;
@@ -105,7 +125,7 @@ bool deftext(int16_t* cardsize, int32_t* cardfont, int16_t* scriptsize, int32_t*
     popup(kTextCardSize, sizes, std::to_string(*cardsize));
     popup(kTextScriptSize, sizes, std::to_string(*scriptsize));
     int16_t item = 0;
-    do item = modalinfodialog(&d, nullptr, nullptr);
+    do item = modalinfodialog(&d, reinterpret_cast<InfoDialogFilter>(getproc(kFontFilterSlot)), nullptr);
     while (item != kInfoOK && item != kInfoCancel);
     if (item != kInfoOK) return false;
     auto font = [&](int16_t n, int32_t* out) {
@@ -151,7 +171,7 @@ bool chooseclut(int32_t* clut) {
         list->selected.push_back(id == *clut);
     }
     int16_t item = 0;
-    do item = modalinfodialog(&d, nullptr, nullptr);
+    do item = modalinfodialog(&d, reinterpret_cast<InfoDialogFilter>(getproc(kClutFilterSlot)), nullptr);
     while (item != kInfoOK && item != kInfoCancel);
     if (item != kInfoOK) return false;
     list = infoitem(&d, kClutList);

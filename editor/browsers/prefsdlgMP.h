@@ -4,6 +4,8 @@
 // (dialog 150) and the chooser of the runtime program that the Run command starts. The preferences
 // change only when the dialog is confirmed; the sub-dialogs change its working values. Main thread only.
 #pragma once
+#include "editor/shell/dialogMP_items.h"
+
 #include <cstdint>
 #include <string>
 
@@ -37,6 +39,11 @@ void dlogprefs();
 bool deftext(int16_t* cardsize, int32_t* cardfont, int16_t* scriptsize, int32_t* scriptfont);
 // The colour table dialog on the working default colour table (a resource id, 0 none): true on OK.
 bool chooseclut(int32_t* clut);
+// The colour table dialog's filter (callback table slot kClutFilterSlot): Return and Enter confirm; a
+// press in the list selects the row under it, and a double click on a row confirms.
+bool filterclut(void* context, InfoDialog* dialog, const InfoDialogEvent& event, int16_t* item);
+// The text defaults dialog's filter (slot kFontFilterSlot): Return and Enter confirm.
+bool filterfont(void* context, InfoDialog* dialog, const InfoDialogEvent& event, int16_t* item);
 // The runtime chooser, starting at the runtime the Run command would start: true with the chosen
 // program's path.
 bool chooseruntime(std::string* path);

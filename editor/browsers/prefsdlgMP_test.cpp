@@ -5,6 +5,9 @@
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/prefsMP.h"
+#include "editor/shell/procsMP.h"
+#include "editor/pellamy/startupMP.h"
+#include "runtime/dialogmenus/scriptdrawRT.h"
 #include "platform/cf/CFPreferences.h"
 #include "platform/quickdraw/FontFamilies.h"
 #include "testing/state/keepstate.h"
@@ -123,6 +126,18 @@ TEST_F(PrefsDialog, TextDefaultsTakeTheChosenFontsAndSizesOnlyOnOK) {
     EXPECT_EQ(mainglobals.core.scriptfont, qdfonts::kFamilies[0].id);
 }
 
+TEST_F(PrefsDialog, APressOnASizePopupTakesItsNextSize) {
+    mainglobals.shell.prefs.cardtextsize = 12;
+    mainglobals.core.scripttextsize = 24;
+    {
+        // The card size's pop-up (item 3), then the script size's (item 4), which goes round to the first.
+        DialogLines lines("9\nclick 295,68\nclick 295,98\nenter\n1\n");
+        dlogprefs();
+    }
+    EXPECT_EQ(mainglobals.shell.prefs.cardtextsize, 14);
+    EXPECT_EQ(mainglobals.core.scripttextsize, 9);
+}
+
 TEST_F(PrefsDialog, WithoutColourTablesTheListIsEmptyAndOKKeepsTheTable) {
     mainglobals.shell.prefs.defaultclut = 1001;
     mainglobals.shell.sharedproject = nullptr;
@@ -132,6 +147,59 @@ TEST_F(PrefsDialog, WithoutColourTablesTheListIsEmptyAndOKKeepsTheTable) {
         EXPECT_NE(lines.written().find("rows 0 selected none"), std::string::npos);
     }
     EXPECT_EQ(reread().defaultclut, 1001);
+}
+
+TEST_F(PrefsDialog, TheColourTableFilterPicksTheRowUnderThePressAndADoubleClickConfirms) {
+    KeepState keepprocs(mainglobals.shell.proctable);
+    for (const char* row : {"editorresources", "initprocs"})
+        ASSERT_EQ(runinstalls(std::span(findstartupinstall(row), 1)), 0) << row;
+    EXPECT_EQ(getproc(kClutFilterSlot), reinterpret_cast<EditorProc>(&filterclut));
+    EXPECT_EQ(getproc(kFontFilterSlot), reinterpret_cast<EditorProc>(&filterfont));
+    InfoDialog d;
+    ASSERT_TRUE(loadinfodialog(kClutDialog, &d));
+    DialogItem* list = infoitem(&d, kClutList);
+    list->definition = kControlListDefinition;
+    list->lines = {"Greys", "Pastels", "System"};
+    list->selected = {false, false, true};
+    const int16_t h = int16_t(list->rect.left + 4),
+                  row2 = int16_t(list->rect.top + 1 + kDialogListLineHeight + 3);
+    struct Case {
+        InfoDialogEvent event;
+        bool taken;
+        int16_t item;
+        std::vector<bool> selected;
+    };
+    InfoDialogEvent click{InfoDialogEvent::mouse, 0, false, h, row2, h, row2, false};
+    InfoDialogEvent twice = click;
+    twice.doubleclick = true;
+    InfoDialogEvent below = click;
+    below.v = below.upv = int16_t(list->rect.bottom - 2);
+    InfoDialogEvent outside = click;
+    outside.h = outside.uph = int16_t(list->rect.right + 5);
+    InfoDialogEvent enter{}, letter{};
+    enter.character = kInfoEnter;
+    letter.character = 'g';
+    const Case cases[] = {
+        {click, false, 0, {false, true, false}},    // left to the dialog: the list's item is hit
+        {outside, false, 0, {false, true, false}},  // nothing changes
+        {twice, true, kInfoOK, {false, true, false}},
+        {below, false, 0, {false, false, false}},  // under the last row: none selected
+        {enter, true, kInfoOK, {false, false, false}},
+        {letter, false, 0, {false, false, false}},
+    };
+    for (const Case& c : cases) {
+        int16_t item = 0;
+        EXPECT_EQ(filterclut(nullptr, &d, c.event, &item), c.taken);
+        EXPECT_EQ(item, c.item);
+        EXPECT_EQ(infoitem(&d, kClutList)->selected, c.selected);
+    }
+    int16_t item = 0;
+    EXPECT_TRUE(filterfont(nullptr, &d, enter, &item));
+    EXPECT_EQ(item, kInfoOK);
+    item = 0;
+    EXPECT_FALSE(filterfont(nullptr, &d, letter, &item));
+    EXPECT_FALSE(filterfont(nullptr, &d, click, &item));
+    EXPECT_EQ(item, 0);
 }
 
 TEST_F(PrefsDialog, TheApplicationMenusPreferencesOpenIt) {

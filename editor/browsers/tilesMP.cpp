@@ -65,7 +65,7 @@ void updatetile(InfoDialog*) {
     SayOnDialogTerminal("tile " + std::to_string(t) + " " + kTileNames[t] + " chosen");
 }
 
-void drawtiles(const InfoDialog*) {
+void Pfiltertileredraw(const InfoDialog*) {
     const EditorBrowsersState& b = mainglobals.browsers;
     TextSize(kTileTextSize);
     for (int16_t n = 0; n < kTileCount; n++) {

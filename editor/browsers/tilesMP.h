@@ -38,9 +38,9 @@ Rect tilerect(Point boxtopleft, int16_t tile);
 void placetiles(Point topleft);
 // Draws the tiles and the chosen tile's ring; on the terminal, names the chosen tile.
 void updatetile(InfoDialog* dialog);
-// The tiles as a display shows them over the dialog (InfoDialogDrawing): each tile's frame and style
-// name at its place, the chosen one ringed.
-void drawtiles(const InfoDialog* dialog);
+// The dialog's redraw over its drawn items on a display (InfoDialogDrawing, callback table slot
+// kTileRedrawSlot): each tile's frame and style name at its place, the chosen one ringed.
+void Pfiltertileredraw(const InfoDialog* dialog);
 // Tracks a press on tile n from `down` to the release at `up`: 1 when it was released inside tile n;
 // 0 for the chosen tile and for a press outside it.
 int16_t trackwdctl(Point down, Point up, int16_t tile);

@@ -98,7 +98,7 @@ int16_t dlogwind(Handle wind, int32_t windid, int32_t windrecord, int32_t number
         dumprop(propcopy);
         return kInfoCancel;
     }
-    d.drawing = drawtiles;
+    d.drawing = reinterpret_cast<InfoDialogDrawing>(getproc(kTileRedrawSlot));
     d.params[0] = std::to_string(number);
     d.params[1] = std::to_string(windowcount(b.project));
     d.params[2] = std::to_string(peek32(fixed, offsetof(WindObject, cards)));

@@ -97,6 +97,9 @@ void aboveshellprocs(EditorProc* table) {
     table[kCardScrollSlot] = procof(&scrollist);
     table[kTileFilterSlot] = procof(&filtertile);
     table[kSizeFilterSlot] = procof(&sizefiltertile);
+    table[kTileRedrawSlot] = procof(&Pfiltertileredraw);
+    table[kClutFilterSlot] = procof(&filterclut);
+    table[kFontFilterSlot] = procof(&filterfont);
     table[kSoundDoneSlot] = procof(&callproc);
     table[kCardWheelSlot] = procof(&PcardRThandlemousewheelproc);
     table[kScriptWheelSlot] = procof(&PscriRThandlemousewheelproc);

@@ -151,6 +151,18 @@ void choose(DialogItem* item, long n) {
     }
 }
 
+// The entry a press on a pop-up steps to: the one after its chosen entry, round to the first, passing
+// over separator lines ("-"), as a menu's separators can't be chosen.
+int32_t nextentry(const DialogItem& item) {
+    const int32_t n = int32_t(item.lines.size());
+    int32_t next = item.value;
+    for (int32_t k = 0; k < n; k++) {
+        next = next % n + 1;
+        if (item.lines[size_t(next - 1)] != "-") return next;
+    }
+    return item.value;
+}
+
 bool point(const char* s, int16_t* h, int16_t* v) {
     int a = 0, b = 0;
     if (std::sscanf(s, "%d,%d", &a, &b) != 2) return false;
@@ -305,8 +317,12 @@ bool move(InfoDialog* d, InfoDialogFilter filter, void* context, const InfoDialo
     if (filter && filter(context, d, e, item)) return *item != 0;
     if (e.kind == InfoDialogEvent::key) return standardkey(d, e.character, e.command, item);
     const int16_t n = itemat(*d, e.h, e.v);
-    if (n == 0 || itemat(*d, e.uph, e.upv) != n) return false;
-    return clickitem(d, n, item);
+    if (n == 0 || itemat(*d, e.uph, e.upv) != n || !clickitem(d, n, item)) return false;
+    // A pop-up takes its next entry, as a press on it shows it.
+    DialogItem* it = infoitem(d, n);
+    if (ItemKind(*it) == kItemControl && it->definition != kControlListDefinition && !it->lines.empty())
+        choose(it, nextentry(*it));
+    return true;
 }
 
 bool takestep(void* p, const InfoDialogEvent& e) {
@@ -394,7 +410,7 @@ bool browserpress(BrowserDialog* d, const InfoDialogEvent& e, int16_t* ended) {
     if (ItemKind(item) == kItemControl && item.definition == kControlListDefinition)
         choice = (e.v - item.rect.top - 1) / kDialogListLineHeight + 1;
     else if (item.definition == kDialogPopupDefinition)
-        choice = item.value % std::max<int32_t>(int32_t(item.lines.size()), 1) + 1;
+        choice = item.lines.empty() ? 1 : nextentry(item);
     d->doubleclick = e.doubleclick;
     const bool done = browserclick(d, n, choice, ended);
     d->doubleclick = false;
@@ -511,6 +527,16 @@ int16_t getradio(InfoDialog* d, int16_t first, int16_t last) {
 int32_t infonumber(InfoDialog* d, int16_t n) {
     const std::string t = infotext(d, n);
     return int16_t(std::strtol(t.c_str(), nullptr, 10));
+}
+
+int16_t hitinfolist(InfoDialog* d, int16_t n, int16_t h, int16_t v) {
+    DialogItem* it = infoitem(d, n);
+    if (!it || ItemKind(*it) != kItemControl || it->definition != kControlListDefinition) return 0;
+    const DialogRect& r = it->rect;
+    if (h < r.left || h >= r.right || v < r.top || v >= r.bottom) return 0;
+    const long row = (v - r.top - 1) / kDialogListLineHeight + 1;
+    choose(it, row);
+    return row >= 1 && size_t(row) <= it->selected.size() ? int16_t(row) : int16_t(0);
 }
 
 int16_t modalinfodialog(InfoDialog* d, InfoDialogFilter filter, void* context) {

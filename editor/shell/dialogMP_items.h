@@ -94,6 +94,10 @@ void showinfo(InfoDialog* dialog, int16_t n, bool shown);
 // (getradio), -1 when none is.
 void doradio(InfoDialog* dialog, int16_t first, int16_t last, int16_t item);
 int16_t getradio(InfoDialog* dialog, int16_t first, int16_t last);
+// A press at (h, v) on list item n (hitlist): selects the row under it alone and answers its number
+// from 1; a press below the last row deselects every row and answers 0, as does a press outside the
+// list or on an item that is no list (nothing then changes).
+int16_t hitinfolist(InfoDialog* dialog, int16_t n, int16_t h, int16_t v);
 // The text of item n as the number it writes (a 16-bit integer, the fraction dropped; 0 for no number).
 int32_t infonumber(InfoDialog* dialog, int16_t n);
 

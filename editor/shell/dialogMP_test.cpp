@@ -203,5 +203,21 @@ TEST_F(EditorAlerts, ItemRunsTurnOnAndOffAndButtonEllipsesFollowTheMenuBar) {
     EXPECT_EQ(infoitem(&d, 3)->text, "Script");
 }
 
+TEST_F(EditorAlerts, APressedPopupStepsPastSeparatorsAndRoundToTheFirst) {
+    InfoDialog d;
+    ASSERT_TRUE(loadinfodialog(141, &d));  // the text defaults: item 3 is a pop-up
+    DialogItem* popup = infoitem(&d, 3);
+    popup->lines = {"rectangle", "-", "round", "checkBox"};
+    popup->minimum = 1, popup->maximum = 4, popup->value = 1;
+    const DialogRect r = popup->rect;
+    const std::string press = "click " + std::to_string((r.left + r.right) / 2) + "," +
+                              std::to_string((r.top + r.bottom) / 2) + "\n";
+    answer(press + press + press);
+    for (const int16_t next : {3, 4, 1}) {
+        EXPECT_EQ(modalinfodialog(&d, nullptr, nullptr), 3);
+        EXPECT_EQ(infovalue(&d, 3), next);
+    }
+}
+
 }  // namespace
 }  // namespace pellamy

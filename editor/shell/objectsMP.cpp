@@ -5,11 +5,9 @@ namespace pellamy {
 
 namespace {
 
-// The bits the tests read: the ruler's in the flags word and in the second flags byte, and the
-// horizontal scroll bar's in the flags word.
+// The ruler's bits in the flags word and in the second flags byte.
 constexpr int32_t kRulerFlag = 1 << 26;
 constexpr uint8_t kRulerFlag2 = 1 << 1;
-constexpr int32_t kHorizontalBarFlag = 1 << 30;
 
 uint8_t flags2of(const SpotRecord* object) {
     return reinterpret_cast<const uint8_t*>(object)[spotflags2off];
@@ -26,7 +24,7 @@ bool fieldhasruler(const SpotRecord* object) {
 }
 
 bool fieldhashorizontalscrollbar(const SpotRecord* object) {
-    return object && object->style == spotscrollinglist && (object->flags & kHorizontalBarFlag);
+    return object && object->style == spotscrollinglist && (object->flags & kMulticolumnFlag);
 }
 
 }  // namespace pellamy

@@ -8,6 +8,12 @@
 
 namespace pellamy {
 
+// The flags word's bit of a list field of several columns (a table; a scrolling one also shows a
+// horizontal scroll bar).
+inline constexpr int32_t kMulticolumnFlag = 1 << 30;
+// The depth word's bit of a bitmap whose pixels are 8-bit colour indices.
+inline constexpr uint16_t kColourBitmapFlag = 0x8000;
+
 // True for a text field (style 300 rectangle or 301 scrolling); false for none.
 bool useswarptwo(const SpotRecord* object);
 // True for a text field whose flags bit 26 and second flags bit 1 are both set.

@@ -10,6 +10,8 @@
 #include "runtime/fieldext/iotaRT.h"
 #include "runtime/fieldext/objectsRT.h"
 #include "runtime/fieldext/tabsRT.h"
+#include "runtime/rendering/controlprocsRT.h"
+#include "runtime/rendering/objRT.h"
 #include "runtime/rendering/shadowRT.h"
 
 namespace pellamy {
@@ -52,6 +54,10 @@ void build(std::array<EditorProc, kProcTableSlots>& t) {
     t[112] = proc(&_WETabLineBreak);
     // The list dialogs: the mouse wheel and the type-select match.
     t[kListWheelSlot] = proc(&PcomaRTasklistmousewheelproc);
+    // Textured (metal) windows: the rectangle erase that paints their background, and the draw handler
+    // of their native controls.
+    t[kMetalEraseRectSlot] = proc(&PobjRTmetaleraserectproc);
+    t[kMetalControlSlot] = proc(&PdrawRTDrawMetalWindowControl);
     t[128] = proc(&HandleNewLegacyIota);
     t[129] = proc(&HandleDisposeLegacyIota);
     t[130] = proc(&HandleDrawLegacyIota);

@@ -24,6 +24,13 @@ inline constexpr int16_t kLiveResizeSlot = 118, kSwipeSlot = 140;
 // The window style dialog's filter and the window size dialog's (dialogMP_items.h's InfoDialogFilter),
 // and the end-of-sound callback of a sound the project browser plays (SoundOutput.h's SndCallBackProc).
 inline constexpr int16_t kTileFilterSlot = 12, kSizeFilterSlot = 22, kSoundDoneSlot = 13;
+// The window style dialog's redraw of its tiles (dialogMP_items.h's InfoDialogDrawing).
+inline constexpr int16_t kTileRedrawSlot = 54;
+// The filters of the preferences' colour table dialog and text defaults dialog (InfoDialogFilter).
+inline constexpr int16_t kClutFilterSlot = 10, kFontFilterSlot = 11;
+// The metal windows' rectangle erase procedure (QuickDraw.h's QDRectProcPtr) and the draw handler of
+// their native controls (an EventHandlerProcPtr).
+inline constexpr int16_t kMetalEraseRectSlot = 123, kMetalControlSlot = 125;
 // The card browser's scroll bar action.
 inline constexpr int16_t kCardScrollSlot = 3;
 // The layout window's open field: its vertical and horizontal scroll bars' actions, and the text

@@ -2,6 +2,8 @@
 // filling again changes nothing.
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/procsMP.h"
+#include "runtime/rendering/controlprocsRT.h"
+#include "runtime/rendering/objRT.h"
 #include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,9 @@ TEST(EditorProcs, SlotsAnswerAsTheTableSays) {
     // The waiting idle routine and the list dialogs' wheel and type-select match.
     for (const int16_t filled : {int16_t(34), int16_t(116), int16_t(137)})
         EXPECT_NE(getproc(filled), nullptr) << filled;
+    // The metal windows' erase and control drawing are the renderer's.
+    EXPECT_EQ(getproc(kMetalEraseRectSlot), reinterpret_cast<EditorProc>(&PobjRTmetaleraserectproc));
+    EXPECT_EQ(getproc(kMetalControlSlot), reinterpret_cast<EditorProc>(&PdrawRTDrawMetalWindowControl));
     initprocs();
     EXPECT_EQ(mainglobals.shell.proctable, first);
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The preferences dialog and the replace background dialog as a person uses them in Pellamy: under
 xvfb-run with openbox, Pellamy opens Deck; Control-comma opens the preferences, where the card height
-typed (its field is selected when the dialog opens) and a click on "Compact a project when it is closed"
-are kept with Return in the editor's preferences file. In the card browser the first card is selected
+typed (its field is selected when the dialog opens), a click on "Compact a project when it is closed"
+and, in its Text Defaults dialog, a click on the card text size's pop-up (12 becomes 14, confirmed with
+Return) are kept with Return in the editor's preferences file. In the card browser the first card is selected
 and the Cards menu's Replace Background moves it onto Fancy (its row clicked, then Return); Control-S
 saves. Pellamy is started again: its preferences dialog, confirmed with Return, writes back what it read,
 the settings of the first run. The player then finds the first card on Fancy. Screenshots go to
@@ -40,10 +41,13 @@ DECKLINES = [
 # Places in the dialogs and the browser's bar, from their windows' top left corners.
 COMPACT_CHECK = (25, 48)  # the preferences' "Compact a project when it is closed"
 FANCY_ROW = (40, 40)  # the replace dialog's second row
+# In the dialogs' own coordinates: the preferences' Text Defaults button and that dialog's card size.
+TEXT_DEFAULTS = (110, 174)
+CARD_SIZE_POPUP = (295, 68)
 CARDS_TITLE = (242, -8)  # the card browser's Cards menu; Replace Background is its first item
 ITEM_STEP = 25
 # What the preferences file holds after the first run, and what a dialog on the defaults would write.
-KEPT = {"Card Height": 300, "AutoCompact": 1}
+KEPT = {"Card Height": 300, "AutoCompact": 1, "Card Text Size": 14}
 
 
 def shoot(env, name):
@@ -71,6 +75,17 @@ def opened(title, env, what, tries=100):
     if not wid:
         fail(what)
     return wid
+
+
+def press(env, title, point, pause=1.0):
+    """Clicks at a point of the dialog of that title (its modal step opens it again after each item)."""
+    wid = findwindow(title, env, tries=100, last=True)
+    if not wid:
+        fail("the dialog %s did not show" % title)
+    xdo(env, "windowactivate", "--sync", wid, check=False)
+    xdo(env, "mousemove", "--window", wid, str(point[0]), str(point[1]))
+    xdo(env, "click", "1")
+    time.sleep(pause)
 
 
 def click(env, window, offset, pause=1.0):
@@ -123,6 +138,12 @@ def main():
             dialog = opened("Preferences", env, "Control-comma opened no preferences dialog")
             xdo(env, "type", "--delay", "60", "300")
             click(env, dialog, COMPACT_CHECK)
+            press(env, "Preferences", TEXT_DEFAULTS, pause=2)
+            opened("Text Defaults", env, "Text Defaults... opened no dialog")
+            press(env, "Text Defaults", CARD_SIZE_POPUP)
+            shoot(env, "textdefaults")
+            keys(env, "Return", pause=2)
+            opened("Preferences", env, "the preferences did not come back after the text defaults")
             shoot(env, "prefs")
             keys(env, "Return", pause=2)
             got = prefs(prefsfile)

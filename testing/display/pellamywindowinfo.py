@@ -2,7 +2,7 @@
 """The window info dialog on a desktop: under xvfb-run with openbox, the editor's start-up opens a
 project built from a folder (examples/hello) in its project browser and shows the window info dialog of
 its first window (editor/pellamy/fixtures/winfoMP_display_testkit.cpp). As a person would: a click on
-the metal tile chooses that style, a click turns the close box off, Window Size... opens the window
+the metal tile chooses that style (the tiles are drawn with a ring round the chosen one), a click turns the close box off, Window Size... opens the window
 size dialog, where Tab, typing and Tab again give the window 640 by 480 and Return confirms; back in
 the window info dialog Return confirms it. The project is saved, and the player opens it with its
 first window in style metal, without a close box, 640 by 480. A screenshot of the dialog with the
@@ -20,10 +20,12 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import fail, findwindow, lineafter, pixels, readlines, stop, underxvfb, windowmanager, writeppm, xdo  # noqa: E402
+from displaykit import dark, fail, findwindow, grab, lineafter, pixels, readlines, stop, underxvfb, windowmanager, writeppm, xdo  # noqa: E402
 
 INFO, SIZE = "Window Info", "Window Size"
 METAL_TILE = (173, 163)  # tile 10's middle in the dialog: the box at (10, 40), row 2, column 2
+METAL_RING = (141, 145, 143, 181)  # the left side of the ring round tile 10 (2 pixels outside it)
+PLAIN_RING = (9, 45, 11, 81)  # the same place beside tile 0, which is not chosen
 CLOSE_BOX = (390, 48)    # item 7
 SIZE_BUTTON = (400, 395)  # item 6
 
@@ -78,6 +80,10 @@ def main():
                 fail("the window info dialog did not appear")
             time.sleep(1.0)
             click(env, INFO, METAL_TILE)
+            shot = grab(findwindow(INFO, env, tries=100, last=True), env)
+            if dark(shot, METAL_RING) < 50 or dark(shot, PLAIN_RING) > 0:
+                fail("the chosen metal tile is not ringed (%d, beside tile 0 %d)"
+                     % (dark(shot, METAL_RING), dark(shot, PLAIN_RING)))
             click(env, INFO, CLOSE_BOX)
             screenshot(env, INFO, "pellamywindowinfo.ppm")
             click(env, INFO, SIZE_BUTTON)
