@@ -1,5 +1,6 @@
 // The arrangement menu (see peditMP_arrange.h).
 #include "editor/layout/peditMP_arrange.h"
+#include "editor/layout/peditMP_spotutil.h"
 
 #include "editor/shell/dialogMP_items.h"
 #include "editor/core/hooksMP.h"
@@ -225,8 +226,7 @@ int16_t groupselection(Handle list) {
             return 1;
         }
     spotdo(list);
-    for (int32_t i = 0; i < count(list); i++)
-        if (selected(list, i)) decodespot(list, i);
+    descriptspot(list);
     Handle members = takeout(list, kClassSelected);
     if (!members) return 0;
     uint8_t group[kSpot] = {};

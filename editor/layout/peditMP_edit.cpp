@@ -1,5 +1,6 @@
 // The layout window's Edit menu, undo and the object clipboard (see peditMP_edit.h).
 #include "editor/layout/peditMP_edit.h"
+#include "editor/layout/peditMP_spotutil.h"
 #include "editor/layout/peditMP_info.h"
 #include "editor/layout/peditMP_select.h"
 
@@ -182,12 +183,6 @@ void keepclut() {
     st.clipclut = nilhandle;
     if (HandleIsLive(st.pen.clut)) handtonewh(st.pen.clut, &st.clipclut);
     st.clipfrompicture = 0;
-}
-
-// Closes the script windows of the selected objects, saving their scripts back.
-void closescripts(Handle list) {
-    for (int32_t i = 0; i < count(list); i++)
-        if (selected(list, i)) decodespot(list, i);
 }
 
 }  // namespace
@@ -413,7 +408,7 @@ void spotcut(Handle list) {
     }
     if (target() != Target::objects) return;
     writedesk(list);
-    closescripts(list);
+    descriptspot(list);
     copyspot(list, ensure(&st.objectclip), kClassSelected);
     invalselection(list);
     dumpspot(list, kClassSelected);
@@ -447,7 +442,7 @@ void spotclear(Handle list) {
         return;
     }
     if (target() != Target::objects) return;
-    closescripts(list);
+    descriptspot(list);
     invalselection(list);
     dumpspot(list, kClassSelected);
 }
