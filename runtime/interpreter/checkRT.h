@@ -2,7 +2,8 @@
 // first call would compile it, and the first error found is answered with its line.
 //
 // The check finds what the compiler reads of a handler: its "end" line (the rule a call finds its block
-// by), the parts of its if structures (the crawlers), its loops' end repeat lines and the links of its
+// by), the parts of its if structures (the crawlers) and the else and end if lines outside them, its
+// loops' end repeat lines and the links of its
 // switch and try structures. A command's own words are read by the command when it runs, so a check
 // says nothing of them; nor is anything run, sent or posted.
 #pragma once

@@ -10,6 +10,8 @@
 #include "runtime/types/chartables.h"
 #include "runtime/types/errors.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -213,6 +215,19 @@ void compilehandler(HierSlot* slot, CompiledHandler* form) {
     form->compiling = false;
     form->reach = -1;
     form->posted = nullptr;
+    // An else or end if line that no if structure's extent takes closes nothing: the structures are nested
+    // or apart, so a line lies in one when it lies before the furthest end of those begun before it.
+    int32_t within = -1;
+    for (const CompiledStatement& r : form->records) {
+        if (r.kind != CompiledKind::routine) continue;
+        const Atom* a = r.atom;
+        const int32_t at = int32_t(a - name);
+        // An if whose crawl failed has its error noted at it: the lines after it are its.
+        if (a->id == atom_if) within = r.partend >= 0 ? std::max(within, r.partend) : INT32_MAX;
+        if (at < within) continue;
+        if (a->id == atom_else) form->noteerror(kErrMisplacedElse, a);
+        if (a->id == atom_end && a[1].id == atom_if) form->noteerror(kErrMisplacedEnd, a);
+    }
     assignslots(form, slot->text);
     // What the evaluator reads of the block's calls, rows and number literals, and the sender of its calls:
     // read here once.

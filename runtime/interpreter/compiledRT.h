@@ -155,11 +155,12 @@ struct CompiledHandler {
     bool compiling = false;
     int32_t reach = -1;
     // The first error of the block's structure the compile met, by its place in the block: a part of an
-    // if structure that does not end (its crawl's error, at the atom the crawl posted it at), a repeat
-    // with no end repeat, an end repeat that closes no loop, a switch or try without the links of its
-    // end. The executor meets them where the statement runs; a check of the script (checkRT.h) answers
-    // them without running it. `errorat` counts atoms from the name (-1 none); `posted` is the atom the
-    // crawl running now posted at (noted by post while compiling).
+    // if structure that does not end (its crawl's error, at the atom the crawl posted it at), an else
+    // or end if line outside every if structure, a repeat with no end repeat, an end repeat that closes
+    // no loop, a switch or try without the links of its end. The executor meets them where the statement
+    // runs; a check of the script (checkRT.h) answers them without running it. `errorat` counts atoms from
+    // the name (-1 none); `posted` is the atom the crawl running now posted at (noted by post while
+    // compiling).
     int16_t error = 0;
     int32_t errorat = -1;
     const Atom* posted = nullptr;
