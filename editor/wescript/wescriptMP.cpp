@@ -37,17 +37,22 @@
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/WindowProperties.h"
 #include "platform/toolbox/Windows.h"
+#include "runtime/interpreter/checkRT.h"
+#include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/indentRT.h"
 #include "runtime/interpreter/secureRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/seams/ClipboardSeam.h"
 #include "runtime/seams/DialogSeam.h"
 #include "runtime/textengine/weRT.h"
+#include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_prefs.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace pellamy {
 
@@ -58,7 +63,8 @@ static_assert(offsetof(ScriptWindowData, ownerkind) == kScriptKindOffset &&
 namespace {
 
 constexpr int16_t kMessageList = 1007;
-constexpr int16_t kOpenBytes = 0;  // 70,000 bytes asked of nomemory
+constexpr int16_t kNoErrorsItem = 15;  // of kMessageList: the note of a script checked without an error
+constexpr int16_t kOpenBytes = 0;      // 70,000 bytes asked of nomemory
 constexpr int32_t kOpenRequest = 70000;
 constexpr uint16_t kCommandKey = 0x100, kOptionKey = 0x800;
 constexpr int16_t kScriptMenuResource = 9, kScriptEditMenuResource = 28;
@@ -784,6 +790,45 @@ bool dlogline() {
     return ok;
 }
 
+// Check Script: every handler of the text compiled without running it. The first error's line is
+// selected and brought into view and its message shown as the error dialog shows a script error; a
+// script without one says so in a note.
+void checkit() {
+    const WEReference w = we();
+    const Handle text = WEGetText(w);
+    const int32_t length = WEGetTextLength(w);
+    ScriptCheck check;
+    if (checkscript(text, length, &check) != 0) {
+        PYBeep(0);
+        return;
+    }
+    if (check.error == 0) {
+        domessage(kMessageList, kNoErrorsItem, kNoteAlert);
+        return;
+    }
+    const uint8_t* p = HandlePtr(text);
+    int32_t from = std::clamp(check.offset, 0, length), to = from;
+    while (from > 0 && p[from - 1] != '\r') from--;
+    while (to < length && p[to] != '\r') to++;
+    WESetSelection(from, to, w);
+    fixbar();
+    fixtop(false);
+    viewinsert(true);
+    drawLineNumbers();
+    redrawcontents();
+    char title[64];
+    const int len = std::snprintf(title, sizeof title, kErrorDialogTitle, int(check.error));
+    Str255 t, m;
+    t[0] = uint8_t(std::clamp(len, 0, 255));
+    std::memcpy(t + 1, title, t[0]);
+    const std::string message = errormessage(check.error);
+    m[0] = uint8_t(std::min<size_t>(message.size(), 255));
+    std::memcpy(m + 1, message.data(), m[0]);
+    // The words the check named go with its message.
+    clearerrorwords();
+    standardalert(kStopAlert, t, m, 1, nullptr, nullptr);
+}
+
 void setupmenus() {
     EditorScriptState& sc = st();
     const WEReference w = we();
@@ -800,6 +845,7 @@ void setupmenus() {
     if (WEGetTextLength(w) > 0) edit |= 1u << 9;
     applymenuflags(GetMenuHandle(kEditMenu), edit);
     uint32_t script = 1;
+    // Check Script (33) takes the flag of item 1, which is always enabled: the flags word counts 31 items.
     for (int i : {1, 3, 4, 6, 7, 10, 15, 21, 22, 23, 24, 25, 30, 31}) script |= 1u << i;
     if (!mainglobals.core.twobytescript) script |= (1u << 27) | (1u << 28);
     if (!selection && search) script |= (1u << 8) | (1u << 9) | (1u << 11) | (1u << 13);
@@ -866,6 +912,9 @@ void scriptmenu(int16_t item) {
         break;
     case 31:
         dlogline();
+        break;
+    case 33:
+        checkit();
         break;
     case 8:
     case 9:

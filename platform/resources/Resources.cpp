@@ -10,13 +10,32 @@ constinit thread_local PlatResourcesThreadState platresourcesthread;
 
 namespace {
 
+const AppResource* findapplication(ResType type, int16_t id) {
+    for (int i = 0; i < kAppResourceCount; i++)
+        if (kAppResources[i].type == type && kAppResources[i].id == id) return &kAppResources[i];
+    return nullptr;
+}
+
 const AppResource* find(ResType type, int16_t id) {
     for (int i = 0; i < platresources.programcount; i++)
         if (platresources.program[i].type == type && platresources.program[i].id == id)
             return &platresources.program[i];
-    for (int i = 0; i < kAppResourceCount; i++)
-        if (kAppResources[i].type == type && kAppResources[i].id == id) return &kAppResources[i];
-    return nullptr;
+    return findapplication(type, id);
+}
+
+// Item `index` of the stored string list `p` of `n` bytes into `out` (the empty string when missing).
+void indstring(const uint8_t* p, Size n, int16_t index, StringPtr out) {
+    out[0] = 0;
+    if (!p || n < 2 || index < 1) return;
+    int count = (p[0] << 8) | p[1];
+    if (index > count) return;
+    Size at = 2;
+    for (int i = 1; i < index; i++) {
+        if (at >= n) return;
+        at += 1 + p[at];
+    }
+    if (at >= n || at + 1 + p[at] > n) return;
+    std::memcpy(out, p + at, size_t(p[at]) + 1);
 }
 }  // namespace
 
@@ -45,19 +64,15 @@ Handle GetAppResourceHandle(ResType type, int16_t id) {
 }
 
 void GetIndString(StringPtr out, int16_t listID, int16_t index) {
-    out[0] = 0;
     Size n = 0;
     const uint8_t* p = GetAppResource(FourCC("STR#"), listID, &n);
-    if (!p || n < 2 || index < 1) return;
-    int count = (p[0] << 8) | p[1];
-    if (index > count) return;
-    Size at = 2;
-    for (int i = 1; i < index; i++) {
-        if (at >= n) return;
-        at += 1 + p[at];
-    }
-    if (at >= n || at + 1 + p[at] > n) return;
-    std::memcpy(out, p + at, size_t(p[at]) + 1);
+    indstring(p, n, index, out);
+}
+
+void GetApplicationIndString(StringPtr out, int16_t listID, int16_t index) {
+    const AppResource* r = findapplication(FourCC("STR#"), listID);
+    platresourcesthread.reserr = r ? noErr : resNotFound;
+    indstring(r ? r->data : nullptr, r ? Size(r->length) : 0, index, out);
 }
 
 int16_t CountIndStrings(int16_t listID) {

@@ -14,6 +14,9 @@ const uint8_t* GetAppResource(ResType type, int16_t id, Size* length);
 Handle GetAppResourceHandle(ResType type, int16_t id);
 // Item `index` (from 1) of string list `listID` as a short string; the empty string when missing.
 void GetIndString(StringPtr out, int16_t listID, int16_t index);
+// The same from the application's own list alone, passing over a program's list of the same id: for the
+// texts of the application's libraries (the script errors) kept under ids a program's lists take too.
+void GetApplicationIndString(StringPtr out, int16_t listID, int16_t index);
 // How many items string list `listID` has (0 when missing).
 int16_t CountIndStrings(int16_t listID);
 OSErr ResError();

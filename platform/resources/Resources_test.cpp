@@ -38,7 +38,8 @@ TEST(Resources, ScriptErrorListFollowsTheErrorTable) {
 }
 
 // A program's own resources stand before the application's of the same type and id; the others are
-// still the application's, and clearing the table brings the application's back.
+// still the application's, as is every list asked of the application alone, and clearing the table
+// brings the application's back.
 TEST(Resources, ProgramResourcesComeFirst) {
     static const uint8_t kList[] = {0, 1, 4, 'M', 'i', 'n', 'e'};
     static const AppResource kMine[] = {{FourCC("STR#"), 1001, "", kList, sizeof kList}};
@@ -47,6 +48,9 @@ TEST(Resources, ProgramResourcesComeFirst) {
     EXPECT_EQ(item(1001, 7), "");
     EXPECT_EQ(CountIndStrings(1001), 1);
     EXPECT_NE(item(1000, 4), "");
+    Str255 own;
+    GetApplicationIndString(own, 1001, 7);  // the application's list, under the program's
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(own + 1), own[0]), "Out of memory.");
     SetProgramResources(nullptr, 0);
     EXPECT_EQ(item(1001, 7), "Out of memory.");
 }

@@ -14,9 +14,12 @@ inline bool endsline(const Atom* a) {
     return a->id == atom_endofline || a->id == atom_endofhand;
 }
 
-// Nothing is posted while the compiler runs the crawlers.
+// Nothing is posted while the compiler runs the crawlers: the form notes the first atom instead.
 inline void post(BlockState* st, const Atom* atom) {
-    if (st->form && st->form->compiling) return;
+    if (st->form && st->form->compiling) {
+        if (!st->form->posted) st->form->posted = atom;
+        return;
+    }
     postscripterror(st->slot, atom, st->text);
 }
 

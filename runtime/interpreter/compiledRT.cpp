@@ -8,7 +8,10 @@
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/chartables.h"
+#include "runtime/types/errors.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -139,6 +142,8 @@ void compilehandler(HierSlot* slot, CompiledHandler* form) {
     Atom* name = form->name;
     Atom* end = name + form->end;
     form->records.clear();
+    form->error = 0;
+    form->errorat = -1;
     form->recordof.assign(size_t(form->end), -1);
     // About one record for each line, of some five atoms.
     form->records.reserve(size_t(form->end / 5 + 4));
@@ -169,8 +174,15 @@ void compilehandler(HierSlot* slot, CompiledHandler* form) {
             const CompiledStatement* opener = loops.back();
             loops.pop_back();
             r.loopstart = testsagain(opener->atom) ? opener : opener->next;
+        } else if (a->id == atom_end && a[1].id == atom_repeat) {
+            form->noteerror(kErrMisplacedEnd, a);
+        } else if (r.kind == CompiledKind::routine && (a->id == atom_switch || a->id == atom_try) &&
+                   a->link < 0) {
+            // The lexer links a switch and a try to their end lines; no link, no end.
+            form->noteerror(a->id == atom_switch ? kErrNoCaseChain : kErrNoTryLink, a);
         }
     }
+    if (!loops.empty()) form->noteerror(kErrNoMatchingEndRepeat, loops.front()->atom);
 
     // The extents of the if structures' parts, from the last one back, so that the crawl of a structure
     // finds those of the structures nested in it already made. The crawlers post nothing here: a crawl
@@ -183,6 +195,7 @@ void compilehandler(HierSlot* slot, CompiledHandler* form) {
         const bool isif = a->id == atom_if && form->records[i].kind == CompiledKind::routine;
         if (!isif && !opensapart(a)) continue;
         form->reach = -1;
+        form->posted = nullptr;
         Atom* partend = nullptr;
         bool block = false;
         int16_t err = 0;
@@ -192,12 +205,29 @@ void compilehandler(HierSlot* slot, CompiledHandler* form) {
             err = thencrawl(&st, a + 1, &partend, &block);
         else
             err = elsecrawl(&st, a + 1, &partend, &block);
-        if (err) continue;
+        if (err) {
+            form->noteerror(err, form->posted ? form->posted : a);
+            continue;
+        }
         form->records[i].partend = int32_t(partend - name);
         form->records[i].reach = form->reach;
     }
     form->compiling = false;
     form->reach = -1;
+    form->posted = nullptr;
+    // An else or end if line that no if structure's extent takes closes nothing: the structures are nested
+    // or apart, so a line lies in one when it lies before the furthest end of those begun before it.
+    int32_t within = -1;
+    for (const CompiledStatement& r : form->records) {
+        if (r.kind != CompiledKind::routine) continue;
+        const Atom* a = r.atom;
+        const int32_t at = int32_t(a - name);
+        // An if whose crawl failed has its error noted at it: the lines after it are its.
+        if (a->id == atom_if) within = r.partend >= 0 ? std::max(within, r.partend) : INT32_MAX;
+        if (at < within) continue;
+        if (a->id == atom_else) form->noteerror(kErrMisplacedElse, a);
+        if (a->id == atom_end && a[1].id == atom_if) form->noteerror(kErrMisplacedEnd, a);
+    }
     assignslots(form, slot->text);
     // What the evaluator reads of the block's calls, rows and number literals, and the sender of its calls:
     // read here once.

@@ -154,6 +154,16 @@ struct CompiledHandler {
     // about in `reach`.
     bool compiling = false;
     int32_t reach = -1;
+    // The first error of the block's structure the compile met, by its place in the block: a part of an
+    // if structure that does not end (its crawl's error, at the atom the crawl posted it at), an else
+    // or end if line outside every if structure, a repeat with no end repeat, an end repeat that closes
+    // no loop, a switch or try without the links of its end. The executor meets them where the statement
+    // runs; a check of the script (checkRT.h) answers them without running it. `errorat` counts atoms from
+    // the name (-1 none); `posted` is the atom the crawl running now posted at (noted by post while
+    // compiling).
+    int16_t error = 0;
+    int32_t errorat = -1;
+    const Atom* posted = nullptr;
 
     // The record of the atom, null when it has none.
     const CompiledStatement* recordat(const Atom* a) const {
@@ -161,6 +171,14 @@ struct CompiledHandler {
         if (d < 0 || d >= ptrdiff_t(recordof.size())) return nullptr;
         const int32_t i = recordof[size_t(d)];
         return i < 0 ? nullptr : &records[size_t(i)];
+    }
+    // Keeps `err` at the atom `a` as the block's structure error when it lies before the one kept.
+    void noteerror(int16_t err, const Atom* a) {
+        const int32_t at = int32_t(a - name);
+        if (error == 0 || at < errorat) {
+            error = err;
+            errorat = at;
+        }
     }
     // What the compiler read of the atoms from `a` on (a CompiledStatement's `notes`), null for an atom
     // outside the block.

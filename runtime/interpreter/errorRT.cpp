@@ -211,7 +211,7 @@ int16_t errordialog(int16_t code, int16_t n, int16_t goon) {
     message[0] = uint8_t(std::min<size_t>(text.size(), 255));
     std::memcpy(message + 1, text.data(), message[0]);
     char buf[64];
-    int len = std::snprintf(buf, sizeof buf, "Vedudaz Error Number %d:", int(n));
+    int len = std::snprintf(buf, sizeof buf, kErrorDialogTitle, int(n));
     Str255 title;
     title[0] = uint8_t(len);
     std::memcpy(title + 1, buf, size_t(len));
@@ -278,8 +278,8 @@ std::string errormessage(int16_t n) {
     const bool listed = n >= kFirstScriptError && n <= kLastScriptError;
     Str255 item;
     item[0] = 0;
-    if (listed && errorwordsfor(n)) GetIndString(item, kScriptErrorWordList, n);
+    if (listed && errorwordsfor(n)) GetApplicationIndString(item, kScriptErrorWordList, n);
     if (!nameseveryword(item)) item[0] = 0;
-    if (item[0] == 0) GetIndString(item, kScriptErrorList, listed ? n : kErrUnknownError);
+    if (item[0] == 0) GetApplicationIndString(item, kScriptErrorList, listed ? n : kErrUnknownError);
     return paramsubstitute(item);
 }

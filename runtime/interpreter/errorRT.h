@@ -32,6 +32,8 @@ inline constexpr int16_t kDialogQuit = 2;  // "Quit", or dialogs are locked
 // The titles of the dialog's two buttons.
 inline constexpr char kErrorDialogGoOnButton[] = "Cancel";
 inline constexpr char kErrorDialogQuitButton[] = "Quit";
+// The dialog's title, a format that takes the error's number.
+inline constexpr char kErrorDialogTitle[] = "Vedudaz Error Number %d:";
 
 // Where a scriptError message goes.
 inline constexpr int16_t kErrorToCard = 0;    // the current card

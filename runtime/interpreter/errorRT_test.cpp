@@ -2,6 +2,7 @@
 // and the transition location.
 #include "runtime/interpreter/errorRT.h"
 
+#include "platform/resources/AppResources.h"
 #include "platform/resources/Resources.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
@@ -267,6 +268,18 @@ TEST(ErrorRT, TheMessageNamesTheErrorsOwnWords) {
     EXPECT_EQ(errormessage(kErrNoMemory), listitem(kErrNoMemory));
     EXPECT_EQ(errormessage(300), listitem(kErrUnknownError));
     clearerrorwords();
+}
+
+// A program whose own lists take the ids of the script-error lists (the editor's do) still shows the
+// script errors' texts.
+TEST(ErrorRT, TheMessagesAreTheApplicationsUnderAProgramsLists) {
+    static const uint8_t kList[] = {0, 1, 4, 'M', 'i', 'n', 'e'};
+    static const AppResource kMine[] = {{FourCC("STR#"), kScriptErrorList, "", kList, sizeof kList},
+                                        {FourCC("STR#"), kScriptErrorWordList, "", kList, sizeof kList}};
+    const std::string plain = listitem(kErrNoEndIf);
+    SetProgramResources(kMine, 2);
+    EXPECT_EQ(errormessage(kErrNoEndIf), plain);
+    SetProgramResources(nullptr, 0);
 }
 
 // The scriptError message runs scripts before the built-in command shows the dialog; what they do to

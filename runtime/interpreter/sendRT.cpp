@@ -744,6 +744,15 @@ int16_t layslotrecords(Handle table, const CompiledHandler* form, const uint8_t*
     }
 }
 
+}  // namespace
+
+int16_t handlerblock(HierSlot* slot, int32_t nameindex, Atom** body, Atom** blockend) {
+    CompiledHandler* form = nullptr;
+    return findend(slot, nameindex, slot->atoms, atomcount(slot), body, blockend, &form);
+}
+
+namespace {
+
 // Binds and runs the handler whose name atom is at `nameindex` of the slot's list, of `count` atoms as
 // the walk counted them.
 int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count, Atom* message,

@@ -62,6 +62,9 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
 // walk through that slot finds it: the index of its name atom, 0 when the list has none; -1 for an atom
 // that is no such call (the handler compiler reads it once for each call of a handler, CompiledAtom).
 int32_t ownfunctionhandler(const HierSlot* slot, int32_t count, const Atom* message);
+// The block of the handler whose name atom is at `nameindex` of the slot's list, as a call finds it: its
+// body's first atom and the end of its block. 0, or 17 when no "end" line names the handler.
+int16_t handlerblock(HierSlot* slot, int32_t nameindex, Atom** body, Atom** blockend);
 
 // A statement of the running handler sent as sendmes sends it with kind 2, the same answer, level record,
 // hooks and order; a command word no script defines a handler for goes straight to the built-ins,

@@ -6,7 +6,9 @@ file). The person types a handler (Return leaves the next line to the window's o
 goes to line 3 (Control-L and the line dialog), comments it out (Control-minus), replaces a word
 (Control-H: the text to find, then its replacement), turns a selected word into its template
 (Control-semicolon), comments that line through the text's contextual menu (a secondary click on a
-word of it), opens and cancels the Script menu's text attributes and colours dialogs, and closes the
+word of it), opens and cancels the Script menu's text attributes and colours dialogs, types a loop with
+no end repeat and checks the script (the Script menu's Check Script: the loop's line is selected and an
+alert says what is wrong), takes the line out and checks again (no error), and closes the
 window (Control-W), which hands the script back. The window is shot with its colours and line numbers to $TV_SHOTS (when set) as
 scriptwindow.ppm. The player then runs the script handed back: a project built with the button's new
 script answers the click (send mouseUp) with the replaced word.
@@ -22,8 +24,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, lineafter, pixels, readlines, stop, underxvfb,  # noqa: E402
-                        windowmanager, writeppm, xdo)
+from displaykit import (fail, findwindow, lineafter, newwindow, pixels, readlines, screenshot,  # noqa: E402
+                        shownwindows, stop, underxvfb, windowmanager, writeppm, xdo)
 
 TITLE = '.*"Go".*'
 # The Script menu's title in the window's menu bar, on the screen.
@@ -42,6 +44,30 @@ def dialog(env, text):
     xdo(env, "type", "--delay", "30", text)
     xdo(env, "key", "Return")
     time.sleep(0.8)
+
+
+def checkscript(env, pid, what, name):
+    """Chooses Check Script, the Script menu's last item, and waits for its alert: the pixels of the
+    alert after Return has closed it. With $TV_SHOTS the alert is saved there as NAME.ppm and the
+    screen as NAMEscreen.ppm."""
+    before = shownwindows(pid, env)
+    xdo(env, "mousemove", *SCRIPTMENU, "click", "1")
+    time.sleep(0.8)
+    xdo(env, "key", "Up", "Return")
+    wid = newwindow(pid, env, before)
+    if not wid:
+        fail("checking %s showed no alert" % what)
+    time.sleep(1.0)
+    shot = screenshot(wid, env)
+    if not shot:
+        fail("the alert of checking %s could not be dumped" % what)
+    if os.environ.get("TV_SHOTS"):
+        writeppm(shot, os.path.join(os.environ["TV_SHOTS"], name + ".ppm"))
+        dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
+        writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], name + "screen.ppm"))
+    xdo(env, "key", "Return")
+    time.sleep(0.8)
+    return shot
 
 
 def main():
@@ -95,7 +121,7 @@ def main():
             time.sleep(0.8)
             # The Script menu's two settings dialogs come up over the window and Escape cancels them:
             # the text attributes (its first item) and the syntax colours (the third from its end).
-            for keys, title in ((["Down"], "Script Text Attributes"), (["Up", "Up", "Up"], "Script Colours")):
+            for keys, title in ((["Down"], "Script Text Attributes"), (["Up"] * 4, "Script Colours")):
                 xdo(env, "mousemove", *SCRIPTMENU, "click", "1")
                 time.sleep(0.8)
                 xdo(env, "key", *keys, "Return")
@@ -108,6 +134,19 @@ def main():
                     writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], title.replace(" ", "") + ".ppm"))
                 xdo(env, "key", "Escape")
                 time.sleep(0.8)
+            # A loop typed as line 3 without its end repeat: Check Script selects that line and its alert
+            # says what is wrong. Backspace then takes the selected line's text out and Delete its
+            # return, which leaves the script as it was only when the check selected line 3 whole;
+            # checked again, the script has no error, and the note that says so is another alert.
+            xdo(env, "key", "ctrl+l")
+            dialog(env, "3")
+            typeline(env, "repeat 3 times")
+            wrong = checkscript(env, proc.pid, "a loop without its end", "scriptcheckerror")
+            xdo(env, "key", "BackSpace", "Delete")
+            time.sleep(0.5)
+            right = checkscript(env, proc.pid, "the mended script", "scriptchecked")
+            if wrong == right:
+                fail("the check of the mended script showed the same alert as that of the faulty one")
             if os.environ.get("TV_SHOTS"):
                 dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
                 writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], "scriptwindow.ppm"))
