@@ -79,7 +79,13 @@ void scene(const World& front, const World& bits8, const World& bits1) {
     CopyBits(bits8.bits(), front.bits(), &from, &to, srcCopy, mask);
     DisposeRgn(mask);
     Rect to1{86, 120, 106, 150};
+    RGBForeColor(&kBlue);  // a bitmap draws in the port's colours
     CopyBits(bits1.bits(), front.bits(), &from, &to1, srcOr, nilhandle);
+    Rect to2{86, 60, 106, 90};
+    RGBBackColor(&kRed);
+    CopyBits(bits1.bits(), front.bits(), &from, &to2, srcCopy, nilhandle);
+    RGBBackColor(&kWhite);
+    RGBForeColor(&kBlack);
     Rect inv{30, 30, 60, 90};
     InvertRect(&inv);
     EraseOval(&inv);
@@ -124,6 +130,8 @@ TEST(PictureRecording, APictureDrawsWhatWasDrawnWhileItWasRecorded) {
         GetCPixel(110, 70, &c);
         EXPECT_EQ(c.blue, 65535);
         EXPECT_EQ(c.red, 0);
+        GetCPixel(61, 87, &c);  // the bitmap's clear bits in the background colour
+        EXPECT_EQ(c.red, 65535);
         Rect frame;
         QDGetPictureBounds(picture, &frame);
         EXPECT_TRUE(EqualRect(&frame, &all));

@@ -359,6 +359,27 @@ void blit(const std::vector<uint32_t>& px, int32_t width, int32_t height, const 
     DisposeGWorld(world);
 }
 
+// Copies the bits of a bitmap (set bits where px is black) from srcRect onto dstRect of the current
+// port in its foreground and background colours, as CopyBits draws a bitmap.
+void blitbits(const std::vector<uint32_t>& px, int32_t width, int32_t height, const Rect* bounds,
+              const Rect* srcRect, const Rect* dstRect, int16_t mode, RgnHandle mask) {
+    const int32_t rowBytes = ((width + 15) / 16) * 2;
+    std::vector<uint8_t> bits(size_t(rowBytes) * size_t(height), 0);
+    for (int32_t y = 0; y < height; y++)
+        for (int32_t x = 0; x < width; x++)
+            if (px[size_t(y) * size_t(width) + size_t(x)] == 0)
+                bits[size_t(y) * size_t(rowBytes) + size_t(x >> 3)] |= uint8_t(0x80 >> (x & 7));
+    GWorldPtr world = 0;
+    Rect b = *bounds;
+    b.right = int16_t(b.left + width);
+    b.bottom = int16_t(b.top + height);
+    if (NewGWorldFromPtr(&world, 1, &b, nilhandle, 0, 0, bits.data(), rowBytes) != noErr) return;
+    GrafPtr port;
+    GetPort(&port);
+    CopyBits(GetPortBitMapForCopyBits(world), GetPortBitMapForCopyBits(port), srcRect, dstRect, mode, mask);
+    DisposeGWorld(world);
+}
+
 // BitsRect, BitsRgn, PackBitsRect, PackBitsRgn, DirectBitsRect and DirectBitsRgn.
 bool readbits(Reader& r, State& s, uint16_t op, OSErr* err) {
     bool direct = op == kOpDirectBitsRect || op == kOpDirectBitsRgn;
@@ -477,7 +498,10 @@ bool readbits(Reader& r, State& s, uint16_t op, OSErr* err) {
     if (s.draw) {
         Rect to = maprect(s, dstRect);
         RgnHandle mask = maskbytes.empty() ? nilhandle : pictrgn(s, maskbytes);
-        blit(px, width, height, &bounds, &srcRect, &to, mode, mask);
+        if (pixmap)
+            blit(px, width, height, &bounds, &srcRect, &to, mode, mask);
+        else
+            blitbits(px, width, height, &bounds, &srcRect, &to, mode, mask);
         if (mask) DisposeRgn(mask);
     }
     return true;
