@@ -719,6 +719,7 @@ template <class Shape, class Frame> void closedverb(Verb v, const Pattern* fill,
 }
 
 void stdrect(Verb v, const Rect* r, const Pattern* fill) {
+    picrect(GrafVerb(v), r, fill);
     closedverb(
         v, fill, [&](pixman_region32_t* out) { rectshape(*r, out); },
         [&](Point pen, pixman_region32_t* out) { rrectframe(*r, 0, 0, pen, out); });
@@ -742,6 +743,7 @@ template <class Proc> bool viaproc(const Pattern* fill, Proc proc) {
     return true;
 }
 void stdoval(Verb v, const Rect* r, const Pattern* fill) {
+    picoval(GrafVerb(v), r, fill);
     closedverb(
         v, fill, [&](pixman_region32_t* out) { ovalshape(*r, out); },
         [&](Point pen, pixman_region32_t* out) { ovalframe(*r, pen, out); });
@@ -752,6 +754,7 @@ void ovalverb(Verb v, const Rect* r, const Pattern* fill = nullptr) {
     stdoval(v, r, fill);
 }
 void stdrrect(Verb v, const Rect* r, int16_t ow, int16_t oh, const Pattern* fill) {
+    picrrect(GrafVerb(v), r, ow, oh, fill);
     closedverb(
         v, fill, [&](pixman_region32_t* out) { rrectshape(*r, ow, oh, out); },
         [&](Point pen, pixman_region32_t* out) { rrectframe(*r, ow, oh, pen, out); });
@@ -762,6 +765,7 @@ void rrectverb(Verb v, const Rect* r, int16_t ow, int16_t oh, const Pattern* fil
     stdrrect(v, r, ow, oh, fill);
 }
 void stdarc(Verb v, const Rect* r, int16_t start, int16_t arc, const Pattern* fill) {
+    picarc(GrafVerb(v), r, start, arc, fill);
     PixRegion s;
     if (v == kFrame) {
         Point pen = pensize();
@@ -781,6 +785,7 @@ void arcverb(Verb v, const Rect* r, int16_t start, int16_t arc, const Pattern* f
 void stdpoly(Verb v, PolyHandle poly, const Pattern* fill) {
     std::vector<Point> pts;
     if (!polypoints(poly, &pts) || pts.empty()) return;
+    picpoly(GrafVerb(v), pts, fill);
     PixRegion s;
     if (v == kFrame) recordpoly(pts);
     if (v == kFrame)
@@ -795,6 +800,7 @@ void polyverb(Verb v, PolyHandle poly, const Pattern* fill = nullptr) {
     stdpoly(v, poly, fill);
 }
 void stdrgn(Verb v, RgnHandle rgn, const Pattern* fill) {
+    picrgn(GrafVerb(v), rgn, fill);
     PixRegion s;
     if (v == kFrame) {
         PixRegion whole;
@@ -894,6 +900,7 @@ void StdLine(Point to) {
     GetPen(&pen);
     if (platquickdraw.poly.open && platquickdraw.poly.points.empty())
         platquickdraw.poly.points.push_back(pen);
+    picline(pen, to);
     drawline(pen, to);
     polypoint(to);
 }
@@ -1346,6 +1353,10 @@ void CopyBits(const BitMap* src, const BitMap* dst, const Rect* srcRect, const R
         p->procs.bitsProc(src, srcRect, dstRect, mode, mask);
         return;
     }
+    if (dst->baseAddr == p->pm.baseAddr) {
+        PixMap scratch;
+        picbits(asmap(src, &scratch), srcRect, dstRect, mode, mask);
+    }
     copybits(src, dst, srcRect, dstRect, mode, mask);
 }
 
@@ -1361,6 +1372,8 @@ void CopyMask(const BitMap* src, const BitMap* mask, const BitMap* dst, const Re
 void StdBits(const BitMap* src, const Rect* srcRect, const Rect* dstRect, int16_t mode, RgnHandle mask) {
     if (!src) return;
     Port* p = current();
+    PixMap scratch;
+    picbits(asmap(src, &scratch), srcRect, dstRect, mode, mask);
     copybits(src, reinterpret_cast<const BitMap*>(&p->pm), srcRect, dstRect, mode, mask);
 }
 

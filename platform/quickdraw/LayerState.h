@@ -1,6 +1,7 @@
 // The QuickDraw layer's state: one record, `platquickdraw`, valid when default-constructed.
 #pragma once
 #include "platform/memory/FirstUse.h"
+#include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QDInternal.h"
 #include "platform/quickdraw/QuickDraw.h"
 
@@ -57,6 +58,22 @@ struct PlatQuickDrawState {
     Recorder pen;                 // the region being recorded
     OSErr qderr = noErr;          // QDError
     bool cursorobscured = false;  // the cursor is hidden until the mouse moves
+
+    // ---- picture recording (PictureRecord.cpp) ----
+    struct Recording {
+        CGrafPtr port = 0;  // the port recording (0: no picture open)
+        PictWriter w;
+        // The settings the picture has given so far; `fresh` until the first operation gives them all.
+        bool fresh = true;
+        std::vector<uint8_t> clip;  // the clip region in its stored form
+        Point pnSize{};
+        int16_t pnMode = 0;
+        Pattern pnPat{}, fillPat{};
+        RGBColor fg{}, bg{}, op{};
+        int16_t txFont = 0, txSize = 0, txMode = 0;
+        uint8_t txFace = 0;
+    };
+    Recording picture;
 
     // ---- text (Text.cpp, which defines Fonts) ----
     // The FreeType library, fontconfig and the fonts, faces, shapers and glyphs loaded: made on the

@@ -359,6 +359,27 @@ void blit(const std::vector<uint32_t>& px, int32_t width, int32_t height, const 
     DisposeGWorld(world);
 }
 
+// Copies the bits of a bitmap (set bits where px is black) from srcRect onto dstRect of the current
+// port in its foreground and background colours, as CopyBits draws a bitmap.
+void blitbits(const std::vector<uint32_t>& px, int32_t width, int32_t height, const Rect* bounds,
+              const Rect* srcRect, const Rect* dstRect, int16_t mode, RgnHandle mask) {
+    const int32_t rowBytes = ((width + 15) / 16) * 2;
+    std::vector<uint8_t> bits(size_t(rowBytes) * size_t(height), 0);
+    for (int32_t y = 0; y < height; y++)
+        for (int32_t x = 0; x < width; x++)
+            if (px[size_t(y) * size_t(width) + size_t(x)] == 0)
+                bits[size_t(y) * size_t(rowBytes) + size_t(x >> 3)] |= uint8_t(0x80 >> (x & 7));
+    GWorldPtr world = 0;
+    Rect b = *bounds;
+    b.right = int16_t(b.left + width);
+    b.bottom = int16_t(b.top + height);
+    if (NewGWorldFromPtr(&world, 1, &b, nilhandle, 0, 0, bits.data(), rowBytes) != noErr) return;
+    GrafPtr port;
+    GetPort(&port);
+    CopyBits(GetPortBitMapForCopyBits(world), GetPortBitMapForCopyBits(port), srcRect, dstRect, mode, mask);
+    DisposeGWorld(world);
+}
+
 // BitsRect, BitsRgn, PackBitsRect, PackBitsRgn, DirectBitsRect and DirectBitsRgn.
 bool readbits(Reader& r, State& s, uint16_t op, OSErr* err) {
     bool direct = op == kOpDirectBitsRect || op == kOpDirectBitsRgn;
@@ -477,7 +498,10 @@ bool readbits(Reader& r, State& s, uint16_t op, OSErr* err) {
     if (s.draw) {
         Rect to = maprect(s, dstRect);
         RgnHandle mask = maskbytes.empty() ? nilhandle : pictrgn(s, maskbytes);
-        blit(px, width, height, &bounds, &srcRect, &to, mode, mask);
+        if (pixmap)
+            blit(px, width, height, &bounds, &srcRect, &to, mode, mask);
+        else
+            blitbits(px, width, height, &bounds, &srcRect, &to, mode, mask);
         if (mask) DisposeRgn(mask);
     }
     return true;
@@ -1160,6 +1184,31 @@ void PictPenPat(PictWriter* w, const Pattern* p) {
     putop(w, kOpPnPat);
     putbytes(w, p->pat, 8);
 }
+void PictFillPat(PictWriter* w, const Pattern* p) {
+    putop(w, kOpFillPat);
+    putbytes(w, p->pat, 8);
+}
+void PictTextFont(PictWriter* w, int16_t font) {
+    putop(w, kOpTxFont);
+    put16(w, uint16_t(font));
+}
+void PictTextFace(PictWriter* w, uint8_t face) {
+    putop(w, kOpTxFace);
+    put8(w, face);
+}
+void PictTextSize(PictWriter* w, int16_t size) {
+    putop(w, kOpTxSize);
+    put16(w, uint16_t(size));
+}
+void PictTextMode(PictWriter* w, int16_t mode) {
+    putop(w, kOpTxMode);
+    put16(w, uint16_t(mode));
+}
+void PictClipRgn(PictWriter* w, RgnHandle rgn) {
+    if (!HandleValid(rgn)) return;
+    putop(w, kOpClip);
+    putbytes(w, HandlePtr(rgn), size_t(GetHandleSize(rgn)));
+}
 void PictLine(PictWriter* w, Point from, Point to) {
     putop(w, kOpLine);
     putpt(w, from);
@@ -1225,7 +1274,7 @@ void PictComment(PictWriter* w, int16_t kind, const void* data, int16_t length) 
 void PictDirectBits(PictWriter* w, const PixMap* src, const Rect* srcRect, const Rect* dstRect,
                     int16_t mode) {
     int32_t width = srcRect->right - srcRect->left, height = srcRect->bottom - srcRect->top;
-    if (width <= 0 || height <= 0 || src->pixelSize != 32) return;
+    if (width <= 0 || height <= 0 || (src->pixelSize != 32 && src->pixelSize != 16)) return;
     int32_t rowBytes = width * 4;
     putop(w, kOpDirectBitsRect);
     put32(w, 0xFF);  // the base address of a direct map
@@ -1242,6 +1291,10 @@ void PictDirectBits(PictWriter* w, const PixMap* src, const Rect* srcRect, const
         for (int32_t x = 0; x < width; x++) {
             uint32_t v =
                 qdi::getpixel(src, srcRect->left + x - src->bounds.left, srcRect->top + y - src->bounds.top);
+            if (src->pixelSize == 16) {
+                const RGBColor c = qdi::pixel2rgb(src, v);
+                v = uint32_t(c.red >> 8) << 16 | uint32_t(c.green >> 8) << 8 | uint32_t(c.blue >> 8);
+            }
             row[size_t(x)] = uint8_t(v >> 16);
             row[size_t(width + x)] = uint8_t(v >> 8);
             row[size_t(2 * width + x)] = uint8_t(v);
@@ -1282,6 +1335,28 @@ void PictPackBits8(PictWriter* w, const PixMap* src, const Rect* srcRect, const 
         for (int32_t x = 0; x < width; x++)
             row[size_t(x)] = uint8_t(
                 qdi::getpixel(src, srcRect->left + x - src->bounds.left, srcRect->top + y - src->bounds.top));
+        rows.push_back(std::move(row));
+    }
+    putrows(w, rows, rowBytes);
+}
+
+void PictPackBits1(PictWriter* w, const PixMap* src, const Rect* srcRect, const Rect* dstRect, int16_t mode) {
+    int32_t width = srcRect->right - srcRect->left, height = srcRect->bottom - srcRect->top;
+    if (width <= 0 || height <= 0 || src->pixelSize != 1) return;
+    int32_t rowBytes = ((width + 15) / 16) * 2;
+    putop(w, kOpPackBitsRect);
+    put16(w, uint16_t(rowBytes));
+    Rect bounds{0, 0, int16_t(height), int16_t(width)};
+    putrect(w, bounds);
+    putrect(w, bounds);
+    putrect(w, *dstRect);
+    put16(w, uint16_t(mode));
+    std::vector<std::vector<uint8_t>> rows;
+    for (int32_t y = 0; y < height; y++) {
+        std::vector<uint8_t> row(size_t(rowBytes), 0);
+        for (int32_t x = 0; x < width; x++)
+            if (qdi::getpixel(src, srcRect->left + x - src->bounds.left, srcRect->top + y - src->bounds.top))
+                row[size_t(x >> 3)] |= uint8_t(0x80 >> (x & 7));
         rows.push_back(std::move(row));
     }
     putrows(w, rows, rowBytes);

@@ -80,6 +80,13 @@ void PictOpColor(PictWriter* w, const RGBColor* c);
 void PictPenSize(PictWriter* w, int16_t width, int16_t height);
 void PictPenMode(PictWriter* w, int16_t mode);
 void PictPenPat(PictWriter* w, const Pattern* p);
+void PictFillPat(PictWriter* w, const Pattern* p);
+void PictTextFont(PictWriter* w, int16_t font);
+void PictTextFace(PictWriter* w, uint8_t face);
+void PictTextSize(PictWriter* w, int16_t size);
+void PictTextMode(PictWriter* w, int16_t mode);
+// The clip as the region (in its stored form).
+void PictClipRgn(PictWriter* w, RgnHandle rgn);
 void PictLine(PictWriter* w, Point from, Point to);
 // A shape with a verb (kQDGrafVerbFrame, Paint, Erase, Invert or Fill with the fill pattern).
 void PictRect(PictWriter* w, GrafVerb verb, const Rect* r);
@@ -90,16 +97,37 @@ void PictPoly(PictWriter* w, GrafVerb verb, const Point* points, int16_t count);
 void PictRgn(PictWriter* w, GrafVerb verb, RgnHandle rgn);
 void PictText(PictWriter* w, Point at, const char* text, uint8_t length);
 void PictComment(PictWriter* w, int16_t kind, const void* data, int16_t length);
-// The pixels of srcRect of a 32-bit map as DirectBitsRect (component-packed rows) onto dstRect.
+// The pixels of srcRect of a 16- or 32-bit map as DirectBitsRect (component-packed rows of 8-bit
+// components) onto dstRect.
 void PictDirectBits(PictWriter* w, const PixMap* src, const Rect* srcRect, const Rect* dstRect, int16_t mode);
 // The pixels of srcRect of an 8-bit map as PackBitsRect with the map's colour table.
 void PictPackBits8(PictWriter* w, const PixMap* src, const Rect* srcRect, const Rect* dstRect, int16_t mode);
+// The pixels of srcRect of a 1-bit map as a PackBitsRect bitmap (set bits black).
+void PictPackBits1(PictWriter* w, const PixMap* src, const Rect* srcRect, const Rect* dstRect, int16_t mode);
 // A JPEG image (its bytes as they stand) of width × height pixels as the compressed-data opcode drawn
 // into dstRect, its image description giving the codec quality (0 to 1024) it was made at.
 inline constexpr uint32_t kPictJPEGCodec = 0x6A706567;  // 'jpeg'
 inline constexpr int32_t kCodecQualityMax = 1024;
 void PictJPEG(PictWriter* w, const uint8_t* jpeg, size_t size, int16_t width, int16_t height,
               const Rect* dstRect, int32_t quality = kCodecQualityMax);
+
+// ---- recording ----
+// While a picture is open, the port that was current when it was opened records into it what its
+// standard drawing procedures draw there, and still draws it: the rectangle, rounded rectangle, oval,
+// arc, polygon and region verbs, lines, text (in the port's font, face, size and mode) and CopyBits
+// onto the port's pixels (a mask region as part of the clip). Before each operation the picture is
+// given the settings it draws with that differ from those it has: the clip (met with the frame), the
+// pen's size, mode and pattern, the fill pattern, the foreground, background and operation colours and
+// the text settings. What does not draw is not recorded: the pen's verbs and lines while the pen is
+// hidden or empty, and everything while a region or polygon is being recorded. The picture's
+// coordinates are the port's local coordinates. One picture is open at a time.
+//
+// Opens a picture of the frame for the current port: 0, paramErr when a picture is already open or
+// the frame is empty, memFullErr.
+OSErr OpenPicture(const Rect* frame);
+// Ends the open picture and answers it (the caller owns it, KillPicture frees it); none when none was
+// open or memory ran short while it was recorded.
+PicHandle ClosePicture();
 
 // The whole of a world's pixels as a picture of its size (DirectBitsRect); none when memory is short.
 PicHandle PictFromWorld(GWorldPtr world);

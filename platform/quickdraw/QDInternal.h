@@ -103,4 +103,18 @@ void eraseclipped(const Rect& r);
 // The polygon being recorded, if any (points added by Line and DrawLineTo).
 void polypoint(Point p);
 
+// Picture recording (PictureRecord.cpp): each writes into the picture the current port records, if
+// any, what the standard procedure is about to draw, with the settings it draws with (`fill` is the
+// pattern of the fill verb). Nothing is written when no picture is open for the current port.
+void picrect(GrafVerb verb, const Rect* r, const Pattern* fill);
+void picrrect(GrafVerb verb, const Rect* r, int16_t ovalWidth, int16_t ovalHeight, const Pattern* fill);
+void picoval(GrafVerb verb, const Rect* r, const Pattern* fill);
+void picarc(GrafVerb verb, const Rect* r, int16_t startAngle, int16_t arcAngle, const Pattern* fill);
+void picpoly(GrafVerb verb, const std::vector<Point>& points, const Pattern* fill);
+void picrgn(GrafVerb verb, RgnHandle rgn, const Pattern* fill);
+void picline(Point from, Point to);
+void pictext(const uint8_t* text, int16_t count, Point at);
+// CopyBits onto the current port's pixels (the source a bitmap or pixel map).
+void picbits(const PixMap* src, const Rect* srcRect, const Rect* dstRect, int16_t mode, RgnHandle mask);
+
 }  // namespace qdi

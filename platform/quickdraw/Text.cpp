@@ -498,6 +498,7 @@ void StdText(int16_t count, const void* text, Point, Point) {
     int32_t width = shape(f, p->txFace, bytes, count, &glyphs);
     Point pen;
     GetPen(&pen);
+    pictext(bytes, count, pen);
     if (f.face && p->pnVis >= 0 && p->pm.baseAddr) {
         int16_t mode = p->txMode;
         if (mode == srcCopy) {

@@ -28,10 +28,14 @@ PicHandle spotopic(Handle list) {
     SetGWorld(world, GDHandle{});
     ClipRect(&r);
     EraseRect(&r);
-    drawspot(list);
+    // The spots draw into the world and into the picture at once: the picture holds their shapes, text
+    // and bits, which pasting takes apart into objects again.
+    PicHandle picture = nilhandle;
+    if (OpenPicture(&r) == noErr) {
+        drawspot(list);
+        picture = ClosePicture();
+    }
     SetGWorld(saved, device);
-    PicHandle picture = PictFromWorld(world);
     DisposeGWorld(world);
-    if (picture) QDSetPictureBounds(picture, &r);
     return picture;
 }

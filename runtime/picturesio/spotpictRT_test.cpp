@@ -3,11 +3,18 @@
 #include "runtime/picturesio/spotpictRT.h"
 
 #include "platform/quickdraw/Pictures.h"
+#include "platform/quickdraw/QDGolden_testkit.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/picturesio/pictospotRT.h"
 #include "runtime/player/mainRT_player_testkit.h"
+#include "runtime/recordstore/transMP_pack.h"
+#include "runtime/rendering/drawcardRT.h"
+#include "runtime/rendering/spotfieldsRT.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -42,9 +49,10 @@ TEST(SpotPict, ThePictureOfACardsSpotsIsFramedByTheirUnion) {
     EXPECT_EQ(frame.left, 30);
     EXPECT_EQ(frame.bottom, 80);
     EXPECT_EQ(frame.right, 120);
-    // Drawn back at its own size: the rectangle's two-pixel pen at its top left, white inside it.
+    // Drawn back at its own size into white: the rectangle's two-pixel pen at its top left, nothing
+    // inside it.
     const int16_t w = 90, h = 60;
-    std::vector<uint32_t> pixels(size_t(w) * h, 0);
+    std::vector<uint32_t> pixels(size_t(w) * h, 0xFFFFFF);
     const Rect box{0, 0, h, w};
     GWorldPtr world = 0;
     ASSERT_EQ(NewGWorldFromPtr(&world, 32, &box, nilhandle, GDHandle{}, 0,
@@ -62,6 +70,88 @@ TEST(SpotPict, ThePictureOfACardsSpotsIsFramedByTheirUnion) {
     EXPECT_EQ(at(1, 1), 0u);
     EXPECT_EQ(at(10, 10), 0xFFFFFFu);
     KillPicture(picture);
+}
+
+// The kind and rectangle of each spot of the list, one a line.
+std::string kinds(Handle list) {
+    std::string out;
+    for (int16_t i = 0; i < spotcount(list); i++) {
+        SpotRecord s{};
+        getspotat(list, i, &s);
+        const Rect r = spotbounds(&s);
+        out += playerkit::printed("%d %d,%d,%d,%d\n", spottype(&s), r.left, r.top, r.right, r.bottom);
+    }
+    return out;
+}
+
+// The pixels of the current port, one word a pixel.
+std::vector<uint32_t> portpixels(const Rect& r) {
+    std::vector<uint32_t> out;
+    for (int16_t v = r.top; v < r.bottom; v++)
+        for (int16_t h = r.left; h < r.right; h++) out.push_back(GetCPixelValue(h, v));
+    return out;
+}
+
+// A rectangle, an oval, a line, a polygon and a text graphic: the picture of them draws what they draw
+// (the golden image), and taken apart again it gives spots of the same kinds and rectangles, the text
+// graphic's the rectangle of its text (a pixel from where the text graphic's starts).
+TEST(SpotPict, ThePicturesShapesAndTextComeBackAsTheSameSpots) {
+    playerkit::TempProject project{"spotshapes", "project\nwindow W rect 40,40,340,440\nbackground B\n"
+                                                 "card C background B\n"
+                                                 "graphic rectangle R rect 20,30,60,90 pensize 2,2\n"
+                                                 "graphic oval O rect 50,70,80,120 penfore 5\n"
+                                                 "graphic line L from 90,20,130,110 pensize 2,2\n"
+                                                 "graphic polygon P points 100,150/140,200/150,130\n"
+                                                 "graphic text T rect 150,20,180,200 fill off pen off text "
+                                                 "\"Pasted\"\n"};
+    ASSERT_TRUE(project.built) << project.error;
+    playerkit::PlayerRun run;
+    ASSERT_TRUE(playerkit::startplayer(project.file));
+    const Handle card = mainglobals.appshell.currwind.cardspots;
+    PicHandle picture = spotopic(card);
+    ASSERT_TRUE(picture);
+    Rect frame{};
+    QDGetPictureBounds(picture, &frame);
+    CGrafPtr saved = 0;
+    GDHandle device{};
+    GetGWorld(&saved, &device);
+    std::vector<uint32_t> direct, played;
+    for (const bool fromspots : {true, false}) {
+        GWorldPtr world = 0;
+        ASSERT_EQ(NewGWorld(&world, 32, &frame, nilhandle, GDHandle{}, 0), noErr);
+        SetGWorld(world, GDHandle{});
+        EraseRect(&frame);
+        if (fromspots) {
+            drawspot(card);
+            direct = portpixels(frame);
+        } else {
+            DrawPicture(picture, &frame);
+            played = portpixels(frame);
+            EXPECT_EQ(golden::compare("spotopic_shapes"), "");
+        }
+        SetGWorld(saved, device);
+        DisposeGWorld(world);
+    }
+    ASSERT_EQ(direct.size(), played.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < direct.size(); i++) differ += direct[i] != played[i];
+    EXPECT_EQ(differ, 0u);
+
+    Handle back = pictospot(picture);
+    KillPicture(picture);
+    const std::string want = kinds(card), got = kinds(back);
+    ASSERT_EQ(spotcount(back), spotcount(card)) << got << want;
+    // All but the text graphic exactly; the text graphic's rectangle is its text's, inside its own.
+    EXPECT_EQ(got.substr(0, got.rfind("106 ")), want.substr(0, want.rfind("106 ")));
+    SpotRecord text{}, was{};
+    getspotat(back, int16_t(spotcount(back) - 1), &text);
+    getspotat(card, int16_t(spotcount(card) - 1), &was);
+    EXPECT_EQ(spottype(&text), spottextgraphic);
+    const Rect t = spotbounds(&text), w = spotbounds(&was);
+    EXPECT_LE(std::abs(t.left - w.left), 1) << got;
+    EXPECT_LE(std::abs(t.top - w.top), 1) << got;
+    EXPECT_TRUE(t.right < w.right && t.bottom < w.bottom) << got;
+    dumpspot(back);
 }
 
 }  // namespace

@@ -8,11 +8,11 @@ the arc forward; lock the line; flip the arc horizontally and turn it right, und
 it again; copy the button, go to the next card (Layout > Next Card), paste it there, undo once and paste
 again. The pasted button goes to the clipboard once more, where xclip finds the program's own picture
 flavour and a PNG and a TIFF of it, and a player with a window of its own (on another project) pastes
-it as a graphic where it stood; the player's oval copied there is pasted into the second card by
-Control-V, as a picture of it; and Control-S saves. The player then opens the saved project and finds
+the picture as graphics: the button's frame as a rectangle where it stood and its title as text; the
+player's oval copied there is pasted into the second card by Control-V, its picture made into an oval
+again; and Control-S saves. The player then opens the saved project and finds
 each object as the editor left it: the drawing order, the arc's angles and rectangle, the line locked,
-the members' new ids, the pasted button in its place on the second card and the oval's picture beside
-it. The screen after each step is written to $TV_SHOTS
+the members' new ids, the pasted button in its place on the second card and the oval beside it. The screen after each step is written to $TV_SHOTS
 (when set) as pellamyarrange-NN-STEP.ppm.
 
     pellamyarrange.py PELLAMY PLAYER PROJECTBUILD
@@ -68,9 +68,10 @@ LINES = [
     ("go to card 2", None),
     ('put the number of buttons & "/" & the short name of button 1 & "/" & the rect of button 1',
      "1/Press/300,220,400,250"),
-    # The player's oval came back through the clipboard as a picture of it, where it stood.
+    # The player's oval came back through the clipboard as a picture of it, and from the picture as an
+    # oval where it stood.
     ('put the number of graphics & "/" & the style of graphic 1 & "/" & the rect of graphic 1',
-     "1/bitmap/50,40,150,100"),
+     "1/oval/50,40,150,100"),
 ]
 
 # The menus' titles in the layout window (window coordinates), and their items (screen coordinates of a
@@ -213,8 +214,11 @@ def main():
                     fail("the player's window did not appear")
                 s.asked("the clipBoard", "objects")
                 s.typed("paste objects")
-                s.asked("the number of graphics", "2")
-                s.check('the rect of graphic 2 & "/" & the style of graphic 2', "300,220,400,250/rectangle")
+                # It reads the copied picture: the button's frame as a rectangle graphic where it stood,
+                # and its title as a text graphic.
+                s.asked("the number of graphics", "3")
+                s.check('the rect of graphic 2 & "/" & the style of graphic 2 & "/" & the style of graphic 3',
+                        "300,220,400,250/rectangle/text")
                 # The player's oval copied there reaches the editor's object clipboard as a picture.
                 s.typed('copy graphic "Disc"')
                 s.asked("the scrapFlavors", "PICT,PDF ,TIFF")
