@@ -198,6 +198,18 @@ void paintpointer(Point* where) {
     SetPort(port);
     GetMouse(where);
     GlobalToLocal(port, where);
+    // The runtime's tools show each step only in the runtime's card window; in the layout window what
+    // the tool drew for the pointer it was given last is shown when it asks again.
+    EditorPaintState& e = own();
+    if (isopen() && e.toolmoved) {
+        drawopenbmap(openbmap().spots);
+        Rect drawn = ps().sourcerect;
+        InsetRect(&drawn, -1, -1);  // with its frame
+        QDAddRectToDirtyRegion(port, &drawn);
+        QDFlushPortBuffer(port, nilhandle);
+    }
+    e.toolmoved = where->h != e.toolpointer.h || where->v != e.toolpointer.v;
+    e.toolpointer = *where;
     SetGWorld(saved, device);
 }
 
@@ -312,6 +324,8 @@ void handlepaint(Handle list, Point p, int16_t tool) {
                          (tool == kPaintLasso && ::ptinlasso(list, p)));
         if (!onselection && paint::firstbits(list, p) != kPaintGoOn) return;
         if (row.stroke) pedit::spotdo(list);
+        own().toolpointer = p;
+        own().toolmoved = 1;  // the press is drawn first
         row.routine(list, p);
         PenNormal();
         showlayer(list);

@@ -5,10 +5,14 @@
 #include "editor/canvas/drawMP.h"
 #include "editor/layout/layout_testkit.h"
 #include "editor/layout/peditMP_edit.h"
+#include "editor/layout/peditMP_view.h"
 #include "editor/paint/alignMP.h"
 #include "editor/paint/iconMP.h"
 #include "editor/paint/patMP.h"
 #include "editor/shell/dialogMP_items_testkit.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/toolbox/ToolboxEvents.h"
+#include "platform/toolbox/WindowPorts.h"
 #include "runtime/rendering/paintRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/types/layouts.h"
@@ -106,6 +110,47 @@ TEST_F(PaintFixture, APencilStrokeOpensTheFrontBitmapAndStaysWhenClosed) {
     EXPECT_EQ(openbmap().index, -1);
     EXPECT_EQ(::mainglobals.rendering.paint.paintspot, -1);
     EXPECT_EQ(spotcount(list()), 3);
+}
+
+// A stroke is seen as it goes: what the tool drew for the pointer it was given is on the layout
+// window when it asks for the pointer again, moved or not.
+TEST_F(PaintFixture, EachStepOfAToolIsShownWhenItAsksForThePointerAgain) {
+    ASSERT_EQ(putupbits(list(), 1), kPaintGoOn);
+    const CGrafPtr port = GetWindowPort(w);
+    SetPort(port);
+    pedit::clipup();
+    const SpotRecord s = spot(1);
+    const Rect r = spotbounds(&s);
+    const int16_t rowbytes = int16_t(((r.right - r.left) + 3) & ~3);
+    auto ink = [&](int16_t v, int16_t h) {
+        HandlePtr(spotdata(&s))[size_t(v - r.top) * size_t(rowbytes) + size_t(h - r.left)] = 255;
+    };
+    auto onwindow = [&](int16_t v, int16_t h) {
+        SetPort(port);
+        RGBColor c{};
+        GetCPixel(h, v, &c);
+        return c.red == 0 && c.green == 0 && c.blue == 0;
+    };
+    auto pointer = [&](Point card) {
+        Point global = card;
+        LocalToGlobal(port, &global);
+        NoteMousePosition(global);
+        Point got;
+        paintpointer(&got);
+        return got;
+    };
+    // The press: the tool has drawn at it and asks where the pointer went.
+    mainglobals.paint.toolpointer = Point{50, 70};
+    mainglobals.paint.toolmoved = 1;
+    ink(50, 70);
+    EXPECT_FALSE(onwindow(50, 70));
+    EXPECT_EQ(pointer(Point{50, 80}).h, 80);
+    EXPECT_TRUE(onwindow(50, 70));
+    // The step drawn for the last point is shown although the pointer stays there.
+    ink(50, 80);
+    pointer(Point{50, 80});
+    EXPECT_TRUE(onwindow(50, 80));
+    pedit::clipdown();
 }
 
 TEST_F(PaintFixture, ABlankBitmapGoesAtClosingUnlessItsFlagsKeepIt) {
