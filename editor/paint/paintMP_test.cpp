@@ -153,6 +153,67 @@ TEST_F(PaintFixture, EachStepOfAToolIsShownWhenItAsksForThePointerAgain) {
     pedit::clipdown();
 }
 
+TEST(FatBits, ViewPointsAreWholeCellsOfTheBitmapRoundingDown) {
+    KeepState<Rect> keep{::mainglobals.rendering.paint.sourcerect};
+    ::mainglobals.rendering.paint.sourcerect = Rect{40, 60, 80, 140};
+    struct Case {
+        Point fat, card;
+    };
+    for (const Case& c : {Case{{0, 0}, {40, 60}}, Case{{7, 7}, {40, 60}}, Case{{8, 15}, {41, 61}},
+                          Case{{-1, -1}, {39, 59}}, Case{{-9, -8}, {38, 59}}, Case{{319, 639}, {79, 139}}}) {
+        SCOPED_TRACE(testing::Message() << c.fat.v << "," << c.fat.h);
+        const Point p = fattonormal(c.fat);
+        EXPECT_EQ(p.v, c.card.v);
+        EXPECT_EQ(p.h, c.card.h);
+    }
+    Rect r{41, 62, 43, 70};
+    fatonormalrect(&r);
+    EXPECT_EQ(r.top, 8);
+    EXPECT_EQ(r.left, 16);
+    EXPECT_EQ(r.bottom, 24);
+    EXPECT_EQ(r.right, 80);
+}
+
+// Command with the pencil goes into fat bits and out again without drawing; in between a click paints
+// the one pixel of its cell.
+TEST_F(PaintFixture, ThePencilWithCommandTogglesFatBitsWhereACellIsAPixel) {
+    KeepState<EventRecord> keepevent{mainglobals.shell.event};
+    const SpotRecord front = spot(1);
+    const Rect b = spotbounds(&front);
+    const Point centre{int16_t((b.top + b.bottom) / 2), int16_t((b.left + b.right) / 2)};
+    mainglobals.shell.event.modifiers = cmdKey;
+    handlepaint(list(), centre, kPaintPencil);
+    ASSERT_EQ(openbmap().index, 1);
+    Rect view{};
+    ASSERT_TRUE(pellamy::fatview(&view));
+    EXPECT_EQ(view.bottom, (b.bottom - b.top) * kFatScale);
+    EXPECT_EQ(view.right, (b.right - b.left) * kFatScale);
+    EXPECT_EQ(pixel(1, centre.v, centre.h), 0);
+    EXPECT_NE(layoutstate().undostate, pedit::kUndoSaved);
+
+    mainglobals.shell.event.modifiers = 0;
+    {
+        const Point cell{int16_t(b.top + 3), int16_t(b.left + 2)};
+        Track t({cell});
+        handlepaint(list(), Point{29, 17}, kPaintPencil);
+    }
+    EXPECT_NE(pixel(1, int16_t(b.top + 3), int16_t(b.left + 2)), 0);
+    EXPECT_EQ(pixel(1, int16_t(b.top + 3), int16_t(b.left + 3)), 0);
+    // A click beside the magnified bitmap paints nothing and leaves it open.
+    handlepaint(list(), Point{int16_t(view.bottom + 20), 4}, kPaintPencil);
+    EXPECT_EQ(openbmap().index, 1);
+
+    mainglobals.shell.event.modifiers = cmdKey;
+    handlepaint(list(), Point{29, 17}, kPaintPencil);
+    EXPECT_FALSE(pellamy::fatview(&view));
+    EXPECT_EQ(openbmap().index, 1);
+    // Closing the bitmap leaves fat bits too.
+    handlepaint(list(), centre, kPaintPencil);
+    EXPECT_TRUE(pellamy::fatview(&view));
+    putdownbits(list());
+    EXPECT_EQ(mainglobals.paint.fatbits, 0);
+}
+
 TEST_F(PaintFixture, ABlankBitmapGoesAtClosingUnlessItsFlagsKeepIt) {
     for (const bool keep : {false, true}) {
         SCOPED_TRACE(keep ? "kept" : "removed");

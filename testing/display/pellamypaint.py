@@ -4,7 +4,8 @@ shot tool (LAYOUTSHOT) opens the blank card of FOLDER in a card layout window an
 main loop. As a person, with the mouse and the keyboard, in paint mode: a new bitmap dragged out with
 the rectangle tool, a rectangle, an oval and a line in it, a pencil stroke, a brush stroke (the oval,
 the line and the pencil stroke looked at while the button is still down: each is seen as it is
-drawn), the bucket filling the rectangle, a marquee selection dragged to another place, a lasso selection cut away, all
+drawn), a pixel painted in fat bits (the pencil with Command going in and out), the bucket filling
+the rectangle, a marquee selection dragged to another place, a lasso selection cut away, all
 the bitmap selected and copied, and an image another program (xclip) put on the clipboard pasted and
 dragged, then the pattern editor (the Objects menu's Patterns...) edits a pattern that a rectangle is
 filled with. The arrow tool closes the bitmap and the layout is saved (Command-S, Control on this desktop).
@@ -157,6 +158,33 @@ def main():
                 fail("the pencil stroke was not shown while it was being drawn")
             tool(BRUSH)
             path([card(200, 180), card(240, 200), card(280, 180)])
+            # Fat bits: the pencil with Command (Control here) on the line magnifies the bitmap about
+            # that point; a click five cells below paints one pixel; Command-click at the same place
+            # comes back. The line is eight pixels thick under the pointer while magnified.
+            tool(PENCIL)
+            entry = card(100, 150)
+
+            def commandclick(p):
+                xdo(env, "mousemove", "--window", wid, *p)
+                time.sleep(0.2)
+                xdo(env, "keydown", "ctrl")
+                xdo(env, "click", 1)
+                xdo(env, "keyup", "ctrl")
+                time.sleep(1.0)
+
+            commandclick(entry)
+            click((entry[0], entry[1] + 40))
+            fat = shot("fat")
+            column = [fat[2][entry[1] + dv][entry[0]] for dv in range(-16, 48)]
+            band = [dv for dv in range(-16, 48) if column[dv + 16] == (0, 0, 0)]
+            if band != list(range(0, 8)) + list(range(40, 48)):
+                fail("fat bits show black at %r below the pointer, not the line and the new pixel "
+                     "eight pixels each" % band)
+            commandclick(entry)
+            back = shot("unfat")
+            if back[2][top_of(bar) + 155][CARD_LEFT + 100] != (0, 0, 0) or \
+                    back[2][top_of(bar) + 154][CARD_LEFT + 100] != (255, 255, 255):
+                fail("the pixel painted in fat bits is not in the bitmap where it was painted")
             # The bucket fills the rectangle's inside with the fill pattern.
             tool(BUCKET)
             click(card(90, 80))
