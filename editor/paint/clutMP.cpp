@@ -160,6 +160,16 @@ void lowclut(ProjectContext* project, std::vector<ClutRow>* rows) {
 
 }  // namespace
 
+bool patfilterclut(void*, InfoDialog* dialog, const InfoDialogEvent& event, int16_t* item) {
+    if (event.kind != InfoDialogEvent::mouse || !event.doubleclick) return false;
+    const DialogItem* list = infoitem(dialog, kChooserList);
+    if (!list) return false;
+    const DialogRect& r = list->rect;
+    if (event.h < r.left || event.h >= r.right || event.v < r.top || event.v >= r.bottom) return false;
+    *item = kInfoOK;
+    return true;
+}
+
 int16_t selclut(int32_t* clutid, int16_t* mode, int16_t* remap) {
     SetThemeCursor(kThemeArrowCursor);
     std::vector<ClutRow> rows;
@@ -188,7 +198,7 @@ int16_t selclut(int32_t* clutid, int16_t* mode, int16_t* remap) {
     const uint32_t menus = DisableMenuBar();
     int16_t item;
     for (;;) {
-        item = modalinfodialog(&d, nullptr, nullptr);
+        item = modalinfodialog(&d, patfilterclut, nullptr);
         if (item == kInfoOK || item == kInfoCancel) break;
         if (item == kChooserRemap)
             toggleinfo(&d, kChooserRemap);

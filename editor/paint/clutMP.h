@@ -11,6 +11,7 @@
 // and answers the chosen table's id, one of five colour modes and whether to remap the colours.
 // Main thread only.
 #pragma once
+#include "editor/shell/dialogMP_items.h"
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
 
@@ -35,6 +36,8 @@ inline constexpr int16_t kEditorMessages = 1000, kDefaultClutName = 32;
 // 1 when confirmed (the chosen table's id, the mode 0 to 4 and the remap flag written; the id kept
 // when no row is chosen), 0 when cancelled (nothing written).
 int16_t selclut(int32_t* clutid, int16_t* mode, int16_t* remap);
+// The chooser's filter: a double click on the list confirms (item 1); the rest is left to the dialog.
+bool patfilterclut(void* context, InfoDialog* dialog, const InfoDialogEvent& event, int16_t* item);
 
 // The entry under a grid point, clamped to 1 to 254; -1 outside the grid.
 int16_t clutentryat(Point p);

@@ -123,5 +123,26 @@ TEST_F(ChooserFixture, TheChosenTableModeAndRemapComeBackOnlyOnOK) {
     }
 }
 
+TEST_F(ChooserFixture, ADoubleClickOnTheListConfirms) {
+    InfoDialog d;
+    ASSERT_TRUE(loadinfodialog(kChooserDialog, &d));
+    struct Case {
+        int16_t h, v;
+        bool twice, handled;
+    };
+    // The list lies from (20, 30) to (182, 190).
+    for (const Case& c : {Case{100, 100, true, true}, Case{20, 30, true, true}, Case{100, 100, false, false},
+                          Case{182, 100, true, false}, Case{250, 100, true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.h << "," << c.v << (c.twice ? " twice" : ""));
+        InfoDialogEvent e;
+        e.kind = InfoDialogEvent::mouse;
+        e.h = e.uph = c.h, e.v = e.upv = c.v;
+        e.doubleclick = c.twice;
+        int16_t item = 0;
+        EXPECT_EQ(patfilterclut(nullptr, &d, e, &item), c.handled);
+        EXPECT_EQ(item, c.handled ? kInfoOK : 0);
+    }
+}
+
 }  // namespace
 }  // namespace pellamy
