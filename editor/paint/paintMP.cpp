@@ -403,6 +403,17 @@ void putdownfats(Handle list, Point p) {
     scrollkeeping(Point{at.top, at.left}, p);
 }
 
+void togglefats(Handle list) {
+    if (!isopen()) return;
+    const Rect& r = ps().sourcerect;
+    const Point centre{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)};
+    if (own().fatbits)
+        putdownfats(list, centre);
+    else
+        putupfats(list, centre);
+    pedit::clipdown();  // the menu's caller draws with the window's own origin
+}
+
 void bmapidle(int16_t force) {
     if (!isopen()) return;
     (void)force;

@@ -74,6 +74,8 @@ void paintedit(Handle list, int16_t item);
 // bitmap).
 void putupfats(Handle list, Point p);
 void putdownfats(Handle list, Point p);
+// The Objects menu's Fat Bits: in or out at the centre of the open bitmap; nothing when none is open.
+void togglefats(Handle list);
 // A card rectangle made one of the magnified view, in place.
 void fatonormalrect(Rect* r);
 // A point of the magnified view made a card point (rounding towards minus infinity).

@@ -5,6 +5,7 @@
 #include "editor/canvas/drawMP.h"
 #include "editor/layout/layout_testkit.h"
 #include "editor/layout/peditMP_edit.h"
+#include "editor/layout/peditMP_flip.h"
 #include "editor/layout/peditMP_view.h"
 #include "editor/paint/alignMP.h"
 #include "editor/paint/iconMP.h"
@@ -207,6 +208,11 @@ TEST_F(PaintFixture, ThePencilWithCommandTogglesFatBitsWhereACellIsAPixel) {
     handlepaint(list(), Point{29, 17}, kPaintPencil);
     EXPECT_FALSE(pellamy::fatview(&view));
     EXPECT_EQ(openbmap().index, 1);
+    // The Objects menu's item goes in and out at the bitmap's centre.
+    pedit::spotalt3(list(), pedit::kOptFatBits);
+    EXPECT_TRUE(pellamy::fatview(&view));
+    pedit::spotalt3(list(), pedit::kOptFatBits);
+    EXPECT_FALSE(pellamy::fatview(&view));
     // Closing the bitmap leaves fat bits too.
     handlepaint(list(), centre, kPaintPencil);
     EXPECT_TRUE(pellamy::fatview(&view));
