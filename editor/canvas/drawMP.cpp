@@ -333,9 +333,38 @@ void drawopengraph(Handle spots) {
     drawgraph();
 }
 
+bool fatview(Rect* view) {
+    const PaintState& s = ::mainglobals.rendering.paint;
+    if (!mainglobals.paint.fatbits || canvas().openbmap.index < 0 || s.paintspot < 0) return false;
+    *view = Rect{0, 0, int16_t((s.sourcerect.bottom - s.sourcerect.top) * kFatScale),
+                 int16_t((s.sourcerect.right - s.sourcerect.left) * kFatScale)};
+    return true;
+}
+
 void drawopenbmap(Handle spots) {
     const OpenObject& b = canvas().openbmap;
     if (b.index < 0 || b.spots != spots) return;
+    Rect fat;
+    if (fatview(&fat)) {
+        // The painted pixels, stretched over the magnified view without the frame.
+        const PaintState& s = ::mainglobals.rendering.paint;
+        CGrafPtr port;
+        GDHandle device;
+        GetGWorld(&port, &device);
+        GWorldPtr pixels = 0;
+        if (!HandleValid(s.sourcebits) ||
+            NewGWorldFromPtr(&pixels, kPaintDepth, &s.sourcerect, ::mainglobals.rendering.curclut, 0, 0,
+                             HandlePtr(s.sourcebits), s.rowbytes) != noErr)
+            return;
+        SetGWorld(port, device);
+        const RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
+        RGBForeColor(&black);
+        RGBBackColor(&white);
+        CopyBits(GetPortBitMapForCopyBits(pixels), GetPortBitMapForCopyBits(port), &s.sourcerect, &fat,
+                 srcCopy, nilhandle);
+        DisposeGWorld(pixels);
+        return;
+    }
     CanvasWindow window;
     LiveInPlace in(liveobjects().bitmap, b);
     drawbmap();

@@ -55,6 +55,11 @@ void lowimagespots(int16_t mode, Handle spots, int16_t index, RgnHandle region);
 void drawopenfield(Handle spots);
 void drawopengraph(Handle spots);
 void drawopenbmap(Handle spots);
+// Fat bits: the open paint layer magnified, each pixel a square of kFatScale card pixels, its top-left
+// pixel at the card's origin. True while it is shown (a layer open and the magnified view on); `view`
+// is then its rectangle, (0, 0) to the layer's height and width times kFatScale.
+inline constexpr int16_t kFatScale = 8, kFatShift = 3;
+bool fatview(Rect* view);
 // The port's pen transfer mode from an object's mode code.
 void penmode(int16_t mode);
 // Foreground and background from two indexes of the current colour table (colour screens only).

@@ -237,6 +237,8 @@ struct PaintHooks {
     int16_t (*bmapkey)(Handle list, int16_t key) = nullptr;
     // The Edit menu's item (kEditCut and the rest, peditMP_edit.h) on the open bitmap's selection.
     void (*paintedit)(Handle list, int16_t item) = nullptr;
+    // Fat bits on, or off, at the centre of the open bitmap; nothing when none is open.
+    void (*togglefats)(Handle list) = nullptr;
     // The align dialog over the selected objects of the list.
     void (*alignobj)(Handle list) = nullptr;
     // The brush and pattern editors on the project's brush and pattern lists.

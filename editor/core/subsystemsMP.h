@@ -340,6 +340,8 @@ struct EditorCanvasState {
 struct EditorPaintState {
     int16_t sourcelock = 0;  // the open bitmap is kept when left blank (flags bit 12)
     int16_t fatbits = 0;     // the magnified view is on
+    Point toolpointer{};     // the pointer a paint tool was last given (card coordinates)
+    int16_t toolmoved = 0;   // that pointer was a new one: the tool has drawn since it was shown
     int16_t alignhor = 0, alignver = 0, alignuniform = 0;
     Rect bitrect{};       // empty between drags
     Handle colourclip{};  // the colour table editor's clipboard: 6-byte RGB triples, host order

@@ -355,6 +355,9 @@ void spotalt3(Handle list, int16_t item) {
         mySetThemeCursor(kThemeWatchCursor);
         rot(list);
         break;
+    case kOptFatBits:
+        mainglobals.hooks.paint.togglefats(list);
+        break;
     case kOptBrushes:
         mainglobals.hooks.paint.editbrush();
         break;
@@ -372,7 +375,7 @@ void spotalt3(Handle list, int16_t item) {
 }
 
 void spotalt3flags(Handle list, MenuRef menu) {
-    CheckMenuItem(menu, kOptFatBits, false);
+    CheckMenuItem(menu, kOptFatBits, mainglobals.paint.fatbits != 0);
     const bool painting = openbmap().index >= 0;
     uint32_t flags = painting ? kOptPainting : kOptAlways;
     // The paint selection's own items wait for the paint tools' selection.

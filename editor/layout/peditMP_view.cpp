@@ -144,7 +144,11 @@ void clipdown() {
 void fixbar() {
     const LayoutEditorData& d = mirror();
     const Rect v = cardview();
-    const int32_t wide = d.cardwidth + 2 * kCardMargin, high = d.cardheight + 2 * kCardMargin;
+    // In fat bits the magnified bitmap takes the card's place.
+    Rect fat;
+    const bool fatbits = pellamy::fatview(&fat);
+    const int32_t wide = (fatbits ? fat.right : d.cardwidth) + 2 * kCardMargin,
+                  high = (fatbits ? fat.bottom : d.cardheight) + 2 * kCardMargin;
     SetControl32BitMaximum(d.hbar, std::max(0, wide - (v.right - v.left)));
     SetControlViewSize(d.hbar, wide);
     SetControl32BitMaximum(d.vbar, std::max(0, high - (v.bottom - v.top)));
@@ -187,7 +191,10 @@ void drawcase(int16_t flush) {
     Rect p{};
     GetPortBounds(GetWindowPort(window), &p);
     if (flush) flushwindow();
-    const int16_t w = d.cardwidth, h = d.cardheight;
+    // In fat bits the magnified bitmap takes the card's place, alone.
+    Rect fat;
+    const bool fatbits = pellamy::fatview(&fat);
+    const int16_t w = fatbits ? fat.right : d.cardwidth, h = fatbits ? fat.bottom : d.cardheight;
     PenNormal();
     if (p.top < 0) {
         filldesk(Rect{p.top, p.left, 0, p.right});
@@ -209,7 +216,7 @@ void drawcase(int16_t flush) {
         PaintRect(&shadow);
         line(-1, h, int16_t(w + 1), h);
     }
-    if (d.layer == kLayerBackground) {
+    if (d.layer == kLayerBackground && !fatbits) {
         const Rect handle{int16_t(h + 6), int16_t(w + 6), int16_t(h + 12), int16_t(w + 12)};
         PaintRect(&handle);
     }
@@ -219,7 +226,10 @@ void drawcase(int16_t flush) {
     BackPat(&white);
     RGBBackColor(&kWhite);
     EraseRect(&card);
-    {
+    if (fatbits) {
+        ::mainglobals.rendering.curclut = d.layer == kLayerBackground ? d.backclut : d.cardclut;
+        pellamy::drawopenbmap(d.layerspots);
+    } else {
         const bool back = d.layer == kLayerBackground;
         if (d.otherview != kOtherHidden) {
             if (back)

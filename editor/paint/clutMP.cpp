@@ -1,7 +1,12 @@
 // The colour table editor; see clutMP.h.
 #include "editor/paint/clutMP.h"
 
+#include "editor/browsers/pagedMP.h"
+#include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
+#include "editor/core/messagesMP.h"
+#include "editor/store/cacheMP.h"
+#include "editor/store/starMP.h"
 #include "editor/shell/dialogMP_items.h"
 #include "editor/shell/screenMP.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -9,10 +14,13 @@
 #include "platform/toolbox/Feedback.h"
 #include "runtime/commands/clipRT.h"
 #include "runtime/recordstore/endianswapMP_resources.h"
+#include "runtime/types/layouts.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace pellamy::paint {
@@ -131,7 +139,81 @@ void pasterange(ClutEdit* e) {
     }
 }
 
+constexpr OSType kClutType = 0x636C7574;  // 'clut'
+using ClutRow = std::pair<std::string, int32_t>;
+
+// A row for every colour table of the project: its record's name (untitled when empty) and its id.
+void lowclut(ProjectContext* project, std::vector<ClutRow>* rows) {
+    Handle lib{};
+    checkerr(getvir(project, kListResources, &lib), "clutMP", "lowclut", __LINE__);
+    const PagedList l = racklist(project, lib, kListResources, "lowclut");
+    BookEntry e{};
+    for (int32_t row = 0; getrow(l, row, &e) == 0; row++) {
+        if (e.restype != kClutType) continue;
+        Str255 name;
+        checkerr(namevir(project, e.recordid, name), "clutMP", "lowclut", __LINE__);
+        rows->push_back({name[0] ? std::string(reinterpret_cast<const char*>(name + 1), name[0]) : "Untitled",
+                         e.objectid});
+    }
+    checkerr(putvir(project, kListResources), "clutMP", "lowclut", __LINE__);
+}
+
 }  // namespace
+
+bool patfilterclut(void*, InfoDialog* dialog, const InfoDialogEvent& event, int16_t* item) {
+    if (event.kind != InfoDialogEvent::mouse || !event.doubleclick) return false;
+    const DialogItem* list = infoitem(dialog, kChooserList);
+    if (!list) return false;
+    const DialogRect& r = list->rect;
+    if (event.h < r.left || event.h >= r.right || event.v < r.top || event.v >= r.bottom) return false;
+    *item = kInfoOK;
+    return true;
+}
+
+int16_t selclut(int32_t* clutid, int16_t* mode, int16_t* remap) {
+    SetThemeCursor(kThemeArrowCursor);
+    std::vector<ClutRow> rows;
+    ProjectContext* project = mainglobals.layout.project;
+    ProjectContext* shared = mainglobals.shell.sharedproject;
+    if (project) lowclut(project, &rows);
+    if (shared && (!project || (!project->store.appfile && shared != project))) lowclut(shared, &rows);
+    const std::string byname = editortext(kEditorMessages, kDefaultClutName);
+    if (!byname.empty()) rows.push_back({byname, kDefaultClutId});
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const ClutRow& a, const ClutRow& b) { return a.first < b.first; });
+    InfoDialog d;
+    if (!loadinfodialog(kChooserDialog, &d)) return 0;
+    DialogItem* list = infoitem(&d, kChooserList);
+    if (!list) return 0;
+    list->definition = kControlListDefinition;
+    const auto given =
+        std::find_if(rows.begin(), rows.end(), [&](const ClutRow& r) { return r.second == *clutid; });
+    const int32_t chosen = given != rows.end() ? *clutid : kDefaultClutId;
+    for (const ClutRow& r : rows) {
+        list->lines.push_back(r.first);
+        list->selected.push_back(r.second == chosen);
+    }
+    doradio(&d, kChooserFirstMode, kChooserLastMode,
+            int16_t(kChooserFirstMode + std::clamp<int16_t>(*mode, 0, kChooserLastMode - kChooserFirstMode)));
+    const uint32_t menus = DisableMenuBar();
+    int16_t item;
+    for (;;) {
+        item = modalinfodialog(&d, patfilterclut, nullptr);
+        if (item == kInfoOK || item == kInfoCancel) break;
+        if (item == kChooserRemap)
+            toggleinfo(&d, kChooserRemap);
+        else if (item >= kChooserFirstMode && item <= kChooserLastMode)
+            doradio(&d, kChooserFirstMode, kChooserLastMode, item);
+    }
+    ReEnableMenuBar(menus);
+    if (item != kInfoOK) return 0;
+    *mode = getradio(&d, kChooserFirstMode, kChooserLastMode);
+    *remap = infovalue(&d, kChooserRemap);
+    list = infoitem(&d, kChooserList);
+    for (size_t i = 0; i < list->selected.size() && i < rows.size(); i++)
+        if (list->selected[i]) *clutid = rows[i].second;
+    return 1;
+}
 
 int16_t clutentryat(Point p) {
     if (!PtInRect(p, &kClutGrid)) return -1;

@@ -4,8 +4,14 @@
 // black last, both fixed). A click selects an entry, a drag or a shift-click a range (always within 1
 // to 254); Edit Colour asks for the first entry's colour, Blend spreads the range between its end
 // colours, Copy and Paste exchange a range's colours with the editor's colour clipboard
-// (mainglobals.paint.colourclip). OK writes the table back in stored order. Main thread only.
+// (mainglobals.paint.colourclip). OK writes the table back in stored order.
+//
+// The colour table chooser: dialog 850 lists the colour tables of the layout editor's project (and of
+// the shared project, unless the project is an application) by name, with the default table's row,
+// and answers the chosen table's id, one of five colour modes and whether to remap the colours.
+// Main thread only.
 #pragma once
+#include "editor/shell/dialogMP_items.h"
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
 
@@ -21,6 +27,17 @@ inline constexpr int32_t kClutHeader = 8, kClutEntryBytes = 8, kClutTableBytes =
 
 // 1 when confirmed (the handle holds the edited 256-entry table, stored order), 0 when cancelled.
 int16_t editclut(Handle data);
+
+inline constexpr int16_t kChooserDialog = 850, kChooserFirstMode = 3, kChooserLastMode = 7, kChooserRemap = 8,
+                         kChooserList = 11;
+// The id that names the system's default colour table, and the default row's name in STR# 1000.
+inline constexpr int32_t kDefaultClutId = -31234;
+inline constexpr int16_t kEditorMessages = 1000, kDefaultClutName = 32;
+// 1 when confirmed (the chosen table's id, the mode 0 to 4 and the remap flag written; the id kept
+// when no row is chosen), 0 when cancelled (nothing written).
+int16_t selclut(int32_t* clutid, int16_t* mode, int16_t* remap);
+// The chooser's filter: a double click on the list confirms (item 1); the rest is left to the dialog.
+bool patfilterclut(void* context, InfoDialog* dialog, const InfoDialogEvent& event, int16_t* item);
 
 // The entry under a grid point, clamped to 1 to 254; -1 outside the grid.
 int16_t clutentryat(Point p);

@@ -1,8 +1,10 @@
 // The colour table editor driven through the dialogs' terminal: a range selected by a drag, blended,
-// copied and pasted, written back in stored order; Cancel keeps the table.
+// copied and pasted, written back in stored order; Cancel keeps the table. The colour table chooser
+// over a project's colour tables.
 #include "editor/paint/clutMP.h"
 
 #include "editor/core/mainglobalsMP.h"
+#include "editor/layout/layout_testkit.h"
 #include "editor/shell/dialogMP_items_testkit.h"
 #include "platform/memory/Memory.h"
 #include "testing/state/keepstate.h"
@@ -78,6 +80,68 @@ TEST(ColourTable, CancelKeepsTheTable) {
     EXPECT_EQ(editclut(data), 0);
     EXPECT_EQ(std::vector<uint8_t>(HandlePtr(data), HandlePtr(data) + GetHandleSize(data)), stored);
     DisposeHandle(data);
+}
+
+// A project with two colour tables, "Warm" (200) and "Greys" (300), listed with the default row.
+struct ChooserFixture : LayoutFixture {
+    KeepState<ProjectContext*> keepproject{mainglobals.layout.project};
+    KeepState<ProjectContext*> keepshared{mainglobals.shell.sharedproject};
+    std::string manifest() const override {
+        return std::string(kLayoutManifest) + "projectresource clut 200 one.hex name Warm\n" +
+               "projectresource clut 300 one.hex name Greys\n";
+    }
+    void SetUp() override {
+        std::filesystem::create_directory(folder.file("src"));
+        std::ofstream(folder.file("src/one.hex")) << "00000000 0000 0000 0000 FFFF FFFF FFFF\n";
+        LayoutFixture::SetUp();
+        mainglobals.layout.project = project.get();
+        mainglobals.shell.sharedproject = nullptr;
+    }
+};
+
+TEST_F(ChooserFixture, TheChosenTableModeAndRemapComeBackOnlyOnOK) {
+    struct Case {
+        const char* moves;
+        int32_t given, id;
+        int16_t mode, remap, result;
+    };
+    // Rows by name: Default (-31234), Greys (300), Warm (200); the given table's row is chosen first, the
+    // default row for a table not listed.
+    for (const Case& c :
+         {Case{"return\n", 200, 200, 1, 0, 1}, Case{"return\n", 999, kDefaultClutId, 1, 0, 1},
+          Case{"11 2\n6\n8\nreturn\n", 200, 300, 3, 1, 1}, Case{"11 2\n6\n8\nescape\n", 200, 200, 4, 9, 0}}) {
+        SCOPED_TRACE(c.moves);
+        DialogLines lines(c.moves);
+        int32_t id = c.given;
+        int16_t mode = c.result ? 1 : 4, remap = c.result ? 0 : 9;
+        EXPECT_EQ(selclut(&id, &mode, &remap), c.result);
+        EXPECT_EQ(id, c.id);
+        EXPECT_EQ(mode, c.mode);
+        EXPECT_EQ(remap, c.remap);
+        const std::string first = c.given == 200 ? "rows 3 selected 3" : "rows 3 selected 1";
+        EXPECT_NE(lines.written().find(first), std::string::npos) << lines.written();
+    }
+}
+
+TEST_F(ChooserFixture, ADoubleClickOnTheListConfirms) {
+    InfoDialog d;
+    ASSERT_TRUE(loadinfodialog(kChooserDialog, &d));
+    struct Case {
+        int16_t h, v;
+        bool twice, handled;
+    };
+    // The list lies from (20, 30) to (182, 190).
+    for (const Case& c : {Case{100, 100, true, true}, Case{20, 30, true, true}, Case{100, 100, false, false},
+                          Case{182, 100, true, false}, Case{250, 100, true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.h << "," << c.v << (c.twice ? " twice" : ""));
+        InfoDialogEvent e;
+        e.kind = InfoDialogEvent::mouse;
+        e.h = e.uph = c.h, e.v = e.upv = c.v;
+        e.doubleclick = c.twice;
+        int16_t item = 0;
+        EXPECT_EQ(patfilterclut(nullptr, &d, e, &item), c.handled);
+        EXPECT_EQ(item, c.handled ? kInfoOK : 0);
+    }
 }
 
 }  // namespace

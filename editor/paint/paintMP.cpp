@@ -27,6 +27,7 @@
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/types/layouts.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace pellamy::paint {
@@ -198,6 +199,20 @@ void paintpointer(Point* where) {
     SetPort(port);
     GetMouse(where);
     GlobalToLocal(port, where);
+    if (isopen() && own().fatbits) *where = fattonormal(*where);
+    // The runtime's tools show each step only in the runtime's card window; in the layout window what
+    // the tool drew for the pointer it was given last is shown when it asks again.
+    EditorPaintState& e = own();
+    if (isopen() && e.toolmoved) {
+        drawopenbmap(openbmap().spots);
+        Rect drawn = ps().sourcerect;
+        InsetRect(&drawn, -1, -1);  // with its frame
+        fatview(&drawn);
+        QDAddRectToDirtyRegion(port, &drawn);
+        QDFlushPortBuffer(port, nilhandle);
+    }
+    e.toolmoved = where->h != e.toolpointer.h || where->v != e.toolpointer.v;
+    e.toolpointer = *where;
     SetGWorld(saved, device);
 }
 
@@ -280,10 +295,10 @@ int16_t firstbits(Handle list, Point p) {
 }
 
 void putdownbits(Handle list) {
-    (void)list;
     if (!isopen()) return;
     const OpenObject b = openbmap();
-    own().fatbits = 0;
+    const Rect& r = ps().sourcerect;
+    putdownfats(list, Point{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)});
     killtext();
     killasso();
     killselect();
@@ -302,6 +317,13 @@ void handlepaint(Handle list, Point p, int16_t tool) {
     PenNormal();
     PenPat(&gray);
     PenMode(patXor);
+    if (isopen() && own().fatbits) {
+        p = fattonormal(p);
+        // The runtime's tools close the open bitmap for a point outside it: a click beside the
+        // magnified bitmap paints nothing (the pencil with Command still leaves fat bits).
+        if (!PtInRect(p, &ps().sourcerect) && !(tool == kPaintPencil && (pedit::clickmodifiers() & cmdKey)))
+            return;
+    }
     for (const ToolRow& row : kTools) {
         if (row.tool != tool) continue;
         paintsettings();
@@ -311,7 +333,17 @@ void handlepaint(Handle list, Point p, int16_t tool) {
             isopen() && ((tool == kPaintSelect && s.selecting && PtInRect(p, &s.selectrect)) ||
                          (tool == kPaintLasso && ::ptinlasso(list, p)));
         if (!onselection && paint::firstbits(list, p) != kPaintGoOn) return;
+        // The pencil with Command goes into fat bits around the point or out of them, drawing nothing.
+        if (tool == kPaintPencil && (pedit::clickmodifiers() & cmdKey)) {
+            if (own().fatbits)
+                putdownfats(list, p);
+            else
+                putupfats(list, p);
+            return;
+        }
         if (row.stroke) pedit::spotdo(list);
+        own().toolpointer = p;
+        own().toolmoved = 1;  // the press is drawn first
         row.routine(list, p);
         PenNormal();
         showlayer(list);
@@ -320,7 +352,66 @@ void handlepaint(Handle list, Point p, int16_t tool) {
 }
 
 void paintcurs(int16_t tool, Point p) {
+    if (isopen() && own().fatbits) p = fattonormal(p);
     ::paintcurs(tool, p);
+}
+
+Point fattonormal(Point q) {
+    const Rect& s = ps().sourcerect;
+    return Point{int16_t((q.v >> kFatShift) + s.top), int16_t((q.h >> kFatShift) + s.left)};
+}
+
+void fatonormalrect(Rect* r) {
+    const Rect& s = ps().sourcerect;
+    *r = Rect{int16_t((r->top - s.top) * kFatScale), int16_t((r->left - s.left) * kFatScale),
+              int16_t((r->bottom - s.top) * kFatScale), int16_t((r->right - s.left) * kFatScale)};
+}
+
+namespace {
+
+// Scrolls the layout window so that the view point `from` (window scroll values before) lies under
+// the same place of the window as the view point `to` does after.
+void scrollkeeping(Point from, Point to) {
+    const LayoutEditorData& d = pedit::mirror();
+    const int32_t h = GetControl32BitValue(d.hbar) + to.h - from.h;
+    const int32_t v = GetControl32BitValue(d.vbar) + to.v - from.v;
+    pedit::fatutil(int16_t(std::max<int32_t>(0, h)), int16_t(std::max<int32_t>(0, v)));
+}
+
+}  // namespace
+
+void putupfats(Handle list, Point p) {
+    (void)list;
+    if (!isopen() || own().fatbits) return;
+    Rect at{p.v, p.h, p.v, p.h};
+    fatonormalrect(&at);
+    own().fatbits = 1;
+    scrollkeeping(p, Point{at.top, at.left});
+}
+
+void putdownfats(Handle list, Point p) {
+    (void)list;
+    if (!own().fatbits) return;
+    Rect at{p.v, p.h, p.v, p.h};
+    fatonormalrect(&at);
+    own().fatbits = 0;
+    if (WindowRef w = pedit::layoutstate().window) {
+        Rect view = pedit::cardview();
+        InsetRect(&view, -1, -1);
+        InvalWindowRect(w, &view);
+    }
+    scrollkeeping(Point{at.top, at.left}, p);
+}
+
+void togglefats(Handle list) {
+    if (!isopen()) return;
+    const Rect& r = ps().sourcerect;
+    const Point centre{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)};
+    if (own().fatbits)
+        putdownfats(list, centre);
+    else
+        putupfats(list, centre);
+    pedit::clipdown();  // the menu's caller draws with the window's own origin
 }
 
 void bmapidle(int16_t force) {

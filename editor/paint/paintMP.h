@@ -68,6 +68,18 @@ void bmapidle(int16_t force);
 int16_t bmapkey(Handle list, int16_t key);
 // The layout window's Edit menu on the open bitmap: cut, copy, paste, clear and select all.
 void paintedit(Handle list, int16_t item);
+// Fat bits: the open bitmap magnified in the layout window (drawn by the canvas, fatview). Entering
+// around a card point of the open bitmap keeps that point under the pointer; leaving at a card point
+// keeps it there too. Each does nothing when already in that state (entering, too, without an open
+// bitmap).
+void putupfats(Handle list, Point p);
+void putdownfats(Handle list, Point p);
+// The Objects menu's Fat Bits: in or out at the centre of the open bitmap; nothing when none is open.
+void togglefats(Handle list);
+// A card rectangle made one of the magnified view, in place.
+void fatonormalrect(Rect* r);
+// A point of the magnified view made a card point (rounding towards minus infinity).
+Point fattonormal(Point q);
 // The open bitmap's rectangle (empty when none is open).
 void getpaintsourcerect(Rect* out);
 // The layout window's pen settings made the runtime's paint properties (what the tools read).

@@ -5,10 +5,15 @@
 #include "editor/canvas/drawMP.h"
 #include "editor/layout/layout_testkit.h"
 #include "editor/layout/peditMP_edit.h"
+#include "editor/layout/peditMP_flip.h"
+#include "editor/layout/peditMP_view.h"
 #include "editor/paint/alignMP.h"
 #include "editor/paint/iconMP.h"
 #include "editor/paint/patMP.h"
 #include "editor/shell/dialogMP_items_testkit.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/toolbox/ToolboxEvents.h"
+#include "platform/toolbox/WindowPorts.h"
 #include "runtime/rendering/paintRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/types/layouts.h"
@@ -106,6 +111,113 @@ TEST_F(PaintFixture, APencilStrokeOpensTheFrontBitmapAndStaysWhenClosed) {
     EXPECT_EQ(openbmap().index, -1);
     EXPECT_EQ(::mainglobals.rendering.paint.paintspot, -1);
     EXPECT_EQ(spotcount(list()), 3);
+}
+
+// A stroke is seen as it goes: what the tool drew for the pointer it was given is on the layout
+// window when it asks for the pointer again, moved or not.
+TEST_F(PaintFixture, EachStepOfAToolIsShownWhenItAsksForThePointerAgain) {
+    ASSERT_EQ(putupbits(list(), 1), kPaintGoOn);
+    const CGrafPtr port = GetWindowPort(w);
+    SetPort(port);
+    pedit::clipup();
+    const SpotRecord s = spot(1);
+    const Rect r = spotbounds(&s);
+    const int16_t rowbytes = int16_t(((r.right - r.left) + 3) & ~3);
+    auto ink = [&](int16_t v, int16_t h) {
+        HandlePtr(spotdata(&s))[size_t(v - r.top) * size_t(rowbytes) + size_t(h - r.left)] = 255;
+    };
+    auto onwindow = [&](int16_t v, int16_t h) {
+        SetPort(port);
+        RGBColor c{};
+        GetCPixel(h, v, &c);
+        return c.red == 0 && c.green == 0 && c.blue == 0;
+    };
+    auto pointer = [&](Point card) {
+        Point global = card;
+        LocalToGlobal(port, &global);
+        NoteMousePosition(global);
+        Point got;
+        paintpointer(&got);
+        return got;
+    };
+    // The press: the tool has drawn at it and asks where the pointer went.
+    mainglobals.paint.toolpointer = Point{50, 70};
+    mainglobals.paint.toolmoved = 1;
+    ink(50, 70);
+    EXPECT_FALSE(onwindow(50, 70));
+    EXPECT_EQ(pointer(Point{50, 80}).h, 80);
+    EXPECT_TRUE(onwindow(50, 70));
+    // The step drawn for the last point is shown although the pointer stays there.
+    ink(50, 80);
+    pointer(Point{50, 80});
+    EXPECT_TRUE(onwindow(50, 80));
+    pedit::clipdown();
+}
+
+TEST(FatBits, ViewPointsAreWholeCellsOfTheBitmapRoundingDown) {
+    KeepState<Rect> keep{::mainglobals.rendering.paint.sourcerect};
+    ::mainglobals.rendering.paint.sourcerect = Rect{40, 60, 80, 140};
+    struct Case {
+        Point fat, card;
+    };
+    for (const Case& c : {Case{{0, 0}, {40, 60}}, Case{{7, 7}, {40, 60}}, Case{{8, 15}, {41, 61}},
+                          Case{{-1, -1}, {39, 59}}, Case{{-9, -8}, {38, 59}}, Case{{319, 639}, {79, 139}}}) {
+        SCOPED_TRACE(testing::Message() << c.fat.v << "," << c.fat.h);
+        const Point p = fattonormal(c.fat);
+        EXPECT_EQ(p.v, c.card.v);
+        EXPECT_EQ(p.h, c.card.h);
+    }
+    Rect r{41, 62, 43, 70};
+    fatonormalrect(&r);
+    EXPECT_EQ(r.top, 8);
+    EXPECT_EQ(r.left, 16);
+    EXPECT_EQ(r.bottom, 24);
+    EXPECT_EQ(r.right, 80);
+}
+
+// Command with the pencil goes into fat bits and out again without drawing; in between a click paints
+// the one pixel of its cell.
+TEST_F(PaintFixture, ThePencilWithCommandTogglesFatBitsWhereACellIsAPixel) {
+    KeepState<EventRecord> keepevent{mainglobals.shell.event};
+    const SpotRecord front = spot(1);
+    const Rect b = spotbounds(&front);
+    const Point centre{int16_t((b.top + b.bottom) / 2), int16_t((b.left + b.right) / 2)};
+    mainglobals.shell.event.modifiers = cmdKey;
+    handlepaint(list(), centre, kPaintPencil);
+    ASSERT_EQ(openbmap().index, 1);
+    Rect view{};
+    ASSERT_TRUE(pellamy::fatview(&view));
+    EXPECT_EQ(view.bottom, (b.bottom - b.top) * kFatScale);
+    EXPECT_EQ(view.right, (b.right - b.left) * kFatScale);
+    EXPECT_EQ(pixel(1, centre.v, centre.h), 0);
+    EXPECT_NE(layoutstate().undostate, pedit::kUndoSaved);
+
+    mainglobals.shell.event.modifiers = 0;
+    {
+        const Point cell{int16_t(b.top + 3), int16_t(b.left + 2)};
+        Track t({cell});
+        handlepaint(list(), Point{29, 17}, kPaintPencil);
+    }
+    EXPECT_NE(pixel(1, int16_t(b.top + 3), int16_t(b.left + 2)), 0);
+    EXPECT_EQ(pixel(1, int16_t(b.top + 3), int16_t(b.left + 3)), 0);
+    // A click beside the magnified bitmap paints nothing and leaves it open.
+    handlepaint(list(), Point{int16_t(view.bottom + 20), 4}, kPaintPencil);
+    EXPECT_EQ(openbmap().index, 1);
+
+    mainglobals.shell.event.modifiers = cmdKey;
+    handlepaint(list(), Point{29, 17}, kPaintPencil);
+    EXPECT_FALSE(pellamy::fatview(&view));
+    EXPECT_EQ(openbmap().index, 1);
+    // The Objects menu's item goes in and out at the bitmap's centre.
+    pedit::spotalt3(list(), pedit::kOptFatBits);
+    EXPECT_TRUE(pellamy::fatview(&view));
+    pedit::spotalt3(list(), pedit::kOptFatBits);
+    EXPECT_FALSE(pellamy::fatview(&view));
+    // Closing the bitmap leaves fat bits too.
+    handlepaint(list(), centre, kPaintPencil);
+    EXPECT_TRUE(pellamy::fatview(&view));
+    putdownbits(list());
+    EXPECT_EQ(mainglobals.paint.fatbits, 0);
 }
 
 TEST_F(PaintFixture, ABlankBitmapGoesAtClosingUnlessItsFlagsKeepIt) {

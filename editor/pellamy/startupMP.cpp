@@ -328,6 +328,7 @@ const StartupInstall kStartupInstalls[] = {
                                               .bmapidle = paint::bmapidle,
                                               .bmapkey = paint::bmapkey,
                                               .paintedit = paint::paintedit,
+                                              .togglefats = paint::togglefats,
                                               .alignobj = paint::alignobj,
                                               .editbrush = paint::editbrush,
                                               .editpat = paint::editpat,

@@ -2,8 +2,10 @@
 """A day's painting in the editor's layout window on a desktop: under xvfb-run with openbox, the layout
 shot tool (LAYOUTSHOT) opens the blank card of FOLDER in a card layout window and stays in the editor's
 main loop. As a person, with the mouse and the keyboard, in paint mode: a new bitmap dragged out with
-the rectangle tool, a rectangle, an oval and a line in it, a pencil stroke, a brush stroke, the bucket
-filling the rectangle, a marquee selection dragged to another place, a lasso selection cut away, all
+the rectangle tool, a rectangle, an oval and a line in it, a pencil stroke, a brush stroke (the oval,
+the line and the pencil stroke looked at while the button is still down: each is seen as it is
+drawn), a pixel painted in fat bits (the pencil with Command going in and out), the bucket filling
+the rectangle, a marquee selection dragged to another place, a lasso selection cut away, all
 the bitmap selected and copied, and an image another program (xclip) put on the clipboard pasted and
 dragged, then the pattern editor (the Objects menu's Patterns...) edits a pattern that a rectangle is
 filled with. The arrow tool closes the bitmap and the layout is saved (Command-S, Control on this desktop).
@@ -113,6 +115,25 @@ def main():
                     writeppm(image, os.path.join(shots, "pellamypaint-%s.ppm" % name))
                 return image
 
+            def held(points, name):
+                # A drag whose screenshot is taken before the button comes up.
+                xdo(env, "mousemove", "--window", wid, *points[0])
+                time.sleep(0.2)
+                xdo(env, "mousedown", 1)
+                time.sleep(0.1)
+                for p in points[1:]:
+                    xdo(env, "mousemove", "--window", wid, *p)
+                    time.sleep(0.2)
+                time.sleep(0.5)
+                image = shot("during-" + name)
+                xdo(env, "mouseup", 1)
+                time.sleep(0.5)
+                return image
+
+            def inked(image, points):
+                # Whether every card point is painted (not white) in the screenshot.
+                return all(image[2][top_of(bar) + v][CARD_LEFT + h] != (255, 255, 255) for h, v in points)
+
             # Paint mode: one click on the mode slot from the graphics mode.
             click(at(slot(0)))
             time.sleep(0.5)
@@ -121,14 +142,49 @@ def main():
             drag(env, wid, card(BITMAP[0], BITMAP[1]), card(BITMAP[2], BITMAP[3]))
             time.sleep(0.5)
             drag(env, wid, card(40, 40), card(140, 120))
+            # The oval, the line and the pencil are seen as they are drawn: the window is looked at
+            # with the button still down.
             tool(OVAL)
-            drag(env, wid, card(160, 40), card(260, 110))
+            during = held([card(160, 40), card(210, 75), card(260, 110)], "oval")
+            if not inked(during, [(210, 75), (180, 75), (240, 75)]):
+                fail("the oval was not shown while it was being drawn")
             tool(LINE)
-            drag(env, wid, card(40, 150), card(340, 150))
+            during = held([card(40, 150), card(190, 150), card(340, 150)], "line")
+            if not inked(during, [(h, 150) for h in range(60, 330, 10)]):
+                fail("the line was not shown while it was being drawn")
             tool(PENCIL)
-            path([card(40, 170), card(80, 190), card(120, 170), card(160, 190)])
+            during = held([card(40, 170), card(80, 190), card(120, 170), card(160, 190)], "pencil")
+            if not inked(during, [(40 + k, 170 + k // 2) for k in range(0, 36, 4)]):
+                fail("the pencil stroke was not shown while it was being drawn")
             tool(BRUSH)
             path([card(200, 180), card(240, 200), card(280, 180)])
+            # Fat bits: the pencil with Command (Control here) on the line magnifies the bitmap about
+            # that point; a click five cells below paints one pixel; Command-click at the same place
+            # comes back. The line is eight pixels thick under the pointer while magnified.
+            tool(PENCIL)
+            entry = card(100, 150)
+
+            def commandclick(p):
+                xdo(env, "mousemove", "--window", wid, *p)
+                time.sleep(0.2)
+                xdo(env, "keydown", "ctrl")
+                xdo(env, "click", 1)
+                xdo(env, "keyup", "ctrl")
+                time.sleep(1.0)
+
+            commandclick(entry)
+            click((entry[0], entry[1] + 40))
+            fat = shot("fat")
+            column = [fat[2][entry[1] + dv][entry[0]] for dv in range(-16, 48)]
+            band = [dv for dv in range(-16, 48) if column[dv + 16] == (0, 0, 0)]
+            if band != list(range(0, 8)) + list(range(40, 48)):
+                fail("fat bits show black at %r below the pointer, not the line and the new pixel "
+                     "eight pixels each" % band)
+            commandclick(entry)
+            back = shot("unfat")
+            if back[2][top_of(bar) + 155][CARD_LEFT + 100] != (0, 0, 0) or \
+                    back[2][top_of(bar) + 154][CARD_LEFT + 100] != (255, 255, 255):
+                fail("the pixel painted in fat bits is not in the bitmap where it was painted")
             # The bucket fills the rectangle's inside with the fill pattern.
             tool(BUCKET)
             click(card(90, 80))
