@@ -14,6 +14,7 @@
 #include "editor/layout/peditMP_inplace.h"
 #include "editor/layout/peditMP_objects.h"
 #include "editor/layout/peditMP_palette.h"
+#include "editor/layout/peditMP_pasteclut.h"
 #include "editor/layout/peditMP_view.h"
 #include "editor/shell/dialogMP.h"
 #include "editor/shell/mainloopMP.h"
@@ -42,7 +43,7 @@ constexpr int32_t kSpot = int32_t(sizeof(SpotRecord));
 constexpr int16_t kLayoutTexts = 1004, kEditorTexts = 1000, kRedoTexts = 1007;
 constexpr int16_t kUndoText = 3, kCantUndoText = 4, kRedoText = 12, kCantRedoText = 13;
 constexpr int16_t kNoMemoryToCopy = 20, kNoMemoryToPaste = 21, kNoMemoryForPicture = 64,
-                  kPictureTooLarge = 33;
+                  kPictureTooLarge = 33, kAddPastedColours = 31;
 // The multicolumn flag of list fields.
 constexpr int32_t kMulticolumn = 0x40000000;
 // No graphics exporter for the picture's TIFF.
@@ -474,6 +475,13 @@ void spotpaste(Handle list) {
     }
     renumber(list, first);
     invalrange(list, first, count(list), false);
+    // The pasted colour indexes belong to the clipboard's table: a picture's table may join the
+    // project as the layer's own, else they take the nearest colours of the layer's table.
+    if (HandleIsLive(st.clipclut) && GetHandleSize(st.clipclut) > 0) {
+        if (!st.clipfrompicture || !dowarning(kLayoutTexts, kAddPastedColours, kCautionAlert) ||
+            !addpasteclut(list, int16_t(first)))
+            changecolor(list, int16_t(first), int16_t(count(list)), st.clipclut);
+    }
 }
 
 void spotdupe(Handle list) {

@@ -4,17 +4,26 @@
 #include "editor/layout/peditMP_edit.h"
 #include "editor/layout/peditMP_props.h"
 #include "editor/layout/peditMP_view.h"
+#include "editor/browsers/pagedMP.h"
+#include "editor/core/utilMP_text.h"
+#include "editor/shell/convMP.h"
+#include "editor/store/cacheMP.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "editor/shell/menusMP.h"
 #include "runtime/rendering/spotgeomRT.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/Scrap.h"
+#include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/types/layouts.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace pellamy {
 namespace {
@@ -159,7 +168,7 @@ TEST_F(LayoutEdit, DuplicateRepeatsTheStepBetweenTheLastOriginalsAndTheirCopies)
     spotdupe(spots);
     ASSERT_EQ(objects(spots), 5);
     EXPECT_EQ(boundsof(spots, 4), (Box{205, 265, 235, 365}));
-    EXPECT_GE(peek32(at(spots, 4), spotidoff), kFirstObjectId);
+    EXPECT_GE(peek32(at(spots, 4), spotidoff), pedit::kFirstObjectId);
     spotdupe(spots);
     EXPECT_EQ(boundsof(spots, 5), (Box{210, 270, 240, 370}));
     // The copies moved down 20 and right 30 before the next Duplicate: the step becomes 25 and 35.
@@ -235,6 +244,137 @@ TEST_F(LayoutEdit, CopiesShareNoHandleWithTheirSources) {
     dumpspot(copy, kClassAll);
     DisposeHandle(copy);
     EXPECT_EQ(names(spots), (std::vector<std::string>{"Frame", "Ring", "OK", "Cancel"}));
+}
+
+// ---- the colours of pasted objects ----
+
+constexpr RGBColor kRed{65535, 0, 0}, kGreen{0, 65535, 0};
+
+// The card is drawn with a table of red at 7 and green at 9; the clipboard's table has red at 1 and
+// green at 2. The frame (object 0) is drawn red and green in the card's table.
+struct PastedColours : LayoutEdit {
+    Handle keptcard{}, keptpen{};
+    void SetUp() override {
+        LayoutEdit::SetUp();
+        CTabHandle card = NewCTable(256);
+        SetCTabEntry(card, 7, &kRed);
+        SetCTabEntry(card, 9, &kGreen);
+        LayoutEditorData& d = layoutstate().mirror;
+        keptcard = d.cardclut;
+        keptpen = layoutstate().pen.clut;
+        d.cardclut = layoutstate().pen.clut = card;
+        paint(0, 7, 9);
+        selectonly(spots, {0});
+        spotcopy(spots);
+        paint(0, 7, 9);
+        CTabHandle clip = NewCTable(256);
+        SetCTabEntry(clip, 1, &kRed);
+        SetCTabEntry(clip, 2, &kGreen);
+        if (HandleIsLive(layoutstate().clipclut)) DisposeHandle(layoutstate().clipclut);
+        layoutstate().clipclut = clip;
+        paint(layoutstate().objectclip, 0, 1, 2);
+    }
+    void TearDown() override {
+        LayoutEditorData& d = layoutstate().mirror;
+        if (HandleIsLive(d.cardclut)) DisposeHandle(d.cardclut);
+        d.cardclut = keptcard;
+        layoutstate().pen.clut = keptpen;
+        LayoutEdit::TearDown();
+    }
+    void paint(int32_t i, uint8_t fill, uint8_t pen) { paint(spots, i, fill, pen); }
+    static void paint(Handle list, int32_t i, uint8_t fill, uint8_t pen) {
+        at(list, i)[spotfillforeoff] = fill;
+        at(list, i)[spotpenforeoff] = pen;
+    }
+    static std::array<uint8_t, 2> colours(Handle list, int32_t i) {
+        return {at(list, i)[spotfillforeoff], at(list, i)[spotpenforeoff]};
+    }
+    void answer(const std::string& lines) {
+        std::rewind(typed);
+        ASSERT_EQ(ftruncate(fileno(typed), 0), 0);
+        std::fputs(lines.c_str(), typed);
+        std::fflush(typed);
+        std::rewind(typed);
+    }
+    // The resource directory's entry count and resource number counter.
+    std::array<int32_t, 2> directory() {
+        ProjectContext* project = layoutstate().project;
+        Handle dir{};
+        EXPECT_EQ(getvir(project, kResourceDirectory, &dir), noErr);
+        const std::array<int32_t, 2> got{peek32(HandlePtr(dir), offsetof(LibRecord, entries)),
+                                         peek32(HandlePtr(dir), offsetof(LibRecord, nextid))};
+        EXPECT_EQ(putvir(project, kResourceDirectory), noErr);
+        return got;
+    }
+};
+
+TEST_F(PastedColours, ObjectsFromAnotherTableTakeTheNearestColoursOfTheLayers) {
+    layoutstate().clipfrompicture = 0;
+    spotedit(spots, kEditPaste);
+    ASSERT_EQ(objects(spots), 5);
+    EXPECT_EQ(colours(spots, 4), (std::array<uint8_t, 2>{7, 9}));
+    EXPECT_EQ(colours(spots, 0), (std::array<uint8_t, 2>{7, 9}));  // the earlier objects are left alone
+    // Without a clipboard table the indexes are kept.
+    SetHandleSize(layoutstate().clipclut, 0);
+    spotedit(spots, kEditPaste);
+    EXPECT_EQ(colours(spots, 5), (std::array<uint8_t, 2>{1, 2}));
+}
+
+TEST_F(PastedColours, APicturesTableIsMappedWhenTheAlertOrTheDialogIsDeclined) {
+    struct Case {
+        const char* typed;
+        int32_t counter;  // how far the resource number counter moved
+    };
+    for (const Case c : {Case{"1\n", 0}, Case{"2\n2\n", 1}}) {
+        const std::array<int32_t, 2> before = directory();
+        layoutstate().clipfrompicture = 1;
+        answer(c.typed);
+        spotedit(spots, kEditPaste);
+        const int32_t last = objects(spots) - 1;
+        EXPECT_EQ(colours(spots, last), (std::array<uint8_t, 2>{7, 9})) << c.typed;
+        EXPECT_EQ(directory(), (std::array<int32_t, 2>{before[0], before[1] + c.counter})) << c.typed;
+        EXPECT_EQ(peek32(HandlePtr(layoutstate().mirror.cardrecord), offsetof(CardObject, clutid)), 0);
+        EXPECT_EQ(layoutstate().clipfrompicture, 1);
+    }
+}
+
+TEST_F(PastedColours, APicturesTableAcceptedBecomesTheCardsTableResource) {
+    const std::array<int32_t, 2> before = directory();
+    layoutstate().clipfrompicture = 1;
+    answer("2\n4\ntype Sunset\n1\n");  // the alert lists Cancel, then OK
+    spotedit(spots, kEditPaste);
+    ASSERT_EQ(objects(spots), 5);
+    const int32_t number = before[1];
+    EXPECT_EQ(directory(), (std::array<int32_t, 2>{before[0] + 1, number + 1}));
+    // The last directory entry names the new table under the typed name and the counter's number.
+    ProjectContext* project = layoutstate().project;
+    Handle dir{};
+    ASSERT_EQ(getvir(project, kResourceDirectory, &dir), noErr);
+    BookEntry e{};
+    EXPECT_EQ(getrow(racklist(project, dir, kResourceDirectory, "test"), before[0], &e), 0);
+    ASSERT_EQ(putvir(project, kResourceDirectory), noErr);
+    EXPECT_EQ(e.objectid, number);
+    EXPECT_EQ(e.restype, FourCC("clut"));
+    uint32_t key = 0;
+    getkey(PName("Sunset"), &key);
+    EXPECT_EQ(uint32_t(e.namekey), key);
+    Handle xres{};
+    ASSERT_EQ(getvir(project, e.recordid, &xres), noErr);
+    Str255 name;
+    pellamy::handtostring(peekhandle(HandlePtr(xres), offsetof(XresObject, name)), name);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Sunset");
+    ASSERT_EQ(putvir(project, e.recordid), noErr);
+    // The card draws with it now; the pasted objects keep their indexes, the earlier ones follow.
+    const LayoutEditorData& d = layoutstate().mirror;
+    EXPECT_EQ(peek32(HandlePtr(d.cardrecord), offsetof(CardObject, clutid)), number);
+    EXPECT_EQ(layoutstate().pen.clut.id, d.cardclut.id);
+    RGBColor red{};
+    ASSERT_TRUE(CTabEntry(d.cardclut, 1, &red));
+    EXPECT_EQ(red.red, 65535);
+    EXPECT_EQ(red.green, 0);
+    EXPECT_EQ(colours(spots, 4), (std::array<uint8_t, 2>{1, 2}));
+    EXPECT_EQ(colours(spots, 0), (std::array<uint8_t, 2>{1, 2}));
+    EXPECT_EQ(layoutstate().clipfrompicture, 0);
 }
 
 // ---- user-property lists ----
