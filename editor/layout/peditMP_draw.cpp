@@ -204,7 +204,7 @@ BandTracking::BandTracking(Point at, int16_t kind, Rect first)
 }
 
 bool BandTracking::held() {
-    return stillheld();
+    return WaitMouseUp();
 }
 
 Point BandTracking::pointer() {

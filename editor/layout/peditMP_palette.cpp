@@ -221,7 +221,7 @@ void switchmode(int16_t mode) {
     }
     const uint32_t clicked = TickCount();
     bool popup = (GetCurrentKeyModifiers() & controlKey) != 0;
-    while (!popup && stillheld())
+    while (!popup && WaitMouseUp())
         if (TickCount() - clicked >= kModeMenuTicks) popup = true;
     if (popup) {
         MenuRef menu = loadmenu(kModeMenu, kModeMenu);

@@ -525,7 +525,7 @@ void trackpopup(int16_t pen) {
         int16_t result = kPanelNone;
         // The cell under the pointer is looked at once more where the button came up.
         for (bool held = true; held;) {
-            held = stillheld();
+            held = WaitMouseUp();
             working = st.pen;
             Point mouse;
             GetMouse(&mouse);

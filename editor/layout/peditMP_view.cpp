@@ -354,12 +354,6 @@ void scrollcard(ControlRef control, int16_t part) {
     unlockscreen();
 }
 
-bool stillheld() {
-    if (!Button()) return false;
-    EventRecord e;
-    return !WaitNextEvent(uint16_t(1u << mouseUp), &e, 1);
-}
-
 int16_t autoscroll(Point card) {
     const LayoutEditorData& d = mirror();
     Rect view = cardview();
@@ -414,7 +408,7 @@ void resizecard(Point start) {
     Rect frame{0, 0, d.cardheight, d.cardwidth};
     FrameRect(&frame);
     int16_t axis = 0;
-    while (stillheld()) {
+    while (WaitMouseUp()) {
         Point now;
         GetMouse(&now);
         GlobalToLocal(port, &now);

@@ -56,9 +56,6 @@ int16_t printcase();
 void handlecontrol(Point where);
 // The action of both scroll bars.
 void scrollcard(ControlRef control, int16_t part);
-// Whether the button is still down: false once its release arrives (taken from the events, one tick
-// of waiting a call), so that a drag's loop ends with it.
-bool stillheld();
 // Non-zero when the card point is inside the card view; 0 after scrolling towards it.
 int16_t autoscroll(Point card);
 // Scrolls to the values and redraws.

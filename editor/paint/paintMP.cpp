@@ -186,7 +186,7 @@ bool blankbits(Handle bits) {
 }
 
 bool paintstillheld() {
-    return pedit::stillheld();
+    return WaitMouseUp();
 }
 
 void paintpointer(Point* where) {

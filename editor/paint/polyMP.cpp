@@ -321,7 +321,7 @@ PolyHandle freepoly(Point p, int16_t close) {
     MoveTo(p.h, p.v);
     Point last = p;
     Rect tracked{p.v, p.h, p.v, p.h};
-    while (pedit::stillheld()) {
+    while (WaitMouseUp()) {
         const Point now = pointer();
         if (localpt(last, now, kPolyFreeSlack)) continue;
         LineTo(now.h, now.v);
