@@ -389,6 +389,13 @@ int16_t readesk() {
     SetHandleSize(picture, got);
     Handle objects = got > 0 ? pictospot(picture) : nilhandle;
     DisposeHandle(picture);
+    // The colour table the runtime's reader drew the objects through (the picture's own, else the
+    // default one) travels with them, so that a paste maps their colours to the card's.
+    if (HandleIsLive(st.clipclut)) DisposeHandle(st.clipclut);
+    st.clipclut = nilhandle;
+    st.clipfrompicture = 0;
+    const Handle read = ::mainglobals.commands.clipclut;
+    if (HandleIsLive(read) && GetHandleSize(read) > 0) handtonewh(read, &st.clipclut);
     if (HandleIsLive(objects)) {
         copyspot(objects, st.objectclip, kClassAll);
         pellamy::dumpspot(objects);
