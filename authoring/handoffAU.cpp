@@ -36,17 +36,10 @@ struct Key {
     Key& operator=(const Key&) = delete;
 };
 
-// The number under the key, kept to its low 32 bits (a time since 1904 passes 2^31, and a program may
-// store it as a wider number); false when there is none or the value is of another kind.
+// The number under the key (false when there is none or it is of another kind).
 bool number(const char* key, CFStringRef domain, int32_t* value) {
     Key k(key);
-    CFPropertyListRef v = CFPreferencesCopyAppValue(k.ref, domain);
-    int64_t wide = 0;
-    const bool ok = v && CFGetTypeID(v) == CFNumberGetTypeID() &&
-                    CFNumberGetValue(static_cast<CFNumberRef>(v), kCFNumberSInt64Type, &wide);
-    *value = ok ? int32_t(uint32_t(uint64_t(wide))) : 0;
-    if (v) CFRelease(v);
-    return ok;
+    return CFPreferencesGetAppNumber32(k.ref, domain, value);
 }
 
 // The bytes of the data under the key (an alias record: on this system the file's path); empty when

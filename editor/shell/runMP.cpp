@@ -60,18 +60,11 @@ void setdata(const char* key, const std::string& bytes, CFStringRef domain) {
     CFRelease(d);
 }
 
-// The number under the key, and whether there was one (absent or of another kind: false). It is read
-// whole and kept to its low 32 bits: the runtime stores its times as wider numbers (seconds since 1904
-// pass 2^31), the editor as 32-bit ones, and both are the same 32-bit time.
+// The number under the key, and whether there was one (absent or of another kind: false), kept to its
+// low 32 bits.
 bool getnumber(const char* key, CFStringRef domain, int32_t* value) {
     Str k(key);
-    CFPropertyListRef v = CFPreferencesCopyAppValue(k.ref, domain);
-    int64_t wide = 0;
-    const bool ok = v && CFGetTypeID(v) == CFNumberGetTypeID() &&
-                    CFNumberGetValue(static_cast<CFNumberRef>(v), kCFNumberSInt64Type, &wide);
-    *value = ok ? int32_t(uint32_t(uint64_t(wide))) : 0;
-    if (v) CFRelease(v);
-    return ok;
+    return CFPreferencesGetAppNumber32(k.ref, domain, value);
 }
 
 bool present(const char* key, CFStringRef domain) {

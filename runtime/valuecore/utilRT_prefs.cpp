@@ -79,6 +79,16 @@ uint8_t CFPreferencesSetAppHandleValue(CFStringRef key, Handle h, CFStringRef do
     return CFPreferencesAppSynchronize(domain) ? 1 : 0;
 }
 
+bool CFPreferencesGetAppNumber32(CFStringRef key, CFStringRef domain, int32_t* value) {
+    CFPropertyListRef v = CFPreferencesCopyAppValue(key, domain);
+    int64_t wide = 0;
+    const bool ok = v && CFGetTypeID(v) == CFNumberGetTypeID() &&
+                    CFNumberGetValue(static_cast<CFNumberRef>(v), kCFNumberSInt64Type, &wide);
+    *value = ok ? int32_t(uint32_t(uint64_t(wide))) : 0;
+    if (v) CFRelease(v);
+    return ok;
+}
+
 Handle CFPreferencesGetAppHandleValue(CFStringRef key, CFStringRef domain) {
     CFPropertyListRef value = CFPreferencesCopyAppValue(key, domain);
     if (!value) return nilhandle;

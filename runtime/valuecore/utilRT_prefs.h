@@ -26,6 +26,10 @@ uint8_t CFPreferencesSetAppHandleValue(CFStringRef key, Handle h, CFStringRef do
 // A new handle of the bytes of the data under the key, or none (nilhandle) when there is none. A
 // value of another kind answers none too and, in our own domains, is removed (without writing the domain).
 Handle CFPreferencesGetAppHandleValue(CFStringRef key, CFStringRef domain);
+// The number under the key kept to its low 32 bits, in *value (0 when there is none): true when there
+// is a number. A time since 1904 passes 2^31, and one program stores it as a wider number than another
+// reads; both are the same 32-bit time.
+bool CFPreferencesGetAppNumber32(CFStringRef key, CFStringRef domain, int32_t* value);
 // Puts the value under the key into the cell: data as its bytes, strings in the system encoding ("?"
 // for what it lacks), integers as 32-bit integral numbers, floating numbers as fractions rounded to the
 // places their precision holds, booleans as true or false; nothing, or another kind, as empty text.
