@@ -166,8 +166,10 @@ Rect filmframe(const FilmEntry& film, int16_t index) {
 
 void filmgeometry(int16_t picturewidth, int16_t pictureheight, int32_t wantwidth, int32_t wantheight,
                   FilmEntry* film) {
-    // A size of 0 or less, or past the picture, is the whole picture: frames are never empty.
-    const int32_t pw = std::max<int32_t>(picturewidth, 0) + 1, ph = std::max<int32_t>(pictureheight, 0) + 1;
+    // A size of 0 or less, or past the picture, is the whole picture: frames are never empty, and no
+    // wider or taller than a coordinate reaches.
+    const int32_t pw = std::min<int32_t>(std::max<int32_t>(picturewidth, 0) + 1, INT16_MAX);
+    const int32_t ph = std::min<int32_t>(std::max<int32_t>(pictureheight, 0) + 1, INT16_MAX);
     film->framewidth = int16_t(wantwidth <= 0 || wantwidth > pw ? pw : wantwidth);
     film->frameheight = int16_t(wantheight <= 0 || wantheight > ph ? ph : wantheight);
     film->perrow = int16_t(pw / film->framewidth);

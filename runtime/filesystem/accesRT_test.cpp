@@ -405,11 +405,12 @@ TEST(Film, FrameGeometry) {
         int16_t fw, fh, perrow, last;
     } cases[] = {
         {320, 64, 32, 32, 32, 32, 10, 19},
-        {100, 20, 30, 20, 30, 20, 3, 2},     // the last 11 columns are never shown
-        {100, 20, 0, 0, 101, 21, 1, 0},      // no size: one frame of the whole picture
-        {100, 20, 500, 500, 101, 21, 1, 0},  // larger than the picture: the same
-        {100, 20, -5, -5, 101, 21, 1, 0},    // negative: the same
-        {0, 0, 0, 0, 1, 1, 1, 0},            // an empty picture still has a frame of 1 by 1
+        {100, 20, 30, 20, 30, 20, 3, 2},           // the last 11 columns are never shown
+        {100, 20, 0, 0, 101, 21, 1, 0},            // no size: one frame of the whole picture
+        {100, 20, 500, 500, 101, 21, 1, 0},        // larger than the picture: the same
+        {100, 20, -5, -5, 101, 21, 1, 0},          // negative: the same
+        {0, 0, 0, 0, 1, 1, 1, 0},                  // an empty picture still has a frame of 1 by 1
+        {32767, 32767, 0, 0, 32767, 32767, 1, 0},  // the widest picture: a frame of the widest size
     };
     for (const Case& c : cases) {
         FilmEntry e{};
