@@ -107,14 +107,18 @@ struct InterpreterOwn {
     // Handlers' variable tables kept between calls (sendRT): a handler that returns leaves its table
     // here with its parameters' cells emptied, and its next call binds into that table instead of
     // making one. A table is known by the handler's atom list and the index of its name atom.
+    // The list is a ring kept as a stack: a table returned goes on top (a full ring gives up its oldest),
+    // and a call looks from the top down, so that a recursive handler's calls, each level's tables
+    // returned before the level above calls again, take the tables of the level below in turn, as deep
+    // as the ring.
     struct SpareTable {
         Handle atoms{};
         int32_t nameindex = 0;
         Handle table{};
     };
-    static constexpr int32_t kSpareTables = 4;
+    static constexpr int32_t kSpareTables = 32;
     SpareTable sparetables[kSpareTables] = {};
-    int32_t nextspare = 0;  // the entry a full list gives up next
+    int32_t nextspare = 0;  // the entry above the top: the next table returned goes there
     // Tables something keeps past their handler's return (a script dialog writes its items' variables
     // into them later): never kept for another call.
     std::vector<Handle> heldtables;

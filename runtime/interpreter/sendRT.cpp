@@ -306,10 +306,17 @@ bool heldtable(Handle table) {
 // its count of touches.
 Handle takespare(const HierSlot* slot, int32_t nameindex, int32_t kept, const uint8_t** records,
                  uint32_t* touches) {
-    for (InterpreterOwn::SpareTable& s : interpreterown().sparetables) {
+    InterpreterOwn& own = interpreterown();
+    constexpr uint32_t kRing = InterpreterOwn::kSpareTables;
+    static_assert((kRing & (kRing - 1)) == 0, "the ring's places are counted modulo its size by a mask");
+    for (uint32_t k = 1; k <= kRing; k++) {
+        const int32_t at = int32_t((uint32_t(own.nextspare) - k) & (kRing - 1));
+        InterpreterOwn::SpareTable& s = own.sparetables[at];
         if (!(s.table == nilhandle) && s.atoms == slot->atoms && s.nameindex == nameindex) {
             const Handle t = s.table;
             s = InterpreterOwn::SpareTable{};
+            // The top taken: the one below it is the top now.
+            if (k == 1) own.nextspare = at;
             const HandleView view = HandleReadView(t);
             if (!view.live) return nilhandle;
             GetHandleSize(t);  // MemError as the count's GetHandleSize leaves it
@@ -404,17 +411,8 @@ void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, int3
     InterpreterOwn& own = interpreterown();
     const HandleView view = HandleReadView(table);
     bool keep = keepable(slot, nameindex, formals, table, bound, view, live);
-    // It goes into the first free entry of the spare list. A recursive handler may have more than one
-    // there: the calls of a level that returned wait for the next calls of the level above.
-    InterpreterOwn::SpareTable* into = nullptr;
-    if (keep) {
-        for (InterpreterOwn::SpareTable& s : own.sparetables) {
-            if (s.table == nilhandle) {
-                into = &s;
-                break;
-            }
-        }
-    }
+    // It goes on top of the spare list. A recursive handler may have more than one there: the calls of
+    // a level that returned wait for the next calls of the level above.
     // The records are read in place: emptying a cell frees only a text handle, never the table.
     const uint8_t* const records = keep ? view.data : nullptr;
     for (int32_t k = 0; keep && k <= formals; k++) {
@@ -442,12 +440,11 @@ void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, int3
     // The slots' variables, unmade in place; those never made are left as they are.
     for (int32_t i = 1 + formals; i < kept; i++)
         if (!(recordof(table, i).cell == nilhandle)) unmakevar(table, i);
-    if (!into) {
-        into = &own.sparetables[own.nextspare];
-        own.nextspare = (own.nextspare + 1) % InterpreterOwn::kSpareTables;
-        dumpvars(into->table);
-    }
-    *into = InterpreterOwn::SpareTable{slot->atoms, nameindex, table};
+    // A full ring gives up its oldest table, the one above the top.
+    InterpreterOwn::SpareTable& into = own.sparetables[own.nextspare];
+    own.nextspare = (own.nextspare + 1) & (InterpreterOwn::kSpareTables - 1);
+    if (!(into.table == nilhandle)) dumpvars(into.table);
+    into = InterpreterOwn::SpareTable{slot->atoms, nameindex, table};
 }
 
 // fredtofred of an argument's value into its parameter's cell, a number into a cell that holds no text

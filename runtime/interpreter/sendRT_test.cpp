@@ -596,6 +596,23 @@ TEST(SendRT, RecursiveCallsBindIntoTheirOwnTables) {
         EXPECT_EQ(value, tree(n, ""));
         EXPECT_EQ(mainglobals.interpreter.leveldepth, -1);
     }
+    // A recursion deeper than the tables kept at once gives the oldest up; another handler's calls
+    // between its calls keep their own.
+    kit.load("function deep n, s\r"
+             "if n = 0 then return s\r"
+             "return deep(n - 1, s & n & \",\") & other(n)\r"
+             "end deep\r"
+             "function other n\rreturn n mod 10\rend other\r");
+    for (const int n : {40, 3, 40}) {
+        SCOPED_TRACE(n);
+        std::string want, tail;
+        for (int k = n; k > 0; k--) want += std::to_string(k) + ",";
+        for (int k = 1; k <= n; k++) tail += std::to_string(k % 10);
+        std::string value;
+        EXPECT_EQ(kit.callfunction("deep(" + std::to_string(n) + ", empty)", &value), 0);
+        EXPECT_EQ(value, want + tail);
+        EXPECT_EQ(mainglobals.interpreter.leveldepth, -1);
+    }
     dropsparetables();
 }
 
