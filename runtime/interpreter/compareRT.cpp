@@ -85,7 +85,7 @@ int16_t fredisfred(fred* left, fred* right) {
 }
 
 int16_t lowcomp(int32_t op, NSDecimal* left, NSDecimal* right, int16_t* flag) {
-    const int r = nsdCompare(left, right);
+    const int r = comparedecimals(left, right);
     if (op < atom_lessthan || op > atom_greatequal) {
         *flag = 0;
         return int16_t(r);

@@ -13,10 +13,19 @@
 #pragma once
 #include "platform/foundation/NSDecimal.h"
 #include "platform/memory/MacTypes.h"
+#include "runtime/cocoabridge/nsdecimal.h"
+#include "runtime/cocoabridge/nsdecimal_short.h"
 #include "runtime/types/fred.h"
 
 #include <cstdint>
 
+// The raw compare of two decimals (-1, 0, 1), as nsdCompare answers it: two small whole numbers
+// (nsdsmallwhole) are compared as they are.
+inline int comparedecimals(NSDecimal* left, NSDecimal* right) {
+    int64_t a, b;
+    if (nsdsmallwhole(left, &a) && nsdsmallwhole(right, &b)) return (a > b) - (a < b);
+    return nsdCompare(left, right);
+}
 // 1 when equal by the equality rule, else 0.
 int16_t fredisfred(fred* left, fred* right);
 // The ordering of two decimals for the operators 1011 "<", 1012 ">", 1013 "<=", 1014 ">=": the flag

@@ -167,6 +167,36 @@ int16_t decimaloperate(int32_t op, NSDecimal* r, const NSDecimal* a, const NSDec
         return nsdAdd(r, a, b, NSRoundBankers);
     }
 }
+// x op y for "+", "-" and "*" on small whole numbers: false when the result is no small whole number.
+[[gnu::always_inline]] inline bool wholeoperate(int32_t op, int64_t x, int64_t y, int64_t* z) {
+    constexpr int64_t kLimit = int64_t(kNSDSmallWhole);
+    if (op == atom_mult) {
+        if (__builtin_mul_overflow(x, y, z)) return false;
+    } else {
+        *z = op == atom_plus ? x + y : x - y;
+    }
+    return *z<kLimit&& * z> - kLimit;
+}
+// nsdresult(0) once for each of `pairs` operators: the result text emptied when math results are on.
+// A result text already empty is only measured, as setresult measures it, without the call.
+[[gnu::always_inline]] inline void clearmathresults(int16_t pairs) {
+    for (int16_t k = 0; k < pairs; k++) {
+        if (!mainglobals.valuecore.allowmathresults) return;
+        const Handle h = mainglobals.valuecore.resulttext;
+        if (!validhandle(h)) return;
+        if (GetHandleSize(h) != 0) nsdresult(0);
+    }
+}
+// The cell of a small whole number made by `pairs` operators, as numbercell makes it of their decimal
+// result, the operators' reports made as the decimal calls make them.
+[[gnu::always_inline]] inline void wholecell(int64_t whole, int16_t pairs, fred* value) {
+    clearmathresults(pairs);
+    if (value->kind != kFredOwner || value->texthand) disposfred(value);
+    *value = fred{};
+    value->kind = kFredOwner;
+    value->type = kFredInteger;
+    nsdpacksmall(&value->number, whole < 0, whole < 0 ? 0ull - uint64_t(whole) : uint64_t(whole), 0);
+}
 // True for the operators `operate` hands to `arithmetic`: "-", "^", "*", "/", "div", "mod" and "+".
 constexpr bool isarithmetic(int32_t op) {
     return op == atom_minus || op == atom_power || op == atom_mult || op == atom_dividedby ||
@@ -177,6 +207,13 @@ int16_t arithmetic(fred* left, int32_t op, fred* right) {
     const NSDecimal *a = nullptr, *b = nullptr;
     if (int16_t err = operandnumber(left, &sa, &a)) return err;
     if (int16_t err = operandnumber(right, &sb, &b)) return err;
+    // Two small whole numbers added, subtracted or multiplied in machine integers, the result the cell
+    // and the report the decimal call makes.
+    if (int64_t x, y, z; (op == atom_plus || op == atom_minus || op == atom_mult) && nsdsmallwhole(a, &x) &&
+                         nsdsmallwhole(b, &y) && wholeoperate(op, x, y, &z)) {
+        wholecell(z, 1, left);
+        return 0;
+    }
     nsdresult(decimaloperate(op, &r, a, b));
     return numbercell(&r, left);
 }
@@ -616,30 +653,11 @@ bool compileoperand(Atom* atom, const uint8_t* script, int16_t at, CompiledRow::
 // each of those decimal operations gives exactly that whole number, written as nsdpacksmall writes it,
 // and reports no error. False when a step leaves the small whole numbers.
 [[gnu::always_inline]] inline bool wholesteps(const CompiledRow& row, int64_t* v) {
-    constexpr int64_t kLimit = int64_t(kNSDSmallWhole);
     for (int16_t k = 0; k < row.pairs; k++) {
         const CompiledRow::Step s = row.steps[k];
-        int64_t x = 0;
-        const int32_t op = row.ops[s.op];
-        if (op == atom_mult) {
-            if (__builtin_mul_overflow(v[s.left], v[s.right], &x)) return false;
-        } else {
-            x = op == atom_plus ? v[s.left] + v[s.right] : v[s.left] - v[s.right];
-        }
-        if (x >= kLimit || x <= -kLimit) return false;
-        v[s.left] = x;
+        if (!wholeoperate(row.ops[s.op], v[s.left], v[s.right], &v[s.left])) return false;
     }
     return true;
-}
-// nsdresult(0) once for each of a row's operators: the result text emptied when math results are on.
-// A result text already empty is only measured, as setresult measures it, without the call.
-[[gnu::always_inline]] inline void clearmathresults(int16_t pairs) {
-    for (int16_t k = 0; k < pairs; k++) {
-        if (!mainglobals.valuecore.allowmathresults) return;
-        const Handle h = mainglobals.valuecore.resulttext;
-        if (!validhandle(h)) return;
-        if (GetHandleSize(h) != 0) nsdresult(0);
-    }
 }
 // The cell a row of small whole numbers answers: each operator's decimal call reports no error, and the
 // result is made as numbercell makes it: a fresh integral cell.
@@ -704,7 +722,7 @@ int16_t comparerow(const Atom* op, const uint8_t* script, Handle vars, const fre
     const int32_t id = row.ops[0];
     int16_t flag = 0;
     if (id == atom_is || id == atom_aint)
-        flag = (nsdCompare(&a, &b) == 0) == (id == atom_is);
+        flag = (comparedecimals(&a, &b) == 0) == (id == atom_is);
     else
         lowcomp(id, &a, &b, &flag);
     fred cell = *first;

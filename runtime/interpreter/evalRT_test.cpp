@@ -122,6 +122,36 @@ TEST_F(Eval, ExpressionsGiveTheirValuesOrErrors) {
     EXPECT_EQ(vars.get("y"), "5") << "reading a variable leaves it as it was";
 }
 
+// Operands the operand stack holds (bracketed, so that no row is read): small whole numbers are worked
+// and ordered in machine integers, and a result or operand past them is the decimals' again, with the
+// same answers.
+TEST_F(Eval, WholeNumbersAnswerAsTheirDecimals) {
+    Vars vars;
+    const Case cases[] = {
+        {"(2) + (3)", 0, "5"},
+        {"(2) - (7)", 0, "-5"},
+        {"(-4) * (3)", 0, "-12"},
+        {"(0) * (-3)", 0, "0"},
+        {"(1.5) + (2)", 0, "3.5"},
+        {"(4611686018427387903) + (1)", 0, "4611686018427387904"},
+        {"(-4611686018427387903) - (1)", 0, "-4611686018427387904"},
+        {"(3037000500) * (3037000500)", 0, "9223372037000250000"},
+        {"(2) < (10)", 0, "true"},
+        {"(-3) > (-2)", 0, "false"},
+        {"(-1) <= (-1)", 0, "true"},
+        {"(5) = (5.0)", 0, "true"},
+        {"(5) is not (5)", 0, "false"},
+        {"(0.5) < (1)", 0, "true"},
+        {"(4611686018427387904) > (4611686018427387903)", 0, "true"},
+        {"(-4611686018427387904) < (-4611686018427387903)", 0, "true"},
+    };
+    for (const Case& c : cases) {
+        evalkit::Result r = evaluate(c.source, vars.table);
+        EXPECT_EQ(r.err, c.err) << c.source;
+        EXPECT_EQ(r.value, c.value) << c.source;
+    }
+}
+
 // & and && of texts that fit a cell's inline text together are joined there; longer joins, and joins
 // ending in a zero byte or holding a tab (which only a text handle keeps as it is), are made in a handle.
 // Either way the text is the whole of both.
