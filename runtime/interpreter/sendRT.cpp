@@ -307,30 +307,38 @@ bool heldtable(Handle table) {
 Handle takespare(const HierSlot* slot, int32_t nameindex, int32_t kept, const uint8_t** records,
                  uint32_t* touches) {
     InterpreterOwn& own = interpreterown();
-    constexpr uint32_t kRing = InterpreterOwn::kSpareTables;
-    static_assert((kRing & (kRing - 1)) == 0, "the ring's places are counted modulo its size by a mask");
-    for (uint32_t k = 1; k <= kRing; k++) {
-        const int32_t at = int32_t((uint32_t(own.nextspare) - k) & (kRing - 1));
-        InterpreterOwn::SpareTable& s = own.sparetables[at];
-        if (!(s.table == nilhandle) && s.atoms == slot->atoms && s.nameindex == nameindex) {
-            const Handle t = s.table;
-            s = InterpreterOwn::SpareTable{};
-            // The top taken: the one below it is the top now.
-            if (k == 1) own.nextspare = at;
-            const HandleView view = HandleReadView(t);
-            if (!view.live) return nilhandle;
-            GetHandleSize(t);  // MemError as the count's GetHandleSize leaves it
-            // Its count, size / record, is `kept`: compared without the division.
-            constexpr Size kRecord = Size(sizeof(VarRecord));
-            if (view.size >= Size(kept) * kRecord && view.size < Size(kept + 1) * kRecord && view.data) {
-                *records = view.data;
-                *touches = view.touches;
-                return t;
-            }
-            dumpvars(t);
-            return nilhandle;
+    constexpr uint32_t kMask = InterpreterOwn::kSpareTables - 1;
+    static_assert((InterpreterOwn::kSpareTables & kMask) == 0, "the ring's places are counted by a mask");
+    auto handlers = [&](const InterpreterOwn::SpareTable& s) {
+        return !(s.table == nilhandle) && s.atoms == slot->atoms && s.nameindex == nameindex;
+    };
+    // The top first, taken off the stack (the one below it is the top then); else the others, newest
+    // first, a hole left where one is taken.
+    const uint32_t top = (uint32_t(own.nextspare) - 1) & kMask;
+    InterpreterOwn::SpareTable* found = &own.sparetables[top];
+    if (handlers(*found)) {
+        own.nextspare = int32_t(top);
+    } else {
+        found = nullptr;
+        for (uint32_t k = 2; k <= kMask + 1 && !found; k++) {
+            InterpreterOwn::SpareTable& s = own.sparetables[(uint32_t(own.nextspare) - k) & kMask];
+            if (handlers(s)) found = &s;
         }
+        if (!found) return nilhandle;
     }
+    const Handle t = found->table;
+    *found = InterpreterOwn::SpareTable{};
+    const HandleView view = HandleReadView(t);
+    if (!view.live) return nilhandle;
+    GetHandleSize(t);  // MemError as the count's GetHandleSize leaves it
+    // Its count, size / record, is `kept`: compared without the division.
+    constexpr Size kRecord = Size(sizeof(VarRecord));
+    if (view.size >= Size(kept) * kRecord && view.size < Size(kept + 1) * kRecord && view.data) {
+        *records = view.data;
+        *touches = view.touches;
+        return t;
+    }
+    dumpvars(t);
     return nilhandle;
 }
 
