@@ -16,6 +16,9 @@ int16_t unlockscreen();
 void myEraseRect(const Rect* r);
 // The rectangle procedure of metal windows' ports: erasing paints the textured background.
 void PobjRTmetaleraserectproc(GrafVerb verb, const Rect* r);
+// The region procedure of metal windows' ports: erasing paints the textured background within the
+// region and the window's clip; other verbs, and a window without a valid port, draw as usual.
+void PobjRTmetalerasergnproc(GrafVerb verb, RgnHandle rgn);
 // Remaps the colour indexes of spots [first, end) from the old table to the current one; answers end
 // (or first when it is not below end).
 int16_t changecolor(Handle spots, int16_t first, int16_t end, CTabHandle old);
