@@ -9,6 +9,7 @@
 
 #include "editor/core/fatalMP_testkit.h"
 #include "editor/core/mainglobalsMP.h"
+#include "editor/core/messagesMP.h"
 #include "editor/shell/prefsMP.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/printMP.h"
@@ -40,6 +41,7 @@
 #include <deque>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace pellamy {
 namespace {
@@ -58,8 +60,22 @@ int16_t nokick(int32_t) {
     return 0;
 }
 void nodump() {}
-int16_t okalert(int16_t, const uint8_t*, const uint8_t*, int16_t, const uint8_t*, const uint8_t*) {
+// The texts of the alerts shown, each answered with its first button.
+std::vector<std::string>& alerted() {
+    static std::vector<std::string> texts;
+    return texts;
+}
+int16_t okalert(int16_t, const uint8_t* text, const uint8_t*, int16_t, const uint8_t*, const uint8_t*) {
+    alerted().push_back(romantext(text));
     return 1;
+}
+int32_t scarce() {
+    return kProjectRoomBytes - 1;
+}
+// Message `item` of the editor's errors as its alert shows it: the part before the first return.
+std::string errortext(int16_t item) {
+    const std::string t = editortext(kEditorErrors, item);
+    return t.substr(0, t.find('\r'));
 }
 
 // The project browser as the browsers will give it: a window a project, listed with the project.
@@ -124,6 +140,7 @@ struct EditorFiles : ::testing::Test {
         mainglobals.hooks.store = EditorStoreHooks{firstbutton, noinit, nokick, nodump, plenty, plenty};
         mainglobals.hooks.windows.runlist = browser;
         mainglobals.hooks.core.alert = okalert;
+        alerted().clear();
         ASSERT_EQ(pellamy::createstar(folder.vrefnum, folder.dirid, PName("work")), 0);
         ASSERT_EQ(pellamy::openstar(folder.vrefnum, folder.dirid, PName("work"), &work), 0);
         work.store.nojournal = 1;
@@ -208,12 +225,17 @@ TEST_F(EditorFiles, NewProjectsAreNumberedAndGetTheirInitialRecords) {
     }
 }
 
-TEST_F(EditorFiles, TheTwentyFirstProjectIsRefused) {
+TEST_F(EditorFiles, TheTwentyFirstProjectAndOneWithoutRoomAreRefused) {
     shell.opencount = kMaxProjectsOpen;
     newfile();
     EXPECT_EQ(first(), 0u);
     EXPECT_EQ(shell.untitledcount, 0);
     shell.opencount = 0;
+    mainglobals.hooks.store.availmem = scarce;  // below the room a project needs, purged or not
+    newfile();
+    EXPECT_EQ(first(), 0u);
+    EXPECT_EQ(alerted(), (std::vector<std::string>{errortext(kMsgTooManyProjects), errortext(kMsgNoRoom)}));
+    EXPECT_FALSE(alerted()[0].empty());
 }
 
 TEST_F(EditorFiles, SaveAnUntitledProjectThenReopenIt) {
@@ -481,6 +503,7 @@ TEST_F(EditorFiles, TheSharedProjectIsShownOnceAndStaysOpen) {
     EXPECT_EQ(project(), &shared);
     EXPECT_EQ(shell.sharedshown, 1);
     EXPECT_EQ(lowopen(folder.vrefnum, folder.dirid, PName("Shared.tv45")), 1) << "shown already";
+    EXPECT_EQ(alerted(), std::vector<std::string>{errortext(kMsgSharedShown)});
     EXPECT_EQ(shell.windcount, 1);
     EXPECT_EQ(lowclose(&shared), 0);
     EXPECT_EQ(shell.sharedshown, 0);
