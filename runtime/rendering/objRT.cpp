@@ -180,24 +180,37 @@ void PobjRTmetaleraserectproc(GrafVerb verb, const Rect* r) {
     themerect(currport(), *r, window, ws.IsWindowHilited(window));
 }
 
-void PobjRTmetalerasergnproc(GrafVerb verb, RgnHandle rgn) {
-    if (verb != kQDGrafVerbErase) {
-        StdRgn(verb, rgn);
-        return;
-    }
+namespace {
+
+// Paints the window's background into the target over the region within the window's clip; the
+// standard erase when the window has no valid port.
+void metalregion(CGrafPtr target, RgnHandle rgn, WindowRef window) {
     WindowSeam& ws = windowseam();
-    WindowRef window = ws.currentcardwindow();
     CGrafPtr wport = ws.GetWindowPort(window);
     if (!IsValidPort(wport)) {
         StdRgn(kQDGrafVerbErase, rgn);
         return;
     }
-    // The erased area is the region within the metal window's clip.
     RgnHandle area = NewRgn();
     GetPortClipRegion(wport, area);
     SectRgn(area, rgn, area);
-    themearea(currport(), window, ws.IsWindowHilited(window), [&](CGContextRef c) { addregion(c, area); });
+    themearea(target ? target : wport, window, ws.IsWindowHilited(window),
+              [&](CGContextRef c) { addregion(c, area); });
     DisposeRgn(area);
+}
+
+}  // namespace
+
+void PobjRTmetalerasergnproc(GrafVerb verb, RgnHandle rgn) {
+    if (verb != kQDGrafVerbErase) {
+        StdRgn(verb, rgn);
+        return;
+    }
+    metalregion(currport(), rgn, windowseam().currentcardwindow());
+}
+
+void myMetalEraseRgn(RgnHandle rgn, WindowRef window) {
+    metalregion(0, rgn, window);
 }
 
 int16_t changecolor(Handle spots, int16_t first, int16_t end, CTabHandle old) {

@@ -230,7 +230,14 @@ TEST(Metal, RegionErasePaintsWithinTheRegionAndTheWindowsClip) {
     PaintRgn(l);
     EXPECT_EQ(GetCPixelValue(30, 25), 0u);
     EXPECT_EQ(GetCPixelValue(8, 32), 0u);  // other verbs are not held to the window's clip
-    s.port = 0;                            // no metal window: the standard erase
+    // For an explicit window the region is painted in that window's own port.
+    myMetalEraseRgn(l, 0x77);
+    SetPort(window);
+    EXPECT_NE(GetCPixelValue(30, 25), 0xFFFFFFu);
+    EXPECT_EQ(GetCPixelValue(30, 15), 0xFFFFFFu);
+    EXPECT_EQ(GetCPixelValue(8, 32), 0xFFFFFFu);
+    SetPort(buffer);
+    s.port = 0;  // no metal window: the standard erase
     EraseRgn(l);
     EXPECT_EQ(GetCPixelValue(30, 25), 0xFFFFFFu);
     SetPortGrafProcs(buffer, nullptr);
