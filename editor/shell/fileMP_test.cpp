@@ -690,6 +690,32 @@ TEST_F(EditorHandOff, TheRelaunchHandsTheFirstProjectToTheNextEditor) {
     // The front window is no card layout editor: no window or card.
     EXPECT_EQ(number("tranwind", mine), -1);
     EXPECT_EQ(number("trancard", mine), -1);
+    // A layout window in front tells them, when its card is found.
+    const Rect r{40, 40, 240, 340};
+    DeskEntry layout;
+    layout.kind = kLayoutEditor;
+    layout.window = CreateNewWindow(kDocumentWindowClass, 0, -1, &r);
+    layout.project = project();
+    ShowWindow(layout.window);
+    BringToFront(layout.window);
+    ASSERT_EQ(addwind(&layout), 0);
+    ASSERT_EQ(FrontWindow(), layout.window);
+    mainglobals.hooks.shell.editedcard = [](WindowRef, int32_t* w, int32_t* c) {
+        *w = 1, *c = 0;  // the card not found
+        return int16_t(1);
+    };
+    writerelaunchkeys();
+    EXPECT_EQ(number("tranwind", mine), -1);
+    mainglobals.hooks.shell.editedcard = [](WindowRef, int32_t* w, int32_t* c) {
+        *w = 3, *c = 5;
+        return int16_t(0);
+    };
+    writerelaunchkeys();
+    EXPECT_EQ(number("tranwind", mine), 3);
+    EXPECT_EQ(number("trancard", mine), 5);
+    EXPECT_EQ(data("tranfile", mine), folder.file("Again.tv45"));
+    dumpwind(layout.window);
+    DisposeWindow(layout.window);
 }
 
 TEST_F(EditorHandOff, AlertButtonsStandInTheOrderGiven) {
