@@ -274,6 +274,21 @@ TEST_F(EditorFiles, SaveAnUntitledProjectThenReopenIt) {
     EXPECT_EQ(shell.windcount, 1);
 }
 
+TEST_F(EditorFiles, SavingWithoutTheMemoryForItRefusesAndKeepsTheChanges) {
+    saved("Short.tv45");
+    change(project(), 13);
+    const std::string path = folder.file("Short.tv45");
+    const int64_t before = filesize(path);
+    mainglobals.hooks.store.availmem = [] { return kSaveMemoryBase - 1; };
+    EXPECT_EQ(savefile(first()), 1);
+    EXPECT_EQ(alerted(), std::vector<std::string>{errortext(kMsgNoSaveMemory)});
+    EXPECT_TRUE(project()->changed);
+    EXPECT_EQ(filesize(path), before);
+    mainglobals.hooks.store.availmem = plenty;
+    EXPECT_EQ(savefile(first()), 0);
+    EXPECT_FALSE(project()->changed);
+}
+
 TEST_F(EditorFiles, CloseAsksAboutChangesAndFollowsTheAnswer) {
     saved("Asked.tv45");
     change(project(), 11);
