@@ -18,6 +18,7 @@
 #include "editor/shell/saveMP.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/store/cacheMP.h"
+#include "editor/store/passwordMP.h"
 #include "platform/cf/CFObjects.h"
 #include "platform/cf/CFPreferences.h"
 #include "platform/files/Files.h"
@@ -287,6 +288,23 @@ TEST_F(EditorFiles, SavingWithoutTheMemoryForItRefusesAndKeepsTheChanges) {
     mainglobals.hooks.store.availmem = plenty;
     EXPECT_EQ(savefile(first()), 0);
     EXPECT_FALSE(project()->changed);
+}
+
+TEST_F(EditorFiles, AWrongPasswordKeepsTheProjectClosed) {
+    saved("Locked.tv45");
+    Handle head;
+    ASSERT_EQ(getvir(project(), 0, &head), 0);
+    const uint32_t key = passwordkey("secret");
+    std::memcpy(HandlePtr(head) + kPasswordKeyAt, &key, 4);
+    ASSERT_EQ(changevir(project(), 0), 0);
+    ASSERT_EQ(putvir(project(), 0), 0);
+    ASSERT_EQ(savefile(first()), 0);
+    ASSERT_EQ(lowclose(project()), 0);
+    mainglobals.hooks.store.askpassword = [](std::string*) { return int16_t(2); };  // Cancel
+    EXPECT_EQ(lowopen(folder.vrefnum, folder.dirid, PName("Locked.tv45")), 1);
+    EXPECT_EQ(shell.opencount, 0);
+    EXPECT_EQ(first(), 0u);
+    EXPECT_EQ(alerted(), std::vector<std::string>{errortext(kMsgNoPassword)});
 }
 
 TEST_F(EditorFiles, CloseAsksAboutChangesAndFollowsTheAnswer) {
