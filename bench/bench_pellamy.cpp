@@ -2,8 +2,9 @@
 // global record through the start-up table to the splash window, the editor's first window (the goal:
 // well under a second). Then the built editor on an Xvfb display of its own (skipped when Xvfb or
 // xdotool is not installed): the time from launch until its splash window is on the display, and the
-// CPU time it uses over 5 seconds at rest in its main loop once the splash has gone (the goal: near 0;
-// the counter `cpu_percent` is the CPU time over the wall time).
+// CPU time it uses over 5 seconds at rest in its main loop once the splash has gone, without a project
+// and with one open in its project browser (the goal: near 0; the counter `cpu_percent` is the CPU time
+// over the wall time).
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/startMP.h"
 #include "editor/pellamy/startupMP.h"
@@ -117,11 +118,22 @@ void BM_EditorLaunchToSplashOnDisplay(benchmark::State& state) {
 }
 BENCHMARK(BM_EditorLaunchToSplashOnDisplay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_IdleEditorOnDisplay(benchmark::State& state) {
+// The CPU time of the editor at rest, started with the arguments, once the window of that title shows.
+void idle(benchmark::State& state, std::vector<std::string> args, const std::string& title) {
     if (!tools(state)) return;
     Display display;
-    const pid_t editor = spawn({TV_PELLAMY_PATH});
+    const pid_t editor = spawn(std::move(args));
     std::this_thread::sleep_for(std::chrono::seconds(3));  // start-up and the splash's time
+    const std::string search = "xdotool search --onlyvisible --name '^" + title + "$' >/dev/null 2>&1";
+    bool shown = false;
+    for (int i = 0; i < 100 && !(shown = std::system(search.c_str()) == 0); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!shown) {
+        stop(editor);
+        state.SkipWithError("the editor's window did not appear");
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // the window drawn
     for (auto _ : state) {
         const double cpu0 = processcpu(editor);
         std::this_thread::sleep_for(std::chrono::seconds(5));
@@ -129,7 +141,17 @@ void BM_IdleEditorOnDisplay(benchmark::State& state) {
     }
     stop(editor);
 }
+
+void BM_IdleEditorOnDisplay(benchmark::State& state) {
+    idle(state, {TV_PELLAMY_PATH}, "Pellamy");
+}
 BENCHMARK(BM_IdleEditorOnDisplay)->Iterations(1)->Unit(benchmark::kSecond);
+
+// With a project open: its project browser in front.
+void BM_IdleEditorWithProjectOnDisplay(benchmark::State& state) {
+    idle(state, {TV_PELLAMY_PATH, TV_PELLAMY_PROJECT}, "Project \"PellamyIdle.tv\"");
+}
+BENCHMARK(BM_IdleEditorWithProjectOnDisplay)->Iterations(1)->Unit(benchmark::kSecond);
 #endif
 
 }  // namespace

@@ -244,14 +244,10 @@ bool backhit(BrowserDialog* d, int16_t item) {
     }
 }
 
-// Digits, and the keys that edit and move, go into the size items.
-bool numberkey(uint8_t c) {
-    return (c >= '0' && c <= '9') || c == 8 || c == 9 || c == 127 || (c >= 28 && c <= 31) || c == 13 ||
-           c == 3 || c == 27;
-}
-
+// The size items take the number keys; Return, Enter and Escape end the dialog as in any other item.
 int16_t backfilter(BrowserDialog* d, uint8_t c, bool command, int16_t*) {
-    if (!command && (d->model.focus == kBackHeight || d->model.focus == kBackWidth) && !numberkey(c))
+    if (!command && (d->model.focus == kBackHeight || d->model.focus == kBackWidth) && !keyabort(c) &&
+        c != kInfoEscape && !keynumber(c, false))
         return kKeySwallow;
     return kKeyPass;
 }

@@ -4,6 +4,7 @@
 
 #include "editor/browsers/cardMP_commands.h"
 #include "editor/browsers/cardMP_list.h"
+#include "editor/browsers/pagedMP.h"
 #include "editor/browsers/projMP_open.h"
 #include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
@@ -258,6 +259,30 @@ bool loadcardcopy(WindowRef window) {
     c.selflags = Handle{r.selflags};
     c.scrollbar = r.scrollbar;
     return true;
+}
+
+int16_t editedcard(WindowRef layout, int32_t* windnumber, int32_t* cardnumber) {
+    *windnumber = *cardnumber = 0;
+    DeskEntry l, b;
+    if (!getwind(layout, &l) || l.kind != kLayoutEditor || !ishandlevalid(l.privatedata) ||
+        GetHandleSize(l.privatedata) < Size(kLayoutCardIdOffset + 4))
+        return 1;
+    const int32_t windrecord = peek32(HandlePtr(l.privatedata), kLayoutWindowIdOffset);
+    const int32_t cardrecord = peek32(HandlePtr(l.privatedata), kLayoutCardIdOffset);
+    const WindowRef cards = haswind(kCardBrowser, l.project, windrecord, 0, 0);
+    if (!cards || !getwind(cards, &b) || GetHandleSize(b.privatedata) != Size(sizeof(CardBrowserRecord)))
+        return 1;
+    CardBrowserRecord r;
+    std::memcpy(&r, HandlePtr(b.privatedata), sizeof r);
+    const PagedList list = pagelist(l.project, Handle{r.wind}, r.windrecord, "editedcard");
+    CardListEntry e;
+    for (int32_t row = 0; getrow(list, row, &e) == 0; row++)
+        if (e.cardrecord == cardrecord) {
+            *windnumber = r.windnumber;
+            *cardnumber = row + 1;
+            return 0;
+        }
+    return 1;
 }
 
 void storecardcopy() {

@@ -105,6 +105,10 @@ void revealrow(int32_t q);
 void closeeditors();
 // Loads and stores the working copy of a listed card browser: true when the window is one.
 bool loadcardcopy(WindowRef window);
+// The number of the window and the position of the card (both from 1) of the card the layout window
+// edits, read from the card browser that shows that window (its working copy is left alone): 0 with
+// both, 1 with both 0 when the window is no layout window or no browser lists its card.
+int16_t editedcard(WindowRef layout, int32_t* windnumber, int32_t* cardnumber);
 void storecardcopy();
 
 // The card at position p in the layout editor, mode 0 the card, 1 its background: the editor's result

@@ -280,6 +280,39 @@ TEST_F(CardWindow, RenamingABackgroundRetitlesTheLayoutWindowsOnIt) {
     }
 }
 
+// A layout window's card is found in the browser of its window: the window's number and the card's
+// row from 1; a card the list does not hold, or a window that is no layout window, answers 1.
+TEST_F(CardWindow, TheEditedCardIsNumberedAsItsBrowserListsIt) {
+    ASSERT_TRUE(open(kWindA, 2));
+    load();
+    CardListEntry e{};
+    ASSERT_EQ(getword(2, &e), 0);
+    const Rect r{40, 40, 240, 340};
+    LayoutEditorData d;
+    d.windrecord = kWindA;
+    d.cardid = e.cardrecord;
+    DeskEntry layout;
+    layout.kind = kLayoutEditor;
+    layout.window = CreateNewWindow(kDocumentWindowClass, 0, -1, &r);
+    layout.project = project.get();
+    layout.privatedata = NewHandle(sizeof d);
+    std::memcpy(HandlePtr(layout.privatedata), static_cast<const void*>(&d), sizeof d);
+    ASSERT_EQ(addwind(&layout), 0);
+    int32_t wind = -1, cardnumber = -1;
+    EXPECT_EQ(editedcard(layout.window, &wind, &cardnumber), 0);
+    EXPECT_EQ(wind, 2);
+    EXPECT_EQ(cardnumber, 3);
+    d.cardid = e.cardrecord + 1000;
+    std::memcpy(HandlePtr(layout.privatedata), static_cast<const void*>(&d), sizeof d);
+    EXPECT_EQ(editedcard(layout.window, &wind, &cardnumber), 1);
+    EXPECT_EQ(wind, 0);
+    EXPECT_EQ(cardnumber, 0);
+    EXPECT_EQ(editedcard(window, &wind, &cardnumber), 1);  // the card browser itself
+    dumpwind(layout.window);
+    DisposeWindow(layout.window);
+    DisposeHandle(layout.privatedata);
+}
+
 TEST_F(CardWindow, TheCardDialogRenamesAndCancelKeepsButMarks) {
     ASSERT_TRUE(open(kWindA, 1));
     load();

@@ -42,12 +42,6 @@ constexpr int32_t kDefaultCardFont = 3;
 constexpr int16_t kDefaultCardSize = 12;
 constexpr int16_t kDefaultCompressionItem = 2;
 
-std::string listtext(int16_t list, int16_t item) {
-    Str255 s;
-    editorstring(list, item, s);
-    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
-}
-
 int32_t clamp(int32_t v, int32_t lo, int32_t hi) {
     return std::max(lo, std::min(hi, v));
 }
@@ -214,7 +208,7 @@ void dlogprefs() {
     int32_t cardfont = p.cardfont, scriptfont = core.scriptfont, clut = p.defaultclut;
     int16_t cardsize = p.cardtextsize, scriptsize = core.scripttextsize;
     DialogItem* popup = infoitem(&d, kPrefCompression);
-    for (int16_t k = 1; k <= 7; k++) popup->lines.push_back(listtext(kCompressionNames, k));
+    for (int16_t k = 1; k <= 7; k++) popup->lines.push_back(editortext(kCompressionNames, k));
     popup->maximum = 7;
     popup->value = compressiontypetopopup(p.picturecompression);
     setinfotext(&d, kPrefCardHeight, std::to_string(p.cardheight), true);

@@ -190,9 +190,7 @@ int16_t askfind(int16_t dialog, int16_t first, int16_t last, int16_t labels, int
     }
     AskDialog ask;
     ask.title = title;
-    Str255 label;
-    editorstring(kFindLabels, int16_t(labels + *radio - first), label);
-    ask.prompt = utf8(label);
+    ask.prompt = editortext(kFindLabels, int16_t(labels + *radio - first));
     ask.answer = utf8(text);
     std::string typed;
     if (RunAskDialog(ask, &typed) != kDialogItemDefault) return 0;

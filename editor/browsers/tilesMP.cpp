@@ -30,11 +30,6 @@ bool inside(Point p, const Rect& r) {
     return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom;
 }
 
-bool numberkey(uint8_t c) {
-    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == kInfoBackspace || c == kInfoTab ||
-           c == kInfoReturn;
-}
-
 }  // namespace
 
 int16_t wdstyle2tilenum(int16_t style) {
@@ -99,9 +94,9 @@ bool filtertile(void*, InfoDialog* d, const InfoDialogEvent& e, int16_t* item) {
     if (e.kind == InfoDialogEvent::key) {
         if (e.character == kInfoEscape || e.command) return false;  // the standard editing keys
         if (d->model.focus >= kNumberItemsFirst && d->model.focus <= kNumberItemsLast &&
-            !numberkey(e.character))
-            return true;  // swallowed
-        if (e.character == kInfoReturn || e.character == kInfoEnter) {
+            !keynumber(e.character, false))
+            return true;  // swallowed, after a beep
+        if (keyabort(e.character)) {
             *item = kInfoOK;
             return true;
         }

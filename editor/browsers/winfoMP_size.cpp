@@ -9,7 +9,6 @@
 #include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/messagesMP.h"
-#include "editor/core/utilMP_system.h"
 #include "editor/store/cacheMP.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/Regions.h"
@@ -136,24 +135,17 @@ void typedfield(SizeDialog* z, int16_t field) {
     }
 }
 
-bool numberkey(uint8_t c) {
-    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == kInfoBackspace || c == kInfoTab ||
-           c == kInfoReturn;
-}
-
 }  // namespace
 
 bool sizefiltertile(void* context, InfoDialog*, const InfoDialogEvent& e, int16_t* item) {
     SizeDialog* z = static_cast<SizeDialog*>(context);
     if (e.kind == InfoDialogEvent::key) {
         if (e.character == kInfoEscape || e.command) return false;
-        if (e.character == kInfoReturn || e.character == kInfoEnter) {
+        if (keyabort(e.character)) {
             *item = kInfoOK;
             return true;
         }
-        if (numberkey(e.character)) return false;
-        PYBeep(1);
-        return true;
+        return !keynumber(e.character, false);  // a refused key beeps and is swallowed
     }
     if (!previewclick(&z->s, Point{e.v, e.h}, Point{e.upv, e.uph})) return false;
     reindex(z, 1);

@@ -4,6 +4,7 @@
 #include "editor/shell/dialogMP_items_testkit.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/pellamy/startupMP.h"
+#include "platform/toolbox/Feedback.h"
 #include "runtime/types/layouts.h"
 #include "testing/state/keepstate.h"
 
@@ -55,6 +56,14 @@ TEST_F(WindowSize, TypedSizesFindTheirPresetAndAZeroWidthIsIgnored) {
     EXPECT_NE(said.find("16 control 90,70,106,160 value 1"), std::string::npos);
     EXPECT_NE(said.find("16 control 90,70,106,160 value 4"), std::string::npos);
     EXPECT_EQ(rect(), (std::vector<int16_t>{60, 7, 60, 427}));  // left 7, height 0, width kept
+}
+
+TEST_F(WindowSize, ANumberFieldRefusesOtherKeysWithABeep) {
+    DialogLines lines("tab\ntab\ntype 4x2.\n1\n");
+    const uint32_t before = BeepCount();
+    windowinfosize(fixed, 0);
+    EXPECT_EQ(BeepCount() - before, 2u);
+    EXPECT_EQ(rect(), (std::vector<int16_t>{60, 100, 360, 142}));
 }
 
 TEST_F(WindowSize, AClickOnTheMonitorCentresAWindowOutsideIt) {

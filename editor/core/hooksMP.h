@@ -200,8 +200,16 @@ struct ProjectBrowserHooks {
 };
 
 // ---- shell: what its menus open in the browsers ----
+// Where the card a layout window edits stands: none known.
+inline int16_t noeditedcard(WindowRef, int32_t* windnumber, int32_t* cardnumber) {
+    *windnumber = *cardnumber = 0;
+    return 1;
+}
 struct EditorShellHooks {
     void (*dlogprefs)() = nullptr;  // the preferences dialog: the application menu's Preferences
+    // The number of the window (in its project) and of the card (in that window), both from 1, of the
+    // card the layout window edits, as its card browser lists them: 0 with both, else 1 with both 0.
+    int16_t (*editedcard)(WindowRef layout, int32_t* windnumber, int32_t* cardnumber) = noeditedcard;
 };
 
 // ---- layout: the object rectangle dialog, which the layout window's size command runs on one object

@@ -385,7 +385,7 @@ const StartupInstall kStartupInstalls[] = {
     // The shell's menus: the preferences dialog.
     {"shellhooks", "browsers",
      [] {
-         mainglobals.hooks.shell = EditorShellHooks{.dlogprefs = dlogprefs};
+         mainglobals.hooks.shell = EditorShellHooks{.dlogprefs = dlogprefs, .editedcard = editedcard};
          return int16_t(0);
      }},
     // The shell's main loop: the private clipboards of the libraries above it.

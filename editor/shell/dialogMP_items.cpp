@@ -1,6 +1,8 @@
 // The modal item dialogs of the info and preferences dialogs (see dialogMP_items.h).
 #include "editor/shell/dialogMP_items.h"
 
+#include "editor/core/utilMP_system.h"
+
 #include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/quickdraw/QDText.h"
@@ -25,6 +27,7 @@ namespace {
 constexpr ResType kDialogType = 0x444C4F47;  // 'DLOG'
 constexpr ResType kItemsType = 0x4449544C;   // 'DITL'
 constexpr uint8_t kPeriod = '.';
+constexpr int16_t kRefusedKeyBeep = 5;  // the beep's length for a key a number item refuses
 constexpr size_t kMaxDialogText = 255;
 // A pop-up as a display draws it: its corners, its text's size and its inset.
 constexpr int16_t kPopupCorner = 6, kPopupTextSize = 11, kPopupInset = 4;
@@ -512,6 +515,18 @@ void showinfo(InfoDialog* d, int16_t n, bool shown) {
         ShowDialogItem(it);
     else
         HideDialogItem(it);
+}
+
+bool keyabort(uint8_t c) {
+    return c == kInfoReturn || c == kInfoEnter;
+}
+
+bool keynumber(uint8_t c, bool point) {
+    if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == kInfoBackspace || c == kInfoTab ||
+        c == kInfoReturn || (point && c == '.'))
+        return true;
+    PYBeep(kRefusedKeyBeep);
+    return false;
 }
 
 void doradio(InfoDialog* d, int16_t first, int16_t last, int16_t item) {

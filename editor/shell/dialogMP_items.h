@@ -90,6 +90,11 @@ void dullitems(InfoDialog* dialog, int16_t first, int16_t last);
 void asianizebtn(InfoDialog* dialog, int16_t n);
 // Hides or shows an item.
 void showinfo(InfoDialog* dialog, int16_t n, bool shown);
+// The keys that confirm a dialog: Return or Enter.
+bool keyabort(uint8_t character);
+// A key a number item takes: a digit, plus, minus, backspace, tab or Return, and the point when
+// `point` is set. Any other key beeps (PYBeep 5) and answers false, for the filter to swallow it.
+bool keynumber(uint8_t character, bool point);
 // Turns radio first..last off and `item` on (doradio); the position of the first radio on, from 0
 // (getradio), -1 when none is.
 void doradio(InfoDialog* dialog, int16_t first, int16_t last, int16_t item);

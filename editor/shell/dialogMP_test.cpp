@@ -7,6 +7,7 @@
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/messagesMP.h"
 #include "editor/pellamy/startupMP.h"
+#include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/Menus.h"
 #include "testing/state/keepstate.h"
 
@@ -155,6 +156,26 @@ TEST(EditorDialogKeys, EnterEscapeAndPaste) {
         EXPECT_EQ(dialogedit(c.key, c.textitem, &item), c.ends) << c.key;
         EXPECT_EQ(item, c.item) << c.key;
     }
+}
+
+// The number items' keys: the refused ones beep, the accepted ones don't; the point only when allowed.
+TEST(EditorDialogKeys, NumberKeysAndTheConfirmingKeys) {
+    const struct {
+        uint8_t key;
+        bool point, taken;
+    } cases[] = {
+        {'0', false, true},  {'9', false, true}, {'+', false, true},  {'-', false, true},
+        {8, false, true},    {9, false, true},   {13, false, true},   {'.', true, true},
+        {'.', false, false}, {3, false, false},  {'a', true, false},  {'/', false, false},
+        {':', false, false}, {27, false, false}, {127, false, false},
+    };
+    for (const auto& c : cases) {
+        const uint32_t before = BeepCount();
+        EXPECT_EQ(keynumber(c.key, c.point), c.taken) << int(c.key);
+        EXPECT_EQ(BeepCount() - before, c.taken ? 0u : 1u) << int(c.key);
+    }
+    for (const uint8_t yes : {uint8_t(13), uint8_t(3)}) EXPECT_TRUE(keyabort(yes));
+    for (const uint8_t no : {uint8_t(10), uint8_t(27), uint8_t(' ')}) EXPECT_FALSE(keyabort(no));
 }
 
 // A filter that counts the updates it is given.

@@ -9,6 +9,7 @@
 
 #include "editor/core/fatalMP_testkit.h"
 #include "editor/core/mainglobalsMP.h"
+#include "editor/core/messagesMP.h"
 #include "editor/shell/prefsMP.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/printMP.h"
@@ -17,6 +18,7 @@
 #include "editor/shell/saveMP.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/store/cacheMP.h"
+#include "editor/store/passwordMP.h"
 #include "platform/cf/CFObjects.h"
 #include "platform/cf/CFPreferences.h"
 #include "platform/files/Files.h"
@@ -40,6 +42,7 @@
 #include <deque>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace pellamy {
 namespace {
@@ -58,8 +61,22 @@ int16_t nokick(int32_t) {
     return 0;
 }
 void nodump() {}
-int16_t okalert(int16_t, const uint8_t*, const uint8_t*, int16_t, const uint8_t*, const uint8_t*) {
+// The texts of the alerts shown, each answered with its first button.
+std::vector<std::string>& alerted() {
+    static std::vector<std::string> texts;
+    return texts;
+}
+int16_t okalert(int16_t, const uint8_t* text, const uint8_t*, int16_t, const uint8_t*, const uint8_t*) {
+    alerted().push_back(romantext(text));
     return 1;
+}
+int32_t scarce() {
+    return kProjectRoomBytes - 1;
+}
+// Message `item` of the editor's errors as its alert shows it: the part before the first return.
+std::string errortext(int16_t item) {
+    const std::string t = editortext(kEditorErrors, item);
+    return t.substr(0, t.find('\r'));
 }
 
 // The project browser as the browsers will give it: a window a project, listed with the project.
@@ -124,6 +141,7 @@ struct EditorFiles : ::testing::Test {
         mainglobals.hooks.store = EditorStoreHooks{firstbutton, noinit, nokick, nodump, plenty, plenty};
         mainglobals.hooks.windows.runlist = browser;
         mainglobals.hooks.core.alert = okalert;
+        alerted().clear();
         ASSERT_EQ(pellamy::createstar(folder.vrefnum, folder.dirid, PName("work")), 0);
         ASSERT_EQ(pellamy::openstar(folder.vrefnum, folder.dirid, PName("work"), &work), 0);
         work.store.nojournal = 1;
@@ -208,12 +226,17 @@ TEST_F(EditorFiles, NewProjectsAreNumberedAndGetTheirInitialRecords) {
     }
 }
 
-TEST_F(EditorFiles, TheTwentyFirstProjectIsRefused) {
+TEST_F(EditorFiles, TheTwentyFirstProjectAndOneWithoutRoomAreRefused) {
     shell.opencount = kMaxProjectsOpen;
     newfile();
     EXPECT_EQ(first(), 0u);
     EXPECT_EQ(shell.untitledcount, 0);
     shell.opencount = 0;
+    mainglobals.hooks.store.availmem = scarce;  // below the room a project needs, purged or not
+    newfile();
+    EXPECT_EQ(first(), 0u);
+    EXPECT_EQ(alerted(), (std::vector<std::string>{errortext(kMsgTooManyProjects), errortext(kMsgNoRoom)}));
+    EXPECT_FALSE(alerted()[0].empty());
 }
 
 TEST_F(EditorFiles, SaveAnUntitledProjectThenReopenIt) {
@@ -250,6 +273,38 @@ TEST_F(EditorFiles, SaveAnUntitledProjectThenReopenIt) {
     ASSERT_EQ(lowopen(folder.vrefnum, folder.dirid, PName("Kept.tv45")), 0);
     EXPECT_EQ(shell.opencount, 1);
     EXPECT_EQ(shell.windcount, 1);
+}
+
+TEST_F(EditorFiles, SavingWithoutTheMemoryForItRefusesAndKeepsTheChanges) {
+    saved("Short.tv45");
+    change(project(), 13);
+    const std::string path = folder.file("Short.tv45");
+    const int64_t before = filesize(path);
+    mainglobals.hooks.store.availmem = [] { return kSaveMemoryBase - 1; };
+    EXPECT_EQ(savefile(first()), 1);
+    EXPECT_EQ(alerted(), std::vector<std::string>{errortext(kMsgNoSaveMemory)});
+    EXPECT_TRUE(project()->changed);
+    EXPECT_EQ(filesize(path), before);
+    mainglobals.hooks.store.availmem = plenty;
+    EXPECT_EQ(savefile(first()), 0);
+    EXPECT_FALSE(project()->changed);
+}
+
+TEST_F(EditorFiles, AWrongPasswordKeepsTheProjectClosed) {
+    saved("Locked.tv45");
+    Handle head;
+    ASSERT_EQ(getvir(project(), 0, &head), 0);
+    const uint32_t key = passwordkey("secret");
+    std::memcpy(HandlePtr(head) + kPasswordKeyAt, &key, 4);
+    ASSERT_EQ(changevir(project(), 0), 0);
+    ASSERT_EQ(putvir(project(), 0), 0);
+    ASSERT_EQ(savefile(first()), 0);
+    ASSERT_EQ(lowclose(project()), 0);
+    mainglobals.hooks.store.askpassword = [](std::string*) { return int16_t(2); };  // Cancel
+    EXPECT_EQ(lowopen(folder.vrefnum, folder.dirid, PName("Locked.tv45")), 1);
+    EXPECT_EQ(shell.opencount, 0);
+    EXPECT_EQ(first(), 0u);
+    EXPECT_EQ(alerted(), std::vector<std::string>{errortext(kMsgNoPassword)});
 }
 
 TEST_F(EditorFiles, CloseAsksAboutChangesAndFollowsTheAnswer) {
@@ -481,6 +536,7 @@ TEST_F(EditorFiles, TheSharedProjectIsShownOnceAndStaysOpen) {
     EXPECT_EQ(project(), &shared);
     EXPECT_EQ(shell.sharedshown, 1);
     EXPECT_EQ(lowopen(folder.vrefnum, folder.dirid, PName("Shared.tv45")), 1) << "shown already";
+    EXPECT_EQ(alerted(), std::vector<std::string>{errortext(kMsgSharedShown)});
     EXPECT_EQ(shell.windcount, 1);
     EXPECT_EQ(lowclose(&shared), 0);
     EXPECT_EQ(shell.sharedshown, 0);
@@ -667,6 +723,32 @@ TEST_F(EditorHandOff, TheRelaunchHandsTheFirstProjectToTheNextEditor) {
     // The front window is no card layout editor: no window or card.
     EXPECT_EQ(number("tranwind", mine), -1);
     EXPECT_EQ(number("trancard", mine), -1);
+    // A layout window in front tells them, when its card is found.
+    const Rect r{40, 40, 240, 340};
+    DeskEntry layout;
+    layout.kind = kLayoutEditor;
+    layout.window = CreateNewWindow(kDocumentWindowClass, 0, -1, &r);
+    layout.project = project();
+    ShowWindow(layout.window);
+    BringToFront(layout.window);
+    ASSERT_EQ(addwind(&layout), 0);
+    ASSERT_EQ(FrontWindow(), layout.window);
+    mainglobals.hooks.shell.editedcard = [](WindowRef, int32_t* w, int32_t* c) {
+        *w = 1, *c = 0;  // the card not found
+        return int16_t(1);
+    };
+    writerelaunchkeys();
+    EXPECT_EQ(number("tranwind", mine), -1);
+    mainglobals.hooks.shell.editedcard = [](WindowRef, int32_t* w, int32_t* c) {
+        *w = 3, *c = 5;
+        return int16_t(0);
+    };
+    writerelaunchkeys();
+    EXPECT_EQ(number("tranwind", mine), 3);
+    EXPECT_EQ(number("trancard", mine), 5);
+    EXPECT_EQ(data("tranfile", mine), folder.file("Again.tv45"));
+    dumpwind(layout.window);
+    DisposeWindow(layout.window);
 }
 
 TEST_F(EditorHandOff, AlertButtonsStandInTheOrderGiven) {

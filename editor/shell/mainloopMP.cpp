@@ -354,7 +354,8 @@ void mainpass() {
         shell.scrapcount = scrap;
     }
     // The layout editor in front is remembered; when another listed window comes in front the
-    // remembered kind is forgotten (the system colour table comes back with it).
+    // remembered kind is forgotten. Every window draws in direct colour here, the card's colour table
+    // only mapping its objects' indexes, so the screen has no colour table to restore then.
     if (const int16_t kind = frontkind(); kind == kLayoutEditor)
         shell.lastfrontkind = kLayoutEditor;
     else if (kind >= 0 && shell.lastfrontkind == kLayoutEditor)

@@ -54,9 +54,10 @@ void build(std::array<EditorProc, kProcTableSlots>& t) {
     t[112] = proc(&_WETabLineBreak);
     // The list dialogs: the mouse wheel and the type-select match.
     t[kListWheelSlot] = proc(&PcomaRTasklistmousewheelproc);
-    // Textured (metal) windows: the rectangle erase that paints their background, and the draw handler
-    // of their native controls.
+    // Textured (metal) windows: the rectangle and region erases that paint their background, and the
+    // draw handler of their native controls.
     t[kMetalEraseRectSlot] = proc(&PobjRTmetaleraserectproc);
+    t[kMetalEraseRgnSlot] = proc(&PobjRTmetalerasergnproc);
     t[kMetalControlSlot] = proc(&PdrawRTDrawMetalWindowControl);
     t[128] = proc(&HandleNewLegacyIota);
     t[129] = proc(&HandleDisposeLegacyIota);

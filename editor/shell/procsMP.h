@@ -28,9 +28,9 @@ inline constexpr int16_t kTileFilterSlot = 12, kSizeFilterSlot = 22, kSoundDoneS
 inline constexpr int16_t kTileRedrawSlot = 54;
 // The filters of the preferences' colour table dialog and text defaults dialog (InfoDialogFilter).
 inline constexpr int16_t kClutFilterSlot = 10, kFontFilterSlot = 11;
-// The metal windows' rectangle erase procedure (QuickDraw.h's QDRectProcPtr) and the draw handler of
-// their native controls (an EventHandlerProcPtr).
-inline constexpr int16_t kMetalEraseRectSlot = 123, kMetalControlSlot = 125;
+// The metal windows' rectangle and region erase procedures (QuickDraw.h's QDRectProcPtr and
+// QDRgnProcPtr) and the draw handler of their native controls (an EventHandlerProcPtr).
+inline constexpr int16_t kMetalEraseRectSlot = 123, kMetalEraseRgnSlot = 124, kMetalControlSlot = 125;
 // The card browser's scroll bar action.
 inline constexpr int16_t kCardScrollSlot = 3;
 // The layout window's open field: its vertical and horizontal scroll bars' actions, and the text

@@ -27,6 +27,7 @@ TEST(EditorProcs, SlotsAnswerAsTheTableSays) {
         EXPECT_NE(getproc(filled), nullptr) << filled;
     // The metal windows' erase and control drawing are the renderer's.
     EXPECT_EQ(getproc(kMetalEraseRectSlot), reinterpret_cast<EditorProc>(&PobjRTmetaleraserectproc));
+    EXPECT_EQ(getproc(kMetalEraseRgnSlot), reinterpret_cast<EditorProc>(&PobjRTmetalerasergnproc));
     EXPECT_EQ(getproc(kMetalControlSlot), reinterpret_cast<EditorProc>(&PdrawRTDrawMetalWindowControl));
     initprocs();
     EXPECT_EQ(mainglobals.shell.proctable, first);

@@ -14,6 +14,7 @@
 #include "platform/print/PrintSession.h"
 #include "platform/process/Process.h"
 #include "platform/text/DateText.h"
+#include "platform/toolbox/Windows.h"
 #include "runtime/seams/DialogSeam.h"
 
 #include <unistd.h>
@@ -84,11 +85,17 @@ void writerelaunchkeys() {
     if (mainglobals.shell.opencount <= 0 || !windat(0, &e) || !e.project || e.project->untitled) return;
     std::string path;
     if (FSRefMakePath(&e.project->store.fsref, &path) != 0 || path.empty()) return;
-    // The window and card ("tranwind", "trancard") are a front card layout editor's to tell; until that
-    // editor is built none is in front, so only the time and the project are written.
+    // A card layout window in front tells the window and the card, as its card browser numbers them.
+    int32_t wind = 0, card = 0;
+    if (DeskEntry front; getwind(FrontWindow(), &front) && front.kind == kLayoutEditor)
+        mainglobals.hooks.shell.editedcard(front.window, &wind, &card);
     uint32_t now = 0;
     GetDateTime(&now);
     setnumber("trantime", int32_t(now));
+    if (wind && card) {
+        setnumber("tranwind", wind);
+        setnumber("trancard", card);
+    }
     CFDataRef alias =
         CFDataCreate(nullptr, reinterpret_cast<const uint8_t*>(path.data()), CFIndex(path.size()));
     setvalue("tranfile", alias);

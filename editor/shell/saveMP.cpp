@@ -33,9 +33,8 @@ void pstr(const std::string& t, StringPtr out) {
     std::memcpy(out + 1, t.data(), out[0]);
 }
 std::string prompt(int16_t item, const char* fallback) {
-    Str255 s;
-    editorstring(kEditorErrors, item, s);
-    return s[0] ? text(s) : std::string(fallback);
+    const std::string s = editortext(kEditorErrors, item);
+    return s.empty() ? std::string(fallback) : s;
 }
 
 // The front listed window when `window` is null.

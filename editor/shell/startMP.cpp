@@ -92,16 +92,12 @@ bool folderof(const std::string& path, EditorFolder* folder) {
 // Shows message `item` of list 1000 in a stop alert with the standard button, its explanation after the
 // first return; a message no dialog can show goes to the standard error.
 void startmessage(int16_t item) {
-    Str255 message;
-    editorstring(kEditorMessages, item, message);
-    const std::string text(reinterpret_cast<const char*>(message + 1), message[0]);
-    Str255 ok;
-    editorstring(kAlertTitleList, kDefaultTitleItem, ok);
+    const std::string text = editortext(kEditorMessages, item);
     ButtonDialog d;
     const size_t cr = text.find('\r');
     d.prompt = text.substr(0, cr);
     if (cr != std::string::npos) d.explanation = text.substr(cr + 1);
-    d.buttons[0] = std::string(reinterpret_cast<const char*>(ok + 1), ok[0]);
+    d.buttons[0] = editortext(kAlertTitleList, kDefaultTitleItem);
     d.icon = kDialogIconStop;
     if (RunButtonDialog(d) < 0) std::fprintf(stderr, "Pellamy: %s\n", d.prompt.c_str());
 }
@@ -226,10 +222,6 @@ void initglobs() {
 
 namespace {
 
-std::string ptext(ConstStr255Param s) {
-    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
-}
-
 // The folder of the shared project: the folder of the file the runtime's preference names when that
 // file is there, else the editor's data folder.
 EditorFolder sharedfolder(ConstStr255Param filename) {
@@ -252,11 +244,11 @@ EditorFolder sharedfolder(ConstStr255Param filename) {
         if (FSFolderForPath(parent.empty() ? "/" : parent.c_str(), &folder.vrefnum, &folder.dirid) == noErr)
             return folder;
     }
-    Str255 outer, inner;
-    editorstring(kEditorNames, kSharedOuterFolderItem, outer);
-    editorstring(kEditorMessages, kSharedInnerFolderItem, inner);
     (void)filename;
-    folderof(xdgfolder("XDG_DATA_HOME", ".local/share") + "/" + ptext(outer) + "/" + ptext(inner), &folder);
+    folderof(xdgfolder("XDG_DATA_HOME", ".local/share") + "/" +
+                 editortext(kEditorNames, kSharedOuterFolderItem) + "/" +
+                 editortext(kEditorMessages, kSharedInnerFolderItem),
+             &folder);
     return folder;
 }
 

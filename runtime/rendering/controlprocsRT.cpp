@@ -143,6 +143,7 @@ void setmetaleraseprocs(CGrafPtr port) {
     CQDProcs procs;
     SetStdCProcs(&procs);
     procs.rectProc = PobjRTmetaleraserectproc;
+    procs.rgnProc = PobjRTmetalerasergnproc;
     SetPortGrafProcs(port, &procs);
 }
 

@@ -296,6 +296,7 @@ TEST(ControlDrawHandlers, MetalWindowControlsEraseAsTheirMetlPropertySays) {
     SendControlDrawEvent(plain, 0, owndraw, &d);
     GetPortGrafProcs(port, &procs);
     EXPECT_EQ(procs.rectProc, PobjRTmetaleraserectproc);
+    EXPECT_EQ(procs.rgnProc, PobjRTmetalerasergnproc);
     mainglobals.mousetools.trackread = ObjectDescriptor{};
     SetPortGrafProcs(port, nullptr);
 }

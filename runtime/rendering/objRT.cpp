@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -28,7 +29,60 @@ constexpr int16_t kBitmapStyle = 105, kGroupStyle = 108;
 constexpr int32_t kSpotSize = sizeof(SpotRecord);
 constexpr int32_t kFarDistance = 0x30001;  // above 3 × 65535: some entry always wins
 
-void themerect(CGrafPtr target, const Rect& clip, WindowRef window, bool active) {
+// The boxes that cover a region, one for each run of rows whose spans are the same.
+struct Box {
+    int32_t top, bottom, left, right;
+};
+struct Boxes {
+    std::vector<Box> done, prev, cur;
+    std::vector<bool> taken;  // which boxes of the previous row this row carried on
+    int32_t row = INT32_MIN;
+    size_t at = 0;
+
+    void endrow() {
+        for (size_t i = 0; i < prev.size(); i++)
+            if (!taken[i]) done.push_back(prev[i]);
+        prev.swap(cur);
+        cur.clear();
+        taken.assign(prev.size(), false);
+        at = 0;
+    }
+    void span(int32_t v, int32_t left, int32_t right) {
+        if (v != row) {
+            endrow();
+            if (v != row + 1) endrow();  // a gap of rows: nothing above carries on
+            row = v;
+        }
+        while (at < prev.size() && prev[at].left < left) at++;
+        if (at < prev.size() && prev[at].left == left && prev[at].right == right) {
+            taken[at] = true;
+            cur.push_back({prev[at].top, v + 1, left, right});
+            at++;
+        } else {
+            cur.push_back({v, v + 1, left, right});
+        }
+    }
+};
+
+// Adds the region's area to the context's path.
+void addregion(CGContextRef c, RgnHandle area) {
+    Boxes boxes;
+    ForEachRgnSpan(
+        area,
+        [](void* b, int32_t v, int32_t left, int32_t right) {
+            static_cast<Boxes*>(b)->span(v, left, right);
+            return true;
+        },
+        &boxes);
+    boxes.endrow();
+    boxes.endrow();
+    for (const Box& b : boxes.done)
+        CGContextAddRect(c, CGRectMake(b.left, b.top, b.right - b.left, b.bottom - b.top));
+}
+
+// Paints the window's textured background into the target port, clipped to what `clip` adds to the
+// context's path (in the port's local coordinates).
+template <typename Clip> void themearea(CGrafPtr target, WindowRef window, bool active, Clip clip) {
     WindowSeam& ws = windowseam();
     PixMapHandle pm = GetPortPixMap(target);
     if (!pm || pm->pixelSize != 32 || !pm->baseAddr) return;
@@ -48,7 +102,9 @@ void themerect(CGrafPtr target, const Rect& clip, WindowRef window, bool active)
     CGContextScaleCTM(c, 1, -1);
     CGContextTranslateCTM(c, -pm->bounds.left, -pm->bounds.top);
     CGContextSaveGState(c);
-    CGContextClipToRect(c, CGRectMake(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top));
+    CGContextBeginPath(c);
+    clip(c);
+    CGContextClip(c);
     // The shading runs downwards in these coordinates: hand it the flipped bounds.
     CGContextTranslateCTM(c, 0, draw.top + draw.bottom);
     CGContextScaleCTM(c, 1, -1);
@@ -57,6 +113,12 @@ void themerect(CGrafPtr target, const Rect& clip, WindowRef window, bool active)
     CGContextRestoreGState(c);
     CGContextSynchronize(c);
     CGContextRelease(c);
+}
+
+void themerect(CGrafPtr target, const Rect& clip, WindowRef window, bool active) {
+    themearea(target, window, active, [&](CGContextRef c) {
+        CGContextAddRect(c, CGRectMake(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top));
+    });
 }
 
 }  // namespace
@@ -116,6 +178,39 @@ void PobjRTmetaleraserectproc(GrafVerb verb, const Rect* r) {
     }
     // Later systems draw an unhighlighted window's background in its inactive state.
     themerect(currport(), *r, window, ws.IsWindowHilited(window));
+}
+
+namespace {
+
+// Paints the window's background into the target over the region within the window's clip; the
+// standard erase when the window has no valid port.
+void metalregion(CGrafPtr target, RgnHandle rgn, WindowRef window) {
+    WindowSeam& ws = windowseam();
+    CGrafPtr wport = ws.GetWindowPort(window);
+    if (!IsValidPort(wport)) {
+        StdRgn(kQDGrafVerbErase, rgn);
+        return;
+    }
+    RgnHandle area = NewRgn();
+    GetPortClipRegion(wport, area);
+    SectRgn(area, rgn, area);
+    themearea(target ? target : wport, window, ws.IsWindowHilited(window),
+              [&](CGContextRef c) { addregion(c, area); });
+    DisposeRgn(area);
+}
+
+}  // namespace
+
+void PobjRTmetalerasergnproc(GrafVerb verb, RgnHandle rgn) {
+    if (verb != kQDGrafVerbErase) {
+        StdRgn(verb, rgn);
+        return;
+    }
+    metalregion(currport(), rgn, windowseam().currentcardwindow());
+}
+
+void myMetalEraseRgn(RgnHandle rgn, WindowRef window) {
+    metalregion(0, rgn, window);
 }
 
 int16_t changecolor(Handle spots, int16_t first, int16_t end, CTabHandle old) {

@@ -16,6 +16,12 @@ int16_t unlockscreen();
 void myEraseRect(const Rect* r);
 // The rectangle procedure of metal windows' ports: erasing paints the textured background.
 void PobjRTmetaleraserectproc(GrafVerb verb, const Rect* r);
+// The region procedure of metal windows' ports: erasing paints the textured background within the
+// region and the window's clip; other verbs, and a window without a valid port, draw as usual.
+void PobjRTmetalerasergnproc(GrafVerb verb, RgnHandle rgn);
+// The same erase of the region for the given window, drawn in the window's own port (the standard erase
+// of the current port when the window has no valid port).
+void myMetalEraseRgn(RgnHandle rgn, WindowRef window);
 // Remaps the colour indexes of spots [first, end) from the old table to the current one; answers end
 // (or first when it is not below end).
 int16_t changecolor(Handle spots, int16_t first, int16_t end, CTabHandle old);

@@ -185,4 +185,67 @@ TEST(Metal, ErasePaintsTheTexturedBackground) {
     DisposeGWorld(buffer);
 }
 
+// The region form: an L-shaped region with a block beside it is textured where it lies within the window's
+// clip, nowhere else; other verbs, and a window without a port, draw as usual.
+TEST(Metal, RegionErasePaintsWithinTheRegionAndTheWindowsClip) {
+    Screen s;
+    s.metal = true;
+    GWorldPtr window = 0, buffer = 0;
+    Rect r{0, 0, 40, 40};
+    ASSERT_EQ(NewGWorld(&window, 32, &r, nilhandle, 0, 0), noErr);
+    ASSERT_EQ(NewGWorld(&buffer, 32, &r, nilhandle, 0, 0), noErr);
+    s.port = window;
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPort(window);
+    Rect clip{0, 0, 30, 40};  // the window draws only above row 30
+    ClipRect(&clip);
+    SetPort(buffer);
+    CQDProcs procs;
+    SetStdCProcs(&procs);
+    procs.rgnProc = PobjRTmetalerasergnproc;
+    SetPortGrafProcs(buffer, &procs);
+    RgnHandle l = NewRgn(), foot = NewRgn();
+    SetRectRgn(l, 5, 5, 15, 35);       // the upright, past the clip at its bottom
+    SetRectRgn(foot, 15, 20, 35, 35);  // the foot
+    UnionRgn(l, foot, l);
+    SetRectRgn(foot, 25, 5, 35, 12);  // and a block beside the upright's top: two spans a row
+    UnionRgn(l, foot, l);
+    EraseRgn(l);
+    EXPECT_NE(GetCPixelValue(8, 8), 0xFFFFFFu);    // upright
+    EXPECT_NE(GetCPixelValue(30, 8), 0xFFFFFFu);   // block
+    EXPECT_NE(GetCPixelValue(30, 25), 0xFFFFFFu);  // foot
+    EXPECT_EQ(GetCPixelValue(20, 8), 0xFFFFFFu);   // between the upright and the block
+    EXPECT_EQ(GetCPixelValue(30, 15), 0xFFFFFFu);  // the notch of the L below the block
+    EXPECT_EQ(GetCPixelValue(8, 32), 0xFFFFFFu);   // beyond the window's clip
+    EXPECT_EQ(GetCPixelValue(2, 2), 0xFFFFFFu);
+    // The same texture as the rectangle form draws on the same row.
+    CQDProcs rects{PobjRTmetaleraserectproc};
+    SetPortGrafProcs(buffer, &rects);
+    Rect spot{20, 0, 30, 40};
+    EraseRect(&spot);
+    EXPECT_EQ(GetCPixelValue(8, 25), GetCPixelValue(30, 25));
+    SetPortGrafProcs(buffer, &procs);
+    PenNormal();
+    PaintRgn(l);
+    EXPECT_EQ(GetCPixelValue(30, 25), 0u);
+    EXPECT_EQ(GetCPixelValue(8, 32), 0u);  // other verbs are not held to the window's clip
+    // For an explicit window the region is painted in that window's own port.
+    myMetalEraseRgn(l, 0x77);
+    SetPort(window);
+    EXPECT_NE(GetCPixelValue(30, 25), 0xFFFFFFu);
+    EXPECT_EQ(GetCPixelValue(30, 15), 0xFFFFFFu);
+    EXPECT_EQ(GetCPixelValue(8, 32), 0xFFFFFFu);
+    SetPort(buffer);
+    s.port = 0;  // no metal window: the standard erase
+    EraseRgn(l);
+    EXPECT_EQ(GetCPixelValue(30, 25), 0xFFFFFFu);
+    SetPortGrafProcs(buffer, nullptr);
+    DisposeRgn(l);
+    DisposeRgn(foot);
+    SetPort(saved);
+    DisposeGWorld(window);
+    DisposeGWorld(buffer);
+}
+
 }  // namespace

@@ -7,9 +7,9 @@ marks it again and Revert (from the File menu) goes back to the saved file, unma
 cleared (its alert answered with Return) and saved, Compact (Control-K) makes the file smaller. Print
 (Control-P) prints the card list to a PDF file through the print dialog, and pdftotext finds its rows.
 New Project (from the File menu: Control-N in a card browser is New Card) and Save (Control-S) make
-Fresh.tv45; Close Project (Control-Alt-W) closes it
-and Open Recent, in the File menu, opens it again; the desktop's list of recent files names both saved
-projects. Control-Q quits and the work file goes. The player then opens the compacted copy and finds its
+Fresh.tv45; Close Project (Control-Alt-W) closes it and Open Recent, in the File menu, opens it again;
+closed once more, the File menu's Open opens it from the file chooser (its path typed); the desktop's
+list of recent files names both saved projects. Control-Q quits and the work file goes. The player then opens the compacted copy and finds its
 three cards. Screenshots go to $TV_SHOTS (when set) as pellamyfile-*.ppm.
 
     pellamyfile.py PELLAMY PLAYER PROJECTBUILD
@@ -44,7 +44,7 @@ COPYLINES = [
 # pixels below the one before, Open Recent's submenu to the right of the menu.
 FILE_TITLE = (87, -8)
 ITEM_STEP = 25
-NEW_PROJECT, OPEN_RECENT, REVERT = 1, 3, 10
+NEW_PROJECT, OPEN, OPEN_RECENT, REVERT = 1, 2, 3, 10
 SUBMENU_LEFT = 410
 
 
@@ -227,6 +227,17 @@ def main():
             filemenu(env, browser, OPEN_RECENT, submenu=0)
             titled('Project "Fresh.tv45"', env, "Open Recent did not open the closed project again")
             shoot(env, "reopened")
+            # Closed once more, it opens from the File menu's Open, its path typed into the chooser.
+            keys(env, "ctrl+alt+w", pause=2)
+            if findwindow('Project "Fresh.tv45"', env, tries=5):
+                fail("Close Project left the reopened project's browser open")
+            filemenu(env, browser, OPEN)
+            titled("Open a project:", env, "Open showed no file chooser", tries=50)
+            shoot(env, "openchooser")
+            keys(env, "ctrl+l", pause=0.5)
+            typed(env, fresh)
+            keys(env, "Return", pause=3)
+            titled('Project "Fresh.tv45"', env, "the file chosen in Open's chooser did not open")
             recent = os.path.join(home, "data", "recently-used.xbel")
             listed = open(recent).read() if os.path.exists(recent) else ""
             for name in ("Copy.tv45", "Fresh.tv45"):
