@@ -205,6 +205,30 @@ bool samegeometry(const SpotRecord* s, const Shape& k) {
     return EqualRect(&b, &k.bounds);
 }
 
+// The shape a framed spot's fill is drawn as: inside the frame by the pen's size (a round
+// rectangle's corners shrink by twice the pen, an arc's oval is inset), the polygon itself.
+Shape framedfill(const Shape& k, Point pen) {
+    Shape f = k;
+    if (k.style == spotpolygon) return f;
+    if (k.style == spotarc) {
+        InsetRect(&f.oval, pen.h, pen.v);
+        arcbounds(&f.oval, k.w70, k.w72, &f.bounds);
+        return f;
+    }
+    InsetRect(&f.bounds, pen.h, pen.v);
+    return f;
+}
+
+// Gives a spot the frame's geometry: its bounds, and an arc its oval.
+void framegeometry(SpotRecord* s, const Shape& k) {
+    setspotbounds(s, k.bounds);
+    if (k.style == spotarc) setspotarcoval(s, k.oval);
+    if (k.style == spotroundrect) {
+        setspotcornerwidth(s, k.w70);
+        setspotcornerheight(s, k.w72);
+    }
+}
+
 // The shape's own fields over a spot whose handles are none.
 bool putshape(SpotRecord* s, const Shape& k, GrafVerb verb) {
     setspottype(s, k.style);
@@ -265,8 +289,13 @@ void gathershape(GrafVerb verb, const Shape& k) {
         append(&s);
         return;
     }
+    // A frame joins the fill drawn just before it: the same shape, or the shape a spot with this
+    // pen fills inside its frame, so that a filled, framed spot drawn into a picture comes back whole.
     const bool had = lastspot(&s);
-    if (had && spotshowpen(&s) == 0 && samegeometry(&s, k)) {
+    Point pen;
+    GetPortPenSize(thisport(), &pen);
+    if (had && spotshowpen(&s) == 0 && (samegeometry(&s, k) || samegeometry(&s, framedfill(k, pen)))) {
+        framegeometry(&s, k);
         putpen(&s);
         putspotat(target(), int16_t(spotcount(target()) - 1), &s);
         return;
