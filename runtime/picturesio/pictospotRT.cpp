@@ -36,9 +36,6 @@ constexpr int16_t kNotGatheredMode = 23;
 constexpr int16_t kShapeSelect = 1, kLineSelect = 3;
 // The default text graphic trailer: its second word and size.
 constexpr int16_t kTrailerWord = -1, kTrailerSize = 12;
-// A text block's comment gives its justification in its first byte when it holds this much.
-constexpr int16_t kTextBeginData = 6;
-constexpr int16_t kTextJustCentre = 2, kTextJustRight = 3;
 // The colour table pictures are pasted through: 256 entries.
 constexpr int32_t kClutEntries = 256;
 constexpr Size kClutBytes = kCTabHeader + kClutEntries * Size(sizeof(ColorSpec));
@@ -642,17 +639,33 @@ void closebits() {
     g.bitshand.clear();
 }
 
+// A text block that starts inside the rectangle gathered just before it is the text of a framed or
+// filled text graphic, which draws its fill and frame as that rectangle: the rectangle becomes the
+// text graphic, keeping its bounds, fill, pen and mode. False when the last spot is no such rectangle.
+bool intorectangle(const Rect& box, Handle packed) {
+    SpotRecord s{};
+    if (!lastspot(&s) || spottype(&s) != spotrectangle || validhandle(spotdata(&s))) return false;
+    const Rect b = spotbounds(&s);
+    if (box.left < b.left || box.top < b.top || box.left >= b.right || box.top >= b.bottom) return false;
+    setspottype(&s, spottextgraphic);
+    setspotselect(&s, 0);
+    setspotflags(&s, spotflags(&s) | kTextGraphicFlag);
+    setspotdata(&s, packed);
+    putspotat(target(), int16_t(spotcount(target()) - 1), &s);
+    return true;
+}
+
 void closetext() {
     Gather& g = state();
     g.texton = false;
     if (!unset(g.textrect)) {
-        const int16_t just = g.textjust == kTextJustCentre  ? kJustCentre
-                             : g.textjust == kTextJustRight ? kJustRight
-                                                            : kJustLeft;
+        const int16_t just = g.textjust == kPicTextJustCentre  ? kJustCentre
+                             : g.textjust == kPicTextJustRight ? kJustRight
+                                                               : kJustLeft;
         const Handle packed = packedtext(g.textstyle, g.texthand, just);
         if (!packed)
             g.memerror = true;
-        else
+        else if (!intorectangle(g.textrect, packed))
             textgraphic(g.textrect, packed, false);
     }
     g.texthand.clear();
@@ -731,7 +744,7 @@ void PscrapRTgathercom(int16_t kind, int16_t dataSize, Handle data) {
         g.texton = true;
         g.texthand.clear();
         g.textstyle.clear();
-        g.textjust = (dataSize >= kTextBeginData && validhandle(data) && GetHandleSize(data) > 0)
+        g.textjust = (dataSize >= kPicTextBeginSize && validhandle(data) && GetHandleSize(data) > 0)
                          ? int16_t(HandlePtr(data)[0])
                          : int16_t(0);
         g.textrect = kNoRect;

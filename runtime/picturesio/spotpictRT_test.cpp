@@ -198,4 +198,27 @@ TEST(SpotPict, FilledFramedShapesComeBackAsOneSpotEach) {
     dumpspot(back);
 }
 
+// A framed, filled text graphic comes back as one text graphic with its fill, pen and rectangle.
+TEST(SpotPict, AFramedTextGraphicComesBackWhole) {
+    playerkit::TempProject project{"spottext", "project\nwindow W rect 40,40,340,440\nbackground B\n"
+                                               "card C background B\n"
+                                               "graphic text T rect 20,20,80,220 fill on pen on pensize 2,2 "
+                                               "text \"Framed words\"\n"};
+    ASSERT_TRUE(project.built) << project.error;
+    playerkit::PlayerRun run;
+    ASSERT_TRUE(playerkit::startplayer(project.file));
+    const Handle card = mainglobals.appshell.currwind.cardspots;
+    PicHandle picture = spotopic(card);
+    ASSERT_TRUE(picture);
+    Handle back = pictospot(picture);
+    KillPicture(picture);
+    ASSERT_EQ(kinds(back), kinds(card));
+    SpotRecord s{};
+    getspotat(back, 0, &s);
+    EXPECT_EQ(spotshowfill(&s), 1);
+    EXPECT_EQ(spotshowpen(&s), 1);
+    EXPECT_EQ(spotpenwidth(&s), 2);
+    dumpspot(back);
+}
+
 }  // namespace
