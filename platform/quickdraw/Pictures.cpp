@@ -1350,6 +1350,30 @@ void PictDirectBits(PictWriter* w, const PixMap* src, const Rect* srcRect, const
     putrows(w, rows, rowBytes);
 }
 
+namespace {
+
+// The source's pixels in srcRect as rows of rowBytes at its depth, 8 (a byte a pixel) or 1 (a bit a
+// pixel, set where the pixel is), packed into the picture.
+void putsourcerows(PictWriter* w, const PixMap* src, const Rect* srcRect, int32_t rowBytes) {
+    const int32_t width = srcRect->right - srcRect->left, height = srcRect->bottom - srcRect->top;
+    std::vector<std::vector<uint8_t>> rows;
+    for (int32_t y = 0; y < height; y++) {
+        std::vector<uint8_t> row(size_t(rowBytes), 0);
+        for (int32_t x = 0; x < width; x++) {
+            const uint32_t v =
+                qdi::getpixel(src, srcRect->left + x - src->bounds.left, srcRect->top + y - src->bounds.top);
+            if (src->pixelSize == 8)
+                row[size_t(x)] = uint8_t(v);
+            else if (v)
+                row[size_t(x >> 3)] |= uint8_t(0x80 >> (x & 7));
+        }
+        rows.push_back(std::move(row));
+    }
+    putrows(w, rows, rowBytes);
+}
+
+}  // namespace
+
 void PictPackBits8(PictWriter* w, const PixMap* src, const Rect* srcRect, const Rect* dstRect, int16_t mode) {
     int32_t width = srcRect->right - srcRect->left, height = srcRect->bottom - srcRect->top;
     if (width <= 0 || height <= 0 || src->pixelSize != 8) return;
@@ -1375,15 +1399,7 @@ void PictPackBits8(PictWriter* w, const PixMap* src, const Rect* srcRect, const 
     putrect(w, bounds);
     putrect(w, *dstRect);
     put16(w, uint16_t(mode));
-    std::vector<std::vector<uint8_t>> rows;
-    for (int32_t y = 0; y < height; y++) {
-        std::vector<uint8_t> row(size_t(rowBytes), 0);
-        for (int32_t x = 0; x < width; x++)
-            row[size_t(x)] = uint8_t(
-                qdi::getpixel(src, srcRect->left + x - src->bounds.left, srcRect->top + y - src->bounds.top));
-        rows.push_back(std::move(row));
-    }
-    putrows(w, rows, rowBytes);
+    putsourcerows(w, src, srcRect, rowBytes);
 }
 
 void PictPackBits1(PictWriter* w, const PixMap* src, const Rect* srcRect, const Rect* dstRect, int16_t mode) {
@@ -1397,15 +1413,7 @@ void PictPackBits1(PictWriter* w, const PixMap* src, const Rect* srcRect, const 
     putrect(w, bounds);
     putrect(w, *dstRect);
     put16(w, uint16_t(mode));
-    std::vector<std::vector<uint8_t>> rows;
-    for (int32_t y = 0; y < height; y++) {
-        std::vector<uint8_t> row(size_t(rowBytes), 0);
-        for (int32_t x = 0; x < width; x++)
-            if (qdi::getpixel(src, srcRect->left + x - src->bounds.left, srcRect->top + y - src->bounds.top))
-                row[size_t(x >> 3)] |= uint8_t(0x80 >> (x & 7));
-        rows.push_back(std::move(row));
-    }
-    putrows(w, rows, rowBytes);
+    putsourcerows(w, src, srcRect, rowBytes);
 }
 
 void PictJPEG(PictWriter* w, const uint8_t* jpeg, size_t size, int16_t width, int16_t height,
