@@ -15,6 +15,7 @@
 #include "editor/layout/peditMP_objects.h"
 #include "editor/layout/peditMP_palette.h"
 #include "editor/layout/peditMP_pasteclut.h"
+#include "editor/layout/peditMP_pict.h"
 #include "editor/layout/peditMP_view.h"
 #include "editor/shell/dialogMP.h"
 #include "editor/shell/mainloopMP.h"
@@ -23,7 +24,6 @@
 #include "editor/store/transMP.h"
 #include "platform/quickdraw/ImageDecode.h"
 #include "platform/toolbox/Windows.h"
-#include "runtime/picturesio/pictospotRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/picturesio/spotpictRT.h"
@@ -387,15 +387,17 @@ int16_t readesk() {
     Size got = size;
     if (GetScrapFlavorData(scrap, kScrapFlavorTypePicture, &got, HandlePtr(picture)) != noErr) got = 0;
     SetHandleSize(picture, got);
-    Handle objects = got > 0 ? pictospot(picture) : nilhandle;
+    st.clipfrompicture = 0;
+    Handle objects = got > 0 ? pedit::pictospot(picture) : nilhandle;
     DisposeHandle(picture);
-    // The colour table the runtime's reader drew the objects through (the picture's own, else the
-    // default one) travels with them, so that a paste maps their colours to the card's.
+    // The colour table the objects were read through (the one a pixel map of the picture brought,
+    // else the default one) travels with them, so that a paste maps their colours to the card's or
+    // offers the picture's table to the project.
     if (HandleIsLive(st.clipclut)) DisposeHandle(st.clipclut);
     st.clipclut = nilhandle;
-    st.clipfrompicture = 0;
     const Handle read = ::mainglobals.commands.clipclut;
-    if (HandleIsLive(read) && GetHandleSize(read) > 0) handtonewh(read, &st.clipclut);
+    if (HandleIsLive(objects) && HandleIsLive(read) && GetHandleSize(read) > 0)
+        handtonewh(read, &st.clipclut);
     if (HandleIsLive(objects)) {
         copyspot(objects, st.objectclip, kClassAll);
         pellamy::dumpspot(objects);

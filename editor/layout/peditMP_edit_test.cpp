@@ -8,6 +8,7 @@
 #include "editor/core/utilMP_text.h"
 #include "editor/shell/convMP.h"
 #include "editor/store/cacheMP.h"
+#include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "editor/shell/menusMP.h"
 #include "runtime/rendering/spotgeomRT.h"
@@ -226,6 +227,71 @@ TEST_F(LayoutEdit, APictureThatGivesNoObjectsLeavesTheClipboardEmpty) {
     ClearCurrentScrap();
     EXPECT_EQ(readesk(), 0);
     EXPECT_EQ(objects(layoutstate().objectclip), 1);
+}
+
+// Puts the picture on the system clipboard as another program would, and disposes of it.
+void putpicture(PicHandle picture) {
+    ClearCurrentScrap();
+    ScrapRef scrap = 0;
+    GetCurrentScrap(&scrap);
+    ASSERT_EQ(PutScrapFlavor(scrap, kScrapFlavorTypePicture, kScrapFlavorMaskNone, GetHandleSize(picture),
+                             HandlePtr(picture)),
+              noErr);
+    KillPicture(picture);
+}
+
+// A filled oval with a thick pen, copied, comes back from the clipboard's picture as one oval with its
+// fill, pen and rectangle, and offers no colour table: it has no pixel map of its own table.
+TEST_F(LayoutEdit, ACopiedFilledFramedOvalComesBackAsOneObject) {
+    uint8_t* ring = at(spots, 1);
+    ring[spotshowfilloff] = 1;
+    ring[spotshowpenoff] = 1;
+    poke16(ring, spotpenwidthoff, 3);
+    poke16(ring, spotpenheightoff, 3);
+    selectonly(spots, {1});
+    spotcopy(spots);
+    EXPECT_EQ(readesk(), 0);
+    const Handle clip = layoutstate().objectclip;
+    ASSERT_EQ(objects(clip), 1);
+    const uint8_t* back = at(clip, 0);
+    EXPECT_EQ(peek16(back, spottypeoff), spotoval);
+    EXPECT_EQ(back[spotshowfilloff], 1);
+    EXPECT_EQ(back[spotshowpenoff], 1);
+    EXPECT_EQ(peek16(back, spotpenwidthoff), 3);
+    EXPECT_EQ(boundsof(clip, 0), boundsof(spots, 1));
+    EXPECT_EQ(layoutstate().clipfrompicture, 0);
+    EXPECT_GT(GetHandleSize(layoutstate().clipclut), 0);  // the default table
+}
+
+// A picture whose pixel map carries a table of its own offers that table: it becomes the clipboard
+// colour table, its colours in their places.
+TEST_F(LayoutEdit, APicturesOwnColourTableIsOfferedWithItsObjects) {
+    const RGBColor white{65535, 65535, 65535}, odd{0x1234, 0xABCD, 0x0F0F};
+    CTabHandle table = NewCTable(2);
+    SetCTabEntry(table, 0, &white);
+    SetCTabEntry(table, 1, &odd);
+    const Rect box{0, 0, 8, 8};
+    CGrafPtr saved = 0;
+    GDHandle device{};
+    GetGWorld(&saved, &device);
+    GWorldPtr world = 0;
+    ASSERT_EQ(NewGWorld(&world, 8, &box, table, GDHandle{}, 0), noErr);
+    DisposeCTable(table);
+    SetGWorld(world, GDHandle{});
+    for (int16_t v = 2; v < 6; v++)
+        for (int16_t h = 2; h < 6; h++) SetCPixel(h, v, &odd);
+    PicHandle picture = PictFromWorld(world);
+    SetGWorld(saved, device);
+    DisposeGWorld(world);
+    ASSERT_TRUE(picture);
+    putpicture(picture);
+    EXPECT_EQ(readesk(), 0);
+    EXPECT_EQ(objects(layoutstate().objectclip), 1);
+    EXPECT_EQ(layoutstate().clipfrompicture, 1);
+    RGBColor got{};
+    ASSERT_TRUE(CTabEntry(layoutstate().clipclut, 1, &got));
+    EXPECT_EQ((std::array<uint16_t, 3>{got.red, got.green, got.blue}),
+              (std::array<uint16_t, 3>{odd.red, odd.green, odd.blue}));
 }
 
 TEST_F(LayoutEdit, CopiesShareNoHandleWithTheirSources) {

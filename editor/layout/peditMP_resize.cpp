@@ -117,13 +117,13 @@ void endreshape(Handle list, int32_t index, SpotRecord* s, const Rect& bounds) {
     pellamy::invalspot(list, int16_t(index));
 }
 
-// Follows the press from `click` with the polygon's outline: at each drag the outline shown is taken
-// off, `move` places the points for the mouse's point, and the new outline (with the guides it meets,
-// when the crosshair shows) is drawn; at the release the outline is taken off.
-template <class Move>
-void trackoutline(Handle list, int32_t index, Point click, Handle poly, bool cross, Move move) {
-    FramePoly(PolyHandle(poly));
-    if (cross) ovlguides(list, int16_t(index), polybox(poly));
+// Follows the press from `click` with an outline that `draw` shows and, drawn again, takes off: at each
+// drag the outline is taken off, `move` reshapes it for the mouse's point and it is shown again, with
+// the guides it meets (`guides`) when the crosshair shows; at the release the outline is taken off.
+template <class Draw, class Move, class Guides>
+void trackoutline(Point click, bool cross, Draw draw, Move move, Guides guides) {
+    draw();
+    if (cross) guides();
     MouseTracker tracker = starttracking(click);
     for (;;) {
         Point p;
@@ -131,17 +131,28 @@ void trackoutline(Handle list, int32_t index, Point click, Handle poly, bool cro
         if (report == kTrackUp) break;
         if (report != kTrackDrag) continue;
         if (cross) lockscreen();
-        FramePoly(PolyHandle(poly));
+        draw();
         move(p);
-        setpolybox(poly);
-        FramePoly(PolyHandle(poly));
+        draw();
         if (cross) {
-            ovlguides(list, int16_t(index), polybox(poly));
+            guides();
             unlockscreen();
         }
     }
     if (cross) ovlreset();
-    FramePoly(PolyHandle(poly));
+    draw();
+}
+
+// The same with a polygon's outline, whose box follows its points.
+template <class Move>
+void trackoutline(Handle list, int32_t index, Point click, Handle poly, bool cross, Move move) {
+    trackoutline(
+        click, cross, [&] { FramePoly(PolyHandle(poly)); },
+        [&](Point p) {
+            move(p);
+            setpolybox(poly);
+        },
+        [&] { ovlguides(list, int16_t(index), polybox(poly)); });
 }
 
 }  // namespace
@@ -387,42 +398,31 @@ int16_t shapearc(Handle list, int32_t index, Point click, int16_t knob) {
     bool clockwise = true;
     int16_t length = arclength(start, end, clockwise);
     int16_t drawn = length;
-    FrameArc(&oval, start, drawn);
-    if (cross) {
-        ovlshowguides(list, int16_t(index), oval, false);
-        ovlshowcrosshair(oval, true, false);
-    }
-    MouseTracker tracker = starttracking(click);
-    for (;;) {
-        Point p;
-        const TrackReport report = nexttrack(&tracker, &p);
-        if (report == kTrackUp) break;
-        if (report != kTrackDrag) continue;
-        if (cross) lockscreen();
-        FrameArc(&oval, start, drawn);
-        const int16_t angle = PtToAngle(&oval, p);
-        if (knob == 1)
-            start = angle;
-        else
-            end = angle;
-        const int16_t previous = length;
-        length = arclength(start, end, clockwise);
-        if (uint16_t(length - previous + 90) > 180) {
-            clockwise = !clockwise;
+    // The guides meet the whole oval at first, then the point of the knob being dragged.
+    Rect guide = oval;
+    trackoutline(
+        click, cross, [&] { FrameArc(&oval, start, drawn); },
+        [&](Point p) {
+            const int16_t angle = PtToAngle(&oval, p);
+            if (knob == 1)
+                start = angle;
+            else
+                end = angle;
+            const int16_t previous = length;
             length = arclength(start, end, clockwise);
-        }
-        drawn = clockwise ? length : int16_t(-length);
-        FrameArc(&oval, start, drawn);
-        if (cross) {
+            if (uint16_t(length - previous + 90) > 180) {
+                clockwise = !clockwise;
+                length = arclength(start, end, clockwise);
+            }
+            drawn = clockwise ? length : int16_t(-length);
             Point at;
             arcpoint(&oval, angle, &at);
-            ovlshowguides(list, int16_t(index), Rect{at.v, at.h, at.v, at.h}, false);
+            guide = Rect{at.v, at.h, at.v, at.h};
+        },
+        [&] {
+            ovlshowguides(list, int16_t(index), guide, false);
             ovlshowcrosshair(oval, true, false);
-            unlockscreen();
-        }
-    }
-    if (cross) ovlreset();
-    FrameArc(&oval, start, drawn);
+        });
     int16_t arc = drawn;
     if (arc < 0) {
         start = int16_t(start + arc);

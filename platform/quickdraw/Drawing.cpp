@@ -1135,7 +1135,16 @@ void GetPortGrafProcs(CGrafPtr id, CQDProcs* procs) {
     if (p->procs.rgnProc) procs->rgnProc = p->procs.rgnProc;
     if (p->procs.bitsProc) procs->bitsProc = p->procs.bitsProc;
 }
-void StdComment(int16_t, int16_t, Handle) {}
+void StdComment(int16_t kind, int16_t dataSize, Handle dataHandle) {
+    piccomment(kind, dataSize, dataHandle);
+}
+void PicComment(int16_t kind, int16_t dataSize, Handle dataHandle) {
+    const Port* p = current();
+    if (p && p->procs.commentProc)
+        p->procs.commentProc(kind, dataSize, dataHandle);
+    else
+        StdComment(kind, dataSize, dataHandle);
+}
 void StdRect(GrafVerb verb, const Rect* r) {
     if (verb < kQDGrafVerbFrame || verb > kQDGrafVerbFill) return;
     stdrect(Verb(verb), r, &current()->fillPat);

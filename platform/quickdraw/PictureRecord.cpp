@@ -164,6 +164,12 @@ void qdi::pictext(const uint8_t* text, int16_t count, Point at) {
     }
 }
 
+void qdi::piccomment(int16_t kind, int16_t dataSize, Handle data) {
+    if (!recorder()) return;
+    const int16_t n = HandleValid(data) ? int16_t(std::clamp<Size>(dataSize, 0, GetHandleSize(data))) : 0;
+    PictComment(&rec().w, kind, n ? HandlePtr(data) : nullptr, n);
+}
+
 // The part of the source that lies in its bounds, onto the part of the destination it maps to.
 void qdi::picbits(const PixMap* src, const Rect* srcRect, const Rect* dstRect, int16_t mode, RgnHandle mask) {
     Port* p = recorder();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -159,6 +161,38 @@ TEST(PictureRecording, OnlyTheRecordingPortIsRecorded) {
     const std::vector<uint32_t> back = played(picture, 32);
     for (uint32_t p : back) ASSERT_EQ(p, 0xFFFFFFu);
     KillPicture(picture);
+}
+
+// A comment given through PicComment is recorded with its data, in its place among the drawing; one
+// given while nothing records goes nowhere.
+TEST(PictureRecording, CommentsAreRecordedInTheirPlace) {
+    static std::vector<std::string> seen;
+    World front(32, kW, kH);
+    const Rect all{0, 0, kH, kW}, r{10, 10, 50, 50};
+    PicComment(kPicTextBegin, 0, nilhandle);  // not recording
+    ASSERT_EQ(OpenPicture(&all), noErr);
+    Handle data = NewHandle(6);
+    std::memcpy(HandlePtr(data), "\2abcde", 6);
+    PicComment(kPicTextBegin, kPicTextBeginSize, data);
+    PaintRect(&r);
+    PicComment(kPicTextEnd, 0, nilhandle);
+    DisposeHandle(data);
+    PicHandle picture = ClosePicture();
+    ASSERT_TRUE(picture);
+    CQDProcs procs;
+    SetStdCProcs(&procs);
+    procs.commentProc = [](int16_t kind, int16_t size, Handle h) {
+        seen.push_back(std::to_string(kind) + ":" +
+                       (h ? std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(size)) : ""));
+    };
+    procs.rectProc = [](GrafVerb, const Rect*) { seen.push_back("rect"); };
+    GrafPtr port;
+    GetPort(&port);
+    SetPortGrafProcs(port, &procs);
+    DrawPicture(picture, &all);
+    SetPortGrafProcs(port, nullptr);
+    KillPicture(picture);
+    EXPECT_EQ(seen, (std::vector<std::string>{"150:\2abcde", "rect", "151:"}));
 }
 
 }  // namespace

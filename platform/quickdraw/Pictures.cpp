@@ -320,20 +320,30 @@ bool unpackbits(const uint8_t* src, size_t n, uint8_t* out, size_t len, size_t u
     return true;
 }
 
-// The colour table of an indexed pixel map in the picture, as x8r8g8b8 by pixel value.
-bool readctab(Reader& r, uint32_t lut[256]) {
+// The colour table of an indexed pixel map in the picture, by pixel value: as x8r8g8b8 in lut, and
+// as a colour table of as many entries as its highest value needs in *table, when asked (nil when it
+// has none).
+bool readctab(Reader& r, uint32_t lut[256], CTabHandle* table = nullptr) {
     r.s32();
     int16_t flags = r.s16();
     int16_t size = r.s16();
     if (r.bad || size < -1 || size > 255) return r.bad = true, false;
+    RGBColor colours[256]{};
+    int32_t entries = 0;
     for (int32_t i = 0; i < 256; i++) lut[i] = 0;
     for (int32_t i = 0; i <= size; i++) {
         int16_t value = r.s16();
         uint16_t red = r.u16(), green = r.u16(), blue = r.u16();
         int32_t at = (flags & int16_t(0x8000)) ? i : (value & 0xFF);
         lut[at] = (uint32_t(red >> 8) << 16) | (uint32_t(green >> 8) << 8) | uint32_t(blue >> 8);
+        colours[at] = RGBColor{red, green, blue};
+        entries = std::max(entries, at + 1);
     }
-    return !r.bad;
+    if (r.bad) return false;
+    if (!table) return true;
+    *table = entries > 0 ? NewCTable(int16_t(entries)) : nilhandle;
+    for (int32_t i = 0; i < entries && *table; i++) SetCTabEntry(*table, int16_t(i), &colours[i]);
+    return true;
 }
 
 // Copies x8r8g8b8 pixels (width × height) from srcRect onto dstRect of the current port.
@@ -346,6 +356,28 @@ void blit(const std::vector<uint32_t>& px, int32_t width, int32_t height, const 
     if (NewGWorldFromPtr(&world, 32, &b, nilhandle, 0, 0,
                          reinterpret_cast<uint8_t*>(const_cast<uint32_t*>(px.data())), width * 4) != noErr)
         return;
+    GrafPtr port;
+    GetPort(&port);
+    RGBColor fg, bg, black{0, 0, 0}, white{65535, 65535, 65535};
+    GetForeColor(&fg);
+    GetBackColor(&bg);
+    RGBForeColor(&black);
+    RGBBackColor(&white);
+    CopyBits(GetPortBitMapForCopyBits(world), GetPortBitMapForCopyBits(port), srcRect, dstRect, mode, mask);
+    RGBForeColor(&fg);
+    RGBBackColor(&bg);
+    DisposeGWorld(world);
+}
+
+// Copies an indexed pixel map (one byte a pixel, values of the table) from srcRect onto dstRect of
+// the current port: the port's bits procedure sees the pixel map with the picture's own table.
+void blitindexed(std::vector<uint8_t>& values, int32_t width, int32_t height, CTabHandle table,
+                 const Rect* bounds, const Rect* srcRect, const Rect* dstRect, int16_t mode, RgnHandle mask) {
+    GWorldPtr world = 0;
+    Rect b = *bounds;
+    b.right = int16_t(b.left + width);
+    b.bottom = int16_t(b.top + height);
+    if (NewGWorldFromPtr(&world, 8, &b, table, 0, 0, values.data(), width) != noErr) return;
     GrafPtr port;
     GetPort(&port);
     RGBColor fg, bg, black{0, 0, 0}, white{65535, 65535, 65535};
@@ -392,6 +424,7 @@ bool readbits(Reader& r, State& s, uint16_t op, OSErr* err) {
     Rect bounds = r.rect();
     int16_t packType = 0, pixelSize = 1, cmpCount = 1;
     uint32_t lut[256] = {0xFFFFFF, 0};
+    CTabHandle table = nilhandle;
     if (pixmap) {
         r.s16();  // pmVersion
         packType = r.s16();
@@ -401,8 +434,15 @@ bool readbits(Reader& r, State& s, uint16_t op, OSErr* err) {
         cmpCount = r.s16();
         r.s16();            // cmpSize
         r.skip(4 + 4 + 4);  // planeBytes, pmTable, pmReserved
-        if (!direct && !readctab(r, lut)) return damaged(err);
+        if (!direct && !readctab(r, lut, &table)) return damaged(err);
     }
+    // The table goes with the pixel map's drawing and no further.
+    struct TableOwner {
+        CTabHandle& t;
+        ~TableOwner() {
+            if (t) DisposeCTable(t);
+        }
+    } owner{table};
     Rect srcRect = r.rect(), dstRect = r.rect();
     int16_t mode = r.s16();
     std::vector<uint8_t> maskbytes;
@@ -452,6 +492,9 @@ bool readbits(Reader& r, State& s, uint16_t op, OSErr* err) {
     size_t minrow = packed ? countbytes + 2 * ((size_t(rowlen) + kPackRun - 1) / kPackRun) : size_t(rowlen);
     if (minrow * size_t(height) > left) return damaged(err);
     std::vector<uint32_t> px(size_t(width) * size_t(height));
+    // An indexed pixel map with a table is drawn as its values through that table.
+    const bool indexed = pixmap && !direct && table;
+    std::vector<uint8_t> values(indexed ? px.size() : 0);
     std::vector<uint8_t> row(static_cast<size_t>(rowlen));
     for (int32_t y = 0; y < height; y++) {
         if (packed) {
@@ -487,6 +530,7 @@ bool readbits(Reader& r, State& s, uint16_t op, OSErr* err) {
                 int32_t bit = x * pixelSize;
                 uint32_t idx = (uint32_t(row[size_t(bit >> 3)]) >> (8 - pixelSize - (bit & 7))) &
                                ((1u << pixelSize) - 1);
+                if (indexed) values[size_t(y) * size_t(width) + size_t(x)] = uint8_t(idx);
                 if (pixmap)
                     v = lut[idx];
                 else
@@ -498,7 +542,9 @@ bool readbits(Reader& r, State& s, uint16_t op, OSErr* err) {
     if (s.draw) {
         Rect to = maprect(s, dstRect);
         RgnHandle mask = maskbytes.empty() ? nilhandle : pictrgn(s, maskbytes);
-        if (pixmap)
+        if (indexed)
+            blitindexed(values, width, height, table, &bounds, &srcRect, &to, mode, mask);
+        else if (pixmap)
             blit(px, width, height, &bounds, &srcRect, &to, mode, mask);
         else
             blitbits(px, width, height, &bounds, &srcRect, &to, mode, mask);
@@ -1304,6 +1350,30 @@ void PictDirectBits(PictWriter* w, const PixMap* src, const Rect* srcRect, const
     putrows(w, rows, rowBytes);
 }
 
+namespace {
+
+// The source's pixels in srcRect as rows of rowBytes at its depth, 8 (a byte a pixel) or 1 (a bit a
+// pixel, set where the pixel is), packed into the picture.
+void putsourcerows(PictWriter* w, const PixMap* src, const Rect* srcRect, int32_t rowBytes) {
+    const int32_t width = srcRect->right - srcRect->left, height = srcRect->bottom - srcRect->top;
+    std::vector<std::vector<uint8_t>> rows;
+    for (int32_t y = 0; y < height; y++) {
+        std::vector<uint8_t> row(size_t(rowBytes), 0);
+        for (int32_t x = 0; x < width; x++) {
+            const uint32_t v =
+                qdi::getpixel(src, srcRect->left + x - src->bounds.left, srcRect->top + y - src->bounds.top);
+            if (src->pixelSize == 8)
+                row[size_t(x)] = uint8_t(v);
+            else if (v)
+                row[size_t(x >> 3)] |= uint8_t(0x80 >> (x & 7));
+        }
+        rows.push_back(std::move(row));
+    }
+    putrows(w, rows, rowBytes);
+}
+
+}  // namespace
+
 void PictPackBits8(PictWriter* w, const PixMap* src, const Rect* srcRect, const Rect* dstRect, int16_t mode) {
     int32_t width = srcRect->right - srcRect->left, height = srcRect->bottom - srcRect->top;
     if (width <= 0 || height <= 0 || src->pixelSize != 8) return;
@@ -1329,15 +1399,7 @@ void PictPackBits8(PictWriter* w, const PixMap* src, const Rect* srcRect, const 
     putrect(w, bounds);
     putrect(w, *dstRect);
     put16(w, uint16_t(mode));
-    std::vector<std::vector<uint8_t>> rows;
-    for (int32_t y = 0; y < height; y++) {
-        std::vector<uint8_t> row(size_t(rowBytes), 0);
-        for (int32_t x = 0; x < width; x++)
-            row[size_t(x)] = uint8_t(
-                qdi::getpixel(src, srcRect->left + x - src->bounds.left, srcRect->top + y - src->bounds.top));
-        rows.push_back(std::move(row));
-    }
-    putrows(w, rows, rowBytes);
+    putsourcerows(w, src, srcRect, rowBytes);
 }
 
 void PictPackBits1(PictWriter* w, const PixMap* src, const Rect* srcRect, const Rect* dstRect, int16_t mode) {
@@ -1351,15 +1413,7 @@ void PictPackBits1(PictWriter* w, const PixMap* src, const Rect* srcRect, const 
     putrect(w, bounds);
     putrect(w, *dstRect);
     put16(w, uint16_t(mode));
-    std::vector<std::vector<uint8_t>> rows;
-    for (int32_t y = 0; y < height; y++) {
-        std::vector<uint8_t> row(size_t(rowBytes), 0);
-        for (int32_t x = 0; x < width; x++)
-            if (qdi::getpixel(src, srcRect->left + x - src->bounds.left, srcRect->top + y - src->bounds.top))
-                row[size_t(x >> 3)] |= uint8_t(0x80 >> (x & 7));
-        rows.push_back(std::move(row));
-    }
-    putrows(w, rows, rowBytes);
+    putsourcerows(w, src, srcRect, rowBytes);
 }
 
 void PictJPEG(PictWriter* w, const uint8_t* jpeg, size_t size, int16_t width, int16_t height,

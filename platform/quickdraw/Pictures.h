@@ -22,6 +22,16 @@
 #include <cstddef>
 #include <cstdint>
 
+// The picture comments that say what belongs together: group begin and end, bitmap begin and end,
+// text begin and end (the text begin's data is six bytes, the justification first), polygon begin and
+// end, and polygon smoothing off and on.
+inline constexpr int16_t kPicGroupBegin = 140, kPicGroupEnd = 141, kPicBitsBegin = 142, kPicBitsEnd = 143,
+                         kPicTextBegin = 150, kPicTextEnd = 151, kPicPolyBegin = 160, kPicPolyEnd = 161,
+                         kPicPolyIgnore = 163, kPicPolySmooth = 164;
+// The text begin comment's data, and its justifications.
+inline constexpr int16_t kPicTextBeginSize = 6;
+inline constexpr uint8_t kPicTextJustLeft = 1, kPicTextJustCentre = 2, kPicTextJustRight = 3;
+
 // A picture that cannot be read: a length, opcode, region or row that does not fit its data.
 inline constexpr OSErr kPictDamagedErr = -11000;
 // The most pixels one image of a picture may have (64 MB at 32 bits a pixel).

@@ -370,6 +370,64 @@ TEST(PictureBottlenecks, EveryOperationOfAPictureReachesThePortsProcedures) {
     KillPicture(pic);
 }
 
+// The bits procedure sees a picture's indexed pixel map as one, with the table the picture gives it
+// (entries by their values); direct pixels come as a pixel map of no table. Both draw their colours.
+TEST(PictureBottlenecks, AnIndexedPixelMapReachesTheBitsProcedureWithItsTable) {
+    static std::vector<std::string> seen;
+    const RGBColor kOdd{0x1234, 0xABCD, 0x0F0F};
+    CTabHandle odd = NewCTable(3);
+    SetCTabEntry(odd, 0, &kWhite);
+    SetCTabEntry(odd, 1, &kOdd);
+    SetCTabEntry(odd, 2, &kBlue);
+    const Rect box{0, 0, 4, 6};
+    PicHandle pics[2] = {};
+    std::vector<uint32_t> want[2];
+    for (int i = 0; i < 2; i++) {
+        World src(i == 0 ? 8 : 32, box, i == 0 ? odd : nilhandle);
+        for (int16_t x = 0; x < 6; x++) {
+            const RGBColor& c = x < 2 ? kWhite : x < 4 ? kOdd : kBlue;
+            for (int16_t v = 0; v < 4; v++) SetCPixel(x, v, &c);
+        }
+        want[i] = pixels(6, 4);
+        pics[i] = PictFromWorld(src.world);
+        ASSERT_TRUE(pics[i]);
+    }
+    DisposeCTable(odd);
+    World dst(32, box);
+    CQDProcs procs;
+    SetStdCProcs(&procs);
+    procs.bitsProc = [](const BitMap* src, const Rect* sr, const Rect* dr, int16_t mode, RgnHandle mask) {
+        const PixMap* pm = reinterpret_cast<const PixMap*>(src);
+        std::string what = (src->rowBytes & 0x8000) ? "pixmap " + std::to_string(pm->pixelSize) : "bitmap";
+        if ((src->rowBytes & 0x8000) && pm->pmTable) {
+            what += " table";
+            for (int16_t i = 0; i < CTabCount(pm->pmTable); i++) {
+                RGBColor c{};
+                CTabEntry(pm->pmTable, i, &c);
+                what += " " + std::to_string(c.red) + "/" + std::to_string(c.green) + "/" +
+                        std::to_string(c.blue);
+            }
+        }
+        seen.push_back(what);
+        StdBits(src, sr, dr, mode, mask);
+    };
+    GrafPtr port;
+    GetPort(&port);
+    SetPortGrafProcs(port, &procs);
+    for (int i = 0; i < 2; i++) {
+        SCOPED_TRACE(i);
+        seen.clear();
+        EraseRect(&box);
+        DrawPicture(pics[i], &box);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0],
+                  i == 0 ? "pixmap 8 table 65535/65535/65535 4660/43981/3855 0/0/65535" : "pixmap 32");
+        EXPECT_EQ(pixels(6, 4), want[i]);
+        KillPicture(pics[i]);
+    }
+    SetPortGrafProcs(port, nullptr);
+}
+
 // The standard procedures draw exactly what the port draws without procedures of its own.
 TEST(PictureBottlenecks, TheStandardProceduresDrawAsThePortDoes) {
     PictWriter pw;

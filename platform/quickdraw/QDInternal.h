@@ -114,6 +114,8 @@ void picpoly(GrafVerb verb, const std::vector<Point>& points, const Pattern* fil
 void picrgn(GrafVerb verb, RgnHandle rgn, const Pattern* fill);
 void picline(Point from, Point to);
 void pictext(const uint8_t* text, int16_t count, Point at);
+// A comment: dataSize bytes of the handle, at most its size.
+void piccomment(int16_t kind, int16_t dataSize, Handle data);
 // CopyBits onto the current port's pixels (the source a bitmap or pixel map).
 void picbits(const PixMap* src, const Rect* srcRect, const Rect* dstRect, int16_t mode, RgnHandle mask);
 

@@ -362,8 +362,12 @@ void StdRgn(GrafVerb verb, RgnHandle rgn);
 void StdLine(Point newPt);
 // Draws the bytes in the port's font at the pen and moves the pen past them (the scale is not used).
 void StdText(int16_t byteCount, const void* text, Point numer, Point denom);
-// Does nothing: a comment changes no drawing.
+// A comment changes no drawing: it is only recorded into the picture the current port records, if
+// any (dataSize bytes of the handle, at most its size).
 void StdComment(int16_t kind, int16_t dataSize, Handle dataHandle);
+// A picture comment through the current port's comment procedure (StdComment when it has none of its
+// own), so that programs reading the picture see what belongs together.
+void PicComment(int16_t kind, int16_t dataSize, Handle dataHandle);
 // The pattern the last fill verb drew (or would have drawn) with.
 void GetPortFillPat(CGrafPtr port, Pattern* p);
 // Whether the port draws colours (its pixels deeper than one bit).

@@ -36,9 +36,6 @@ constexpr int16_t kNotGatheredMode = 23;
 constexpr int16_t kShapeSelect = 1, kLineSelect = 3;
 // The default text graphic trailer: its second word and size.
 constexpr int16_t kTrailerWord = -1, kTrailerSize = 12;
-// A text block's comment gives its justification in its first byte when it holds this much.
-constexpr int16_t kTextBeginData = 6;
-constexpr int16_t kTextJustCentre = 2, kTextJustRight = 3;
 // The colour table pictures are pasted through: 256 entries.
 constexpr int32_t kClutEntries = 256;
 constexpr Size kClutBytes = kCTabHeader + kClutEntries * Size(sizeof(ColorSpec));
@@ -205,6 +202,30 @@ bool samegeometry(const SpotRecord* s, const Shape& k) {
     return EqualRect(&b, &k.bounds);
 }
 
+// The shape a framed spot's fill is drawn as: inside the frame by the pen's size (a round
+// rectangle's corners shrink by twice the pen, an arc's oval is inset), the polygon itself.
+Shape framedfill(const Shape& k, Point pen) {
+    Shape f = k;
+    if (k.style == spotpolygon) return f;
+    if (k.style == spotarc) {
+        InsetRect(&f.oval, pen.h, pen.v);
+        arcbounds(&f.oval, k.w70, k.w72, &f.bounds);
+        return f;
+    }
+    InsetRect(&f.bounds, pen.h, pen.v);
+    return f;
+}
+
+// Gives a spot the frame's geometry: its bounds, and an arc its oval.
+void framegeometry(SpotRecord* s, const Shape& k) {
+    setspotbounds(s, k.bounds);
+    if (k.style == spotarc) setspotarcoval(s, k.oval);
+    if (k.style == spotroundrect) {
+        setspotcornerwidth(s, k.w70);
+        setspotcornerheight(s, k.w72);
+    }
+}
+
 // The shape's own fields over a spot whose handles are none.
 bool putshape(SpotRecord* s, const Shape& k, GrafVerb verb) {
     setspottype(s, k.style);
@@ -265,8 +286,13 @@ void gathershape(GrafVerb verb, const Shape& k) {
         append(&s);
         return;
     }
+    // A frame joins the fill drawn just before it: the same shape, or the shape a spot with this
+    // pen fills inside its frame, so that a filled, framed spot drawn into a picture comes back whole.
     const bool had = lastspot(&s);
-    if (had && spotshowpen(&s) == 0 && samegeometry(&s, k)) {
+    Point pen;
+    GetPortPenSize(thisport(), &pen);
+    if (had && spotshowpen(&s) == 0 && (samegeometry(&s, k) || samegeometry(&s, framedfill(k, pen)))) {
+        framegeometry(&s, k);
         putpen(&s);
         putspotat(target(), int16_t(spotcount(target()) - 1), &s);
         return;
@@ -613,17 +639,33 @@ void closebits() {
     g.bitshand.clear();
 }
 
+// A text block that starts inside the rectangle gathered just before it is the text of a framed or
+// filled text graphic, which draws its fill and frame as that rectangle: the rectangle becomes the
+// text graphic, keeping its bounds, fill, pen and mode. False when the last spot is no such rectangle.
+bool intorectangle(const Rect& box, Handle packed) {
+    SpotRecord s{};
+    if (!lastspot(&s) || spottype(&s) != spotrectangle || validhandle(spotdata(&s))) return false;
+    const Rect b = spotbounds(&s);
+    if (box.left < b.left || box.top < b.top || box.left >= b.right || box.top >= b.bottom) return false;
+    setspottype(&s, spottextgraphic);
+    setspotselect(&s, 0);
+    setspotflags(&s, spotflags(&s) | kTextGraphicFlag);
+    setspotdata(&s, packed);
+    putspotat(target(), int16_t(spotcount(target()) - 1), &s);
+    return true;
+}
+
 void closetext() {
     Gather& g = state();
     g.texton = false;
     if (!unset(g.textrect)) {
-        const int16_t just = g.textjust == kTextJustCentre  ? kJustCentre
-                             : g.textjust == kTextJustRight ? kJustRight
-                                                            : kJustLeft;
+        const int16_t just = g.textjust == kPicTextJustCentre  ? kJustCentre
+                             : g.textjust == kPicTextJustRight ? kJustRight
+                                                               : kJustLeft;
         const Handle packed = packedtext(g.textstyle, g.texthand, just);
         if (!packed)
             g.memerror = true;
-        else
+        else if (!intorectangle(g.textrect, packed))
             textgraphic(g.textrect, packed, false);
     }
     g.texthand.clear();
@@ -702,7 +744,7 @@ void PscrapRTgathercom(int16_t kind, int16_t dataSize, Handle data) {
         g.texton = true;
         g.texthand.clear();
         g.textstyle.clear();
-        g.textjust = (dataSize >= kTextBeginData && validhandle(data) && GetHandleSize(data) > 0)
+        g.textjust = (dataSize >= kPicTextBeginSize && validhandle(data) && GetHandleSize(data) > 0)
                          ? int16_t(HandlePtr(data)[0])
                          : int16_t(0);
         g.textrect = kNoRect;

@@ -16,10 +16,6 @@
 
 #include <cstdint>
 
-// The picture comments the gatherer reads.
-inline constexpr int16_t kPicGroupBegin = 140, kPicGroupEnd = 141, kPicBitsBegin = 142, kPicBitsEnd = 143,
-                         kPicTextBegin = 150, kPicTextEnd = 151, kPicPolyBegin = 160, kPicPolyEnd = 161,
-                         kPicPolyIgnore = 163, kPicPolySmooth = 164;
 // The text graphic flag the gathered text carries, and the justification words of its trailer.
 inline constexpr int32_t kTextGraphicFlag = 0x00100000;
 inline constexpr int16_t kJustLeft = -2, kJustRight = -1, kJustCentre = 1;

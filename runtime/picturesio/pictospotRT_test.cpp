@@ -146,6 +146,63 @@ TEST_F(PictToSpot, ShortLinesAndLinesOfAnEmptyPenGiveNoSpot) {
     EXPECT_EQ(start.h, 20);
 }
 
+// A spot with a pen fills inside its frame: a fill inset by the frame's pen joins the frame, which
+// gives the spot its geometry; a fill inset by more does not.
+TEST_F(PictToSpot, AFrameJoinsTheFillDrawnInsideItsPen) {
+    const Rect r{10, 20, 40, 80};
+    for (const int16_t inset : {3, 4}) {
+        SCOPED_TRACE(inset);
+        Rect in = r;
+        InsetRect(&in, inset, 2);
+        Spots got(picture([&](PictWriter* w) {
+            PictOval(w, kQDGrafVerbPaint, &in);
+            PictPenSize(w, 3, 2);
+            PictOval(w, kQDGrafVerbFrame, &r);
+        }));
+        ASSERT_EQ(got.size(), inset == 3 ? 1u : 2u);
+        if (inset != 3) continue;
+        EXPECT_EQ(rect(spotbounds(&got[0])), "20,10,80,40");
+        EXPECT_EQ(spotshowfill(&got[0]), 1);
+        EXPECT_EQ(spotshowpen(&got[0]), 1);
+    }
+}
+
+// A text block that starts inside the rectangle just before it is that rectangle's text graphic, with
+// its fill and frame; a block elsewhere, or a run outside any block, stays a text graphic of its own.
+TEST_F(PictToSpot, ATextBlockOverTheRectangleBeforeItBecomesItsTextGraphic) {
+    const Rect box{10, 20, 60, 140};
+    const uint8_t left[6] = {1, 0, 0, 0, 0, 0};
+    struct Case {
+        Point at;
+        bool block;
+        size_t spots;
+    };
+    for (const Case c : {Case{{30, 24}, true, 1}, Case{{80, 24}, true, 2}, Case{{30, 24}, false, 2}}) {
+        SCOPED_TRACE(c.at.v * 1000 + c.block);
+        Spots got(picture([&](PictWriter* w) {
+            PictRect(w, kQDGrafVerbPaint, &box);
+            PictPenSize(w, 2, 2);
+            PictRect(w, kQDGrafVerbFrame, &box);
+            if (c.block) PictComment(w, kPicTextBegin, left, 6);
+            PictText(w, c.at, "framed", 6);
+            if (c.block) PictComment(w, kPicTextEnd, nullptr, 0);
+        }));
+        ASSERT_EQ(got.size(), c.spots);
+        SpotRecord& text = got[c.spots - 1];
+        EXPECT_EQ(spottype(&text), spottextgraphic);
+        EXPECT_TRUE(spotflags(&text) & kTextGraphicFlag);
+        if (c.spots != 1) continue;
+        EXPECT_EQ(rect(spotbounds(&text)), "20,10,140,60");
+        EXPECT_EQ(spotshowfill(&text), 1);
+        EXPECT_EQ(spotshowpen(&text), 1);
+        EXPECT_EQ(spotpenwidth(&text), 2);
+        const Handle data = spotdata(&text);
+        ASSERT_TRUE(validhandle(data));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(HandlePtr(data)) + 2 + sizeof(StyleElement), 6),
+                  "framed");
+    }
+}
+
 TEST_F(PictToSpot, TextRunsJoinInsideATextBlockOnly) {
     const auto three = [](PictWriter* w) {
         PictText(w, Point{20, 10}, "one", 3);

@@ -154,4 +154,71 @@ TEST(SpotPict, ThePicturesShapesAndTextComeBackAsTheSameSpots) {
     dumpspot(back);
 }
 
+// Filled shapes with a thick pen: the picture paints each fill inside its frame, and each comes back
+// as one spot with its fill, its pen and the frame's geometry.
+TEST(SpotPict, FilledFramedShapesComeBackAsOneSpotEach) {
+    playerkit::TempProject project{"spotframed",
+                                   "project\nwindow W rect 40,40,340,440\nbackground B\n"
+                                   "card C background B\n"
+                                   "graphic rectangle R rect 20,30,60,90 fill on pensize 3,3\n"
+                                   "graphic oval O rect 70,30,110,120 fill on pensize 2,4\n"
+                                   "graphic roundRect Q rect 120,30,170,140 fill on pensize 3,3 "
+                                   "corner 30,20\n"
+                                   "graphic arc A rect 20,230,100,310 fill on pensize 3,3 "
+                                   "angles 0,90 oval 20,150,180,310\n"
+                                   "graphic polygon P points 120,150/160,200/170,160 fill on "
+                                   "pensize 2,2\n"};
+    ASSERT_TRUE(project.built) << project.error;
+    playerkit::PlayerRun run;
+    ASSERT_TRUE(playerkit::startplayer(project.file));
+    const Handle card = mainglobals.appshell.currwind.cardspots;
+    PicHandle picture = spotopic(card);
+    ASSERT_TRUE(picture);
+    Handle back = pictospot(picture);
+    KillPicture(picture);
+    ASSERT_EQ(kinds(back), kinds(card));
+    for (int16_t i = 0; i < spotcount(card); i++) {
+        SpotRecord s{}, was{};
+        getspotat(back, i, &s);
+        getspotat(card, i, &was);
+        SCOPED_TRACE(spottype(&was));
+        EXPECT_EQ(spotshowfill(&s), 1);
+        EXPECT_EQ(spotshowpen(&s), 1);
+        EXPECT_EQ(spotpenwidth(&s), spotpenwidth(&was));
+        EXPECT_EQ(spotpenheight(&s), spotpenheight(&was));
+        if (spottype(&was) == spotarc) {
+            const Rect a = spotarcoval(&s), b = spotarcoval(&was);
+            EXPECT_TRUE(EqualRect(&a, &b));
+        }
+        if (spottype(&was) == spotroundrect) {
+            EXPECT_EQ(spotcornerwidth(&s), spotcornerwidth(&was));
+            EXPECT_EQ(spotcornerheight(&s), spotcornerheight(&was));
+        }
+    }
+    dumpspot(back);
+}
+
+// A framed, filled text graphic comes back as one text graphic with its fill, pen and rectangle.
+TEST(SpotPict, AFramedTextGraphicComesBackWhole) {
+    playerkit::TempProject project{"spottext", "project\nwindow W rect 40,40,340,440\nbackground B\n"
+                                               "card C background B\n"
+                                               "graphic text T rect 20,20,80,220 fill on pen on pensize 2,2 "
+                                               "text \"Framed words\"\n"};
+    ASSERT_TRUE(project.built) << project.error;
+    playerkit::PlayerRun run;
+    ASSERT_TRUE(playerkit::startplayer(project.file));
+    const Handle card = mainglobals.appshell.currwind.cardspots;
+    PicHandle picture = spotopic(card);
+    ASSERT_TRUE(picture);
+    Handle back = pictospot(picture);
+    KillPicture(picture);
+    ASSERT_EQ(kinds(back), kinds(card));
+    SpotRecord s{};
+    getspotat(back, 0, &s);
+    EXPECT_EQ(spotshowfill(&s), 1);
+    EXPECT_EQ(spotshowpen(&s), 1);
+    EXPECT_EQ(spotpenwidth(&s), 2);
+    dumpspot(back);
+}
+
 }  // namespace

@@ -1,12 +1,14 @@
 // Graphic spots: fills, pens, the composite drawing, text graphics and groups; see graphicRT.h.
 #include "runtime/rendering/graphicRT.h"
 
+#include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Appearance.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/rendering/colorRT.h"
+#include "runtime/rendering/columnlayoutRT.h"
 #include "runtime/rendering/crutchdrawRT.h"
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/drawpassRT.h"
@@ -16,6 +18,7 @@
 #include "runtime/seams/WindowSeam.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -150,6 +153,22 @@ void fillroundrect(const SpotRecord* spot) {
         }
     }
     PaintRoundRect(&r, cw, ch);
+}
+
+// The text begin comment, its data the justification of the text graphic's trailer, or the text end.
+void textcomment(int16_t kind, const SpotRecord* spot) {
+    if (kind != kPicTextBegin) return PicComment(kind, 0, nilhandle);
+    const Handle data = spotdata(spot);
+    int16_t just = kJustLeft;
+    if (GetHandleSize(data) >= Size(sizeof(TextTrailer)) + 2)
+        std::memcpy(&just, HandlePtr(data) + GetHandleSize(data) - sizeof(TextTrailer), 2);
+    uint8_t begin[kPicTextBeginSize] = {just == kJustCenter  ? kPicTextJustCentre
+                                        : just == kJustRight ? kPicTextJustRight
+                                                             : kPicTextJustLeft};
+    Handle h = nilhandle;
+    if (PtrToHand(begin, &h, kPicTextBeginSize) != noErr) return;
+    PicComment(kind, kPicTextBeginSize, h);
+    DisposeHandle(h);
 }
 
 // The text rectangle of a text graphic: bounds, inset by the pen with showpen, one pixel more at the
@@ -315,6 +334,8 @@ void LowDrawTextGrcText(SpotRecord* spot, int16_t limittoview) {
     // The text is drawn over the fill: the instance must not erase, nor hold its drawing back.
     te.WESetErase(false, we);
     te.WEFeatureFlag(weFInhibitRedraw, weBitClear, we);
+    // A picture being recorded is told that the runs drawn now are one text block.
+    textcomment(kPicTextBegin, spot);
     if (limittoview) {
         // The text graphic's view is its text rectangle.
         Rect view = r;
@@ -326,6 +347,7 @@ void LowDrawTextGrcText(SpotRecord* spot, int16_t limittoview) {
     } else {
         te.WEUpdate(nilhandle, we);
     }
+    textcomment(kPicTextEnd, spot);
     te.WESetErase(true, we);
     te.WEFeatureFlag(weFInhibitRedraw, weBitSet, we);
     if (own)

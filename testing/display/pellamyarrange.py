@@ -9,8 +9,9 @@ it again; copy the button, go to the next card (Layout > Next Card), paste it th
 again. The pasted button goes to the clipboard once more, where xclip finds the program's own picture
 flavour and a PNG and a TIFF of it, and a player with a window of its own (on another project) pastes
 the picture as graphics: the button's frame as a rectangle where it stood and its title as text; the
-player's oval copied there is pasted into the second card by Control-V, its picture made into an oval
-again; and Control-S saves. The player then opens the saved project and finds
+player's filled oval with a thick pen copied there is pasted into the second card by Control-V, its
+picture made into one oval again with its fill and pen, and then its framed text graphic, made into
+one text graphic with its fill and frame; and Control-S saves. The player then opens the saved project and finds
 each object as the editor left it: the drawing order, the arc's angles and rectangle, the line locked,
 the members' new ids, the pasted button in its place on the second card and the oval beside it. The screen after each step is written to $TV_SHOTS
 (when set) as pellamyarrange-NN-STEP.ppm.
@@ -50,7 +51,8 @@ card second background back
 OTHER = """window other rect 60,560,360,960
 background plain cardsize 360,260
 card only background plain
-graphic oval Disc rect 40,50,100,150
+graphic oval Disc rect 40,50,100,150 fill on pensize 3,3
+graphic text Label rect 120,50,160,250 fill on pen on pensize 2,2 text "Framed"
 """
 # The private target of the program's own picture flavour, and the image targets other programs read.
 PICTURE_TARGET = "application/x-tolvane-flavour-50494354"
@@ -68,10 +70,15 @@ LINES = [
     ("go to card 2", None),
     ('put the number of buttons & "/" & the short name of button 1 & "/" & the rect of button 1',
      "1/Press/300,220,400,250"),
-    # The player's oval came back through the clipboard as a picture of it, and from the picture as an
-    # oval where it stood.
+    # The player's filled oval with its thick pen came back through the clipboard as a picture of it, and
+    # from the picture as one oval where it stood, with its fill and its pen.
     ('put the number of graphics & "/" & the style of graphic 1 & "/" & the rect of graphic 1',
-     "1/oval/50,40,150,100"),
+     "2/oval/50,40,150,100"),
+    ('put the showFill of graphic 1 & "/" & the showPen of graphic 1 & "/" & the penWidth of graphic 1',
+     "true/true/3"),
+    # Its framed text graphic likewise came back as one text graphic, not a rectangle and a text.
+    ('put the style of graphic 2 & "/" & the rect of graphic 2 & "/" & the showFill of graphic 2 & "/" &'
+     ' the showPen of graphic 2 & "/" & the penWidth of graphic 2', "text/50,120,250,160/true/true/2"),
 ]
 
 # The menus' titles in the layout window (window coordinates), and their items (screen coordinates of a
@@ -216,8 +223,8 @@ def main():
                 s.typed("paste objects")
                 # It reads the copied picture: the button's frame as a rectangle graphic where it stood,
                 # and its title as a text graphic.
-                s.asked("the number of graphics", "3")
-                s.check('the rect of graphic 2 & "/" & the style of graphic 2 & "/" & the style of graphic 3',
+                s.asked("the number of graphics", "4")
+                s.check('the rect of graphic 3 & "/" & the style of graphic 3 & "/" & the style of graphic 4',
                         "300,220,400,250/rectangle/text")
                 # The player's oval copied there reaches the editor's object clipboard as a picture.
                 s.typed('copy graphic "Disc"')
@@ -230,6 +237,17 @@ def main():
                 time.sleep(0.7)
                 key("ctrl+v")
                 shoot("player-pasted")
+                # And its framed text graphic.
+                s.typed('copy graphic "Label"')
+                s.asked("the scrapFlavors", "PICT,PDF ,TIFF")
+                if s.problems:
+                    fail("the player's text graphic: %s" % "; ".join(s.problems))
+                xdo(env, "windowactivate", "--sync", second, check=False)
+                time.sleep(1.5)
+                xdo(env, "mousemove", "--window", second, "400", "300", "click", "1")
+                time.sleep(0.7)
+                key("ctrl+v")
+                shoot("player-text-pasted")
             key("ctrl+s")
             if not waitfor(lambda: os.stat(project).st_mtime_ns != made, 30):
                 fail("Control-S did not save the project")
