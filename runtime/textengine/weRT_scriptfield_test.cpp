@@ -1,0 +1,68 @@
+// A script field's own layout: every line laid out as one run of the first style (its breaks, its
+// heights, the run table put back), unless the field holds two-byte text.
+#include "runtime/core/mainglobals.h"
+#include "runtime/textengine/weRT_testkit.h"
+#include "runtime/types/errors.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace wetest;
+
+constexpr uint16_t kBackspace = 8;
+
+struct ScriptField : EngineFixture {
+    // "aaaa " at 12 points, then "bbbb" at 24: the second run is wider and taller than the first.
+    WEReference twosizes(int32_t width, uint32_t status) {
+        const WEReference we = make("aaaa bbbb", width);
+        const RunStyle big = style(kCourier, 24);
+        EXPECT_EQ(_WESetStyleRange(5, 9, weDoPointSize, &big, we), noErr);
+        rec(we)->statusWord |= status;
+        EXPECT_EQ(WECalText(we), noErr);
+        return we;
+    }
+};
+
+TEST_F(ScriptField, LinesAreLaidOutAsOneRunOfTheFirstStyleUnlessTheTextIsTwoByte) {
+    // Wide enough for the line at 12 points, not with its last word at 24.
+    const int32_t width = 9 * cw('a') + 2;
+    struct Case {
+        const char* what;
+        uint32_t status;
+        bool single;
+    };
+    const Case cases[] = {
+        {"a plain field", 0, false},
+        {"a script field", statusScriptEditor, true},
+        {"a script field of two-byte text", statusScriptEditor | statusManyScripts, false},
+    };
+    const int16_t small = _WEStyleEntry(rec(make("")), 0)->style.runAscent;
+    for (const Case& c : cases) {
+        const WEReference we = twosizes(width, c.status);
+        const WERec* r = rec(we);
+        EXPECT_EQ(r->lineTotal, c.single ? 1 : 2) << c.what;
+        const int16_t ascent = int16_t(_WELine(r, r->lineTotal - 1)->lineAscentBits & kLineAscentMask);
+        if (c.single)
+            EXPECT_EQ(ascent, small) << c.what;
+        else
+            EXPECT_GT(ascent, small) << c.what;
+        // The runs are the field's own again after the layout.
+        ASSERT_EQ(r->styleRunTotal, 2) << c.what;
+        EXPECT_EQ(_WEStyleRun(r, 1)->runStart, 5) << c.what;
+        WERunInfo info{};
+        WEGetRunInfo(6, &info, we);
+        EXPECT_EQ(info.pointSize, 24) << c.what;
+    }
+    // A re-break after an edit keeps the script field's one-run layout too.
+    for (uint32_t status : {uint32_t(0), statusScriptEditor}) {
+        const WEReference we = twosizes(width, status);
+        WESetSelection(1, 1, we);
+        WEKey(kBackspace, 0, we);
+        EXPECT_EQ(rec(we)->lineTotal, status ? 1 : 2);
+        EXPECT_EQ(rec(we)->styleRunTotal, 2);
+    }
+}
+
+}  // namespace
