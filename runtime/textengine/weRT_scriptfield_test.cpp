@@ -1,8 +1,11 @@
-// A script field's own layout: every line laid out as one run of the first style (its breaks, its
-// heights, the run table put back), unless the field holds two-byte text.
+// A script field's own layout and drags: every line laid out as one run of the first style (its
+// breaks, its heights, the run table put back), unless the field holds two-byte text; and the text a
+// drag takes out of the window with its on-screen indentation as spaces.
 #include "runtime/core/mainglobals.h"
+#include "runtime/fieldext/dragtext_testkit.h"
 #include "runtime/textengine/weRT_testkit.h"
 #include "runtime/types/errors.h"
+#include "testing/state/keepstate.h"
 
 #include <string>
 #include <vector>
@@ -63,6 +66,55 @@ TEST_F(ScriptField, LinesAreLaidOutAsOneRunOfTheFirstStyleUnlessTheTextIsTwoByte
         EXPECT_EQ(rec(we)->lineTotal, status ? 1 : 2);
         EXPECT_EQ(rec(we)->styleRunTotal, 2);
     }
+}
+
+struct ScriptDrag : EngineFixture {
+    dragtest::MemoryDrags drags;
+    KeepState<DragSeam*> keepdrag{mainglobals.seams.drag};
+    void SetUp() override {
+        EngineFixture::SetUp();
+        mainglobals.seams.drag = &drags;
+    }
+    // A handler whose middle line is one level in, three spaces a level.
+    WEReference handler(uint32_t status) {
+        const WEReference we = make("on mouseUp\rbeep\rend mouseUp");
+        rec(we)->statusWord |= status;
+        rec(we)->refValue |= kRefAutoIndent;
+        EXPECT_EQ(WESetUserInfo(kWETagIndentSize, 3, we), noErr);
+        _WELine(rec(we), 1)->lineIndentCount = 1;
+        return we;
+    }
+    std::string sent(WEReference we, int32_t from, int32_t to, uint32_t attributes) {
+        drags.attributes = attributes;
+        WESetSelection(from, to, we);
+        Handle out = NewHandle(0);
+        EXPECT_EQ(_WESendFlavor(FourCC("TEXT"), we, 1, out), noErr);
+        std::string s = tvhandles::text(out);
+        DisposeHandle(out);
+        return s;
+    }
+};
+
+TEST_F(ScriptDrag, TextLeavingTheWindowTakesItsIndentationAsSpaces) {
+    const WEReference script = handler(statusScriptEditor), plain = handler(0);
+    struct Case {
+        const char* what;
+        WEReference we;
+        int32_t from, to;
+        uint32_t attributes;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"the whole handler, out of the window", script, 0, 28, kDragHasLeftSenderWindow,
+         "on mouseUp\r   beep\rend mouseUp"},
+        {"from the start of the indented line", script, 11, 16, kDragHasLeftSenderWindow, "   beep\r"},
+        {"from inside the indented line", script, 12, 16, kDragHasLeftSenderWindow, "eep\r"},
+        {"up to the start of the indented line", script, 0, 11, kDragHasLeftSenderWindow, "on mouseUp\r"},
+        {"within the window", script, 0, 28, kDragInsideSenderWindow | kDragHasLeftSenderWindow,
+         "on mouseUp\rbeep\rend mouseUp"},
+        {"a plain field", plain, 0, 28, kDragHasLeftSenderWindow, "on mouseUp\rbeep\rend mouseUp"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sent(c.we, c.from, c.to, c.attributes), c.text) << c.what;
 }
 
 }  // namespace
