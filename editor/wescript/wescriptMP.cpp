@@ -333,7 +333,7 @@ int16_t doOpenWith(ProjectContext* project, const ScriptOpenRequest* request, co
     int32_t a = 0, b = 0;
     indent(copy, &a, &b, 0, 1);
     WEUseText(copy, w);
-    WESetUserInfo(kWETagIndentSize, uint32_t(scriptindent()), w);
+    SetAutoIndentSize(w, scriptindent());
     SetAutoIndentSpaceWidth(w);
     SetAutoIndentFlag(w, true);
     SetEditorFieldMaxWidth(w, 0);
@@ -511,9 +511,7 @@ void copyindented() {
     const WEReference w = we();
     int32_t a = 0, b = 0;
     WEGetSelection(&a, &b, w);
-    uint32_t size = 0;
-    WEGetUserInfo(kWETagIndentSize, &size, w);
-    Handle copy = indent(WEGetText(w), &a, &b, int16_t(size), 0);
+    Handle copy = indent(WEGetText(w), &a, &b, GetAutoIndentSize(w), 0);
     if (!copy) return;
     ClipboardSeam& clip = clipboardseam();
     if (clip.ClearCurrentScrap() != 0)
@@ -1408,7 +1406,7 @@ int32_t runscript(int16_t message, intptr_t value, WindowRef window) {
         viewinsert(false);
         SetAutoIndentSpaceWidth(we());
         removeleadingblanks(&a, &b);
-        WESetUserInfo(kWETagIndentSize, uint32_t(scriptindent()), we());
+        SetAutoIndentSize(we(), scriptindent());
         WESetSelection(a, b, we());
         colorize(-1, -1, we());
         break;
