@@ -68,6 +68,21 @@ TEST_F(ScriptField, LinesAreLaidOutAsOneRunOfTheFirstStyleUnlessTheTextIsTwoByte
     }
 }
 
+TEST_F(ScriptField, AnArrowFromASelectionRedrawsTheViewWithTheCaretOn) {
+    for (uint32_t status : {uint32_t(0), statusScriptEditor}) {
+        const WEReference we = make("on mouseUp\rbeep\rend mouseUp");
+        rec(we)->statusWord |= status;
+        WEActivate(we);
+        WESetSelection(3, 8, we);
+        WEKey(kWEKeyRight, 0, we);
+        int32_t a = 0, b = 0;
+        WEGetSelection(&a, &b, we);
+        EXPECT_EQ(std::make_pair(a, b), std::make_pair(8, 8)) << status;
+        EXPECT_NE(rec(we)->statusWord & statusCaretShown, 0u) << status;
+        EXPECT_EQ(rec(we)->featureWord & (1u << featureNoRedraw), 0u) << status;
+    }
+}
+
 struct ScriptDrag : EngineFixture {
     dragtest::MemoryDrags drags;
     KeepState<DragSeam*> keepdrag{mainglobals.seams.drag};
