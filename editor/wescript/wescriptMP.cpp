@@ -62,7 +62,6 @@ static_assert(offsetof(ScriptWindowData, ownerkind) == kScriptKindOffset &&
 
 namespace {
 
-constexpr int16_t kMessageList = 1007;
 constexpr int16_t kNoErrorsItem = 15;  // of kMessageList: the note of a script checked without an error
 constexpr int16_t kOpenBytes = 0;      // 70,000 bytes asked of nomemory
 constexpr int32_t kOpenRequest = 70000;
@@ -1012,13 +1011,23 @@ void idle() {
     WEIdle(&sleep, we());
 }
 
-// A popup button's menu at the button's left edge, 26 pixels down: the item chosen, 0 for none.
-int16_t popup(MenuRef menu, const Rect& button) {
+// A popup button's menu at the button's left edge, 26 pixels down: the item chosen, 0 for none. The
+// button looks pressed while its menu is down.
+int16_t popup(MenuRef menu, const Rect& button, int16_t index) {
     Point at{int16_t(button.top + 26), button.left};
     LocalToGlobal(GetWindowPort(st().window), &at);
+    GrafPtr saved{};
+    GetPort(&saved);
+    SetPort(GetWindowPort(st().window));
+    Str255 title{};
+    popuptitle(index, title);
+    droprect(button, kDropPressed);
+    droptitle(title, button, true);
     InsertMenu(menu, kInsertHierarchicalMenu);
     const int32_t choice = PopUpMenuSelect(menu, at.v, at.h, 0);
     DeleteMenu(GetMenuID(menu));
+    drawpopups();
+    SetPort(saved);
     return int16_t(choice & 0xFFFF);
 }
 
@@ -1039,7 +1048,7 @@ void insertionpopup(int16_t i) {
         AppendMenu(menu, reinterpret_cast<const uint8_t*>("\1x"));
         SetMenuItemText(menu, k, text);
     }
-    const int16_t chosen = popup(menu, st().templang.popups[i]);
+    const int16_t chosen = popup(menu, st().templang.popups[i], int16_t(1 + i));
     if (chosen > 0) {
         Str255 item{};
         GetIndString(item, list, chosen);
@@ -1070,7 +1079,7 @@ void handlerpopup() {
         SetItemStyle(menu, int16_t(shown.size() + 1), e.style);
         shown.push_back(e);
     }
-    const int16_t chosen = popup(menu, kHandlerRect);
+    const int16_t chosen = popup(menu, kHandlerRect, 0);
     if (chosen > 0 && size_t(chosen) <= shown.size()) {
         const HandlerEntry& e = shown[size_t(chosen - 1)];
         WESetSelection(e.start, e.start, w);
