@@ -34,6 +34,7 @@
 #include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/resources/Resources.h"
+#include "platform/text/ScriptManager.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/WindowProperties.h"
 #include "platform/toolbox/Windows.h"
@@ -317,7 +318,11 @@ int16_t doOpenWith(ProjectContext* project, const ScriptOpenRequest* request, co
     WEFeatureFlag(featureUndo, 1, w);
     WEFeatureFlag(featureMultiUndo, 1, w);
     WEFeatureFlag(featureDragDrop, 1, w);
-    if (mainglobals.core.twobytescript) _WERecOf(w)->statusWord |= statusManyScripts;
+    // Two-byte text: a two-byte script system, or a script font of a two-byte script.
+    const ScriptCode fontscript = FontToScript(scriptfont());
+    if (mainglobals.core.twobytescript || fontscript == smJapanese || fontscript == smTradChinese ||
+        fontscript == smKorean || fontscript == smSimpChinese)
+        _WERecOf(w)->statusWord |= statusManyScripts;
     if (s.blockcursor) {
         const uint8_t one = 1;
         WESetProperty(kWEPropertyCreator, kWEPropBlockCursor, 1, &one, w);
