@@ -329,6 +329,7 @@ int16_t doOpenWith(ProjectContext* project, const ScriptOpenRequest* request, co
     }
     WEInstallCrOnlyHook(w);
     _WERecOf(w)->wordBreakHook = WEScriptWordBreak;
+    _WERecOf(w)->clickLoopHook = PscriMPautotext;
     // Drags over the window and drops into it: the handlers load the window's state first.
     if (InstallTrackingHandler(MyTrackingHandler, window, nullptr) == noErr &&
         InstallReceiveHandler(MyReceiveHandler, window, nullptr) != noErr)

@@ -12,6 +12,7 @@
 #include "platform/quickdraw/Regions.h"
 #include "platform/toolbox/Appearance.h"
 #include "platform/toolbox/Controls.h"
+#include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 
@@ -413,6 +414,36 @@ void ScrollProc(ControlRef control, int16_t part) {
     if (next == value) return;
     SetControl32BitValue(control, next);
     scrolltext();
+}
+
+bool PscriMPautotext(WEReference) {
+    EditorScriptState& s = st();
+    if (!s.window) return true;
+    const CGrafPtr port = GetWindowPort(s.window);
+    Point mouse{};
+    GetMouse(&mouse);
+    GlobalToLocal(port, &mouse);
+    const Rect p = portbounds();
+    RgnHandle saved = NewRgn();
+    GetClip(saved);
+    ClipRect(&p);
+    // One arrow step towards the mouse on each axis it is beyond the text on.
+    auto step = [](ControlRef bar, int16_t part) {
+        const int32_t arrow = scrollstep(kControlDownButtonPart, false, false, Rect{});
+        SetControlProperty(bar, kStepCreator, kStepTag, sizeof arrow, &arrow);
+        ScrollProc(bar, part);
+    };
+    if (mouse.v < p.top + kScriptStripHeight)
+        step(s.templang.vbar, kControlUpButtonPart);
+    else if (mouse.v > p.bottom - kScrollBarWidth)
+        step(s.templang.vbar, kControlDownButtonPart);
+    if (mouse.h < p.left)
+        step(s.templang.hbar, kControlUpButtonPart);
+    else if (mouse.h > p.right)
+        step(s.templang.hbar, kControlDownButtonPart);
+    SetClip(saved);
+    DisposeRgn(saved);
+    return true;
 }
 
 void scriptrect() {
