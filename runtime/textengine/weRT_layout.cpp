@@ -81,8 +81,9 @@ void callindent(WERec* r, int32_t first, int32_t last, WEReference we) {
         proc(first, last, we);
 }
 
-// While a script field without two-byte text lays out, its style runs are one run of style 0 over the
-// whole text (its runs differ in colour only); the run table and its count are put back afterwards.
+// While a script field without two-byte text lays out, its style runs are one run over the whole text
+// in the style of its first run (its runs differ in colour only; the first entry of the style table may
+// be a free one left behind by a change of font); the run table and its count are put back afterwards.
 // Without the memory for the one run the layout walks the real runs.
 class ScriptLayoutRuns {
   public:
@@ -92,7 +93,7 @@ class ScriptLayoutRuns {
         Handle one = DebugNewHandle(2 * Size(sizeof(RunEntry)));
         if (!HandleIsLive(one)) return;
         r = _WERecOf(we);
-        const RunEntry runs[2] = {{0, 0}, {r->textByteCount + 1, -1}};
+        const RunEntry runs[2] = {{0, _WEStyleRun(r, 0)->index}, {r->textByteCount + 1, -1}};
         std::memcpy(HandlePtr(one), runs, sizeof runs);
         saved_ = r->styleRunTable;
         count_ = r->styleRunTotal;
@@ -359,10 +360,10 @@ void _WECalcHeights(int32_t start, int32_t end, int16_t* ascent, int16_t* descen
     *ascent = 1;
     *descent = 0;
     if (!r) return;
-    // Every line of a script field without two-byte text is as high as the first style: no run is
-    // taller and no paragraph spacing applies.
-    if (_WEIsScriptLayout(r) && r->styleTotal > 0) {
-        const StyleRecord& s = _WEStyleEntry(r, 0)->style;
+    // Every line of a script field without two-byte text is as high as the style of its first run: no
+    // run is taller and no paragraph spacing applies.
+    if (_WEIsScriptLayout(r) && r->styleRunTotal > 0) {
+        const StyleRecord& s = _WEStyleEntry(r, _WEStyleRun(r, 0)->index)->style;
         *ascent = int16_t(std::clamp<int32_t>(s.runAscent, 0, kLineAscentMask));
         *descent = int16_t(std::clamp<int32_t>(s.runHeight - s.runAscent, -32767, 32767));
         return;

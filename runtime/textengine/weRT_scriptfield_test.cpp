@@ -58,6 +58,20 @@ TEST_F(ScriptField, LinesAreLaidOutAsOneRunOfTheFirstStyleUnlessTheTextIsTwoByte
         WEGetRunInfo(6, &info, we);
         EXPECT_EQ(info.pointSize, 24) << c.what;
     }
+    // After the whole text took another size the first style entry is a free one of the old size: the
+    // lines take the size the text has.
+    {
+        const WEReference we = make("aaaa", width);
+        rec(we)->statusWord |= statusScriptEditor;
+        const RunStyle big = style(kCourier, 24);
+        ASSERT_EQ(_WESetStyleRange(0, 4, weDoPointSize, &big, we), noErr);
+        ASSERT_EQ(WECalText(we), noErr);
+        const WERec* r = rec(we);
+        ASSERT_NE(_WEStyleRun(r, 0)->index, 0);
+        EXPECT_EQ(_WELine(r, 0)->lineAscentBits & kLineAscentMask,
+                  _WEStyleEntry(r, _WEStyleRun(r, 0)->index)->style.runAscent);
+        EXPECT_GT(_WELine(r, 0)->lineAscentBits & kLineAscentMask, small);
+    }
     // A re-break after an edit keeps the script field's one-run layout too.
     for (uint32_t status : {uint32_t(0), statusScriptEditor}) {
         const WEReference we = twosizes(width, status);
