@@ -418,6 +418,7 @@ struct EditorUpropState {
     UpropBar vcontrol{}, hcontrol{};
     int16_t wraptext = 0, propCharWidth = 7, inliveresize = 0, shiftkeypressed = 0;
     int16_t deleteenabled = 0;
+    int16_t helpopen = 0;  // the window's Help menu is pulled down
     // The property being edited: a script, and in which language; the comment character.
     int16_t gEditingScript = 0, gEditingAppleScript = 0, gEditingJavaScript = 0;
     uint8_t gScriptComponentName[256] = {};

@@ -317,6 +317,43 @@ TEST_F(PropWindow, TypedTextIsDrawn) {
     EXPECT_GT(inkinpane(), two + one);
 }
 
+TEST_F(PropWindow, TheWindowsHelpMenuLooksUpTheSelectedProperty) {
+    // The word the help looks a property up by.
+    const std::pair<const char*, const char*> terms[] = {
+        {"popupData", "popupData"},
+        {"TOOLTIP", "toolTip"},
+        {"favoriteHFSFlavors", "favoriteHFSFlavors"},
+        {"myData", "userProperties"},
+        {"popupDat", "userProperties"},
+        {"", "userProperties"},
+    };
+    for (const auto& [name, term] : terms) EXPECT_EQ(prophelpterm(S(name).data()), term) << name;
+    // The title pulls the menu down over the window; Escape puts it up and leaves the window open, and a
+    // click anywhere chooses the item under it or none.
+    open({{"tabData", "1"}});
+    EditorUpropState& u = mainglobals.uprop;
+    int16_t ended = -1;
+    const Rect title = prophelptitle(u.bounds);
+    EXPECT_GT(title.left, propitemrect(kPropHeader, u.bounds).left);
+    EXPECT_FALSE(propclick(Point{int16_t(title.top + 4), int16_t(title.left + 4)}, false, list, &ended));
+    EXPECT_EQ(u.helpopen, 1);
+    EXPECT_FALSE(propkey(27, false, false, list, &ended));
+    EXPECT_EQ(u.helpopen, 0);
+    EXPECT_EQ(ended, -1);
+    propclick(Point{int16_t(title.top + 4), int16_t(title.left + 4)}, false, list, &ended);
+    const Rect lookup = prophelpitemrect(1, u.bounds);
+    EXPECT_GE(lookup.top, title.bottom);
+    // A click on an item goes to the menu, not to the window under it.
+    const int32_t row = u.selrow;
+    propclick(Point{int16_t(lookup.top + 4), int16_t(lookup.left + 4)}, false, list, &ended);
+    EXPECT_EQ(u.helpopen, 0);
+    EXPECT_EQ(u.selrow, row);
+    EXPECT_EQ(ended, -1);
+    // Only the lookup item, four before the last, looks up; the help pages are not opened from here.
+    EXPECT_EQ(prophelp(5, 5, false), 0);
+    EXPECT_EQ(prophelp(3, 5, true), 0);
+}
+
 TEST_F(PropWindow, TheWheelOverTheListScrollsTheList) {
     std::vector<std::pair<std::string, std::string>> many;
     for (int i = 0; i < 60; i++) many.push_back({"p" + std::to_string(i), "v"});

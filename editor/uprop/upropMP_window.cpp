@@ -8,6 +8,11 @@
 #include "editor/uprop/upropMP_layout.h"
 #include "editor/uprop/upropMP_theme.h"
 #include "editor/uprop/upropMP_tools.h"
+#include "editor/shell/menusMP.h"
+#include "editor/wescript/wescriptMP_edit.h"
+#include "platform/toolbox/Menus.h"
+#include "platform/toolbox/ToolboxEvents.h"
+#include "runtime/valuecore/utilRT_compare.h"
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/Regions.h"
@@ -19,6 +24,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace pellamy {
 namespace {
@@ -101,7 +107,109 @@ struct OnDisplay {
     int16_t ended = -1;
 };
 
+// The names of the properties the syntax help describes one by one.
+constexpr std::string_view kHelpedProps[] = {
+    "popupData", "tabData",  "segmentData", "radioData",   "anchorData",      "iconData",
+    "toolTip",   "checkbox", "minimumSize", "maximumSize", "favoriteFlavors", "favoriteHFSFlavors"};
+// The help item that looks a property up, counted back from the last help item.
+constexpr int16_t kLookupFromLast = 4;
+constexpr int16_t kHelpItemHeight = 18, kHelpMenuWidth = 170;
+
+// The editor's help items: the menu the menu bar shows them from, or (before the menus are made) a copy
+// of them that *made tells the caller to dispose.
+MenuRef helpitems(bool* made) {
+    *made = false;
+    if (mainglobals.shell.helpitems) return mainglobals.shell.helpitems;
+    *made = true;
+    return loadmenu(kHelpItemsResource, kHelpItemsMenu);
+}
+
+void drawhelpmenu() {
+    const EditorUpropState& u = U();
+    const Rect title = prophelptitle(u.bounds);
+    const RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF}, hilite{0x3000, 0x6000, 0xD000},
+        gray{0x8000, 0x8000, 0x8000};
+    TextFont(0), TextSize(12);
+    if (u.helpopen) {
+        RGBForeColor(&hilite);
+        PaintRect(&title);
+        RGBForeColor(&white);
+    } else {
+        RGBForeColor(&black);
+    }
+    drawlabel("Help", int16_t(title.left + 10), int16_t(title.top + 15));
+    if (!u.helpopen) return;
+    bool made = false;
+    const MenuRef menu = helpitems(&made);
+    const int16_t count = menu ? CountMenuItems(menu) : 0;
+    if (count > 0) {
+        Rect whole = prophelpitemrect(1, u.bounds);
+        whole.bottom = prophelpitemrect(count, u.bounds).bottom;
+        RGBForeColor(&white);
+        PaintRect(&whole);
+        RGBForeColor(&gray);
+        FrameRect(&whole);
+    }
+    for (int16_t i = 1; i <= count; i++) {
+        const Rect r = prophelpitemrect(i, u.bounds);
+        if (IsMenuItemSeparator(menu, i)) {
+            RGBForeColor(&gray);
+            MoveTo(int16_t(r.left + 1), int16_t((r.top + r.bottom) / 2));
+            LineTo(int16_t(r.right - 2), int16_t((r.top + r.bottom) / 2));
+            continue;
+        }
+        Str255 text;
+        GetMenuItemText(menu, i, text);
+        RGBForeColor(&black);
+        MoveTo(int16_t(r.left + 12), int16_t(r.top + 13));
+        DrawString(text);
+    }
+    if (made && menu) DisposeMenu(menu);
+}
+
+// A click while the Help menu is down: on an item it is chosen, anywhere the menu goes up again.
+void helpclick(Point where) {
+    EditorUpropState& u = U();
+    u.helpopen = 0;
+    bool made = false;
+    const MenuRef menu = helpitems(&made);
+    const int16_t count = menu ? CountMenuItems(menu) : 0;
+    int16_t chosen = 0;
+    for (int16_t i = 1; i <= count && !chosen; i++)
+        if (inrect(where, prophelpitemrect(i, u.bounds)) && !IsMenuItemSeparator(menu, i)) chosen = i;
+    if (made && menu) DisposeMenu(menu);
+    if (chosen) prophelp(chosen, count, (GetCurrentKeyModifiers() & shiftKey) != 0);
+}
+
 }  // namespace
+
+Rect prophelptitle(const Rect& P) {
+    return Rect{int16_t(P.top + 8), int16_t(P.right - 64), int16_t(P.top + 28), int16_t(P.right - 10)};
+}
+
+Rect prophelpitemrect(int16_t item, const Rect& P) {
+    const Rect t = prophelptitle(P);
+    const int16_t top = int16_t(t.bottom + (item - 1) * kHelpItemHeight);
+    return Rect{top, int16_t(t.right - kHelpMenuWidth), int16_t(top + kHelpItemHeight), t.right};
+}
+
+std::string prophelpterm(ConstStr255Param name) {
+    for (std::string_view n : kHelpedProps)
+        if (name && name[0] == n.size() && equalchars(name + 1, n.data(), name[0])) return std::string(n);
+    return "userProperties";
+}
+
+int16_t prophelp(int16_t item, int16_t count, bool shift) {
+    const EditorUpropState& u = U();
+    if (count - item != kLookupFromLast) {
+        PYBeep(1);
+        return 0;
+    }
+    Str255 name{};
+    if (u.lasthitid >= 0) propname(u.globprops, u.lasthitid, name);
+    const bool front = mainglobals.shell.prefs.helpinbackground == 0;
+    return doSyntaxLookup(prophelpterm(name), shift ? !front : front);
+}
 
 Rect propitemrect(int16_t item, const Rect& P) {
     const int16_t top = int16_t(P.bottom - 28), bottom = int16_t(P.bottom - 8);
@@ -188,11 +296,20 @@ void DrawContents() {
     drawlist();
     drawterec();
     drawframe();
+    drawhelpmenu();
 }
 
 bool propclick(Point where, bool twice, Handle list, int16_t* ended) {
     (void)twice;
     EditorUpropState& u = U();
+    if (u.helpopen) {
+        helpclick(where);
+        return false;
+    }
+    if (inrect(where, prophelptitle(u.bounds))) {
+        u.helpopen = 1;
+        return false;
+    }
     for (int16_t item : {kPropOK, kPropCancel, kPropDelete, kPropNew, kPropWrap}) {
         if (!inrect(where, propitemrect(item, u.bounds))) continue;
         if (item == kPropDelete && !u.deleteenabled) return false;
@@ -246,6 +363,10 @@ bool propkey(uint8_t c, bool command, bool option, Handle list, int16_t* ended) 
             *ended = propitem(item, list);
             return true;
         }
+        return false;
+    }
+    if (c == kEscape && u.helpopen) {
+        u.helpopen = 0;
         return false;
     }
     if (c == kEscape) {
@@ -312,6 +433,14 @@ bool propline(const std::string& line, Handle list, int16_t* ended) {
     if (line == "new") return propitem(kPropNew, list), false;
     if (line == "delete") return u.deleteenabled ? (propitem(kPropDelete, list), false) : false;
     if (line == "wrap") return propitem(kPropWrap, list), false;
+    if (line.compare(0, 5, "help ") == 0) {
+        bool made = false;
+        const MenuRef menu = helpitems(&made);
+        const int16_t count = menu ? CountMenuItems(menu) : 0;
+        if (made && menu) DisposeMenu(menu);
+        prophelp(int16_t(std::atoi(rest(5).c_str())), count, false);
+        return false;
+    }
     if (line.compare(0, 7, "select ") == 0) {
         clickpropRow(std::atoi(rest(7).c_str()) - 1);
         return false;
@@ -394,7 +523,7 @@ int16_t runpropwindow(Handle list, const EditorObjectRequest* descriptor) {
     describeprop();
     for (;;) {
         SayOnDialogTerminal("[select N, new, delete, wrap, text TEXT, type TEXT, sel A B, tool N, key "
-                            "C [o], ok, cancel]");
+                            "C [o], help N, ok, cancel]");
         std::string line;
         if (!ReadDialogTerminal(&line)) return propitem(kPropCancel, list);
         int16_t ended = -1;

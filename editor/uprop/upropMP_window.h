@@ -23,4 +23,19 @@ bool propline(const std::string& line, Handle list, int16_t* ended);
 // The window's lines on the terminal: the rows (the selected one marked) and the pane's text.
 void describeprop();
 
+// ---- the window's Help menu ----
+// The window is modal and the menu bar is off while it is up, so the window carries the editor's Help
+// menu itself, as a menu title at the right of its top strip that pulls down the help items.
+// The title's rectangle, and the rectangle of help item `item` (1-based) while the menu is down.
+Rect prophelptitle(const Rect& port);
+Rect prophelpitemrect(int16_t item, const Rect& port);
+// The word the syntax help looks a property up by: the names the help describes one by one are their
+// own word, every other name (and no name) "userProperties".
+std::string prophelpterm(ConstStr255Param name);
+// A help item chosen, counted from the last of the `count` items: the one four before the last looks
+// the selected property up in the syntax help, in front unless the help is kept behind (Shift
+// inverts that); the help pages (the last three) are not opened from here and beep. 1 when a lookup
+// ran.
+int16_t prophelp(int16_t item, int16_t count, bool shift);
+
 }  // namespace pellamy

@@ -34,6 +34,7 @@
 #include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/resources/Resources.h"
+#include "platform/text/ScriptManager.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/WindowProperties.h"
 #include "platform/toolbox/Windows.h"
@@ -62,7 +63,6 @@ static_assert(offsetof(ScriptWindowData, ownerkind) == kScriptKindOffset &&
 
 namespace {
 
-constexpr int16_t kMessageList = 1007;
 constexpr int16_t kNoErrorsItem = 15;  // of kMessageList: the note of a script checked without an error
 constexpr int16_t kOpenBytes = 0;      // 70,000 bytes asked of nomemory
 constexpr int32_t kOpenRequest = 70000;
@@ -318,13 +318,18 @@ int16_t doOpenWith(ProjectContext* project, const ScriptOpenRequest* request, co
     WEFeatureFlag(featureUndo, 1, w);
     WEFeatureFlag(featureMultiUndo, 1, w);
     WEFeatureFlag(featureDragDrop, 1, w);
-    if (mainglobals.core.twobytescript) _WERecOf(w)->statusWord |= statusManyScripts;
+    // Two-byte text: a two-byte script system, or a script font of a two-byte script.
+    const ScriptCode fontscript = FontToScript(scriptfont());
+    if (mainglobals.core.twobytescript || fontscript == smJapanese || fontscript == smTradChinese ||
+        fontscript == smKorean || fontscript == smSimpChinese)
+        _WERecOf(w)->statusWord |= statusManyScripts;
     if (s.blockcursor) {
         const uint8_t one = 1;
         WESetProperty(kWEPropertyCreator, kWEPropBlockCursor, 1, &one, w);
     }
     WEInstallCrOnlyHook(w);
     _WERecOf(w)->wordBreakHook = WEScriptWordBreak;
+    _WERecOf(w)->clickLoopHook = PscriMPautotext;
     // Drags over the window and drops into it: the handlers load the window's state first.
     if (InstallTrackingHandler(MyTrackingHandler, window, nullptr) == noErr &&
         InstallReceiveHandler(MyReceiveHandler, window, nullptr) != noErr)
@@ -333,7 +338,7 @@ int16_t doOpenWith(ProjectContext* project, const ScriptOpenRequest* request, co
     int32_t a = 0, b = 0;
     indent(copy, &a, &b, 0, 1);
     WEUseText(copy, w);
-    WESetUserInfo(kWETagIndentSize, uint32_t(scriptindent()), w);
+    SetAutoIndentSize(w, scriptindent());
     SetAutoIndentSpaceWidth(w);
     SetAutoIndentFlag(w, true);
     SetEditorFieldMaxWidth(w, 0);
@@ -511,9 +516,7 @@ void copyindented() {
     const WEReference w = we();
     int32_t a = 0, b = 0;
     WEGetSelection(&a, &b, w);
-    uint32_t size = 0;
-    WEGetUserInfo(kWETagIndentSize, &size, w);
-    Handle copy = indent(WEGetText(w), &a, &b, int16_t(size), 0);
+    Handle copy = indent(WEGetText(w), &a, &b, GetAutoIndentSize(w), 0);
     if (!copy) return;
     ClipboardSeam& clip = clipboardseam();
     if (clip.ClearCurrentScrap() != 0)
@@ -1014,13 +1017,23 @@ void idle() {
     WEIdle(&sleep, we());
 }
 
-// A popup button's menu at the button's left edge, 26 pixels down: the item chosen, 0 for none.
-int16_t popup(MenuRef menu, const Rect& button) {
+// A popup button's menu at the button's left edge, 26 pixels down: the item chosen, 0 for none. The
+// button looks pressed while its menu is down.
+int16_t popup(MenuRef menu, const Rect& button, int16_t index) {
     Point at{int16_t(button.top + 26), button.left};
     LocalToGlobal(GetWindowPort(st().window), &at);
+    GrafPtr saved{};
+    GetPort(&saved);
+    SetPort(GetWindowPort(st().window));
+    Str255 title{};
+    popuptitle(index, title);
+    droprect(button, kDropPressed);
+    droptitle(title, button, true);
     InsertMenu(menu, kInsertHierarchicalMenu);
     const int32_t choice = PopUpMenuSelect(menu, at.v, at.h, 0);
     DeleteMenu(GetMenuID(menu));
+    drawpopups();
+    SetPort(saved);
     return int16_t(choice & 0xFFFF);
 }
 
@@ -1041,7 +1054,7 @@ void insertionpopup(int16_t i) {
         AppendMenu(menu, reinterpret_cast<const uint8_t*>("\1x"));
         SetMenuItemText(menu, k, text);
     }
-    const int16_t chosen = popup(menu, st().templang.popups[i]);
+    const int16_t chosen = popup(menu, st().templang.popups[i], int16_t(1 + i));
     if (chosen > 0) {
         Str255 item{};
         GetIndString(item, list, chosen);
@@ -1072,7 +1085,7 @@ void handlerpopup() {
         SetItemStyle(menu, int16_t(shown.size() + 1), e.style);
         shown.push_back(e);
     }
-    const int16_t chosen = popup(menu, kHandlerRect);
+    const int16_t chosen = popup(menu, kHandlerRect, 0);
     if (chosen > 0 && size_t(chosen) <= shown.size()) {
         const HandlerEntry& e = shown[size_t(chosen - 1)];
         WESetSelection(e.start, e.start, w);
@@ -1408,7 +1421,7 @@ int32_t runscript(int16_t message, intptr_t value, WindowRef window) {
         viewinsert(false);
         SetAutoIndentSpaceWidth(we());
         removeleadingblanks(&a, &b);
-        WESetUserInfo(kWETagIndentSize, uint32_t(scriptindent()), we());
+        SetAutoIndentSize(we(), scriptindent());
         WESetSelection(a, b, we());
         colorize(-1, -1, we());
         break;

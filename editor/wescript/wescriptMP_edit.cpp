@@ -76,8 +76,7 @@ void commentit(bool on) {
     a = linestart;
     std::string copy(reinterpret_cast<const char*>(textof(we)) + a, size_t(b - a));
     const int16_t redraw = WEFeatureFlag(featureNoRedraw, 1, we);
-    uint32_t size = 0;
-    WEGetUserInfo(kWETagIndentSize, &size, we);
+    const int16_t size = GetAutoIndentSize(we);
     const int32_t first = WEOffsetToLine(a, we);
     for (int32_t line = WECountLines(we) - 1; line >= std::max<int32_t>(first - 1, 0); line--) {
         int32_t s = 0, e = 0;
@@ -105,7 +104,7 @@ void commentit(bool on) {
     ne++;
     lineof(ns, &linestart, &lineend);
     ns = linestart;
-    WESetUserInfo(kWETagIndentSize, uint32_t(scriptindent()), we);
+    SetAutoIndentSize(we, scriptindent());
     const bool whole = ns == 0 && ne >= WEGetTextLength(we);
     if (whole) weConsolidateStyles(we);
     SetEditorFieldMaxWidth(we, 0);
@@ -419,7 +418,7 @@ void inserttemplate(const std::string& text) {
     int32_t ns = first >= 0 ? a + first : a,
             ne = first >= 0 ? a + (second >= 0 ? second : first) : a + int32_t(body.size());
     removeleadingblanks(&ns, &ne);
-    WESetUserInfo(kWETagIndentSize, uint32_t(scriptindent()), we);
+    SetAutoIndentSize(we, scriptindent());
     SetEditorFieldMaxWidth(we, 0);
     WECalText(we);
     select(ns, ne);

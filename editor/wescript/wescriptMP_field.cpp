@@ -27,8 +27,11 @@ void SetScriptEditorFieldFlag(WEReference we, bool on) {
 }
 
 int16_t GetScriptEditorFieldFlag(WEReference we) {
-    const WERec* r = _WERecOf(we);
-    return r && (r->statusWord & statusScriptEditor) ? 1 : 0;
+    return pGetScriptEditorFieldFlag(_WERecOf(we));
+}
+
+int16_t pGetScriptEditorFieldFlag(const WERec* r) {
+    return _WEIsScriptField(r) ? 1 : 0;
 }
 
 bool UseScriptEditorWarpHacks(WEReference we) {
@@ -65,10 +68,29 @@ void SetAutoIndentFlag(WEReference we, bool on) {
     }
 }
 
+int16_t WEGetAutoIndentFlag(WEReference we) {
+    const WERec* r = _WERecOf(we);
+    return r && (r->refValue & kRefAutoIndent) ? 1 : 0;
+}
+
+void SetAutoIndentSize(WEReference we, int16_t spaces) {
+    WESetUserInfo(kWETagIndentSize, uint32_t(spaces), we);
+}
+
+int16_t GetAutoIndentSize(WEReference we) {
+    uint32_t v = 0;
+    return WEGetUserInfo(kWETagIndentSize, &v, we) == noErr ? int16_t(v) : int16_t(0);
+}
+
 void SetAutoIndentSpaceWidth(WEReference we) {
     TextFont(scriptfont());
     TextSize(scriptsize());
     WESetUserInfo(kWETagSpaceWidth, uint32_t(CharWidth(' ')), we);
+}
+
+int16_t GetAutoIndentSpaceWidth(WEReference we) {
+    uint32_t v = 0;
+    return WEGetUserInfo(kWETagSpaceWidth, &v, we) == noErr ? int16_t(v) : int16_t(0);
 }
 
 bool GetUseBlockCursor() {

@@ -12,12 +12,11 @@
 namespace pellamy {
 
 inline constexpr OSType kWEPropBlockCursor = FourCC("blok");
-inline constexpr OSType kWETagIndentSize = FourCC("TSIZ");
-inline constexpr OSType kWETagSpaceWidth = FourCC("EMSP");
 
 // On: "DAVA"/"scri" made 0 and the script-editor bit set; off: both removed.
 void SetScriptEditorFieldFlag(WEReference we, bool on);
 int16_t GetScriptEditorFieldFlag(WEReference we);
+int16_t pGetScriptEditorFieldFlag(const WERec* r);
 // With an instance: the script-editor bit set and the two-byte text bit clear. Without (0): no two-byte
 // script system active.
 bool UseScriptEditorWarpHacks(WEReference we);
@@ -27,8 +26,15 @@ bool GetEditorFieldMaxWidth(WEReference we, int32_t* width);
 // On: the interpreter's auto-indent routine installed ("NDNT") and the auto-indent bit set; off: both
 // removed.
 void SetAutoIndentFlag(WEReference we, bool on);
-// The width of a space in the script font and size into "EMSP" (the port takes that font and size).
+// The auto-indent bit as 0 or 1.
+int16_t WEGetAutoIndentFlag(WEReference we);
+// The spaces an indent level ("TSIZ"; 0 when absent).
+void SetAutoIndentSize(WEReference we, int16_t spaces);
+int16_t GetAutoIndentSize(WEReference we);
+// The width of a space in the script font and size into "EMSP" (the port takes that font and size);
+// and that width (0 when absent).
 void SetAutoIndentSpaceWidth(WEReference we);
+int16_t GetAutoIndentSpaceWidth(WEReference we);
 // The editor's "Use Block Cursor in Script Editor"; false when absent.
 bool GetUseBlockCursor();
 // The word-break hook of script instances: as the system's, but "_", "«" and "»" join the characters

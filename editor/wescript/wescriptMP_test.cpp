@@ -556,6 +556,32 @@ TEST_F(WindowFixture, ScrollsByTheStoredStepWithinTheBar) {
     EXPECT_EQ(v.top - d.top, 10);  // the text followed the bar
 }
 
+TEST_F(WindowFixture, DraggingASelectionPastTheTextScrollsTowardsTheMouse) {
+    std::string many;
+    for (int i = 0; i < 200; i++) many += "put " + std::to_string(i) + "\r";
+    open(many);
+    const WEReference w = currentinstance();
+    ASSERT_EQ(_WERecOf(w)->clickLoopHook, &PscriMPautotext);
+    const ControlRef bar = mainglobals.script.templang.vbar;
+    Rect p{};
+    GetWindowPortBounds(window, &p);
+    Point kept{};
+    GetMouse(&kept);
+    // The mouse held at a local point of the window while the selection is dragged.
+    auto at = [&](int16_t v, int16_t h) {
+        Point g{v, h};
+        LocalToGlobal(GetWindowPort(window), &g);
+        NoteMousePosition(g);
+        EXPECT_TRUE(PscriMPautotext(w));
+        return GetControl32BitValue(bar);
+    };
+    EXPECT_EQ(at(int16_t(p.bottom + 5), 60), 10);
+    EXPECT_EQ(at(int16_t(p.bottom + 5), 60), 20);
+    EXPECT_EQ(at(int16_t(p.top + 60), 60), 20) << "over the text nothing scrolls";
+    EXPECT_EQ(at(int16_t(p.top + 10), 60), 10) << "over the strip it scrolls back";
+    NoteMousePosition(kept);
+}
+
 TEST_F(WindowFixture, TheWheelScrollsTheWindowUnderThePointerByLines) {
     std::string many;
     for (int i = 0; i < 400; i++) many += "put " + std::to_string(i) + "\r";

@@ -10,7 +10,9 @@
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/Regions.h"
+#include "platform/toolbox/Appearance.h"
 #include "platform/toolbox/Controls.h"
+#include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 
@@ -256,25 +258,90 @@ void redrawcontents() {
     DrawLineTo(int16_t(p.right - kScrollBarWidth), 27);
     const RGBColor black{0, 0, 0};
     RGBForeColor(&black);
-    // The popup buttons: frames with their titles.
-    TextFont(0);
-    TextSize(12);
-    static const char* const kTitles[6] = {"Handlers",   "Commands", "Functions",
-                                           "Properties", "Messages", "Controls"};
-    for (int i = 0; i < 6; i++) {
-        const Rect b = i == 0 ? kHandlerRect : st().templang.popups[i - 1];
-        FrameRect(&b);
-        Str255 t{};
-        t[0] = uint8_t(std::strlen(kTitles[i]));
-        std::memcpy(t + 1, kTitles[i], t[0]);
-        const int16_t w = StringWidth(t);
-        MoveTo(int16_t(((b.left + b.right - w) >> 1) + 1), int16_t(b.bottom - 6));
-        DrawString(t);
-    }
+    drawpopups();
     fixbar();
     FlushWindowRect(st().window, &p);
     ValidWindow(st().window);
     unlockscreen();
+}
+
+namespace {
+
+// The popup buttons' theme brushes, background and pen, active and inactive, and their title colours.
+constexpr ThemeBrush kPopupBackActive = 29, kPopupBackInactive = 30, kPopupPenActive = 27,
+                     kPopupPenInactive = 28;
+constexpr RGBColor kPopupTitleActive{0, 0, 0}, kPopupTitleInactive{0x7FFF, 0x7FFF, 0x7FFF};
+// The down arrow's width at the button's right, and its inset from that edge.
+constexpr int16_t kArrowWidth = 7, kArrowInset = 6;
+
+bool windowactive() {
+    ControlRef root = 0;
+    if (GetRootControl(st().window, &root) != noErr || !IsValidControlHandle(root)) return true;
+    return IsControlActive(root);
+}
+
+Rect popuprect(int i) {
+    return i == 0 ? kHandlerRect : st().templang.popups[i - 1];
+}
+
+// The buttons' titles are the window's own: Tolvane runs this window without the editor's texts.
+constexpr const char* kPopupTitles[6] = {"Handlers",   "Commands", "Functions",
+                                         "Properties", "Messages", "Controls"};
+
+}  // namespace
+
+void popuptitle(int16_t button, Str255 title) {
+    title[0] = 0;
+    if (button < 0 || button > 5) return;
+    title[0] = uint8_t(std::strlen(kPopupTitles[button]));
+    std::memcpy(title + 1, kPopupTitles[button], title[0]);
+}
+
+namespace {}  // namespace
+
+void droprect(const Rect& r, int16_t state) {
+    SetThemeBackground(state == kDropActive ? kPopupBackActive : kPopupBackInactive, 32, true);
+    SetThemePen(state == kDropInactive ? kPopupPenInactive : kPopupPenActive, 32, true);
+    EraseRect(&r);
+    FrameRect(&r);
+    // The down-arrow adornment, centred on the height.
+    const int16_t right = int16_t(r.right - kArrowInset), top = int16_t((r.top + r.bottom - 3) / 2);
+    for (int16_t k = 0; k < (kArrowWidth + 1) / 2; k++) {
+        MoveTo(int16_t(right - kArrowWidth + k), int16_t(top + k));
+        LineTo(int16_t(right - 1 - k), int16_t(top + k));
+    }
+}
+
+void droptitle(ConstStr255Param title, const Rect& r, bool active) {
+    Rect b = r;
+    InsetRect(&b, 1, 1);
+    b.right = int16_t(b.right - 2);
+    b.bottom = int16_t(b.bottom - 2);
+    TextFont(0);
+    TextSize(12);
+    FontInfo fi{};
+    GetFontInfo(&fi);
+    const int16_t w = StringWidth(title);
+    RGBForeColor(active ? &kPopupTitleActive : &kPopupTitleInactive);
+    MoveTo(int16_t(((b.left + b.right - w) >> 1) + 1),
+           int16_t(((b.top + b.bottom + fi.ascent - fi.descent) >> 1) + 1));
+    DrawString(title);
+}
+
+void drawpopups() {
+    const bool active = windowactive();
+    ThemeDrawingState saved = 0;
+    GetThemeDrawingState(&saved);
+    NormalizeThemeDrawingState();
+    for (int i = 0; i < 6; i++) droprect(popuprect(i), active ? kDropActive : kDropInactive);
+    for (int i = 0; i < 6; i++) {
+        Str255 title{};
+        popuptitle(i, title);
+        droptitle(title, popuprect(i), active);
+    }
+    SetThemeDrawingState(saved, true);
+    const RGBColor black{0, 0, 0};
+    RGBForeColor(&black);
 }
 
 void fixrecord() {
@@ -347,6 +414,36 @@ void ScrollProc(ControlRef control, int16_t part) {
     if (next == value) return;
     SetControl32BitValue(control, next);
     scrolltext();
+}
+
+bool PscriMPautotext(WEReference) {
+    EditorScriptState& s = st();
+    if (!s.window) return true;
+    const CGrafPtr port = GetWindowPort(s.window);
+    Point mouse{};
+    GetMouse(&mouse);
+    GlobalToLocal(port, &mouse);
+    const Rect p = portbounds();
+    RgnHandle saved = NewRgn();
+    GetClip(saved);
+    ClipRect(&p);
+    // One arrow step towards the mouse on each axis it is beyond the text on.
+    auto step = [](ControlRef bar, int16_t part) {
+        const int32_t arrow = scrollstep(kControlDownButtonPart, false, false, Rect{});
+        SetControlProperty(bar, kStepCreator, kStepTag, sizeof arrow, &arrow);
+        ScrollProc(bar, part);
+    };
+    if (mouse.v < p.top + kScriptStripHeight)
+        step(s.templang.vbar, kControlUpButtonPart);
+    else if (mouse.v > p.bottom - kScrollBarWidth)
+        step(s.templang.vbar, kControlDownButtonPart);
+    if (mouse.h < p.left)
+        step(s.templang.hbar, kControlUpButtonPart);
+    else if (mouse.h > p.right)
+        step(s.templang.hbar, kControlDownButtonPart);
+    SetClip(saved);
+    DisposeRgn(saved);
+    return true;
 }
 
 void scriptrect() {

@@ -19,6 +19,19 @@ int16_t gutterwidth();
 int16_t numbersize();
 // The handler popup's rectangle.
 inline constexpr Rect kHandlerRect{4, 6, 24, 84};
+// The script window's texts (STR#).
+inline constexpr int16_t kMessageList = 1007;
+
+// The strip's six popup buttons, small bevel buttons with a down arrow in the active or the inactive
+// colours of the window (active when its root control is, or when it has none), each titled with its
+// text centred. droprect draws one button's frame in a draw state: active, or another state (inactive,
+// or pressed while its menu is down) on the inactive background; droptitle its title.
+inline constexpr int16_t kDropInactive = 0, kDropActive = 1, kDropPressed = 2;
+void drawpopups();
+// The title of button 0 (the handler list) to 5.
+void popuptitle(int16_t button, Str255 title);
+void droprect(const Rect& r, int16_t state);
+void droptitle(ConstStr255Param title, const Rect& r, bool active);
 
 void scriptrect();
 // The scroll bars' settings from the text geometry (the project browser has a routine of this name of
@@ -38,6 +51,10 @@ void fixrecord();
 // arrow always back, the down arrow always on, the pages by the step's sign, within 0 and the maximum;
 // then the text follows. The thumb only makes the text follow.
 void ScrollProc(ControlRef control, int16_t part);
+// The instance's click loop while a selection is dragged: the mouse above the text (the strip
+// included) or below it scrolls one arrow step up or down, left or right of the window one step
+// sideways. Always true: the drag goes on.
+bool PscriMPautotext(WEReference we);
 // The step a click on the part stores before the bar is tracked: 10 (1 with the option key) for the
 // arrows, the window's height (width for the horizontal bar) less 10 for the pages, backwards negative.
 int32_t scrollstep(int16_t part, bool horizontal, bool option, const Rect& port);

@@ -304,6 +304,21 @@ inline constexpr uint32_t statusTwoByteScript = 0x8000000;
 inline constexpr uint32_t statusManyScripts = 0x10000000;
 inline constexpr uint32_t statusColorQD = 0x80000000;
 
+// A script editor's instance (the script-editor bit) holds plain script text: a style that names an
+// embedded object is text there, and the object is never found, drawn, measured as an object or freed
+// by it. Without two-byte text (the many-scripts bit clear) it also lays out every line as one run of
+// the first style.
+inline bool _WEIsScriptField(const WERec* r) {
+    return r && (r->statusWord & statusScriptEditor) != 0;
+}
+inline bool _WEIsScriptLayout(const WERec* r) {
+    return _WEIsScriptField(r) && !(r->statusWord & statusManyScripts);
+}
+// The object a run's style draws and measures as: its embedded object, none in a script field.
+inline WEObjectReference _WERunObject(const WERec* r, const RunStyle& ts) {
+    return _WEIsScriptField(r) ? 0 : ts.embeddedObject;
+}
+
 // Feature bits (bit numbers, for WEFeatureFlag).
 inline constexpr int16_t featureAutoScroll = 0;
 inline constexpr int16_t featureOutlineInactive = 2;
@@ -386,6 +401,11 @@ inline constexpr uint8_t weBreakWord = 0, weBreakChar = 1, weBreakOverflow = 2;
 
 // The tags and properties the engine reads itself.
 inline constexpr OSType kWETagIndentProc = FourCC("NDNT");
+// A script field's spaces an indent level and the width of one space, in its user information.
+inline constexpr OSType kWETagIndentSize = FourCC("TSIZ");
+inline constexpr OSType kWETagSpaceWidth = FourCC("EMSP");
+// An indent level is at most this many spaces.
+inline constexpr uint32_t kWEMaxIndentSize = 8;
 inline constexpr OSType kWEPropertyCreator = FourCC("DAVA");
 inline constexpr OSType kWEPropScriptWidth = FourCC("scri");
 // The rectangle (8 bytes) a drag over the instance is hilited in, and the mark of a drag that goes.
@@ -1205,7 +1225,8 @@ OSErr WEGetObjectPropertySize(WEObjectReference object, OSType tag, OSType id, i
 OSErr WERemoveObjectProperty(WEObjectReference object, OSType tag, OSType id);
 OSErr WEGetObjectAtOffset(int32_t offset, WEObjectReference* object, WEReference we);
 OSErr WEGetSelectedObject(WEObjectReference* object, WEReference we);
-// The first object after the offset (pass o - 1 for one at o), or -1; the previous one before it.
+// The first object after the offset (pass o - 1 for one at o), or -1 (a script field answers
+// kErrWENoSuchRun at once); the previous one before it.
 int32_t WEFindNextObject(int32_t offset, WEObjectReference* object, WEReference we);
 int32_t WEFindPreviousObject(int32_t offset, WEObjectReference* object, WEReference we);
 // The registry: `handler` points at the routine pointer of the selector's kind (or at the 32-bit value of
@@ -1225,8 +1246,8 @@ bool _WEHoverObject(int16_t stage, Point mouse, RgnHandle mouseRgn, WEObjectRefe
 // The object's data for a destination: the stream handler's, else the object's own (mustDispose false).
 OSErr _WEStreamObject(int16_t destKind, OSType* type, Handle* data, bool* mustDispose,
                       WEObjectReference object);
-// A style entry's count fell to 0: its object goes with it.
-void _WEReleaseStyleObject(StyleTableEntry* e);
+// A style entry's count fell to 0: its object goes with it (a script field only drops the reference).
+void _WEReleaseStyleObject(StyleTableEntry* e, const WERec* r);
 // The width, ascent and descent an object's run takes on its line.
 int32_t _WEObjectWidth(WEObjectReference object);
 // Lays a "SOUP" over [start, end) of the text: each element's object on the placeholder at its offset.

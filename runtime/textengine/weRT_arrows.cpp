@@ -143,5 +143,19 @@ void _WEDoArrowKey(uint16_t key, uint16_t modifiers, WEReference we) {
         anchor = atEnd ? r->selTo : r->selFrom;
         active = _WEArrowOffset(action, atEnd ? r->selFrom : r->selTo, we);
     }
+    // A script field that had a selection takes the new one without drawing the pieces that changed,
+    // then draws its visible lines again in one pass, the caret on.
+    r = _WERecOf(we);
+    if (_WEIsScriptField(r) && r->selFrom != r->selTo && !(r->featureWord & (1u << featureNoRedraw))) {
+        r->featureWord |= 1u << featureNoRedraw;
+        WESetSelection(anchor, active, we);
+        _WERecOf(we)->featureWord &= ~(1u << featureNoRedraw);
+        WEUpdate(nilhandle, we);
+        r = _WERecOf(we);
+        if (r->selFrom == r->selTo && !(r->statusWord & statusCaretShown)) _WEBlinkCaret(we);
+        r = _WERecOf(we);
+        _WEScrollIntoView((r->statusWord & statusAnchorAtEnd) ? r->selFrom : r->selTo, we);
+        return;
+    }
     WESetSelection(anchor, active, we);
 }

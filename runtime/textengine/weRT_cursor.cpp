@@ -19,9 +19,11 @@ bool WEAdjustCursor(Point mouse, RgnHandle mouseRgn, WEReference we) {
     ws.GlobalToLocal(r->hostPort, &local);
     const int16_t dh = int16_t(mouse.h - local.h), dv = int16_t(mouse.v - local.v);
     // The embedded object under the mouse is told of it (and one the mouse left, that it left); an
-    // object whose hover handler takes it sets the cursor itself.
+    // object whose hover handler takes it sets the cursor itself. A script field has no objects to
+    // look for and tracks no hover.
     WEObjectReference under = 0;
-    {
+    const bool script = _WEIsScriptField(r);
+    if (!script) {
         LongPt lp;
         WEPointToLongPoint(local, &lp);
         int8_t edge = 0;
@@ -32,7 +34,7 @@ bool WEAdjustCursor(Point mouse, RgnHandle mouseRgn, WEReference we) {
             under = 0;
     }
     r = _WERecOf(we);
-    if (r->hoverObject.id != 0 && r->hoverObject.id != under)
+    if (!script && r->hoverObject.id != 0 && r->hoverObject.id != under)
         _WEHoverObject(2, local, nilhandle, r->hoverObject.id);
     bool taken = false;
     if (under) {
@@ -49,7 +51,7 @@ bool WEAdjustCursor(Point mouse, RgnHandle mouseRgn, WEReference we) {
         }
     }
     r = _WERecOf(we);
-    r->hoverObject = Handle{under};
+    if (!script) r->hoverObject = Handle{under};
     ThemeCursor cursor = kThemeIBeamCursor;
     GetPortVisibleRegion(r->hostPort, area);
     SectRgn(area, r->viewRegion, area);

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -66,6 +67,31 @@ int32_t offsetat(Point pt, int8_t* edge, WEReference we) {
     LongPt lp;
     WEPointToLongPoint(pt, &lp);
     return WEGetOffset(&lp, edge, we);
+}
+
+// The selection of a script field with its indentation made real: each line it holds the start of
+// takes its indent level times the spaces a level ("TSIZ") before its text, so that another program
+// gets the script as it is shown. A selection that begins at a line's start takes that line's
+// indentation too. The levels are the ones the field's indentation routine gave its lines.
+OSErr indentedselection(WEReference we, Handle out) {
+    uint32_t size = 0;
+    if (WEGetUserInfo(kWETagIndentSize, &size, we) != noErr) size = 0;
+    size = std::min(size, kWEMaxIndentSize);
+    const WERec* r = _WERecOf(we);
+    const uint8_t* t = _WEText(r);
+    const int32_t from = r->selFrom, to = r->selTo;
+    std::string made;
+    made.reserve(size_t(to - from));
+    for (int32_t i = from; i < to; i++) {
+        if (i == 0 || t[i - 1] == kCarriageReturn) {
+            const int32_t level = _WELine(r, _WEOffsetToLine(r, i))->lineIndentCount;
+            if (level > 0) made.append(size_t(level) * size, ' ');
+        }
+        made.push_back(char(t[i]));
+    }
+    if (OSErr err = DebugSetHandleSize(out, Size(made.size()))) return err;
+    if (!made.empty()) std::memcpy(HandlePtr(out), made.data(), made.size());
+    return noErr;
 }
 
 }  // namespace
@@ -114,7 +140,7 @@ OSErr _WEExtractFlavor(DragRef drag, DragItemRef item, OSType type, int16_t allo
     return noErr;
 }
 
-int16_t _WESendFlavor(OSType type, DragItemRef item, DragRef, Handle out) {
+int16_t _WESendFlavor(OSType type, DragItemRef item, DragRef drag, Handle out) {
     const WEReference we = item;
     if (!_WERecOf(we)) return paramErr;
     if (!HandleIsLive(out)) return nilHandleErr;
@@ -135,6 +161,12 @@ int16_t _WESendFlavor(OSType type, DragItemRef item, DragRef, Handle out) {
         if (dispose) _WEForgetHandle(&data);
         return err;
     }
+    // A script field's text that leaves its window goes with its indentation as spaces; within the
+    // window the plain text moves.
+    uint32_t attributes = 0;
+    if (type == kFlavourText && _WEIsScriptField(_WERecOf(we)) &&
+        dragseam().GetDragAttributes(drag, &attributes) == noErr && !(attributes & kDragInsideSenderWindow))
+        return indentedselection(we, out);
     return WEStreamRange(-1, -1, type, type == kFlavourSoup ? uint32_t(kObjectDestDrag) : 0, out, we);
 }
 

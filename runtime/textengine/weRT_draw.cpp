@@ -151,7 +151,8 @@ bool SLDraw(LineRecord* line, const StyleRecord* style, const RulerRecord* ruler
             TextMode(ts.patternCode);
         }
     }
-    if (ts.embeddedObject == 0 && text && segmentLength > 0) {
+    const WEObjectReference object = _WERunObject(r, ts);
+    if (object == 0 && text && segmentLength > 0) {
         int32_t length = segmentLength;
         Fixed slop = 0;
         const bool rightmost = position == kOnlySegment || position == kRightSegment;
@@ -167,7 +168,7 @@ bool SLDraw(LineRecord* line, const StyleRecord* style, const RulerRecord* ruler
         InvokeWEDrawTextUPP(text, length, slop, position, we, r->drawTextHook);
     }
     // An embedded object's run is drawn by its handler (a frame without one), the pen then past it.
-    if (ts.embeddedObject != 0) _WEDrawObject(ts.embeddedObject);
+    if (object != 0) _WEDrawObject(object);
     if (background) {
         RGBBackColor(&savedback);
         TextMode(srcOr);

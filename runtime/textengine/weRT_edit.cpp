@@ -342,7 +342,8 @@ OSErr WECopy(WEReference we) {
     if (r->selFrom == r->selTo) return kErrWEOutOfRange;
     ClipboardSeam& clip = clipboardseam();
     if (OSErr err = clip.ClearCurrentScrap()) return err;
-    // A selection that is one embedded object puts that object's own flavour alone.
+    // A selection that is one embedded object puts that object's own flavour alone (a script field has
+    // none: it always copies text).
     WEObjectReference object = 0;
     if (WEGetSelectedObject(&object, we) == noErr) {
         Owned data;

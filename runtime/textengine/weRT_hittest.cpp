@@ -58,8 +58,8 @@ bool SLPixelToChar(LineRecord* line, const StyleRecord* style, const RulerRecord
         return true;
     }
     const Fixed before = hs->hitRemaining;
-    if (style->ts.embeddedObject) {
-        const Fixed w = ObjectWidth(style->ts.embeddedObject) * kFixedOne;
+    if (const WEObjectReference object = _WERunObject(r, style->ts)) {
+        const Fixed w = ObjectWidth(object) * kFixedOne;
         const Fixed after = before - w;
         const Fixed zone = std::clamp<Fixed>(w / 16, 8, 16);
         if (after + zone < 0) {
@@ -126,9 +126,9 @@ bool SLCharToPixel(LineRecord* line, const StyleRecord* style, const RulerRecord
     if (Leftmost(position)) pt->h += _WECalcPenIndent(line, ruler, we);
     const int32_t rel = rq->caretOffset - segmentStart;
     const bool inside = rel >= 0 && rel < segmentLength;
-    if (style->ts.embeddedObject) {
+    if (const WEObjectReference object = _WERunObject(r, style->ts)) {
         if (inside) return true;
-        pt->h += ObjectWidth(style->ts.embeddedObject);
+        pt->h += ObjectWidth(object);
         return false;
     }
     int32_t m = rel;

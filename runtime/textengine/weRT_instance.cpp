@@ -31,14 +31,15 @@ template <class T> T* entryof(Handle table, int32_t i, const char* what) {
     return reinterpret_cast<T*>(HandlePtr(table)) + i;
 }
 
-// Sets every style entry's count to 0, freeing the embedded object of each entry in use.
+// Sets every style entry's count to 0, freeing the embedded object of each entry in use (a script
+// field's are dropped, not freed).
 void releasestyles(WERec* r) {
     for (int32_t i = 0; i < r->styleTotal; i++) {
         StyleTableEntry* e = _WEStyleEntry(r, i);
         const bool used = e->styleRefCount > 0;
         e->styleRefCount = 0;
         if (used)
-            _WEReleaseStyleObject(_WEStyleEntry(r, i));
+            _WEReleaseStyleObject(_WEStyleEntry(r, i), r);
         else
             _WEStyleEntry(r, i)->style.ts.embeddedObject = 0;
     }

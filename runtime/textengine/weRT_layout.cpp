@@ -81,6 +81,42 @@ void callindent(WERec* r, int32_t first, int32_t last, WEReference we) {
         proc(first, last, we);
 }
 
+// While a script field without two-byte text lays out, its style runs are one run over the whole text
+// in the style of its first run (its runs differ in colour only; the first entry of the style table may
+// be a free one left behind by a change of font); the run table and its count are put back afterwards.
+// Without the memory for the one run the layout walks the real runs.
+class ScriptLayoutRuns {
+  public:
+    explicit ScriptLayoutRuns(WEReference we) : we_(we) {
+        WERec* r = _WERecOf(we);
+        if (!_WEIsScriptLayout(r) || r->styleRunTotal < 2) return;
+        Handle one = DebugNewHandle(2 * Size(sizeof(RunEntry)));
+        if (!HandleIsLive(one)) return;
+        r = _WERecOf(we);
+        const RunEntry runs[2] = {{0, _WEStyleRun(r, 0)->index}, {r->textByteCount + 1, -1}};
+        std::memcpy(HandlePtr(one), runs, sizeof runs);
+        saved_ = r->styleRunTable;
+        count_ = r->styleRunTotal;
+        r->styleRunTable = one;
+        r->styleRunTotal = 1;
+    }
+    ~ScriptLayoutRuns() {
+        WERec* r = _WERecOf(we_);
+        if (!r || !HandleIsLive(saved_)) return;
+        Handle one = r->styleRunTable;
+        r->styleRunTable = saved_;
+        r->styleRunTotal = count_;
+        DebugDisposeHandle(one);
+    }
+    ScriptLayoutRuns(const ScriptLayoutRuns&) = delete;
+    ScriptLayoutRuns& operator=(const ScriptLayoutRuns&) = delete;
+
+  private:
+    WEReference we_;
+    Handle saved_ = nilhandle;
+    int32_t count_ = 0;
+};
+
 }  // namespace
 
 // ---- drawing state ----
@@ -162,10 +198,10 @@ int32_t _WEScriptLineIndent(const WERec* r, const LineRecord* line) {
         WEUserInfoPair p{};
         std::memcpy(&p, HandlePtr(r->userInfoList) + size_t(i) * sizeof p, sizeof p);
         if (p.tag == 0) break;
-        if (p.tag == FourCC("TSIZ")) size = p.value;
-        if (p.tag == FourCC("EMSP")) space = p.value;
+        if (p.tag == kWETagIndentSize) size = p.value;
+        if (p.tag == kWETagSpaceWidth) space = p.value;
     }
-    return int32_t(std::min<uint32_t>(size, 8) * uint32_t(line->lineIndentCount) * space);
+    return int32_t(std::min<uint32_t>(size, kWEMaxIndentSize) * uint32_t(line->lineIndentCount) * space);
 }
 
 OSErr WECalText(WEReference we) {
@@ -176,8 +212,13 @@ OSErr WECalText(WEReference we) {
     r->lineTotal = 1;
     _WELine(r, 1)->lineStart = r->textByteCount;
     int32_t start = 0, end = INT32_MAX;
-    const OSErr err = _WERecalBreaks(&start, &end, we);
-    if (err == noErr) _WERecalSlops(start, end, we);
+    OSErr err = noErr;
+    {
+        const ScriptLayoutRuns single(we);
+        err = _WERecalBreaks(&start, &end, we);
+        if (err == noErr) _WERecalSlops(start, end, we);
+    }
+    r = _WERecOf(we);
     int32_t width = 0, size = 0;
     if (_WEPGetProperty(kWEPropertyCreator, kWEPropScriptWidth, int32_t(sizeof width), &size, &width, r) ==
             noErr &&
@@ -193,6 +234,7 @@ OSErr WECalText(WEReference we) {
 }
 
 OSErr _WERecalBreaks(int32_t* startLine, int32_t* endLine, WEReference we) {
+    const ScriptLayoutRuns single(we);
     WERec* r = _WERecOf(we);
     if (!r) return paramErr;
     const int32_t n = r->textByteCount;
@@ -248,6 +290,7 @@ OSErr _WERecalBreaks(int32_t* startLine, int32_t* endLine, WEReference we) {
 }
 
 void _WERecalSlops(int32_t startLine, int32_t endLine, WEReference we) {
+    const ScriptLayoutRuns single(we);
     WERec* r = _WERecOf(we);
     if (!r) return;
     callindent(r, startLine, endLine, we);
@@ -264,6 +307,16 @@ int32_t _WEFindLineBreak(int32_t lineStart, WEReference we) {
     Fixed width = _WEAvailableWidth(r, &para.ruler, lineStart);
     const uint8_t* text = HandlePtr(r->textH);
     int32_t segstart = lineStart, breakoffset = 0;
+    // A script field without two-byte text measures the line as one run in the style where it starts,
+    // over the rest of the text, whatever styles follow.
+    if (_WEIsScriptLayout(r)) {
+        WEExtRunInfo info{};
+        if (_WEGetIndStyle(_WEOffsetToRun(r, lineStart), &info, we) == noErr) _WESetPortStyle(info.style.ts);
+        const int32_t textlength = _WEPinInRange(n - lineStart, 0, kMaxSegmentBytes);
+        breakoffset = 1;
+        r->lineBreakHook(text ? text + lineStart : text, textlength, 0, textlength, &width, &breakoffset, we);
+        return breakoffset;
+    }
     ScriptCode lastscript = smRoman;
     const bool manyscripts = (r->statusWord & statusManyScripts) != 0;
     for (int32_t run = _WEOffsetToRun(r, lineStart);; run++) {
@@ -307,6 +360,14 @@ void _WECalcHeights(int32_t start, int32_t end, int16_t* ascent, int16_t* descen
     *ascent = 1;
     *descent = 0;
     if (!r) return;
+    // Every line of a script field without two-byte text is as high as the style of its first run: no
+    // run is taller and no paragraph spacing applies.
+    if (_WEIsScriptLayout(r) && r->styleRunTotal > 0) {
+        const StyleRecord& s = _WEStyleEntry(r, _WEStyleRun(r, 0)->index)->style;
+        *ascent = int16_t(std::clamp<int32_t>(s.runAscent, 0, kLineAscentMask));
+        *descent = int16_t(std::clamp<int32_t>(s.runHeight - s.runAscent, -32767, 32767));
+        return;
+    }
     WEParaInfo para{};
     _WEGetExtParaInfo(start, &para, we);
     int32_t a = 1, d = 0;

@@ -227,7 +227,7 @@ OSErr WEGetObjectAtOffset(int32_t offset, WEObjectReference* object, WEReference
 OSErr WEGetSelectedObject(WEObjectReference* object, WEReference we) {
     *object = 0;
     const WERec* r = _WERecOf(we);
-    if (!r || r->selTo - 1 != r->selFrom) return kErrWENoSuchRun;
+    if (!r || _WEIsScriptField(r) || r->selTo - 1 != r->selFrom) return kErrWENoSuchRun;
     return WEGetObjectAtOffset(r->selFrom, object, we);
 }
 
@@ -235,6 +235,7 @@ int32_t WEFindNextObject(int32_t offset, WEObjectReference* object, WEReference 
     if (object) *object = 0;
     const WERec* r = _WERecOf(we);
     if (!r) return -1;
+    if (_WEIsScriptField(r)) return kErrWENoSuchRun;
     const int32_t n = objectcount(r);
     for (int32_t i = 0; i + 1 < n; i++) {  // the last entry is the end marker
         const WEObjectEntry e = objectentry(r, i);
@@ -448,11 +449,12 @@ OSErr _WEFreeObject(WEObjectReference object) {
     return result;
 }
 
-void _WEReleaseStyleObject(StyleTableEntry* e) {
+void _WEReleaseStyleObject(StyleTableEntry* e, const WERec* r) {
     if (!e || e->styleRefCount > 0 || e->style.ts.embeddedObject == 0) return;
     const WEObjectReference object = e->style.ts.embeddedObject;
     e->style.ts.embeddedObject = 0;
-    _WEFreeObject(object);
+    // A script field never owns an object that a style of its names: it drops the reference alone.
+    if (!_WEIsScriptField(r)) _WEFreeObject(object);
 }
 
 // ---- handler calls ----

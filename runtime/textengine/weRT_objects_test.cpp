@@ -396,6 +396,40 @@ TEST_F(Objects, WhileTheMouseIsTrackedAnObjectUnderItTakesAPlainClick) {
     }
 }
 
+// A script field holds no objects: a style that still names one is drawn, measured and copied as
+// text, the object is never found, and dropping its run or the whole instance leaves it unfreed.
+TEST_F(Objects, AScriptFieldTakesAnObjectsRunAsTextAndNeverFreesTheObject) {
+    const WEReference we = make("ab cd");
+    install(kPict, "draw", &ondraw, 0);
+    install(kPict, "free", &onfree, 0);
+    const WEObjectReference p = insert(we, 2, kPict, "p", Point{30, 40});
+    const WEObjectReference q = insert(we, 0, kPict, "q", Point{30, 40});
+    rec(we)->statusWord |= statusScriptEditor;
+    ASSERT_EQ(WECalText(we), noErr);
+    const int32_t object = cw(kWEObjectCharacter);
+    LongPt at{};
+    WEGetPoint(4, 1, &at, nullptr, we);
+    EXPECT_EQ(at.h, object + 2 * cw('a') + object);
+    EXPECT_EQ(_WELine(rec(we), 0)->lineAscentBits & kLineAscentMask,
+              _WEStyleEntry(rec(we), 0)->style.runAscent);
+    calls.log.clear();
+    ASSERT_EQ(_WEDrawLines(0, 0, false, we), noErr);
+    WESetSelection(3, 4, we);
+    WEObjectReference found = 1;
+    EXPECT_EQ(WEGetSelectedObject(&found, we), kErrWENoSuchRun);
+    EXPECT_EQ(found, 0u);
+    EXPECT_EQ(WEFindNextObject(-1, &found, we), kErrWENoSuchRun);
+    // Deleting p's run, then disposing the instance while q's run is there.
+    ASSERT_EQ(WEDelete(we), noErr);
+    WEDispose(we);
+    made.clear();
+    EXPECT_EQ(calls.log, std::vector<std::string>{}) << "nothing drawn as an object and nothing freed";
+    // The objects are still whole: their owner frees them.
+    EXPECT_EQ(_WEFreeObject(p), noErr);
+    EXPECT_EQ(_WEFreeObject(q), noErr);
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"free p", "free q"}));
+}
+
 TEST_F(Objects, PropertiesAreKeptPerObject) {
     const WEReference we = make("a");
     const WEObjectReference object = insert(we, 0, kPict, "p");

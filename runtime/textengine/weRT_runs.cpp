@@ -154,7 +154,7 @@ OSErr _WERemoveStyleRun(int32_t i, WERec* r) {
     if (OSErr err = _WESplice(r->styleRunTable, nullptr, -int32_t(sizeof(RunEntry)), runat(i))) return err;
     r->styleRunTotal--;
     // An embedded object goes with the last run that carried it.
-    _WEReleaseStyleObject(_WEStyleEntry(r, style));
+    _WEReleaseStyleObject(_WEStyleEntry(r, style), r);
     return noErr;
 }
 
@@ -168,7 +168,7 @@ OSErr _WEChangeStyleRun(int32_t i, int32_t styleIndex, bool keepObject, WERec* r
     // The old style's object goes when no run carries it any more and the new style does not carry it.
     StyleTableEntry* e = _WEStyleEntry(r, old);
     if (!keepObject && e->style.ts.embeddedObject != _WEStyleEntry(r, styleIndex)->style.ts.embeddedObject)
-        _WEReleaseStyleObject(e);
+        _WEReleaseStyleObject(e, r);
     return noErr;
 }
 
@@ -319,12 +319,16 @@ OSErr _WEInsertText(int32_t offset, const void* text, int32_t length, WEReferenc
     _WEBumpStyleRunStart((offset > 0 ? _WEOffsetToRun(r, offset - 1) : 0) + 1, length, r);
     _WEBumpParaRunStart(_WEOffsetToParaRun(r, offset) + 1, length, r);
     r->textByteCount += length;
-    r->typingStyle.ts.embeddedObject = 0;
+    // A script field leaves the object part alone, of the typing style and of the new text's style, and
+    // has no object list to shift.
+    const bool script = _WEIsScriptField(r);
+    if (!script) r->typingStyle.ts.embeddedObject = 0;
     const bool typed = (r->statusWord & statusTypingStyleValid) != 0;
     const RunStyle typing = r->typingStyle.ts;
-    if (OSErr err = _WESetStyleRange(offset, offset + length, typed ? weModeTyping : weDoObject, &typing, we))
-        return err;
-    _WEBumpObjectOffsets(offset, length, r);
+    const uint32_t mode = (typed ? weModeTyping : weDoObject) & (script ? ~weDoObject : ~uint32_t(0));
+    if (mode != 0)
+        if (OSErr err = _WESetStyleRange(offset, offset + length, mode, &typing, we)) return err;
+    if (!script) _WEBumpObjectOffsets(offset, length, r);
     if (r->fluxHook) r->fluxHook(offset, length, we);
     return noErr;
 }
@@ -338,7 +342,8 @@ OSErr _WEDeleteRange(int32_t start, int32_t end, WEReference we) {
     WEExtRunInfo info{};
     _WEGetExtRunInfo(start, &info, we);
     r->typingStyle = info.style;
-    r->typingStyle.ts.embeddedObject = 0;  // the object goes with its character
+    const bool script = _WEIsScriptField(r);
+    if (!script) r->typingStyle.ts.embeddedObject = 0;  // the object goes with its character
     r->statusWord |= statusTypingStyleValid;
     const int32_t a = _WEOffsetToLine(r, start), b = _WEOffsetToLine(r, end);
     if (OSErr err = _WESplice(r->textH, nullptr, -(end - start), start)) return err;
@@ -351,7 +356,7 @@ OSErr _WEDeleteRange(int32_t start, int32_t end, WEReference we) {
     _WEBumpLineStart(a + 1, -(end - start), r);
     if (OSErr err = _WERemoveStyleRunRange(start, end, r)) return err;
     if (OSErr err = _WERemoveParaRunRange(start, end, r)) return err;
-    _WEBumpObjectOffsets(start, -(end - start), r);
+    if (!script) _WEBumpObjectOffsets(start, -(end - start), r);
     if (r->fluxHook) r->fluxHook(start, start - end, we);
     return noErr;
 }

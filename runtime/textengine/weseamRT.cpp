@@ -16,7 +16,6 @@
 namespace {
 
 // The user information of a script field's indent size, in spaces.
-constexpr OSType kTagIndentSize = FourCC("TSIZ");
 // The properties the field flags leave for the field code: wrapping and the kind of field.
 constexpr OSType kPropDontWrap = FourCC("dont"), kPropFieldType = FourCC("ftyp");
 constexpr OSType kTagDirty = FourCC("DIRT");
@@ -368,7 +367,7 @@ class StyledTextEngine : public TextEngineSeam {
     }
     int16_t WEGetAutoIndentSize(WEReference we) override {
         uint32_t v = 0;
-        return ::WEGetUserInfo(kTagIndentSize, &v, we) == noErr ? int16_t(v) : int16_t(0);
+        return ::WEGetUserInfo(kWETagIndentSize, &v, we) == noErr ? int16_t(v) : int16_t(0);
     }
     bool WEIsTwoByte(WEReference we) override {
         const WERec* r = _WERecOf(we);

@@ -5,8 +5,11 @@ would: New adds "colour" through the name dialog and the value "red" is typed in
 "weight" with "12", "remark" with a value of 38 characters (the pane must show it as typed, without a
 click on its row) and "greet.jscr" with a JavaScript text, which Control-R runs (its result shows in
 an alert); "colour" is renamed by adding "hue" with its value and deleting "colour" (a click on its row,
-then Delete). OK saves the project, and the player reads the same properties from the saved file. A
-screenshot of the window is written to $TV_SHOTS (when set) as pellamyprops.ppm.
+then Delete). The window's own Help menu (the menu bar is off while the window is up) pulls down from
+its title at the top right, and its Syntax Lookup asks the help program (a stand-in beside the
+testkit, which notes what it was asked) about "userProperties". OK saves the project, and the player
+reads the same properties from the saved file. Screenshots of the window are written to $TV_SHOTS
+(when set) as pellamyprops.ppm and pellamyprops-help.ppm.
 
     pellamyprops.py USERPROPS PLAYER
 
@@ -29,11 +32,31 @@ ROW0, ROWSTEP = (60, 65), 19
 # The text pane's inside, and a value well past twenty characters.
 PANE = (210, 60, 600, 300)
 LONG = "a value of well over twenty characters"
+# The Help menu's title and its first item, Syntax Lookup, once it is pulled down.
+HELP, LOOKUP = (603, 18), (545, 37)
+HELPMENU = (460, 28, 630, 120)
+# The help program the lookup runs: its file name beside the editor, as the editor's resources give it.
+HELPAPP = "Tolvane Help"
 
 
 def main():
     program, player = (os.path.abspath(a) for a in sys.argv[1:3])
     underxvfb(("xvfb-run", "xdotool", "openbox", "xwd"), required=False)
+    helpapp = os.path.join(os.path.dirname(program), HELPAPP)
+    ownhelp = not os.path.exists(helpapp)
+    if ownhelp:
+        with open(helpapp, "w") as f:
+            f.write('#!/bin/sh\nprintf "%s\\n" "$@" > "$HOME/lookup.txt"\n')
+        os.chmod(helpapp, 0o755)
+    try:
+        run(program, player)
+    finally:
+        if ownhelp:
+            os.remove(helpapp)
+    print("ok")
+
+
+def run(program, player):
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_DATA_HOME=os.path.join(home, "data"))
@@ -93,6 +116,22 @@ def main():
             time.sleep(0.5)
             if os.environ.get("TV_SHOTS"):
                 writeppm(grab(window, env), os.path.join(os.environ["TV_SHOTS"], "pellamyprops.ppm"))
+            # The Help menu pulls down over the window, and its lookup asks the help program.
+            click(HELP)
+            shot = grab(window, env)
+            if os.environ.get("TV_SHOTS"):
+                writeppm(shot, os.path.join(os.environ["TV_SHOTS"], "pellamyprops-help.ppm"))
+            if dark(shot, HELPMENU) < 40:
+                fail("the Help menu did not pull down (%d dark pixels)" % dark(shot, HELPMENU))
+            click(LOOKUP)
+            asked = os.path.join(home, "lookup.txt")
+            for _ in range(50):
+                if os.path.exists(asked) and os.path.getsize(asked) > 0:
+                    break
+                time.sleep(0.1)
+            lookup = open(asked).read() if os.path.exists(asked) else ""
+            if 'help "userProperties"' not in lookup:
+                fail("the help program was asked %r" % lookup)
             click(OK)
             if not lineafter(lines, "saved", 20):
                 fail("OK did not save the project")
@@ -107,7 +146,6 @@ def main():
         want = ["red", "12", LONG, "weight,remark,greet.jscr,hue"]
         if not all(w in out for w in want):
             fail("the player read %r, not %r" % (out, want))
-    print("ok")
 
 
 if __name__ == "__main__":
