@@ -16,6 +16,7 @@
 #include "runtime/valuecore/utilRT_parse.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
+#include "runtime/valuecore/valuecoreown.h"
 
 #include <algorithm>
 #include <cstring>
@@ -173,7 +174,7 @@ int32_t stringoff(const uint8_t* text, int32_t tlen, const uint8_t* pat, int32_t
 }
 
 int32_t offsetanswer(const uint8_t* needle, int32_t n, const uint8_t* hay, int32_t haylen, bool lineoffset,
-                     bool backward, int32_t s) {
+                     bool backward, int32_t s, LineMark* mark) {
     if (!needle || !hay || n < 0 || haylen < 0) return 0;
     const bool two = twobytemode();
     const uint16_t line = mainglobals.valuecore.linedelimiter;
@@ -203,8 +204,13 @@ int32_t offsetanswer(const uint8_t* needle, int32_t n, const uint8_t* hay, int32
     int32_t from = 0;
     if (lineoffset) {
         if (s < 0) return 0;
-        from = afterdelimiters(hay, haylen, line, s);
-        if (from < 0) return 0;
+        // The lines are skipped from the mark when it lies within them: the s-th delimiter is the
+        // (s - lines)-th after the mark's.
+        const LineMark known = mark && mark->lines <= s && mark->at <= haylen ? *mark : LineMark{};
+        const int32_t after = afterdelimiters(hay + known.at, haylen - known.at, line, s - known.lines);
+        if (after < 0) return 0;
+        from = known.at + after;
+        if (mark) *mark = LineMark{s, from};
     } else {
         s = std::max(s, 0);
         if (two) {
@@ -263,10 +269,28 @@ int16_t funoffs(ScriptContext* ctx, const Atom* atoms, const uint8_t* script, fr
     if (atoms[i].id != atom_rightparn) return release(), kErrNoCloseParen;
     i++;
     if (used) *used = i;
+    // A forward lineOffset over a text handle skips its lines from the mark of the last one when that
+    // was over the same bytes, read before this call reads them.
+    ValueCoreOwn& own = valuecoreown();
+    const uint16_t line = mainglobals.valuecore.linedelimiter;
+    uint32_t touches = 0;
+    const bool marked =
+        lineoffset && !backward && hay.type == kFredHandText && HandleValidTouches(hay.texthand, &touches);
+    LineMark mark{};
+    if (marked && hay.texthand == own.linemarktext && touches == own.linemarktouches &&
+        line == own.linemarkdelimiter)
+        mark = own.linemark;
     int32_t nlen = 0, hlen = 0;
     const uint8_t* np = textof(&needle, &nlen);
     const uint8_t* hp = textof(&hay, &hlen);
-    const int32_t answer = offsetanswer(np, nlen, hp, hlen, lineoffset, backward, s);
+    const int32_t answer =
+        offsetanswer(np, nlen, hp, hlen, lineoffset, backward, s, marked ? &mark : nullptr);
+    if (marked) {
+        own.linemarktext = hay.texthand;
+        own.linemarktouches = HandleTouches(hay.texthand);
+        own.linemarkdelimiter = line;
+        own.linemark = mark;
+    }
     release();
     return longtonewfred(answer, result);
 }

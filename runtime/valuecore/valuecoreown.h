@@ -7,6 +7,7 @@
 #include "platform/memory/Memory.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/varrecord.h"
+#include "runtime/valuecore/intlRT_search.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include <cstdint>
@@ -38,6 +39,14 @@ struct ValueCoreOwn {
     Str255 resultstrbuffer = {};
     RgnHandle dirtyscratch{};      // EconomyFlush's scratch region, made on first use
     LzssCrew* lzsscrew = nullptr;  // the LZSS threads kept between calls, made on first use, never freed
+    // Where the last lineOffset with a start began its search in a text handle (its mark), with the
+    // handle's touch count once the call was done with it and the line delimiter of the search: a
+    // lineOffset over the same bytes skips its lines from there, not from the top. Any touch of the
+    // handle (a write takes its address) leaves the mark unused.
+    Handle linemarktext = nilhandle;
+    uint32_t linemarktouches = 0;
+    uint16_t linemarkdelimiter = 0;
+    LineMark linemark{};
 };
 
 // The record, made on first use.
