@@ -39,14 +39,17 @@ struct ValueCoreOwn {
     Str255 resultstrbuffer = {};
     RgnHandle dirtyscratch{};      // EconomyFlush's scratch region, made on first use
     LzssCrew* lzsscrew = nullptr;  // the LZSS threads kept between calls, made on first use, never freed
-    // Where the last lineOffset with a start began its search in a text handle (its mark), with the
-    // handle's touch count once the call was done with it and the line delimiter of the search: a
-    // lineOffset over the same bytes skips its lines from there, not from the top. Any touch of the
-    // handle (a write takes its address) leaves the mark unused.
-    Handle linemarktext = nilhandle;
-    uint32_t linemarktouches = 0;
-    uint16_t linemarkdelimiter = 0;
-    LineMark linemark{};
+    // Where the last forward search with a start began in a text handle: of lineOffset (its lines counted
+    // under `rule`, the line delimiter) and of offset in two-byte mode (its characters counted under
+    // `rule`, the script code). A search over the same bytes skips from there, not from the top.
+    struct KeptMark {
+        Handle text = nilhandle;
+        uint32_t touches = 0;  // the handle's touch count once the call was done with it
+        uint16_t rule = 0;
+        TextMark mark{};
+    };
+    KeptMark linemark{};
+    KeptMark charmark{};
 };
 
 // The record, made on first use.
