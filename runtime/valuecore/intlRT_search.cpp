@@ -16,6 +16,7 @@
 #include "runtime/valuecore/utilRT_parse.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
+#include "runtime/valuecore/valuecoreown.h"
 
 #include <algorithm>
 #include <cstring>
@@ -173,7 +174,7 @@ int32_t stringoff(const uint8_t* text, int32_t tlen, const uint8_t* pat, int32_t
 }
 
 int32_t offsetanswer(const uint8_t* needle, int32_t n, const uint8_t* hay, int32_t haylen, bool lineoffset,
-                     bool backward, int32_t s) {
+                     bool backward, int32_t s, TextMark* mark) {
     if (!needle || !hay || n < 0 || haylen < 0) return 0;
     const bool two = twobytemode();
     const uint16_t line = mainglobals.valuecore.linedelimiter;
@@ -203,14 +204,24 @@ int32_t offsetanswer(const uint8_t* needle, int32_t n, const uint8_t* hay, int32
     int32_t from = 0;
     if (lineoffset) {
         if (s < 0) return 0;
-        from = afterdelimiters(hay, haylen, line, s);
-        if (from < 0) return 0;
+        // The lines are skipped from the mark when it lies within them: the s-th delimiter is the
+        // (s - count)-th after the mark's.
+        const TextMark known = mark && mark->count <= s && mark->at <= haylen ? *mark : TextMark{};
+        const int32_t after = afterdelimiters(hay + known.at, haylen - known.at, line, s - known.count);
+        if (after < 0) return 0;
+        from = known.at + after;
+        if (mark) *mark = TextMark{s, from};
     } else {
         s = std::max(s, 0);
         if (two) {
-            int32_t skipped = 0;
+            // The characters are walked from the mark when it lies within them.
+            const TextMark known = mark && mark->count <= s && mark->at <= haylen ? *mark : TextMark{};
+            int32_t skipped = known.count;
+            from = known.at;
             for (; skipped < s && from < haylen; skipped++) from += intlcharsize(hay, from);
-            if (skipped < s || from + n > haylen) return 0;
+            if (skipped < s || from > haylen) return 0;
+            if (mark) *mark = TextMark{s, from};
+            if (from + n > haylen) return 0;
         } else {
             if (s > haylen - n) return 0;
             from = s;
@@ -263,10 +274,25 @@ int16_t funoffs(ScriptContext* ctx, const Atom* atoms, const uint8_t* script, fr
     if (atoms[i].id != atom_rightparn) return release(), kErrNoCloseParen;
     i++;
     if (used) *used = i;
+    // A forward search over a text handle that skips lines, or characters in two-byte mode, skips from
+    // the mark of the last one when that was over the same bytes under the same rule, read before this
+    // call reads them.
+    ValueCoreOwn& own = valuecoreown();
+    const bool two = twobytemode();
+    ValueCoreOwn::KeptMark& kept = lineoffset ? own.linemark : own.charmark;
+    const uint16_t rule =
+        lineoffset ? mainglobals.valuecore.linedelimiter : uint16_t(mainglobals.valuecore.scriptcode);
+    uint32_t touches = 0;
+    const bool marked = !backward && (lineoffset || two) && hay.type == kFredHandText &&
+                        HandleValidTouches(hay.texthand, &touches);
+    TextMark mark{};
+    if (marked && hay.texthand == kept.text && touches == kept.touches && rule == kept.rule) mark = kept.mark;
     int32_t nlen = 0, hlen = 0;
     const uint8_t* np = textof(&needle, &nlen);
     const uint8_t* hp = textof(&hay, &hlen);
-    const int32_t answer = offsetanswer(np, nlen, hp, hlen, lineoffset, backward, s);
+    const int32_t answer =
+        offsetanswer(np, nlen, hp, hlen, lineoffset, backward, s, marked ? &mark : nullptr);
+    if (marked) kept = ValueCoreOwn::KeptMark{hay.texthand, HandleTouches(hay.texthand), rule, mark};
     release();
     return longtonewfred(answer, result);
 }

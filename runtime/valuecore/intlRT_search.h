@@ -57,8 +57,17 @@ int32_t stringoff(const uint8_t* text, int32_t textlen, const uint8_t* pat, int3
 // `start` characters (lines) are skipped first and the answer counts from there. lineOffset answers line
 // numbers. A count below 0 after a minus answers 0; backward lineOffset answers the line, counted from
 // the haystack's start, of the last occurrence that lies before the lines left out.
+//
+// `mark`, for a forward search that skips lines (lineOffset) or two-byte characters (offset in two-byte
+// mode), is a point of the same haystack: on entry the byte after its first `count` units, where the skip
+// starts (the top when null or when it lies past the units skipped); on return, when the skipped units
+// exist, the byte the search starts at.
+struct TextMark {
+    int32_t count = 0;
+    int32_t at = 0;
+};
 int32_t offsetanswer(const uint8_t* needle, int32_t needlelen, const uint8_t* hay, int32_t haylen,
-                     bool lineoffset, bool backward, int32_t start);
+                     bool lineoffset, bool backward, int32_t start, TextMark* mark = nullptr);
 
 // The operands are evaluated with the interpreter's evaluator, mainglobals.hooks.expression.offset.
 //

@@ -330,3 +330,100 @@ TEST_F(Search, OffsetWithAStartReadsTheHaystackInPlace) {
         DisposeHandle(viewed);
     }
 }
+
+TEST_F(Search, LineOffsetWalkFollowsTheTextAsItChanges) {
+    fredkit::bridgeup();
+    // A script's walk through a text's lines, `put lineOffset("jay", t, p) into k; add k to p`, with the
+    // text changed, or the line delimiter, between some of the steps: each step answers what the text it
+    // reads then holds.
+    static Handle viewed{};
+    static int32_t start = 0;
+    mainglobals.hooks.expression.offset = [](ScriptContext*, const Atom* a, const uint8_t*, fred*,
+                                             int32_t* used, fred* cell) -> int16_t {
+        *used = 1;
+        if (a->id == atom_numdata) return longtonewfred(start, cell);
+        if (a->id != 4) return stringtonewfred(a->text, cell);
+        *cell = fred{};
+        cell->kind = kFredView;
+        cell->type = kFredHandText;
+        cell->texthand = viewed;
+        return 0;
+    };
+    TestAtoms list{kLineOffsetFn, kOpen, lit("jay"), kComma, kWord, kComma, num("0"), kClose};
+    auto step = [&](int32_t from) {
+        start = from;
+        fred result{};
+        int32_t used = 0, v = -1;
+        EXPECT_EQ(funoffs(nullptr, list.atoms.data(), nullptr, nullptr, &used, &result), 0);
+        EXPECT_EQ(fredtolong(&result, &v), 0);
+        disposfred(&result);
+        return v;
+    };
+    auto write = [&](const char* text) {  // the same bytes' count, written in place
+        ASSERT_EQ(GetHandleSize(viewed), Size(std::strlen(text)));
+        std::memcpy(HandlePtr(viewed), text, std::strlen(text));
+    };
+    ASSERT_EQ(PtrToHand("a\rjay\rb\rc\rjay\rjay\rd", &viewed, 19), noErr);
+    EXPECT_EQ(step(0), 2);
+    EXPECT_EQ(step(2), 3);  // line 5
+    EXPECT_EQ(step(5), 1);  // line 6
+    EXPECT_EQ(step(6), 0);
+    EXPECT_EQ(step(1), 1);  // back before the last start: line 2 again
+    EXPECT_EQ(step(9), 0);  // past the last line
+    EXPECT_EQ(step(2), 3);
+    write("jay\rjay\rb\rjay\rc\rjay");  // the lines move under the walk
+    EXPECT_EQ(step(2), 2);              // line 4
+    EXPECT_EQ(step(4), 2);              // line 6
+    write("a\rjay\rb\rc\rjay\rjay\rd");
+    EXPECT_EQ(step(3), 2);  // line 5
+    mainglobals.valuecore.linedelimiter = 'y';
+    // Lines "a\rja", "\rb\rc\rja", "\rja" and "\rd": the fourth holds no jay.
+    EXPECT_EQ(step(3), 0);
+    mainglobals.valuecore.linedelimiter = '\r';
+    EXPECT_EQ(step(4), 1);  // line 5
+    DisposeHandle(viewed);
+    ASSERT_EQ(PtrToHand("jay\rx\rjay", &viewed, 9), noErr);  // another text
+    EXPECT_EQ(step(2), 1);
+    DisposeHandle(viewed);
+}
+
+TEST_F(Search, TwoByteOffsetWalkFollowsTheTextAsItChanges) {
+    fredkit::bridgeup();
+    mode(true);
+    // `put offset("a", t, p) into k; add k to p` in two-byte mode, where the start counts characters,
+    // with the text rewritten in place between two steps.
+    static Handle viewed{};
+    static int32_t start = 0;
+    mainglobals.hooks.expression.offset = [](ScriptContext*, const Atom* a, const uint8_t*, fred*,
+                                             int32_t* used, fred* cell) -> int16_t {
+        *used = 1;
+        if (a->id == atom_numdata) return longtonewfred(start, cell);
+        if (a->id != 4) return stringtonewfred(a->text, cell);
+        *cell = fred{};
+        cell->kind = kFredView;
+        cell->type = kFredHandText;
+        cell->texthand = viewed;
+        return 0;
+    };
+    TestAtoms list{kOffsetFn, kOpen, lit("a"), kComma, kWord, kComma, num("0"), kClose};
+    auto step = [&](int32_t from) {
+        start = from;
+        fred result{};
+        int32_t used = 0, v = -1;
+        EXPECT_EQ(funoffs(nullptr, list.atoms.data(), nullptr, nullptr, &used, &result), 0);
+        EXPECT_EQ(fredtolong(&result, &v), 0);
+        disposfred(&result);
+        return v;
+    };
+    const std::string text = HIRA_A "a" HIRA_A "xa" HIRA_A "a";  // a at characters 2, 5 and 7
+    ASSERT_EQ(PtrToHand(text.data(), &viewed, Size(text.size())), noErr);
+    EXPECT_EQ(step(0), 2);
+    EXPECT_EQ(step(2), 3);
+    EXPECT_EQ(step(5), 2);
+    EXPECT_EQ(step(7), 0);
+    EXPECT_EQ(step(1), 1);
+    EXPECT_EQ(step(5), 2);
+    std::memcpy(HandlePtr(viewed), "xxxxxxxxxa", 10);  // ten one-byte characters now
+    EXPECT_EQ(step(5), 5);
+    DisposeHandle(viewed);
+}

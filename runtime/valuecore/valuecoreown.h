@@ -7,6 +7,7 @@
 #include "platform/memory/Memory.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/varrecord.h"
+#include "runtime/valuecore/intlRT_search.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include <cstdint>
@@ -38,6 +39,17 @@ struct ValueCoreOwn {
     Str255 resultstrbuffer = {};
     RgnHandle dirtyscratch{};      // EconomyFlush's scratch region, made on first use
     LzssCrew* lzsscrew = nullptr;  // the LZSS threads kept between calls, made on first use, never freed
+    // Where the last forward search with a start began in a text handle: of lineOffset (its lines counted
+    // under `rule`, the line delimiter) and of offset in two-byte mode (its characters counted under
+    // `rule`, the script code). A search over the same bytes skips from there, not from the top.
+    struct KeptMark {
+        Handle text = nilhandle;
+        uint32_t touches = 0;  // the handle's touch count once the call was done with it
+        uint16_t rule = 0;
+        TextMark mark{};
+    };
+    KeptMark linemark{};
+    KeptMark charmark{};
 };
 
 // The record, made on first use.

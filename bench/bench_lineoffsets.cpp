@@ -1,0 +1,112 @@
+// The lineOffset walk measured from outside, as a person's script meets it: the built player runs headless
+// on a copy of the project of bench/lineoffsets, whose card script walks a global text of N lines, each
+// holding "jay" once, by `put lineOffset("jay", t, p) into k; add k to p` until it answers 0, at N =
+// 4,096, 32,768 and 131,072 (the text made by an untimed line first). Tcl 8.6 walks the same lines in the
+// same run with `lsearch -start` over the list of the text's lines (split inside the timing). Each size
+// reports our ns per step, Tcl's (the best round of each) and our rate over Tcl's (vs_tcl: above 1 we are
+// faster, the median of the rounds' rates, each round's two programs on one CPU), and each program's
+// exponent: the slope of log time against log N over the three sizes, 1 for a walk that grows as the text
+// does. TV_BENCH_ROUNDS sets the count of rounds (three).
+#include "bench/child.h"
+#include "bench/rounds.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using benchchild::Child;
+using Clock = std::chrono::steady_clock;
+
+// The same walk in Tcl, over the text `rows` makes; `run` times one walk and prints "name ns-per-step".
+const char kTcl[] = R"TCL(
+proc rows {n} { set l {}; for {set i 0} {$i < $n} {incr i} { lappend l "abcdefghijklmnopqrstuvwxyzabcjay" }; return "[join $l \r]\r" }
+proc walk {t} { set l [split $t "\r"]; set p 0; set c 0; while {[set k [lsearch -start $p $l *jay*]] >= 0} { set p [expr {$k + 1}]; incr c }; return $c }
+proc run {name t n} { set t0 [clock microseconds]; walk $t; puts "$name [expr {([clock microseconds] - $t0) * 1000.0 / $n}]"; flush stdout }
+)TCL";
+
+const std::filesystem::path& projectcopy() {
+    static const std::filesystem::path copy =
+        std::filesystem::temp_directory_path() / ("tv_bench_lineoffsets_" + std::to_string(getpid()));
+    return copy;
+}
+
+Child& player() {
+    static Child* c = benchchild::headlessplayer(TV_PLAYER_PATH, TV_LINEOFFSETS_PROJECT, projectcopy(), "1");
+    return *c;
+}
+
+// The slope of log y against log x, least squares.
+double exponent(const std::vector<double>& x, const std::vector<double>& y) {
+    const size_t n = std::min(x.size(), y.size());
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (size_t i = 0; i < n; i++) {
+        const double a = std::log(x[i]), b = std::log(y[i]);
+        sx += a, sy += b, sxx += a * a, sxy += a * b;
+    }
+    const double d = double(n) * sxx - sx * sx;
+    return n > 1 && d != 0 ? (double(n) * sxy - sx * sy) / d : 0;
+}
+
+void BM_LineOffsetWalk(benchmark::State& state) {
+    Child& p = player();
+    if (!p.pid) return state.SkipWithError("the player did not start");
+    const int rounds = benchrounds::rounds();
+    const int sizes[] = {4096, 32768, 131072};
+    std::vector<double> ns, ourstotal, tcltotal;
+    benchrounds::RoundCPUs cpus(p.pid);
+    for (auto _ : state) {
+        for (const int size : sizes) {
+            const std::string n = std::to_string(size);
+            std::string answer;
+            if (!p.ask("fill(" + n + ")", &answer) || answer != n)
+                return state.SkipWithError(("the text was not made: " + answer).c_str());
+            const std::string tclcall = "run walk [rows " + n + "] " + n;
+            double best = 0, tcl = 0;
+            std::vector<double> vstcl;
+            for (int r = 0; r < rounds; r++) {
+                cpus.round(r);
+                const auto t0 = Clock::now();
+                if (!p.ask("walk()", &answer)) return state.SkipWithError("the player stopped");
+                const double ours =
+                    std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / size;
+                if (answer != n) return state.SkipWithError(("the player answered " + answer).c_str());
+                if (best == 0 || ours < best) best = ours;
+                if (const double t = benchchild::peer("tclsh", kTcl, tclcall.c_str()); t > 0) {
+                    if (tcl == 0 || t < tcl) tcl = t;
+                    vstcl.push_back(t / ours);
+                }
+            }
+            state.counters["ours_ns_per_step_" + n] = best;
+            if (tcl > 0) {
+                state.counters["tcl_ns_per_step_" + n] = tcl;
+                state.counters["vs_tcl_" + n] = benchrounds::median(vstcl);
+            }
+            ns.push_back(size);
+            ourstotal.push_back(best * size);
+            tcltotal.push_back(tcl * size);
+        }
+    }
+    state.counters["exponent"] = exponent(ns, ourstotal);
+    if (tcltotal.back() > 0) state.counters["tcl_exponent"] = exponent(ns, tcltotal);
+}
+
+}  // namespace
+
+BENCHMARK(BM_LineOffsetWalk)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (player().pid) player().finish();
+    std::filesystem::remove(projectcopy());
+    return 0;
+}
