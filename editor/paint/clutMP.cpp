@@ -5,6 +5,10 @@
 #include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/messagesMP.h"
+#include "editor/layout/peditMP.h"
+#include "editor/layout/peditMP_spotutil.h"
+#include "editor/layout/peditMP_view.h"
+#include "editor/shell/clutMP.h"
 #include "editor/store/cacheMP.h"
 #include "editor/store/starMP.h"
 #include "editor/shell/dialogMP_items.h"
@@ -12,6 +16,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Dialogs.h"
 #include "platform/toolbox/Feedback.h"
+#include "platform/toolbox/Windows.h"
 #include "runtime/commands/clipRT.h"
 #include "runtime/recordstore/endianswapMP_resources.h"
 #include "runtime/types/layouts.h"
@@ -213,6 +218,37 @@ int16_t selclut(int32_t* clutid, int16_t* mode, int16_t* remap) {
     for (size_t i = 0; i < list->selected.size() && i < rows.size(); i++)
         if (list->selected[i]) *clutid = rows[i].second;
     return 1;
+}
+
+void chooseclut(Handle list) {
+    EditorLayoutState& st = pedit::layoutstate();
+    LayoutEditorData& d = pedit::mirror();
+    const bool back = d.layer == kLayerBackground;
+    Handle record = back ? d.backrecord : d.cardrecord;
+    if (!HandleIsLive(record)) return;
+    // The palette mode is the 16-bit field before the table's id, at the same place in both records.
+    constexpr size_t modeat = offsetof(CardObject, reserved14);
+    static_assert(modeat == offsetof(BackObject, reserved10) + 4);
+    const size_t idat = back ? offsetof(BackObject, clutid) : offsetof(CardObject, clutid);
+    int32_t id = peek32(HandlePtr(record), idat);
+    int16_t mode = peek16(HandlePtr(record), modeat), remap = 0;
+    if (!selclut(&id, &mode, &remap)) return;
+    poke32(HandlePtr(record), idat, id);
+    poke16(HandlePtr(record), modeat, mode);
+    Handle& table = back ? d.backclut : d.cardclut;
+    const Handle old = table;
+    Handle fresh{};
+    getclut(st.project, int16_t(id), &fresh);
+    table = fresh;
+    st.pen.clut = fresh;
+    if (remap && HandleIsLive(list))
+        pedit::changecolor(list, 0, int16_t(GetHandleSize(list) / Size(sizeof(SpotRecord))), old);
+    if (HandleIsLive(old)) DisposeHandle(old);
+    checkerr(changevir(st.project, d.layerid), "clutMP", "chooseclut", __LINE__);
+    if (WindowRef w = st.window) {
+        Rect view = pedit::cardview();
+        InvalWindowRect(w, &view);
+    }
 }
 
 int16_t clutentryat(Point p) {

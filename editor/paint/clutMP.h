@@ -38,6 +38,11 @@ inline constexpr int16_t kEditorMessages = 1000, kDefaultClutName = 32;
 int16_t selclut(int32_t* clutid, int16_t* mode, int16_t* remap);
 // The chooser's filter: a double click on the list confirms (item 1); the rest is left to the dialog.
 bool patfilterclut(void* context, InfoDialog* dialog, const InfoDialogEvent& event, int16_t* item);
+// The Objects menu's Colour Table: the chooser over the edited layer's table (the id and the palette
+// mode of its card or background record). On OK the record takes the choice and is marked changed,
+// the layer draws with the chosen table and, when asked, the objects of `list` (the layer's) have
+// their colours remapped from the old table to it.
+void chooseclut(Handle list);
 
 // The entry under a grid point, clamped to 1 to 254; -1 outside the grid.
 int16_t clutentryat(Point p);

@@ -330,6 +330,7 @@ const StartupInstall kStartupInstalls[] = {
                                               .paintedit = paint::paintedit,
                                               .togglefats = paint::togglefats,
                                               .alignobj = paint::alignobj,
+                                              .chooseclut = paint::chooseclut,
                                               .editbrush = paint::editbrush,
                                               .editpat = paint::editpat,
                                               .makepoly = paint::makepoly,
