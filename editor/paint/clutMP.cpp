@@ -101,23 +101,11 @@ bool clutfilter(void* context, InfoDialog*, const InfoDialogEvent& ev, int16_t* 
     return true;
 }
 
-// The first entry's colour asked for as six hex digits (the platform has no colour picker here).
+// The first entry's colour from the colour picker.
 void editcolour(ClutEdit* e) {
     if (e->first < 1 || e->first > kClutEntryCount - 2) return;
-    const RGBColor c = colourof(e->table.data(), e->first);
-    AskDialog ask;
-    ask.prompt = "Colour of entry " + std::to_string(e->first) + " (red, green, blue as six hex digits):";
-    char was[8];
-    std::snprintf(was, sizeof was, "%02X%02X%02X", c.red >> 8, c.green >> 8, c.blue >> 8);
-    ask.answer = was;
-    std::string typed;
-    if (RunAskDialog(ask, &typed) != kDialogItemDefault) return;
-    unsigned r = 0, g = 0, b = 0;
-    if (typed.size() != 6 || std::sscanf(typed.c_str(), "%2x%2x%2x", &r, &g, &b) != 3) {
-        SysBeep();
-        return;
-    }
-    setcolour(e->table.data(), e->first, RGBColor{uint16_t(r * 257), uint16_t(g * 257), uint16_t(b * 257)});
+    RGBColor c = colourof(e->table.data(), e->first);
+    if (GetColor(kPickerPlace, "", &c)) setcolour(e->table.data(), e->first, c);
 }
 
 void copyrange(const ClutEdit& e) {

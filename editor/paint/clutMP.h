@@ -23,6 +23,8 @@ inline constexpr int16_t kClutDialog = 1200, kClutEdit = 3, kClutBlend = 4, kClu
 // The grid: fixed in the dialog, entry n in column n / 16 and row n % 16 of 14-pixel cells.
 inline constexpr Rect kClutGrid{42, 166, 266, 390};
 inline constexpr int16_t kClutCell = 14, kClutSide = 16, kClutEntryCount = 256;
+// Where the colour picker is placed when an entry's colour is edited.
+inline constexpr Point kPickerPlace{50, 40};
 inline constexpr int32_t kClutHeader = 8, kClutEntryBytes = 8, kClutTableBytes = 2064, kRGBBytes = 6;
 
 // 1 when confirmed (the handle holds the edited 256-entry table, stored order), 0 when cancelled.
