@@ -249,6 +249,8 @@ struct PaintHooks {
     void (*togglefats)(Handle list) = nullptr;
     // The align dialog over the selected objects of the list.
     void (*alignobj)(Handle list) = nullptr;
+    // The colour table chooser over the edited layer's table; `list` is the layer's object list.
+    void (*chooseclut)(Handle list) = nullptr;
     // The brush and pattern editors on the project's brush and pattern lists.
     void (*editbrush)() = nullptr;
     void (*editpat)() = nullptr;

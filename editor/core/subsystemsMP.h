@@ -342,9 +342,12 @@ struct EditorPaintState {
     int16_t fatbits = 0;     // the magnified view is on
     Point toolpointer{};     // the pointer a paint tool was last given (card coordinates)
     int16_t toolmoved = 0;   // that pointer was a new one: the tool has drawn since it was shown
+    Point stampshift{};  // added to the pointer the brush and spray follow (their shape centred in fat bits)
     int16_t alignhor = 0, alignver = 0, alignuniform = 0;
-    Rect bitrect{};       // empty between drags
-    Handle colourclip{};  // the colour table editor's clipboard: 6-byte RGB triples, host order
+    Rect bitrect{};             // empty between drags
+    Handle colourclip{};        // the colour table editor's clipboard: 6-byte RGB triples, host order
+    Handle pictbuffers{};       // the picture buffers: 44-byte entries (picturebuffersMP.h)
+    int32_t pictbufferuse = 0;  // their use counter, incremented before each use
 };
 
 // editor/wescript: the script editor windows. Every script window keeps its own copy of the working

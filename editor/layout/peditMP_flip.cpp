@@ -368,8 +368,11 @@ void spotalt3(Handle list, int16_t item) {
         getspotfont(list);
         if (mainglobals.hooks.paint.editattrib()) setspotfont(list);
         break;
+    case kOptColourTable:
+        mainglobals.hooks.paint.chooseclut(list);
+        break;
     default:
-        // The paint items and the colour table editor are not offered yet.
+        // The paint selection's own items are not offered yet.
         break;
     }
 }

@@ -126,7 +126,7 @@ void changerect(SpotRecord* copy, Handle list, int32_t index) {
 bool storepicture(SpotRecord* copy, Handle list, PictureChoice* p) {
     uint8_t* raw = reinterpret_cast<uint8_t*>(copy);
     if (HandleIsLive(p->picture)) {
-        killpictbuffer(copy);
+        ::mainglobals.hooks.refs.killpict(copy);
         if (!HandleIsLive(spotslot(*copy, offsetof(SpotRecord, altdata2)))) New_PictInfoHandle(raw);
         const int32_t need = 2 * (sizespot(list, 2) + GetHandleSize(p->picture) -
                                   sizealt(spotslot(*copy, offsetof(SpotRecord, altdata2))));
@@ -144,7 +144,7 @@ bool storepicture(SpotRecord* copy, Handle list, PictureChoice* p) {
         if (HandleIsLive(p->picture)) DisposeHandle(p->picture);
         p->picture = nilhandle;
     } else if (p->storage == kKeepFilePath && p->chosen) {
-        killpictbuffer(copy);
+        ::mainglobals.hooks.refs.killpict(copy);
         if (p->path.empty()) {
             DeletePictInfo(raw);
         } else {

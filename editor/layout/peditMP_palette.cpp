@@ -56,8 +56,8 @@ constexpr uint32_t kTipDelay = 30, kTipLife = 420;
 // The mode popup: its menu, and how long the button is held before it opens.
 constexpr int16_t kModeMenu = 901;
 constexpr uint32_t kModeMenuTicks = 15;
-// The paint text tool.
-constexpr LayoutTool kToolPaintText = 6;
+// The paint text tool, and the fat bits slot (a double click on it toggles fat bits).
+constexpr LayoutTool kToolPaintText = 6, kToolPaintFat = 4;
 constexpr int16_t kBitmapStyle = 105, kLineStyle = 103;
 
 WindowRef thewindow() {
@@ -304,6 +304,8 @@ void contcase(Point where) {
             if (slot == kToolArrow) {
                 deselectall();
                 if (twice) selectkind(d.layerspots, kKindBitmaps);
+            } else if (slot == kToolPaintFat && twice) {
+                mainglobals.hooks.paint.togglefats(d.layerspots);
             } else if (slot == kToolPaintText) {
                 st.pen.penpattern = 11;
                 st.pen.fillpattern = 0;

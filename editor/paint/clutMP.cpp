@@ -5,6 +5,10 @@
 #include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/messagesMP.h"
+#include "editor/layout/peditMP.h"
+#include "editor/layout/peditMP_spotutil.h"
+#include "editor/layout/peditMP_view.h"
+#include "editor/shell/clutMP.h"
 #include "editor/store/cacheMP.h"
 #include "editor/store/starMP.h"
 #include "editor/shell/dialogMP_items.h"
@@ -12,6 +16,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Dialogs.h"
 #include "platform/toolbox/Feedback.h"
+#include "platform/toolbox/Windows.h"
 #include "runtime/commands/clipRT.h"
 #include "runtime/recordstore/endianswapMP_resources.h"
 #include "runtime/types/layouts.h"
@@ -96,23 +101,11 @@ bool clutfilter(void* context, InfoDialog*, const InfoDialogEvent& ev, int16_t* 
     return true;
 }
 
-// The first entry's colour asked for as six hex digits (the platform has no colour picker here).
+// The first entry's colour from the colour picker.
 void editcolour(ClutEdit* e) {
     if (e->first < 1 || e->first > kClutEntryCount - 2) return;
-    const RGBColor c = colourof(e->table.data(), e->first);
-    AskDialog ask;
-    ask.prompt = "Colour of entry " + std::to_string(e->first) + " (red, green, blue as six hex digits):";
-    char was[8];
-    std::snprintf(was, sizeof was, "%02X%02X%02X", c.red >> 8, c.green >> 8, c.blue >> 8);
-    ask.answer = was;
-    std::string typed;
-    if (RunAskDialog(ask, &typed) != kDialogItemDefault) return;
-    unsigned r = 0, g = 0, b = 0;
-    if (typed.size() != 6 || std::sscanf(typed.c_str(), "%2x%2x%2x", &r, &g, &b) != 3) {
-        SysBeep();
-        return;
-    }
-    setcolour(e->table.data(), e->first, RGBColor{uint16_t(r * 257), uint16_t(g * 257), uint16_t(b * 257)});
+    RGBColor c = colourof(e->table.data(), e->first);
+    if (GetColor(kPickerPlace, "", &c)) setcolour(e->table.data(), e->first, c);
 }
 
 void copyrange(const ClutEdit& e) {
@@ -213,6 +206,37 @@ int16_t selclut(int32_t* clutid, int16_t* mode, int16_t* remap) {
     for (size_t i = 0; i < list->selected.size() && i < rows.size(); i++)
         if (list->selected[i]) *clutid = rows[i].second;
     return 1;
+}
+
+void chooseclut(Handle list) {
+    EditorLayoutState& st = pedit::layoutstate();
+    LayoutEditorData& d = pedit::mirror();
+    const bool back = d.layer == kLayerBackground;
+    Handle record = back ? d.backrecord : d.cardrecord;
+    if (!HandleIsLive(record)) return;
+    // The palette mode is the 16-bit field before the table's id, at the same place in both records.
+    constexpr size_t modeat = offsetof(CardObject, reserved14);
+    static_assert(modeat == offsetof(BackObject, reserved10) + 4);
+    const size_t idat = back ? offsetof(BackObject, clutid) : offsetof(CardObject, clutid);
+    int32_t id = peek32(HandlePtr(record), idat);
+    int16_t mode = peek16(HandlePtr(record), modeat), remap = 0;
+    if (!selclut(&id, &mode, &remap)) return;
+    poke32(HandlePtr(record), idat, id);
+    poke16(HandlePtr(record), modeat, mode);
+    Handle& table = back ? d.backclut : d.cardclut;
+    const Handle old = table;
+    Handle fresh{};
+    getclut(st.project, int16_t(id), &fresh);
+    table = fresh;
+    st.pen.clut = fresh;
+    if (remap && HandleIsLive(list))
+        pedit::changecolor(list, 0, int16_t(GetHandleSize(list) / Size(sizeof(SpotRecord))), old);
+    if (HandleIsLive(old)) DisposeHandle(old);
+    checkerr(changevir(st.project, d.layerid), "clutMP", "chooseclut", __LINE__);
+    if (WindowRef w = st.window) {
+        Rect view = pedit::cardview();
+        InvalWindowRect(w, &view);
+    }
 }
 
 int16_t clutentryat(Point p) {

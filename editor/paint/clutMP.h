@@ -23,6 +23,8 @@ inline constexpr int16_t kClutDialog = 1200, kClutEdit = 3, kClutBlend = 4, kClu
 // The grid: fixed in the dialog, entry n in column n / 16 and row n % 16 of 14-pixel cells.
 inline constexpr Rect kClutGrid{42, 166, 266, 390};
 inline constexpr int16_t kClutCell = 14, kClutSide = 16, kClutEntryCount = 256;
+// Where the colour picker is placed when an entry's colour is edited.
+inline constexpr Point kPickerPlace{50, 40};
 inline constexpr int32_t kClutHeader = 8, kClutEntryBytes = 8, kClutTableBytes = 2064, kRGBBytes = 6;
 
 // 1 when confirmed (the handle holds the edited 256-entry table, stored order), 0 when cancelled.
@@ -38,6 +40,11 @@ inline constexpr int16_t kEditorMessages = 1000, kDefaultClutName = 32;
 int16_t selclut(int32_t* clutid, int16_t* mode, int16_t* remap);
 // The chooser's filter: a double click on the list confirms (item 1); the rest is left to the dialog.
 bool patfilterclut(void* context, InfoDialog* dialog, const InfoDialogEvent& event, int16_t* item);
+// The Objects menu's Colour Table: the chooser over the edited layer's table (the id and the palette
+// mode of its card or background record). On OK the record takes the choice and is marked changed,
+// the layer draws with the chosen table and, when asked, the objects of `list` (the layer's) have
+// their colours remapped from the old table to it.
+void chooseclut(Handle list);
 
 // The entry under a grid point, clamped to 1 to 254; -1 outside the grid.
 int16_t clutentryat(Point p);

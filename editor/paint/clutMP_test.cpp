@@ -7,6 +7,8 @@
 #include "editor/layout/layout_testkit.h"
 #include "editor/shell/dialogMP_items_testkit.h"
 #include "platform/memory/Memory.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "runtime/types/layouts.h"
 #include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +122,41 @@ TEST_F(ChooserFixture, TheChosenTableModeAndRemapComeBackOnlyOnOK) {
         EXPECT_EQ(remap, c.remap);
         const std::string first = c.given == 200 ? "rows 3 selected 3" : "rows 3 selected 1";
         EXPECT_NE(lines.written().find(first), std::string::npos) << lines.written();
+    }
+}
+
+// The Objects menu's Colour Table on the card: the chosen table's id and mode go into the card record,
+// the layer draws with the new table, and the objects' colours are remapped only when asked (red, entry
+// 7 of the old table, is not entry 7 of the new one).
+TEST_F(ChooserFixture, TheLayerRecordTakesTheChosenTableAndRemapsOnlyWhenAsked) {
+    struct Case {
+        const char* moves;
+        int32_t id;
+        int16_t mode;
+        bool remapped;
+    };
+    for (const Case& c : {Case{"11 2\n6\n8\nreturn\n", 300, 3, true},
+                          Case{"11 3\n7\nreturn\n", 200, 4, false}, Case{"11 2\n6\nescape\n", 0, 0, false}}) {
+        SCOPED_TRACE(c.moves);
+        ASSERT_NE(openlayout(), WindowRef(0));
+        LayoutEditorData& d = mirror();
+        const RGBColor red{65535, 0, 0};
+        CTabHandle old = NewCTable(256);
+        SetCTabEntry(old, 7, &red);
+        if (HandleIsLive(d.cardclut)) DisposeHandle(d.cardclut);
+        d.cardclut = layoutstate().pen.clut = old;
+        poke32(HandlePtr(d.cardrecord), offsetof(CardObject, clutid), 0);
+        poke16(HandlePtr(d.cardrecord), offsetof(CardObject, reserved14), 0);
+        Handle spots = layoutstate().mirror.layerspots;
+        HandlePtr(spots)[spotfillforeoff] = 7;
+        DialogLines lines(c.moves);
+        chooseclut(spots);
+        EXPECT_EQ(peek32(HandlePtr(d.cardrecord), offsetof(CardObject, clutid)), c.id);
+        EXPECT_EQ(peek16(HandlePtr(d.cardrecord), offsetof(CardObject, reserved14)), c.mode);
+        EXPECT_EQ(HandlePtr(spots)[spotfillforeoff] != 7, c.remapped);
+        EXPECT_EQ(layoutstate().pen.clut.id, d.cardclut.id);
+        EXPECT_EQ(c.id != 0, d.cardclut.id != old.id);
+        runedit(kMsgClose, 0, layoutstate().window);
     }
 }
 

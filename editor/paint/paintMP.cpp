@@ -28,6 +28,7 @@
 #include "runtime/types/layouts.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace pellamy::paint {
@@ -162,7 +163,13 @@ constexpr ToolRow kTools[] = {
     {kPaintSelect, ::doselect, false},
     {kPaintLasso, ::dolasso, false},
     {kPaintPencil, [](Handle l, Point p) { return genericpen(l, p, kPenPencil); }, true},
-    {kPaintEraser, [](Handle l, Point p) { return genericpen(l, p, kPenEraser); }, true},
+    {kPaintEraser,
+     [](Handle l, Point p) {
+         if (!own().fatbits) return genericpen(l, p, kPenEraser);
+         fateraser(l, p);
+         return int16_t(0);
+     },
+     true},
     {kPaintText, ::dotext, true},
     {kPaintBrush, [](Handle l, Point p) { return genericbrush(l, p, kBrushBrush); }, true},
     {kPaintSpray, [](Handle l, Point p) { return genericbrush(l, p, kBrushSpray); }, true},
@@ -200,6 +207,8 @@ void paintpointer(Point* where) {
     GetMouse(where);
     GlobalToLocal(port, where);
     if (isopen() && own().fatbits) *where = fattonormal(*where);
+    where->v = int16_t(where->v + own().stampshift.v);
+    where->h = int16_t(where->h + own().stampshift.h);
     // The runtime's tools show each step only in the runtime's card window; in the layout window what
     // the tool drew for the pointer it was given last is shown when it asks again.
     EditorPaintState& e = own();
@@ -342,13 +351,56 @@ void handlepaint(Handle list, Point p, int16_t tool) {
             return;
         }
         if (row.stroke) pedit::spotdo(list);
+        // In fat bits the brush's and the spray's shape is centred on the pointer; the press keeps
+        // within the open bitmap, so that the tool paints it rather than closing it.
+        own().stampshift = Point{0, 0};
+        if (own().fatbits && (tool == kPaintBrush || tool == kPaintSpray)) {
+            own().stampshift = Point{int16_t(-kFatStampShift), int16_t(-kFatStampShift)};
+            const Rect& r = ps().sourcerect;
+            p.v = std::max<int16_t>(int16_t(p.v - kFatStampShift), r.top);
+            p.h = std::max<int16_t>(int16_t(p.h - kFatStampShift), r.left);
+        }
         own().toolpointer = p;
         own().toolmoved = 1;  // the press is drawn first
         row.routine(list, p);
+        own().stampshift = Point{0, 0};
         PenNormal();
         showlayer(list);
         return;
     }
+}
+
+void fateraser(Handle list, Point p) {
+    PaintState& s = ps();
+    s.bitsdirty = 1;
+    LayerPort src;
+    if (!portup(s.sourcebits, &src)) return;
+    const auto stroke = [](Point a, Point b) {
+        PenNormal();
+        Pattern white;
+        GetQDGlobalsWhite(&white);
+        PenPat(&white);
+        PenSize(kFatEraserSide, kFatEraserSide);
+        MoveTo(a.h, a.v);
+        LineTo(b.h, b.v);
+        PenNormal();
+    };
+    stroke(p, p);
+    Point last = p;
+    while (paintstilldown()) {
+        Point m = paintmouse();
+        if (paintmodifiers() & shiftKey) {
+            if (std::abs(m.h - p.h) >= std::abs(m.v - p.v))
+                m.v = p.v;
+            else
+                m.h = p.h;
+        }
+        if (m.h == last.h && m.v == last.v) continue;
+        stroke(last, m);
+        last = m;
+    }
+    portdown(&src);
+    showlayer(list);
 }
 
 void paintcurs(int16_t tool, Point p) {

@@ -76,6 +76,12 @@ void putupfats(Handle list, Point p);
 void putdownfats(Handle list, Point p);
 // The Objects menu's Fat Bits: in or out at the centre of the open bitmap; nothing when none is open.
 void togglefats(Handle list);
+// In fat bits the eraser is this many card pixels square, and the brush's and the spray's 16 x 16
+// shape is centred on the pointer: its corner this far up and left of it.
+inline constexpr int16_t kFatEraserSide = 2, kFatStampShift = 7;
+// The eraser in fat bits: white lines of a kFatEraserSide square pen into the open bitmap from the card
+// point, following the mouse while the button is down (shift keeps them horizontal or vertical).
+void fateraser(Handle list, Point p);
 // A card rectangle made one of the magnified view, in place.
 void fatonormalrect(Rect* r);
 // A point of the magnified view made a card point (rounding towards minus infinity).

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace pellamy {
@@ -218,6 +219,53 @@ TEST_F(PaintFixture, ThePencilWithCommandTogglesFatBitsWhereACellIsAPixel) {
     EXPECT_TRUE(pellamy::fatview(&view));
     putdownbits(list());
     EXPECT_EQ(mainglobals.paint.fatbits, 0);
+}
+
+// In fat bits the eraser is a 2 x 2 square and the brush's shape is centred on the pointer (a cell of the
+// magnified view is a pixel of the bitmap).
+TEST_F(PaintFixture, InFatBitsTheEraserIsTwoPixelsAndTheBrushIsCentred) {
+    KeepState<EventRecord> keepevent{mainglobals.shell.event};
+    const SpotRecord front = spot(1);
+    const Rect b = spotbounds(&front);
+    mainglobals.shell.event.modifiers = cmdKey;
+    handlepaint(list(), Point{int16_t((b.top + b.bottom) / 2), int16_t((b.left + b.right) / 2)},
+                kPaintPencil);
+    mainglobals.shell.event.modifiers = 0;
+    Rect view{};
+    ASSERT_TRUE(pellamy::fatview(&view));
+    const Point c{int16_t(b.top + 20), int16_t(b.left + 20)};
+    const Point cell{int16_t(20 * kFatScale + 3), int16_t(20 * kFatScale + 3)};
+    SpotRecord s = spot(1);
+    const Handle pixels = spotdata(&s);
+    std::memset(HandlePtr(pixels), 255, size_t(GetHandleSize(pixels)));
+    {
+        Track t({c, Point{c.v, int16_t(c.h + 4)}});
+        handlepaint(list(), cell, kPaintEraser);
+    }
+    for (int16_t dh : {0, 5}) EXPECT_EQ(pixel(1, int16_t(c.v + 1), int16_t(c.h + dh)), 0) << dh;
+    EXPECT_EQ(pixel(1, int16_t(c.v + 2), c.h), 255);
+    EXPECT_EQ(pixel(1, c.v, int16_t(c.h + 6)), 255);
+    EXPECT_EQ(pixel(1, int16_t(c.v - 1), c.h), 255);
+
+    std::memset(HandlePtr(pixels), 0, size_t(GetHandleSize(pixels)));
+    layoutstate().pen.fillpattern = 11;  // solid
+    layoutstate().pen.fillfore = 255;
+    {
+        Track t({Point{int16_t(c.v - 7), int16_t(c.h - 7)}});  // the track is where the stamps go
+        handlepaint(list(), cell, kPaintBrush);
+    }
+    // The stamp's 16 x 16 square runs from 7 above and left of the pointer's cell to 8 below and right.
+    int painted = 0, above = 0;
+    for (int16_t v = b.top; v < b.bottom; v++)
+        for (int16_t h = b.left; h < b.right; h++) {
+            if (!pixel(1, v, h)) continue;
+            painted++;
+            above += v < c.v;
+            EXPECT_TRUE(v >= c.v - 7 && v <= c.v + 8 && h >= c.h - 7 && h <= c.h + 8) << v << "," << h;
+        }
+    EXPECT_GT(painted, 0);
+    EXPECT_GT(above, 0);
+    EXPECT_EQ(mainglobals.paint.stampshift.h, 0);
 }
 
 TEST_F(PaintFixture, ABlankBitmapGoesAtClosingUnlessItsFlagsKeepIt) {

@@ -34,6 +34,7 @@
 #include "editor/paint/clutMP.h"
 #include "editor/paint/iconMP.h"
 #include "editor/paint/patMP.h"
+#include "editor/paint/picturebuffersMP.h"
 #include "editor/paint/polyMP.h"
 #include "editor/paint/paintMP.h"
 #include "editor/shell/alertMP_store.h"
@@ -139,8 +140,8 @@ const StartupInstall kStartupInstalls[] = {
          ::mainglobals.seams.clipboard = &shellclipboard();
          return int16_t(0);
      }},
-    // The decoded-picture cache deletes its buffers' worlds through the renderer, as the player's does
-    // (a picture graphic that takes a new picture drops its old rendering).
+    // The picture code draws the layout window's image graphics from the editor's picture buffers,
+    // which delete their buffers' worlds through the renderer, as the player's cache does.
     {"pictcachehooks", "objectrefs",
      [] {
          ::mainglobals.hooks.refs.deletebuffer = [](uint8_t* buffer) {
@@ -149,6 +150,9 @@ const StartupInstall kStartupInstalls[] = {
              DeleteTempBuffer(&world);
              std::memcpy(buffer, &world, sizeof world);
          };
+         ::mainglobals.hooks.refs.findpict = paint::findpictbuffer;
+         ::mainglobals.hooks.refs.addpict = paint::addpictbuffer;
+         ::mainglobals.hooks.refs.killpict = paint::killpictbuffer;
          return int16_t(0);
      }},
     // Drops into layout windows: the drag layer as the runtime's drag readers reach it, and the types
@@ -193,7 +197,7 @@ const StartupInstall kStartupInstalls[] = {
      }},
     {"offscreenhooks", "rendering",
      [] {
-         ::mainglobals.hooks.offscreen = OffscreenHooks{.purgepictures = purgepictbuffer};
+         ::mainglobals.hooks.offscreen = OffscreenHooks{.purgepictures = paint::purgepictbuffer};
          return int16_t(0);
      }},
     {"spotpicturehooks", "rendering",
@@ -330,6 +334,7 @@ const StartupInstall kStartupInstalls[] = {
                                               .paintedit = paint::paintedit,
                                               .togglefats = paint::togglefats,
                                               .alignobj = paint::alignobj,
+                                              .chooseclut = paint::chooseclut,
                                               .editbrush = paint::editbrush,
                                               .editpat = paint::editpat,
                                               .makepoly = paint::makepoly,

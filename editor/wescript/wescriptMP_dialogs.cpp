@@ -18,7 +18,6 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Dialogs.h"
 #include "platform/toolbox/ToolboxEvents.h"
-#include "runtime/seams/DialogSeam.h"
 #include "runtime/valuecore/utilRT_prefs.h"
 
 #include <algorithm>
@@ -200,28 +199,10 @@ void drawswatches(const InfoDialog* d) {
     RGBForeColor(&pen);
 }
 
-// Asks for a swatch's colour as six hex digits (red, green, blue); false when cancelled or refused.
-bool askcolour(const std::string& title, RGBColor* colour) {
-    AskDialog ask;
-    ask.title = "-=[Script Editor Colors]=-";
-    ask.prompt = title + " (red, green, blue as six hex digits):";
-    char was[8];
-    std::snprintf(was, sizeof was, "%02X%02X%02X", colour->red >> 8, colour->green >> 8, colour->blue >> 8);
-    ask.answer = was;
-    int16_t item = 0;
-    std::string typed;
-    if (dialogseam().askdialog(ask, &item, &typed) != 0 || item != 1) return false;
-    unsigned r = 0, g = 0, b = 0;
-    if (typed.size() != 6 || typed.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos ||
-        std::sscanf(typed.c_str(), "%2x%2x%2x", &r, &g, &b) != 3) {
-        PYBeep(0);
-        return false;
-    }
-    *colour = RGBColor{uint16_t(r * 257), uint16_t(g * 257), uint16_t(b * 257)};
-    return true;
-}
-
 }  // namespace
+
+// The colour picker is placed by the desktop.
+constexpr Point kNoColourPlace{int16_t(kDialogNoPlace), int16_t(kDialogNoPlace)};
 
 bool dlogcolors() {
     EditorScriptState& s = mainglobals.script;
@@ -244,7 +225,7 @@ bool dlogcolors() {
         if (item == kInfoOK || item == kInfoCancel) break;
         if (item == kScriptColourDefaults) std::memcpy(run.table, defaultColors, sizeof run.table);
         const int16_t n = int16_t(item - kScriptColourFirstSwatch);
-        if (n >= 0 && n < kScriptColourSwatches) askcolour(run.titles[n], &run.table[n]);
+        if (n >= 0 && n < kScriptColourSwatches) GetColor(kNoColourPlace, run.titles[n], &run.table[n]);
     }
     ReEnableMenuBar(menus);
     if (item == kInfoOK) {

@@ -810,19 +810,15 @@ TEST_F(WindowFixture, TextAttributesSetTheScriptsOwnOrTheGlobalSettings) {
 
 TEST_F(WindowFixture, ColourDialogSetsSwatchesDefaultsAndCancelKeepsTheTable) {
     open("put 1\r");
-    Answers dialogs;
-    KeepState<DialogSeam*> keep{::mainglobals.seams.dialog};
-    ::mainglobals.seams.dialog = &dialogs;
-    dialogs.answers = {"FF0000"};
+    // Each swatch's colour is typed into the colour picker's question.
     {
-        DialogLines lines("5\n2\n");  // a swatch changed, then Cancel
+        DialogLines lines("5\nFF0000\n2\n");  // a swatch changed, then Cancel
         EXPECT_FALSE(dlogcolors());
         EXPECT_EQ(mainglobals.script.colors[0].red, defaultColors[0].red);
     }
-    dialogs.answers = {"FF0000", "12"};
     {
-        DialogLines lines(
-            "5\n7\n1\n");  // the chunk words' swatch red; a refused answer keeps the comments' colour
+        DialogLines lines("5\nFF0000\n7\n12\n1\n");  // the chunk words' swatch red; a refused answer keeps
+                                                     // the comments' colour
         EXPECT_TRUE(dlogcolors());
         EXPECT_EQ(mainglobals.script.colors[0].red, 0xFFFF);
         EXPECT_EQ(mainglobals.script.colors[0].green, 0);

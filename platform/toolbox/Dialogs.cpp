@@ -1,5 +1,6 @@
 // The runtime's dialogs: the choice of backend and the dialogs on the terminal (see Dialogs.h).
 #include "platform/toolbox/Dialogs.h"
+#include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/LayerState.h"
 
 #include "platform/toolbox/ToolboxBackend.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -410,6 +412,34 @@ int16_t DialogButtonWidth(const std::string& title) {
 
 int16_t RunAskDialog(const AskDialog& dialog, std::string* answer) {
     return toolbox().headless() ? askonterminal(dialog, answer) : toolbox().askdialog(dialog, answer);
+}
+
+namespace {
+
+// The colour as six hex digits on the terminal, the colour it starts from offered as the answer.
+bool colouronterminal(const std::string& prompt, RGBColor* colour) {
+    AskDialog ask;
+    ask.prompt = (prompt.empty() ? std::string("Colour") : prompt) + " (red, green, blue as six hex digits):";
+    char was[8];
+    std::snprintf(was, sizeof was, "%02X%02X%02X", colour->red >> 8, colour->green >> 8, colour->blue >> 8);
+    ask.answer = was;
+    std::string typed;
+    if (askonterminal(ask, &typed) != kDialogItemDefault) return false;
+    unsigned r = 0, g = 0, b = 0;
+    if (typed.size() != 6 || typed.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos ||
+        std::sscanf(typed.c_str(), "%2x%2x%2x", &r, &g, &b) != 3) {
+        SysBeep();
+        return false;
+    }
+    *colour = RGBColor{uint16_t(r * 257), uint16_t(g * 257), uint16_t(b * 257)};
+    return true;
+}
+
+}  // namespace
+
+bool GetColor(Point where, const std::string& prompt, RGBColor* colour) {
+    return toolbox().headless() ? colouronterminal(prompt, colour)
+                                : toolbox().colourpicker(where, prompt, colour);
 }
 
 int16_t RunListDialog(const ListDialog& dialog, std::vector<int32_t>* selected) {

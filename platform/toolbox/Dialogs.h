@@ -1,6 +1,6 @@
 // The runtime's own dialogs as the platform shows them: a prompt with one to three buttons (answer
 // and alert), a typed answer (ask, ask password), a list of lines to pick from, and the file, folder,
-// volume, picture and save choosers.
+// volume, picture and save choosers, and the colour picker.
 //
 // With a display they are movable modal GTK dialogs over the program's windows: a GtkWindow whose
 // GtkFixed holds the prompt, the answer field or the list and the buttons at the places the caller's
@@ -16,6 +16,9 @@
 // for the list. An empty line takes the default; the end of input takes Cancel. Text is UTF-8 here.
 // Main thread only.
 #pragma once
+#include "platform/memory/MacTypes.h"
+#include "platform/quickdraw/QDTypes.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -144,6 +147,12 @@ int16_t RunAskDialog(const AskDialog& dialog, std::string* answer);
 // Runs the list dialog: the item that ended it (1, 2 or 5) with *selected the chosen lines (1-based,
 // in order); 0 when it could not be shown.
 int16_t RunListDialog(const ListDialog& dialog, std::vector<int32_t>* selected);
+// The colour picker, starting from *colour, placed at `where` (global coordinates; a negative coordinate
+// leaves the place to the desktop), with the prompt as its title (a title of its own when empty): true with
+// *colour the colour picked, false when cancelled (*colour unchanged). With a display it is the desktop's
+// colour chooser; without one the colour is asked for as six hex digits (red, green, blue) and an answer that
+// is not six hex digits beeps and counts as cancelled.
+bool GetColor(Point where, const std::string& prompt, RGBColor* colour);
 // Runs the chooser: 0 with the chosen POSIX path, or kDialogCancelled with the path untouched.
 int16_t RunChooser(const Chooser& chooser, std::string* path);
 // The same with every setting: 0 with *answer filled, or kDialogCancelled with it untouched. On the
@@ -228,6 +237,7 @@ int16_t DialogButtonWidthGtk(const std::string& title);
 int16_t RunAskDialogGtk(const AskDialog& dialog, std::string* answer);
 int16_t RunListDialogGtk(const ListDialog& dialog, std::vector<int32_t>* selected);
 int16_t RunChooserGtk(const Chooser& chooser, ChooserAnswer* answer);
+bool GetColorGtk(Point where, const std::string& prompt, RGBColor* colour);
 uint32_t ShowSheetGtk(const ButtonDialog& dialog);
 bool TakeSheetChoiceGtk(uint32_t* sheet, int16_t* item);
 bool RunDrawnDialogGtk(const DrawnDialog& dialog);

@@ -643,6 +643,25 @@ void updatepreview(GtkFileChooser* chooser, gpointer p) {
 
 }  // namespace
 
+bool GetColorGtk(Point where, const std::string& prompt, RGBColor* colour) {
+    GtkWidget* dialog = gtk_color_chooser_dialog_new(prompt.empty() ? "Colour" : prompt.c_str(), nullptr);
+    GtkColorChooser* chooser = GTK_COLOR_CHOOSER(dialog);
+    gtk_color_chooser_set_use_alpha(chooser, FALSE);
+    const GdkRGBA start{colour->red / 65535.0, colour->green / 65535.0, colour->blue / 65535.0, 1.0};
+    gtk_color_chooser_set_rgba(chooser, &start);
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    if (where.h >= 0 && where.v >= 0) gtk_window_move(GTK_WINDOW(dialog), where.h, where.v);
+    const bool picked = gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK;
+    if (picked) {
+        GdkRGBA c;
+        gtk_color_chooser_get_rgba(chooser, &c);
+        const auto component = [](double x) { return uint16_t(std::clamp(x, 0.0, 1.0) * 65535.0 + 0.5); };
+        *colour = RGBColor{component(c.red), component(c.green), component(c.blue)};
+    }
+    gtk_widget_destroy(dialog);
+    return picked;
+}
+
 int16_t RunChooserGtk(const Chooser& c, ChooserAnswer* answer) {
     GtkFileChooserAction action = GTK_FILE_CHOOSER_ACTION_OPEN;
     const char* accept = "_Open";

@@ -97,6 +97,28 @@ TEST(TerminalDialogs, AskTakesTheLineTheDefaultOrCancels) {
     EXPECT_EQ(t.written(), "Name?\n");
 }
 
+TEST(TerminalDialogs, TheColourPickerTakesSixHexDigits) {
+    struct Case {
+        const char* input;
+        bool picked;
+        RGBColor colour;
+    };
+    // From 0x1280 0x3400 0xFFFF; an empty line keeps the colour (made whole bytes); a wrong answer or
+    // the end of input leave it as it was.
+    for (const Case& c :
+         {Case{"ff8000\n", true, {0xFFFF, 0x8080, 0}}, Case{"\n", true, {0x1212, 0x3434, 0xFFFF}},
+          Case{"12345\n", false, {0x1280, 0x3400, 0xFFFF}}, Case{"12345G\n", false, {0x1280, 0x3400, 0xFFFF}},
+          Case{"", false, {0x1280, 0x3400, 0xFFFF}}}) {
+        Terminal t(c.input);
+        RGBColor colour{0x1280, 0x3400, 0xFFFF};
+        EXPECT_EQ(GetColor(Point{50, 40}, "Comments", &colour), c.picked) << c.input;
+        EXPECT_EQ(colour.red, c.colour.red) << c.input;
+        EXPECT_EQ(colour.green, c.colour.green) << c.input;
+        EXPECT_EQ(colour.blue, c.colour.blue) << c.input;
+        EXPECT_EQ(t.written(), "Comments (red, green, blue as six hex digits): [1234FF]\n");
+    }
+}
+
 TEST(TerminalDialogs, ListSelectsTheNumberedLines) {
     ListDialog d;
     d.lines = {"a", "b", "c", "d", "e"};

@@ -252,6 +252,9 @@ class GtkBackend : public ToolboxBackend {
         return RunListDialogGtk(d, selected);
     }
     int16_t chooser(const Chooser& c, ChooserAnswer* answer) override { return RunChooserGtk(c, answer); }
+    bool colourpicker(Point where, const std::string& prompt, RGBColor* colour) override {
+        return GetColorGtk(where, prompt, colour);
+    }
     uint32_t showsheet(const ButtonDialog& d) override { return ShowSheetGtk(d); }
     void addrecentdocument(const std::string& path) override {
         if (gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr)) {

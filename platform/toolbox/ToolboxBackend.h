@@ -102,6 +102,9 @@ class ToolboxBackend {
     virtual int16_t askdialog(const AskDialog&, std::string* /*answer*/) { return -1; }
     virtual int16_t listdialog(const ListDialog&, std::vector<int32_t>* /*selected*/) { return -1; }
     virtual int16_t chooser(const Chooser&, ChooserAnswer* /*answer*/) { return -1; }
+    virtual bool colourpicker(Point /*where*/, const std::string& /*prompt*/, RGBColor* /*colour*/) {
+        return false;
+    }
     virtual uint32_t showsheet(const ButtonDialog&) { return 0; }
     // The desktop's recent documents (Dialogs.h): the gtk backend adds the file to them.
     virtual void addrecentdocument(const std::string& /*path*/) {}

@@ -15,6 +15,7 @@
 
 struct LongRect;
 struct SpotRecord;
+struct PictCacheEntry;
 struct OpenFieldSelection;
 struct ProjectContext;
 struct ScriptContext;
@@ -191,8 +192,18 @@ using SpellingHook = ConstStringPtr (*)(int16_t id);
 // layer's writer).
 using NewImageFileHook = int16_t (*)(Handle name, Handle data, OSType type);
 
+// The decoded-picture cache the picture code draws from (the runtime's, pictcacheRT.h, or a program's
+// own): find a spot's entry (its index, the entry copied out, -1 when none), add an entry the picture
+// code made (the cache owns it then: 0 or a memory error), and remove a spot's entry.
+using PictFindHook = int16_t (*)(const SpotRecord* spot, PictCacheEntry* entry);
+using PictAddHook = int16_t (*)(PictCacheEntry* entry);
+using PictKillHook = void (*)(const SpotRecord* spot);
+
 struct RefHooks {
     PictBufferHook deletebuffer = nullptr;    // deletes a decoded picture's offscreen buffer
+    PictFindHook findpict = nullptr;          // the decoded-picture cache's lookup
+    PictAddHook addpict = nullptr;            // its insertion
+    PictKillHook killpict = nullptr;          // its removal of one spot's entry
     RecentHook recent = nullptr;              // the recent card's reference text
     LevelTableWalker levelwalker = nullptr;   // visits every running handler's variable table
     SpellingHook spelling = nullptr;          // a keyword's first spelling

@@ -151,7 +151,7 @@ int16_t pictbufferdepth(int16_t depth, int32_t width) {
 
 int16_t getcachepicture(const uint8_t* spot, PictCacheEntry* out) {
     const SpotRecord* s = asspot(spot);
-    if (findpictbuffer(s, out) >= 0) return 1;
+    if (mainglobals.hooks.refs.findpict(s, out) >= 0) return 1;
     const Handle list = picturelist(spot);
     if (!list) return 0;
     PictCacheEntry e{};
@@ -204,7 +204,7 @@ int16_t getcachepicture(const uint8_t* spot, PictCacheEntry* out) {
         e.picture = nilhandle;
         e.kind = pictbuffered;
     }
-    if (addpictentry(&e) != 0) return 0;
+    if (mainglobals.hooks.refs.addpict(&e) != 0) return 0;
     if (out) *out = e;
     return 1;
 }
@@ -220,7 +220,7 @@ void DrawPictureInfo(const uint8_t* spot) {
         const Rect want = buffersize(spot, getinfoptr(list, nullptr), d.entry.frame),
                    have = bufferbounds(d.entry);
         if (want.right != have.right - have.left || want.bottom != have.bottom - have.top) {
-            killpictbuffer(asspot(spot));
+            mainglobals.hooks.refs.killpict(asspot(spot));
             if (!getcachepicture(spot, &d.entry)) return;
         }
     }

@@ -58,6 +58,9 @@ TEST(DrawPicture, EveryAspectModeMatchesItsGoldenImage) {
 }
 
 TEST(DrawPicture, SpotsWithoutPicturesOrWithDamagedOnesDrawNothing) {
+    // The picture code looks in the decoded-picture cache the player installs.
+    KeepState keep(mainglobals.hooks.refs);
+    startupkit::install({"refhooks"});
     CGrafPtr saved;
     GDHandle dev;
     GetGWorld(&saved, &dev);

@@ -361,13 +361,17 @@ const StartupInstall kStartupInstalls[] = {
              StoreHooks{.cleanhier = evicthier, .cleanpicts = lowcleanpicts, .doresources = doresources};
          return int16_t(0);
      }},
-    // Object references: the renderer deletes the decoded-picture cache's buffers, the card history
+    // Object references: the renderer deletes the decoded-picture cache's buffers, the picture code
+    // draws from that cache, the card history
     // answers *recent card*, the invocation walks the running handlers' variable tables, the keyword
     // dictionary spells the reserved word a refused variable name is, and the picture layer writes the
     // print debug dump's image files.
     {"refhooks", "objectrefs",
      [] {
          mainglobals.hooks.refs = RefHooks{.deletebuffer = deletepictbuffer,
+                                           .findpict = findpictbuffer,
+                                           .addpict = addpictentry,
+                                           .killpict = killpictbuffer,
                                            .recent = recentcard,
                                            .levelwalker = walklevels,
                                            .spelling = tokentostring,

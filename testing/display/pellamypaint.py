@@ -8,7 +8,9 @@ drawn), a pixel painted in fat bits (the pencil with Command going in and out), 
 the rectangle, a marquee selection dragged to another place, a lasso selection cut away, all
 the bitmap selected and copied, and an image another program (xclip) put on the clipboard pasted and
 dragged, then the pattern editor (the Objects menu's Patterns...) edits a pattern that a rectangle is
-filled with. The arrow tool closes the bitmap and the layout is saved (Command-S, Control on this desktop).
+filled with. Before painting, the colour table chooser (Objects, Colour Table...) stores the default
+table's id in the card, which the player reads back. The arrow tool closes the bitmap and the layout
+is saved (Command-S, Control on this desktop).
 Then, in the graphics mode, the tracing tool clicked with Command inside the bucket's black fill makes
 the polygon of that area, and the Objects menu's Text Attributes... opens its dialog, which is cancelled.
 The window's screenshots go to $TV_SHOTS (when set) as pellamypaint-*.ppm. The player's image of the
@@ -38,8 +40,9 @@ SELECT, LASSO, BRUSH, PENCIL, BUCKET, LINE, RECT, OVAL = 2, 3, 7, 8, 9, 12, 13, 
 # editor's palette, and the rectangle filled with it.
 OBJECTS_MENU, PATTERNS_ITEM, PATTERN_NINE = (382, 12), (407, 314), (140, 50)
 PATTERNED = (250, 160, 350, 215)
-# The graphics mode's tracing tool and the Objects menu's Text Attributes item, below Patterns.
-TRACE, ATTRIBUTES_ITEM = 11, (407, 332)
+# The graphics mode's tracing tool and the Objects menu's Text Attributes item, below Patterns; its
+# Colour Table item above them.
+TRACE, ATTRIBUTES_ITEM, CLUT_ITEM = 11, (407, 332), (407, 296)
 # The bitmap's rectangle on the card.
 BITMAP = (20, 20, 360, 220)  # left, top, right, bottom
 
@@ -134,6 +137,18 @@ def main():
                 # Whether every card point is painted (not white) in the screenshot.
                 return all(image[2][top_of(bar) + v][CARD_LEFT + h] != (255, 255, 255) for h, v in points)
 
+            # The colour table chooser (Objects, Colour Table...): the default table's row is chosen for a
+            # card that names none, and OK stores it in the card (the player reads it back below).
+            click(OBJECTS_MENU)
+            click(CLUT_ITEM)
+            chooser = findwindow("Colour Table Chooser", env, tries=100)
+            if not chooser:
+                fail("the colour table chooser did not open")
+            time.sleep(1.0)
+            if shots:
+                writeppm(grab(chooser, env), os.path.join(shots, "pellamypaint-clut.ppm"))
+            xdo(env, "key", "Return")
+            time.sleep(0.5)
             # Paint mode: one click on the mode slot from the graphics mode.
             click(at(slot(0)))
             time.sleep(0.5)
@@ -285,12 +300,12 @@ def main():
         project = os.path.join(shown, "p.tv")
         out = subprocess.run([player, "--headless", project],
                              input="put the number of card parts\nput the style of card graphic 1 && "
-                                   "the rect of card graphic 1\n",
+                                   "the rect of card graphic 1\nput the clut of this card\n",
                              capture_output=True, text=True, timeout=60).stdout.split("\n")
-        want = ["1", "bitmap %d,%d,%d,%d" % BITMAP]
-        if out[:2] != want:
-            fail("the player read %r, not %r" % (out[:2], want))
-        print("\n".join(out[:2]))
+        want = ["1", "bitmap %d,%d,%d,%d" % BITMAP, "-31234"]
+        if out[:3] != want:
+            fail("the player read %r, not %r" % (out[:3], want))
+        print("\n".join(out[:3]))
         # The painted bitmap as the player draws it: pixel for pixel the layout window's card.
         drawn_path = os.path.join(home, "player.ppm")
         subprocess.run([cardshot, project, drawn_path], env=dict(env, DISPLAY=""), check=True,
