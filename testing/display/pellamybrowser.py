@@ -25,11 +25,10 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import fail, findwindow, grab, stop, underxvfb, windowmanager, writeppm, xdo  # noqa: E402
+from displaykit import (fail, findwindow, grab, helpasked, helpstandin, stop, underxvfb,  # noqa: E402
+                        windowmanager, writeppm, xdo)
 
 TITLE = 'Project "browser.tv"'
-# The help program the lookup runs: its file name beside the editor, as the editor's resources give it.
-HELPAPP = "Tolvane Help"
 HEADER, ROW, LISTLEFT = 58, 16, 44
 
 
@@ -87,17 +86,8 @@ def settle(wid, env, test, what, seconds=10):
 def main():
     program, builder, fixture = (os.path.abspath(a) for a in sys.argv[1:4])
     underxvfb(("xvfb-run", "xdotool", "openbox", "pdftotext"), required=False)
-    helpapp = os.path.join(os.path.dirname(program), HELPAPP)
-    ownhelp = not os.path.exists(helpapp)
-    if ownhelp:
-        with open(helpapp, "w") as f:
-            f.write('#!/bin/sh\nprintf "%s\\n" "$@" > "$HOME/lookup.txt"\n')
-        os.chmod(helpapp, 0o755)
-    try:
+    with helpstandin(program):
         run(program, builder, fixture)
-    finally:
-        if ownhelp:
-            os.remove(helpapp)
 
 
 def run(program, builder, fixture):
@@ -192,12 +182,7 @@ def run(program, builder, fixture):
             xdo(env, "key", "Left")
             time.sleep(0.8)
             xdo(env, "key", "Down", "Return")
-            asked = os.path.join(home, "lookup.txt")
-            for _ in range(50):
-                if os.path.exists(asked) and os.path.getsize(asked) > 0:
-                    break
-                time.sleep(0.1)
-            lookup = open(asked).read().split("\n") if os.path.exists(asked) else []
+            lookup = helpasked(home)
             if lookup[:2] != ['help "put"', "--behind"]:
                 fail("the help program was asked %r" % lookup)
             # The script typed into changed the project: the quit asks to save it, and Return saves.
