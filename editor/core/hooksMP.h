@@ -210,6 +210,11 @@ struct EditorShellHooks {
     // The number of the window (in its project) and of the card (in that window), both from 1, of the
     // card the layout window edits, as its card browser lists them: 0 with both, else 1 with both 0.
     int16_t (*editedcard)(WindowRef layout, int32_t* windnumber, int32_t* cardnumber) = noeditedcard;
+    // The Help menu's Syntax Lookup, in the script editor: the help for the word at the selection of
+    // the script window given (doHelp in mode 1), and the help application's lookup of a term
+    // (doSyntaxLookup); `tofront` brings the help forward. The lookup's result, 0 when there was none.
+    int16_t (*scripthelp)(WindowRef script, bool tofront) = nullptr;
+    int16_t (*syntaxlookup)(const std::string& term, bool tofront) = nullptr;
 };
 
 // ---- layout: the object rectangle dialog, which the layout window's size command runs on one object

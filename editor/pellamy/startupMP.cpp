@@ -44,6 +44,7 @@
 #include "editor/shell/workfileMP.h"
 #include "editor/store/cacheMP.h"
 #include "editor/wescript/wescriptMP.h"
+#include "editor/wescript/wescriptMP_edit.h"
 #include "editor/uprop/upropMP.h"
 #include "runtime/filesystem/filetypesRT.h"
 #include "runtime/objectrefs/fieldgeomRT.h"
@@ -387,10 +388,13 @@ const StartupInstall kStartupInstalls[] = {
                                                         .editclut = paint::editclut};
          return int16_t(0);
      }},
-    // The shell's menus: the preferences dialog.
+    // The shell's menus: the preferences dialog, the edited card and the Help menu's Syntax Lookup.
     {"shellhooks", "browsers",
      [] {
-         mainglobals.hooks.shell = EditorShellHooks{.dlogprefs = dlogprefs, .editedcard = editedcard};
+         mainglobals.hooks.shell = EditorShellHooks{.dlogprefs = dlogprefs,
+                                                    .editedcard = editedcard,
+                                                    .scripthelp = scriptwindowhelp,
+                                                    .syntaxlookup = doSyntaxLookup};
          return int16_t(0);
      }},
     // The shell's main loop: the private clipboards of the libraries above it.

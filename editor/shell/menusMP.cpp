@@ -2,6 +2,7 @@
 #include "editor/shell/menusMP.h"
 
 #include "editor/core/mainglobalsMP.h"
+#include "editor/core/utilMP_system.h"
 #include "editor/shell/fileMP.h"
 #include "editor/shell/mainloopMP.h"
 #include "editor/shell/proxyMP.h"
@@ -50,13 +51,26 @@ void reloadedit() {
     SetMenuItemModifiers(GetMenuHandle(kEditMenu), kRedoItem, kMenuOptionModifier);
 }
 
-// The help items: the item's place counted back from the last of the help items (0 the last).
+// The Help menu's items: numbered back from the last of the help items (menu 8).
 void dohelp(int16_t item) {
     const int16_t n = int16_t(item - CountMenuItems(mainglobals.shell.helpitems));
-    (void)n;  // the help pages open in the desktop's browser; their addresses are the editor's help's
+    if (n != kHelpLookup) {
+        openhelppage(n);
+        return;
+    }
+    const bool front = mainglobals.shell.prefs.helpinbackground == 0;
+    DeskEntry e;
+    if (getwind(FrontWindow(), &e) && e.kind == kScriptEditor)
+        mainglobals.hooks.shell.scripthelp(e.window, front);
+    else
+        mainglobals.hooks.shell.syntaxlookup(std::string(), front);
 }
 
 }  // namespace
+
+void openhelppage(int16_t item) {
+    if (item == kHelpRequestPage || item == kHelpProblemPage || item == kHelpPage) PYBeep(1);
+}
 
 void filemodifiers() {
     const MenuRef file = GetMenuHandle(kFileMenu);

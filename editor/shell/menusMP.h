@@ -55,6 +55,9 @@ inline constexpr uint32_t kFileFlagsBrowser = 0x6DD7FF;
 // 1000).
 inline constexpr int16_t kTileText = 76, kCollapseText = 90, kZoomText = 82, kZoomAllText = 83,
                          kNoWindowsText = 23;
+// The help items (menu 8, copied into the Help menu), numbered by their place counted back from the
+// last of them: the request page, the problem-report page, the help page and Syntax Lookup.
+inline constexpr int16_t kHelpRequestPage = 0, kHelpProblemPage = -1, kHelpPage = -2, kHelpLookup = -4;
 // The command key of Zoom All: the grave accent.
 inline constexpr uint8_t kZoomAllKey = 0x60;
 
@@ -110,5 +113,10 @@ int32_t menukey(uint8_t character, uint16_t modifiers);
 void openrecentfile(int16_t menu, int16_t item);
 // Runs a menu choice (a choice of menu 0 does nothing) and removes the menu highlight.
 void docommand(int32_t choice);
+// A help item other than Syntax Lookup (numbered as kHelpRequestPage and the rest): the request,
+// problem-report and help pages would open in the browser, but this system has no such pages, so
+// each beeps; any other item does nothing. The Help menu and the property window's Help menu both
+// come here.
+void openhelppage(int16_t item);
 
 }  // namespace pellamy

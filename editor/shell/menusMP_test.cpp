@@ -253,5 +253,72 @@ TEST_F(EditorMenus, RotationGoesByKindAndSkipsCollapsedWindows) {
     EXPECT_EQ(FrontWindow(), s1);
 }
 
+// What the Help menu's Syntax Lookup reached: "script" with its window or "lookup" with its term, and
+// whether the help comes to the front.
+struct HelpCall {
+    std::string routine;
+    WindowRef window;
+    std::string term;
+    bool tofront;
+};
+std::vector<HelpCall>& helpcalls() {
+    static std::vector<HelpCall> list;
+    return list;
+}
+
+TEST_F(EditorMenus, HelpItemsReachTheScriptHelpTheLookupOrABeep) {
+    mainglobals.hooks.shell.scripthelp = [](WindowRef w, bool tofront) {
+        helpcalls().push_back({"script", w, "", tofront});
+        return int16_t(1);
+    };
+    mainglobals.hooks.shell.syntaxlookup = [](const std::string& term, bool tofront) {
+        helpcalls().push_back({"lookup", 0, term, tofront});
+        return int16_t(1);
+    };
+    const MenuRef help = mainglobals.shell.helpitems;
+    ASSERT_TRUE(help);
+    const int16_t count = CountMenuItems(help);
+    ASSERT_EQ(count, 5);
+    EXPECT_EQ(text(help, int16_t(count + kHelpLookup)), "Syntax Lookup");
+    const auto choose = [&](int16_t n) {
+        docommand(int32_t(uint32_t(uint16_t(kHMHelpMenuID)) << 16 | uint16_t(count + n)));
+    };
+
+    // The three pages beep and reach neither routine; the separator does nothing.
+    for (const auto& [n, beeps] :
+         {std::pair{kHelpRequestPage, 1}, {kHelpProblemPage, 1}, {kHelpPage, 1}, {-3, 0}}) {
+        const uint32_t before = BeepCount();
+        choose(int16_t(n));
+        EXPECT_EQ(BeepCount() - before, uint32_t(beeps)) << n;
+    }
+    EXPECT_TRUE(helpcalls().empty());
+
+    // Syntax Lookup: the front script editor's own help, else an empty term; in front unless the
+    // preference keeps the help behind.
+    struct Case {
+        int16_t front;  // the kind of the window in front, -1 for none
+        int16_t background;
+        const char* routine;
+        bool tofront;
+    };
+    const Case cases[] = {{-1, 0, "lookup", true},
+                          {kScriptEditor, 0, "script", true},
+                          {kScriptEditor, 1, "script", false},
+                          {kLayoutEditor, 1, "lookup", false},
+                          {kProjectBrowser, 0, "lookup", true}};
+    for (const Case& c : cases) {
+        helpcalls().clear();
+        const WindowRef w = c.front < 0 ? WindowRef(0) : open(c.front, "W");
+        mainglobals.shell.prefs.helpinbackground = c.background;
+        choose(kHelpLookup);
+        ASSERT_EQ(helpcalls().size(), 1u) << c.front;
+        const HelpCall& got = helpcalls()[0];
+        EXPECT_EQ(got.routine, c.routine) << c.front;
+        EXPECT_EQ(got.tofront, c.tofront) << c.front;
+        EXPECT_EQ(got.window, got.routine == "script" ? w : WindowRef(0)) << c.front;
+        EXPECT_EQ(got.term, "") << c.front;
+    }
+}
+
 }  // namespace
 }  // namespace pellamy

@@ -12,6 +12,7 @@
 #include "editor/uprop/upropMP_window.h"
 #include "platform/resources/Resources.h"
 #include "platform/toolbox/Dialogs.h"
+#include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/Menus.h"
 #include "runtime/dialogmenus/scriptdrawRT.h"
 #include "runtime/textengine/weRT.h"
@@ -350,8 +351,10 @@ TEST_F(PropWindow, TheWindowsHelpMenuLooksUpTheSelectedProperty) {
     EXPECT_EQ(u.selrow, row);
     EXPECT_EQ(ended, -1);
     // Only the lookup item, four before the last, looks up; the help pages are not opened from here.
+    const uint32_t beeps = BeepCount();
     EXPECT_EQ(prophelp(5, 5, false), 0);
     EXPECT_EQ(prophelp(3, 5, true), 0);
+    EXPECT_EQ(BeepCount(), beeps + 2);
 }
 
 TEST_F(PropWindow, TheWheelOverTheListScrollsTheList) {

@@ -111,8 +111,6 @@ struct OnDisplay {
 constexpr std::string_view kHelpedProps[] = {
     "popupData", "tabData",  "segmentData", "radioData",   "anchorData",      "iconData",
     "toolTip",   "checkbox", "minimumSize", "maximumSize", "favoriteFlavors", "favoriteHFSFlavors"};
-// The help item that looks a property up, counted back from the last help item.
-constexpr int16_t kLookupFromLast = 4;
 constexpr int16_t kHelpItemHeight = 18, kHelpMenuWidth = 170;
 
 // The editor's help items: the menu the menu bar shows them from, or (before the menus are made) a copy
@@ -201,8 +199,8 @@ std::string prophelpterm(ConstStr255Param name) {
 
 int16_t prophelp(int16_t item, int16_t count, bool shift) {
     const EditorUpropState& u = U();
-    if (count - item != kLookupFromLast) {
-        PYBeep(1);
+    if (item - count != kHelpLookup) {
+        openhelppage(int16_t(item - count));
         return 0;
     }
     Str255 name{};

@@ -34,7 +34,7 @@ Rect prophelpitemrect(int16_t item, const Rect& port);
 std::string prophelpterm(ConstStr255Param name);
 // A help item chosen, counted from the last of the `count` items: the one four before the last looks
 // the selected property up in the syntax help, in front unless the help is kept behind (Shift
-// inverts that); the help pages (the last three) are not opened from here and beep. 1 when a lookup
+// inverts that); the help pages (the last three) go to the menu bar's (openhelppage). 1 when a lookup
 // ran.
 int16_t prophelp(int16_t item, int16_t count, bool shift);
 

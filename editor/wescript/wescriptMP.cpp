@@ -1329,6 +1329,18 @@ OSErr MyReceiveHandler(WindowRef window, void* refcon, DragRef drag) {
     return err;
 }
 
+int16_t scriptwindowhelp(WindowRef window, bool tofront) {
+    const WindowRef current = st().window;
+    if (current) storescriptwindow();
+    int16_t result = 0;
+    if (loadscriptwindow(window) && we()) {
+        result = dosyntaxhelp(tofront);
+        storescriptwindow();
+    }
+    if (current && current != window) loadscriptwindow(current);
+    return result;
+}
+
 int32_t runscript(int16_t message, intptr_t value, WindowRef window) {
     EditorScriptState& s = st();
     if (message == kMsgOpen) {

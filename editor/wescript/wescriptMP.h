@@ -109,6 +109,9 @@ uint32_t currentinstance();
 int16_t loadscriptwindow(WindowRef window);
 // Stores the working fields back into the current window's private data.
 void storescriptwindow();
+// The menu bar's Syntax Lookup with the script window in front: the help for the word at its
+// selection (dosyntaxhelp); the lookup's result, 0 when it is no open script window or found none.
+int16_t scriptwindowhelp(WindowRef window, bool tofront);
 // Marks the current window's holder record changed (fatal on failure, with the caller's name and line).
 void markchanged(const char* routine, int16_t line);
 

@@ -179,6 +179,35 @@ def stop(proc):
     proc.wait()
 
 
+# The help program the editor's Syntax Lookup starts: its file name beside the editor, as the editor's
+# resources give it.
+HELPAPP = "Tolvane Help"
+
+
+@contextlib.contextmanager
+def helpstandin(program):
+    """A stand-in for the help program beside `program` while the block runs (none is made when one is
+    there already): it notes the arguments it is started with, one a line, in $HOME/lookup.txt."""
+    helpapp = os.path.join(os.path.dirname(program), HELPAPP)
+    own = not os.path.exists(helpapp)
+    if own:
+        with open(helpapp, "w") as f:
+            f.write('#!/bin/sh\nprintf "%s\\n" "$@" > "$HOME/lookup.txt"\n')
+        os.chmod(helpapp, 0o755)
+    try:
+        yield
+    finally:
+        if own:
+            os.remove(helpapp)
+
+
+def helpasked(home, seconds=5):
+    """The lines the stand-in help program was started with in that home ([] when it was not)."""
+    asked = os.path.join(home, "lookup.txt")
+    waitfor(lambda: os.path.exists(asked) and os.path.getsize(asked) > 0, seconds)
+    return open(asked).read().split("\n") if os.path.exists(asked) else []
+
+
 @contextlib.contextmanager
 def shown(player, project, title, env, seconds=60, drawn=True):
     """The player started on a copy of the project with its standard input closed (no message box), and

@@ -5,9 +5,13 @@ windows. As a person would: the down arrow selects the first window and moves on
 shows inverted); the wheel scrolls the list and back; Control-2 shows the menus and Control-3 the
 resources (the list menu's keys); Control-F opens the find dialog, where the resources are searched by
 type "ICON" and both icons come out selected; Control-P opens the print dialog, whose Return prints the
-list of resources into a PDF file that lists the selected two; Control-Q quits. Screenshots of the
-browser (windows, menus, resources found) are written to $TV_SHOTS (when set) as
-pellamybrowser-*.ppm.
+list of resources into a PDF file that lists the selected two. Control-1 shows the windows again and
+Control-T opens the first window's script, where "put" is typed and selected: the menu bar's Help menu
+(F10, then Left to it) and its Syntax Lookup ask the help program (a stand-in beside the editor, which
+notes what it was asked) about "put", behind the editor as the preference says. Control-Q asks to
+save the changed project, and Return saves it and quits.
+Screenshots of the browser (windows, menus, resources found) and of the script window are written to
+$TV_SHOTS (when set) as pellamybrowser-*.ppm.
 
     pellamybrowser.py PELLAMY PROJECTBUILD FIXTUREFOLDER
 
@@ -21,7 +25,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import fail, findwindow, grab, stop, underxvfb, windowmanager, writeppm, xdo  # noqa: E402
+from displaykit import (fail, findwindow, grab, helpasked, helpstandin, stop, underxvfb,  # noqa: E402
+                        windowmanager, writeppm, xdo)
 
 TITLE = 'Project "browser.tv"'
 HEADER, ROW, LISTLEFT = 58, 16, 44
@@ -81,6 +86,11 @@ def settle(wid, env, test, what, seconds=10):
 def main():
     program, builder, fixture = (os.path.abspath(a) for a in sys.argv[1:4])
     underxvfb(("xvfb-run", "xdotool", "openbox", "pdftotext"), required=False)
+    with helpstandin(program):
+        run(program, builder, fixture)
+
+
+def run(program, builder, fixture):
     with tempfile.TemporaryDirectory() as home:
         project = os.path.join(home, "browser.tv")
         subprocess.run([builder, fixture, project], check=True, stdout=subprocess.DEVNULL)
@@ -151,8 +161,39 @@ def main():
                                   text=True).stdout
             if "Logo" not in text or "Arrow" not in text or "Hand" in text:
                 fail("the printed list is not the two icons found: %r" % text)
+            # The Help menu's Syntax Lookup with a script window in front looks up its selected word.
+            xdo(env, "windowactivate", "--sync", wid)
+            xdo(env, "key", "ctrl+1")
+            time.sleep(0.8)
+            xdo(env, "key", "Down")
+            settle(wid, env, lambda s: rowdark(s, 0), "the down arrow did not select the first window again")
+            xdo(env, "key", "ctrl+t")
+            script = findwindow('Script of window "Hello".*', env, tries=100, last=True)
+            if not script:
+                fail("Control-T did not open the window's script")
+            xdo(env, "windowactivate", "--sync", script, check=False)
+            time.sleep(0.5)
+            xdo(env, "type", "--delay", "40", "put")
+            xdo(env, "key", "ctrl+a")
+            time.sleep(0.5)
+            shoot(script, env, "script")
+            xdo(env, "key", "F10")
+            time.sleep(0.8)
+            xdo(env, "key", "Left")
+            time.sleep(0.8)
+            xdo(env, "key", "Down", "Return")
+            lookup = helpasked(home)
+            if lookup[:2] != ['help "put"', "--behind"]:
+                fail("the help program was asked %r" % lookup)
+            # The script typed into changed the project: the quit asks to save it, and Return saves.
             xdo(env, "windowactivate", "--sync", wid)
             xdo(env, "key", "ctrl+q")
+            prompt = findwindow("Pellamy", env, tries=100, last=True)
+            if not prompt:
+                fail("Control-Q did not ask to save the changed project")
+            time.sleep(0.5)
+            xdo(env, "windowactivate", "--sync", prompt, check=False)
+            xdo(env, "key", "Return")
             for _ in range(100):
                 if proc.poll() is not None:
                     break

@@ -22,8 +22,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (dark, fail, findwindow, grab, lineafter, readlines, stop, underxvfb,  # noqa: E402
-                        windowmanager, writeppm, xdo)
+from displaykit import (dark, fail, findwindow, grab, helpasked, helpstandin, lineafter, readlines,  # noqa: E402
+                        stop, underxvfb, windowmanager, writeppm, xdo)
 
 TITLE = 'User Properties of "main"'
 # The window's layout at its first size (640 x 360): the buttons' centres and the list's first row.
@@ -35,24 +35,13 @@ LONG = "a value of well over twenty characters"
 # The Help menu's title and its first item, Syntax Lookup, once it is pulled down.
 HELP, LOOKUP = (603, 18), (545, 37)
 HELPMENU = (460, 28, 630, 120)
-# The help program the lookup runs: its file name beside the editor, as the editor's resources give it.
-HELPAPP = "Tolvane Help"
 
 
 def main():
     program, player = (os.path.abspath(a) for a in sys.argv[1:3])
     underxvfb(("xvfb-run", "xdotool", "openbox", "xwd"), required=False)
-    helpapp = os.path.join(os.path.dirname(program), HELPAPP)
-    ownhelp = not os.path.exists(helpapp)
-    if ownhelp:
-        with open(helpapp, "w") as f:
-            f.write('#!/bin/sh\nprintf "%s\\n" "$@" > "$HOME/lookup.txt"\n')
-        os.chmod(helpapp, 0o755)
-    try:
+    with helpstandin(program):
         run(program, player)
-    finally:
-        if ownhelp:
-            os.remove(helpapp)
     print("ok")
 
 
@@ -124,12 +113,7 @@ def run(program, player):
             if dark(shot, HELPMENU) < 40:
                 fail("the Help menu did not pull down (%d dark pixels)" % dark(shot, HELPMENU))
             click(LOOKUP)
-            asked = os.path.join(home, "lookup.txt")
-            for _ in range(50):
-                if os.path.exists(asked) and os.path.getsize(asked) > 0:
-                    break
-                time.sleep(0.1)
-            lookup = open(asked).read() if os.path.exists(asked) else ""
+            lookup = helpasked(home)
             if 'help "userProperties"' not in lookup:
                 fail("the help program was asked %r" % lookup)
             click(OK)
