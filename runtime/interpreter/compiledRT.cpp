@@ -120,6 +120,42 @@ void assignslots(CompiledHandler* form, const uint8_t* text) {
     }
 }
 
+// Resolves the operands of the add, subtract and put lines (CompiledStatement::valueslot and the rest):
+// what the commands read of them at each pass, read here once from the atoms, the slots assigned and
+// the literals read.
+void resolveoperands(CompiledHandler* form) {
+    for (CompiledStatement& r : form->records) {
+        if (r.kind != CompiledKind::command) continue;
+        const Atom* a = r.atom;
+        const int32_t id = a->id;
+        if (id != atom_add && id != atom_subtract && id != atom_put) continue;
+        const size_t at = size_t(a - form->name);
+        // The line's last atom, a plain word after the preposition.
+        const Atom* last = a + 1;
+        while (last < form->name + form->end && !endsline(last)) last++;
+        const int32_t n = int32_t(last - a);  // the line's atoms
+        if (last->id != atom_endofline || n < 4 || n > INT16_MAX || at + size_t(n) >= form->atoms.size())
+            continue;
+        const Atom* name = last - 1;
+        const int32_t prep = name[-1].id;
+        const bool fits = id == atom_put ? prep == atom_into || prep == atom_after || prep == atom_before
+                                         : prep == (id == atom_add ? atom_to : atom_from);
+        const int16_t slot = form->atoms[at + size_t(n - 1)].slot;
+        if (!fits || !plainname(name) || slot < 0) continue;
+        r.targetat = int16_t(n - 1);
+        r.targetslot = slot;
+        // The value: one simple operand between the word and the preposition.
+        if (n != 4 || !simpleoperand(a + 1)) continue;
+        const CompiledAtom& v = form->atoms[at + 1];
+        if (a[1].id == atom_numdata) {
+            const NSDecimal* kept = v.literal < 0 ? nullptr : &form->literals[size_t(v.literal)];
+            if (kept && NSDecimalExponent(kept) >= 0 && !nsdisnanform(kept)) r.valueliteral = v.literal;
+        } else {
+            r.valueslot = v.slot;
+        }
+    }
+}
+
 }  // namespace
 
 CompiledStatement statementrecord(Atom* stmt) {
@@ -265,6 +301,7 @@ void compilehandler(HierSlot* slot, CompiledHandler* form) {
         }
     }
     own.frame = running;
+    resolveoperands(form);
     for (CompiledStatement& r : form->records) r.notes = form->notesat(r.atom);
 }
 
