@@ -671,25 +671,33 @@ int16_t arithinto(int32_t command, Atom* end, const uint8_t* text, ObjectDescrip
     return arithinto(atom->id, p + 1 + used, text, &dest, &operand);
 }
 
+// The command on the statement's value and container when the form resolved both, the value is a number
+// had as numbervalue has it and the container a variable whose own cell holds a number: the result
+// written into that cell, true. False, nothing changed, otherwise.
+[[gnu::always_inline]] inline bool resolvedinplace(int32_t command, const CompiledStatement& st,
+                                                   Handle vars) {
+    if (st.targetslot < 0 || (st.valueslot < 0 && st.valueliteral < 0) ||
+        mainglobals.interpreter.chunkcontainer || !expressionready())
+        return false;
+    const uint8_t* records = HandleReadPtr(vars);
+    const NSDecimal* by = resolvednumber(st, records);
+    fred* own = by ? ownnumbercell(cellat(records, st.targetslot)) : nullptr;
+    if (!own) return false;
+    arithinplace(command, by, own);
+    return true;
+}
+
 }  // namespace
 
 // Marked hot, as the evaluator's entry points are: the compiler then copies the operand's number cell
 // with moves, not a string instruction, whose start-up costs more than the copy.
 [[gnu::hot]] int16_t comarith(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     const int32_t command = atom->id;
-    if (command != atom_add && command != atom_subtract) return scalecontainer(context, atom, text, vars);
     // Operands the form resolved are read at their slots: a number worked into a variable's own cell in
     // place at once.
     const CompiledStatement* st = runningstatement(atom, vars);
-    if (st && st->targetslot >= 0 && (st->valueslot >= 0 || st->valueliteral >= 0) &&
-        !mainglobals.interpreter.chunkcontainer && expressionready()) {
-        const uint8_t* records = HandleReadPtr(vars);
-        if (const NSDecimal* by = resolvednumber(*st, records))
-            if (fred* own = ownnumbercell(cellat(records, st->targetslot))) {
-                arithinplace(command, by, own);
-                return 0;
-            }
-    }
+    if (st && resolvedinplace(command, *st, vars)) return 0;
+    if (command != atom_add && command != atom_subtract) return scalecontainer(context, atom, text, vars);
     // The operand: one the form resolved, or a number the evaluator makes without its operand stack, is
     // had at once.
     fred operand{};

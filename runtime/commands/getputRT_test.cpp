@@ -958,7 +958,14 @@ TEST_F(CommandTest, ResolvedOperandsAnswerAsTheAtomsDo) {
         {"put 5 into x", "add 1 from x"},                  // the wrong preposition
         {"put 2 into i", "add i to x"},                    // a container not made
         {"put 5 into x", "add i + 1 to x"},                // a row: no word made
-        {"put 1 into i", "put i into y"},                  // a variable made by put
+        {"put 5 into x\rput 3 into i", "multiply x by i"},
+        {"put 5 into x", "multiply x by 1.5"},
+        {"put 5 into x\rput 2 into i", "divide x by i"},
+        {"put 5 into x", "divide x by 0"},
+        {"put \"4\" into x", "divide x by 2"},  // a container holding text
+        {"put 4 into x\rput \"a\" into i", "multiply x by i"},
+        {"put 4 into x", "multiply x to 2"},
+        {"put 1 into i", "put i into y"},                     // a variable made by put
         {"put \"ab\" into y\rput 3 into i", "put i into y"},  // a number over text
         {"put 2 into i", "put i * 2 + 1 into y"},
         {"put \"ab\" into t\rput 3 into i", "put i after t"},

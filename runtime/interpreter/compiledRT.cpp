@@ -120,7 +120,32 @@ void assignslots(CompiledHandler* form, const uint8_t* text) {
     }
 }
 
-// Resolves the operands of the add, subtract and put lines (CompiledStatement::valueslot and the rest):
+// The value of a line's lone simple operand at `v` (its index from the name), resolved into the record: a
+// plain word's slot, a whole literal's index.
+void resolvevalue(const CompiledHandler* form, CompiledStatement* r, size_t v) {
+    const CompiledAtom& note = form->atoms[v];
+    if (form->name[v].id == atom_numdata) {
+        const NSDecimal* kept = note.literal < 0 ? nullptr : &form->literals[size_t(note.literal)];
+        if (kept && NSDecimalExponent(kept) >= 0 && !nsdisnanform(kept)) r->valueliteral = note.literal;
+    } else {
+        r->valueslot = note.slot;
+    }
+}
+
+// `multiply NAME by VALUE` and `divide NAME by VALUE`, NAME a plain word and VALUE a lone simple operand
+// that ends the line: both resolved into the record.
+void resolvescale(CompiledHandler* form, CompiledStatement* r) {
+    const Atom* a = r->atom;
+    const size_t at = size_t(a - form->name);
+    if (at + 4 >= form->atoms.size() || !plainname(a + 1) || a[2].id != atom_by || !simpleoperand(a + 3) ||
+        a[4].id != atom_endofline || form->atoms[at + 1].slot < 0)
+        return;
+    r->targetat = 1;
+    r->targetslot = form->atoms[at + 1].slot;
+    resolvevalue(form, r, at + 3);
+}
+
+// Resolves the operands of the arithmetic and put lines (CompiledStatement::valueslot and the rest):
 // what the commands read of them at each pass, read here once from the atoms, the slots assigned and
 // the literals read.
 void resolveoperands(CompiledHandler* form) {
@@ -128,6 +153,7 @@ void resolveoperands(CompiledHandler* form) {
         if (r.kind != CompiledKind::command) continue;
         const Atom* a = r.atom;
         const int32_t id = a->id;
+        if (id == atom_multiply || id == atom_divide) resolvescale(form, &r);
         if (id != atom_add && id != atom_subtract && id != atom_put) continue;
         const size_t at = size_t(a - form->name);
         // The line's last atom, a plain word after the preposition.
@@ -145,14 +171,7 @@ void resolveoperands(CompiledHandler* form) {
         r.targetat = int16_t(n - 1);
         r.targetslot = slot;
         // The value: one simple operand between the word and the preposition.
-        if (n != 4 || !simpleoperand(a + 1)) continue;
-        const CompiledAtom& v = form->atoms[at + 1];
-        if (a[1].id == atom_numdata) {
-            const NSDecimal* kept = v.literal < 0 ? nullptr : &form->literals[size_t(v.literal)];
-            if (kept && NSDecimalExponent(kept) >= 0 && !nsdisnanform(kept)) r.valueliteral = v.literal;
-        } else {
-            r.valueslot = v.slot;
-        }
+        if (n == 4 && simpleoperand(a + 1)) resolvevalue(form, &r, at + 1);
     }
 }
 

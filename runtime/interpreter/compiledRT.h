@@ -129,7 +129,8 @@ struct CompiledStatement {
     // operator after it: a plain word's slot (`valueslot`), or a whole number literal's index in the form's
     // `literals` (`valueliteral`). The container, when it is a plain word that ends the line after the
     // command's preposition: its atom counted from the statement's first (`targetat`) and its slot
-    // (`targetslot`).
+    // (`targetslot`). A multiply or divide line has both only when it is `NAME by VALUE`, VALUE one such
+    // operand that ends the line.
     int16_t valueslot = -1;
     int16_t targetslot = -1;
     int16_t targetat = -1;
