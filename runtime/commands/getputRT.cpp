@@ -34,6 +34,29 @@ namespace {
 
 constexpr int16_t kNotTaken = -1000;  // a fast path's answer when the statement is not of its form
 
+// The record of the statement beginning at `atom` when the running handler's executor runs it now on
+// `vars`, its frame's table: the operands its form resolved are then read at their slots. Null for a
+// statement run otherwise (by `do`, the message box, a line of no form), whose operands are read from its
+// atoms.
+[[gnu::always_inline]] inline const CompiledStatement* runningstatement(const Atom* atom, Handle vars) {
+    const VarFrame* f = runningframe();
+    return vars.id == f->table && f->statement->atom == atom ? f->statement : nullptr;
+}
+
+// The number of the running statement's value, resolved to a slot or a literal, when it is had as
+// numbervalue has it: a variable's cell holding a number and no text handle, or a whole literal. Null
+// otherwise (the value is then read from the atoms). `records` are the frame's table's (HandleReadPtr).
+[[gnu::always_inline]] inline const NSDecimal* resolvednumber(const CompiledStatement& st,
+                                                              const uint8_t* records) {
+    if (st.valueliteral >= 0) return runningframe()->literals + st.valueliteral;
+    if (st.valueslot < 0) return nullptr;
+    const Handle found = cellat(records, st.valueslot);
+    if (found == nilhandle) return nullptr;
+    const fred* c = handfred(found);
+    if (!c || (c->type != kFredInteger && c->type != kFredFraction) || c->texthand) return nullptr;
+    return &c->number;
+}
+
 bool isquickop(int32_t id) {
     return id == atom_plus || id == atom_minus || id == atom_mult || id == atom_dividedby;
 }
@@ -136,18 +159,31 @@ bool isnumbercell(const fred* cell) {
     return cell->type == kFredInteger || cell->type == kFredFraction;
 }
 
-// `add VALUE to NAME` and `subtract VALUE from NAME`, NAME a plain word and the last of the statement,
-// when no chunk container is being resolved: the steps `destination`, `currentnumber` and `pututil` take
-// for an existing whole variable, without the destination record. A number worked with the number the
-// variable's own cell holds is written into that cell, which is what reading the cell, releasing a bound
-// copy of it and writing the result come to for two numbers. -1000 (not taken, the operand still the
-// caller's) for any other form.
-[[gnu::always_inline]] inline int16_t arithonvariable(int32_t command, Atom* name, const uint8_t* text,
-                                                      Handle vars, fred* operand) {
-    if ((name->id != atom_unknown && name->id != atom_variable) || name[1].id != atom_endofline ||
-        mainglobals.interpreter.chunkcontainer)
-        return kNotTaken;
-    const Handle found = wordcell(name, text, vars);
+// The variable's own cell when a number may be worked into it in place: the cell of `found`, bound to
+// itself and holding a number. Null otherwise.
+[[gnu::always_inline]] inline fred* ownnumbercell(Handle found) {
+    fred* own = found == nilhandle ? nullptr : handfred(found);
+    return own && own->kind == kFredBound && own->target == found && isnumbercell(own) ? own : nullptr;
+}
+
+// A number worked by the command with the number the variable's own cell holds, written into that cell:
+// what reading the cell, releasing a bound copy of it and writing the result come to for two numbers.
+// `by` may be the cell's own number.
+[[gnu::always_inline]] inline void arithinplace(int32_t command, const NSDecimal* by, fred* own) {
+    // Whole numbers are added and subtracted straight into the cell.
+    if (!wholearith(command, by, &own->number, &own->number)) {
+        NSDecimal result{};
+        arithresult(command, by, &own->number, &result);
+        own->number = result;
+    }
+    own->type = kFredFraction;
+}
+
+// `add VALUE to NAME` and `subtract VALUE from NAME` on the variable whose cell is `found` (nil: none),
+// NAME a plain word and the last of the statement, when no chunk container is being resolved: the steps
+// `destination`, `currentnumber` and `pututil` take for an existing whole variable, without the
+// destination record.
+[[gnu::always_inline]] inline int16_t arithoncell(int32_t command, Handle found, fred* operand) {
     if (found == nilhandle) {
         disposfred(operand);
         return kErrCannotReceive;
@@ -157,14 +193,8 @@ bool isnumbercell(const fred* cell) {
         disposfred(operand);
         return kErrCannotReceive;
     }
-    if (own->kind == kFredBound && own->target == found && isnumbercell(own) && isnumbercell(operand)) {
-        // Whole numbers are added and subtracted straight into the cell.
-        if (!wholearith(command, &operand->number, &own->number, &own->number)) {
-            NSDecimal result{};
-            arithresult(command, &operand->number, &own->number, &result);
-            own->number = result;
-        }
-        own->type = kFredFraction;
+    if (ownnumbercell(found) && isnumbercell(operand)) {
+        arithinplace(command, &operand->number, own);
         // An owned number cell holds nothing to release: disposing of it only marks it released.
         if (operand->kind == kFredOwner && !operand->texthand)
             operand->kind = kFredReleased;
@@ -193,25 +223,65 @@ bool isnumbercell(const fred* cell) {
     return 0;
 }
 
+// arithoncell for the container at `name` read from the atoms: -1000 (not taken, the operand still the
+// caller's) for a container of another form.
+[[gnu::always_inline]] inline int16_t arithonvariable(int32_t command, Atom* name, const uint8_t* text,
+                                                      Handle vars, fred* operand) {
+    if ((name->id != atom_unknown && name->id != atom_variable) || name[1].id != atom_endofline ||
+        mainglobals.interpreter.chunkcontainer)
+        return kNotTaken;
+    return arithoncell(command, wordcell(name, text, vars), operand);
+}
+
+// The container word's cell: at the slot the running statement's form resolved for it (`slot`), else as
+// wordcell finds it.
+[[gnu::always_inline]] inline Handle containercell(const Atom* name, int32_t slot, const uint8_t* text,
+                                                   Handle vars) {
+    return slot >= 0 ? slotcell(vars, slot) : wordcell(name, text, vars);
+}
+
+// The running statement's value as numbervalue makes it, when its form resolved it (a slot, a literal):
+// true with the same owned number cell, the value one atom. False, nothing changed, otherwise.
+[[gnu::always_inline]] inline bool resolvedvalue(const CompiledStatement* st, Handle vars, fred* value) {
+    if (!st || (st->valueliteral < 0 && st->valueslot < 0) || !expressionready()) return false;
+    const NSDecimal* number = resolvednumber(*st, HandleReadPtr(vars));
+    if (!number) return false;
+    if (st->valueliteral >= 0) {
+        *value = fred{};
+        value->kind = kFredOwner;
+        value->type = kFredInteger;
+        value->number = *number;
+        return true;
+    }
+    *value = *handfred(slotcell(vars, st->valueslot));
+    if (value->kind != kFredOwner) {
+        value->kind = kFredOwner;
+        value->target = nilhandle;
+    }
+    return true;
+}
+
 // `put VALUE into NAME`, NAME a plain word and the last of the statement, when no chunk container is
 // being resolved: the steps `destination` and `pututil` take for a whole variable (the variable found,
 // or made when names need no declaring; a bound copy of its cell takes the value and is released into
 // it), without the destination record. -1000 (not taken) for any other form; the value is then the
 // caller's still.
-int16_t putintovariable(Atom* p, const uint8_t* text, Handle vars, fred* value) {
+int16_t putintovariable(Atom* p, int32_t slot, const uint8_t* text, Handle vars, fred* value) {
     Atom* name = p + 1;
-    if (p->id != atom_into || (name->id != atom_unknown && name->id != atom_variable) ||
-        name[1].id != atom_endofline || mainglobals.interpreter.chunkcontainer)
+    if (p->id != atom_into || mainglobals.interpreter.chunkcontainer ||
+        (slot < 0 &&
+         ((name->id != atom_unknown && name->id != atom_variable) || name[1].id != atom_endofline)))
         return kNotTaken;
     // The variable at its slot of the running handler, else as findvars finds it (made when names need
     // no declaring).
-    Handle found = nilhandle;
+    Handle found = slot >= 0 ? slotcell(vars, slot) : nilhandle;
     if (!mainglobals.interpreter.explicitvars) {
-        if (int16_t err = madewordcell(name, text, vars, &found)) {
-            disposfred(value);
-            return err;
-        }
-    } else if ((found = wordcell(name, text, vars)) == nilhandle) {
+        if (found == nilhandle)
+            if (int16_t err = madewordcell(name, text, vars, &found)) {
+                disposfred(value);
+                return err;
+            }
+    } else if (found == nilhandle && (slot >= 0 || (found = wordcell(name, text, vars)) == nilhandle)) {
         disposfred(value);
         return kErrCannotReceive;
     }
@@ -252,8 +322,8 @@ bool besideform(const Atom* p) {
 
 // The variable's own cell when text may be inserted into it in place: the variable exists, its cell is
 // bound to itself and holds a valid text handle. Null otherwise.
-fred* besidecell(const Atom* name, const uint8_t* text, Handle vars) {
-    const Handle found = wordcell(name, text, vars);
+fred* besidecell(const Atom* name, int32_t slot, const uint8_t* text, Handle vars) {
+    const Handle found = containercell(name, slot, text, vars);
     if (found == nilhandle) return nullptr;
     fred* own = handfred(found);
     if (!own || own->kind != kFredBound || own->target != found || own->type != kFredHandText ||
@@ -280,7 +350,7 @@ int16_t insertbeside(fred* own, const uint8_t* bytes, int32_t k, bool after, boo
 // holds a text handle in its own cell: the value's bytes are inserted into that handle without the
 // destination record and its bound copy. -1000 (not taken, the value the caller's still) for any other
 // form, a value that is not text or is the variable's own handle, or a variable besidecell refuses.
-int16_t putbesidevariable(Atom* p, const uint8_t* text, Handle vars, fred* value) {
+int16_t putbesidevariable(Atom* p, int32_t slot, const uint8_t* text, Handle vars, fred* value) {
     if (!besideform(p)) return kNotTaken;
     const uint8_t* bytes = nullptr;
     int32_t k = 0;
@@ -290,7 +360,7 @@ int16_t putbesidevariable(Atom* p, const uint8_t* text, Handle vars, fred* value
     } else if (value->type != kFredHandText || !validhandle(value->texthand)) {
         return kNotTaken;
     }
-    fred* own = besidecell(p + 1, text, vars);
+    fred* own = besidecell(p + 1, slot, text, vars);
     if (!own || (value->type == kFredHandText && value->texthand == own->texthand)) return kNotTaken;
     if (value->type == kFredHandText) {
         k = int32_t(GetHandleSize(value->texthand));
@@ -381,7 +451,7 @@ bool joinedoperand(int32_t id) {
 
 // putjoinedbeside's work once the row's first operator is & or &&, kept out of line so that the put
 // statements of other forms pay only that test.
-[[gnu::noinline]] int16_t joinbeside(Atom* a, const uint8_t* text, Handle vars) {
+[[gnu::noinline]] int16_t joinbeside(Atom* a, const Atom* atom, const uint8_t* text, Handle vars) {
     if (!joinedoperand(a->id)) return kNotTaken;
     // The row's form first, then the variable, then the operands' texts.
     Atom* p = a + 1;
@@ -392,7 +462,9 @@ bool joinedoperand(int32_t id) {
     if (!besideform(p) || !validhandle(vars) || !expressionready() ||
         mainglobals.interpreter.exprdepth + 2 * pairs + 1 > operandstacksize - 1)
         return kNotTaken;
-    fred* own = besidecell(p + 1, text, vars);
+    // The variable at the slot the form resolved, when the row ends where the form found it ending.
+    const CompiledStatement* st = runningstatement(atom, vars);
+    fred* own = besidecell(p + 1, st && p + 1 == atom + st->targetat ? st->targetslot : -1, text, vars);
     if (!own) return kNotTaken;
     uint8_t joined[kJoinedMax];
     int32_t at = 0;
@@ -412,8 +484,9 @@ bool joinedoperand(int32_t id) {
 // the variable's handle as putbesidevariable inserts it, with the same answer and the same request to
 // the memory-pressure hook. -1000 (not taken, nothing changed) for any other statement, a row the
 // operand stack could not hold, or an operand or variable it does not take.
-int16_t putjoinedbeside(Atom* a, const uint8_t* text, Handle vars) {
-    return a[1].id == atom_concat || a[1].id == atom_catspace ? joinbeside(a, text, vars) : kNotTaken;
+// `atom` is the statement's first.
+int16_t putjoinedbeside(Atom* a, const Atom* atom, const uint8_t* text, Handle vars) {
+    return a[1].id == atom_concat || a[1].id == atom_catspace ? joinbeside(a, atom, text, vars) : kNotTaken;
 }
 
 }  // namespace
@@ -454,12 +527,19 @@ int16_t comput(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
     int32_t used = 0;
     Atom* a = atom + 1;
     // Text joined from plain operands and put beside a variable that holds text goes in at once.
-    if (const int16_t r = putjoinedbeside(a, text, vars); r != kNotTaken) return r;
-    // A lone number the evaluator makes without its operand stack is had at once; a row (a literal row
-    // that quick arithmetic reads among them) is commandvalue's.
-    if (!numbervalue(a, text, vars, &used, &value))
+    if (const int16_t r = putjoinedbeside(a, atom, text, vars); r != kNotTaken) return r;
+    // A value the form resolved (a lone operand before the preposition), or a lone number the evaluator
+    // makes without its operand stack, is had at once; a row (a literal row that quick arithmetic reads
+    // among them) is commandvalue's.
+    if (ispreposition(a[1].id) && resolvedvalue(runningstatement(atom, vars), vars, &value))
+        used = 1;
+    else if (!numbervalue(a, text, vars, &used, &value))
         if (int16_t err = commandvalue(context, a, text, vars, ispreposition, &used, &value)) return err;
     Atom* p = a + used;
+    // The running statement's record, read after the value: the value's calls run frames of their own.
+    const CompiledStatement* st = runningstatement(atom, vars);
+    // The container's slot, when the form resolved it and the value ends where the form found it ending.
+    const int32_t slot = st && p + 1 == atom + st->targetat ? st->targetslot : -1;
     // No container: the message box, through the card's putMessage handler.
     if (p->id == atom_endofline) {
         // The value's own text becomes the pending text when it owns it; a copy is made only of a
@@ -475,9 +555,9 @@ int16_t comput(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
         return messageboxseam().cardsend(kPutMessage, 2, windowseam().currentcardwindow());
     }
     // A whole variable, the most common container, is written directly.
-    if (const int16_t r = putintovariable(p, text, vars, &value); r != kNotTaken) return r;
+    if (const int16_t r = putintovariable(p, slot, text, vars, &value); r != kNotTaken) return r;
     // So is text put after or before a variable that holds text.
-    if (const int16_t r = putbesidevariable(p, text, vars, &value); r != kNotTaken) return r;
+    if (const int16_t r = putbesidevariable(p, slot, text, vars, &value); r != kNotTaken) return r;
     // 3.
     if (!ispreposition(p->id)) {
         disposfred(&value);
@@ -591,23 +671,49 @@ int16_t arithinto(int32_t command, Atom* end, const uint8_t* text, ObjectDescrip
     return arithinto(atom->id, p + 1 + used, text, &dest, &operand);
 }
 
+// The command on the statement's value and container when the form resolved both, the value is a number
+// had as numbervalue has it and the container a variable whose own cell holds a number: the result
+// written into that cell, true. False, nothing changed, otherwise.
+[[gnu::always_inline]] inline bool resolvedinplace(int32_t command, const CompiledStatement& st,
+                                                   Handle vars) {
+    if (st.targetslot < 0 || (st.valueslot < 0 && st.valueliteral < 0) ||
+        mainglobals.interpreter.chunkcontainer || !expressionready())
+        return false;
+    const uint8_t* records = HandleReadPtr(vars);
+    const NSDecimal* by = resolvednumber(st, records);
+    fred* own = by ? ownnumbercell(cellat(records, st.targetslot)) : nullptr;
+    if (!own) return false;
+    arithinplace(command, by, own);
+    return true;
+}
+
 }  // namespace
 
 // Marked hot, as the evaluator's entry points are: the compiler then copies the operand's number cell
 // with moves, not a string instruction, whose start-up costs more than the copy.
 [[gnu::hot]] int16_t comarith(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     const int32_t command = atom->id;
+    // Operands the form resolved are read at their slots: a number worked into a variable's own cell in
+    // place at once.
+    const CompiledStatement* st = runningstatement(atom, vars);
+    if (st && resolvedinplace(command, *st, vars)) return 0;
     if (command != atom_add && command != atom_subtract) return scalecontainer(context, atom, text, vars);
-    // The operand: a number the evaluator makes without its operand stack is had at once.
+    // The operand: one the form resolved, or a number the evaluator makes without its operand stack, is
+    // had at once.
     fred operand{};
     int32_t used = 0;
-    if (!numbervalue(atom + 1, text, vars, &used, &operand))
+    if (resolvedvalue(st, vars, &operand))
+        used = 1;
+    else if (!numbervalue(atom + 1, text, vars, &used, &operand))
         if (int16_t err = expression(context, atom + 1, text, vars, &used, &operand)) return err;
     Atom* p = atom + 1 + used;
     if (p->id != (command == atom_add ? atom_to : atom_from)) {
         disposfred(&operand);
         return kErrChunkBadIndex;
     }
+    // The container at the slot the form resolved, when the operand ends where the form found it ending.
+    if (st && p + 1 == atom + st->targetat && !mainglobals.interpreter.chunkcontainer)
+        return arithoncell(command, slotcell(vars, st->targetslot), &operand);
     // A whole variable is done before the destination record is even cleared.
     if (const int16_t r = arithonvariable(command, p + 1, text, vars, &operand); r != kNotTaken) return r;
     return addintocontainer(context, command, p + 1, text, vars, &operand);

@@ -935,3 +935,56 @@ TEST_F(CommandTest, JoinedTextPutBesideAVariableAnswersAsTheGeneralPath) {
     EXPECT_GT(loops, 0);
     EXPECT_GT(deep, 0);
 }
+
+// An add, subtract or put line run in a handler, whose form resolves its operands to slots and literals,
+// and the same line run by `do` on the same variables, which reads them from its atoms: the same answer
+// and the same variables after, for values and containers of each kind the commands meet.
+TEST_F(CommandTest, ResolvedOperandsAnswerAsTheAtomsDo) {
+    struct Case {
+        const char* setup;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"put 5 into x\rput 2 into i", "add i to x"},
+        {"put 5 into x", "subtract 7 from x"},
+        {"put 5 into x\rput 2 into i", "add i to i"},
+        {"put 5 into x", "add 1.5 to x"},
+        {"put 3 into x\rput 1 into x\rput 2 into i", "subtract i from x"},
+        {"put \"3\" into x\rput 2 into i", "add i to x"},  // a container holding text
+        {"put 5 into x\rput \"2\" into i", "add i to x"},  // an operand holding text
+        {"put 5 into x\rput \"a\" into i", "add i to x"},  // no number
+        {"put \"a\" into x", "add 1 to x"},                // no number in the container
+        {"put 5 into x", "add 1 to to x"},                 // the container's form is not the line's last word
+        {"put 5 into x", "add 1 from x"},                  // the wrong preposition
+        {"put 2 into i", "add i to x"},                    // a container not made
+        {"put 5 into x", "add i + 1 to x"},                // a row: no word made
+        {"put 5 into x\rput 3 into i", "multiply x by i"},
+        {"put 5 into x", "multiply x by 1.5"},
+        {"put 5 into x\rput 2 into i", "divide x by i"},
+        {"put 5 into x", "divide x by 0"},
+        {"put \"4\" into x", "divide x by 2"},  // a container holding text
+        {"put 4 into x\rput \"a\" into i", "multiply x by i"},
+        {"put 4 into x", "multiply x to 2"},
+        {"put 1 into i", "put i into y"},                     // a variable made by put
+        {"put \"ab\" into y\rput 3 into i", "put i into y"},  // a number over text
+        {"put 2 into i", "put i * 2 + 1 into y"},
+        {"put \"ab\" into t\rput 3 into i", "put i after t"},
+        {"put \"ab\" into t\rput 3 into i", "put i before t"},
+        {"put \"ab\" into t\rput \"q\" into q\rput 4 into i", "put q & i after t"},
+        {"put \"ab\" into t", "put t after t"},
+        {"put 12 into t", "put 3 after t"},
+        {"put \"ab\" into t\rput 3 into i", "put i into char 1 of t"},
+    };
+    for (const Case& c : cases) {
+        const std::string ret = "return x & \",\" & y & \",\" & t & \",\" & i\r";
+        const std::string setup = std::string("put empty into x\rput empty into y\rput empty into t\r") +
+                                  "put empty into i\r" + c.setup + "\r";
+        kit.load("function f\r" + setup + c.line + "\r" + ret + "end f\rfunction g\r" + setup + "do \"" +
+                 c.line + "\"\r" + ret + "end g\r");
+        std::string resolved, read;
+        const int16_t inform = kit.callfunction("f()", &resolved);
+        const int16_t bydo = kit.callfunction("g()", &read);
+        EXPECT_EQ(inform, bydo) << c.line;
+        EXPECT_EQ(resolved, read) << c.line;
+    }
+}

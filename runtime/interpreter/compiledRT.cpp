@@ -120,6 +120,61 @@ void assignslots(CompiledHandler* form, const uint8_t* text) {
     }
 }
 
+// The value of a line's lone simple operand at `v` (its index from the name), resolved into the record: a
+// plain word's slot, a whole literal's index.
+void resolvevalue(const CompiledHandler* form, CompiledStatement* r, size_t v) {
+    const CompiledAtom& note = form->atoms[v];
+    if (form->name[v].id == atom_numdata) {
+        const NSDecimal* kept = note.literal < 0 ? nullptr : &form->literals[size_t(note.literal)];
+        if (kept && NSDecimalExponent(kept) >= 0 && !nsdisnanform(kept)) r->valueliteral = note.literal;
+    } else {
+        r->valueslot = note.slot;
+    }
+}
+
+// `multiply NAME by VALUE` and `divide NAME by VALUE`, NAME a plain word and VALUE a lone simple operand
+// that ends the line: both resolved into the record.
+void resolvescale(CompiledHandler* form, CompiledStatement* r) {
+    const Atom* a = r->atom;
+    const size_t at = size_t(a - form->name);
+    if (at + 4 >= form->atoms.size() || !plainname(a + 1) || a[2].id != atom_by || !simpleoperand(a + 3) ||
+        a[4].id != atom_endofline || form->atoms[at + 1].slot < 0)
+        return;
+    r->targetat = 1;
+    r->targetslot = form->atoms[at + 1].slot;
+    resolvevalue(form, r, at + 3);
+}
+
+// Resolves the operands of the arithmetic and put lines (CompiledStatement::valueslot and the rest):
+// what the commands read of them at each pass, read here once from the atoms, the slots assigned and
+// the literals read.
+void resolveoperands(CompiledHandler* form) {
+    for (CompiledStatement& r : form->records) {
+        if (r.kind != CompiledKind::command) continue;
+        const Atom* a = r.atom;
+        const int32_t id = a->id;
+        if (id == atom_multiply || id == atom_divide) resolvescale(form, &r);
+        if (id != atom_add && id != atom_subtract && id != atom_put) continue;
+        const size_t at = size_t(a - form->name);
+        // The line's last atom, a plain word after the preposition.
+        const Atom* last = a + 1;
+        while (last < form->name + form->end && !endsline(last)) last++;
+        const int32_t n = int32_t(last - a);  // the line's atoms
+        if (last->id != atom_endofline || n < 4 || n > INT16_MAX || at + size_t(n) >= form->atoms.size())
+            continue;
+        const Atom* name = last - 1;
+        const int32_t prep = name[-1].id;
+        const bool fits = id == atom_put ? prep == atom_into || prep == atom_after || prep == atom_before
+                                         : prep == (id == atom_add ? atom_to : atom_from);
+        const int16_t slot = form->atoms[at + size_t(n - 1)].slot;
+        if (!fits || !plainname(name) || slot < 0) continue;
+        r.targetat = int16_t(n - 1);
+        r.targetslot = slot;
+        // The value: one simple operand between the word and the preposition.
+        if (n == 4 && simpleoperand(a + 1)) resolvevalue(form, &r, at + 1);
+    }
+}
+
 }  // namespace
 
 CompiledStatement statementrecord(Atom* stmt) {
@@ -265,6 +320,7 @@ void compilehandler(HierSlot* slot, CompiledHandler* form) {
         }
     }
     own.frame = running;
+    resolveoperands(form);
     for (CompiledStatement& r : form->records) r.notes = form->notesat(r.atom);
 }
 

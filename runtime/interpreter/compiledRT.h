@@ -124,6 +124,17 @@ struct CompiledStatement {
     // What the compiler read of the statement's atoms from its first on, to the end of its line (its
     // form's `atoms` from there); null for a record made outside a form.
     const CompiledAtom* notes = nullptr;
+    // The operands of an add, subtract or put line, resolved when compiled; -1 where the command reads
+    // them from the atoms. The value, when it is a lone simple operand after the command's word with no
+    // operator after it: a plain word's slot (`valueslot`), or a whole number literal's index in the form's
+    // `literals` (`valueliteral`). The container, when it is a plain word that ends the line after the
+    // command's preposition: its atom counted from the statement's first (`targetat`) and its slot
+    // (`targetslot`). A multiply or divide line has both only when it is `NAME by VALUE`, VALUE one such
+    // operand that ends the line.
+    int16_t valueslot = -1;
+    int16_t targetslot = -1;
+    int16_t targetat = -1;
+    int32_t valueliteral = -1;
     CompiledKind kind = CompiledKind::word;
 };
 
