@@ -1,13 +1,17 @@
 // The layout window's tool palette (see peditMP_palette.h).
 #include "editor/layout/peditMP_palette.h"
 
+#include "editor/canvas/drawMP.h"
 #include "editor/core/fatalMP.h"
 #include "editor/core/messagesMP.h"
 #include "editor/layout/peditMP.h"
 #include "editor/layout/peditMP_buttons.h"
 #include "editor/layout/peditMP_draw.h"
+#include "editor/layout/peditMP_edit.h"
+#include "editor/layout/peditMP_flip.h"
 #include "editor/layout/peditMP_geometry.h"
 #include "editor/layout/peditMP_inplace.h"
+#include "editor/layout/peditMP_menu.h"
 #include "editor/layout/peditMP_overlay.h"
 #include "editor/layout/peditMP_panels.h"
 #include "editor/layout/peditMP_select.h"
@@ -26,6 +30,7 @@
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
+#include "runtime/appshell/mainRT_loop.h"
 #include "runtime/types/layouts.h"
 
 #include <algorithm>
@@ -56,8 +61,13 @@ constexpr uint32_t kTipDelay = 30, kTipLife = 420;
 // The mode popup: its menu, and how long the button is held before it opens.
 constexpr int16_t kModeMenu = 901;
 constexpr uint32_t kModeMenuTicks = 15;
-// The paint text tool, and the fat bits slot (a double click on it toggles fat bits).
-constexpr LayoutTool kToolPaintText = 6, kToolPaintFat = 4;
+// The paint palette's slots that a double click turns into a command: select all (the marquee), clear
+// (select all, then the delete key), fat bits, text attributes (the text tool), the brush editor, and
+// the pattern editor for every slot past the brush.
+constexpr LayoutTool kToolPaintSelect = 2, kToolPaintFat = 4, kToolPaintClear = 5, kToolPaintText = 6,
+                     kToolPaintBrush = 7;
+// The key that clears the painting's selection.
+constexpr int16_t kClearKey = 8;
 constexpr int16_t kBitmapStyle = 105, kLineStyle = 103;
 
 WindowRef thewindow() {
@@ -72,11 +82,6 @@ uint8_t* spotat(Handle spots, int32_t i) {
 }
 void setselected(Handle spots, int32_t i, int16_t value) {
     std::memcpy(spotat(spots, i) + offsetof(SpotRecord, selected), &value, sizeof value);
-}
-
-// The double-click test on the click: within 2 pixels of the last click and the double-click time.
-bool doubleclicked(Point where) {
-    return mainglobals.shell.doubleclick != 0 && where.h >= 0;
 }
 
 void deselectall() {
@@ -105,6 +110,28 @@ void paintclick(Handle spots, Point card, LayoutTool tool) {
     selectspot(spots, card);
     PenNormal();
 }
+// A double click on a paint slot other than the arrow. The marquee selects all of the bitmap being
+// painted and the eraser clears it; without one, the text tool opens the text attributes, the brush
+// the brush editor, the fat bits slot toggles fat bits and any slot past the brush opens the pattern
+// editor.
+void paintdoubleclick(LayoutTool slot) {
+    Handle spots = mirror().layerspots;
+    const bool painting = openbmap().index >= 0;
+    if (painting && (slot == kToolPaintSelect || slot == kToolPaintClear)) {
+        spotedit(spots, kEditSelectAll);
+        if (slot == kToolPaintClear) insertkey(kClearKey, spots);
+        return;
+    }
+    if (slot == kToolPaintText)
+        alt3case(kOptTextAttributes);
+    else if (slot == kToolPaintBrush)
+        alt3case(kOptBrushes);
+    else if (slot == kToolPaintFat)
+        alt3case(kOptFatBits);
+    else if (slot > kToolPaintBrush)
+        alt3case(kOptPatterns);
+}
+
 using ClickRoutine = void (*)(Handle spots, Point card, LayoutTool tool);
 constexpr ClickRoutine kClickRoutines[] = {handledraw, paintclick, handlefield, handlebutton,
                                            handleindicator};
@@ -287,11 +314,12 @@ void contcase(Point where) {
     const int16_t slot = hitslot(where, palette.tools);
     if (slot >= 1) {
         forcepalette(slot, d.tool);
-        const bool twice = doubleclicked(where);
+        const bool twice = dclick(where, mainglobals.shell.event.when) != 0;
         switch (d.mode) {
         case kModeGraphics:
             deselectall();
             if (twice && slot == kToolArrow) selectkind(d.layerspots, kKindGraphics);
+            if (twice && slot == kToolText) alt3case(kOptTextAttributes);
             break;
         case kModePaint:
             // Choosing another tool commits what the open bitmap holds; the arrow closes it.
@@ -304,9 +332,10 @@ void contcase(Point where) {
             if (slot == kToolArrow) {
                 deselectall();
                 if (twice) selectkind(d.layerspots, kKindBitmaps);
-            } else if (slot == kToolPaintFat && twice) {
-                mainglobals.hooks.paint.togglefats(d.layerspots);
-            } else if (slot == kToolPaintText) {
+            } else if (twice) {
+                paintdoubleclick(slot);
+            }
+            if (slot == kToolPaintText) {
                 st.pen.penpattern = 11;
                 st.pen.fillpattern = 0;
                 st.pen.penfore = st.pen.fillfore = 255;
@@ -317,6 +346,7 @@ void contcase(Point where) {
         case kModeFields:
             deselectall();
             if (twice && slot == kToolArrow) selectkind(d.layerspots, kKindFields);
+            if (twice && slot == kToolFieldText) alt3case(kOptTextAttributes);
             break;
         default:
             deselectall();
