@@ -210,6 +210,7 @@ void invertpalette(LayoutTool tool) {
 
 void forcepalette(LayoutTool tool, LayoutTool current) {
     if (tool != 0 && tool != current) {
+        layoutstate().dupvalid = 0;  // a duplicate after another tool steps from the original again
         invertpalette(current);
         invertpalette(tool);
     }
@@ -318,6 +319,7 @@ void contcase(Point where) {
         switch (d.mode) {
         case kModeGraphics:
             deselectall();
+            putdowngraph(opengraph().spots);
             if (twice && slot == kToolArrow) selectkind(d.layerspots, kKindGraphics);
             if (twice && slot == kToolText) alt3case(kOptTextAttributes);
             break;
@@ -345,6 +347,7 @@ void contcase(Point where) {
             break;
         case kModeFields:
             deselectall();
+            putdownfield(openfield().spots);
             if (twice && slot == kToolArrow) selectkind(d.layerspots, kKindFields);
             if (twice && slot == kToolFieldText) alt3case(kOptTextAttributes);
             break;
@@ -371,13 +374,17 @@ void contcase(Point where) {
             return;
         }
     }
-    kClickRoutines[d.mode - kFirstLayoutMode](d.layerspots, card, d.tool);
+    if (IsBugFixedShowContextualMenuClick(&mainglobals.shell.event))
+        contextspot(d.layerspots, card);
+    else
+        kClickRoutines[d.mode - kFirstLayoutMode](d.layerspots, card, d.tool);
     flushMouseWheelEvents();
     flushMouseGestureEvents();
     checkerr(changevir(st.project, d.cardid), kModule, "contcase", __LINE__);
     checkerr(changevir(st.project, d.backid), kModule, "contcase", __LINE__);
     clipdown();
     invalpopup();
+    getspotpen(d.layerspots);
     resetool();
 }
 

@@ -256,6 +256,23 @@ TEST_F(LayoutTools, ADoubleClickOnASlotRunsItsCommand) {
     mainglobals.shell.event = EventRecord{};
 }
 
+TEST_F(LayoutTools, AControlClickInTheCardOpensTheContextMenuAndThePenFollowsTheSelection) {
+    const WindowRef w = openlayout(0);
+    runedit(kMsgIdle, 0, w);
+    mirror().mode = kModeGraphics;
+    mirror().tool = 5;                // the rectangle tool: a plain click would draw
+    layoutstate().pen.fillfore = 77;  // no colour of the card's objects
+    const int32_t before = GetHandleSize(mirror().layerspots);
+    SetPopUpChoice(0);
+    mainglobals.shell.event = EventRecord{mouseDown, 0, 0, Point{}, controlKey};
+    contcase(Point{int16_t(70 + 12), int16_t(100 + 33)});  // on the rectangle filled grey
+    mainglobals.shell.event = EventRecord{};
+    EXPECT_EQ(GetHandleSize(mirror().layerspots), before) << "nothing drawn";
+    EXPECT_EQ(selections(mirror().layerspots), (std::vector<int16_t>{1, 0, 0, 0}));
+    EXPECT_NE(layoutstate().pen.fillfore, 77) << "the pen is read back from the selected rectangle";
+    EXPECT_EQ(mirror().tool, kToolArrow);
+}
+
 TEST_F(LayoutTools, SelectsEveryObjectOfAKind) {
     const WindowRef w = openlayout(0);
     runedit(kMsgIdle, 0, w);
