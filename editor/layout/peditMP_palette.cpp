@@ -31,6 +31,7 @@
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_loop.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/layouts.h"
 
 #include <algorithm>
@@ -64,8 +65,8 @@ constexpr uint32_t kModeMenuTicks = 15;
 // The paint palette's slots that a double click turns into a command: select all (the marquee), clear
 // (select all, then the delete key), fat bits, text attributes (the text tool), the brush editor, and
 // the pattern editor for every slot past the brush.
-constexpr LayoutTool kToolPaintSelect = 2, kToolPaintFat = 4, kToolPaintClear = 5, kToolPaintText = 6,
-                     kToolPaintBrush = 7;
+constexpr LayoutTool kToolPaintSelect = 2, kToolPaintLasso = 3, kToolPaintFat = 4, kToolPaintClear = 5,
+                     kToolPaintText = 6, kToolPaintBrush = 7;
 // The key that clears the painting's selection.
 constexpr int16_t kClearKey = 8;
 constexpr int16_t kBitmapStyle = 105, kLineStyle = 103;
@@ -294,8 +295,14 @@ void resetool() {
     case kModeGraphics:
         if (d.tool != kToolText) next = kToolArrow;
         break;
+    case kModePaint:
+        // The marquee follows the selection the click left in the bitmap being painted.
+        if (openbmap().index >= 0 && d.tool == kToolPaintSelect)
+            next = ::mainglobals.rendering.paint.lassoing ? kToolPaintLasso : kToolPaintSelect;
+        break;
     case kModeFields:
-        if (d.tool > kToolFieldText) next = kToolArrow;  // no field is being edited in place
+        // A field made with a field tool and now edited in place keeps the text tool.
+        if (d.tool > kToolFieldText) next = openfield().index >= 0 ? kToolFieldText : kToolArrow;
         break;
     case kModeButtons:
     case kModeIndicators:

@@ -182,6 +182,26 @@ TEST_F(LayoutTools, TheToolReturnsToTheArrowByMode) {
         resetool();
         EXPECT_EQ(mirror().tool, c.after) << c.mode << " " << c.tool;
     }
+    // A new field edited in place keeps the field text tool; the marquee in a bitmap being painted
+    // becomes the tool of the selection it left.
+    openfield() = OpenObject{mirror().layerspots, 0, 0};
+    mirror().mode = kModeFields;
+    mirror().tool = 4;
+    resetool();
+    EXPECT_EQ(mirror().tool, 2);
+    openfield() = OpenObject{};
+    openbmap() = OpenObject{mirror().layerspots, 0, 0};
+    PaintState& paint = ::mainglobals.rendering.paint;
+    const PaintState saved = paint;
+    mirror().mode = kModePaint;
+    for (const int16_t lasso : {0, 1}) {
+        paint.lassoing = lasso;
+        mirror().tool = 2;
+        resetool();
+        EXPECT_EQ(mirror().tool, lasso ? 3 : 2);
+    }
+    paint = saved;
+    openbmap() = OpenObject{};
 }
 
 // What the paint hooks were asked to do, in order.
