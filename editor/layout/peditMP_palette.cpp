@@ -1,13 +1,17 @@
 // The layout window's tool palette (see peditMP_palette.h).
 #include "editor/layout/peditMP_palette.h"
 
+#include "editor/canvas/drawMP.h"
 #include "editor/core/fatalMP.h"
 #include "editor/core/messagesMP.h"
 #include "editor/layout/peditMP.h"
 #include "editor/layout/peditMP_buttons.h"
 #include "editor/layout/peditMP_draw.h"
+#include "editor/layout/peditMP_edit.h"
+#include "editor/layout/peditMP_flip.h"
 #include "editor/layout/peditMP_geometry.h"
 #include "editor/layout/peditMP_inplace.h"
+#include "editor/layout/peditMP_menu.h"
 #include "editor/layout/peditMP_overlay.h"
 #include "editor/layout/peditMP_panels.h"
 #include "editor/layout/peditMP_select.h"
@@ -26,6 +30,8 @@
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
+#include "runtime/appshell/mainRT_loop.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/layouts.h"
 
 #include <algorithm>
@@ -56,8 +62,13 @@ constexpr uint32_t kTipDelay = 30, kTipLife = 420;
 // The mode popup: its menu, and how long the button is held before it opens.
 constexpr int16_t kModeMenu = 901;
 constexpr uint32_t kModeMenuTicks = 15;
-// The paint text tool, and the fat bits slot (a double click on it toggles fat bits).
-constexpr LayoutTool kToolPaintText = 6, kToolPaintFat = 4;
+// The paint palette's slots that a double click turns into a command: select all (the marquee), clear
+// (select all, then the delete key), fat bits, text attributes (the text tool), the brush editor, and
+// the pattern editor for every slot past the brush.
+constexpr LayoutTool kToolPaintSelect = 2, kToolPaintLasso = 3, kToolPaintFat = 4, kToolPaintClear = 5,
+                     kToolPaintText = 6, kToolPaintBrush = 7;
+// The key that clears the painting's selection.
+constexpr int16_t kClearKey = 8;
 constexpr int16_t kBitmapStyle = 105, kLineStyle = 103;
 
 WindowRef thewindow() {
@@ -72,11 +83,6 @@ uint8_t* spotat(Handle spots, int32_t i) {
 }
 void setselected(Handle spots, int32_t i, int16_t value) {
     std::memcpy(spotat(spots, i) + offsetof(SpotRecord, selected), &value, sizeof value);
-}
-
-// The double-click test on the click: within 2 pixels of the last click and the double-click time.
-bool doubleclicked(Point where) {
-    return mainglobals.shell.doubleclick != 0 && where.h >= 0;
 }
 
 void deselectall() {
@@ -105,6 +111,28 @@ void paintclick(Handle spots, Point card, LayoutTool tool) {
     selectspot(spots, card);
     PenNormal();
 }
+// A double click on a paint slot other than the arrow. The marquee selects all of the bitmap being
+// painted and the eraser clears it; without one, the text tool opens the text attributes, the brush
+// the brush editor, the fat bits slot toggles fat bits and any slot past the brush opens the pattern
+// editor.
+void paintdoubleclick(LayoutTool slot) {
+    Handle spots = mirror().layerspots;
+    const bool painting = openbmap().index >= 0;
+    if (painting && (slot == kToolPaintSelect || slot == kToolPaintClear)) {
+        spotedit(spots, kEditSelectAll);
+        if (slot == kToolPaintClear) insertkey(kClearKey, spots);
+        return;
+    }
+    if (slot == kToolPaintText)
+        alt3case(kOptTextAttributes);
+    else if (slot == kToolPaintBrush)
+        alt3case(kOptBrushes);
+    else if (slot == kToolPaintFat)
+        alt3case(kOptFatBits);
+    else if (slot > kToolPaintBrush)
+        alt3case(kOptPatterns);
+}
+
 using ClickRoutine = void (*)(Handle spots, Point card, LayoutTool tool);
 constexpr ClickRoutine kClickRoutines[] = {handledraw, paintclick, handlefield, handlebutton,
                                            handleindicator};
@@ -183,6 +211,7 @@ void invertpalette(LayoutTool tool) {
 
 void forcepalette(LayoutTool tool, LayoutTool current) {
     if (tool != 0 && tool != current) {
+        layoutstate().dupvalid = 0;  // a duplicate after another tool steps from the original again
         invertpalette(current);
         invertpalette(tool);
     }
@@ -266,8 +295,14 @@ void resetool() {
     case kModeGraphics:
         if (d.tool != kToolText) next = kToolArrow;
         break;
+    case kModePaint:
+        // The marquee follows the selection the click left in the bitmap being painted.
+        if (openbmap().index >= 0 && d.tool == kToolPaintSelect)
+            next = ::mainglobals.rendering.paint.lassoing ? kToolPaintLasso : kToolPaintSelect;
+        break;
     case kModeFields:
-        if (d.tool > kToolFieldText) next = kToolArrow;  // no field is being edited in place
+        // A field made with a field tool and now edited in place keeps the text tool.
+        if (d.tool > kToolFieldText) next = openfield().index >= 0 ? kToolFieldText : kToolArrow;
         break;
     case kModeButtons:
     case kModeIndicators:
@@ -287,11 +322,13 @@ void contcase(Point where) {
     const int16_t slot = hitslot(where, palette.tools);
     if (slot >= 1) {
         forcepalette(slot, d.tool);
-        const bool twice = doubleclicked(where);
+        const bool twice = dclick(where, mainglobals.shell.event.when) != 0;
         switch (d.mode) {
         case kModeGraphics:
             deselectall();
+            putdowngraph(opengraph().spots);
             if (twice && slot == kToolArrow) selectkind(d.layerspots, kKindGraphics);
+            if (twice && slot == kToolText) alt3case(kOptTextAttributes);
             break;
         case kModePaint:
             // Choosing another tool commits what the open bitmap holds; the arrow closes it.
@@ -304,9 +341,10 @@ void contcase(Point where) {
             if (slot == kToolArrow) {
                 deselectall();
                 if (twice) selectkind(d.layerspots, kKindBitmaps);
-            } else if (slot == kToolPaintFat && twice) {
-                mainglobals.hooks.paint.togglefats(d.layerspots);
-            } else if (slot == kToolPaintText) {
+            } else if (twice) {
+                paintdoubleclick(slot);
+            }
+            if (slot == kToolPaintText) {
                 st.pen.penpattern = 11;
                 st.pen.fillpattern = 0;
                 st.pen.penfore = st.pen.fillfore = 255;
@@ -316,7 +354,9 @@ void contcase(Point where) {
             break;
         case kModeFields:
             deselectall();
+            putdownfield(openfield().spots);
             if (twice && slot == kToolArrow) selectkind(d.layerspots, kKindFields);
+            if (twice && slot == kToolFieldText) alt3case(kOptTextAttributes);
             break;
         default:
             deselectall();
@@ -341,13 +381,17 @@ void contcase(Point where) {
             return;
         }
     }
-    kClickRoutines[d.mode - kFirstLayoutMode](d.layerspots, card, d.tool);
+    if (IsBugFixedShowContextualMenuClick(&mainglobals.shell.event))
+        contextspot(d.layerspots, card);
+    else
+        kClickRoutines[d.mode - kFirstLayoutMode](d.layerspots, card, d.tool);
     flushMouseWheelEvents();
     flushMouseGestureEvents();
     checkerr(changevir(st.project, d.cardid), kModule, "contcase", __LINE__);
     checkerr(changevir(st.project, d.backid), kModule, "contcase", __LINE__);
     clipdown();
     invalpopup();
+    getspotpen(d.layerspots);
     resetool();
 }
 

@@ -1,4 +1,5 @@
 // The layout window's view, palette, panels, menus, object commands and event handlers.
+#include "editor/canvas/drawMP.h"
 #include "editor/layout/layout_testkit.h"
 #include "editor/layout/peditMP_edit.h"
 #include "editor/layout/peditMP_events.h"
@@ -22,6 +23,8 @@
 
 #include <array>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace pellamy {
 namespace {
@@ -179,6 +182,115 @@ TEST_F(LayoutTools, TheToolReturnsToTheArrowByMode) {
         resetool();
         EXPECT_EQ(mirror().tool, c.after) << c.mode << " " << c.tool;
     }
+    // A new field edited in place keeps the field text tool; the marquee in a bitmap being painted
+    // becomes the tool of the selection it left.
+    openfield() = OpenObject{mirror().layerspots, 0, 0};
+    mirror().mode = kModeFields;
+    mirror().tool = 4;
+    resetool();
+    EXPECT_EQ(mirror().tool, 2);
+    openfield() = OpenObject{};
+    openbmap() = OpenObject{mirror().layerspots, 0, 0};
+    PaintState& paint = ::mainglobals.rendering.paint;
+    const PaintState saved = paint;
+    mirror().mode = kModePaint;
+    for (const int16_t lasso : {0, 1}) {
+        paint.lassoing = lasso;
+        mirror().tool = 2;
+        resetool();
+        EXPECT_EQ(mirror().tool, lasso ? 3 : 2);
+    }
+    paint = saved;
+    openbmap() = OpenObject{};
+}
+
+// What the paint hooks were asked to do, in order.
+std::vector<std::string>& paintcalls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+TEST_F(LayoutTools, ADoubleClickOnASlotRunsItsCommand) {
+    const WindowRef w = openlayout(0);
+    runedit(kMsgIdle, 0, w);
+    mainglobals.hooks.paint.putdownbits = [](Handle) { paintcalls().push_back("putdownbits"); };
+    mainglobals.hooks.paint.bmapidle = [](int16_t) {};
+    mainglobals.hooks.paint.paintedit = [](Handle, int16_t item) {
+        paintcalls().push_back("edit " + std::to_string(item));
+    };
+    mainglobals.hooks.paint.bmapkey = [](Handle, int16_t key) {
+        paintcalls().push_back("key " + std::to_string(key));
+        return int16_t(0);
+    };
+    mainglobals.hooks.paint.togglefats = [](Handle) { paintcalls().push_back("fatbits"); };
+    mainglobals.hooks.paint.editbrush = [] { paintcalls().push_back("brushes"); };
+    mainglobals.hooks.paint.editpat = [] { paintcalls().push_back("patterns"); };
+    mainglobals.hooks.paint.editattrib = [] {
+        paintcalls().push_back("attributes");
+        return int16_t(0);
+    };
+    const std::vector<std::string> none;
+    const struct {
+        int16_t mode;
+        LayoutTool slot;
+        bool painting;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {kModeGraphics, 2, false, {"attributes"}},
+        {kModeGraphics, 3, false, none},
+        {kModeFields, 2, false, {"attributes"}},
+        {kModeFields, 3, false, none},
+        {kModeButtons, 2, false, none},
+        {kModePaint, 1, true, {"putdownbits"}},
+        {kModePaint, 2, true, {"edit 9"}},
+        {kModePaint, 2, false, none},  // no bitmap being painted: only the tool changes
+        {kModePaint, 5, true, {"edit 9", "key 8"}},
+        {kModePaint, 5, false, none},
+        {kModePaint, 3, true, none},
+        {kModePaint, 4, false, {"fatbits"}},
+        {kModePaint, 6, false, {"attributes"}},
+        {kModePaint, 7, true, {"brushes"}},
+        {kModePaint, 8, false, {"patterns"}},
+        {kModePaint, 14, false, {"patterns"}},
+    };
+    uint32_t when = 1000;
+    for (const auto& c : cases) {
+        mirror().mode = c.mode;
+        mirror().tool = kToolArrow;
+        openbmap() = OpenObject{};
+        if (c.painting) openbmap() = OpenObject{mirror().layerspots, 0, 0};
+        const Point at{int16_t(18 * c.slot + 17), 10};
+        // The first click only chooses the tool (and closes the bitmap, for the arrow).
+        paintcalls().clear();
+        when += 1000;
+        mainglobals.shell.event.when = when;
+        contcase(at);
+        EXPECT_EQ(paintcalls().size(), c.slot == kToolArrow && c.mode == kModePaint ? 1u : 0u);
+        EXPECT_EQ(mirror().tool, c.slot);
+        paintcalls().clear();
+        mainglobals.shell.event.when = when + 5;
+        contcase(at);
+        EXPECT_EQ(paintcalls(), c.calls) << c.mode << " " << c.slot << " " << c.painting;
+    }
+    openbmap() = OpenObject{};
+    mainglobals.shell.event = EventRecord{};
+}
+
+TEST_F(LayoutTools, AControlClickInTheCardOpensTheContextMenuAndThePenFollowsTheSelection) {
+    const WindowRef w = openlayout(0);
+    runedit(kMsgIdle, 0, w);
+    mirror().mode = kModeGraphics;
+    mirror().tool = 5;                // the rectangle tool: a plain click would draw
+    layoutstate().pen.fillfore = 77;  // no colour of the card's objects
+    const int32_t before = GetHandleSize(mirror().layerspots);
+    SetPopUpChoice(0);
+    mainglobals.shell.event = EventRecord{mouseDown, 0, 0, Point{}, controlKey};
+    contcase(Point{int16_t(70 + 12), int16_t(100 + 33)});  // on the rectangle filled grey
+    mainglobals.shell.event = EventRecord{};
+    EXPECT_EQ(GetHandleSize(mirror().layerspots), before) << "nothing drawn";
+    EXPECT_EQ(selections(mirror().layerspots), (std::vector<int16_t>{1, 0, 0, 0}));
+    EXPECT_NE(layoutstate().pen.fillfore, 77) << "the pen is read back from the selected rectangle";
+    EXPECT_EQ(mirror().tool, kToolArrow);
 }
 
 TEST_F(LayoutTools, SelectsEveryObjectOfAKind) {

@@ -3,19 +3,19 @@
 shot tool (LAYOUTSHOT) opens the blank card of FOLDER in a card layout window and stays in the editor's
 main loop. As a person, with the mouse and the keyboard, in paint mode: a new bitmap dragged out with
 the rectangle tool, a rectangle, an oval and a line in it, a pencil stroke, a brush stroke (the oval,
-the line and the pencil stroke looked at while the button is still down: each is seen as it is
-drawn), a pixel painted in fat bits (the pencil with Command going in and out), the bucket filling
-the rectangle, a marquee selection dragged to another place, a lasso selection cut away, all
-the bitmap selected and copied, and an image another program (xclip) put on the clipboard pasted and
-dragged, then the pattern editor (the Objects menu's Patterns...) edits a pattern that a rectangle is
-filled with. Before painting, the colour table chooser (Objects, Colour Table...) stores the default
-table's id in the card, which the player reads back. The arrow tool closes the bitmap and the layout
-is saved (Command-S, Control on this desktop).
-Then, in the graphics mode, the tracing tool clicked with Command inside the bucket's black fill makes
-the polygon of that area, and the Objects menu's Text Attributes... opens its dialog, which is cancelled.
-The window's screenshots go to $TV_SHOTS (when set) as pellamypaint-*.ppm. The player's image of the
-saved card (CARDSHOT) must show the painted bitmap with the same pixels as the layout window, the
-rectangle striped with the edited pattern.
+the line and the pencil stroke looked at while the button is still down: each is seen as it is drawn), a
+pixel painted in fat bits (the pencil with Command going in and out), the bucket filling the rectangle,
+a marquee selection dragged to another place, a lasso selection cut away, all the bitmap selected and
+copied, and an image another program (xclip) put on the clipboard pasted and dragged, a double click on
+the brush slot opening the brush editor (cancelled), then the pattern editor (the Objects menu's
+Patterns...) edits a pattern that a rectangle is filled with. Before painting, the colour table chooser
+(Objects, Colour Table...) stores the default table's id in the card, which the player reads back. The
+arrow tool closes the bitmap and the layout is saved (Command-S, Control on this desktop). Then, in the
+graphics mode, the tracing tool clicked with Command inside the bucket's black fill makes the polygon of
+that area, and the Objects menu's Text Attributes... opens its dialog, which is cancelled. The window's
+screenshots go to $TV_SHOTS (when set) as pellamypaint-*.ppm. The player's image of the saved card
+(CARDSHOT) must show the painted bitmap with the same pixels as the layout window, the rectangle striped
+with the edited pattern.
 
     pellamypaint.py LAYOUTSHOT PLAYER CARDSHOT FOLDER
 
@@ -231,6 +231,20 @@ def main():
             drag(env, wid, card(*centre), card(centre[0] + 130, centre[1] - 85))
             time.sleep(0.5)
             shot("pasted")
+            # A double click on the brush slot opens the brush editor, which is cancelled.
+            xdo(env, "mousemove", "--window", wid, *at(slot(BRUSH)))
+            time.sleep(0.2)
+            xdo(env, "click", "--repeat", 2, "--delay", 80, 1)
+            brushes = findwindow("Brushes", env, tries=100)
+            if not brushes:
+                fail("a double click on the brush slot did not open the brush editor")
+            time.sleep(1.0)
+            if shots:
+                writeppm(grab(brushes, env), os.path.join(shots, "pellamypaint-brushes.ppm"))
+            xdo(env, "key", "Escape")
+            time.sleep(1.0)
+            if findwindow("Brushes", env, tries=5):
+                fail("the brush editor did not close on Escape")
             # The pattern editor (Objects, Patterns...): pattern 9 picked, four pixels of its top row set,
             # OK; a rectangle filled with it.
             click(OBJECTS_MENU)

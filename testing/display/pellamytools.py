@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
-"""A day's drawing in the editor's layout window on a desktop: under xvfb-run with openbox, the layout
-shot tool (LAYOUTSHOT) opens the blank card of FOLDER in a card layout window and stays in the editor's
-main loop. As a person, with the mouse and the keyboard: a rectangle, an oval and a freehand polygon
-drawn with the graphics tools; a field made with the field tool, typed into in place, a word of it
-chosen with a double click and made bold (Command-Shift-B, Control on this desktop); a button made with
-the button tool. The window's screenshot goes to $TV_SHOTS (when set) as pellamytools.ppm. The layout
-is saved (Command-S) and the project opened in the player (PLAYER --headless), which reads back each
-object's rectangle, style, name and text and the bold word's style; the player's image of the card
-(CARDSHOT) shows the three graphics with the same pixels as the layout window.
+"""A day's drawing in the editor's layout window on a desktop: under xvfb-run with openbox, the layout shot
+tool (LAYOUTSHOT) opens the blank card of FOLDER in a card layout window and stays in the editor's main
+loop. As a person, with the mouse and the keyboard: a rectangle, an oval and a freehand polygon drawn
+with the graphics tools, then every graphic selected with a double click on the arrow's slot; a field
+made with the field tool, typed into in place, a word of it chosen with a double click and made bold
+(Command-Shift-B, Control on this desktop); a button made with the button tool. The window's screenshot
+goes to $TV_SHOTS (when set) as pellamytools.ppm. The layout is saved (Command-S) and the project opened
+in the player (PLAYER --headless), which reads back each object's rectangle, style, name and text and
+the bold word's style; the player's image of the card (CARDSHOT) shows the three graphics with the same
+pixels as the layout window.
 
     pellamytools.py LAYOUTSHOT PLAYER CARDSHOT FOLDER
 
@@ -91,6 +92,18 @@ def main():
             time.sleep(0.5)
             tool(10)
             path([card(250, 20), card(300, 30), card(320, 80), card(260, 90), card(250, 20)])
+            # A double click on the arrow's slot selects every graphic: each corner of the rectangle
+            # and of the oval (unselected since the next was drawn) gets its handle.
+            before = grab(wid, env)
+            click(at(slot(1)), repeat=2)
+            selected = grab(wid, env)
+            if os.environ.get("TV_SHOTS"):
+                writeppm(selected, os.path.join(os.environ["TV_SHOTS"], "pellamytools-selected.ppm"))
+            for h, v in ((20, 20), (120, 20), (20, 80), (120, 80), (140, 20), (220, 20), (140, 80), (220, 80)):
+                x, y = card(h, v)
+                if not any(selected[2][y + dy][x + dx] != before[2][y + dy][x + dx]
+                           for dy in range(-4, 5) for dx in range(-4, 5)):
+                    fail("no handle at the corner %d,%d after the double click on the arrow" % (h, v))
             # Fields: two clicks on the mode slot (paint, then fields), the field tool, typing.
             click(at(slot(0)))
             time.sleep(0.5)
