@@ -3,18 +3,34 @@
 // (the whole text scanned), item j of line k, and counting characters in two-byte mode (in one-byte mode
 // the count is the length, with nothing to scan); memchr over the same text as the reference. Reported
 // as bytes per second and ns per byte scanned.
+//
+// A field read as a whole, from outside: the built player runs headless on a copy of the project of
+// bench/chunks, fills its card field with N lines (N = 1,000, 10,000 and 100,000, untimed), then times
+// `the length of card field 1` and `the number of lines of card field 1` in a loop of its card script;
+// Tcl 8.6 times `string length` and `llength [split $t "\r"]` on the same text in the same run. Each
+// size reports our ns per call and Tcl's (the best of the rounds), our rate over Tcl's (vs_tcl: above 1
+// we are faster) and, over the sizes, the exponent of each program's time per call against N: near 0
+// for a call whose cost does not grow with the field, 1 for one that reads every byte once.
 #include "platform/text/ScriptManager.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/valuecore/intlRT_chunks.h"
 #include "testing/startup/startupkit.h"
 
+#include "bench/child.h"
 #include "bench/peer.h"
+#include "bench/rounds.h"
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 constexpr int kLines = 100000;
@@ -132,6 +148,89 @@ void BM_CountChars(benchmark::State& state) {
     DisposeHandle(c.texthand);
 }
 
+// The same reads in Tcl over the text `rows` makes; `run` times k calls and prints "name ns-per-call".
+const char kTcl[] = R"TCL(
+proc rows {n} { set l {}; for {set i 0} {$i < $n} {incr i} { lappend l "abcdefghijklmnopqrstuvwxyzabcjay" }; return "[join $l \r]\r" }
+proc lengths {t k} { for {set i 0} {$i < $k} {incr i} { set n [string length $t] }; return $n }
+proc countlines {t k} { for {set i 0} {$i < $k} {incr i} { set n [llength [split $t "\r"]] }; return $n }
+proc run {name what t k} { $what $t 1; set t0 [clock microseconds]; $what $t $k; puts "$name [expr {([clock microseconds] - $t0) * 1000.0 / $k}]"; flush stdout }
+)TCL";
+
+const std::filesystem::path& projectcopy() {
+    static const std::filesystem::path copy =
+        std::filesystem::temp_directory_path() / ("tv_bench_chunks_" + std::to_string(getpid()));
+    return copy;
+}
+
+benchchild::Child& player() {
+    static benchchild::Child* c =
+        benchchild::headlessplayer(TV_PLAYER_PATH, TV_CHUNKS_PROJECT, projectcopy(), "1");
+    return *c;
+}
+
+// The slope of log y against log x, least squares.
+double exponent(const std::vector<double>& x, const std::vector<double>& y) {
+    const size_t n = std::min(x.size(), y.size());
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (size_t i = 0; i < n; i++) {
+        const double a = std::log(x[i]), b = std::log(y[i]);
+        sx += a, sy += b, sxx += a * a, sxy += a * b;
+    }
+    const double d = double(n) * sxx - sx * sx;
+    return n > 1 && d != 0 ? (double(n) * sxy - sx * sy) / d : 0;
+}
+
+// state.range(0): 0 times the length, 1 the count of lines.
+void BM_FieldWhole(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    benchchild::Child& p = player();
+    if (!p.pid) return state.SkipWithError("the player did not start");
+    const char* what = state.range(0) ? "countlines" : "lengths";
+    const int rounds = benchrounds::rounds();
+    const int sizes[] = {1000, 10000, 100000};
+    std::vector<double> ns, ours, tcls;
+    benchrounds::RoundCPUs cpus(p.pid);
+    for (auto _ : state) {
+        for (const int size : sizes) {
+            const std::string n = std::to_string(size);
+            std::string answer;
+            if (!p.ask("fill(" + n + ")", &answer) || answer != n)
+                return state.SkipWithError(("the field was not filled: " + answer).c_str());
+            // Enough calls for some milliseconds at every size.
+            const int calls = state.range(0) ? std::max(20, 2000000 / size) : 20000;
+            const std::string call = std::string(what) + "(" + std::to_string(calls) + ")";
+            const std::string want = state.range(0) ? n : std::to_string(33 * size);
+            const std::string tclcall =
+                std::string("run ") + what + " " + what + " [rows " + n + "] " + std::to_string(calls);
+            double best = 0, tcl = 0;
+            std::vector<double> vstcl;
+            for (int r = 0; r < rounds; r++) {
+                cpus.round(r);
+                const auto t0 = Clock::now();
+                if (!p.ask(call, &answer)) return state.SkipWithError("the player stopped");
+                const double one =
+                    std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / calls;
+                if (answer != want) return state.SkipWithError(("the player answered " + answer).c_str());
+                if (best == 0 || one < best) best = one;
+                if (const double t = benchchild::peer("tclsh", kTcl, tclcall.c_str()); t > 0) {
+                    if (tcl == 0 || t < tcl) tcl = t;
+                    vstcl.push_back(t / one);
+                }
+            }
+            state.counters["ours_ns_per_call_" + n] = best;
+            if (tcl > 0) {
+                state.counters["tcl_ns_per_call_" + n] = tcl;
+                state.counters["vs_tcl_" + n] = benchrounds::median(vstcl);
+            }
+            ns.push_back(size);
+            ours.push_back(best);
+            tcls.push_back(tcl);
+        }
+    }
+    state.counters["exponent"] = exponent(ns, ours);
+    if (tcls.back() > 0) state.counters["tcl_exponent"] = exponent(ns, tcls);
+}
+
 constexpr int64_t kSmallText = int64_t(1) << 20, kLargeText = int64_t(64) << 20;
 
 void sizes(benchmark::internal::Benchmark* b) {
@@ -155,4 +254,13 @@ BENCHMARK(BM_CountLines)->Apply(sizes);
 BENCHMARK(BM_LocateLastLine)->Apply(sizes);
 BENCHMARK(BM_ItemOfLine)->Apply(sizes);
 BENCHMARK(BM_CountChars)->Apply(twobyteonly);
-BENCHMARK_MAIN();
+BENCHMARK(BM_FieldWhole)->Arg(0)->Arg(1)->ArgName("lines")->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (player().pid) player().finish();
+    std::filesystem::remove(projectcopy());
+    return 0;
+}

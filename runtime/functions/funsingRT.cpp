@@ -7,6 +7,7 @@
 #include "runtime/functions/sysfunRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/lexRT.h"
+#include "runtime/objectrefs/contentsRT.h"
 #include "runtime/objectrefs/varsRT.h"
 #include "runtime/valuecore/codecRT.h"
 #include "runtime/recordstore/starRT.h"
@@ -556,6 +557,19 @@ int16_t funsing(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
             return objectfun(context, atom, word + 2, false, text, vars, count, id, value);
         if (word[1].id != atom_leftparn) return kErrNoOpenParen;
         return objectfun(context, atom, word + 2, true, text, vars, count, id, value);
+    }
+    if (id == atom_length) {
+        // "the length of" a field reads the field where it keeps its text; in parentheses the argument
+        // is a whole expression, read as any other.
+        Atom* arg = nullptr;
+        bool paren = false;
+        if (int16_t err = oneargumentat(atom, &arg, &paren)) return err;
+        if (!paren && isfieldfactor(arg)) {
+            int32_t used = 0, n = 0;
+            if (int16_t err = countfieldchunks(context, arg, text, vars, &used, atom_char, &n)) return err;
+            *count = int32_t(arg - atom) + used;
+            return longtonewfred(n, value);
+        }
     }
     if (int16_t err = oneargument(context, atom, text, vars, count, value)) return err;
 

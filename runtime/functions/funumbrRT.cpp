@@ -12,6 +12,7 @@
 #include "runtime/functions/sysfunRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/cardresolveRT.h"
+#include "runtime/objectrefs/contentsRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/objectrefs/reftextRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
@@ -251,8 +252,14 @@ int16_t subject(Count* c, int32_t* n) {
         return 0;
     }
     c->at++;
-    fred cell{};
     int32_t used = 0;
+    // A field's chunks are counted where the field keeps its text.
+    if (isfieldfactor(c->at)) {
+        if (int16_t err = countfieldchunks(c->context, c->at, c->text, c->vars, &used, type, n)) return err;
+        c->at += used;
+        return 0;
+    }
+    fred cell{};
     if (int16_t err = factor(c->context, c->at, c->text, c->vars, &used, &cell)) {
         disposfred(&cell);
         return err;

@@ -16,6 +16,7 @@
 #include "runtime/types/objdesc.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/intlRT_chunks.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_read.h"
@@ -145,6 +146,30 @@ int16_t sourceobject(HierSlot* context, Atom* atom, const uint8_t* script, Handl
     err = charstonewfred(bytes ? bytes + text.start : nullptr, bytes ? text.end - text.start : 0, result);
     writeobj(&desc);
     return err;
+}
+
+bool isfieldfactor(const Atom* atom) {
+    const Atom* a = isatomordinal(atom->id) ? atom + 1 : atom;
+    return a[0].id == atom_field ||
+           ((a[0].id == atom_card || a[0].id == atom_background) && a[1].id == atom_field);
+}
+
+int16_t countfieldchunks(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
+                         int32_t* consumed, int16_t type, int32_t* count) {
+    *count = 0;
+    ObjectDescriptor desc{};
+    HeldText text{};
+    if (int16_t err = holdfieldtext(context, atom, script, vartable, consumed, &desc, &text)) return err;
+    if (text.end > text.start) {
+        // The counters read [start, end) of the handle that holds the text, through a view of it.
+        fred view{};
+        view.kind = kFredView;
+        view.type = kFredHandText;
+        view.texthand = text.home;
+        *count = countchar(&view, text.start, text.end, type);
+    }
+    writeobj(&desc);
+    return 0;
 }
 
 int16_t grabstring(const Atom* atom, const uint8_t* script, int32_t* count, StringPtr text) {

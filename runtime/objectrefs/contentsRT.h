@@ -30,6 +30,14 @@ struct HeldText {
 // nothing is held and *text is empty.
 int16_t holdfieldtext(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
                       int32_t* consumed, ObjectDescriptor* desc, HeldText* text);
+// True when the atoms start a field reference as a factor reads one, the field's text being its value:
+// "field", "card field" or "background field", after an ordinal too ("first card field").
+bool isfieldfactor(const Atom* atom);
+// The count of chunks of the type (atom_line to atom_char, as countchar counts) in the text of the field
+// the atoms name, read where it lives; nothing stays held. Errors as sourceobject's.
+int16_t countfieldchunks(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
+                         int32_t* consumed, int16_t type, int32_t* count);
+
 // The text of the field the atoms name, as a new owned cell. 0, 10 (a spot but no field), 11 (no
 // spot), 105 (a damaged stored text) or the resolver's error; nothing stays held.
 int16_t sourceobject(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,

@@ -2,16 +2,24 @@
 // of a line.
 #include "runtime/objectrefs/contentsRT.h"
 
-#include "runtime/objectrefs/refs_testkit.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/objectrefs/objrefRT.h"
+#include "runtime/objectrefs/objrefs_testkit.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/objdesc.h"
+#include "runtime/valuecore/intlRT_chunks.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/fred_testkit.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_new.h"
 #include "testing/project/projectbuilder.h"
+#include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -86,6 +94,84 @@ TEST(GrabText, KeepsTheSpacesAsWritten) {
     EXPECT_EQ(n, 60);
     EXPECT_GE(GetHandleSize(h), 295);
     DisposeHandle(h);
+}
+
+// Chunks of a field counted where the field keeps its text: the same counts as of a copy of the text,
+// for the empty text, a text ending in a return, empty lines and items, and two-byte characters in both
+// modes; and the reference's errors.
+struct FieldChunks : ::testing::Test {
+    reftest::World world;
+    void SetUp() override {
+        reftest::openspotted(world, "Main");
+        ASSERT_EQ(startupkit::install({"chunkhooks"}), 0);
+    }
+    void TearDown() override {
+        mainglobals.valuecore.twobyte = 0;
+        mainglobals.valuecore.scriptcode = 0;
+        reftest::undoinstalls();
+    }
+    // Card field 1's stored text becomes `text`, in the handle the spot already owns.
+    void settext(const std::string& text) {
+        reftest::Lexed l("card field 1");
+        ObjectDescriptor desc{};
+        int32_t n = 0;
+        ASSERT_EQ(scanobj(nullptr, l.atoms(), l.script(), nilhandle, &n, &desc), 0);
+        const uint8_t* spot = HandlePtr(desc.spotlist) + size_t(desc.spotindex) * sizeof(SpotRecord);
+        const Handle h = peekhandle(spot, offsetof(SpotRecord, contents));
+        const std::vector<uint8_t> b = block(1, 1, text);
+        SetHandleSize(h, Size(b.size()));
+        std::memcpy(HandlePtr(h), b.data(), b.size());
+        writeobj(&desc);
+    }
+    int16_t count(const char* source, int16_t type, int32_t* n, int32_t* consumed = nullptr) {
+        reftest::Lexed l(source);
+        int32_t used = 0;
+        const int16_t err = countfieldchunks(nullptr, l.atoms(), l.script(), nilhandle, &used, type, n);
+        if (consumed) *consumed = used;
+        return err;
+    }
+};
+
+TEST_F(FieldChunks, CountAsACopyOfTheTextCounts) {
+    const std::string texts[] = {"",
+                                 "card text",
+                                 "a\rb\r",
+                                 "\r",
+                                 "one, two,\r\r three ",
+                                 "\x82\xa0"
+                                 "a\x95\x5c"
+                                 ",\x82\xa0\r\x95\x5c \x82\xa0\r"};
+    for (const std::string& t : texts) {
+        settext(t);
+        for (int two = 0; two < 2; two++) {
+            mainglobals.valuecore.twobyte = uint8_t(two);
+            mainglobals.valuecore.scriptcode = two;  // Japanese
+            for (int16_t type :
+                 {int16_t(atom_line), int16_t(atom_item), int16_t(atom_word), int16_t(atom_char)}) {
+                fred copy{};
+                charstonewfred(t.empty() ? nullptr : reinterpret_cast<const uint8_t*>(t.data()),
+                               int32_t(t.size()), &copy);
+                const int32_t expected = countchar(&copy, 0, int32_t(t.size()), type);
+                disposfred(&copy);
+                int32_t n = -1, used = 0;
+                EXPECT_EQ(count("card field 1", type, &n, &used), 0);
+                EXPECT_EQ(n, expected) << "type " << type << " two-byte " << two << " of \"" << t << "\"";
+                EXPECT_EQ(used, 3);
+            }
+        }
+    }
+    settext("x\ry\r");
+    int32_t n = 0;
+    EXPECT_EQ(count("first card field", atom_line, &n), 0);
+    EXPECT_EQ(n, 2);
+}
+
+TEST_F(FieldChunks, ReferenceErrorsCountNothing) {
+    int32_t n = -1;
+    EXPECT_EQ(count("card field 9", atom_line, &n), kErrNotASpot);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(count("card button 1", atom_line, &n), kErrNotAField);
+    EXPECT_EQ(n, 0);
 }
 
 }  // namespace
