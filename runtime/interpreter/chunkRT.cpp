@@ -275,14 +275,6 @@ bool directchain(const fred* cell, const ChunkChain* chain) {
            GetHandleSize(cell->texthand) > 0;
 }
 
-// True when the factor at the atoms is a field reference, which factor reads as the field's text: "field",
-// "card field" or "background field", after an ordinal too ("first card field").
-bool isfieldsource(const Atom* a) {
-    if (isatomordinal(a->id) && !isatomchunk(a[1].id)) a++;
-    return a[0].id == atom_field ||
-           ((a[0].id == atom_card || a[0].id == atom_background) && a[1].id == atom_field);
-}
-
 }  // namespace
 
 bool ischunktype(int32_t id) {
@@ -364,7 +356,7 @@ int16_t sourcechunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle
     // its characters there; the field stays held until the chunk is copied out.
     ObjectDescriptor desc{};
     HeldText place{};
-    const bool held = isfieldsource(atom + n);
+    const bool held = isfieldfactor(atom + n);
     if (held) {
         if (int16_t err = holdfieldtext(context, atom + n, script, vartable, &used, &desc, &place))
             return err;
