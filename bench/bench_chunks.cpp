@@ -168,18 +168,6 @@ benchchild::Child& player() {
     return *c;
 }
 
-// The slope of log y against log x, least squares.
-double exponent(const std::vector<double>& x, const std::vector<double>& y) {
-    const size_t n = std::min(x.size(), y.size());
-    double sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (size_t i = 0; i < n; i++) {
-        const double a = std::log(x[i]), b = std::log(y[i]);
-        sx += a, sy += b, sxx += a * a, sxy += a * b;
-    }
-    const double d = double(n) * sxx - sx * sx;
-    return n > 1 && d != 0 ? (double(n) * sxy - sx * sy) / d : 0;
-}
-
 // state.range(0): 0 times the length, 1 the count of lines.
 void BM_FieldWhole(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
@@ -227,8 +215,8 @@ void BM_FieldWhole(benchmark::State& state) {
             tcls.push_back(tcl);
         }
     }
-    state.counters["exponent"] = exponent(ns, ours);
-    if (tcls.back() > 0) state.counters["tcl_exponent"] = exponent(ns, tcls);
+    state.counters["exponent"] = benchrounds::exponent(ns, ours);
+    if (tcls.back() > 0) state.counters["tcl_exponent"] = benchrounds::exponent(ns, tcls);
 }
 
 constexpr int64_t kSmallText = int64_t(1) << 20, kLargeText = int64_t(64) << 20;

@@ -221,18 +221,6 @@ void BM_Interp(benchmark::State& state, const Case& c) {
     report(state, best, tcl, python, median(vstcl), median(vspython));
 }
 
-// The slope of log y against log x, least squares: the exponent of a time y that grows as x to it.
-double exponent(const std::vector<double>& x, const std::vector<double>& y) {
-    const size_t n = std::min(x.size(), y.size());
-    double sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (size_t i = 0; i < n; i++) {
-        const double a = std::log(x[i]), b = std::log(y[i]);
-        sx += a, sy += b, sxx += a * a, sxy += a * b;
-    }
-    const double d = double(n) * sxx - sx * sx;
-    return n > 1 && d != 0 ? (double(n) * sxy - sx * sy) / d : 0;
-}
-
 // The field chunk loop: item 3 of line i of card field 1 for i = 1 to N over a card field of N lines, at
 // N = 1,000, 10,000 and 100,000 (the field filled by an untimed line first), beside Tcl's and Python's
 // same loop over the list of the same text's lines (split again each pass). Each timed line runs the loop
@@ -302,9 +290,9 @@ void BM_FieldItems(benchmark::State& state) {
             pythonall.push_back(python * size);
         }
     }
-    state.counters["exponent"] = exponent(ns, oursall);
-    if (tclall.back() > 0) state.counters["tcl_exponent"] = exponent(ns, tclall);
-    if (pythonall.back() > 0) state.counters["python_exponent"] = exponent(ns, pythonall);
+    state.counters["exponent"] = benchrounds::exponent(ns, oursall);
+    if (tclall.back() > 0) state.counters["tcl_exponent"] = benchrounds::exponent(ns, tclall);
+    if (pythonall.back() > 0) state.counters["python_exponent"] = benchrounds::exponent(ns, pythonall);
 }
 
 // The same case in Tolvane with no debugger window open and no breakpoint, beside the player, both on

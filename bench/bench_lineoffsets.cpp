@@ -43,18 +43,6 @@ Child& player() {
     return *c;
 }
 
-// The slope of log y against log x, least squares.
-double exponent(const std::vector<double>& x, const std::vector<double>& y) {
-    const size_t n = std::min(x.size(), y.size());
-    double sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (size_t i = 0; i < n; i++) {
-        const double a = std::log(x[i]), b = std::log(y[i]);
-        sx += a, sy += b, sxx += a * a, sxy += a * b;
-    }
-    const double d = double(n) * sxx - sx * sx;
-    return n > 1 && d != 0 ? (double(n) * sxy - sx * sy) / d : 0;
-}
-
 void BM_LineOffsetWalk(benchmark::State& state) {
     Child& p = player();
     if (!p.pid) return state.SkipWithError("the player did not start");
@@ -94,8 +82,8 @@ void BM_LineOffsetWalk(benchmark::State& state) {
             tcltotal.push_back(tcl * size);
         }
     }
-    state.counters["exponent"] = exponent(ns, ourstotal);
-    if (tcltotal.back() > 0) state.counters["tcl_exponent"] = exponent(ns, tcltotal);
+    state.counters["exponent"] = benchrounds::exponent(ns, ourstotal);
+    if (tcltotal.back() > 0) state.counters["tcl_exponent"] = benchrounds::exponent(ns, tcltotal);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // What the benchmarks that run the built player beside a peer share: the rounds a case takes, the
-// median of their rates, and the CPU each round runs on.
+// median of their rates, the exponent of a time that grows with a size, and the CPU each round runs on.
 #pragma once
 #include <sched.h>
 #include <sys/types.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -16,6 +17,18 @@ inline double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const size_t m = v.size() / 2;
     return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+// The slope of log y against log x, least squares: the exponent of a time y that grows as x to it.
+inline double exponent(const std::vector<double>& x, const std::vector<double>& y) {
+    const size_t n = std::min(x.size(), y.size());
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (size_t i = 0; i < n; i++) {
+        const double a = std::log(x[i]), b = std::log(y[i]);
+        sx += a, sy += b, sxx += a * a, sxy += a * b;
+    }
+    const double d = double(n) * sxx - sx * sx;
+    return n > 1 && d != 0 ? (double(n) * sxy - sx * sy) / d : 0;
 }
 
 // The rounds each case takes: TV_BENCH_ROUNDS (1 to 99), else three.
