@@ -346,16 +346,9 @@ bool readctab(Reader& r, uint32_t lut[256], CTabHandle* table = nullptr) {
     return true;
 }
 
-// Copies x8r8g8b8 pixels (width × height) from srcRect onto dstRect of the current port.
-void blit(const std::vector<uint32_t>& px, int32_t width, int32_t height, const Rect* bounds,
-          const Rect* srcRect, const Rect* dstRect, int16_t mode, RgnHandle mask) {
-    GWorldPtr world = 0;
-    Rect b = *bounds;
-    b.right = int16_t(b.left + width);
-    b.bottom = int16_t(b.top + height);
-    if (NewGWorldFromPtr(&world, 32, &b, nilhandle, 0, 0,
-                         reinterpret_cast<uint8_t*>(const_cast<uint32_t*>(px.data())), width * 4) != noErr)
-        return;
+// Copies srcRect of a world over the pixels onto dstRect of the current port, in black on white, and
+// disposes of the world.
+void blitworld(GWorldPtr world, const Rect* srcRect, const Rect* dstRect, int16_t mode, RgnHandle mask) {
     GrafPtr port;
     GetPort(&port);
     RGBColor fg, bg, black{0, 0, 0}, white{65535, 65535, 65535};
@@ -369,26 +362,33 @@ void blit(const std::vector<uint32_t>& px, int32_t width, int32_t height, const 
     DisposeGWorld(world);
 }
 
+// The bounds of pixels width by height whose top left corner is that of bounds.
+Rect pixelbounds(const Rect* bounds, int32_t width, int32_t height) {
+    Rect b = *bounds;
+    b.right = int16_t(b.left + width);
+    b.bottom = int16_t(b.top + height);
+    return b;
+}
+
+// Copies x8r8g8b8 pixels (width × height) from srcRect onto dstRect of the current port.
+void blit(const std::vector<uint32_t>& px, int32_t width, int32_t height, const Rect* bounds,
+          const Rect* srcRect, const Rect* dstRect, int16_t mode, RgnHandle mask) {
+    GWorldPtr world = 0;
+    const Rect b = pixelbounds(bounds, width, height);
+    if (NewGWorldFromPtr(&world, 32, &b, nilhandle, 0, 0,
+                         reinterpret_cast<uint8_t*>(const_cast<uint32_t*>(px.data())), width * 4) != noErr)
+        return;
+    blitworld(world, srcRect, dstRect, mode, mask);
+}
+
 // Copies an indexed pixel map (one byte a pixel, values of the table) from srcRect onto dstRect of
 // the current port: the port's bits procedure sees the pixel map with the picture's own table.
 void blitindexed(std::vector<uint8_t>& values, int32_t width, int32_t height, CTabHandle table,
                  const Rect* bounds, const Rect* srcRect, const Rect* dstRect, int16_t mode, RgnHandle mask) {
     GWorldPtr world = 0;
-    Rect b = *bounds;
-    b.right = int16_t(b.left + width);
-    b.bottom = int16_t(b.top + height);
+    const Rect b = pixelbounds(bounds, width, height);
     if (NewGWorldFromPtr(&world, 8, &b, table, 0, 0, values.data(), width) != noErr) return;
-    GrafPtr port;
-    GetPort(&port);
-    RGBColor fg, bg, black{0, 0, 0}, white{65535, 65535, 65535};
-    GetForeColor(&fg);
-    GetBackColor(&bg);
-    RGBForeColor(&black);
-    RGBBackColor(&white);
-    CopyBits(GetPortBitMapForCopyBits(world), GetPortBitMapForCopyBits(port), srcRect, dstRect, mode, mask);
-    RGBForeColor(&fg);
-    RGBBackColor(&bg);
-    DisposeGWorld(world);
+    blitworld(world, srcRect, dstRect, mode, mask);
 }
 
 // Copies the bits of a bitmap (set bits where px is black) from srcRect onto dstRect of the current
