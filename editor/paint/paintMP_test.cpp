@@ -10,6 +10,7 @@
 #include "editor/paint/alignMP.h"
 #include "editor/paint/iconMP.h"
 #include "editor/paint/patMP.h"
+#include "editor/paint/picturebuffersMP.h"
 #include "editor/shell/dialogMP_items_testkit.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/ToolboxEvents.h"
@@ -452,6 +453,32 @@ TEST_F(PaintSelection, TheMenuOffersInvertFlipAndRotateForARectangleSelection) {
                          pedit::kOptRotateLeft, pedit::kOptRotateRight, pedit::kOptFatBits})
         EXPECT_TRUE(IsMenuItemEnabled(m, item)) << item;
     DisposeMenu(m);
+}
+
+// The picture buffers go under memory pressure and when the layout window closes.
+TEST_F(PaintFixture, MemoryPressureAndClosingTheWindowEmptyThePictureBuffers) {
+    KeepState<EditorStoreHooks> keepstore{mainglobals.hooks.store};
+    KeepState<EditorMemoryHooks> keepmemory{mainglobals.hooks.memory};
+    KeepState<Handle> keeplist{mainglobals.paint.pictbuffers};
+    mainglobals.paint.pictbuffers = {};
+    ASSERT_EQ(runinstalls(std::span(findstartupinstall("storehooks"), 1)), 0);
+    const auto add = [](const char* key) {
+        PictCacheEntry e{};
+        e.kind = kPictAsPicture;
+        e.key = NewHandle(Size(std::strlen(key)));
+        std::memcpy(HandlePtr(e.key), key, std::strlen(key));
+        e.picture = NewHandle(4);
+        ASSERT_EQ(addpictbuffer(&e), 0);
+    };
+    add("10001");
+    add("10002");
+    ASSERT_EQ(pictbuffercount(), 2);
+    mainglobals.hooks.memory.purgemem(INT32_MAX);
+    EXPECT_EQ(pictbuffercount(), 0);
+    add("10003");
+    runedit(kMsgClose, 0, w);
+    EXPECT_EQ(pictbuffercount(), 0);
+    if (HandleIsLive(mainglobals.paint.pictbuffers)) DisposeHandle(mainglobals.paint.pictbuffers);
 }
 
 TEST_F(PaintFixture, ThePatternEditorPicksEditsAndKeepsOnlyOnOK) {
