@@ -236,6 +236,7 @@ struct ScriptWindowHooks {
 };
 
 // ---- layout: the paint tools and the align command, built above it (editor/paint) ----
+inline void nopictbuffers() {}
 struct PaintHooks {
     // A click in the card with paint tool `tool` (2 to 14) at the card point, in the edited layer's
     // object list.
@@ -252,6 +253,13 @@ struct PaintHooks {
     void (*paintedit)(Handle list, int16_t item) = nullptr;
     // Fat bits on, or off, at the centre of the open bitmap; nothing when none is open.
     void (*togglefats)(Handle list) = nullptr;
+    // The Objects menu's Flip, Rotate and Invert on the open bitmap's paint selection (the directions
+    // set in the editor state first); `list` is the open bitmap's object list.
+    void (*flipaint)() = nullptr;
+    void (*rotpaint)(Handle list) = nullptr;
+    void (*invertbits)() = nullptr;
+    // Empties the picture buffers (the decoded pictures of image graphics) when a layout window closes.
+    void (*purgepictbuffer)() = nopictbuffers;
     // The align dialog over the selected objects of the list.
     void (*alignobj)(Handle list) = nullptr;
     // The colour table chooser over the edited layer's table; `list` is the layer's object list.

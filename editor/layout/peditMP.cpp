@@ -379,6 +379,7 @@ void editclose(WindowRef window) {
     // The button objects' native controls go with their window, keeping their last values.
     pellamy::putdowncontrols(d.cardspots);
     pellamy::putdowncontrols(d.backspots);
+    mainglobals.hooks.paint.purgepictbuffer();
     keepbacktexts();
     updateword();
     ProjectContext* project = st.project;

@@ -41,6 +41,8 @@ constexpr uint32_t kOptPainting = kOptAlways | 1u << kOptFatBits;
 constexpr uint32_t kOptFind = 1u << kItemFindObjects;
 constexpr uint32_t kOptTransforms =
     1u << kOptFlipHorizontal | 1u << kOptFlipVertical | 1u << kOptRotateLeft | 1u << kOptRotateRight;
+// With a rectangular paint selection: invert and the transforms.
+constexpr uint32_t kOptPaintSelection = 1u << kOptInvert | kOptTransforms;
 
 int32_t count(Handle list) {
     return HandleIsLive(list) ? GetHandleSize(list) / kSpot : 0;
@@ -343,17 +345,26 @@ void spotalt3(Handle list, int16_t item) {
         setmode(
             list, [](const uint8_t* s) { return styleof(s) == spotarc; }, kSelectArcEnds);
         break;
+    case kOptInvert:
+        if (openbmap().index >= 0) mainglobals.hooks.paint.invertbits();
+        break;
     case kOptFlipHorizontal:
     case kOptFlipVertical:
         mainglobals.store.flipdirection = int16_t(item == kOptFlipHorizontal ? 1 : 0);
         mySetThemeCursor(kThemeWatchCursor);
-        flip(list);
+        if (openbmap().index >= 0)
+            mainglobals.hooks.paint.flipaint();
+        else
+            flip(list);
         break;
     case kOptRotateLeft:
     case kOptRotateRight:
         mainglobals.shell.rotatedirection = int16_t(item == kOptRotateLeft ? 1 : 0);
         mySetThemeCursor(kThemeWatchCursor);
-        rot(list);
+        if (openbmap().index >= 0)
+            mainglobals.hooks.paint.rotpaint(openbmap().spots);
+        else
+            rot(list);
         break;
     case kOptFatBits:
         mainglobals.hooks.paint.togglefats(list);
@@ -372,7 +383,6 @@ void spotalt3(Handle list, int16_t item) {
         mainglobals.hooks.paint.chooseclut(list);
         break;
     default:
-        // The paint selection's own items are not offered yet.
         break;
     }
 }
@@ -381,7 +391,7 @@ void spotalt3flags(Handle list, MenuRef menu) {
     CheckMenuItem(menu, kOptFatBits, mainglobals.paint.fatbits != 0);
     const bool painting = openbmap().index >= 0;
     uint32_t flags = painting ? kOptPainting : kOptAlways;
-    // The paint selection's own items wait for the paint tools' selection.
+    if (painting && ::mainglobals.rendering.paint.selecting) flags |= kOptPaintSelection;
     if (!painting && openfield().index < 0 && opengraph().index < 0) {
         flags |= kOptFind;
         bool any = false, arc = false, poly = false;

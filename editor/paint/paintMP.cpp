@@ -12,6 +12,7 @@
 #include "editor/layout/peditMP_select.h"
 #include "editor/layout/peditMP_view.h"
 #include "editor/shell/dialogMP.h"
+#include "editor/shell/drawMP.h"
 #include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
@@ -350,7 +351,8 @@ void handlepaint(Handle list, Point p, int16_t tool) {
                 putupfats(list, p);
             return;
         }
-        if (row.stroke) pedit::spotdo(list);
+        // A fresh selection is about to be lifted by its drag: the undo copy is the bitmap before.
+        if (row.stroke || (onselection && s.newselect)) pedit::spotdo(list);
         // In fat bits the brush's and the spray's shape is centred on the pointer; the press keeps
         // within the open bitmap, so that the tool paints it rather than closing it.
         own().stampshift = Point{0, 0};
@@ -363,6 +365,8 @@ void handlepaint(Handle list, Point p, int16_t tool) {
         own().toolpointer = p;
         own().toolmoved = 1;  // the press is drawn first
         row.routine(list, p);
+        // A new marquee or lasso selection saves the undo copy of the bitmap as it was selected.
+        if (!row.stroke && !onselection && (s.selecting || s.lassoing) && s.newselect) pedit::spotdo(list);
         own().stampshift = Point{0, 0};
         PenNormal();
         showlayer(list);
@@ -507,6 +511,116 @@ void paintedit(Handle list, int16_t item) {
         return;
     }
     showlayer(list);
+}
+
+namespace {
+
+// Pixel (v, h) of an 8-bit layer over the open bitmap, in card coordinates.
+uint8_t* layerpixel(Handle layer, int16_t v, int16_t h) {
+    const PaintState& s = ps();
+    return HandlePtr(layer) + size_t(v - s.sourcerect.top) * size_t(s.rowbytes) +
+           size_t(h - s.sourcerect.left);
+}
+
+// Whether the lasso mask selects pixel (v, h).
+bool maskset(int16_t v, int16_t h) {
+    const PaintState& s = ps();
+    const int32_t y = v - s.sourcerect.top, x = h - s.sourcerect.left;
+    return (HandlePtr(s.maskbits)[size_t(y) * size_t(s.maskrowbytes) + size_t(x >> 3)] >> (7 - (x & 7))) & 1;
+}
+
+// Each pixel of the layer in the selection's rectangle complemented, through the mask for a lasso.
+void invertlayer(Handle layer, bool lasso) {
+    const Rect& r = ps().selectrect;
+    for (int16_t v = r.top; v < r.bottom; v++)
+        for (int16_t h = r.left; h < r.right; h++)
+            if (!lasso || maskset(v, h)) {
+                uint8_t* px = layerpixel(layer, v, h);
+                *px = uint8_t(~*px);
+            }
+}
+
+// Whether the layers are those of the open bitmap (sizes as the bitmap's rectangle asks).
+bool layersready(bool lasso) {
+    const PaintState& s = ps();
+    const Size need = Size(s.rowbytes) * (s.sourcerect.bottom - s.sourcerect.top);
+    for (Handle h : {s.sourcebits, s.selectbits, s.workbits})
+        if (!HandleValid(h) || GetHandleSize(h) < need) return false;
+    Rect inside;
+    if (!SectRect(&s.selectrect, &s.sourcerect, &inside) || !EqualRect(&inside, &s.selectrect)) return false;
+    return !lasso ||
+           (HandleValid(s.maskbits) &&
+            GetHandleSize(s.maskbits) >= Size(s.maskrowbytes) * (s.sourcerect.bottom - s.sourcerect.top));
+}
+
+}  // namespace
+
+void flipaint() {
+    PaintState& s = ps();
+    if (!isopen() || !s.selecting || !layersready(false)) return;
+    const Rect r = s.selectrect;
+    if (mainglobals.store.flipdirection) {
+        for (int16_t v = r.top; v < r.bottom; v++)
+            for (int16_t h = r.left; h < (r.left + r.right) / 2; h++)
+                std::swap(*layerpixel(s.selectbits, v, h),
+                          *layerpixel(s.selectbits, v, int16_t(r.left + r.right - h - 1)));
+    } else {
+        for (int16_t v = r.top; v < (r.top + r.bottom) / 2; v++)
+            for (int16_t h = r.left; h < r.right; h++)
+                std::swap(*layerpixel(s.selectbits, v, h),
+                          *layerpixel(s.selectbits, int16_t(r.top + r.bottom - v - 1), h));
+    }
+    // The bitmap keeps its pixels until the selection is committed; the next idle step shows these.
+}
+
+void rotpaint(Handle list) {
+    PaintState& s = ps();
+    if (!isopen() || !s.selecting || !layersready(false)) return;
+    const Rect old = s.selectrect;
+    Rect turned = old;
+    rotrect(&turned);
+    Rect inside;
+    if (!SectRect(&turned, &s.sourcerect, &inside) || !EqualRect(&inside, &turned)) {
+        PYBeep(5);
+        return;
+    }
+    if (s.newselect) {
+        s.newselect = 0;
+        for (int16_t v = old.top; v < old.bottom; v++)
+            std::memset(layerpixel(s.sourcebits, v, old.left), 0, size_t(old.right - old.left));
+    }
+    // Pixels of the turned rectangle that no source pixel reaches stay white.
+    for (int16_t v = turned.top; v < turned.bottom; v++)
+        std::memset(layerpixel(s.workbits, v, turned.left), 0, size_t(turned.right - turned.left));
+    for (int16_t v = old.top; v < old.bottom; v++)
+        for (int16_t h = old.left; h < old.right; h++) {
+            Point t{v, h};
+            rotpoint(&old, &t);
+            if (mainglobals.shell.rotatedirection)
+                t.v--;
+            else
+                t.h--;
+            if (!PtInRect(t, &turned)) continue;
+            *layerpixel(s.workbits, t.v, t.h) = *layerpixel(s.selectbits, v, h);
+        }
+    std::memcpy(HandlePtr(s.selectbits), HandlePtr(s.workbits), size_t(GetHandleSize(s.selectbits)));
+    s.selectrect = turned;
+    s.bitsdirty = 1;
+    showlayer(list);
+    bmapidle(1);
+}
+
+void invertbits() {
+    PaintState& s = ps();
+    if (!isopen()) return;
+    const bool lasso = s.lassoing != 0;
+    if (!(lasso || s.selecting) || !layersready(lasso)) return;
+    if (s.newselect) {
+        invertlayer(s.sourcebits, lasso);
+        s.bitsdirty = 1;
+    }
+    invertlayer(s.selectbits, lasso);
+    bmapidle(0);
 }
 
 void getpaintsourcerect(Rect* out) {

@@ -10,6 +10,7 @@
 #include "editor/paint/alignMP.h"
 #include "editor/paint/iconMP.h"
 #include "editor/paint/patMP.h"
+#include "editor/paint/picturebuffersMP.h"
 #include "editor/shell/dialogMP_items_testkit.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/ToolboxEvents.h"
@@ -337,6 +338,147 @@ TEST_F(PaintFixture, TheEditMenuCutsAPaintSelection) {
 // The middle of cell (row, column) of a grid or palette at (top, left) with cells `step` apart.
 std::string at(int top, int left, int row, int column, int step = 8) {
     return std::to_string(left + step * column + 3) + "," + std::to_string(top + step * row + 3);
+}
+
+// The Objects menu on a paint selection of the back bitmap (20,20 to 60,100): two marked pixels at
+// (30,30) and (30,31), a marquee from (30,30) to (34,40) around them.
+struct PaintSelection : PaintFixture {
+    void SetUp() override {
+        PaintFixture::SetUp();
+        ASSERT_EQ(putupbits(list(), 0), kPaintGoOn);
+        set(30, 30, 5);
+        set(30, 31, 6);
+    }
+    void set(int16_t v, int16_t h, uint8_t value) {
+        const PaintState& s = ::mainglobals.rendering.paint;
+        HandlePtr(
+            s.sourcebits)[size_t(v - s.sourcerect.top) * size_t(s.rowbytes) + size_t(h - s.sourcerect.left)] =
+            value;
+    }
+    void marquee(Point from, Point to, uint16_t modifiers = 0) {
+        ::mainglobals.rendering.paint.trackmodifiers = modifiers;
+        Track t({to, to});
+        handlepaint(list(), from, kPaintSelect);
+        ::mainglobals.rendering.paint.trackmodifiers = 0;
+    }
+    const PaintState& paint() { return ::mainglobals.rendering.paint; }
+};
+
+TEST_F(PaintSelection, FlipMirrorsTheSelectionAndReachesTheBitmapWhenCommitted) {
+    marquee(Point{30, 30}, Point{34, 40});
+    ASSERT_NE(paint().selecting, 0);
+    pedit::spotalt3(list(), pedit::kOptFlipHorizontal);
+    EXPECT_EQ(mainglobals.store.flipdirection, 1);
+    EXPECT_EQ(pixel(0, 30, 30), 5);  // the bitmap is untouched until the commit
+    putdownbits(list());
+    EXPECT_EQ(pixel(0, 30, 39), 5);
+    EXPECT_EQ(pixel(0, 30, 38), 6);
+    EXPECT_EQ(pixel(0, 30, 30), 0);
+
+    ASSERT_EQ(putupbits(list(), 0), kPaintGoOn);
+    marquee(Point{30, 30}, Point{34, 40});
+    pedit::spotalt3(list(), pedit::kOptFlipVertical);
+    putdownbits(list());
+    EXPECT_EQ(pixel(0, 33, 39), 5);
+    EXPECT_EQ(pixel(0, 30, 39), 0);
+}
+
+TEST_F(PaintSelection, RotateTurnsAboutTheCentreLiftingAFreshSelection) {
+    struct Case {
+        int16_t item;
+        Rect turned;
+        Point five, six;  // where (30,30) and (30,31) go
+    };
+    // The 10 x 4 rectangle turns into 4 x 10 about its centre (32, 35); the first case's pixels lie
+    // outside the second's selection.
+    for (const Case& c : {Case{pedit::kOptRotateRight, Rect{27, 33, 37, 37}, Point{27, 36}, Point{28, 36}},
+                          Case{pedit::kOptRotateLeft, Rect{27, 33, 37, 37}, Point{36, 33}, Point{35, 33}}}) {
+        ASSERT_EQ(putupbits(list(), 0), kPaintGoOn);
+        set(30, 30, 5);
+        set(30, 31, 6);
+        marquee(Point{30, 30}, Point{34, 40});
+        pedit::spotalt3(list(), c.item);
+        EXPECT_EQ(paint().newselect, 0) << c.item;
+        EXPECT_EQ(pixel(0, 30, 30), 0) << c.item;  // lifted out of the bitmap
+        EXPECT_TRUE(EqualRect(&paint().selectrect, &c.turned)) << c.item;
+        putdownbits(list());
+        EXPECT_EQ(pixel(0, c.five.v, c.five.h), 5) << c.item;
+        EXPECT_EQ(pixel(0, c.six.v, c.six.h), 6) << c.item;
+    }
+}
+
+TEST_F(PaintSelection, ARotationThatWouldLeaveTheBitmapChangesNothing) {
+    // 30 wide and 4 high at the top of the bitmap: turned, it would reach above row 20.
+    marquee(Point{22, 30}, Point{26, 60});
+    const Rect before = paint().selectrect;
+    set(22, 30, 9);
+    pedit::spotalt3(list(), pedit::kOptRotateRight);
+    EXPECT_TRUE(EqualRect(&paint().selectrect, &before));
+    EXPECT_EQ(paint().newselect, 1);
+    EXPECT_EQ(pixel(0, 22, 30), 9);
+}
+
+TEST_F(PaintSelection, InvertComplementsAFreshSelectionInTheBitmapAndUndoGoesBack) {
+    marquee(Point{30, 30}, Point{34, 40});
+    EXPECT_EQ(layoutstate().undostate, pedit::kUndoSaved);  // the marquee saved the undo copy
+    pedit::spotalt3(list(), pedit::kOptInvert);
+    EXPECT_EQ(pixel(0, 30, 30), uint8_t(~5));
+    EXPECT_EQ(pixel(0, 33, 39), 0xFF);  // white made black
+    EXPECT_EQ(pixel(0, 34, 40), 0);     // outside the selection
+    pedit::spotnodo(list());
+    EXPECT_EQ(pixel(0, 30, 30), 5);
+    EXPECT_EQ(pixel(0, 33, 39), 0);
+}
+
+TEST_F(PaintSelection, InvertOfALassoGoesThroughItsMask) {
+    set(31, 32, 7);
+    // With Option the marquee becomes a lasso of its contents: (30,30) to (31,32), (31,30) and (31,31)
+    // white and reachable from the edge, so outside the mask.
+    marquee(Point{28, 28}, Point{36, 44}, optionKey);
+    ASSERT_NE(paint().lassoing, 0);
+    pedit::spotalt3(list(), pedit::kOptInvert);
+    EXPECT_EQ(pixel(0, 30, 30), uint8_t(~5));
+    EXPECT_EQ(pixel(0, 31, 32), uint8_t(~7));
+    EXPECT_EQ(pixel(0, 31, 30), 0);
+}
+
+TEST_F(PaintSelection, TheMenuOffersInvertFlipAndRotateForARectangleSelection) {
+    MenuRef m = NewMenu(7, PName("Objects"));
+    for (int i = 0; i < 17; i++) AppendMenu(m, PName("x"));
+    pedit::spotalt3flags(list(), m);
+    EXPECT_FALSE(IsMenuItemEnabled(m, pedit::kOptInvert));
+    marquee(Point{30, 30}, Point{34, 40});
+    pedit::spotalt3flags(list(), m);
+    for (int16_t item : {pedit::kOptInvert, pedit::kOptFlipHorizontal, pedit::kOptFlipVertical,
+                         pedit::kOptRotateLeft, pedit::kOptRotateRight, pedit::kOptFatBits})
+        EXPECT_TRUE(IsMenuItemEnabled(m, item)) << item;
+    DisposeMenu(m);
+}
+
+// The picture buffers go under memory pressure and when the layout window closes.
+TEST_F(PaintFixture, MemoryPressureAndClosingTheWindowEmptyThePictureBuffers) {
+    KeepState<EditorStoreHooks> keepstore{mainglobals.hooks.store};
+    KeepState<EditorMemoryHooks> keepmemory{mainglobals.hooks.memory};
+    KeepState<Handle> keeplist{mainglobals.paint.pictbuffers};
+    mainglobals.paint.pictbuffers = {};
+    ASSERT_EQ(runinstalls(std::span(findstartupinstall("storehooks"), 1)), 0);
+    const auto add = [](const char* key) {
+        PictCacheEntry e{};
+        e.kind = kPictAsPicture;
+        e.key = NewHandle(Size(std::strlen(key)));
+        std::memcpy(HandlePtr(e.key), key, std::strlen(key));
+        e.picture = NewHandle(4);
+        ASSERT_EQ(addpictbuffer(&e), 0);
+    };
+    add("10001");
+    add("10002");
+    ASSERT_EQ(pictbuffercount(), 2);
+    mainglobals.hooks.memory.purgemem(INT32_MAX);
+    EXPECT_EQ(pictbuffercount(), 0);
+    add("10003");
+    runedit(kMsgClose, 0, w);
+    EXPECT_EQ(pictbuffercount(), 0);
+    if (HandleIsLive(mainglobals.paint.pictbuffers)) DisposeHandle(mainglobals.paint.pictbuffers);
 }
 
 TEST_F(PaintFixture, ThePatternEditorPicksEditsAndKeepsOnlyOnOK) {

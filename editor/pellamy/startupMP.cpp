@@ -334,6 +334,10 @@ const StartupInstall kStartupInstalls[] = {
                                               .bmapkey = paint::bmapkey,
                                               .paintedit = paint::paintedit,
                                               .togglefats = paint::togglefats,
+                                              .flipaint = paint::flipaint,
+                                              .rotpaint = paint::rotpaint,
+                                              .invertbits = paint::invertbits,
+                                              .purgepictbuffer = paint::purgepictbuffer,
                                               .alignobj = paint::alignobj,
                                               .chooseclut = paint::chooseclut,
                                               .editbrush = paint::editbrush,
@@ -374,7 +378,13 @@ const StartupInstall kStartupInstalls[] = {
                                                     .availwork = availwork,
                                                     .availmem = ::availmem,
                                                     .askpassword = askprojectpassword};
-         mainglobals.hooks.memory = EditorMemoryHooks{.purgemem = myPurgeMem};
+         // Memory pressure drops the decoded pictures first, least recently used first, then the
+         // projects' cached records.
+         mainglobals.hooks.memory = EditorMemoryHooks{.purgemem = [](int32_t bytes) {
+             while (bytes >= mainglobals.hooks.store.availmem() / 2 && paint::cleanpicts()) {
+             }
+             return myPurgeMem(bytes);
+         }};
          return int16_t(0);
      }},
     // The browsers: the editors the project browser opens (the icon, cursor and colour table editors

@@ -7,15 +7,16 @@ the line and the pencil stroke looked at while the button is still down: each is
 pixel painted in fat bits (the pencil with Command going in and out), the bucket filling the rectangle,
 a marquee selection dragged to another place, a lasso selection cut away, all the bitmap selected and
 copied, and an image another program (xclip) put on the clipboard pasted and dragged, a double click on
-the brush slot opening the brush editor (cancelled), then the pattern editor (the Objects menu's
-Patterns...) edits a pattern that a rectangle is filled with. Before painting, the colour table chooser
-(Objects, Colour Table...) stores the default table's id in the card, which the player reads back. The
-arrow tool closes the bitmap and the layout is saved (Command-S, Control on this desktop). Then, in the
-graphics mode, the tracing tool clicked with Command inside the bucket's black fill makes the polygon of
-that area, and the Objects menu's Text Attributes... opens its dialog, which is cancelled. The window's
-screenshots go to $TV_SHOTS (when set) as pellamypaint-*.ppm. The player's image of the saved card
-(CARDSHOT) must show the painted bitmap with the same pixels as the layout window, the rectangle striped
-with the edited pattern.
+the brush slot opening the brush editor (cancelled), a marquee round the pencil stroke flipped left to
+right (Objects, Flip Horizontal), then the pattern editor (the Objects menu's Patterns...) edits a
+pattern that a rectangle is filled with (committing the flipped stroke, looked at mirrored). Before
+painting, the colour table chooser (Objects, Colour Table...) stores the default table's id in the card,
+which the player reads back. The arrow tool closes the bitmap and the layout is saved (Command-S,
+Control on this desktop). Then, in the graphics mode, the tracing tool clicked with Command inside the
+bucket's black fill makes the polygon of that area, and the Objects menu's Text Attributes... opens its
+dialog, which is cancelled. The window's screenshots go to $TV_SHOTS (when set) as pellamypaint-*.ppm.
+The player's image of the saved card (CARDSHOT) must show the painted bitmap with the same pixels as the
+layout window, the rectangle striped with the edited pattern.
 
     pellamypaint.py LAYOUTSHOT PLAYER CARDSHOT FOLDER
 
@@ -43,6 +44,8 @@ PATTERNED = (250, 160, 350, 215)
 # The graphics mode's tracing tool and the Objects menu's Text Attributes item, below Patterns; its
 # Colour Table item above them.
 TRACE, ATTRIBUTES_ITEM, CLUT_ITEM = 11, (407, 332), (407, 296)
+# The Objects menu's Flip Horizontal item, and the marquee flipped with it (round the pencil's zigzag).
+FLIP_ITEM, FLIPPED = (407, 163), (35, 165, 165, 195)
 # The bitmap's rectangle on the card.
 BITMAP = (20, 20, 360, 220)  # left, top, right, bottom
 
@@ -245,6 +248,14 @@ def main():
             time.sleep(1.0)
             if findwindow("Brushes", env, tries=5):
                 fail("the brush editor did not close on Escape")
+            # A marquee round the pencil's zigzag, flipped left to right (Objects, Flip Horizontal): the
+            # stroke's first leg lands mirrored about the marquee's centre column (h -> 199 - h).
+            tool(SELECT)
+            drag(env, wid, card(*FLIPPED[:2]), card(*FLIPPED[2:]))
+            time.sleep(0.5)
+            click(OBJECTS_MENU)
+            click(FLIP_ITEM)
+            time.sleep(1.0)
             # The pattern editor (Objects, Patterns...): pattern 9 picked, four pixels of its top row set,
             # OK; a rectangle filled with it.
             click(OBJECTS_MENU)
@@ -267,7 +278,12 @@ def main():
             tool(RECT)
             drag(env, wid, card(*PATTERNED[:2]), card(*PATTERNED[2:]))
             time.sleep(0.5)
-            shot("patterned")
+            patterned = shot("patterned")
+            # The rectangle committed the flipped selection first.
+            leg = [(40 + k, 170 + k // 2) for k in range(0, 36, 4)]
+            if not inked(patterned, [(FLIPPED[0] + FLIPPED[2] - 1 - h, v) for h, v in leg]) or \
+                    inked(patterned, leg[:1]):
+                fail("the flipped selection did not land mirrored")
             # The arrow closes the bitmap; then the layout is saved. The pointer leaves the palette first,
             # onto the card right of the bitmap, so that the slot's tip goes.
             tool(1)
