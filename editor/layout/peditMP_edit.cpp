@@ -307,12 +307,14 @@ void spotnodo(Handle list) {
         return;
     }
     if (target() == Target::bitmap) {
-        // The painted pixels and the saved ones change places.
+        // The painted pixels and the saved ones change places inside their handles: the object and the
+        // runtime's painting go on with the handle they hold, so that the strokes after an undo land in
+        // the bitmap shown. The saved copy was made of these pixels, so the two are of one size.
         const Handle bits = paintbits();
         if (!HandleIsLive(bits) || !HandleIsLive(st.paintundobits)) return;
-        uint8_t* s = HandlePtr(openbmap().spots) + openbmap().index * kSpot;
-        pokehandle(s, spotdataoff, st.paintundobits);
-        st.paintundobits = bits;
+        const Size n = GetHandleSize(bits);
+        if (GetHandleSize(st.paintundobits) != n) return;
+        std::swap_ranges(HandlePtr(bits), HandlePtr(bits) + n, HandlePtr(st.paintundobits));
         st.paintundophase = int16_t(st.paintundophase ? 0 : 1);
         invalview();
         return;

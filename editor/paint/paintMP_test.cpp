@@ -428,6 +428,13 @@ TEST_F(PaintSelection, InvertComplementsAFreshSelectionInTheBitmapAndUndoGoesBac
     pedit::spotnodo(list());
     EXPECT_EQ(pixel(0, 30, 30), 5);
     EXPECT_EQ(pixel(0, 33, 39), 0);
+    // Painting goes on in the bitmap the object shows, after the undo and after the redo.
+    set(31, 31, 3);
+    EXPECT_EQ(pixel(0, 31, 31), 3);
+    pedit::spotnodo(list());
+    EXPECT_EQ(pixel(0, 30, 30), uint8_t(~5));
+    set(31, 32, 4);
+    EXPECT_EQ(pixel(0, 31, 32), 4);
 }
 
 TEST_F(PaintSelection, InvertOfALassoGoesThroughItsMask) {
