@@ -2,6 +2,7 @@
 
 #include "editor/layout/layout_testkit.h"
 #include "editor/canvas/drawMP.h"
+#include "editor/paint/picturebuffersMP.h"
 #include "platform/toolbox/Drag.h"
 #include "runtime/textengine/weRT.h"
 #include "platform/toolbox/Windows.h"
@@ -37,6 +38,9 @@ struct LayoutDrops : LayoutFixture {
         ASSERT_NE(w, 0u);
     }
     void TearDown() override {
+        // The picture buffers the installed row filled go before the window (the paint library, which
+        // empties them when a layout window closes, is not installed here).
+        pellamy::paint::purgepictbuffer();
         LayoutFixture::TearDown();
         ResetDragForTesting();
     }

@@ -4,6 +4,7 @@
 #include "editor/layout/layout_testkit.h"
 #include "editor/layout/peditMP_edit.h"
 #include "editor/layout/peditMP_info.h"
+#include "editor/paint/picturebuffersMP.h"
 #include "platform/toolbox/NavServices.h"
 #include "runtime/objectrefs/ctlstyleRT.h"
 #include "runtime/types/layouts.h"
@@ -58,6 +59,9 @@ struct InfoDialogs : LayoutFixture {
         ASSERT_EQ(GetHandleSize(spots) / kSpot, 6);
     }
     void TearDown() override {
+        // The picture buffers the installed row filled go before the window (the paint library, which
+        // empties them when a layout window closes, is not installed here).
+        pellamy::paint::purgepictbuffer();
         killobjects();
         LayoutFixture::TearDown();
     }
