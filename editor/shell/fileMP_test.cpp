@@ -23,6 +23,7 @@
 #include "platform/cf/CFPreferences.h"
 #include "platform/files/Files.h"
 #include "platform/print/PrintSession.h"
+#include "runtime/filesystem/newprojectRT.h"
 #include "platform/text/DateText.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/mainglobals.h"
@@ -215,6 +216,14 @@ TEST_F(EditorFiles, NewProjectsAreNumberedAndGetTheirInitialRecords) {
     EXPECT_EQ(head.rect.right, 290 + 16);
     const uint32_t script = head.script;
     EXPECT_NE(script, 0u);
+    // The brush list is the application's 40 shapes, the same bytes a project the player makes holds.
+    Handle brushes;
+    brushes.id = head.brushes;
+    const Handle made = newprojectbrushes();
+    ASSERT_EQ(GetHandleSize(brushes), 40 * 32);
+    ASSERT_EQ(GetHandleSize(made), 40 * 32);
+    EXPECT_EQ(std::memcmp(HandlePtr(brushes), HandlePtr(made), 40 * 32), 0);
+    DisposeHandle(made);
     putvir(third, 0);
     for (int32_t id = 1; id <= 4; id++) {
         ASSERT_EQ(getvir(third, id, &h), 0) << id;

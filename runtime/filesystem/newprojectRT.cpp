@@ -3,6 +3,7 @@
 
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/resources/Resources.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/commands/newRT.h"
@@ -46,13 +47,17 @@ constexpr const char* kSavePrompt = "Save the new project as:";
 constexpr int32_t kNewDirectories = 4;
 constexpr int32_t kDirectoryFirstId = 100;
 // The head record's rectangle and the patterns and brushes every new project starts with: black,
-// white, gray, light and dark gray; sixteen brush words, all the round brush.
+// white, gray, light and dark gray; the brushes are the application's list.
 constexpr int16_t kHeadRect[4] = {60, 40, 256, 290};
 constexpr uint8_t kPatterns[][8] = {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
                                     {0, 0, 0, 0, 0, 0, 0, 0},
                                     {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55},
                                     {0x88, 0x22, 0x88, 0x22, 0x88, 0x22, 0x88, 0x22},
                                     {0x77, 0xDD, 0x77, 0xDD, 0x77, 0xDD, 0x77, 0xDD}};
+constexpr ResType kBrushesType = FourCC("BRUS");
+constexpr int16_t kBrushesId = 1000;
+// A brush list begins with sixteen 16-bit words (its first shape), which the head record holds in host
+// order.
 constexpr int16_t kBrushWords = 16;
 
 Handle newblock(const void* bytes, Size n) {
@@ -86,12 +91,33 @@ Handle headrecord() {
     Handle patterns = newblock(&count, 2);
     DebugPtrAndHand(kPatterns, patterns, Size(sizeof kPatterns));
     pokehandle(fixed, offsetof(HeadObject, patterns), patterns);
-    const int16_t brushes[kBrushWords] = {};
-    pokehandle(fixed, offsetof(HeadObject, brushes), newblock(brushes, Size(sizeof brushes)));
+    Handle brushes = newprojectbrushes();
+    if (!validhandle(brushes)) checkerr(memFullErr, kModule, "comnew", __LINE__);
+    pokehandle(fixed, offsetof(HeadObject, brushes), brushes);
     Handle h = newblock(fixed, Size(sizeof fixed));
     checkerr(pack(h), kModule, "comnew", __LINE__);
     return h;
 }
+
+}  // namespace
+
+Handle newprojectbrushes() {
+    static constexpr uint8_t kEmptyShape[2 * kBrushWords] = {};
+    Size n = 0;
+    const uint8_t* stored = GetAppResource(kBrushesType, kBrushesId, &n);
+    if (!stored || n < Size(sizeof kEmptyShape)) stored = kEmptyShape, n = Size(sizeof kEmptyShape);
+    Handle h = DebugNewHandle(n);
+    if (!validhandle(h)) return h;
+    uint8_t* p = HandlePtr(h);
+    std::memcpy(p, stored, size_t(n));
+    for (int16_t i = 0; i < kBrushWords; i++) {
+        const int16_t word = int16_t((stored[2 * i] << 8) | stored[2 * i + 1]);
+        std::memcpy(p + 2 * i, &word, 2);
+    }
+    return h;
+}
+
+namespace {
 
 Handle directoryrecord() {
     const LibRecord empty{int16_t(RecordKind::lib), 0, kDirectoryFirstId, 0, 0};

@@ -20,5 +20,10 @@ inline constexpr uint64_t kNewProjectRoom = 30000;
 // project or another file is in the way, or the file cannot be made; the opening's error.
 int16_t newprojectx(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int16_t invisible);
 
+// The brush list every new project starts with, in the head record's host order: a copy of the
+// application's 'BRUS' 1000 (40 shapes of 32 bytes); one empty shape when the application has none. Nil
+// when memory is short. The editor's new project takes the same list.
+Handle newprojectbrushes();
+
 // Makes the project file at the POSIX path, complete and closed: 0, or 44 as above.
 int16_t makeprojectfile(const std::string& path);

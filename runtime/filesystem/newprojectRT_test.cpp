@@ -3,6 +3,7 @@
 #include "runtime/filesystem/newprojectRT.h"
 
 #include "platform/files/Files.h"
+#include "platform/resources/Resources.h"
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/utilRT_dirs.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 namespace {
@@ -43,6 +45,23 @@ TEST(NewProject, TheFileHoldsOneWindowOfOneCardAndIsSound) {
     ASSERT_EQ(getword(ctx, wind, 1, &card), 0);
     EXPECT_EQ(card.backid, 100);
     EXPECT_EQ(card.cardid, 101);
+    // The head holds the application's 40 brush shapes and today's five patterns.
+    Handle head{};
+    ASSERT_EQ(getvir(ctx, headrecordid, &head), 0);
+    const Handle brushes = peekhandle(HandlePtr(head), offsetof(HeadObject, brushes));
+    Size n = 0;
+    const uint8_t* stored = GetAppResource(FourCC("BRUS"), 1000, &n);
+    ASSERT_EQ(n, 40 * 32);
+    ASSERT_EQ(GetHandleSize(brushes), n);
+    EXPECT_EQ(std::memcmp(HandlePtr(brushes), stored, size_t(n)), 0);
+    const uint8_t* square = HandlePtr(brushes) + 12 * 32;  // 3 a side, rows 6 to 8
+    EXPECT_EQ(square[12], 0x03);
+    EXPECT_EQ(square[13], 0x80);
+    EXPECT_EQ(square[18], 0x00);
+    const Handle patterns = peekhandle(HandlePtr(head), offsetof(HeadObject, patterns));
+    ASSERT_EQ(GetHandleSize(patterns), 2 + 5 * 8);
+    EXPECT_EQ(peek16(HandlePtr(patterns), 0), 5);
+    putvir(ctx, headrecordid);
     putvir(ctx, entry.recordid);
     putvir(ctx, windowsdirectoryid);
     closevir(ctx);

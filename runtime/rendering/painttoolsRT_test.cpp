@@ -15,6 +15,7 @@
 #include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "runtime/rendering/paintRT.h"
+#include "runtime/filesystem/newprojectRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/types/errors.h"
 #include "runtime/player/mainRT_player_testkit.h"
@@ -23,6 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <climits>
 #include <deque>
 #include <map>
 #include <string>
@@ -396,6 +400,50 @@ TEST(PaintIdle, PaintedPixelsAreShownWhileTheToolRuns) {
         EXPECT_TRUE(PtInRect(at, &part)) << at.h << "," << at.v;
     }
     EXPECT_EQ(changed, size_t(part.right - part.left) * size_t(part.bottom - part.top));
+}
+
+// Brush 12 of a new project's list is a square 3 a side: a click paints that square, a stroke across a
+// band 3 rows high.
+TEST(PaintTools, TheBrushPaintsTheShapeOfANewProjectsBrush) {
+    PaintRun p;
+    ASSERT_TRUE(p.started);
+    const Handle list = p.list();
+    PaintState& s = mainglobals.rendering.paint;
+    s.brushes = newprojectbrushes();
+    mainglobals.appshell.brush = 12;
+    // The painted pixels' count and the rows and columns they span.
+    auto painted = [&](const std::vector<uint8_t>& before) {
+        const std::vector<uint8_t> after = layer();
+        int count = 0, top = INT_MAX, bottom = -1, left = INT_MAX, right = -1;
+        for (size_t i = 0; i < after.size(); i++) {
+            if (after[i] == before[i]) continue;
+            const int row = int(i / size_t(s.rowbytes)), col = int(i % size_t(s.rowbytes));
+            count++, top = std::min(top, row), bottom = std::max(bottom, row);
+            left = std::min(left, col), right = std::max(right, col);
+        }
+        return std::array<int, 3>{count, bottom - top + 1, right - left + 1};
+    };
+    {
+        Track t({pt(30, 30)});
+        ASSERT_EQ(genericpen(list, pt(30, 30), kPenPencil), 0);  // opens the bitmap
+    }
+    std::vector<uint8_t> before = layer();
+    {
+        Track t({});
+        ASSERT_EQ(genericbrush(list, pt(80, 60), kBrushBrush), 0);
+    }
+    EXPECT_EQ(painted(before), (std::array<int, 3>{9, 3, 3}));
+    before = layer();
+    {
+        Track t({pt(70, 50)});
+        ASSERT_EQ(genericbrush(list, pt(50, 50), kBrushBrush), 0);
+    }
+    const std::array<int, 3> stroke = painted(before);
+    EXPECT_EQ(stroke[1], 3);
+    EXPECT_GE(stroke[2], 20);             // the 20 pixels dragged and the square's own width
+    EXPECT_EQ(stroke[0], 3 * stroke[2]);  // a solid band, no gaps
+    DisposeHandle(s.brushes);
+    s.brushes = nilhandle;
 }
 
 TEST(PaintTools, AOneBitBitmapIsEightBitsOnceOpened) {
