@@ -52,6 +52,8 @@ void towindow(GWorldPtr from, const Rect* r, const BitMap* mask) {
         CopyMask(GetPortBitMapForCopyBits(from), mask, GetPortBitMapForCopyBits(port), r, r, r);
     else
         CopyBits(GetPortBitMapForCopyBits(from), GetPortBitMapForCopyBits(port), r, r, srcCopy, nilhandle);
+    // The window shows only what is marked changed when its buffer is flushed.
+    QDAddRectToDirtyRegion(port, r);
     clipdown();
     QDFlushPortBuffer(port, nilhandle);
     SetGWorld(saved, device);

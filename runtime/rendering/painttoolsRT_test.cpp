@@ -348,9 +348,12 @@ TEST(PaintIdle, TheIdleStepAnimatesTheSelectionAndTheCaret) {
     EXPECT_EQ(windowpixels(), plain);  // not yet
     s.nextime = 0;
     const int16_t phase = s.patcount;
+    QDFlushPortBuffer(GetWindowPort(mainglobals.appshell.currwind.window), RgnHandle{});  // nothing left
+    const int32_t flushes = QDFlushCount();
     bmapidle();
     const std::vector<uint32_t> ants = windowpixels();
     EXPECT_NE(ants, plain);
+    EXPECT_GT(QDFlushCount(), flushes);  // and they reached the screen
     EXPECT_EQ(s.patcount, phase + 1);
     EXPECT_GE(s.nextime, TickCount() + kAntsTicks - 1);
     s.nextime = 0;
