@@ -76,10 +76,6 @@ void boundschanged(WindowRef window, const Rect& before) {
     windowmoved(window, before);
 }
 
-// The posted swipe record: the last of the runtime's gesture records, the window in its time field and
-// the direction in its message.
-constexpr uint16_t kPostedSwipeEvent = kGestureLastEvent;
-
 // A posted swipe's direction (the arrow character of the side swiped to) as the swipe's amounts: left
 // +1 and right -1 across, up +1 and down -1 along.
 void swipedirection(uint32_t direction, float* x, float* y) {

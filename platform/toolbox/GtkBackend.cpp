@@ -29,6 +29,8 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <deque>
 #include <iterator>
 #include <map>
@@ -169,6 +171,7 @@ gboolean onmotion(GtkWidget*, GdkEventMotion* e, gpointer p);
 gboolean onleave(GtkWidget*, GdkEventCrossing* e, gpointer p);
 gboolean onquerytooltip(GtkWidget*, gint x, gint y, gboolean keyboard, GtkTooltip* tip, gpointer p);
 gboolean onscroll(GtkWidget*, GdkEventScroll* e, gpointer p);
+gboolean ongesture(GtkWidget*, GdkEvent* e, gpointer p);
 gboolean ondrawtip(GtkWidget*, cairo_t* cr, gpointer);
 gboolean onkey(GtkWidget*, GdkEventKey* e, gpointer p);
 gboolean ondelete(GtkWidget*, GdkEvent*, gpointer p);
@@ -197,6 +200,8 @@ class GtkBackend : public ToolboxBackend {
     guint32 presstime = 0;
     // The lines of smooth scrolling not yet posted (less than one each way).
     double smoothx = 0, smoothy = 0;
+    // The touchpad gesture under way: a swipe's travel so far, and a pinch's scale at its last record.
+    double swipex = 0, swipey = 0, pinchscale = 1;
     // Our own last move or resize of each window, and when it was asked: configure events that come
     // before the window reaches it are its steps, not the user's (for at most kOwnMoveMicros).
     struct Request {
@@ -880,7 +885,7 @@ class GtkBackend : public ToolboxBackend {
             gtk_widget_set_size_request(area, std::max(1, b.right - b.left), std::max(1, b.bottom - b.top));
         gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                         GDK_POINTER_MOTION_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_SCROLL_MASK |
-                                        GDK_SMOOTH_SCROLL_MASK);
+                                        GDK_SMOOTH_SCROLL_MASK | GDK_TOUCHPAD_GESTURE_MASK);
         gtk_widget_set_can_focus(area, TRUE);
         GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
         GtkWidget* menubar = gtk_menu_bar_new();
@@ -917,6 +922,8 @@ class GtkBackend : public ToolboxBackend {
         g_signal_connect(area, "query-tooltip", G_CALLBACK(onquerytooltip), link);
         // The wheel and the trackpad's scrolling become posted wheel records, one per notch.
         g_signal_connect(area, "scroll-event", G_CALLBACK(onscroll), link);
+        // The touchpad's swipes, pinches and turns become posted gesture records.
+        g_signal_connect(area, "event", G_CALLBACK(ongesture), link);
         g_signal_connect(w, "key-press-event", G_CALLBACK(onkey), link);
         // The window manager's close: a click in the close box, which the dispatcher closes the window for.
         g_signal_connect(w, "delete-event", G_CALLBACK(ondelete), link);
@@ -1048,6 +1055,52 @@ gboolean onscroll(GtkWidget*, GdkEventScroll* e, gpointer p) {
     }
     return TRUE;
 }
+// A swipe shorter than this (in the touchpad's pixels) each way is no swipe.
+constexpr double kSwipeTravel = 40;
+
+// A swipe is posted once it ends, toward the side it travelled most; a pinch posts its change of scale
+// at each step, and a turn its change of angle (the desktop's radians, clockwise positive, as degrees
+// counter-clockwise).
+gboolean ongesture(GtkWidget*, GdkEvent* e, gpointer p) {
+    if (e->type != GDK_TOUCHPAD_SWIPE && e->type != GDK_TOUCHPAD_PINCH) return FALSE;
+    const Link* l = static_cast<Link*>(p);
+    GtkBackend* b = l->backend;
+    const Rect bounds = WindowBounds(l->ref);
+    auto post = [&](uint16_t what, uint32_t message, double x, double y, guint state) {
+        const Point where{int16_t(bounds.top + int(y)), int16_t(bounds.left + int(x))};
+        const EventRecord r{what, message, uint32_t(l->ref), where, modifiersof(state)};
+        PostEventToInternalQueue(&r);
+    };
+    auto floatbits = [](double v) {
+        const float f = float(v);
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        return bits;
+    };
+    if (e->type == GDK_TOUCHPAD_SWIPE) {
+        const GdkEventTouchpadSwipe& s = e->touchpad_swipe;
+        if (s.phase == GDK_TOUCHPAD_GESTURE_PHASE_BEGIN) b->swipex = b->swipey = 0;
+        b->swipex += s.dx;
+        b->swipey += s.dy;
+        if (s.phase != GDK_TOUCHPAD_GESTURE_PHASE_END) return TRUE;
+        const double ax = std::fabs(b->swipex), ay = std::fabs(b->swipey);
+        if (std::max(ax, ay) < kSwipeTravel) return TRUE;
+        const uint32_t side = ax >= ay ? (b->swipex < 0 ? kLeftArrowCharacter : kRightArrowCharacter)
+                                       : (b->swipey < 0 ? kUpArrowCharacter : kDownArrowCharacter);
+        post(kPostedSwipeEvent, side, s.x, s.y, s.state);
+        return TRUE;
+    }
+    const GdkEventTouchpadPinch& s = e->touchpad_pinch;
+    if (s.phase == GDK_TOUCHPAD_GESTURE_PHASE_BEGIN) b->pinchscale = 1;
+    if (s.phase != GDK_TOUCHPAD_GESTURE_PHASE_UPDATE) return TRUE;
+    if (s.scale != b->pinchscale)
+        post(kPostedMagnifyEvent, floatbits(s.scale - b->pinchscale), s.x, s.y, s.state);
+    b->pinchscale = s.scale;
+    if (s.angle_delta != 0)
+        post(kPostedRotateEvent, floatbits(-s.angle_delta * 180 / M_PI), s.x, s.y, s.state);
+    return TRUE;
+}
+
 // Whether the key is the desktop's key that opens a window's menu bar (F10 unless its settings name
 // another) and the window shows its bar: that key is the bar's, as on every window of the desktop.
 bool menubarkey(const Link* l, GtkWidget* widget, const GdkEventKey* e) {

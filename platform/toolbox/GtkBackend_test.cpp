@@ -15,11 +15,14 @@
 #include <gtk/gtk.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,6 +50,17 @@ bool waitchange(WindowRef w, Rect* previous) {
         WaitNextEvent(everyEvent, &e, 1);
     }
     return false;
+}
+
+// The GdkWindow of the shown window titled `title`, or null.
+GdkWindow* toplevel(const std::string& title) {
+    GList* toplevels = gtk_window_list_toplevels();
+    GdkWindow* x = nullptr;
+    for (GList* l = toplevels; l; l = l->next)
+        if (std::string(gtk_window_get_title(GTK_WINDOW(l->data)) ?: "") == title)
+            x = gtk_widget_get_window(GTK_WIDGET(l->data));
+    g_list_free(toplevels);
+    return x;
 }
 
 // Runs the shell command on a thread of its own while the main loop turns (the clipboard is served
@@ -190,12 +204,7 @@ TEST(GtkBackend, MovesMadePastTheWindowReachTheRegistry) {
     EXPECT_FALSE(TakeWindowBoundsChange(&changed, &previous));
     EXPECT_TRUE(same(WindowBounds(w), moved));
 
-    GList* toplevels = gtk_window_list_toplevels();
-    GdkWindow* x = nullptr;
-    for (GList* l = toplevels; l; l = l->next)
-        if (std::string(gtk_window_get_title(GTK_WINDOW(l->data)) ?: "") == "Moved")
-            x = gtk_widget_get_window(GTK_WIDGET(l->data));
-    g_list_free(toplevels);
+    GdkWindow* x = toplevel("Moved");
     ASSERT_NE(x, nullptr);
     gdk_window_move_resize(x, 200, 160, 240, 130);
     ASSERT_TRUE(waitchange(w, &previous));
@@ -233,12 +242,7 @@ TEST(GtkBackend, AnExposeBeforeTheFlushShowsWhatWasDrawn) {
     ASSERT_EQ(drawn & 0xFFFFFFu, 0xFF0000u);
     ASSERT_EQ(drawn >> 24, 0u);  // not shown yet
 
-    GList* toplevels = gtk_window_list_toplevels();
-    GdkWindow* x = nullptr;
-    for (GList* l = toplevels; l; l = l->next)
-        if (std::string(gtk_window_get_title(GTK_WINDOW(l->data)) ?: "") == "Exposed")
-            x = gtk_widget_get_window(GTK_WIDGET(l->data));
-    g_list_free(toplevels);
+    GdkWindow* x = toplevel("Exposed");
     ASSERT_NE(x, nullptr);
     gdk_window_hide(x);  // unmapped and mapped again: the X server exposes the whole window
     pump(10);
@@ -256,6 +260,113 @@ TEST(GtkBackend, AnExposeBeforeTheFlushShowsWhatWasDrawn) {
     EXPECT_EQ(at(21, 11), 0xFF0000u);   // its top-left corner
     EXPECT_EQ(at(150, 80), 0xFFFFFFu);  // the white surface beside it
     g_object_unref(shot);
+    DisposeWindow(w);
+}
+
+// The GdkWindow of the shown window's card (its drawing area) among the window titled `title`'s.
+GdkWindow* cardwindow(const std::string& title) {
+    std::vector<GdkWindow*> todo{toplevel(title)};
+    while (!todo.empty() && todo.back()) {
+        GdkWindow* w = todo.back();
+        todo.pop_back();
+        gpointer widget = nullptr;
+        gdk_window_get_user_data(w, &widget);
+        if (widget && GTK_IS_DRAWING_AREA(widget)) return w;
+        GList* children = gdk_window_get_children(w);
+        for (GList* c = children; c; c = c->next) todo.push_back(GDK_WINDOW(c->data));
+        g_list_free(children);
+    }
+    return nullptr;
+}
+
+// Hands GTK a touchpad gesture's step over the card at (20, 30), as the desktop delivers one.
+void gesturestep(GdkWindow* card, GdkEventType type, GdkTouchpadGesturePhase phase, double dx, double dy,
+                 double scale = 1, double angle = 0) {
+    GdkEvent* e = gdk_event_new(type);
+    e->any.window = GDK_WINDOW(g_object_ref(card));
+    gdk_event_set_device(e, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+    if (type == GDK_TOUCHPAD_SWIPE) {
+        e->touchpad_swipe.phase = phase;
+        e->touchpad_swipe.n_fingers = 3;
+        e->touchpad_swipe.x = 20;
+        e->touchpad_swipe.y = 30;
+        e->touchpad_swipe.dx = dx;
+        e->touchpad_swipe.dy = dy;
+    } else {
+        e->touchpad_pinch.phase = phase;
+        e->touchpad_pinch.n_fingers = 2;
+        e->touchpad_pinch.x = 20;
+        e->touchpad_pinch.y = 30;
+        e->touchpad_pinch.scale = scale;
+        e->touchpad_pinch.angle_delta = angle;
+    }
+    gtk_main_do_event(e);
+    gdk_event_free(e);
+}
+
+// The touchpad's gestures over a card become the posted gesture records: a swipe once it ends, toward
+// the side it went furthest (a short one is none), a pinch's change of scale at each step and a turn's
+// change of angle in degrees, counter-clockwise positive.
+TEST(GtkBackend, TouchpadGesturesPostGestureRecords) {
+    if (const int rerun = xvfbtest::rerununderxvfb("GtkBackend.TouchpadGesturesPostGestureRecords");
+        rerun != xvfbtest::kRunsHere) {
+        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "xvfb-run is not installed";
+        EXPECT_EQ(rerun, 0);
+        return;
+    }
+    ASSERT_EQ(xvfbtest::startgtk(), 0);
+    const Rect bounds{100, 100, 300, 400};
+    const WindowRef w = CreateNewWindow(kDocumentWindowClass, 0, 1025, &bounds);
+    SetWindowTitle(w, "Gestures");
+    ShowWindow(w);
+    pump(30);
+    FlushInternalQueue();
+    GdkWindow* card = cardwindow("Gestures");
+    ASSERT_NE(card, nullptr);
+    struct Swipe {
+        double dx, dy;
+        uint32_t side;  // 0: none
+    };
+    for (const Swipe& s :
+         {Swipe{-60, 4, kLeftArrowCharacter}, Swipe{50, -10, kRightArrowCharacter},
+          Swipe{5, -45, kUpArrowCharacter}, Swipe{-8, 60, kDownArrowCharacter}, Swipe{10, 12, 0}}) {
+        gesturestep(card, GDK_TOUCHPAD_SWIPE, GDK_TOUCHPAD_GESTURE_PHASE_BEGIN, 0, 0);
+        gesturestep(card, GDK_TOUCHPAD_SWIPE, GDK_TOUCHPAD_GESTURE_PHASE_UPDATE, s.dx / 2, s.dy / 2);
+        EventRecord e{};
+        EXPECT_FALSE(FetchEventFromInternalQueue(&e));  // nothing before it ends
+        gesturestep(card, GDK_TOUCHPAD_SWIPE, GDK_TOUCHPAD_GESTURE_PHASE_END, s.dx / 2, s.dy / 2);
+        if (!s.side) {
+            EXPECT_FALSE(FetchEventFromInternalQueue(&e)) << s.dx << ", " << s.dy;
+            continue;
+        }
+        ASSERT_TRUE(FetchEventFromInternalQueue(&e)) << s.dx << ", " << s.dy;
+        EXPECT_EQ(e.what, kPostedSwipeEvent);
+        EXPECT_EQ(e.message, s.side);
+        EXPECT_EQ(e.when, uint32_t(w));
+        const Rect at = WindowBounds(w);
+        EXPECT_EQ(e.where.h, at.left + 20);
+        EXPECT_EQ(e.where.v, at.top + 30);
+    }
+    auto amount = [](const EventRecord& e) {
+        float f;
+        std::memcpy(&f, &e.message, sizeof f);
+        return f;
+    };
+    gesturestep(card, GDK_TOUCHPAD_PINCH, GDK_TOUCHPAD_GESTURE_PHASE_BEGIN, 0, 0);
+    gesturestep(card, GDK_TOUCHPAD_PINCH, GDK_TOUCHPAD_GESTURE_PHASE_UPDATE, 0, 0, 1.25, 0);
+    gesturestep(card, GDK_TOUCHPAD_PINCH, GDK_TOUCHPAD_GESTURE_PHASE_UPDATE, 0, 0, 1.0, -M_PI / 2);
+    gesturestep(card, GDK_TOUCHPAD_PINCH, GDK_TOUCHPAD_GESTURE_PHASE_END, 0, 0, 1.0, 0);
+    EventRecord e{};
+    ASSERT_TRUE(FetchEventFromInternalQueue(&e));
+    EXPECT_EQ(e.what, kPostedMagnifyEvent);
+    EXPECT_FLOAT_EQ(amount(e), 0.25f);
+    ASSERT_TRUE(FetchEventFromInternalQueue(&e));
+    EXPECT_EQ(e.what, kPostedMagnifyEvent);
+    EXPECT_FLOAT_EQ(amount(e), -0.25f);
+    ASSERT_TRUE(FetchEventFromInternalQueue(&e));
+    EXPECT_EQ(e.what, kPostedRotateEvent);
+    EXPECT_FLOAT_EQ(amount(e), 90.0f);
+    EXPECT_FALSE(FetchEventFromInternalQueue(&e));
     DisposeWindow(w);
 }
 

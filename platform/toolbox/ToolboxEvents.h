@@ -97,6 +97,11 @@ void PostEventToInternalQueue(const EventRecord* event);
 // horizontal, 1 vertical) in the high 16 bits and the signed delta in the low 16, its time field the
 // window, its point the mouse in global coordinates.
 inline constexpr uint16_t kPostedWheelEvent = 127;
+// The kinds of the gesture records the desktop's touchpad gestures post, each with the window in its
+// time field and the mouse in global coordinates: a pinch's change of magnification and a turn's of
+// rotation (degrees, counter-clockwise positive), each a float in the message's bits, and a swipe, whose
+// message is the arrow character of the side swiped to.
+inline constexpr uint16_t kPostedMagnifyEvent = 124, kPostedRotateEvent = 125, kPostedSwipeEvent = 126;
 bool FetchEventFromInternalQueue(EventRecord* event);
 // Drops every event of the internal queue.
 void FlushInternalQueue();

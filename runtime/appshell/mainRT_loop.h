@@ -37,8 +37,8 @@ inline constexpr int16_t kXMouseDown = 2000, kXIdle = 2001, kXDrag = 2002, kXGro
                          kXDisk = 2010, kXResume = 2011, kXSuspend = 2012, kXKeyDown = 2013, kXAutoKey = 2014,
                          kXEvent = 2015, kXCollapse = 2031, kXProxy = 2032, kXUpdateDone = 2035;
 // The events the runtime posts to itself beyond the platform's kinds.
-inline constexpr uint16_t kLocaleChangeEvent = 123, kGestureFirstEvent = 124, kGestureLastEvent = 126,
-                          kMouseWheelEvent = kPostedWheelEvent;
+inline constexpr uint16_t kLocaleChangeEvent = 123, kGestureFirstEvent = kPostedMagnifyEvent,
+                          kGestureLastEvent = kPostedSwipeEvent, kMouseWheelEvent = kPostedWheelEvent;
 // A platform answer for an event a handler leaves to the platform.
 inline constexpr int16_t kEventNotHandled = -9874;
 

@@ -62,8 +62,9 @@ constexpr uint32_t kMouseWithinTicks = 30;  // "mouseWithin" goes at most this o
 constexpr uint32_t kToolTipDelay = 30, kToolTipLife = 420;
 constexpr int16_t kToolTipBelow = 16, kToolTipRight = 10, kToolTipWidthPad = 6, kToolTipHeight = 18,
                   kToolTipScreenInset = 4, kToolTipLift = 20;
-constexpr const char* kSwipes[] = {"left", "right", "up", "down"};  // the swipe codes from 28 on
-constexpr uint32_t kSwipeLeft = 28, kSwipeDown = 31;
+// A swipe's side by its arrow character, from the left arrow's on.
+constexpr const char* kSwipes[] = {"left", "right", "up", "down"};
+constexpr uint32_t kSwipeLeft = kLeftArrowCharacter, kSwipeDown = kDownArrowCharacter;
 constexpr int16_t kWheelUpPart = kControlUpButtonPart, kWheelDownPart = kControlDownButtonPart;
 
 AppShellState& shell() {
