@@ -3,11 +3,13 @@
 // One line per record: "#index @atom kind", then for a statement "next=#record" (next=out for one past
 // the block), for an end repeat line "loop=#record" (where its loop's passes begin), for a structure word
 // whose extent was found "extent=@atom" (with "reach=@atom" when its crawl asked about a line of the block),
-// and after a bar the record's source from its first atom to the end of its line. Positions count atoms from
-// the handler's name atom. Then one line per variable slot: "slot N name", with "formal" for a formal
-// parameter's, and the positions of the words read at it. Last, "call @atom span=N" for each call's
-// opening bracket (the atoms from the call's name to the one after its closing bracket), with
-// "handler=@atom" for the handler of its own script the call takes ("handler=none" for none), "literal
+// for a line whose operands were resolved "value=slot N" or "value=literal N" (the index of its kept
+// literal) and "target=@atom slot N" (its container), and after a bar the record's source from its first atom
+// to the end of its line. Positions count atoms from the handler's name atom. Then one line per variable
+// slot: "slot N name", with "formal" for a formal parameter's, and the positions of the words read at it.
+// Last, "call @atom span=N" for each call's opening bracket (the atoms from the call's name to the one after
+// its closing bracket), with "handler=@atom" for the handler of its own script the call takes ("handler=none"
+// for none), "literal
 // @atom value" for each number literal whose value the form keeps, and "row @atom
 // pairs=N" for each operator that begins a row of simple operands ("whole" for one of "+", "-" and "*"
 // alone, "arithmetic" for one of arithmetic operators, "comparison" for one comparison), its operands
@@ -85,6 +87,19 @@ std::string dumpcompiled(const CompiledHandler& form, const uint8_t* text) {
                 std::snprintf(line, sizeof line, " reach=@%d", r.reach);
                 out += line;
             }
+        }
+        // The operands an add, subtract, multiply, divide or put line reads at their resolved places.
+        if (r.valueslot >= 0) {
+            std::snprintf(line, sizeof line, " value=slot %d", r.valueslot);
+            out += line;
+        } else if (r.valueliteral >= 0) {
+            std::snprintf(line, sizeof line, " value=literal %d", r.valueliteral);
+            out += line;
+        }
+        if (r.targetslot >= 0) {
+            std::snprintf(line, sizeof line, " target=@%d slot %d", int32_t(r.atom - form.name) + r.targetat,
+                          r.targetslot);
+            out += line;
         }
         out += " | ";
         appendsource(&out, r.atom, text);
