@@ -1025,6 +1025,17 @@ int16_t borrowexpression(HierSlot* context, Atom* atom, const uint8_t* script, H
     // Only a plain word that is no call and has no operator after it is read in place; everything
     // else, and a word that names no variable, takes the whole evaluation.
     const int32_t id = atom->id;
+    // A quoted literal alone is its own new text, as the evaluation makes it, once `expression`'s entry
+    // checks would pass: the cell factor makes is owned already, so the copy would do nothing.
+    if (id == atom_strdata && !isatomoperator(atom[1].id) && !stackshort() &&
+        mainglobals.interpreter.exprdepth <= operandstacksize - 2 &&
+        validhandle(mainglobals.interpreter.operandstack)) {
+        fred cell{};
+        const int16_t err = quotetonewfred(atom, script, &cell);
+        *count = err ? 0 : 1;
+        if (err == 0) *value = cell;
+        return err;
+    }
     if ((id == atom_unknown || id == atom_variable) && atom[1].id != atom_leftparn &&
         !isatomoperator(atom[1].id) && validhandle(vartable) && !stackshort()) {
         fred cell{};

@@ -272,6 +272,33 @@ TEST_F(Eval, CountsCoverTheWholeExpression) {
     EXPECT_EQ(evaluate("").err, 3) << "an expression at the end of the line";
 }
 
+TEST_F(Eval, BorrowingAQuotedLiteralAnswersAsTheWholeEvaluation) {
+    // What the offset functions' operands meet: the literal alone before a comma or a bracket, inline or
+    // in a handle, and literals an operator follows, which the whole evaluation reads.
+    const std::string longtext(40, 'q');
+    const std::string sources[] = {
+        "\"jay\", t",        "\"\")",      "\"" + longtext + "\", t", "\"a\tb\", t",
+        "\"ja\" & \"y\", t", "\"3\" + 4)", "\"jay\" is in t, t"};
+    Vars vars;
+    vars.set("t", "xjayx");
+    for (const std::string& source : sources) {
+        Line line(source);
+        fred whole{}, borrowed{};
+        int32_t wholecount = 0, borrowedcount = 0;
+        const int16_t wholeerr =
+            expression(nullptr, line.atoms(), line.script(), vars.table, &wholecount, &whole);
+        const int16_t borrowederr =
+            borrowexpression(nullptr, line.atoms(), line.script(), vars.table, &borrowedcount, &borrowed);
+        EXPECT_EQ(borrowederr, wholeerr) << source;
+        EXPECT_EQ(borrowedcount, wholecount) << source;
+        EXPECT_EQ(borrowed.kind, whole.kind) << source;
+        EXPECT_EQ(borrowed.type, whole.type) << source;
+        EXPECT_EQ(evalkit::text(&borrowed), evalkit::text(&whole)) << source;
+        disposfred(&whole);
+        disposfred(&borrowed);
+    }
+}
+
 TEST_F(Eval, TheOperandStackHoldsOneHundredEntries) {
     // Each enclosing "1 + (" holds two entries while the inner one runs; the innermost "1 + 1" three.
     auto nested = [](int levels) {

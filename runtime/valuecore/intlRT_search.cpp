@@ -257,11 +257,14 @@ int16_t funoffs(ScriptContext* ctx, const Atom* atoms, const uint8_t* script, fr
     i += n;
     if (atoms[i].id != atom_comma) return release(), kErrNoComma;
     i++;
-    if (!runsnothing(atoms + i)) copyfred(&needle);
+    // The operands after the haystack lie within those after the needle: when these run nothing, so
+    // do they.
+    const bool quiet = runsnothing(atoms + i);
+    if (!quiet) copyfred(&needle);
     if ((err = eval(ctx, atoms + i, script, target, &n, &hay)) != 0) return release(), err;
     i += n;
     if (atoms[i].id == atom_comma) {
-        if (!runsnothing(atoms + i)) copyfred(&hay);
+        if (!quiet && !runsnothing(atoms + i)) copyfred(&hay);
         i++;
         if (atoms[i].id == atom_minus) {
             backward = true;
