@@ -1,7 +1,7 @@
 // The authoring program headless, on a small project started with its own start-up table: the script
 // window opened by `edit`, edited and handed back into the running object; the debugger's breakpoints,
 // steps and stop; the message watcher's list; the variable watcher's globals; and the player's table,
-// which leaves all of it out.
+// which leaves all of it out; and the script window's texts, the editor's beside the runtime's.
 #include "authoring/authoringown.h"
 #include "authoring/debugAU.h"
 #include "authoring/filtersAU.h"
@@ -9,10 +9,16 @@
 #include "authoring/scriptAU.h"
 #include "authoring/startupAU.h"
 #include "authoring/watchAU.h"
+#include "editor/shell/dialogMP_items.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/wescript/wescriptMP.h"
+#include "editor/wescript/wescriptMP_dialogs.h"
+#include "editor/wescript/wescriptMP_edit.h"
+#include "editor/wescript/wescriptMP_view.h"
 #include "platform/cf/CFPreferences.h"
 #include "platform/text/DateText.h"
+#include "platform/toolbox/Dialogs.h"
+#include "platform/toolbox/Menus.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_loop.h"
@@ -170,6 +176,97 @@ TEST_F(Authoring, ClickAndTypeInTheScriptWindowEditOnlyAtTheClick) {
     const std::string text = windowtext(w);
     EXPECT_NE(text.find("#put 1 into x"), std::string::npos) << text;
     EXPECT_NE(text.find("end tellit"), std::string::npos) << text;
+}
+
+// A click at a point of the script window's strip (local coordinates), through the main loop.
+void clickstrip(WindowRef w, int16_t v, int16_t h) {
+    const Rect b = WindowBounds(w);
+    const Point where{int16_t(b.top + v), int16_t(b.left + h)};
+    const EventRecord down{mouseDown, 0, TickCount(), where, 0};
+    const EventRecord up{mouseUp, 0, TickCount(), where, 0};
+    PostHeadlessEvent(&down);
+    PostHeadlessEvent(&up);
+    while (HeadlessEventCount() > 0) looppass();
+}
+
+std::pair<int32_t, int32_t> windowselection(WindowRef w) {
+    int32_t a = 0, b = 0;
+    if (pellamy::loadscriptwindow(w)) WEGetSelection(&a, &b, pellamy::currentinstance());
+    return {a, b};
+}
+
+// The script window's strip, lists and notes are the editor's texts, though the runtime's lists of
+// the same ids answer the running project: the buttons' titles, the handler list (the second handler
+// chosen), the first snippet of the commands' pop-up (inserted with its word selected), the help
+// templates, Check Script's note and the text attributes dialog; and the runtime's result texts of
+// list 1007 stay its own.
+TEST_F(Authoring, TheScriptWindowShowsTheEditorsTextsAndTheRuntimeKeepsItsOwn) {
+    typedfresh("edit the script of button \"Go\"");
+    const WindowRef w = authoringown().sessions.at(0).window;
+    ASSERT_TRUE(w);
+    const char* titles[] = {"Handlers", "Commands", "Functions", "Properties", "Messages", "Controls"};
+    for (int16_t i = 0; i < 6; i++) {
+        Str255 t;
+        pellamy::popuptitle(i, t);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(t + 1), t[0]), titles[i]);
+    }
+
+    SetPopUpChoice(2);
+    clickstrip(w, 10, 20);  // the handler button
+    const std::string text = windowtext(w);
+    const int32_t tellit = int32_t(text.find("tellit n"));
+    EXPECT_EQ(windowselection(w), std::make_pair(tellit, tellit + 6));
+
+    ASSERT_TRUE(pellamy::loadscriptwindow(w));
+    const int32_t end = int32_t(text.size());
+    WESetSelection(end, end, pellamy::currentinstance());
+    pellamy::storescriptwindow();
+    SetPopUpChoice(1);
+    clickstrip(w, 10, 100);  // the commands' pop-up, the first at the handler button's right
+    const std::string inserted = windowtext(w);
+    EXPECT_EQ(inserted.substr(size_t(end)), "put value into container");
+    const int32_t value = int32_t(inserted.find("value", size_t(end)));
+    EXPECT_EQ(windowselection(w), std::make_pair(value, value + 5));
+
+    // The handler template's bar before a return leaves a space there.
+    struct Template {
+        int16_t list;
+        const char* word;
+        const char* text;
+    };
+    for (const Template& c :
+         {Template{5001, "ABS", "abs(number)"}, Template{5002, "name", "the name of object"},
+          Template{5003, "on mouseUp...", "on mouseUp\r   \rend mouseUp"}}) {
+        std::string word = c.word;
+        int32_t a = 0, b = 0;
+        EXPECT_TRUE(pellamy::myfinditem(c.list, &word, &a, &b)) << c.word;
+        EXPECT_EQ(word, c.text);
+    }
+
+    // Check Script's note on the dialogs' terminal: the editor's text and explanation.
+    FILE* in = std::fopen("/dev/null", "r");
+    FILE* said = std::tmpfile();
+    FILE *wasin = nullptr, *wasout = nullptr;
+    SetDialogTerminal(in, said, &wasin, &wasout);
+    ASSERT_TRUE(pellamy::loadscriptwindow(w));
+    pellamy::runscript(pellamy::kMsgMenu5, 33, w);
+    SetDialogTerminal(wasin, wasout);
+    std::rewind(said);
+    std::string note;
+    for (int c; (c = std::fgetc(said)) != EOF;) note += char(c);
+    std::fclose(said);
+    std::fclose(in);
+    EXPECT_NE(note.find("The script has no errors."), std::string::npos) << note;
+    EXPECT_NE(note.find("Every handler compiled without an error."), std::string::npos) << note;
+
+    // Its dialogs are the editor's too: the text attributes dialog with its fourteen items.
+    pellamy::InfoDialog attributes;
+    ASSERT_TRUE(pellamy::loadinfodialog(pellamy::kScriptTextDialog, &attributes));
+    EXPECT_GE(attributes.model.items.size(), 14u);
+
+    // The runtime's result text of an id the editor's list has too.
+    typedfresh("close file \"/nonexistent/tolvane\"");
+    EXPECT_EQ(typedfresh("put the result"), "No file is open under that name.");
 }
 
 // How far a click on the button runs with the debugger's keys typed ahead: what the field shows.

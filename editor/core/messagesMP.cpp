@@ -2,6 +2,7 @@
 #include "editor/core/messagesMP.h"
 
 #include "editor/core/mainglobalsMP.h"
+#include "editor/core/resourcesMP.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/toolbox/Dialogs.h"
@@ -14,11 +15,20 @@ namespace {
 
 constexpr uint8_t kReturn = 13;
 
+constexpr ResType kStringListType = FourCC("STR#");
+
 }  // namespace
 
 void editorstring(int16_t list, int16_t item, StringPtr out) {
-    out[0] = 0;
-    GetIndString(out, list, item);
+    Size n = 0;
+    const uint8_t* p = editorresourcedata(kStringListType, list, &n);
+    GetIndStringOf(out, p, n, item);
+}
+
+int16_t editorcount(int16_t list) {
+    Size n = 0;
+    const uint8_t* p = editorresourcedata(kStringListType, list, &n);
+    return CountIndStringsOf(p, n);
 }
 
 std::string romantext(ConstStr255Param text) {

@@ -1,8 +1,9 @@
 // The editor's messages: items of its string lists, and the dialog parameter that stands for "^0" in
 // them; the core shows them in the shell's standard alert (its alert hook).
 //
-// Messages are items of indexed string lists, named by list and item (message 12 of list 1002); a text
-// with a return shows the part after the first return as the alert's explanation. Main thread only.
+// Messages are items of indexed string lists, named by list and item (message 12 of list 1002), read
+// from the editor's own resources (resourcesMP.h) whichever program runs the editor's code; a text with
+// a return shows the part after the first return as the alert's explanation. Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
 
@@ -18,6 +19,8 @@ inline constexpr int16_t kEditorNames = 1014;     // file and folder names
 
 // Item `item` of string list `list`; empty when missing.
 void editorstring(int16_t list, int16_t item, StringPtr out);
+// How many items string list `list` has (0 when missing).
+int16_t editorcount(int16_t list);
 // A text of the editor's resources (MacRoman, a Pascal string) as UTF-8; empty for null.
 std::string romantext(ConstStr255Param text);
 // Item `item` of string list `list` as UTF-8; empty when missing.

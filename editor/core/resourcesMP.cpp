@@ -9,4 +9,8 @@ void useeditorresources() {
     SetProgramResources(kEditorResources, kEditorResourceCount);
 }
 
+const uint8_t* editorresourcedata(ResType type, int16_t id, Size* length) {
+    return GetTableResource(kEditorResources, kEditorResourceCount, type, id, length);
+}
+
 }  // namespace pellamy

@@ -2,10 +2,10 @@
 #include "editor/core/utilMP_text.h"
 
 #include "editor/core/mainglobalsMP.h"
+#include "editor/core/messagesMP.h"
 #include "editor/core/utilMP_files.h"
 #include "editor/core/utilMP_system.h"
 #include "platform/foundation/NumberFormatter.h"
-#include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/toolbox/Scrap.h"
 #include "platform/toolbox/ToolboxEvents.h"
@@ -463,10 +463,10 @@ Handle newscript(int16_t kind) {
     Str255 text = {0};
     int16_t insertion = 0;
     if (kind == kScriptButton) {
-        GetIndString(text, kMessageList, kButtonScriptItem);
+        editorstring(kMessageList, kButtonScriptItem, text);
         insertion = kButtonInsertion;
     } else if (kind == kScriptMenuItem) {
-        GetIndString(text, kMessageList, kMenuItemScriptItem);
+        editorstring(kMessageList, kMenuItemScriptItem, text);
         insertion = kMenuItemInsertion;
     }
     const ScriptTail tail{{kScriptTailMark, mainglobals.core.scriptfont, mainglobals.core.scripttextsize,

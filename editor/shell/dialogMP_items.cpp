@@ -1,9 +1,9 @@
 // The modal item dialogs of the info and preferences dialogs (see dialogMP_items.h).
 #include "editor/shell/dialogMP_items.h"
 
+#include "editor/core/resourcesMP.h"
 #include "editor/core/utilMP_system.h"
 
-#include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -437,9 +437,9 @@ bool loadinfodialog(int16_t id, InfoDialog* d) {
     *d = InfoDialog{};
     d->id = id;
     Size n = 0;
-    const uint8_t* p = GetAppResource(kDialogType, id, &n);
+    const uint8_t* p = editorresourcedata(kDialogType, id, &n);
     if (!p || !ReadDialogTemplate(p, size_t(n), &d->model.dialog)) return false;
-    p = GetAppResource(kItemsType, d->model.dialog.itemsid, &n);
+    p = editorresourcedata(kItemsType, d->model.dialog.itemsid, &n);
     if (!p || !ReadDialogItems(p, size_t(n), &d->model.items)) return false;
     d->model.itemdraws.assign(d->model.items.size(), 0);
     return true;

@@ -33,7 +33,6 @@
 #include "platform/toolbox/Drag.h"
 #include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/Menus.h"
-#include "platform/resources/Resources.h"
 #include "platform/text/ScriptManager.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/WindowProperties.h"
@@ -1041,10 +1040,10 @@ int16_t popup(MenuRef menu, const Rect& button, int16_t index) {
 void insertionpopup(int16_t i) {
     const int16_t list = int16_t(5000 + i);
     MenuRef menu = NewMenu(MenuID(list), reinterpret_cast<const uint8_t*>("\0"));
-    const int16_t count = CountIndStrings(list);
+    const int16_t count = editorcount(list);
     for (int16_t k = 1; k <= count; k++) {
         Str255 item{};
-        GetIndString(item, list, k);
+        editorstring(list, k, item);
         std::string label = insertiontext(std::string(reinterpret_cast<const char*>(item + 1), item[0]));
         const std::string whole(reinterpret_cast<const char*>(item + 1), item[0]);
         label = whole.substr(0, whole.find('='));
@@ -1057,7 +1056,7 @@ void insertionpopup(int16_t i) {
     const int16_t chosen = popup(menu, st().templang.popups[i], int16_t(1 + i));
     if (chosen > 0) {
         Str255 item{};
-        GetIndString(item, list, chosen);
+        editorstring(list, chosen, item);
         inserttemplate(insertiontext(std::string(reinterpret_cast<const char*>(item + 1), item[0])));
         markchanged("inpopup", 4899);
     }

@@ -2,6 +2,7 @@
 #include "editor/wescript/wescriptMP_edit.h"
 
 #include "editor/core/mainglobalsMP.h"
+#include "editor/core/messagesMP.h"
 #include "editor/core/utilMP_system.h"
 #include "editor/core/utilMP_text.h"
 #include "editor/wescript/wescriptMP.h"
@@ -9,7 +10,6 @@
 #include "editor/wescript/wescriptMP_field.h"
 #include "editor/wescript/wescriptMP_view.h"
 #include "platform/process/Process.h"
-#include "platform/resources/Resources.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/types/chartables.h"
 
@@ -357,10 +357,10 @@ std::string processbars(const std::string& text, int32_t* first, int32_t* second
 }
 
 bool myfinditem(int16_t listid, std::string* word, int32_t* selstart, int32_t* selend) {
-    const int16_t count = CountIndStrings(listid);
+    const int16_t count = editorcount(listid);
     for (int16_t i = 1; i <= count; i++) {
         Str255 item{};
-        GetIndString(item, listid, i);
+        editorstring(listid, i, item);
         const std::string s(reinterpret_cast<const char*>(item + 1), item[0]);
         const size_t eq = s.find('=');
         if (eq == std::string::npos || eq != word->size()) continue;
@@ -434,8 +434,8 @@ void inserttemplate(const std::string& text) {
 
 int16_t doSyntaxLookup(const std::string& word, bool tofront) {
     Str255 app{}, prefix{};
-    GetIndString(app, kHelpAppList, 1);
-    GetIndString(prefix, kHelpAppList, 2);
+    editorstring(kHelpAppList, 1, app);
+    editorstring(kHelpAppList, 2, prefix);
     char exe[4096];
     const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
     std::string folder = n > 0 ? std::string(exe, size_t(n)) : std::string();

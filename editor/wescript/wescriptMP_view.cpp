@@ -3,6 +3,7 @@
 
 #include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
+#include "editor/core/messagesMP.h"
 #include "editor/shell/screenMP.h"
 #include "editor/shell/zoomMP.h"
 #include "editor/wescript/wescriptMP.h"
@@ -284,17 +285,15 @@ Rect popuprect(int i) {
     return i == 0 ? kHandlerRect : st().templang.popups[i - 1];
 }
 
-// The buttons' titles are the window's own: Tolvane runs this window without the editor's texts.
-constexpr const char* kPopupTitles[6] = {"Handlers",   "Commands", "Functions",
-                                         "Properties", "Messages", "Controls"};
+// The handler button's title in the window's texts; the five others' follow it.
+constexpr int16_t kFirstTitleItem = 3;
 
 }  // namespace
 
 void popuptitle(int16_t button, Str255 title) {
     title[0] = 0;
     if (button < 0 || button > 5) return;
-    title[0] = uint8_t(std::strlen(kPopupTitles[button]));
-    std::memcpy(title + 1, kPopupTitles[button], title[0]);
+    editorstring(kMessageList, int16_t(kFirstTitleItem + button), title);
 }
 
 namespace {}  // namespace

@@ -10,21 +10,30 @@ constinit thread_local PlatResourcesThreadState platresourcesthread;
 
 namespace {
 
-const AppResource* findapplication(ResType type, int16_t id) {
-    for (int i = 0; i < kAppResourceCount; i++)
-        if (kAppResources[i].type == type && kAppResources[i].id == id) return &kAppResources[i];
+const AppResource* findin(const AppResource* table, int count, ResType type, int16_t id) {
+    for (int i = 0; i < count; i++)
+        if (table[i].type == type && table[i].id == id) return &table[i];
     return nullptr;
 }
 
-const AppResource* find(ResType type, int16_t id) {
-    for (int i = 0; i < platresources.programcount; i++)
-        if (platresources.program[i].type == type && platresources.program[i].id == id)
-            return &platresources.program[i];
-    return findapplication(type, id);
+const AppResource* findapplication(ResType type, int16_t id) {
+    return findin(kAppResources, kAppResourceCount, type, id);
 }
 
-// Item `index` of the stored string list `p` of `n` bytes into `out` (the empty string when missing).
-void indstring(const uint8_t* p, Size n, int16_t index, StringPtr out) {
+const AppResource* find(ResType type, int16_t id) {
+    const AppResource* r = findin(platresources.program, platresources.programcount, type, id);
+    return r ? r : findapplication(type, id);
+}
+
+const uint8_t* answer(const AppResource* r, Size* length) {
+    platresourcesthread.reserr = r ? noErr : resNotFound;
+    if (length) *length = r ? Size(r->length) : 0;
+    return r ? r->data : nullptr;
+}
+
+}  // namespace
+
+void GetIndStringOf(StringPtr out, const uint8_t* p, Size n, int16_t index) {
     out[0] = 0;
     if (!p || n < 2 || index < 1) return;
     int count = (p[0] << 8) | p[1];
@@ -37,7 +46,10 @@ void indstring(const uint8_t* p, Size n, int16_t index, StringPtr out) {
     if (at >= n || at + 1 + p[at] > n) return;
     std::memcpy(out, p + at, size_t(p[at]) + 1);
 }
-}  // namespace
+
+int16_t CountIndStringsOf(const uint8_t* p, Size n) {
+    return (p && n >= 2) ? int16_t((p[0] << 8) | p[1]) : 0;
+}
 
 void SetProgramResources(const AppResource* table, int count) {
     platresources.program = table;
@@ -45,10 +57,12 @@ void SetProgramResources(const AppResource* table, int count) {
 }
 
 const uint8_t* GetAppResource(ResType type, int16_t id, Size* length) {
-    const AppResource* r = find(type, id);
-    platresourcesthread.reserr = r ? noErr : resNotFound;
-    if (length) *length = r ? Size(r->length) : 0;
-    return r ? r->data : nullptr;
+    return answer(find(type, id), length);
+}
+
+const uint8_t* GetTableResource(const AppResource* table, int count, ResType type, int16_t id, Size* length) {
+    const AppResource* r = findin(table, table ? count : 0, type, id);
+    return answer(r ? r : find(type, id), length);
 }
 
 Handle GetAppResourceHandle(ResType type, int16_t id) {
@@ -66,19 +80,19 @@ Handle GetAppResourceHandle(ResType type, int16_t id) {
 void GetIndString(StringPtr out, int16_t listID, int16_t index) {
     Size n = 0;
     const uint8_t* p = GetAppResource(FourCC("STR#"), listID, &n);
-    indstring(p, n, index, out);
+    GetIndStringOf(out, p, n, index);
 }
 
 void GetApplicationIndString(StringPtr out, int16_t listID, int16_t index) {
     const AppResource* r = findapplication(FourCC("STR#"), listID);
     platresourcesthread.reserr = r ? noErr : resNotFound;
-    indstring(r ? r->data : nullptr, r ? Size(r->length) : 0, index, out);
+    GetIndStringOf(out, r ? r->data : nullptr, r ? Size(r->length) : 0, index);
 }
 
 int16_t CountIndStrings(int16_t listID) {
     Size n = 0;
     const uint8_t* p = GetAppResource(FourCC("STR#"), listID, &n);
-    return (p && n >= 2) ? int16_t((p[0] << 8) | p[1]) : 0;
+    return CountIndStringsOf(p, n);
 }
 
 OSErr ResError() {

@@ -2,11 +2,12 @@
 """Tolvane on a desktop, as a person uses it: under xvfb-run with openbox, the authoring program runs a
 project of a button and a field (authoring/fixtures/demo). The person opens the button's script from
 the message box while the project runs, changes "10" into "100" and clicks the button: the field shows
-the new script's answer. Then a click in the script's margin sets a breakpoint at line 2, F7 opens the
-message watcher, and a click on the button stops at the breakpoint (the variable watcher opens); F10
-three times steps through three statements, a click on x in the variable watcher gives it 7, and F5
-runs on: the field shows the answer with x's new value. A click
-on the button Bad, whose script fails, shows the error dialog, and Return opens the failing script at
+the new script's answer. The script window's Messages pop-up lists the handler templates, and its
+closeCard item goes into the script, saved; the Handlers pop-up lists the three handlers. Then a click
+in the script's margin sets a breakpoint at line 2, F7 opens the message watcher, and a click on the
+button stops at the breakpoint (the variable watcher opens); F10 three times steps through three
+statements, a click on x in the variable watcher gives it 7, and F5 runs on: the field shows the answer
+with x's new value. A click on the button Bad, whose script fails, shows the error dialog, and Return opens the failing script at
 its line. Then the picture-filter editor on the graphic Pic: filters added, moved, switched off, given
 data and removed, each change seen in the graphic's filters, then opened again by the filter's name, the
 filter switched off and the project saved. Last, a click on the menu File's item New
@@ -56,6 +57,28 @@ def pressed(env, wid, key):
     focus(wid, env)
     xdo(env, "key", "--window", wid, key)
     time.sleep(0.8)
+
+
+def popups(s, env, script):
+    """The script window's pop-ups: the Messages button's list of handler templates, its fourth item
+    (closeCard) chosen from the keyboard with the insertion point at the script's end, saved
+    (Control-S) and read back from the button; then the Handlers button's list, with the new handler
+    third, closed with Escape."""
+    click(env, script, 300, 28 + 13 * 12)  # below the last line: the insertion point at the end
+    click(env, script, 87 + 81 * 3 + 30, 14, settle=1.0)  # Messages, the fourth of the five
+    shoot(env, "messagespopup")
+    for key in ("Down", "Down", "Down", "Down", "Return"):
+        xdo(env, "key", key)
+        time.sleep(0.2)
+    time.sleep(0.6)
+    pressed(env, script, "ctrl+s")
+    last = s.reply('put the last line of the script of button "Go"')
+    if last != "end closeCard":
+        fail("the Messages pop-up's closeCard item did not go into the script: its last line is %r" % last)
+    click(env, script, 40, 14, settle=1.0)  # Handlers
+    shoot(env, "handlerspopup")
+    xdo(env, "key", "Escape")
+    time.sleep(0.6)
 
 
 def scripterror(s, env, card):
@@ -201,6 +224,7 @@ def main():
                 click(env, *button, settle=1.0)
                 if s.reply('put card field "Out"') != "total 200":
                     fail("the changed script did not run")
+                popups(s, env, script)
                 # The breakpoint at line 2 (a click in its line number), the message watcher, the stop.
                 click(env, script, 10, 28 + 12 + 6)
                 xdo(env, "key", "F7")
