@@ -1,8 +1,9 @@
 // The open bitmap between tool calls: the cursor of each paint tool (`paintcurs`) and the idle step
 // (`bmapidle`) that animates what the card drawing does not show, the marching ants of a rectangular
 // selection, the striped lasso selection and the blinking caret of typed text, straight into the
-// paint window. Typed text is shown the same way as each key is typed (`showpainttext`). Main thread
-// only; all state is the paint state's (mainglobals.rendering.paint).
+// paint window (the paint state's ownview and viewscale say how that window shows the bitmap). Typed
+// text is shown the same way as each key is typed (`showpainttext`). Main thread only; all state is
+// the paint state's (mainglobals.rendering.paint).
 #pragma once
 #include "platform/quickdraw/QuickDraw.h"
 #include "runtime/types/objdesc.h"
