@@ -139,6 +139,39 @@ void showbits(const Rect* r) {
     portdown(&src);
 }
 
+void drawselection(int16_t scale) {
+    const PaintState& s = ps();
+    if (s.paintspot < 0 || !(s.selecting || s.lassoing)) return;
+    Rect at;
+    if (!SectRect(&s.selectrect, &s.sourcerect, &at) || !HandleValid(s.selectbits) ||
+        GetHandleSize(s.selectbits) < s.sourcesize)
+        return;
+    if (s.lassoing &&
+        (!HandleValid(s.maskbits) ||
+         GetHandleSize(s.maskbits) < Size(s.maskrowbytes) * (s.sourcerect.bottom - s.sourcerect.top)))
+        return;
+    CGrafPtr port;
+    GDHandle device;
+    GetGWorld(&port, &device);
+    GWorldPtr selection = 0;
+    if (NewGWorldFromPtr(&selection, kPaintDepth, &s.sourcerect, CTabHandle(mainglobals.rendering.curclut), 0,
+                         0, HandlePtr(s.selectbits), s.rowbytes) != noErr)
+        return;
+    SetGWorld(port, device);
+    const RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBForeColor(&black);
+    RGBBackColor(&white);
+    const Rect to = scaledrect(at, scale);
+    if (s.lassoing) {
+        const BitMap mask{HandlePtr(s.maskbits), s.maskrowbytes, s.sourcerect};
+        CopyMask(GetPortBitMapForCopyBits(selection), &mask, GetPortBitMapForCopyBits(port), &at, &at, &to);
+    } else {
+        CopyBits(GetPortBitMapForCopyBits(selection), GetPortBitMapForCopyBits(port), &at, &to, srcCopy,
+                 nilhandle);
+    }
+    DisposeGWorld(selection);
+}
+
 Rect strokerect(Point a, Point b, int16_t penwidth, int16_t penheight) {
     Rect r;
     Pt2Rect(a, b, &r);
