@@ -172,6 +172,16 @@ void drawselection(int16_t scale) {
     DisposeGWorld(selection);
 }
 
+void showwork(const Rect* r) {
+    PaintState& s = ps();
+    Rect shown;
+    if (!windowshown() || !SectRect(r, &s.sourcerect, &shown)) return;
+    LayerPort work;
+    if (!portup(s.workbits, &work)) return;
+    towindow(work.world, &shown, nullptr);
+    portdown(&work);
+}
+
 Rect strokerect(Point a, Point b, int16_t penwidth, int16_t penheight) {
     Rect r;
     Pt2Rect(a, b, &r);

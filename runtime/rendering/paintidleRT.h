@@ -25,6 +25,8 @@ void showbits(const Rect* r);
 // it under a flipped or inverted one until that is committed; a rectangle selection is copied whole, a
 // lasso through its mask. Nothing without a selection.
 void drawselection(int16_t scale);
+// The same for the work layer (what a tool composed there over the bitmap).
+void showwork(const Rect* r);
 // The rectangle from a to b (either order), grown by the pen's size and one pixel on every side.
 Rect strokerect(Point a, Point b, int16_t penwidth, int16_t penheight);
 // Makes the window's project's pattern and brush tables (from its head record) the ones painting uses.
