@@ -491,6 +491,24 @@ TEST_F(PaintSelection, TheIdleMarchesTheAntsRoundTheSelectionInTheLayoutWindow) 
     // Outside the frame (and at the frame's place in window coordinates) nothing was drawn.
     EXPECT_TRUE(whiteat(w, 34, 38));
     EXPECT_TRUE(whiteat(w, int16_t(33 - pedit::kCardTop), int16_t(38 - pedit::kCardLeft)));
+    // In fat bits the ants march over the magnified frame: its right column is eight cells wide.
+    togglefats(list());
+    pedit::fatutil(0, 0);  // the magnified view's top left in sight
+    SetPort(GetWindowPort(w));
+    pedit::clipup();
+    drawopenbmap(list());  // the update of the magnified view
+    pedit::clipdown();
+    bmapidle(1);
+    const Rect& src = paint().sourcerect;
+    int inked = 0;
+    for (int16_t v = 30; v < 34; v++)
+        inked +=
+            !whiteat(w, int16_t((v - src.top) * kFatScale + 4), int16_t((39 - src.left) * kFatScale + 4));
+    EXPECT_GT(inked, 0);
+    // Inside the frame the magnified selection is white.
+    EXPECT_TRUE(
+        whiteat(w, int16_t((31 - src.top) * kFatScale + 4), int16_t((35 - src.left) * kFatScale + 4)));
+    togglefats(list());
 }
 
 // What the layout window shows of a selection before it is put down: dragged, its pixels at the new
@@ -530,6 +548,7 @@ TEST_F(PaintSelection, AFloatingOrFlippedSelectionShowsWhereItIsBeforeItIsPutDow
     EXPECT_FALSE(whiteat(w, 30, 58));
     // In fat bits the selection is drawn magnified over the magnified bitmap.
     togglefats(list());
+    pedit::fatutil(0, 0);  // the magnified view's top left in sight
     redraw();
     const Rect& src = paint().sourcerect;
     const int16_t v = int16_t((30 - src.top) * kFatScale + 3), h = int16_t((59 - src.left) * kFatScale + 3);
