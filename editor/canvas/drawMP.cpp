@@ -17,6 +17,7 @@
 #include "runtime/rendering/graphicRT.h"
 #include "runtime/rendering/objRT.h"
 #include "runtime/rendering/paintRT.h"
+#include "runtime/rendering/paintidleRT.h"
 #include "runtime/rendering/portsRT.h"
 #include "runtime/rendering/shadowRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
@@ -363,6 +364,7 @@ void drawopenbmap(Handle spots) {
         CopyBits(GetPortBitMapForCopyBits(pixels), GetPortBitMapForCopyBits(port), &s.sourcerect, &fat,
                  srcCopy, nilhandle);
         DisposeGWorld(pixels);
+        ::drawselection(kFatScale);
         return;
     }
     CanvasWindow window;

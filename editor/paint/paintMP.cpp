@@ -47,6 +47,43 @@ bool isopen() {
     return openbmap().index >= 0 && ps().paintspot >= 0;
 }
 
+// The layout window's port made current in card coordinates (the layout's origin, clipped to its card
+// view) for the length of a call into the runtime's painting, which draws the open bitmap's steps and
+// animations there (the paint state's ownview), magnified in fat bits. The port's origin and clip and
+// the current port are given back after.
+struct CardCoordinates {
+    GrafPtr savedport = 0;
+    CGrafPtr port = 0;
+    Point origin{};
+    RgnHandle clip{};
+    CardCoordinates() {
+        GetPort(&savedport);
+        if (WindowRef w = pedit::layoutstate().window) port = GetWindowPort(w);
+        ps().viewscale = own().fatbits ? kFatScale : 1;
+        if (!port) return;
+        SetPort(port);
+        Rect bounds;
+        GetPortBounds(port, &bounds);
+        origin = Point{bounds.top, bounds.left};
+        clip = NewRgn();
+        if (clip) GetClip(clip);
+        pedit::clipup();
+    }
+    ~CardCoordinates() {
+        if (port) {
+            SetPort(port);
+            SetOrigin(origin.h, origin.v);
+            if (clip) {
+                SetClip(clip);
+                DisposeRgn(clip);
+            }
+        }
+        SetPort(savedport);
+    }
+    CardCoordinates(const CardCoordinates&) = delete;
+    CardCoordinates& operator=(const CardCoordinates&) = delete;
+};
+
 // The colour table of the edited layer (the one its colour indexes name).
 Handle layerclut() {
     const LayoutEditorData& d = pedit::mirror();
@@ -73,6 +110,7 @@ void forgetstate() {
     s.paintspot = -1;
     s.sourcebits = nilhandle;
     s.paintlist = nilhandle;
+    s.ownview = 0, s.viewscale = 1;
     s.selecting = s.lassoing = s.texting = s.newselect = 0;
     liveobjects().bitmap = LiveObject{};
 }
@@ -276,9 +314,12 @@ int16_t putupbits(Handle list, int16_t n) {
             return kPaintUsedUp;
         }
     }
-    // The runtime's tools show nothing in a window of their own: the editor shows the layer after each.
+    // The runtime's tools and animations draw in the layout window, which the editor keeps in card
+    // coordinates around each call (CardCoordinates); the editor shows the layer after each tool.
     PaintState& s = ps();
     s.paintwind = pedit::layoutstate().window;
+    s.ownview = 1;
+    s.viewscale = own().fatbits ? kFatScale : 1;
     s.paintpath = nullptr;
     liveobjects().bitmap = LiveObject{};
     ::getspotat(list, n, &spot);
@@ -364,7 +405,10 @@ void handlepaint(Handle list, Point p, int16_t tool) {
         }
         own().toolpointer = p;
         own().toolmoved = 1;  // the press is drawn first
-        row.routine(list, p);
+        {
+            CardCoordinates here;
+            row.routine(list, p);
+        }
         // A new marquee or lasso selection saves the undo copy of the bitmap as it was selected.
         if (!row.stroke && !onselection && (s.selecting || s.lassoing) && s.newselect) pedit::spotdo(list);
         own().stampshift = Point{0, 0};
@@ -442,6 +486,7 @@ void putupfats(Handle list, Point p) {
     Rect at{p.v, p.h, p.v, p.h};
     fatonormalrect(&at);
     own().fatbits = 1;
+    ps().viewscale = kFatScale;
     scrollkeeping(p, Point{at.top, at.left});
 }
 
@@ -451,6 +496,7 @@ void putdownfats(Handle list, Point p) {
     Rect at{p.v, p.h, p.v, p.h};
     fatonormalrect(&at);
     own().fatbits = 0;
+    ps().viewscale = 1;
     if (WindowRef w = pedit::layoutstate().window) {
         Rect view = pedit::cardview();
         InsetRect(&view, -1, -1);
@@ -472,15 +518,20 @@ void togglefats(Handle list) {
 
 void bmapidle(int16_t force) {
     if (!isopen()) return;
-    (void)force;
-    // The runtime's animations draw into the runtime's paint window; the layout window shows the layer.
+    // A forced step draws at once, without waiting for the ants' next tick.
+    if (force) ps().nextime = 0;
+    CardCoordinates here;
     ::bmapidle();
 }
 
 int16_t bmapkey(Handle list, int16_t key) {
     if (!isopen()) return key;
     pedit::spotdo(list);
-    const int16_t left = ::bmapkey(key);
+    int16_t left;
+    {
+        CardCoordinates here;
+        left = ::bmapkey(key);
+    }
     showlayer(list);
     return left;
 }

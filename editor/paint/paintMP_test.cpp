@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -447,6 +448,113 @@ TEST_F(PaintSelection, InvertOfALassoGoesThroughItsMask) {
     EXPECT_EQ(pixel(0, 30, 30), uint8_t(~5));
     EXPECT_EQ(pixel(0, 31, 32), uint8_t(~7));
     EXPECT_EQ(pixel(0, 31, 30), 0);
+}
+
+// The layout window's colour at a card point, read in card coordinates; the port is left in window
+// coordinates as the editor's main loop leaves it between events.
+bool whiteat(WindowRef w, int16_t v, int16_t h) {
+    SetPort(GetWindowPort(w));
+    pedit::clipup();
+    RGBColor c{};
+    GetCPixel(h, v, &c);
+    pedit::clipdown();
+    return c.red == 0xFFFF && c.green == 0xFFFF && c.blue == 0xFFFF;
+}
+
+// The marching ants of a marquee are drawn at each idle step in the layout window, where the card
+// shows the selection's frame (whatever coordinates the port is left in), and they move from one step
+// to the next.
+TEST_F(PaintSelection, TheIdleMarchesTheAntsRoundTheSelectionInTheLayoutWindow) {
+    marquee(Point{30, 30}, Point{34, 40});
+    ASSERT_NE(paint().selecting, 0);
+    // The frame's bottom row and right column: white in the bitmap.
+    std::vector<Point> frame;
+    for (int16_t h = 30; h < 40; h++) frame.push_back(Point{33, h});
+    for (int16_t v = 30; v < 34; v++) frame.push_back(Point{v, 39});
+    auto seen = [&] {
+        std::vector<bool> white;
+        for (Point p : frame) white.push_back(whiteat(w, p.v, p.h));
+        return white;
+    };
+    const std::vector<bool> before = seen();
+    EXPECT_EQ(std::count(before.begin(), before.end(), false), 0);
+    SetPort(GetWindowPort(w));
+    pedit::clipdown();
+    const int16_t phase = paint().patcount;
+    bmapidle(1);
+    const std::vector<bool> first = seen();
+    EXPECT_GT(std::count(first.begin(), first.end(), false), 0);  // the ants are there
+    EXPECT_GT(std::count(first.begin(), first.end(), true), 0);   // and they are stripes
+    EXPECT_EQ(paint().patcount, phase + 1);
+    bmapidle(1);
+    EXPECT_NE(seen(), first);  // they moved
+    // Outside the frame (and at the frame's place in window coordinates) nothing was drawn.
+    EXPECT_TRUE(whiteat(w, 34, 38));
+    EXPECT_TRUE(whiteat(w, int16_t(33 - pedit::kCardTop), int16_t(38 - pedit::kCardLeft)));
+    // In fat bits the ants march over the magnified frame: its right column is eight cells wide.
+    togglefats(list());
+    pedit::fatutil(0, 0);  // the magnified view's top left in sight
+    SetPort(GetWindowPort(w));
+    pedit::clipup();
+    drawopenbmap(list());  // the update of the magnified view
+    pedit::clipdown();
+    bmapidle(1);
+    const Rect& src = paint().sourcerect;
+    int inked = 0;
+    for (int16_t v = 30; v < 34; v++)
+        inked +=
+            !whiteat(w, int16_t((v - src.top) * kFatScale + 4), int16_t((39 - src.left) * kFatScale + 4));
+    EXPECT_GT(inked, 0);
+    // Inside the frame the magnified selection is white.
+    EXPECT_TRUE(
+        whiteat(w, int16_t((31 - src.top) * kFatScale + 4), int16_t((35 - src.left) * kFatScale + 4)));
+    togglefats(list());
+}
+
+// What the layout window shows of a selection before it is put down: dragged, its pixels at the new
+// place and white at the old; flipped, mirrored over the bitmap's own (which keeps them until the
+// commit); in fat bits, magnified.
+TEST_F(PaintSelection, AFloatingOrFlippedSelectionShowsWhereItIsBeforeItIsPutDown) {
+    marquee(Point{30, 30}, Point{34, 40});
+    {
+        // The click comes in card coordinates of the layout window.
+        SetPort(GetWindowPort(w));
+        pedit::clipup();
+        Track t({Point{31, 41}, Point{31, 51}});
+        handlepaint(list(), Point{31, 31}, kPaintSelect);
+        pedit::clipdown();
+    }
+    ASSERT_EQ(paint().newselect, 0);
+    ASSERT_EQ(paint().selectrect.left, 50);
+    EXPECT_EQ(pixel(0, 30, 50), 0);  // floating: not in the bitmap yet
+    EXPECT_FALSE(whiteat(w, 30, 50));
+    EXPECT_FALSE(whiteat(w, 30, 51));
+    EXPECT_TRUE(whiteat(w, 30, 30));
+    // The window drawn again (an update) shows it there too.
+    auto redraw = [&] {
+        SetPort(GetWindowPort(w));
+        pedit::clipup();
+        EraseRect(&paint().sourcerect);
+        drawopenbmap(list());
+        pedit::clipdown();
+    };
+    redraw();
+    EXPECT_FALSE(whiteat(w, 30, 50));
+    mainglobals.store.flipdirection = 1;
+    flipaint();
+    redraw();
+    EXPECT_TRUE(whiteat(w, 30, 50));
+    EXPECT_FALSE(whiteat(w, 30, 59));
+    EXPECT_FALSE(whiteat(w, 30, 58));
+    // In fat bits the selection is drawn magnified over the magnified bitmap.
+    togglefats(list());
+    pedit::fatutil(0, 0);  // the magnified view's top left in sight
+    redraw();
+    const Rect& src = paint().sourcerect;
+    const int16_t v = int16_t((30 - src.top) * kFatScale + 3), h = int16_t((59 - src.left) * kFatScale + 3);
+    EXPECT_FALSE(whiteat(w, v, h));
+    EXPECT_TRUE(whiteat(w, v, int16_t(h - 8 * kFatScale)));
+    togglefats(list());
 }
 
 TEST_F(PaintSelection, TheMenuOffersInvertFlipAndRotateForARectangleSelection) {

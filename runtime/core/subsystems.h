@@ -328,6 +328,12 @@ struct PaintState {
     uint8_t lastglide[8] = {};  // the marching ants' pattern at the current phase
     uint32_t nextime = 0;
     Handle patterns{}, brushes{};  // the project's pattern and brush lists, set before each tool call
+    // How the paint window shows the bitmap. `ownview` 0: it is a card window of the runtime's, drawn in
+    // its card coordinates (clipup); 1: its program keeps its port in card coordinates while painting
+    // (the layout editor's window), and the bitmap is drawn in the coordinates the port stands in.
+    // `viewscale` 1 shows the bitmap in place; more shows it magnified that many times with its
+    // top-left pixel at the card's origin (the layout editor's fat bits).
+    int16_t ownview = 0, viewscale = 1;
     // The mouse the tools track while a test drives them: `count` samples, taken one per read; the
     // button counts as held until the last is taken. `count` 0: the platform's mouse.
     const Point* track = nullptr;

@@ -6,6 +6,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/rendering/drawpassRT.h"
 #include "runtime/rendering/paintRT.h"
+#include "runtime/rendering/paintidleRT.h"
 #include "runtime/rendering/painttoolsRT.h"
 #include "runtime/types/errors.h"
 
@@ -125,6 +126,35 @@ void keepinside(Rect* r, const Rect& b) {
     if (r->right > b.right) move(int16_t(b.right - r->right), 0);
 }
 
+// The bitmap as it shows while a selection is dragged: its pixels in the work layer with the selection
+// taken at `from` drawn over them at `to` (through the mask for a lasso), and the union of `from`, `to`
+// and `shown` (where it was shown last) put on the screen. (A drawing of the whole bitmap meanwhile
+// shows the selection at `from`, where its pixels still lie.)
+void showdragged(const Rect& from, const Rect& to, const Rect& shown, bool lasso) {
+    const PaintState& s = ps();
+    if (GetHandleSize(s.workbits) < s.sourcesize || GetHandleSize(s.sourcebits) < s.sourcesize) return;
+    std::memcpy(HandlePtr(s.workbits), HandlePtr(s.sourcebits), size_t(s.sourcesize));
+    LayerPort src, dst;
+    if (!portup(s.selectbits, &src)) return;
+    if (portup(s.workbits, &dst)) {
+        if (lasso) {
+            const BitMap mask = maskmap();
+            CopyMask(GetPortBitMapForCopyBits(src.world), &mask, GetPortBitMapForCopyBits(dst.world), &from,
+                     &from, &to);
+        } else {
+            CopyBits(GetPortBitMapForCopyBits(src.world), GetPortBitMapForCopyBits(dst.world), &from, &to,
+                     srcCopy, nilhandle);
+        }
+        portdown(&dst);
+    }
+    SetGWorld(src.savedport, src.saveddevice);
+    DisposeGWorld(src.world);
+    Rect all;
+    UnionRect(&to, &shown, &all);
+    UnionRect(&all, &from, &all);
+    showwork(&all);
+}
+
 // Drags the selection from the click: lifts it out of the bitmap first when it still lies there (with
 // Option a copy stays behind), then follows the mouse and moves the layer (and mask) to the new place.
 int16_t drag(Point p0, bool lasso) {
@@ -145,8 +175,9 @@ int16_t drag(Point p0, bool lasso) {
         else
             copylayer(s.selectbits, s.sourcebits, &s0);
     }
-    Rect r = s0;
-    bool decided = false, horizontal = false;
+    Rect r = s0, shown = s0;
+    Point last = p0;
+    bool movedbefore = false, decided = false, horizontal = false;
     while (paintstilldown()) {
         const Point m = paintmouse();
         int16_t dh = int16_t(m.h - p0.h), dv = int16_t(m.v - p0.v);
@@ -160,6 +191,15 @@ int16_t drag(Point p0, bool lasso) {
         r = s0;
         OffsetRect(&r, dh, dv);
         keepinside(&r, s.sourcerect);
+        // The selection is seen where it goes. A pointer that moved shows it again, and once more at
+        // the next ask, for a window whose program draws the bitmap as the pointer is asked for.
+        const bool moved = m.h != last.h || m.v != last.v;
+        if (!EqualRect(&r, &shown) || moved || movedbefore) {
+            showdragged(s0, r, shown, lasso);
+            shown = r;
+        }
+        movedbefore = moved;
+        last = m;
     }
     scrolllayers(int16_t(r.left - s0.left), int16_t(r.top - s0.top), lasso);
     s.selectrect = r;

@@ -278,6 +278,7 @@ int16_t putupbits(Handle list, int16_t index, int16_t sendopen) {
     s.paintspot = index;
     s.paintlist = list;
     s.paintwind = w.window;
+    s.ownview = 0, s.viewscale = 1;  // a card window of its own
     s.paintid = card ? w.cardid : w.backid;
     s.paintpath = w.path;
     s.sourcebits = pixels;

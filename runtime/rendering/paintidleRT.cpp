@@ -4,6 +4,7 @@
 #include "platform/time/Timing.h"
 #include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/WindowPorts.h"
+#include "platform/toolbox/Windows.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/rendering/cardwindRT.h"
 #include "runtime/rendering/lassoRT.h"
@@ -29,32 +30,50 @@ constexpr uint32_t kGlideHi[8] = {0xF8F1E3C7, 0xF1E3C78F, 0xE3C78F1F, 0xC78F1F3E
 constexpr uint32_t kGlideLo[8] = {0x8F1F3E7C, 0x1F3E7CF8, 0x3E7CF8F1, 0x7CF8F1E3,
                                   0xF8F1E3C7, 0xF1E3C78F, 0xE3C78F1F, 0xC78F1F3E};
 
-// The open bitmap's window is the current card window: what is drawn there now reaches the screen.
+// The open bitmap's window can be drawn in now: the current card window, or a window whose program
+// keeps it in card coordinates itself (ownview).
 bool windowshown() {
     const PaintState& s = ps();
-    return s.paintspot >= 0 && mainglobals.appshell.currwind.window == s.paintwind && windowport() != 0;
+    if (s.paintspot < 0) return false;
+    if (s.ownview) return IsValidWindowRef(s.paintwind) && GetWindowPort(s.paintwind) != 0;
+    return mainglobals.appshell.currwind.window == s.paintwind && windowport() != 0;
+}
+
+// Where a rectangle of the bitmap lies in card coordinates shown `scale` times: in place for 1, else
+// magnified about the card's origin.
+Rect scaledrect(const Rect& r, int16_t scale) {
+    const PaintState& s = ps();
+    if (scale <= 1) return r;
+    const int32_t k = scale;
+    return Rect{int16_t((r.top - s.sourcerect.top) * k), int16_t((r.left - s.sourcerect.left) * k),
+                int16_t((r.bottom - s.sourcerect.top) * k), int16_t((r.right - s.sourcerect.left) * k)};
+}
+Rect viewrect(const Rect& r) {
+    return scaledrect(r, ps().viewscale);
 }
 
 // Copies the rectangle of a layer's world into the paint window (card coordinates), through the mask
 // when one is given, black on white, and flushes it.
 void towindow(GWorldPtr from, const Rect* r, const BitMap* mask) {
     if (!windowshown() || EmptyRect(r)) return;
+    const PaintState& s = ps();
     CGrafPtr saved;
     GDHandle device;
     GetGWorld(&saved, &device);
-    const CGrafPtr port = windowport();
+    const CGrafPtr port = s.ownview ? GetWindowPort(s.paintwind) : windowport();
     SetPort(port);
-    clipup();
+    if (!s.ownview) clipup();
     const RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
     RGBForeColor(&black);
     RGBBackColor(&white);
+    const Rect to = viewrect(*r);
     if (mask)
-        CopyMask(GetPortBitMapForCopyBits(from), mask, GetPortBitMapForCopyBits(port), r, r, r);
+        CopyMask(GetPortBitMapForCopyBits(from), mask, GetPortBitMapForCopyBits(port), r, r, &to);
     else
-        CopyBits(GetPortBitMapForCopyBits(from), GetPortBitMapForCopyBits(port), r, r, srcCopy, nilhandle);
+        CopyBits(GetPortBitMapForCopyBits(from), GetPortBitMapForCopyBits(port), r, &to, srcCopy, nilhandle);
     // The window shows only what is marked changed when its buffer is flushed.
-    QDAddRectToDirtyRegion(port, r);
-    clipdown();
+    QDAddRectToDirtyRegion(port, &to);
+    if (!s.ownview) clipdown();
     QDFlushPortBuffer(port, nilhandle);
     SetGWorld(saved, device);
 }
@@ -118,6 +137,49 @@ void showbits(const Rect* r) {
     if (!portup(s.sourcebits, &src)) return;
     towindow(src.world, &shown, nullptr);
     portdown(&src);
+}
+
+void drawselection(int16_t scale) {
+    const PaintState& s = ps();
+    if (s.paintspot < 0 || !(s.selecting || s.lassoing)) return;
+    Rect at;
+    if (!SectRect(&s.selectrect, &s.sourcerect, &at) || !HandleValid(s.selectbits) ||
+        GetHandleSize(s.selectbits) < s.sourcesize)
+        return;
+    if (s.lassoing &&
+        (!HandleValid(s.maskbits) ||
+         GetHandleSize(s.maskbits) < Size(s.maskrowbytes) * (s.sourcerect.bottom - s.sourcerect.top)))
+        return;
+    CGrafPtr port;
+    GDHandle device;
+    GetGWorld(&port, &device);
+    GWorldPtr selection = 0;
+    if (NewGWorldFromPtr(&selection, kPaintDepth, &s.sourcerect, CTabHandle(mainglobals.rendering.curclut), 0,
+                         0, HandlePtr(s.selectbits), s.rowbytes) != noErr)
+        return;
+    SetGWorld(port, device);
+    const RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBForeColor(&black);
+    RGBBackColor(&white);
+    const Rect to = scaledrect(at, scale);
+    if (s.lassoing) {
+        const BitMap mask{HandlePtr(s.maskbits), s.maskrowbytes, s.sourcerect};
+        CopyMask(GetPortBitMapForCopyBits(selection), &mask, GetPortBitMapForCopyBits(port), &at, &at, &to);
+    } else {
+        CopyBits(GetPortBitMapForCopyBits(selection), GetPortBitMapForCopyBits(port), &at, &to, srcCopy,
+                 nilhandle);
+    }
+    DisposeGWorld(selection);
+}
+
+void showwork(const Rect* r) {
+    PaintState& s = ps();
+    Rect shown;
+    if (!windowshown() || !SectRect(r, &s.sourcerect, &shown)) return;
+    LayerPort work;
+    if (!portup(s.workbits, &work)) return;
+    towindow(work.world, &shown, nullptr);
+    portdown(&work);
 }
 
 Rect strokerect(Point a, Point b, int16_t penwidth, int16_t penheight) {

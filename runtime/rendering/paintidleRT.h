@@ -1,8 +1,9 @@
 // The open bitmap between tool calls: the cursor of each paint tool (`paintcurs`) and the idle step
 // (`bmapidle`) that animates what the card drawing does not show, the marching ants of a rectangular
 // selection, the striped lasso selection and the blinking caret of typed text, straight into the
-// paint window. Typed text is shown the same way as each key is typed (`showpainttext`). Main thread
-// only; all state is the paint state's (mainglobals.rendering.paint).
+// paint window (the paint state's ownview and viewscale say how that window shows the bitmap). Typed
+// text is shown the same way as each key is typed (`showpainttext`). Main thread only; all state is
+// the paint state's (mainglobals.rendering.paint).
 #pragma once
 #include "platform/quickdraw/QuickDraw.h"
 #include "runtime/types/objdesc.h"
@@ -18,6 +19,14 @@ inline constexpr uint32_t kAntsTicks = 8;
 // Shows the rectangle of the open bitmap's pixels in the paint window at once (what a tool painted
 // while the mouse moves), clipped to the bitmap.
 void showbits(const Rect* r);
+// Draws the open bitmap's selection over its pixels on the current port, in card coordinates shown
+// `scale` times (1 in place; more magnified with the bitmap's top-left pixel at the card's origin).
+// What the bitmap holds under a floating selection (lifted, moved or pasted) is not what shows, nor is
+// it under a flipped or inverted one until that is committed; a rectangle selection is copied whole, a
+// lasso through its mask. Nothing without a selection.
+void drawselection(int16_t scale);
+// The same for the work layer (what a tool composed there over the bitmap).
+void showwork(const Rect* r);
 // The rectangle from a to b (either order), grown by the pen's size and one pixel on every side.
 Rect strokerect(Point a, Point b, int16_t penwidth, int16_t penheight);
 // Makes the window's project's pattern and brush tables (from its head record) the ones painting uses.

@@ -484,6 +484,48 @@ TEST(PaintTools, AOneBitBitmapIsEightBitsOnceOpened) {
     EXPECT_EQ(putdownbmap(), 0);
 }
 
+// A selection lifted and dragged is seen at its new place in the card window once the drag has redrawn
+// the card, before it is committed (the bitmap does not hold it there yet); a lasso through its mask.
+TEST(PaintSelection, AFloatingSelectionShowsWhereItIsBeforeItIsCommitted) {
+    PaintRun p;
+    ASSERT_TRUE(p.started);
+    const Handle list = p.list();
+    PaintState& s = mainglobals.rendering.paint;
+    {
+        Track t({pt(40, 40)});
+        ASSERT_EQ(genericrect(list, pt(20, 20), kShapeRect), 0);
+    }
+    const CGrafPtr port = GetWindowPort(mainglobals.appshell.currwind.window);
+    const int32_t width = GetPortPixMap(port)->bounds.right - GetPortPixMap(port)->bounds.left;
+    auto shown = [&](int16_t h, int16_t v) { return windowpixels()[size_t(v) * size_t(width) + size_t(h)]; };
+    const uint32_t white = shown(100, 70), square = shown(30, 30);
+    ASSERT_NE(square, white);
+    for (const bool lasso : {false, true}) {
+        {
+            Track t(lasso ? std::vector<Point>{pt(44, 16), pt(44, 44), pt(16, 44)}
+                          : std::vector<Point>{pt(42, 42)});
+            ASSERT_EQ((lasso ? dolasso : doselect)(list, pt(16, 16)), 0);
+        }
+        ASSERT_EQ(lasso ? s.lassoing : s.selecting, 1) << lasso;
+        {
+            Track t({pt(40, 30), pt(60, 30)});
+            ASSERT_EQ((lasso ? dolasso : doselect)(list, pt(30, 30)), 0);
+        }
+        const uint8_t* bits = HandlePtr(s.sourcebits);
+        EXPECT_EQ(bits[size_t(30 - s.sourcerect.top) * size_t(s.rowbytes) + size_t(60 - s.sourcerect.left)],
+                  0)
+            << lasso;  // still floating
+        EXPECT_EQ(shown(60, 30), square) << lasso;
+        EXPECT_EQ(shown(30, 30), white) << lasso;
+        // Back where it came from, committed.
+        {
+            Track t({pt(50, 30), pt(30, 30)});
+            ASSERT_EQ((lasso ? dolasso : doselect)(list, pt(60, 30)), 0);
+        }
+        lasso ? killasso() : killselect();
+    }
+}
+
 TEST(PaintSelection, ARectangleMovesAndALassoTakesWhatItEncloses) {
     PaintRun p;
     ASSERT_TRUE(p.started);

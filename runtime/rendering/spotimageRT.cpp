@@ -11,6 +11,7 @@
 #include "runtime/rendering/cardwindRT.h"
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/drawpassRT.h"
+#include "runtime/rendering/paintidleRT.h"
 #include "runtime/rendering/shadowRT.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/rendering/portsRT.h"
@@ -82,6 +83,8 @@ void drawbmap() {
     RGBBackColor(&whitecolour);
     StdBits(GetPortBitMapForCopyBits(world), &r, &r, srcCopy, nilhandle);
     DisposeGWorld(world);
+    // The bitmap being painted shows its selection over its pixels.
+    if (data == mainglobals.rendering.paint.sourcebits) drawselection(1);
 }
 
 namespace {

@@ -5,11 +5,14 @@ main loop. As a person, with the mouse and the keyboard, in paint mode: a new bi
 the rectangle tool, a rectangle, an oval and a line in it, a pencil stroke, a brush stroke (the oval,
 the line and the pencil stroke looked at while the button is still down: each is seen as it is drawn), a
 pixel painted in fat bits (the pencil with Command going in and out), the bucket filling the rectangle,
-a marquee selection dragged to another place, a lasso selection cut away, all the bitmap selected and
-copied, and an image another program (xclip) put on the clipboard pasted and dragged, a double click on
+a marquee selection (its outline's ants looked at over several idles: they move) dragged to another
+place (looked at while the button is down and once let go, before it is put down), a lasso selection
+cut away, all the bitmap selected and copied, and an image another program (xclip) put on the clipboard
+pasted and dragged (seen floating at the bitmap's centre and where it was dragged), a double click on
 the brush slot opening the brush editor (cancelled), a marquee round the pencil stroke flipped left to
-right (Objects, Flip Horizontal), then the pattern editor (the Objects menu's Patterns...) edits a
-pattern that a rectangle is filled with (committing the flipped stroke, looked at mirrored). Before
+right (Objects, Flip Horizontal) and seen mirrored before it is put down, then the pattern editor (the
+Objects menu's Patterns...) edits a pattern that a rectangle is filled with (committing the flipped
+stroke, looked at mirrored). Before
 painting, the colour table chooser (Objects, Colour Table...) stores the default table's id in the card,
 which the player reads back. The arrow tool closes the bitmap and the layout is saved (Command-S,
 Control on this desktop). Then, in the graphics mode, the tracing tool clicked with Command inside the
@@ -46,6 +49,8 @@ PATTERNED = (250, 160, 350, 215)
 TRACE, ATTRIBUTES_ITEM, CLUT_ITEM = 11, (407, 332), (407, 296)
 # The Objects menu's Flip Horizontal item, and the marquee flipped with it (round the pencil's zigzag).
 FLIP_ITEM, FLIPPED = (407, 163), (35, 165, 165, 195)
+# The marquee round the oval.
+MARQUEE = (155, 35, 265, 115)
 # The bitmap's rectangle on the card.
 BITMAP = (20, 20, 360, 220)  # left, top, right, bottom
 
@@ -140,6 +145,19 @@ def main():
                 # Whether every card point is painted (not white) in the screenshot.
                 return all(image[2][top_of(bar) + v][CARD_LEFT + h] != (255, 255, 255) for h, v in points)
 
+            def outline(image, rect):
+                # The colours of the one-pixel frame just inside a card rectangle, clockwise.
+                left, top, right, bottom = rect
+                ring = [(h, top) for h in range(left, right)] + [(right - 1, v) for v in range(top, bottom)] + \
+                       [(h, bottom - 1) for h in range(left, right)] + [(left, v) for v in range(top, bottom)]
+                return [image[2][top_of(bar) + v][CARD_LEFT + h] for h, v in ring]
+
+            def checkered(image, corner):
+                # Whether the pasted 24 x 16 checkerboard lies with its top-left at the card point (its
+                # border row and column left out: the ants run over them).
+                return all((image[2][top_of(bar) + corner[1] + y][CARD_LEFT + corner[0] + x] == (0, 0, 0)) ==
+                           ((x // 4 + y // 4) % 2 == 0) for y in range(1, 15) for x in range(1, 23))
+
             # The colour table chooser (Objects, Colour Table...): the default table's row is chosen for a
             # card that names none, and OK stores it in the card (the player reads it back below).
             click(OBJECTS_MENU)
@@ -207,12 +225,29 @@ def main():
             tool(BUCKET)
             click(card(90, 80))
             shot("drawn")
-            # A marquee round the oval, dragged to the right.
+            # A marquee round the oval: its outline's ants move from one idle to the next. Then it is
+            # dragged to the right, seen at each place while the button is down and at the new one once
+            # it is let go (floating, not yet put down: the old place is white).
             tool(SELECT)
-            drag(env, wid, card(155, 35), card(265, 115))
+            drag(env, wid, card(*MARQUEE[:2]), card(*MARQUEE[2:]))
             time.sleep(0.5)
-            drag(env, wid, card(210, 75), card(290, 85))
-            shot("moved")
+            outlines = []
+            for n in range(4):
+                outlines.append(outline(shot("ants-%d" % n), MARQUEE))
+                time.sleep(0.25)
+            inked_share = sum(1 for c in outlines[0] if c == (0, 0, 0)) / len(outlines[0])
+            if not 0.2 < inked_share < 0.9:
+                fail("the marquee's outline is %d%% black, not marching ants" % (100 * inked_share))
+            if len(set(tuple(o) for o in outlines)) < 2:
+                fail("the marquee's outline stayed the same over four idles: the ants do not move")
+            oval = [(210, 75), (180, 75), (240, 75)]
+            moved = [(h + 80, v + 10) for h, v in oval]
+            during = held([card(210, 75), card(250, 80), card(290, 85)], "drag")
+            if not inked(during, moved) or inked(during, oval[1:2]):
+                fail("the selection was not seen at its new place while it was dragged")
+            after = shot("moved")
+            if not inked(after, moved) or inked(after, oval[1:2]):
+                fail("the dragged selection is not shown at its new place before it is put down")
             # A lasso round the brush stroke, cut away.
             tool(LASSO)
             path([card(190, 168), card(300, 168), card(300, 218), card(190, 218), card(190, 168)])
@@ -230,10 +265,16 @@ def main():
             tool(SELECT)
             xdo(env, "key", "ctrl+v")
             time.sleep(1.0)
+            # The pasted image floats at the bitmap's centre, seen before it is put down; dragged to a
+            # corner, it is seen there.
             centre = ((BITMAP[0] + BITMAP[2]) // 2, (BITMAP[1] + BITMAP[3]) // 2)
+            frame = (centre[0] - 12, centre[1] - 8)
+            if not checkered(shot("paste"), frame):
+                fail("the pasted image is not shown at the bitmap's centre before it is put down")
             drag(env, wid, card(*centre), card(centre[0] + 130, centre[1] - 85))
             time.sleep(0.5)
-            shot("pasted")
+            if not checkered(shot("pasted"), (frame[0] + 130, frame[1] - 85)):
+                fail("the pasted image is not shown where it was dragged before it is put down")
             # A double click on the brush slot opens the brush editor, which is cancelled.
             xdo(env, "mousemove", "--window", wid, *at(slot(BRUSH)))
             time.sleep(0.2)
@@ -256,6 +297,12 @@ def main():
             click(OBJECTS_MENU)
             click(FLIP_ITEM)
             time.sleep(1.0)
+            # The flipped stroke is seen mirrored before it is put down.
+            leg = [(40 + k, 170 + k // 2) for k in range(0, 36, 4)]
+            flipped = shot("flipped")
+            if not inked(flipped, [(FLIPPED[0] + FLIPPED[2] - 1 - h, v) for h, v in leg]) or \
+                    inked(flipped, leg[:1]):
+                fail("the flipped selection is not shown mirrored before it is put down")
             # The pattern editor (Objects, Patterns...): pattern 9 picked, four pixels of its top row set,
             # OK; a rectangle filled with it.
             click(OBJECTS_MENU)
@@ -280,7 +327,6 @@ def main():
             time.sleep(0.5)
             patterned = shot("patterned")
             # The rectangle committed the flipped selection first.
-            leg = [(40 + k, 170 + k // 2) for k in range(0, 36, 4)]
             if not inked(patterned, [(FLIPPED[0] + FLIPPED[2] - 1 - h, v) for h, v in leg]) or \
                     inked(patterned, leg[:1]):
                 fail("the flipped selection did not land mirrored")
