@@ -170,11 +170,9 @@ benchchild::Child& player() {
 
 // state.range(0): 0 times the length, 1 the count of lines.
 void BM_FieldWhole(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     benchchild::Child& p = player();
     if (!p.pid) return state.SkipWithError("the player did not start");
     const char* what = state.range(0) ? "countlines" : "lengths";
-    const int rounds = benchrounds::rounds();
     const int sizes[] = {1000, 10000, 100000};
     std::vector<double> ns, ours, tcls;
     benchrounds::RoundCPUs cpus(p.pid);
@@ -190,29 +188,19 @@ void BM_FieldWhole(benchmark::State& state) {
             const std::string want = state.range(0) ? n : std::to_string(33 * size);
             const std::string tclcall =
                 std::string("run ") + what + " " + what + " [rows " + n + "] " + std::to_string(calls);
-            double best = 0, tcl = 0;
-            std::vector<double> vstcl;
-            for (int r = 0; r < rounds; r++) {
-                cpus.round(r);
-                const auto t0 = Clock::now();
-                if (!p.ask(call, &answer)) return state.SkipWithError("the player stopped");
-                const double one =
-                    std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / calls;
-                if (answer != want) return state.SkipWithError(("the player answered " + answer).c_str());
-                if (best == 0 || one < best) best = one;
-                if (const double t = benchchild::peer("tclsh", kTcl, tclcall.c_str()); t > 0) {
-                    if (tcl == 0 || t < tcl) tcl = t;
-                    vstcl.push_back(t / one);
-                }
-            }
-            state.counters["ours_ns_per_call_" + n] = best;
-            if (tcl > 0) {
-                state.counters["tcl_ns_per_call_" + n] = tcl;
-                state.counters["vs_tcl_" + n] = benchrounds::median(vstcl);
+            benchchild::BesideTcl b;
+            if (const std::string fault =
+                    benchchild::besidetcl(p, cpus, call, want, calls, kTcl, tclcall, &b);
+                !fault.empty())
+                return state.SkipWithError(fault.c_str());
+            state.counters["ours_ns_per_call_" + n] = b.ours;
+            if (b.tcl > 0) {
+                state.counters["tcl_ns_per_call_" + n] = b.tcl;
+                state.counters["vs_tcl_" + n] = b.vstcl;
             }
             ns.push_back(size);
-            ours.push_back(best);
-            tcls.push_back(tcl);
+            ours.push_back(b.ours);
+            tcls.push_back(b.tcl);
         }
     }
     state.counters["exponent"] = benchrounds::exponent(ns, ours);

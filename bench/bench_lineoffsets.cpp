@@ -46,7 +46,6 @@ Child& player() {
 void BM_LineOffsetWalk(benchmark::State& state) {
     Child& p = player();
     if (!p.pid) return state.SkipWithError("the player did not start");
-    const int rounds = benchrounds::rounds();
     const int sizes[] = {4096, 32768, 131072};
     std::vector<double> ns, ourstotal, tcltotal;
     benchrounds::RoundCPUs cpus(p.pid);
@@ -57,29 +56,19 @@ void BM_LineOffsetWalk(benchmark::State& state) {
             if (!p.ask("fill(" + n + ")", &answer) || answer != n)
                 return state.SkipWithError(("the text was not made: " + answer).c_str());
             const std::string tclcall = "run walk [rows " + n + "] " + n;
-            double best = 0, tcl = 0;
-            std::vector<double> vstcl;
-            for (int r = 0; r < rounds; r++) {
-                cpus.round(r);
-                const auto t0 = Clock::now();
-                if (!p.ask("walk()", &answer)) return state.SkipWithError("the player stopped");
-                const double ours =
-                    std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / size;
-                if (answer != n) return state.SkipWithError(("the player answered " + answer).c_str());
-                if (best == 0 || ours < best) best = ours;
-                if (const double t = benchchild::peer("tclsh", kTcl, tclcall.c_str()); t > 0) {
-                    if (tcl == 0 || t < tcl) tcl = t;
-                    vstcl.push_back(t / ours);
-                }
-            }
-            state.counters["ours_ns_per_step_" + n] = best;
-            if (tcl > 0) {
-                state.counters["tcl_ns_per_step_" + n] = tcl;
-                state.counters["vs_tcl_" + n] = benchrounds::median(vstcl);
+            benchchild::BesideTcl b;
+            if (const std::string fault =
+                    benchchild::besidetcl(p, cpus, "walk()", n, size, kTcl, tclcall, &b);
+                !fault.empty())
+                return state.SkipWithError(fault.c_str());
+            state.counters["ours_ns_per_step_" + n] = b.ours;
+            if (b.tcl > 0) {
+                state.counters["tcl_ns_per_step_" + n] = b.tcl;
+                state.counters["vs_tcl_" + n] = b.vstcl;
             }
             ns.push_back(size);
-            ourstotal.push_back(best * size);
-            tcltotal.push_back(tcl * size);
+            ourstotal.push_back(b.ours * size);
+            tcltotal.push_back(b.tcl * size);
         }
     }
     state.counters["exponent"] = benchrounds::exponent(ns, ourstotal);

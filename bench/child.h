@@ -2,12 +2,15 @@
 // on its standard input and output, asked one line at a time, and a peer program fed on its standard
 // input that prints the time of the work it was given.
 #pragma once
+#include "bench/rounds.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -92,6 +95,36 @@ inline double peer(const std::string& command, const char* program, const char* 
         pclose(p);
     }
     return ns;
+}
+
+// One size of a case run beside Tcl, round after round on the rounds' CPUs: the player asked `call`,
+// whose answer must be `want`, timed for `units` units of work, and Tcl given `program` and `tclcall`,
+// which prints its own time a unit. The best time a unit of each (Tcl's 0 when it did not run) and the
+// median of Tcl's time over ours; an empty text, or what went wrong.
+struct BesideTcl {
+    double ours = 0, tcl = 0, vstcl = 0;
+};
+inline std::string besidetcl(Child& p, benchrounds::RoundCPUs& cpus, const std::string& call,
+                             const std::string& want, double units, const char* program,
+                             const std::string& tclcall, BesideTcl* out) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> vstcl;
+    *out = BesideTcl{};
+    for (int r = 0; r < benchrounds::rounds(); r++) {
+        cpus.round(r);
+        std::string answer;
+        const auto t0 = Clock::now();
+        if (!p.ask(call, &answer)) return "the player stopped";
+        const double one = std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / units;
+        if (answer != want) return "the player answered " + answer;
+        if (out->ours == 0 || one < out->ours) out->ours = one;
+        if (const double t = peer("tclsh", program, tclcall.c_str()); t > 0) {
+            if (out->tcl == 0 || t < out->tcl) out->tcl = t;
+            vstcl.push_back(t / one);
+        }
+    }
+    out->vstcl = benchrounds::median(vstcl);
+    return "";
 }
 
 }  // namespace benchchild
