@@ -5,6 +5,7 @@
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/functions/funtextRT.h"
 #include "runtime/functions/sysfunRT.h"
+#include "runtime/interpreter/blockstepRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/objectrefs/contentsRT.h"
@@ -40,6 +41,16 @@
 #include <string_view>
 
 namespace {
+
+// Whether the atoms from `arg` to the first closing bracket hold no call, no operator and no comma: read
+// as an expression they could only be one reference, and reading it runs nothing.
+bool plainreference(const Atom* arg) {
+    for (const Atom* a = arg;; a++) {
+        if (a->id == atom_rightparn) return true;
+        if (a->id == atom_leftparn || a->id == atom_comma || isatomoperator(a->id) || endsline(a))
+            return false;
+    }
+}
 
 // The 128 General MIDI instruments in program order, then the seven drum kits.
 constexpr const char* kInstruments[135] = {"Acoustic Grand Piano",
@@ -559,16 +570,25 @@ int16_t funsing(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
         return objectfun(context, atom, word + 2, true, text, vars, count, id, value);
     }
     if (id == atom_length) {
-        // "the length of" a field reads the field where it keeps its text; in parentheses the argument
-        // is a whole expression, read as any other.
+        // The length of a field reads the field where it keeps its text: "the length of" a field, and
+        // "length(" a field ")" whose words to the bracket call nothing and work no operator, so that
+        // they can only be the field's reference. Anything else in the brackets, or a reference that
+        // ends before them or fails there, is a whole expression, read as any other.
         Atom* arg = nullptr;
         bool paren = false;
         if (int16_t err = oneargumentat(atom, &arg, &paren)) return err;
-        if (!paren && isfieldfactor(arg)) {
+        if (isfieldfactor(arg) && (!paren || plainreference(arg))) {
             int32_t used = 0, n = 0;
-            if (int16_t err = countfieldchunks(context, arg, text, vars, &used, atom_char, &n)) return err;
-            *count = int32_t(arg - atom) + used;
-            return longtonewfred(n, value);
+            const int16_t err = countfieldchunks(context, arg, text, vars, &used, atom_char, &n);
+            if (!paren) {
+                if (err) return err;
+                *count = int32_t(arg - atom) + used;
+                return longtonewfred(n, value);
+            }
+            if (err == 0 && arg[used].id == atom_rightparn) {
+                *count = int32_t(arg - atom) + used + 1;
+                return longtonewfred(n, value);
+            }
         }
     }
     if (int16_t err = oneargument(context, atom, text, vars, count, value)) return err;
