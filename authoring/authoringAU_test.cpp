@@ -10,6 +10,7 @@
 #include "authoring/startupAU.h"
 #include "authoring/watchAU.h"
 #include "editor/shell/dialogMP_items.h"
+#include "editor/shell/menusMP.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/wescript/wescriptMP.h"
 #include "editor/wescript/wescriptMP_dialogs.h"
@@ -200,6 +201,19 @@ std::pair<int32_t, int32_t> windowselection(WindowRef w) {
 // chosen), the first snippet of the commands' pop-up (inserted with its word selected), the help
 // templates, Check Script's note and the text attributes dialog; and the runtime's result texts of
 // list 1007 stay its own.
+// The property window shows the editor's help items itself (Tolvane's menu bar is the project's):
+// they are the editor's own menu, whatever the program's resources hold.
+TEST_F(Authoring, ThePropertyWindowsHelpItemsAreTheEditorsOwn) {
+    const MenuRef menu = pellamy::loadeditormenu(pellamy::kHelpItemsResource, pellamy::kHelpItemsMenu);
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(CountMenuItems(menu), 5);
+    Str255 t;
+    GetMenuItemText(menu, int16_t(CountMenuItems(menu) + pellamy::kHelpLookup), t);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(t + 1), t[0]), "Syntax Lookup");
+    EXPECT_TRUE(IsMenuItemSeparator(menu, 2));
+    DisposeMenu(menu);
+}
+
 TEST_F(Authoring, TheScriptWindowShowsTheEditorsTextsAndTheRuntimeKeepsItsOwn) {
     typedfresh("edit the script of button \"Go\"");
     const WindowRef w = authoringown().sessions.at(0).window;

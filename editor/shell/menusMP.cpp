@@ -2,6 +2,7 @@
 #include "editor/shell/menusMP.h"
 
 #include "editor/core/mainglobalsMP.h"
+#include "editor/core/resourcesMP.h"
 #include "editor/core/utilMP_system.h"
 #include "editor/shell/fileMP.h"
 #include "editor/shell/mainloopMP.h"
@@ -78,9 +79,10 @@ void filemodifiers() {
     for (int16_t item : kShiftItems) SetMenuItemModifiers(file, item, kMenuShiftModifier);
 }
 
-MenuRef loadmenu(int16_t resource, int16_t id) {
-    Size n = 0;
-    const uint8_t* p = GetAppResource(FourCC("MENU"), resource, &n);
+namespace {
+
+// A menu of id `id` from a menu resource's stored bytes.
+MenuRef menufrom(const uint8_t* p, Size n, int16_t id) {
     if (!p || size_t(n) < kMenuTitleAt + 1 || kMenuTitleAt + 1 + p[kMenuTitleAt] > size_t(n)) return 0;
     const uint32_t flags = be32(p + 10);
     const MenuRef menu = NewMenu(id, p + kMenuTitleAt);
@@ -108,6 +110,20 @@ MenuRef loadmenu(int16_t resource, int16_t id) {
     }
     applymenuflags(menu, flags);
     return menu;
+}
+
+}  // namespace
+
+MenuRef loadmenu(int16_t resource, int16_t id) {
+    Size n = 0;
+    const uint8_t* p = GetAppResource(FourCC("MENU"), resource, &n);
+    return menufrom(p, n, id);
+}
+
+MenuRef loadeditormenu(int16_t resource, int16_t id) {
+    Size n = 0;
+    const uint8_t* p = editorresourcedata(FourCC("MENU"), resource, &n);
+    return menufrom(p, n, id);
 }
 
 int16_t initmenus() {

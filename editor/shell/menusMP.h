@@ -64,6 +64,9 @@ inline constexpr uint8_t kZoomAllKey = 0x60;
 // Loads menu resource `resource` as a new menu of id `id` (not in the bar): its items, command keys,
 // submenus and enabling; 0 when the resource is missing or damaged.
 MenuRef loadmenu(int16_t resource, int16_t id);
+// The same of the editor's own menu resource (editorresourcedata), for a window that shows the editor's
+// items itself, in whichever program runs it.
+MenuRef loadeditormenu(int16_t resource, int16_t id);
 // Clears the bar and builds the editor's menus (application, File with Open Recent, Edit, Window; the
 // arrow keys and the help items); 0, or -108.
 int16_t initmenus();

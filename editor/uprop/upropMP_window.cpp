@@ -113,13 +113,14 @@ constexpr std::string_view kHelpedProps[] = {
     "toolTip",   "checkbox", "minimumSize", "maximumSize", "favoriteFlavors", "favoriteHFSFlavors"};
 constexpr int16_t kHelpItemHeight = 18, kHelpMenuWidth = 170;
 
-// The editor's help items: the menu the menu bar shows them from, or (before the menus are made) a copy
-// of them that *made tells the caller to dispose.
+// The editor's help items: the menu the menu bar shows them from, or (before the menus are made, and in
+// a program whose bar is not the editor's) a copy of the editor's own that *made tells the caller to
+// dispose.
 MenuRef helpitems(bool* made) {
     *made = false;
     if (mainglobals.shell.helpitems) return mainglobals.shell.helpitems;
     *made = true;
-    return loadmenu(kHelpItemsResource, kHelpItemsMenu);
+    return loadeditormenu(kHelpItemsResource, kHelpItemsMenu);
 }
 
 void drawhelpmenu() {
