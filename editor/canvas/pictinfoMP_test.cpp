@@ -4,6 +4,8 @@
 
 #include "editor/core/mainglobalsMP.h"
 #include "editor/paint/picturebuffersMP.h"
+#include "editor/store/dupMP.h"
+#include "editor/store/transMP.h"
 #include "editor/pellamy/startupMP.h"
 #include "platform/quickdraw/ImageDecode.h"
 #include "platform/quickdraw/Pictures.h"
@@ -15,6 +17,7 @@
 #include "runtime/picturesio/pictinfoRT.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/types/layouts.h"
+#include "testing/project/projectbuilder.h"
 #include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +239,32 @@ TEST_F(PictInfoMP, AGraphicsPictureTakesTheGivenSettingAndItsFiltersTheEditorsRe
     EXPECT_EQ(countfilters(GetPictFilterHandle(list)), 0);
     paint::purgepictbuffer();
     DeletePictInfo(raw);
+}
+
+TEST_F(PictInfoMP, AnOlderFilesRectangleGraphicTakesItsPictureAsStored) {
+    KeepState<RefHooks> keeprefs{::mainglobals.hooks.refs};
+    KeepState<SpotLiveHooks> keeplive{::mainglobals.hooks.spotlive};
+    KeepState<Handle> keepbuffers{mainglobals.paint.pictbuffers};
+    for (const char* row : {"pictcachehooks", "spotlivehooks"}) findstartupinstall(row)->install();
+    setting(256);  // a picture is not compressed on opening, whatever the setting
+    PicHandle pic = plainpicture();
+    const std::string bytes(reinterpret_cast<const char*>(HandlePtr(pic)), size_t(GetHandleSize(pic)));
+    KillPicture(pic);
+    tvproject::Spot old(spotrectangle, spotgraphic, 5);
+    old.bounds(0, 0, 10, 10);
+    old.contents = tvproject::Bytes(bytes.begin(), bytes.end());
+    Handle list = NewHandle(0);
+    const tvproject::Bytes stored = tvproject::storedspots({old});
+    PtrAndHand(stored.data(), list, Size(stored.size()));
+    ASSERT_EQ(unpackspot(list), 0);
+    uint8_t* spot = HandlePtr(list);
+    EXPECT_NE(uint32_t(peek32(spot, spotflagsoff)) & spotflagpictinfo, 0u);
+    EXPECT_FALSE(peekhandle(spot, spotdataoff));
+    const Handle picture = getaltdata(peekhandle(spot, spotpictaltoff), altpicture);
+    ASSERT_EQ(GetHandleSize(picture), Size(bytes.size()));
+    EXPECT_EQ(std::memcmp(HandlePtr(picture), bytes.data(), bytes.size()), 0);
+    paint::purgepictbuffer();
+    EXPECT_EQ(dumpspot(list), 0);
 }
 
 }  // namespace
