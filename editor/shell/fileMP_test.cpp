@@ -253,14 +253,17 @@ TEST_F(EditorFiles, ANewProjectStartsWithThePaintPatternsThePlayerReads) {
     putvir(project(), 0);
     dialogs.paths.push_back(folder.file("Patterns.tv45"));
     ASSERT_EQ(savefile(first()), 0);
-    // The player's store and its pattern reader see the 38 patterns, black first.
+    // The player's store and its pattern reader see the 38 patterns: white first, black the twelfth.
     ::ProjectContext* player = ::newprojectcontext();
     ASSERT_EQ(::openvir(folder.vrefnum, folder.dirid, PName("Patterns.tv45"), player), 0);
     Handle headata;
     ASSERT_EQ(::getvir(player, headrecordid, &headata), 0);
     uint8_t pattern[8];
     ASSERT_TRUE(getpattern(headata, 1, pattern));
+    EXPECT_EQ(std::memcmp(pattern, "\0\0\0\0\0\0\0\0", 8), 0);
+    ASSERT_TRUE(getpattern(headata, 12, pattern));
     EXPECT_EQ(std::memcmp(pattern, "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 8), 0);
+    EXPECT_EQ(patonum(headata, pattern), 12);
     EXPECT_TRUE(getpattern(headata, 38, pattern));
     EXPECT_FALSE(getpattern(headata, 39, pattern));
     EXPECT_EQ(patonum(headata, pattern), 38);

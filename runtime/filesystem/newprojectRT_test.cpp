@@ -62,9 +62,9 @@ TEST(NewProject, TheFileHoldsOneWindowOfOneCardAndIsSound) {
     const Handle patterns = peekhandle(HandlePtr(head), offsetof(HeadObject, patterns));
     ASSERT_EQ(GetHandleSize(patterns), 2 + 38 * 8);
     EXPECT_EQ(peek16(HandlePtr(patterns), 0), 38);
-    // Black, white and grey first, as projects have always begun; the list dividers are another list.
-    EXPECT_EQ(std::memcmp(HandlePtr(patterns) + 2, "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 8), 0);
-    EXPECT_EQ(std::memcmp(HandlePtr(patterns) + 2 + 2 * 8, "\xAA\x55\xAA\x55\xAA\x55\xAA\x55", 8), 0);
+    // White first; pattern 12, the pen of new spots, black. The list dividers are another list.
+    EXPECT_EQ(std::memcmp(HandlePtr(patterns) + 2, "\0\0\0\0\0\0\0\0", 8), 0);
+    EXPECT_EQ(std::memcmp(HandlePtr(patterns) + 2 + 11 * 8, "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 8), 0);
     const uint8_t* dividers = GetAppResource(FourCC("PAT#"), kListPatternsId, &n);
     ASSERT_NE(dividers, nullptr);
     EXPECT_EQ(n, 2 + 16 * 8);
