@@ -332,6 +332,10 @@ struct EditorCanvasState {
     int16_t printing = 0, capturing = 0;
     int16_t nesting = 0;
     int32_t recordsmade = 0;
+    // The picture compression probe's results: the codec type and spatial quality of the last compressed
+    // image the probed picture holds (0 and -1 for none; pictinfoMP.h).
+    OSType gCodec = 0;
+    int16_t gCompressionQuality = -1;
 };
 
 // editor/paint: what the open bitmap keeps beside the runtime's painting state

@@ -3,6 +3,7 @@
 // makes the objects and places them.
 #include "editor/layout/peditMP_drop.h"
 
+#include "editor/canvas/pictinfoMP.h"
 #include "editor/core/fatalMP.h"
 #include "editor/core/utilMP_files.h"
 #include "editor/core/utilMP_system.h"
@@ -223,15 +224,17 @@ bool newPictureGraphic(uint16_t index, Point drop, Handle picture, const std::st
     bool made = at >= 0;
     if (made) {
         uint8_t* spot = HandlePtr(mirror().layerspots) + size_t(at) * sizeof(SpotRecord);
+        // The picture is compressed at the editor's setting.
+        const int32_t setting = mainglobals.shell.prefs.picturecompression;
         if (makepictinfo(spot)) {
             if (path.empty()) {
-                installpicture(spot, picture, 1);
+                SetPictInfoHandle(spot, picture, 1, setting);
                 picture = nilhandle;
             } else {
                 Handle text = NewHandle(Size(path.size()));
                 if (text) {
                     std::memcpy(HandlePtr(text), path.data(), path.size());
-                    installpicture(spot, text, 0);
+                    SetPictInfoHandle(spot, text, 0, setting);
                 }
             }
         }

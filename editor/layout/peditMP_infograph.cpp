@@ -1,6 +1,7 @@
 // The graphic info dialog, its picture data options, the reading of a graphic file into a picture and
 // the passing of a drawing mode to a group's members (see peditMP_info.h).
 #include "editor/browsers/prefsdlgMP.h"
+#include "editor/canvas/pictinfoMP.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/utilMP_files.h"
 #include "editor/core/messagesMP.h"
@@ -44,7 +45,6 @@ constexpr uint16_t kColourBitmap = 0x8000;
 // The picture data options' items and their qualities.
 constexpr int16_t kKeepPath = 3, kFirstQuality = 4, kLastQuality = 10;
 constexpr int32_t kQualities[] = {-1, 1024, 1023, 768, 512, 256, 0};
-constexpr int32_t kNoCompression = -1;
 constexpr int16_t kEmbed = 1, kKeepFilePath = 0;
 constexpr int32_t kPictHeader = 512;
 
@@ -67,7 +67,7 @@ Rect boundsof(const SpotRecord& s) {
 // What the dialog keeps of the picture data until it is confirmed.
 struct PictureChoice {
     int16_t storage = kEmbed;
-    int32_t quality = kNoCompression;
+    int32_t quality = kNoPictCompression;
     Handle picture{};
     std::string path;
     bool chosen = false;
@@ -75,7 +75,7 @@ struct PictureChoice {
 
 void choosepicture(PictureChoice* p, Handle list) {
     int16_t storage = kEmbed;
-    int32_t quality = kNoCompression;
+    int32_t quality = kNoPictCompression;
     const bool confirmed = pdataoptionsdlog(&storage, &quality);
     p->storage = storage;
     p->quality = quality;
@@ -136,11 +136,8 @@ bool storepicture(SpotRecord* copy, Handle list, PictureChoice* p) {
             domessage(kBrowserMessages, kNoMemoryForPicture, kStopAlert);
             return false;
         }
-        // The picture is compressed at the pictureCompression setting: the dialog's quality for the while.
-        const int16_t kept = ::mainglobals.appshell.pictCompression;
-        ::mainglobals.appshell.pictCompression = int16_t(p->quality);
-        if (SetPictInfoHandle(raw, p->picture, 1) == 0) p->picture = nilhandle;
-        ::mainglobals.appshell.pictCompression = kept;
+        // The picture is compressed at the dialog's quality.
+        if (SetPictInfoHandle(raw, p->picture, 1, p->quality) == 0) p->picture = nilhandle;
         if (HandleIsLive(p->picture)) DisposeHandle(p->picture);
         p->picture = nilhandle;
     } else if (p->storage == kKeepFilePath && p->chosen) {
@@ -152,10 +149,7 @@ bool storepicture(SpotRecord* copy, Handle list, PictureChoice* p) {
             Handle path = NewHandle(int32_t(p->path.size()));
             if (HandleIsLive(path)) {
                 std::memcpy(HandlePtr(path), p->path.data(), p->path.size());
-                const int16_t kept = ::mainglobals.appshell.pictCompression;
-                ::mainglobals.appshell.pictCompression = int16_t(kNoCompression);
-                if (SetPictInfoHandle(raw, path, 0) != 0) DisposeHandle(path);
-                ::mainglobals.appshell.pictCompression = kept;
+                if (SetPictInfoHandle(raw, path, 0, kNoPictCompression) != 0) DisposeHandle(path);
             }
         }
     }
@@ -185,7 +179,7 @@ void groupmode(Handle members, int16_t mode) {
 
 bool pdataoptionsdlog(int16_t* storage, int32_t* quality) {
     *storage = kEmbed;
-    *quality = kNoCompression;
+    *quality = kNoPictCompression;
     int32_t working = mainglobals.shell.prefs.picturecompression;
     InfoDialog d;
     if (!loadinfodialog(kPictureDataDialog, &d)) return false;

@@ -18,6 +18,9 @@ namespace {
 constexpr Size kEntry = sizeof(PictBufferEntry);
 // The first field of the picture information: how the picture is stored (1 by its path).
 constexpr int32_t kStoredByPath = 1;
+// Between the data's length and the graphic's id in a data key: without it length 512 on graphic 37
+// and length 5123 on graphic 7 would share a key. No path holds it, so a data key is never a path's.
+constexpr uint8_t kKeySeparator = 0;
 // Where the picture code's 20-byte buffer slot keeps the world, its bounds and its depth.
 constexpr size_t kSlotWorld = 0, kSlotBounds = 4, kSlotDepth = 12;
 
@@ -131,6 +134,7 @@ int16_t get_id_from_spot(const SpotRecord* spot, StringPtr key) {
     }
     if (size <= 0) return 0;
     appendnumber(key, size);
+    key[++key[0]] = kKeySeparator;
     appendnumber(key, spot->id);
     return 1;
 }

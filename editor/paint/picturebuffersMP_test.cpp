@@ -76,8 +76,10 @@ struct PictBuffers : ::testing::Test {
     bool cached(const PictGraphic& g) { return paint::findpictbuffer(&g.spot, nullptr) >= 0; }
 };
 
-TEST_F(PictBuffers, KeysArePathsOrTheDataLengthFollowedByTheId) {
-    EXPECT_EQ(keyof(*PictGraphic::embedded(37, 5120)), "512037");
+TEST_F(PictBuffers, KeysArePathsOrTheDataLengthAndTheIdApart) {
+    EXPECT_EQ(keyof(*PictGraphic::embedded(37, 5120)), std::string("5120\0"
+                                                                   "37",
+                                                                   7));
     EXPECT_EQ(keyof(PictGraphic(9, 1, hand("/pictures/sea.png"))), "/pictures/sea.png");
     PictGraphic empty(5, 0, hand(""));
     Str255 key;
@@ -106,19 +108,28 @@ TEST_F(PictBuffers, AHitHandsTheEntryBackAndKillDropsOnlyItsGraphic) {
          c = PictGraphic::embedded(8, 40);
     draw(*a, kPictInBuffer);
     draw(*c);
-    // Length 512 with id 37 and length 5123 with id 7 make the same key: one entry serves both.
+    // Length 512 with id 37 and length 5123 with id 7 would read alike without the separator: the
+    // second graphic has no entry of its own yet and must not draw the first one's picture.
+    EXPECT_EQ(paint::findpictbuffer(&b->spot, nullptr), -1);
+    paint::killpictbuffer(&b->spot);
+    EXPECT_EQ(pictbuffercount(), 2);
     PictCacheEntry e{};
-    ASSERT_EQ(paint::findpictbuffer(&b->spot, &e), 0);
+    ASSERT_EQ(paint::findpictbuffer(&a->spot, &e), 0);
     EXPECT_EQ(e.kind, kPictInBuffer);
     EXPECT_EQ(e.frame.right, 20);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(HandlePtr(e.key)), size_t(GetHandleSize(e.key))),
-              "51237");
-    paint::killpictbuffer(&b->spot);
+              std::string("512\0"
+                          "37",
+                          6));
+    draw(*b);
+    EXPECT_EQ(paint::findpictbuffer(&b->spot, nullptr), 2);
+    paint::killpictbuffer(&a->spot);
     EXPECT_EQ(deleted, 1);  // its buffer went with it
     EXPECT_FALSE(cached(*a));
+    EXPECT_TRUE(cached(*b));
     EXPECT_TRUE(cached(*c));
-    paint::killpictbuffer(&b->spot);  // nothing left to drop
-    EXPECT_EQ(pictbuffercount(), 1);
+    paint::killpictbuffer(&a->spot);  // nothing left to drop
+    EXPECT_EQ(pictbuffercount(), 2);
 }
 
 TEST_F(PictBuffers, PurgeKeepsOnlyHeldEntriesAndCleanAnswersWhetherOneWent) {

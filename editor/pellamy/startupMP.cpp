@@ -14,6 +14,7 @@
 #include "editor/browsers/tilesMP.h"
 #include "editor/browsers/winfoMP_size.h"
 #include "editor/canvas/appearMP.h"
+#include "editor/canvas/pictinfoMP.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
 #include "editor/core/messagesMP.h"
@@ -69,6 +70,7 @@
 #include "runtime/mousetools/ctlbuildRT.h"
 #include "runtime/objectrefs/pictcacheRT.h"
 #include "runtime/picturesio/drawpictRT.h"
+#include "runtime/picturesio/pictgeomRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/textengine/weseamRT.h"
 
@@ -142,7 +144,8 @@ const StartupInstall kStartupInstalls[] = {
          return int16_t(0);
      }},
     // The picture code draws the layout window's image graphics from the editor's picture buffers,
-    // which delete their buffers' worlds through the renderer, as the player's cache does.
+    // which delete their buffers' worlds through the renderer, as the player's cache does, and reads
+    // their filters with the editor's reader, which tells of a corrupt entry.
     {"pictcachehooks", "objectrefs",
      [] {
          ::mainglobals.hooks.refs.deletebuffer = [](uint8_t* buffer) {
@@ -154,6 +157,17 @@ const StartupInstall kStartupInstalls[] = {
          ::mainglobals.hooks.refs.findpict = paint::findpictbuffer;
          ::mainglobals.hooks.refs.addpict = paint::addpictbuffer;
          ::mainglobals.hooks.refs.killpict = paint::killpictbuffer;
+         ::mainglobals.hooks.refs.unflattenfilter = pellamy::unFlattenFilterInfo;
+         return int16_t(0);
+     }},
+    // The record store: an older file's rectangle graphic moves its picture into a new picture info of
+    // the runtime's, the picture kept as it was stored (no recompression on opening a project).
+    {"spotlivehooks", "recordstore",
+     [] {
+         ::mainglobals.hooks.spotlive.newpictinfo = makepictinfo;
+         ::mainglobals.hooks.spotlive.setpictinfo = [](uint8_t* spot, Handle picture, int16_t isdata) {
+             return pellamy::SetPictInfoHandle(spot, picture, isdata, kNoPictCompression);
+         };
          return int16_t(0);
      }},
     // Drops into layout windows: the drag layer as the runtime's drag readers reach it, and the types

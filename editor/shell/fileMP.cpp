@@ -179,8 +179,8 @@ int16_t addnew(ProjectContext* ctx) {
     const int16_t step = int16_t(kNewProjectStep * mainglobals.shell.untitledcount);
     head.rect = RectBE{int16_t(kNewProjectRect.top + step), int16_t(kNewProjectRect.left + step),
                        int16_t(kNewProjectRect.bottom + step), int16_t(kNewProjectRect.right + step)};
-    // The script, an empty pattern list (its count) and the brush list every new project starts with.
-    const Handle script = newscript(0), patterns = NewHandleClear(2), brushes = newprojectbrushes();
+    // The script, and the pattern and brush lists every new project starts with.
+    const Handle script = newscript(0), patterns = newprojectpatterns(), brushes = newprojectbrushes();
     const Handle obj = NewHandleClear(sizeof(HeadObject));
     if (!script || !patterns || !brushes || !obj) {
         DisposeHandle(script);

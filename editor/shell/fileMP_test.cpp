@@ -24,6 +24,8 @@
 #include "platform/files/Files.h"
 #include "platform/print/PrintSession.h"
 #include "runtime/filesystem/newprojectRT.h"
+#include "runtime/getters/spotreadRT.h"
+#include "runtime/recordstore/virtRT.h"
 #include "platform/text/DateText.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/mainglobals.h"
@@ -233,6 +235,40 @@ TEST_F(EditorFiles, NewProjectsAreNumberedAndGetTheirInitialRecords) {
         EXPECT_EQ(next, kFirstResourceId);
         putvir(third, id);
     }
+}
+
+TEST_F(EditorFiles, ANewProjectStartsWithThePaintPatternsThePlayerReads) {
+    newfile();
+    Handle h;
+    ASSERT_EQ(getvir(project(), 0, &h), 0);
+    HeadObject head{};
+    std::memcpy(&head, HandlePtr(h), sizeof head);
+    Handle patterns;
+    patterns.id = head.patterns;
+    const Handle made = newprojectpatterns();
+    ASSERT_EQ(GetHandleSize(patterns), 2 + 38 * 8);
+    ASSERT_EQ(GetHandleSize(made), GetHandleSize(patterns));
+    EXPECT_EQ(std::memcmp(HandlePtr(patterns), HandlePtr(made), size_t(GetHandleSize(made))), 0);
+    DisposeHandle(made);
+    putvir(project(), 0);
+    dialogs.paths.push_back(folder.file("Patterns.tv45"));
+    ASSERT_EQ(savefile(first()), 0);
+    // The player's store and its pattern reader see the 38 patterns: white first, black the twelfth.
+    ::ProjectContext* player = ::newprojectcontext();
+    ASSERT_EQ(::openvir(folder.vrefnum, folder.dirid, PName("Patterns.tv45"), player), 0);
+    Handle headata;
+    ASSERT_EQ(::getvir(player, headrecordid, &headata), 0);
+    uint8_t pattern[8];
+    ASSERT_TRUE(getpattern(headata, 1, pattern));
+    EXPECT_EQ(std::memcmp(pattern, "\0\0\0\0\0\0\0\0", 8), 0);
+    ASSERT_TRUE(getpattern(headata, 12, pattern));
+    EXPECT_EQ(std::memcmp(pattern, "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 8), 0);
+    EXPECT_EQ(patonum(headata, pattern), 12);
+    EXPECT_TRUE(getpattern(headata, 38, pattern));
+    EXPECT_FALSE(getpattern(headata, 39, pattern));
+    EXPECT_EQ(patonum(headata, pattern), 38);
+    ::putvir(player, headrecordid);
+    ::closevir(player);
 }
 
 TEST_F(EditorFiles, TheTwentyFirstProjectAndOneWithoutRoomAreRefused) {

@@ -14,6 +14,7 @@
 #include "platform/files/Files.h"
 #include "platform/resources/Resources.h"
 #include "runtime/filesystem/navRT.h"
+#include "runtime/filesystem/newprojectRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/recordstore/endianswapackedMP.h"
 #include "runtime/types/layouts.h"
@@ -28,8 +29,8 @@ namespace {
 
 constexpr uint32_t kLibHeader = 16, kRackRef = 6, kBookEntry = 16, kItemEntry = 42;
 constexpr ResType kWind = FourCC("WIND"), kMenu = FourCC("MENU");
-constexpr ResType kPatterns = FourCC("PAT#"), kBrushes = FourCC("BRUS");
-constexpr int16_t kEditorPatterns = 1000;
+constexpr ResType kBrushes = FourCC("BRUS");
+constexpr int16_t kEditorBrushes = 1000;
 constexpr int16_t kBrushWords = 16;  // a brushes block begins with sixteen 16-bit numbers
 constexpr uint8_t kAppleTitle = 0x14, kSubmenuKey = 0x1B;
 // The window styles of the procIDs 0 to 3.
@@ -81,11 +82,11 @@ Handle namehandle(ConstStr255Param s) {
     return h;
 }
 
-// A copy of one of the editor's resources ('PAT#' or 'BRUS' 1000), as a new block: from the open
-// resource files, else from the application's table; a block of its minimal form when neither has it.
+// A copy of one of the editor's resources ('BRUS' 1000), as a new block: from the open resource files,
+// else from the application's table; a block of its minimal form when neither has it.
 Handle editorresource(ResType type, Size minimal) {
-    Handle h = GetChainResource(type, kEditorPatterns);
-    if (!h) h = GetAppResourceHandle(type, kEditorPatterns);
+    Handle h = GetChainResource(type, kEditorBrushes);
+    if (!h) h = GetAppResourceHandle(type, kEditorBrushes);
     if (!h) h = DebugNewHandleClear(minimal);
     return h;
 }
@@ -141,7 +142,8 @@ void addnewproj() {
     wr16(head, 0, int16_t(RecordKind::head));
     putrect(head, 2, int16_t(60 + d), int16_t(40 + d), int16_t(256 + d), int16_t(290 + d));
     Handle script = newscript(0);
-    Handle patterns = editorresource(kPatterns, 2);
+    // The paint patterns every new project starts with (the player's new projects take the same).
+    Handle patterns = newprojectpatterns();
     Handle brushes = editorresource(kBrushes, kBrushWords * 2);
     if (!script || !patterns || !brushes) CHECK(memFullErr, fn);
     wr32(head, offsetof(HeadObject, script), int32_t(script.id));

@@ -198,16 +198,22 @@ using NewImageFileHook = int16_t (*)(Handle name, Handle data, OSType type);
 using PictFindHook = int16_t (*)(const SpotRecord* spot, PictCacheEntry* entry);
 using PictAddHook = int16_t (*)(PictCacheEntry* entry);
 using PictKillHook = void (*)(const SpotRecord* spot);
+// How the picture code reads one flattened filter entry of a picture it makes ready to draw (the
+// runtime's unFlattenFilterInfo, filtersRT.h, or a program's own): true with the data, the outs as
+// that routine fills them.
+using FilterReadHook = bool (*)(Handle entry, OSType* effect, uint8_t* reserved, int16_t* enabled,
+                                uint8_t* name, int32_t* datalength, Handle* data);
 
 struct RefHooks {
-    PictBufferHook deletebuffer = nullptr;    // deletes a decoded picture's offscreen buffer
-    PictFindHook findpict = nullptr;          // the decoded-picture cache's lookup
-    PictAddHook addpict = nullptr;            // its insertion
-    PictKillHook killpict = nullptr;          // its removal of one spot's entry
-    RecentHook recent = nullptr;              // the recent card's reference text
-    LevelTableWalker levelwalker = nullptr;   // visits every running handler's variable table
-    SpellingHook spelling = nullptr;          // a keyword's first spelling
-    NewImageFileHook newimagefile = nullptr;  // writes an image file
+    PictBufferHook deletebuffer = nullptr;     // deletes a decoded picture's offscreen buffer
+    PictFindHook findpict = nullptr;           // the decoded-picture cache's lookup
+    PictAddHook addpict = nullptr;             // its insertion
+    PictKillHook killpict = nullptr;           // its removal of one spot's entry
+    FilterReadHook unflattenfilter = nullptr;  // the reading of a filter entry as a picture is drawn
+    RecentHook recent = nullptr;               // the recent card's reference text
+    LevelTableWalker levelwalker = nullptr;    // visits every running handler's variable table
+    SpellingHook spelling = nullptr;           // a keyword's first spelling
+    NewImageFileHook newimagefile = nullptr;   // writes an image file
 };
 
 // The expression evaluator's shape for the parts of an object reference: one operand from the atom,

@@ -46,14 +46,10 @@ constexpr const char* kSavePrompt = "Save the new project as:";
 // The directories of a new project: windows, menus, resources and the fourth, each empty.
 constexpr int32_t kNewDirectories = 4;
 constexpr int32_t kDirectoryFirstId = 100;
-// The head record's rectangle and the patterns and brushes every new project starts with: black,
-// white, gray, light and dark gray; the brushes are the application's list.
+// The head record's rectangle; its patterns and brushes are the application's lists.
 constexpr int16_t kHeadRect[4] = {60, 40, 256, 290};
-constexpr uint8_t kPatterns[][8] = {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
-                                    {0, 0, 0, 0, 0, 0, 0, 0},
-                                    {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55},
-                                    {0x88, 0x22, 0x88, 0x22, 0x88, 0x22, 0x88, 0x22},
-                                    {0x77, 0xDD, 0x77, 0xDD, 0x77, 0xDD, 0x77, 0xDD}};
+constexpr ResType kPatternsType = FourCC("PAT#");
+constexpr Size kPatternBytes = 8;
 constexpr ResType kBrushesType = FourCC("BRUS");
 constexpr int16_t kBrushesId = 1000;
 // A brush list begins with sixteen 16-bit words (its first shape), which the head record holds in host
@@ -87,9 +83,8 @@ Handle headrecord() {
     Handle script = mainglobals.hooks.command.newscript(kNewScriptPlain);
     if (!validhandle(script)) script = newblock(nullptr, 0);
     pokehandle(fixed, offsetof(HeadObject, script), script);
-    const int16_t count = int16_t(sizeof kPatterns / sizeof kPatterns[0]);
-    Handle patterns = newblock(&count, 2);
-    DebugPtrAndHand(kPatterns, patterns, Size(sizeof kPatterns));
+    Handle patterns = newprojectpatterns();
+    if (!validhandle(patterns)) checkerr(memFullErr, kModule, "comnew", __LINE__);
     pokehandle(fixed, offsetof(HeadObject, patterns), patterns);
     Handle brushes = newprojectbrushes();
     if (!validhandle(brushes)) checkerr(memFullErr, kModule, "comnew", __LINE__);
@@ -100,6 +95,22 @@ Handle headrecord() {
 }
 
 }  // namespace
+
+Handle newprojectpatterns() {
+    static constexpr uint8_t kNoPatterns[2] = {};
+    Size n = 0;
+    const uint8_t* stored = GetAppResource(kPatternsType, kNewProjectPatternsId, &n);
+    if (!stored || n < Size(sizeof kNoPatterns)) stored = kNoPatterns, n = Size(sizeof kNoPatterns);
+    Handle h = DebugNewHandle(n);
+    if (!validhandle(h)) return h;
+    uint8_t* p = HandlePtr(h);
+    std::memcpy(p, stored, size_t(n));
+    uint16_t count;
+    std::memcpy(&count, p, 2);
+    if (Size(count) * kPatternBytes + 2 != n) count = uint16_t(count << 8 | count >> 8);
+    std::memcpy(p, &count, 2);
+    return h;
+}
 
 Handle newprojectbrushes() {
     static constexpr uint8_t kEmptyShape[2 * kBrushWords] = {};

@@ -25,5 +25,12 @@ int16_t newprojectx(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
 // when memory is short. The editor's new project takes the same list.
 Handle newprojectbrushes();
 
+// The pattern list every new project starts with, in the head record's host order: a copy of the
+// application's 'PAT#' kNewProjectPatternsId (a 16-bit count, then 8-byte patterns), its count taken as
+// byte-swapped when, read as it is, it does not give the list's size; a list of no patterns when the
+// application has none. Nil when memory is short. The editor's new projects take the same list.
+inline constexpr int16_t kNewProjectPatternsId = 1000;
+Handle newprojectpatterns();
+
 // Makes the project file at the POSIX path, complete and closed: 0, or 44 as above.
 int16_t makeprojectfile(const std::string& path);

@@ -8,6 +8,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/rendering/columnlayoutRT.h"
 #include "runtime/types/errors.h"
 #include "testing/startup/startupkit.h"
 #include "testing/state/keepstate.h"
@@ -45,7 +46,7 @@ TEST(NewProject, TheFileHoldsOneWindowOfOneCardAndIsSound) {
     ASSERT_EQ(getword(ctx, wind, 1, &card), 0);
     EXPECT_EQ(card.backid, 100);
     EXPECT_EQ(card.cardid, 101);
-    // The head holds the application's 40 brush shapes and today's five patterns.
+    // The head holds the application's 40 brush shapes and its 38 paint patterns.
     Handle head{};
     ASSERT_EQ(getvir(ctx, headrecordid, &head), 0);
     const Handle brushes = peekhandle(HandlePtr(head), offsetof(HeadObject, brushes));
@@ -59,8 +60,14 @@ TEST(NewProject, TheFileHoldsOneWindowOfOneCardAndIsSound) {
     EXPECT_EQ(square[13], 0x80);
     EXPECT_EQ(square[18], 0x00);
     const Handle patterns = peekhandle(HandlePtr(head), offsetof(HeadObject, patterns));
-    ASSERT_EQ(GetHandleSize(patterns), 2 + 5 * 8);
-    EXPECT_EQ(peek16(HandlePtr(patterns), 0), 5);
+    ASSERT_EQ(GetHandleSize(patterns), 2 + 38 * 8);
+    EXPECT_EQ(peek16(HandlePtr(patterns), 0), 38);
+    // White first; pattern 12, the pen of new spots, black. The list dividers are another list.
+    EXPECT_EQ(std::memcmp(HandlePtr(patterns) + 2, "\0\0\0\0\0\0\0\0", 8), 0);
+    EXPECT_EQ(std::memcmp(HandlePtr(patterns) + 2 + 11 * 8, "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 8), 0);
+    const uint8_t* dividers = GetAppResource(FourCC("PAT#"), kListPatternsId, &n);
+    ASSERT_NE(dividers, nullptr);
+    EXPECT_EQ(n, 2 + 16 * 8);
     putvir(ctx, headrecordid);
     putvir(ctx, entry.recordid);
     putvir(ctx, windowsdirectoryid);

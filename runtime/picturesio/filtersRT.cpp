@@ -130,29 +130,40 @@ Handle flattenFilterInfo(OSType effect, int16_t enabled, ConstStr255Param name, 
 }
 
 // The effect type, reserved and enabled bytes are filled once the handle is longer than 14 bytes and
-// its total size matches; the name once it also fits; the data length and data only on success.
-bool unFlattenFilterInfo(Handle entry, OSType* effect, uint8_t* reserved, int16_t* enabled, Str255 name,
-                         int32_t* datalength, Handle* data) {
+// its total size matches; the name once it also fits (of a name that runs past the entry, the bytes
+// inside it); the data length and data only on success.
+int16_t readfilterentry(Handle entry, OSType* effect, uint8_t* reserved, int16_t* enabled, Str255 name,
+                        int32_t* datalength, Handle* data) {
     *effect = 0, *reserved = 0, *enabled = 0, name[0] = 0, *datalength = 0, *data = nilhandle;
     if (!entry || !HandleValid(entry) || !HandlePtr(entry) || GetHandleSize(entry) <= Size(kMinEntry))
-        return false;
+        return kFilterEntryUnread;
     const uint8_t* p = HandlePtr(entry);
     const int32_t size = int32_t(GetHandleSize(entry));
-    if (read32(p + kEntrySizeAt) != size) return false;
+    if (read32(p + kEntrySizeAt) != size) return kFilterEntryUnread;
     *effect = OSType(read32(p + kEffectAt));
     *reserved = p[kReservedAt];
     *enabled = p[kEnabledAt] ? 1 : 0;
     const int32_t namelen = p[kNameAt];
-    if (namelen + kFilterEntryFixed > size) return false;
+    if (namelen + kFilterEntryFixed > size) {
+        const int32_t inside = std::min(namelen, size - int32_t(kNameAt) - 1);
+        name[0] = uint8_t(inside);
+        std::memcpy(name + 1, p + kNameAt + 1, size_t(inside));
+        return kFilterEntryCorrupt;
+    }
     std::memcpy(name, p + kNameAt, size_t(namelen) + 1);
     const int32_t datalen = read32(p + kNameAt + 1 + namelen);
-    if (datalen <= 0 || datalen > size - kFilterEntryFixed - namelen) return false;
+    if (datalen <= 0 || datalen > size - kFilterEntryFixed - namelen) return kFilterEntryUnread;
     Handle d = NewHandle(datalen);
-    if (!d) return false;
+    if (!d) return kFilterEntryUnread;
     std::memcpy(HandlePtr(d), p + kFilterEntryFixed + namelen, size_t(datalen));
     *datalength = datalen;
     *data = d;
-    return true;
+    return kFilterEntryRead;
+}
+
+bool unFlattenFilterInfo(Handle entry, OSType* effect, uint8_t* reserved, int16_t* enabled, Str255 name,
+                         int32_t* datalength, Handle* data) {
+    return readfilterentry(entry, effect, reserved, enabled, name, datalength, data) == kFilterEntryRead;
 }
 
 Handle GetPictFilterHandle(Handle list) {
@@ -339,7 +350,8 @@ void applypicturefilters(const uint8_t* spot, const TempBuffer* buffer) {
         Str255 name;
         int32_t datalen;
         Handle data;
-        const bool read = unFlattenFilterInfo(entry, &effect, &reserved, &enabled, name, &datalen, &data);
+        const bool read = mainglobals.hooks.refs.unflattenfilter(entry, &effect, &reserved, &enabled, name,
+                                                                 &datalen, &data);
         if (entry) DisposeHandle(entry);
         if (!read) {
             // An entry that cannot be read goes; the next one takes its index.

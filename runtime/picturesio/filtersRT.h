@@ -27,8 +27,15 @@ inline constexpr int32_t kFilterEntryFixed = 15;  // the bytes of an entry besid
 
 // A new entry handle, or nil when it cannot be allocated.
 Handle flattenFilterInfo(OSType effect, int16_t enabled, ConstStr255Param name, Handle data);
-// Reads an entry: true when its sizes agree with the handle and it carries data (a new handle, the
-// caller's). Every out is cleared first; see the list of what is filled when in filtersRT.cpp.
+// How reading an entry ended: its data read; no entry, or one without data; or an entry whose total
+// size agrees with its handle but whose name runs past its end (corrupt).
+inline constexpr int16_t kFilterEntryRead = 1, kFilterEntryUnread = 0, kFilterEntryCorrupt = -1;
+// Reads an entry: kFilterEntryRead when its sizes agree with the handle and it carries data (a new
+// handle, the caller's), else why not. Every out is cleared first; see the list of what is filled when
+// in filtersRT.cpp.
+int16_t readfilterentry(Handle entry, OSType* effect, uint8_t* reserved, int16_t* enabled, Str255 name,
+                        int32_t* datalength, Handle* data);
+// readfilterentry's answer as true for kFilterEntryRead, silent about a corrupt entry.
 bool unFlattenFilterInfo(Handle entry, OSType* effect, uint8_t* reserved, int16_t* enabled, Str255 name,
                          int32_t* datalength, Handle* data);
 
@@ -56,8 +63,9 @@ void getfilterstring(Handle text, int16_t withkey, const char* key, Handle filte
 // True when the effect type is one this runtime draws.
 bool filterdrawn(OSType effect);
 
-// Applies the spot's enabled filters, in order, to the buffer's pixels (32-bit buffers only). An entry
-// that cannot be read is removed from the spot's list; an effect not drawn here is skipped.
+// Applies the spot's enabled filters, in order, to the buffer's pixels (32-bit buffers only), each
+// entry read by the program's reader (mainglobals.hooks.refs.unflattenfilter). An entry that cannot be
+// read is removed from the spot's list; an effect not drawn here is skipped.
 void applypicturefilters(const uint8_t* spot, const TempBuffer* buffer);
 // The effect applied to 32-bit pixels (rows `rowbytes` apart): false for an effect not drawn here.
 bool applyfiltereffect(OSType effect, uint8_t* pixels, int32_t width, int32_t height, int32_t rowbytes);

@@ -53,25 +53,17 @@ int16_t GetPICTCompression(PicHandle pic, OSType* codec, int16_t* quality) {
     return 1;
 }
 
-int16_t compressPICT(PicHandle* pic) {
-    int16_t setting = mainglobals.appshell.pictCompression;
-    if (setting == kNoRecompression || !*pic) return 0;
-    // The lossless setting keeps every picture as it is: a JPEG cannot hold it without loss.
-    if (setting >= kCodecQualityMax) return 0;
-    OSType codec = kRawCodec;
-    int16_t quality = -1;
-    if (!GetPICTCompression(*pic, &codec, &quality)) return 0;
-    if ((codec == kPictJPEGCodec || codec == kTIFFCodec) && quality <= setting) return 0;
+int16_t jpegpicture(PicHandle* pic, int16_t quality) {
     std::vector<uint32_t> px;
     int16_t w = 0, h = 0;
-    if (!render(*pic, &px, &w, &h)) return 0;
+    if (!*pic || !render(*pic, &px, &w, &h)) return 0;
     Handle jpeg = nilhandle;
-    int16_t q = int16_t(int32_t(setting) * kJPEGQualityMax / kCodecQualityMax);
+    int16_t q = int16_t(int32_t(quality) * kJPEGQualityMax / kCodecQualityMax);
     if (PictEncodeJPEG(reinterpret_cast<const uint8_t*>(px.data()), w, h, w * 4, q, &jpeg) != noErr) return 0;
     Rect frame{0, 0, h, w};
     PictWriter pw;
     if (PictOpen(&pw, &frame) == noErr)
-        PictJPEG(&pw, HandlePtr(jpeg), size_t(GetHandleSize(jpeg)), w, h, &frame, setting);
+        PictJPEG(&pw, HandlePtr(jpeg), size_t(GetHandleSize(jpeg)), w, h, &frame, quality);
     DisposeHandle(jpeg);
     PicHandle smaller = PictClose(&pw);
     if (!smaller) return 0;
@@ -82,6 +74,18 @@ int16_t compressPICT(PicHandle* pic) {
     KillPicture(*pic);
     *pic = smaller;
     return 1;
+}
+
+int16_t compressPICT(PicHandle* pic) {
+    int16_t setting = mainglobals.appshell.pictCompression;
+    if (setting == kNoRecompression || !*pic) return 0;
+    // The lossless setting keeps every picture as it is: a JPEG cannot hold it without loss.
+    if (setting >= kCodecQualityMax) return 0;
+    OSType codec = kRawCodec;
+    int16_t quality = -1;
+    if (!GetPICTCompression(*pic, &codec, &quality)) return 0;
+    if ((codec == kPictJPEGCodec || codec == kTIFFCodec) && quality <= setting) return 0;
+    return jpegpicture(pic, setting);
 }
 
 int16_t importimagedata(Handle data, OSType, PicHandle* out) {

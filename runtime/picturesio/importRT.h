@@ -27,6 +27,10 @@ int16_t GetPICTCompression(PicHandle pic, OSType* codec, int16_t* quality);
 // already holds JPEG or TIFF data at or below that quality; the new picture replaces the old (which is
 // killed) only when it is smaller: 1 when replaced, else 0.
 int16_t compressPICT(PicHandle* pic);
+// The whole picture compressed as JPEG at the codec quality (0 to 1024), drawn at its own size: the
+// new picture replaces the old (which is killed) only when it is smaller: 1 when replaced, else 0 (also
+// when the picture cannot be drawn or compressed).
+int16_t jpegpicture(PicHandle* pic, int16_t quality);
 // The pixels of an offscreen world as a picture of its bounds: 0 or an error.
 int16_t gworldtopict(GWorldPtr world, PicHandle* out);
 // The bytes of a file or a value made into a picture: a picture file (its 512-byte header dropped) or a

@@ -2,6 +2,7 @@
 #include "runtime/picturesio/pictgeomRT.h"
 
 #include "platform/quickdraw/QuickDraw.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/pictcacheRT.h"
 #include "runtime/picturesio/drawpictRT.h"
 #include "runtime/picturesio/importRT.h"
@@ -156,9 +157,15 @@ int16_t makepictinfo(uint8_t* spot) {
 int16_t installpicture(uint8_t* spot, Handle picture, int16_t isdata) {
     const Handle list = picturelist(spot);
     if (!list || !HandleValid(list)) return nilHandleErr;
-    SpotRecord* s = reinterpret_cast<SpotRecord*>(spot);
-    killpictbuffer(s);
     if (picture && isdata) compressPICT(&picture);
+    return placepicture(spot, picture, isdata);
+}
+
+int16_t placepicture(uint8_t* spot, Handle picture, int16_t isdata) {
+    const Handle list = picturelist(spot);
+    if (!list || !HandleValid(list)) return nilHandleErr;
+    SpotRecord* s = reinterpret_cast<SpotRecord*>(spot);
+    mainglobals.hooks.refs.killpict(s);
     if (picture) {
         if (setaltdata(list, picture, altpicture) != 0) return memFullErr;
     } else {
@@ -175,7 +182,7 @@ int16_t installpicture(uint8_t* spot, Handle picture, int16_t isdata) {
     }
     const Rect image{0, 0, int16_t(e.frame.bottom - e.frame.top), int16_t(e.frame.right - e.frame.left)};
     // The entry was made before the spot takes the picture's size: the first draw makes it anew.
-    killpictbuffer(s);
+    mainglobals.hooks.refs.killpict(s);
     if (PictInfo* p = getinfoptr(list, nullptr)) p->imageRect = image;
     if (picture && !(spotflags(s) & spotflaglocked)) {
         const Rect old = spotbounds(s);

@@ -39,6 +39,9 @@ int16_t makepictinfo(uint8_t* spot);
 // unlocked spot to it, keeping its top-left corner. A picture that cannot be loaded leaves the spot
 // without picture blocks. 0; an error (the handle still the caller's) only without a picture list.
 int16_t installpicture(uint8_t* spot, Handle picture, int16_t isdata);
+// installpicture without the recompression: the picture data as given (a program that compresses by
+// its own rule first). The spot's entry of the decoded-picture cache goes (mainglobals.hooks.refs).
+int16_t placepicture(uint8_t* spot, Handle picture, int16_t isdata);
 // ChangeSpotRect on a spot record: the spot takes its picture's size at its top-left corner, the source
 // becomes the whole picture when it lies inside the image, and the destination follows. Nothing when
 // the picture cannot be loaded.

@@ -362,7 +362,7 @@ const StartupInstall kStartupInstalls[] = {
          return int16_t(0);
      }},
     // Object references: the renderer deletes the decoded-picture cache's buffers, the picture code
-    // draws from that cache, the card history
+    // draws from that cache (reading filter entries with the runtime's reader), the card history
     // answers *recent card*, the invocation walks the running handlers' variable tables, the keyword
     // dictionary spells the reserved word a refused variable name is, and the picture layer writes the
     // print debug dump's image files.
@@ -372,6 +372,7 @@ const StartupInstall kStartupInstalls[] = {
                                            .findpict = findpictbuffer,
                                            .addpict = addpictentry,
                                            .killpict = killpictbuffer,
+                                           .unflattenfilter = unFlattenFilterInfo,
                                            .recent = recentcard,
                                            .levelwalker = walklevels,
                                            .spelling = tokentostring,

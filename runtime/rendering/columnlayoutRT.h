@@ -54,7 +54,8 @@ inline constexpr uint8_t kCellFormatFlag = 0x80;
 // The palettes: the list palette (colour n is entry n - 1) and the grey palette of the row bars.
 inline constexpr int16_t kListPaletteId = 1000;
 inline constexpr int16_t kGrayPaletteId = 32671;
-inline constexpr int16_t kListPatternsId = 1000;  // 'PAT#' of dividers and pattern swatches
+// The 'PAT#' of dividers and pattern swatches (1000 is the new projects' paint patterns).
+inline constexpr int16_t kListPatternsId = 1001;
 inline constexpr int16_t kPaletteColors = 256;
 
 // The most rows a list made from an array shows, the most a cell height may be, and the default height.
