@@ -13,6 +13,7 @@
 #include "runtime/picturesio/drawpictRT.h"
 #include "runtime/picturesio/filtersRT.h"
 #include "runtime/picturesio/importRT.h"
+#include "runtime/picturesio/photo_testkit.h"
 #include "runtime/picturesio/pictgeomRT.h"
 #include "runtime/picturesio/pictinfoRT.h"
 #include "runtime/recordstore/transMP_lists.h"
@@ -29,24 +30,11 @@
 namespace pellamy {
 namespace {
 
-constexpr int16_t kW = 64, kH = 48;
-
-// A photograph-like image (smooth with some grain), where JPEG wins over packed rows.
-std::vector<uint32_t> photo() {
-    std::vector<uint32_t> px;
-    uint32_t seed = 11;
-    for (int32_t y = 0; y < kH; y++)
-        for (int32_t x = 0; x < kW; x++) {
-            seed = seed * 1103515245u + 12345u;
-            const uint32_t grain = (seed >> 16) & 15;
-            px.push_back((uint32_t(x * 3 + grain) << 16) | (uint32_t(y * 4 + grain) << 8) |
-                         uint32_t(128 + grain));
-        }
-    return px;
-}
+using phototest::kH;
+using phototest::kW;
 
 PicHandle plainpicture() {
-    const std::vector<uint32_t> px = photo();
+    const std::vector<uint32_t> px = phototest::photo(11);
     PicHandle pic = nilhandle;
     EXPECT_EQ(PictFromPixels(reinterpret_cast<const uint8_t*>(px.data()), kW, kH, kW * 4, &pic), noErr);
     return pic;
@@ -54,17 +42,7 @@ PicHandle plainpicture() {
 
 // A picture that holds one JPEG image of the codec quality.
 PicHandle jpegof(int16_t codecquality) {
-    const std::vector<uint32_t> px = photo();
-    Handle jpeg = nilhandle;
-    EXPECT_EQ(PictEncodeJPEG(reinterpret_cast<const uint8_t*>(px.data()), kW, kH, kW * 4,
-                             int16_t(codecquality * 100 / kCodecQualityMax), &jpeg),
-              noErr);
-    Rect frame{0, 0, kH, kW};
-    PictWriter pw;
-    PictOpen(&pw, &frame);
-    PictJPEG(&pw, HandlePtr(jpeg), size_t(GetHandleSize(jpeg)), kW, kH, &frame, codecquality);
-    DisposeHandle(jpeg);
-    return PictClose(&pw);
+    return phototest::jpegpicture(phototest::photo(11), codecquality);
 }
 
 struct PictInfoMP : ::testing::Test {

@@ -3,6 +3,7 @@
 #include "platform/quickdraw/ImageDecode.h"
 #include "platform/quickdraw/Pictures.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/picturesio/photo_testkit.h"
 #include "runtime/types/errors.h"
 #include "testing/state/keepstate.h"
 
@@ -13,21 +14,9 @@
 
 namespace {
 
-constexpr int16_t kW = 64, kH = 48;
-
-// A photograph-like image (smooth with some grain), where JPEG wins over packed rows.
-std::vector<uint32_t> photo() {
-    std::vector<uint32_t> px;
-    uint32_t seed = 7;
-    for (int32_t y = 0; y < kH; y++)
-        for (int32_t x = 0; x < kW; x++) {
-            seed = seed * 1103515245u + 12345u;
-            uint32_t grain = (seed >> 16) & 15;
-            px.push_back((uint32_t(x * 3 + grain) << 16) | (uint32_t(y * 4 + grain) << 8) |
-                         uint32_t(128 + grain));
-        }
-    return px;
-}
+using phototest::jpegpicture;
+using phototest::kH;
+using phototest::kW;
 
 // The setting for the length of a test.
 struct Setting {
@@ -35,21 +24,8 @@ struct Setting {
     explicit Setting(int16_t v) { mainglobals.appshell.pictCompression = v; }
 };
 
-PicHandle jpegpicture(const std::vector<uint32_t>& px, int16_t codecquality) {
-    Handle jpeg = nilhandle;
-    EXPECT_EQ(PictEncodeJPEG(reinterpret_cast<const uint8_t*>(px.data()), kW, kH, kW * 4,
-                             int16_t(codecquality * 100 / kCodecQualityMax), &jpeg),
-              noErr);
-    Rect frame{0, 0, kH, kW};
-    PictWriter pw;
-    PictOpen(&pw, &frame);
-    PictJPEG(&pw, HandlePtr(jpeg), size_t(GetHandleSize(jpeg)), kW, kH, &frame, codecquality);
-    DisposeHandle(jpeg);
-    return PictClose(&pw);
-}
-
 TEST(PictCompression, RecompressionFollowsTheSetting) {
-    std::vector<uint32_t> px = photo();
+    std::vector<uint32_t> px = phototest::photo(7);
     PicHandle plain = nilhandle;
     ASSERT_EQ(PictFromPixels(reinterpret_cast<const uint8_t*>(px.data()), kW, kH, kW * 4, &plain), noErr);
     OSType codec;
@@ -91,7 +67,7 @@ TEST(PictCompression, RecompressionFollowsTheSetting) {
 
 TEST(PictCompression, ImportingImageData) {
     Setting none(kNoRecompression);
-    std::vector<uint32_t> px = photo();
+    std::vector<uint32_t> px = phototest::photo(7);
     Handle jpeg = nilhandle;
     ASSERT_EQ(PictEncodeJPEG(reinterpret_cast<const uint8_t*>(px.data()), kW, kH, kW * 4, 80, &jpeg), noErr);
     PicHandle pic = nilhandle;
