@@ -126,17 +126,13 @@ void keepinside(Rect* r, const Rect& b) {
     if (r->right > b.right) move(int16_t(b.right - r->right), 0);
 }
 
-// The bitmap as it shows while a selection is dragged: its pixels in the work layer with the selection
-// taken at `from` drawn over them at `to` (through the mask for a lasso), and the union of `from`, `to`
-// and `shown` (where it was shown last) put on the screen. (A drawing of the whole bitmap meanwhile
-// shows the selection at `from`, where its pixels still lie.)
-void showdragged(const Rect& from, const Rect& to, const Rect& shown, bool lasso) {
+// The selection taken at `from` of the selection layer drawn into the layer at `to` (through the mask
+// for a lasso).
+void composeselection(Handle into, const Rect& from, const Rect& to, bool lasso) {
     const PaintState& s = ps();
-    if (GetHandleSize(s.workbits) < s.sourcesize || GetHandleSize(s.sourcebits) < s.sourcesize) return;
-    std::memcpy(HandlePtr(s.workbits), HandlePtr(s.sourcebits), size_t(s.sourcesize));
     LayerPort src, dst;
     if (!portup(s.selectbits, &src)) return;
-    if (portup(s.workbits, &dst)) {
+    if (portup(into, &dst)) {
         if (lasso) {
             const BitMap mask = maskmap();
             CopyMask(GetPortBitMapForCopyBits(src.world), &mask, GetPortBitMapForCopyBits(dst.world), &from,
@@ -149,6 +145,17 @@ void showdragged(const Rect& from, const Rect& to, const Rect& shown, bool lasso
     }
     SetGWorld(src.savedport, src.saveddevice);
     DisposeGWorld(src.world);
+}
+
+// The bitmap as it shows while a selection is dragged: its pixels in the work layer with the selection
+// taken at `from` drawn over them at `to`, and the union of `from`, `to` and `shown` (where it was shown
+// last) put on the screen. (A drawing of the whole bitmap meanwhile shows the selection at `from`, where
+// its pixels still lie.)
+void showdragged(const Rect& from, const Rect& to, const Rect& shown, bool lasso) {
+    const PaintState& s = ps();
+    if (GetHandleSize(s.workbits) < s.sourcesize || GetHandleSize(s.sourcebits) < s.sourcesize) return;
+    std::memcpy(HandlePtr(s.workbits), HandlePtr(s.sourcebits), size_t(s.sourcesize));
+    composeselection(s.workbits, from, to, lasso);
     Rect all;
     UnionRect(&to, &shown, &all);
     UnionRect(&all, &from, &all);
@@ -194,6 +201,11 @@ int16_t drag(Point p0, bool lasso) {
         // The selection is seen where it goes. A pointer that moved shows it again, and once more at
         // the next ask, for a window whose program draws the bitmap as the pointer is asked for.
         const bool moved = m.h != last.h || m.v != last.v;
+        // With Option and Command held the selection is stamped into the bitmap at each new place: a
+        // trail of copies.
+        const uint16_t both = optionKey | cmdKey;
+        if (!EqualRect(&r, &shown) && (paintmodifiers() & both) == both)
+            composeselection(s.sourcebits, s0, r, lasso);
         if (!EqualRect(&r, &shown) || moved || movedbefore) {
             showdragged(s0, r, shown, lasso);
             shown = r;

@@ -580,6 +580,41 @@ TEST(PaintSelection, ARectangleMovesAndALassoTakesWhatItEncloses) {
     EXPECT_EQ(spotcount(list), before - 1);
 }
 
+// A selection dragged with Option leaves its copy where it was; with Command too it is stamped at each
+// place it passes, a trail of copies between the two.
+TEST(PaintSelection, OptionCommandDragsLeaveATrailOfCopies) {
+    for (const uint16_t mods : {uint16_t(optionKey), uint16_t(optionKey | cmdKey)}) {
+        PaintRun p;
+        ASSERT_TRUE(p.started);
+        const Handle list = p.list();
+        const PaintState& s = mainglobals.rendering.paint;
+        {
+            Track t({pt(40, 40)});
+            ASSERT_EQ(genericrect(list, pt(20, 20), kShapeRect), 0);
+        }
+        {
+            Track t({pt(42, 42)});
+            ASSERT_EQ(doselect(list, pt(18, 18)), 0);
+        }
+        {
+            Track t({pt(40, 30), pt(50, 30), pt(60, 30)}, mods);
+            ASSERT_EQ(doselect(list, pt(30, 30)), 0);
+        }
+        killselect();
+        const std::vector<uint8_t> px = layer();
+        auto at = [&](int16_t h, int16_t v) {
+            return px[size_t(v - s.sourcerect.top) * s.rowbytes + size_t(h - s.sourcerect.left)];
+        };
+        EXPECT_NE(at(30, 30), 0) << mods;  // the copy left where it was
+        EXPECT_NE(at(60, 30), 0) << mods;  // the selection where it was put down
+        // Between them (the square is 20 wide, moved by 30), only the trail.
+        if (mods & cmdKey)
+            EXPECT_NE(at(45, 30), 0);
+        else
+            EXPECT_EQ(at(45, 30), 0);
+    }
+}
+
 // A clipboard of flavours in memory, in place of the installed one for the length of a test.
 class MemoryClipboard : public fakes::BlankClipboard {
   public:
