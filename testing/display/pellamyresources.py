@@ -30,7 +30,7 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, geometry, grab, pixels, screenshot, settled, stop, underxvfb,  # noqa: E402
+from displaykit import (dark, fail, findwindow, grab, pixels, screenshot, settled, stop, underxvfb,  # noqa: E402
                         waitfor, windowmanager, writeppm, xdo)
 
 # Five rectangles of one card, in list order: (top, left, bottom, right).
@@ -438,6 +438,12 @@ def run(pellamy, player, builder, dump, cardshot, testdata, home):
             rects = align(rects, hor, ver, uniform)
             time.sleep(0.8)
             shoot("aligned", layout)
+        # Nothing is left drawn where the first run put the top and the bottom rectangle (the card lies
+        # 33 pixels into the window and 38 below its top).
+        stale = [(240 + 33, 10 + 38, 340 + 33, 60 + 38), (240 + 33, 125 + 38, 340 + 33, 170 + 38)]
+        if not waitfor(lambda: all(dark(grab(layout, env), box) == 0 for box in stale), 10):
+            shoot("stale", layout)
+            fail("the layout window still shows rectangles where the first alignment put them")
 
         menu(380, (410, 284))  # Objects > Brushes...
         brushes = dialog("Brushes", "brush editor")
