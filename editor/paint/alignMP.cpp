@@ -3,10 +3,15 @@
 
 #include "editor/canvas/drawMP.h"
 #include "editor/core/mainglobalsMP.h"
+#include "editor/layout/peditMP.h"
 #include "editor/layout/peditMP_edit.h"
 #include "editor/layout/peditMP_select.h"
+#include "editor/layout/peditMP_view.h"
 #include "editor/shell/dialogMP_items.h"
 #include "editor/shell/screenMP.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/toolbox/WindowPorts.h"
+#include "platform/toolbox/Windows.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/types/layouts.h"
 
@@ -78,6 +83,15 @@ void alignspots(Handle list, int16_t hor, int16_t ver, int16_t uniform) {
     // spread and keeps its place along it.
     const int32_t vstep = (uniform && hor != kAlignNone && n > 1) ? (vmax - vmin) / (n - 1) : 0;
     const int32_t hstep = (uniform && ver != kAlignNone && n > 1) ? (hmax - hmin) / (n - 1) : 0;
+    // The objects' areas are invalidated in the layout window's card coordinates.
+    const WindowRef window = pedit::layoutstate().window;
+    const bool shown = IsValidWindowRef(window);
+    GrafPtr saved = 0;
+    if (shown) {
+        GetPort(&saved);
+        SetPort(GetWindowPort(window));
+        pedit::clipup();
+    }
     for (int32_t k = 0; k < n; k++) {
         Rect r = m[size_t(k)].r;
         if (!uniform || n == 1) {
@@ -97,6 +111,10 @@ void alignspots(Handle list, int16_t hor, int16_t ver, int16_t uniform) {
         invalspot(list, i);
         pedit::mapspot(list, i, r, 0);
         invalspot(list, i);
+    }
+    if (shown) {
+        pedit::clipdown();
+        SetPort(saved);
     }
 }
 

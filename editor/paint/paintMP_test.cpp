@@ -15,6 +15,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
+#include "platform/toolbox/Windows.h"
 #include "runtime/rendering/paintRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/types/layouts.h"
@@ -722,6 +723,23 @@ TEST_F(AlignRun, EdgesCentresAndEvenSpacingOverFiveObjects) {
          {{100, 10, 120, 20}, {40, 40, 60, 80}, {70, 25, 90, 45}, {10, 60, 30, 90}, {0, 5, 50, 200}}},
     };
     for (const Case& c : cases) EXPECT_EQ(align(five, c.hor, c.ver, c.uniform), c.want) << c.what;
+}
+
+// What moves is redrawn where the card shows it: its old and new areas, in window coordinates (the
+// card lies kCardLeft and kCardTop into the window), whichever port was current.
+TEST_F(AlignRun, TheMovedObjectsAreasAreInvalidatedWhereTheCardShowsThem) {
+    SetPort(0);
+    ValidWindow(w);
+    align({{{100, 10, 120, 20}}, {{40, 40, 60, 80}}}, kAlignFirst, kAlignNone, 0);
+    Rect update;
+    ASSERT_TRUE(GetWindowUpdateRect(w, &update));
+    EXPECT_LE(update.top, 40 + pedit::kCardTop);
+    EXPECT_LE(update.left, 10 + pedit::kCardLeft);
+    EXPECT_GE(update.bottom, 120 + pedit::kCardTop);
+    EXPECT_GE(update.right, 80 + pedit::kCardLeft);
+    GrafPtr now = 0;
+    GetPort(&now);
+    EXPECT_EQ(now, 0u) << "the caller's port is current again";
 }
 
 TEST_F(AlignRun, UnselectedObjectsStayAndOneObjectSpacedKeepsItsPlace) {

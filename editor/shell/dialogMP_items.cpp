@@ -236,6 +236,15 @@ bool runondisplay(InfoDialog* d, TakeMove take, void* context) {
         e.doubleclick = twice;
         return o->take(o->context, e);
     };
+    // A press is one move with the point of its release, as the items and the editors' grids take it.
+    w.press = [](void* p, int16_t h, int16_t v, int16_t uph, int16_t upv, bool twice) {
+        OnDisplay* o = static_cast<OnDisplay*>(p);
+        InfoDialogEvent e;
+        e.kind = InfoDialogEvent::mouse;
+        e.h = h, e.v = v, e.uph = uph, e.upv = upv;
+        e.doubleclick = twice;
+        return o->take(o->context, e);
+    };
     w.key = [](void* p, uint8_t c, bool command) {
         OnDisplay* o = static_cast<OnDisplay*>(p);
         InfoDialogEvent e;

@@ -203,6 +203,9 @@ struct DrawnDialog {
     void (*draw)(void* context, uint32_t* pixels) = nullptr;
     bool (*click)(void* context, int16_t h, int16_t v, bool doubleclick) = nullptr;
     bool (*key)(void* context, uint8_t c, bool command) = nullptr;
+    // A press of the first button taken whole at its release: the press's point and the release's (the
+    // two differ after a drag), with a double click; when set, it takes the presses in place of `click`.
+    bool (*press)(void* context, int16_t h, int16_t v, int16_t uph, int16_t upv, bool doubleclick) = nullptr;
     // A contextual click (the secondary button, or Control with the first) at a point in the dialog and
     // on the screen; none: such a click is not taken.
     bool (*contextclick)(void* context, int16_t h, int16_t v, int16_t globalh, int16_t globalv) = nullptr;

@@ -760,6 +760,9 @@ struct Drawn {
     std::vector<uint32_t> pixels;
     Running running;
     GtkWidget* area = nullptr;
+    // The first button's press not yet released (taken by `press`): where, and whether it doubled.
+    bool down = false, twice = false;
+    int16_t downh = 0, downv = 0;
 };
 
 void redraw(Drawn* d) {
@@ -789,8 +792,29 @@ gboolean ondrawnpress(GtkWidget*, GdkEventButton* e, gpointer p) {
         return TRUE;
     }
     if (e->button != 1 || (e->type != GDK_BUTTON_PRESS && e->type != GDK_2BUTTON_PRESS)) return TRUE;
+    if (d->dialog->press) {
+        // A double click's second press comes twice (once plain, once doubled); its release takes it.
+        if (e->type == GDK_2BUTTON_PRESS) {
+            d->twice = true;
+        } else {
+            d->down = true, d->twice = false;
+            d->downh = int16_t(e->x), d->downv = int16_t(e->y);
+        }
+        return TRUE;
+    }
     const bool ended =
         d->dialog->click(d->dialog->context, int16_t(e->x), int16_t(e->y), e->type == GDK_2BUTTON_PRESS);
+    redraw(d);
+    if (ended) finish(&d->running, 1);
+    return TRUE;
+}
+
+gboolean ondrawnrelease(GtkWidget*, GdkEventButton* e, gpointer p) {
+    Drawn* d = static_cast<Drawn*>(p);
+    if (e->button != 1 || !d->down || !d->dialog->press) return TRUE;
+    d->down = false;
+    const bool ended =
+        d->dialog->press(d->dialog->context, d->downh, d->downv, int16_t(e->x), int16_t(e->y), d->twice);
     redraw(d);
     if (ended) finish(&d->running, 1);
     return TRUE;
@@ -902,10 +926,12 @@ bool RunDrawnDialogGtk(const DrawnDialog& dialog) {
     d.running.window = w;
     d.area = gtk_drawing_area_new();
     gtk_widget_set_size_request(d.area, dialog.width, dialog.height);
-    gtk_widget_add_events(d.area, GDK_BUTTON_PRESS_MASK | (dialog.wheel ? GDK_SCROLL_MASK : 0));
+    gtk_widget_add_events(d.area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                      (dialog.wheel ? GDK_SCROLL_MASK : 0));
     gtk_container_add(GTK_CONTAINER(w), d.area);
     g_signal_connect(d.area, "draw", G_CALLBACK(ondrawndraw), &d);
     g_signal_connect(d.area, "button-press-event", G_CALLBACK(ondrawnpress), &d);
+    g_signal_connect(d.area, "button-release-event", G_CALLBACK(ondrawnrelease), &d);
     g_signal_connect(d.area, "scroll-event", G_CALLBACK(ondrawnscroll), &d);
     g_signal_connect(w, "key-press-event", G_CALLBACK(ondrawnkey), &d);
     g_signal_connect(w, "delete-event", G_CALLBACK(ondrawndelete), &d);

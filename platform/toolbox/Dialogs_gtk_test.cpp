@@ -83,4 +83,40 @@ TEST(GtkChooser, SeveralFilesAtOnceAndARefusedItemKeepsTheDialogUp) {
     rmdir(folder);
 }
 
+// A drawn dialog that takes its presses whole hears of a drag once, at the release, with both points;
+// a click's two points are the same.
+TEST(GtkDrawnDialog, APressIsTakenAtItsReleaseWithBothPoints) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    if (const int rerun = xvfbtest::rerununderxvfb("GtkDrawnDialog.*"); rerun != xvfbtest::kRunsHere) {
+        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "xvfb-run is not installed";
+        EXPECT_EQ(rerun, 0);
+        return;
+    }
+    ASSERT_EQ(xvfbtest::startgtk(), 0);
+    struct Heard {
+        std::vector<std::vector<int>> presses;
+        int clicks = 0;
+    } heard;
+    DrawnDialog d;
+    d.title = "Drag here";
+    d.width = 200, d.height = 120;
+    d.context = &heard;
+    d.draw = [](void*, uint32_t*) {};
+    d.click = [](void* p, int16_t, int16_t, bool) { return ++static_cast<Heard*>(p)->clicks, false; };
+    d.press = [](void* p, int16_t h, int16_t v, int16_t uph, int16_t upv, bool twice) {
+        static_cast<Heard*>(p)->presses.push_back({h, v, uph, upv, twice});
+        return false;
+    };
+    d.key = [](void*, uint8_t c, bool) { return c == 13; };
+    std::thread drags =
+        user("Drag here",
+             "mousemove --window %1 20 30 sleep 0.3 mousedown 1 sleep 0.3 mousemove --window %1 90 40 "
+             "sleep 0.3 mousemove --window %1 150 60 sleep 0.3 mouseup 1 sleep 0.5 click 1 sleep 0.5 "
+             "key Return");
+    EXPECT_TRUE(RunDrawnDialog(d));
+    drags.join();
+    EXPECT_EQ(heard.clicks, 0);
+    EXPECT_EQ(heard.presses, (std::vector<std::vector<int>>{{20, 30, 150, 60, 0}, {150, 60, 150, 60, 0}}));
+}
+
 }  // namespace
