@@ -331,26 +331,27 @@ TEST_F(Search, OffsetWithAStartReadsTheHaystackInPlace) {
     }
 }
 
-TEST_F(Search, LineOffsetWalkFollowsTheTextAsItChanges) {
-    fredkit::bridgeup();
-    // A script's walk through a text's lines, `put lineOffset("jay", t, p) into k; add k to p`, with the
-    // text changed, or the line delimiter, between some of the steps: each step answers what the text it
-    // reads then holds.
-    static Handle viewed{};
-    static int32_t start = 0;
-    mainglobals.hooks.expression.offset = [](ScriptContext*, const Atom* a, const uint8_t*, fred*,
-                                             int32_t* used, fred* cell) -> int16_t {
-        *used = 1;
-        if (a->id == atom_numdata) return longtonewfred(start, cell);
-        if (a->id != 4) return stringtonewfred(a->text, cell);
-        *cell = fred{};
-        cell->kind = kFredView;
-        cell->type = kFredHandText;
-        cell->texthand = viewed;
-        return 0;
-    };
-    TestAtoms list{kLineOffsetFn, kOpen, lit("jay"), kComma, kWord, kComma, num("0"), kClose};
-    auto step = [&](int32_t from) {
+// A script's walk through a text with an offset function and a start, `put F(needle, t, p) into k`: the
+// text `viewed` is read in place (as the variable t is), each step from the start it is given.
+struct OffsetWalk {
+    static inline Handle viewed{};
+    static inline int32_t start = 0;
+    TestAtoms list;
+    OffsetWalk(Token fn, const char* needle)
+        : list{fn, kOpen, lit(needle), kComma, kWord, kComma, num("0"), kClose} {
+        mainglobals.hooks.expression.offset = [](ScriptContext*, const Atom* a, const uint8_t*, fred*,
+                                                 int32_t* used, fred* cell) -> int16_t {
+            *used = 1;
+            if (a->id == atom_numdata) return longtonewfred(start, cell);
+            if (a->id != kWord.id) return stringtonewfred(a->text, cell);
+            *cell = fred{};
+            cell->kind = kFredView;
+            cell->type = kFredHandText;
+            cell->texthand = viewed;
+            return 0;
+        };
+    }
+    int32_t step(int32_t from) {
         start = from;
         fred result{};
         int32_t used = 0, v = -1;
@@ -358,7 +359,17 @@ TEST_F(Search, LineOffsetWalkFollowsTheTextAsItChanges) {
         EXPECT_EQ(fredtolong(&result, &v), 0);
         disposfred(&result);
         return v;
-    };
+    }
+};
+
+TEST_F(Search, LineOffsetWalkFollowsTheTextAsItChanges) {
+    fredkit::bridgeup();
+    // A script's walk through a text's lines, `put lineOffset("jay", t, p) into k; add k to p`, with the
+    // text changed, or the line delimiter, between some of the steps: each step answers what the text it
+    // reads then holds.
+    OffsetWalk walk(kLineOffsetFn, "jay");
+    Handle& viewed = OffsetWalk::viewed;
+    auto step = [&](int32_t from) { return walk.step(from); };
     auto write = [&](const char* text) {  // the same bytes' count, written in place
         ASSERT_EQ(GetHandleSize(viewed), Size(std::strlen(text)));
         std::memcpy(HandlePtr(viewed), text, std::strlen(text));
@@ -392,29 +403,9 @@ TEST_F(Search, TwoByteOffsetWalkFollowsTheTextAsItChanges) {
     mode(true);
     // `put offset("a", t, p) into k; add k to p` in two-byte mode, where the start counts characters,
     // with the text rewritten in place between two steps.
-    static Handle viewed{};
-    static int32_t start = 0;
-    mainglobals.hooks.expression.offset = [](ScriptContext*, const Atom* a, const uint8_t*, fred*,
-                                             int32_t* used, fred* cell) -> int16_t {
-        *used = 1;
-        if (a->id == atom_numdata) return longtonewfred(start, cell);
-        if (a->id != 4) return stringtonewfred(a->text, cell);
-        *cell = fred{};
-        cell->kind = kFredView;
-        cell->type = kFredHandText;
-        cell->texthand = viewed;
-        return 0;
-    };
-    TestAtoms list{kOffsetFn, kOpen, lit("a"), kComma, kWord, kComma, num("0"), kClose};
-    auto step = [&](int32_t from) {
-        start = from;
-        fred result{};
-        int32_t used = 0, v = -1;
-        EXPECT_EQ(funoffs(nullptr, list.atoms.data(), nullptr, nullptr, &used, &result), 0);
-        EXPECT_EQ(fredtolong(&result, &v), 0);
-        disposfred(&result);
-        return v;
-    };
+    OffsetWalk walk(kOffsetFn, "a");
+    Handle& viewed = OffsetWalk::viewed;
+    auto step = [&](int32_t from) { return walk.step(from); };
     const std::string text = HIRA_A "a" HIRA_A "xa" HIRA_A "a";  // a at characters 2, 5 and 7
     ASSERT_EQ(PtrToHand(text.data(), &viewed, Size(text.size())), noErr);
     EXPECT_EQ(step(0), 2);
