@@ -19,6 +19,27 @@
 
 namespace {
 
+// A project made from the manifest and open in the player, with its first card's spots (null when it
+// could not be made or opened).
+struct OpenCard {
+    playerkit::TempProject project;
+    playerkit::PlayerRun run;
+    Handle card = nilhandle;
+    OpenCard(const char* name, const char* manifest) : project{name, manifest} {
+        if (project.built && playerkit::startplayer(project.file))
+            card = mainglobals.appshell.currwind.cardspots;
+    }
+};
+
+// The spots drawn into a picture and read back from it; null when no picture was made.
+Handle throughpicture(Handle spots) {
+    PicHandle picture = spotopic(spots);
+    if (!picture) return nilhandle;
+    Handle back = pictospot(picture);
+    KillPicture(picture);
+    return back;
+}
+
 TEST(SpotPict, DeepWorldsAreHalvedUntilTheirRowsFit) {
     struct Case {
         int16_t depth;
@@ -96,18 +117,16 @@ std::vector<uint32_t> portpixels(const Rect& r) {
 // (the golden image), and taken apart again it gives spots of the same kinds and rectangles, the text
 // graphic's the rectangle of its text (a pixel from where the text graphic's starts).
 TEST(SpotPict, ThePicturesShapesAndTextComeBackAsTheSameSpots) {
-    playerkit::TempProject project{"spotshapes", "project\nwindow W rect 40,40,340,440\nbackground B\n"
-                                                 "card C background B\n"
-                                                 "graphic rectangle R rect 20,30,60,90 pensize 2,2\n"
-                                                 "graphic oval O rect 50,70,80,120 penfore 5\n"
-                                                 "graphic line L from 90,20,130,110 pensize 2,2\n"
-                                                 "graphic polygon P points 100,150/140,200/150,130\n"
-                                                 "graphic text T rect 150,20,180,200 fill off pen off text "
-                                                 "\"Pasted\"\n"};
-    ASSERT_TRUE(project.built) << project.error;
-    playerkit::PlayerRun run;
-    ASSERT_TRUE(playerkit::startplayer(project.file));
-    const Handle card = mainglobals.appshell.currwind.cardspots;
+    const OpenCard open{"spotshapes", "project\nwindow W rect 40,40,340,440\nbackground B\n"
+                                      "card C background B\n"
+                                      "graphic rectangle R rect 20,30,60,90 pensize 2,2\n"
+                                      "graphic oval O rect 50,70,80,120 penfore 5\n"
+                                      "graphic line L from 90,20,130,110 pensize 2,2\n"
+                                      "graphic polygon P points 100,150/140,200/150,130\n"
+                                      "graphic text T rect 150,20,180,200 fill off pen off text "
+                                      "\"Pasted\"\n"};
+    ASSERT_TRUE(open.card) << open.project.error;
+    const Handle card = open.card;
     PicHandle picture = spotopic(card);
     ASSERT_TRUE(picture);
     Rect frame{};
@@ -157,25 +176,20 @@ TEST(SpotPict, ThePicturesShapesAndTextComeBackAsTheSameSpots) {
 // Filled shapes with a thick pen: the picture paints each fill inside its frame, and each comes back
 // as one spot with its fill, its pen and the frame's geometry.
 TEST(SpotPict, FilledFramedShapesComeBackAsOneSpotEach) {
-    playerkit::TempProject project{"spotframed",
-                                   "project\nwindow W rect 40,40,340,440\nbackground B\n"
-                                   "card C background B\n"
-                                   "graphic rectangle R rect 20,30,60,90 fill on pensize 3,3\n"
-                                   "graphic oval O rect 70,30,110,120 fill on pensize 2,4\n"
-                                   "graphic roundRect Q rect 120,30,170,140 fill on pensize 3,3 "
-                                   "corner 30,20\n"
-                                   "graphic arc A rect 20,230,100,310 fill on pensize 3,3 "
-                                   "angles 0,90 oval 20,150,180,310\n"
-                                   "graphic polygon P points 120,150/160,200/170,160 fill on "
-                                   "pensize 2,2\n"};
-    ASSERT_TRUE(project.built) << project.error;
-    playerkit::PlayerRun run;
-    ASSERT_TRUE(playerkit::startplayer(project.file));
-    const Handle card = mainglobals.appshell.currwind.cardspots;
-    PicHandle picture = spotopic(card);
-    ASSERT_TRUE(picture);
-    Handle back = pictospot(picture);
-    KillPicture(picture);
+    const OpenCard open{"spotframed", "project\nwindow W rect 40,40,340,440\nbackground B\n"
+                                      "card C background B\n"
+                                      "graphic rectangle R rect 20,30,60,90 fill on pensize 3,3\n"
+                                      "graphic oval O rect 70,30,110,120 fill on pensize 2,4\n"
+                                      "graphic roundRect Q rect 120,30,170,140 fill on pensize 3,3 "
+                                      "corner 30,20\n"
+                                      "graphic arc A rect 20,230,100,310 fill on pensize 3,3 "
+                                      "angles 0,90 oval 20,150,180,310\n"
+                                      "graphic polygon P points 120,150/160,200/170,160 fill on "
+                                      "pensize 2,2\n"};
+    ASSERT_TRUE(open.card) << open.project.error;
+    const Handle card = open.card;
+    const Handle back = throughpicture(card);
+    ASSERT_TRUE(back);
     ASSERT_EQ(kinds(back), kinds(card));
     for (int16_t i = 0; i < spotcount(card); i++) {
         SpotRecord s{}, was{};
@@ -200,18 +214,14 @@ TEST(SpotPict, FilledFramedShapesComeBackAsOneSpotEach) {
 
 // A framed, filled text graphic comes back as one text graphic with its fill, pen and rectangle.
 TEST(SpotPict, AFramedTextGraphicComesBackWhole) {
-    playerkit::TempProject project{"spottext", "project\nwindow W rect 40,40,340,440\nbackground B\n"
-                                               "card C background B\n"
-                                               "graphic text T rect 20,20,80,220 fill on pen on pensize 2,2 "
-                                               "text \"Framed words\"\n"};
-    ASSERT_TRUE(project.built) << project.error;
-    playerkit::PlayerRun run;
-    ASSERT_TRUE(playerkit::startplayer(project.file));
-    const Handle card = mainglobals.appshell.currwind.cardspots;
-    PicHandle picture = spotopic(card);
-    ASSERT_TRUE(picture);
-    Handle back = pictospot(picture);
-    KillPicture(picture);
+    const OpenCard open{"spottext", "project\nwindow W rect 40,40,340,440\nbackground B\n"
+                                    "card C background B\n"
+                                    "graphic text T rect 20,20,80,220 fill on pen on pensize 2,2 "
+                                    "text \"Framed words\"\n"};
+    ASSERT_TRUE(open.card) << open.project.error;
+    const Handle card = open.card;
+    const Handle back = throughpicture(card);
+    ASSERT_TRUE(back);
     ASSERT_EQ(kinds(back), kinds(card));
     SpotRecord s{};
     getspotat(back, 0, &s);
