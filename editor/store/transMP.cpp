@@ -471,8 +471,13 @@ int16_t unpack(Handle rec) {
     if (!isrecordkind(kind)) return kErrDamagedRecord;
     if (isdirectorykind(kind)) return noErr;
     int32_t fixed = objectfixedsize(rec, kind);
-    if (fixed == 0) return kErrDamagedRecord;
     std::span<const EditorSlot> slots = editorslots(kind);
+    if (fixed == 0) {
+        // Nothing was read, and the slots still hold stored bytes: they go, so that dump, which takes
+        // every slot for a handle, gives up nothing that is not the object's.
+        if (size >= fixedpartsize(kind)) clearslots(HandlePtr(rec), slots);
+        return kErrDamagedRecord;
+    }
     const int32_t fp = fixedpartsize(kind);
     uint8_t stored[kMaxFixed], work[kMaxFixed];
     std::memcpy(stored, HandlePtr(rec), size_t(fp));

@@ -184,6 +184,22 @@ TEST_F(EditorPacker, AKindOutsideZeroToEightIsRefusedAndADirectoryLeftAlone) {
     EXPECT_EQ(pellamy::unpack(nilhandle), 0);
 }
 
+TEST_F(EditorPacker, ARefusedRecordsDumpGivesUpNoHandleItsBytesHappenToName) {
+    // A window whose card-list pages run past its bytes, its slots holding the id of a live handle.
+    Handle other = NewHandle(8);
+    const int16_t wind = int16_t(RecordKind::wind);
+    Handle h = NewHandleClear(fixedpartsize(wind));
+    poke16(HandlePtr(h), 0, wind);
+    poke16(HandlePtr(h), 64, 512);
+    for (size_t slot : {40, 44, 48, 52, 56, 60}) pokehandle(HandlePtr(h), slot, other);
+    uint64_t live = GetMemStats().liveHandles;
+    EXPECT_EQ(pellamy::unpack(h), kErrDamagedRecord);
+    EXPECT_EQ(pellamy::dump(h), 0);
+    EXPECT_TRUE(HandleValid(other));
+    EXPECT_EQ(GetMemStats().liveHandles, live - 1);
+    DisposeHandle(other);
+}
+
 TEST_F(EditorPacker, ARecordEndingEarlyLeavesTheRestEmpty) {
     tp::Record card = tp::cardrecord("named");
     card.blocks[40] = tp::bytes("forty");
