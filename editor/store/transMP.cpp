@@ -332,8 +332,10 @@ void emptybackfields(Handle obj) {
     for (int32_t i = 0; i < n; i++) {
         std::memcpy(s, HandlePtr(spots) + size_t(i) * kSpotSize, kSpotSize);
         if (peek16(s, spotkindoff) != spotfieldkind) continue;
+        // A damaged field laid out as a group holds its members, not a text: they stay, and are released
+        // with it.
         Handle data = peekhandle(s, spotdataoff);
-        if (pellamy::ishandlevalid(data)) SetHandleSize(data, 0);
+        if (pellamy::ishandlevalid(data) && style(s) != spotgroup) SetHandleSize(data, 0);
         if (style(s) == spotfield || style(s) == spotscrollingfield) pellamy::clearalt(s);
         std::memcpy(HandlePtr(spots) + size_t(i) * kSpotSize, s, kSpotSize);
     }

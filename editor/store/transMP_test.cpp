@@ -315,6 +315,26 @@ TEST_F(EditorPacker, PackingABackgroundEmptiesItsFieldsAndDropsTheTextFieldsStre
     EXPECT_EQ(pellamy::dump(h), 0);
 }
 
+TEST_F(EditorPacker, ABackgroundFieldLaidOutAsAGroupKeepsItsMembersThroughPacking) {
+    tp::Record back = tp::backrecord("b");
+    tp::Spot field(spotgroup, spotfieldkind, 1), inner(spotfield, spotfieldkind, 2);
+    inner.name = tp::bytes("inner");
+    inner.script = tp::bytes("on idle\rend idle\r");
+    field.members = {inner};
+    back.spots = {field};
+    Handle h = hand(tp::stored(back));
+    uint64_t live = GetMemStats().liveHandles;
+    ASSERT_EQ(pellamy::unpack(h), 0);
+    ASSERT_EQ(pellamy::pack(h), 0);
+    EXPECT_EQ(GetMemStats().liveHandles, live);
+    ASSERT_EQ(pellamy::unpack(h), 0);
+    Handle members =
+        peekhandle(HandlePtr(peekhandle(HandlePtr(h), offsetof(BackObject, spots))), spotdataoff);
+    ASSERT_EQ(GetHandleSize(members), 98);
+    EXPECT_EQ(handbytes(peekhandle(HandlePtr(members), spotnameoff)), tp::bytes("inner"));
+    EXPECT_EQ(pellamy::dump(h), 0);
+}
+
 TEST_F(EditorPacker, SizeSpotCountsTheSpotsTheSelectorTakes) {
     std::vector<tp::Spot> spots;
     for (int i = 0; i < 3; i++) {
