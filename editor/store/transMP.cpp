@@ -100,6 +100,18 @@ void clearslots(uint8_t* rec, std::span<const EditorSlot> slots) {
     for (const EditorSlot& s : slots) pokehandle(rec, s.slot, nilhandle);
 }
 
+// After a failure, the lists read but not unpacked still hold stored bytes, not entries: they go as
+// plain blocks, so that dump, which takes every entry's slots for handles, releases nothing that those
+// bytes happen to name.
+void droplists(uint8_t* work, std::span<const EditorSlot> slots) {
+    for (const EditorSlot& s : slots) {
+        Handle h = peekhandle(work, s.slot);
+        if (s.form == F::block || !h) continue;
+        DebugDisposeHandle(h);
+        pokehandle(work, s.slot, nilhandle);
+    }
+}
+
 // Reads the sub-blocks of one record's slots, in table order, from `buf` at *pos into `work` (whose
 // slots are nil). Once a block does not fit, *ended is set and nothing more is read.
 int16_t readslots(Handle buf, uint32_t size, uint32_t* pos, const uint8_t* stored, uint8_t* work,
@@ -118,8 +130,12 @@ int16_t readslots(Handle buf, uint32_t size, uint32_t* pos, const uint8_t* store
     return noErr;
 }
 
-// Unpacks the lists held by a record's slots once their blocks are read.
+// Unpacks the lists held by a record's slots once their blocks are read. On a failure the lists after
+// the one that failed are dropped.
 int16_t unpackslots(uint8_t* work, std::span<const EditorSlot> slots, int32_t depth);
+// Both, for a record outside a spot list: on a failed read every list read is dropped.
+int16_t readandunpack(Handle buf, uint32_t size, uint32_t* pos, const uint8_t* stored, uint8_t* work,
+                      std::span<const EditorSlot> slots, bool* ended);
 
 int16_t unpackspotat(Handle list, int32_t depth);
 
@@ -135,8 +151,7 @@ int16_t unpackitems(Handle items) {
         std::memcpy(stored, HandlePtr(items) + size_t(i) * kItemSize, kItemSize);
         std::memcpy(work, stored, kItemSize);
         clearslots(work, kItem);
-        if (!err) err = readslots(items, size, &pos, stored, work, kItem, &ended);
-        if (!err) err = unpackslots(work, kItem, 0);
+        if (!err) err = readandunpack(items, size, &pos, stored, work, kItem, &ended);
         std::memcpy(HandlePtr(items) + size_t(i) * kItemSize, work, kItemSize);
     }
     SetHandleSize(items, Size(n) * kItemSize);
@@ -144,7 +159,8 @@ int16_t unpackitems(Handle items) {
 }
 
 int16_t unpackslots(uint8_t* work, std::span<const EditorSlot> slots, int32_t depth) {
-    for (const EditorSlot& s : slots) {
+    for (size_t i = 0; i < slots.size(); i++) {
+        const EditorSlot& s = slots[i];
         Handle h = peekhandle(work, s.slot);
         if (!h) continue;
         int16_t err = noErr;
@@ -164,24 +180,45 @@ int16_t unpackslots(uint8_t* work, std::span<const EditorSlot> slots, int32_t de
         case F::block:
             break;
         }
-        if (err) return err;
+        if (err) {
+            droplists(work, slots.subspan(i + 1));
+            return err;
+        }
     }
     return noErr;
+}
+
+int16_t readandunpack(Handle buf, uint32_t size, uint32_t* pos, const uint8_t* stored, uint8_t* work,
+                      std::span<const EditorSlot> slots, bool* ended) {
+    if (int16_t err = readslots(buf, size, pos, stored, work, slots, ended)) {
+        droplists(work, slots);
+        return err;
+    }
+    return unpackslots(work, slots, 0);
 }
 
 // One stored spot record into `work`: its blocks read and decoded, its picture moved into picture
 // information, a native control's reference cleared.
 int16_t readspot(Handle list, uint32_t size, uint32_t* pos, const uint8_t* stored, uint8_t* work, bool* ended,
                  int32_t depth) {
-    if (int16_t err = readslots(list, size, pos, stored, work, kSpot, ended)) return err;
+    if (int16_t err = readslots(list, size, pos, stored, work, kSpot, ended)) {
+        droplists(work, kSpot);
+        return err;
+    }
     Handle data = peekhandle(work, spotdataoff);
     if (data && style(work) == spotgroup) {
-        if (int16_t err = unpackspotat(data, depth + 1)) return err;
+        if (int16_t err = unpackspotat(data, depth + 1)) {
+            droplists(work, kSpot);
+            return err;
+        }
     } else if (data && style(work) == spotbitmap) {
         Rect r;
         std::memcpy(&r, work + spotboundsoff, sizeof r);
         Handle decoded;
-        if (::unpackbits(data, &r, peek16(work, spotcolorbitsoff), &decoded)) return memFullErr;
+        if (::unpackbits(data, &r, peek16(work, spotcolorbitsoff), &decoded)) {
+            droplists(work, kSpot);
+            return memFullErr;
+        }
         DebugDisposeHandle(data);
         pokehandle(work, spotdataoff, decoded);
     }
@@ -190,15 +227,7 @@ int16_t readspot(Handle list, uint32_t size, uint32_t* pos, const uint8_t* store
         DebugDisposeHandle(script);
         pokehandle(work, spotscriptoff, nilhandle);
     }
-    for (const EditorSlot& s : kSpot) {
-        Handle h = peekhandle(work, s.slot);
-        if (!h) continue;
-        if (s.form == F::alt) {
-            if (int16_t err = pellamy::unpackalt(h)) return err;
-        } else if (s.form == F::props) {
-            if (int16_t err = pellamy::unpackprop(h)) return err;
-        }
-    }
+    if (int16_t err = unpackslots(work, kSpot, depth)) return err;
     uint32_t flags = uint32_t(peek32(work, spotflagsoff));
     data = peekhandle(work, spotdataoff);
     if (style(work) == spotrectangle && data && !(flags & spotflagpictinfo)) {
@@ -248,8 +277,7 @@ int16_t unpackiotaform(Handle h, bool legacy) {
     clearslots(work, slots);
     uint32_t pos = kIotaSize;
     bool ended = false;
-    int16_t err = readslots(h, uint32_t(size), &pos, stored, work, slots, &ended);
-    if (!err) err = unpackslots(work, slots, 0);
+    int16_t err = readandunpack(h, uint32_t(size), &pos, stored, work, slots, &ended);
     SetHandleSize(h, kIotaSize);
     std::memcpy(HandlePtr(h), work, kIotaSize);
     return err;
@@ -487,8 +515,7 @@ int16_t unpack(Handle rec) {
     clearslots(work, slots);
     uint32_t pos = uint32_t(fixed);
     bool ended = false;
-    int16_t err = readslots(rec, uint32_t(size), &pos, stored, work, slots, &ended);
-    if (!err) err = unpackslots(work, slots, 0);
+    int16_t err = readandunpack(rec, uint32_t(size), &pos, stored, work, slots, &ended);
     // What was read stays with the object, so that dump releases it after a failure.
     SetHandleSize(rec, fixed);
     std::memcpy(HandlePtr(rec), work, size_t(fp));

@@ -200,6 +200,31 @@ TEST_F(EditorPacker, ARefusedRecordsDumpGivesUpNoHandleItsBytesHappenToName) {
     DisposeHandle(other);
 }
 
+TEST_F(EditorPacker, AfterAFailedListTheListsNotYetUnpackedGiveUpOnlyTheirOwnBlocks) {
+    // Groups nested past the deepest a spot list may go, then user properties whose one entry's name
+    // and value words hold the id of a live handle, as damaged bytes may.
+    tp::Spot group(spotgroup, spotgraphic, 1);
+    for (int i = 0; i < 70; i++) {
+        tp::Spot outer(spotgroup, spotgraphic, i + 2);
+        outer.members = {group};
+        group = outer;
+    }
+    tp::Record card = tp::cardrecord("deep");
+    card.spots = {group};
+    card.props = tp::PropList{{"k", tp::bytes("v")}};
+    tp::Bytes rec = tp::stored(card);
+    Handle other = NewHandle(8);
+    const size_t entry = rec.size() - 26;  // the properties come last: one 12-byte entry, "k", "v", a count
+    for (size_t word : {entry + 4, entry + 8}) std::memcpy(&rec[word], &other.id, 4);
+    Handle h = hand(rec);
+    uint64_t live = GetMemStats().liveHandles;
+    EXPECT_EQ(pellamy::unpack(h), kErrDamagedRecord);
+    EXPECT_EQ(pellamy::dump(h), 0);
+    EXPECT_TRUE(HandleValid(other));
+    EXPECT_EQ(GetMemStats().liveHandles, live - 1);
+    DisposeHandle(other);
+}
+
 TEST_F(EditorPacker, ARecordEndingEarlyLeavesTheRestEmpty) {
     tp::Record card = tp::cardrecord("named");
     card.blocks[40] = tp::bytes("forty");

@@ -321,7 +321,8 @@ int16_t releasespot(uint8_t* spot, int32_t depth) {
 
 int16_t dumpspotat(Handle list, int32_t depth) {
     if (!pellamy::ishandlevalid(list)) return noErr;
-    if (depth > maxgroupdepth) return kErrDamagedRecord;
+    // A group nested past the deepest the unpacker reads is left empty by it: it goes with its group.
+    if (depth > maxgroupdepth) return GetHandleSize(list) ? kErrDamagedRecord : DebugDisposeHandle(list);
     int32_t n = GetHandleSize(list) / kSpotSize;
     uint8_t s[kSpotSize];
     for (int32_t i = 0; i < n; i++) {
