@@ -35,7 +35,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from displaykit import (drag, fail, findwindow, grab, lineafter, readlines, stop, underxvfb,  # noqa: E402
-                        windowmanager, writeppm, xdo)
+                        waitfor, windowmanager, writeppm, xdo)
 from pellamytools import CARD_LEFT, CARD_TOP, menustrip, readppm, slot  # noqa: E402
 
 # The paint palette's slots.
@@ -269,11 +269,11 @@ def main():
             # corner, it is seen there.
             centre = ((BITMAP[0] + BITMAP[2]) // 2, (BITMAP[1] + BITMAP[3]) // 2)
             frame = (centre[0] - 12, centre[1] - 8)
-            if not checkered(shot("paste"), frame):
+            # A loaded machine draws late: each is looked for until it shows.
+            if not waitfor(lambda: checkered(shot("paste"), frame), 10):
                 fail("the pasted image is not shown at the bitmap's centre before it is put down")
             drag(env, wid, card(*centre), card(centre[0] + 130, centre[1] - 85))
-            time.sleep(0.5)
-            if not checkered(shot("pasted"), (frame[0] + 130, frame[1] - 85)):
+            if not waitfor(lambda: checkered(shot("pasted"), (frame[0] + 130, frame[1] - 85)), 10):
                 fail("the pasted image is not shown where it was dragged before it is put down")
             # A double click on the brush slot opens the brush editor, which is cancelled.
             xdo(env, "mousemove", "--window", wid, *at(slot(BRUSH)))
