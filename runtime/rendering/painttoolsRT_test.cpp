@@ -526,9 +526,9 @@ TEST(PaintSelection, AFloatingSelectionShowsWhereItIsBeforeItIsCommitted) {
     }
 }
 
-// What a marquee, a selection's drag and a lasso tell the window's program at each step: the marquee
-// from the press to the pointer, clipped to the bitmap; the dragged selection's place, kept inside the
-// bitmap with its size; the lasso's path's bounds.
+// What a marquee, a selection's drag, a lasso and a shape tell the window's program at each step: the
+// marquee from the press to the pointer, clipped to the bitmap; the dragged selection's place, kept
+// inside the bitmap with its size; the lasso's path's bounds; the shape's rectangle.
 using Sides = std::array<int16_t, 4>;  // top, left, bottom, right
 std::vector<Sides> tracked;
 void notetrack(const Rect* r) {
@@ -542,9 +542,10 @@ TEST(PaintSelection, AMarqueeAndADragReportEachRectangleTheyReach) {
     const PaintState& s = mainglobals.rendering.paint;
     KeepState<ToolHooks> keep{mainglobals.hooks.tools};
     mainglobals.hooks.tools.painttrack = notetrack;
-    auto run = [&](int16_t (*tool)(Handle, Point), Point from, std::vector<Point> points) {
+    auto run = [&](int16_t (*tool)(Handle, Point), Point from, std::vector<Point> points,
+                   uint16_t modifiers = 0) {
         tracked.clear();
-        Track t(std::move(points));
+        Track t(std::move(points), modifiers);
         EXPECT_EQ(tool(list, from), 0);
         return tracked;
     };
@@ -563,6 +564,12 @@ TEST(PaintSelection, AMarqueeAndADragReportEachRectangleTheyReach) {
     killselect();
     const std::vector<Sides> lassoed = run(dolasso, pt(44, 14), {pt(80, 14), pt(80, 14), pt(120, 50)});
     EXPECT_EQ(lassoed, (std::vector<Sides>{{14, 44, 14, 44}, {14, 44, 14, 80}, {14, 44, 50, 120}}));
+    // A shape: its rectangle from the press to the pointer, squared with Shift.
+    killasso();
+    const auto oval = [](Handle l, Point at) { return genericrect(l, at, kShapeOval); };
+    EXPECT_EQ(run(oval, pt(20, 20), {pt(30, 40), pt(30, 40), pt(50, 30)}),
+              (std::vector<Sides>{{20, 20, 40, 30}, {20, 20, 30, 50}}));
+    EXPECT_EQ(run(oval, pt(20, 20), {pt(30, 40)}, shiftKey), (std::vector<Sides>{{20, 20, 40, 40}}));
 }
 
 TEST(PaintSelection, ARectangleMovesAndALassoTakesWhatItEncloses) {
