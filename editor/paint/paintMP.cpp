@@ -9,6 +9,7 @@
 #include "editor/layout/peditMP_draw.h"
 #include "editor/layout/peditMP_edit.h"
 #include "editor/layout/peditMP_geometry.h"
+#include "editor/layout/peditMP_overlay.h"
 #include "editor/layout/peditMP_select.h"
 #include "editor/layout/peditMP_view.h"
 #include "editor/shell/dialogMP.h"
@@ -264,6 +265,13 @@ void paintpointer(Point* where) {
     SetGWorld(saved, device);
 }
 
+void paintguides(const Rect* r) {
+    if (pedit::mirror().crosshair != kCrosshairOn) return;
+    Rect shown = *r;
+    if (isopen() && own().fatbits) fatonormalrect(&shown);
+    pedit::ovlguides(nilhandle, spotbitmap, shown);
+}
+
 void paintsettings() {
     const LayoutPenState& pen = pedit::layoutstate().pen;
     AppShellState& a = ::mainglobals.appshell;
@@ -408,6 +416,8 @@ void handlepaint(Handle list, Point p, int16_t tool) {
         {
             CardCoordinates here;
             row.routine(list, p);
+            // The guides that followed a drag go back to the pointer's.
+            pedit::ovlreset();
         }
         // A new marquee or lasso selection saves the undo copy of the bitmap as it was selected.
         if (!row.stroke && !onselection && (s.selecting || s.lassoing) && s.newselect) pedit::spotdo(list);

@@ -106,5 +106,10 @@ bool blankbits(Handle bits);
 // pointer in card coordinates of the current port.
 bool paintstillheld();
 void paintpointer(Point* where);
+// The guides of the crosshair overlay round the rectangle a paint tool's drag has reached (a dragged
+// selection, a marquee, a lasso's path, a shape; card coordinates, magnified in fat bits), as an object
+// being dragged shows them: its edges and centre lines lit where they meet the other objects'. Nothing
+// while the crosshair is off.
+void paintguides(const Rect* r);
 
 }  // namespace pellamy::paint

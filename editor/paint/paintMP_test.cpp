@@ -5,7 +5,9 @@
 #include "editor/canvas/drawMP.h"
 #include "editor/layout/layout_testkit.h"
 #include "editor/layout/peditMP_edit.h"
+#include "editor/layout/peditMP_events.h"
 #include "editor/layout/peditMP_flip.h"
+#include "editor/layout/peditMP_overlay.h"
 #include "editor/layout/peditMP_view.h"
 #include "editor/paint/alignMP.h"
 #include "editor/paint/iconMP.h"
@@ -70,6 +72,7 @@ struct PaintFixture : LayoutFixture {
         blank.close();
         LayoutFixture::SetUp();
         ASSERT_EQ(runinstalls(std::span(findstartupinstall("painthooks"), 1)), 0);
+        ASSERT_EQ(runinstalls(std::span(findstartupinstall("painttoolmouse"), 1)), 0);
         w = openlayout(0);
         ASSERT_NE(w, 0u);
         mirror().mode = kModePaint;
@@ -569,6 +572,70 @@ TEST_F(PaintSelection, TheMenuOffersInvertFlipAndRotateForARectangleSelection) {
                          pedit::kOptRotateLeft, pedit::kOptRotateRight, pedit::kOptFatBits})
         EXPECT_TRUE(IsMenuItemEnabled(m, item)) << item;
     DisposeMenu(m);
+}
+
+// The crosshair overlay's guides round a paint drag's rectangle: its edges against the other objects'
+// (a left edge on the rectangle graphic's lit, its right edge dashed grey), magnified in fat bits.
+TEST_F(PaintSelection, TheGuidesFollowTheRectangleOfAPaintDrag) {
+    const LayoutEditorData& d = mirror();
+    ASSERT_NE(d.overlay, 0u);
+    const std::vector<uint32_t>& px = *WindowSurface(d.overlay);
+    const Rect port = WindowBounds(d.overlay);
+    const int32_t width = port.right - port.left;
+    const CGrafPtr layout = GetWindowPort(w);
+    // Where a card rectangle lies on the overlay (the layout window's port in card coordinates).
+    auto onoverlay = [&](Rect r) {
+        Point tl{r.top, r.left}, br{r.bottom, r.right};
+        LocalToGlobal(layout, &tl);
+        LocalToGlobal(layout, &br);
+        GlobalToLocal(GetWindowPort(d.overlay), &tl);
+        GlobalToLocal(GetWindowPort(d.overlay), &br);
+        return Rect{tl.v, tl.h, br.v, br.h};
+    };
+    // The strongest line within a pixel of column x at row y: blue for a lit edge, grey for another.
+    enum Line { kNone, kGrey, kLit };
+    auto line = [&](int16_t x, int16_t y) {
+        Line found = kNone;
+        for (int16_t dx = -1; dx <= 1; dx++) {
+            const uint32_t p = px[size_t(y) * size_t(width) + size_t(x + dx)];
+            if (!(p >> 24)) continue;
+            const uint32_t red = (p >> 16) & 0xFF, blue = p & 0xFF;
+            found = std::max(found, blue > red + 40 ? kLit : kGrey);
+        }
+        return found;
+    };
+    SetPort(layout);
+    pedit::clipup();
+    const Rect dragged{30, 150, 40, 170};  // its left edge is the rectangle graphic's
+    paintguides(&dragged);
+    EXPECT_EQ(std::count_if(px.begin(), px.end(), [](uint32_t p) { return p >> 24; }), 0)
+        << "the crosshair is off";
+    pedit::mirror().crosshair = kCrosshairOn;
+    pedit::ovlshow(true);
+    paintguides(&dragged);
+    Rect o = onoverlay(dragged);
+    const int16_t below = int16_t(o.bottom + 20);
+    EXPECT_EQ(line(o.left, below), kLit);
+    EXPECT_EQ(line(int16_t(o.right - 1), below), kGrey);
+    EXPECT_EQ(line(int16_t(o.right + 20), below), kNone);
+    // In fat bits the lines run along the magnified rectangle.
+    togglefats(list());
+    pedit::fatutil(0, 0);
+    SetPort(layout);
+    pedit::clipup();
+    const Rect inside{30, 30, 34, 40};
+    paintguides(&inside);
+    Rect fat = inside;
+    fatonormalrect(&fat);
+    o = onoverlay(fat);
+    EXPECT_NE(line(int16_t(o.left - 1), int16_t(o.bottom + 20)), kNone);
+    EXPECT_NE(line(int16_t(o.right - 1), int16_t(o.bottom + 20)), kNone);
+    EXPECT_EQ(line(int16_t(o.left + 20), int16_t(o.bottom + 20)), kNone);
+    togglefats(list());
+    pedit::ovlerase();
+    pedit::clipdown();
+    pedit::mirror().crosshair = kFlagOff;
+    pedit::storelayoutwindow();
 }
 
 // The picture buffers go under memory pressure and when the layout window closes.

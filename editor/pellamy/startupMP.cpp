@@ -269,11 +269,12 @@ const StartupInstall kStartupInstalls[] = {
          return int16_t(0);
      }},
     // The runtime's paint tools follow the mouse in the layout window, whose port is in card
-    // coordinates while they run.
+    // coordinates while they run, and its guides follow their drags.
     {"painttoolmouse", "mousetools",
      [] {
-         ::mainglobals.hooks.tools =
-             ToolHooks{.stilldown = paint::paintstillheld, .getmouse = paint::paintpointer};
+         ::mainglobals.hooks.tools = ToolHooks{.stilldown = paint::paintstillheld,
+                                               .getmouse = paint::paintpointer,
+                                               .painttrack = paint::paintguides};
          return int16_t(0);
      }},
 

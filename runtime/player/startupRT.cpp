@@ -915,6 +915,8 @@ const StartupInstall kStartupInstalls[] = {
                            },
                        .stilldown = stilldown,
                        .getmouse = getmouse,
+                       // A card window shows a paint drag in the bitmap alone: no aids over it.
+                       .painttrack = [](const Rect*) {},
                        .handlenavkeys = handlenavkeys,
 
                        .defineproperty =

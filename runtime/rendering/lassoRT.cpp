@@ -185,6 +185,7 @@ int16_t drag(Point p0, bool lasso) {
     Rect r = s0, shown = s0;
     Point last = p0;
     bool movedbefore = false, decided = false, horizontal = false;
+    mainglobals.hooks.tools.painttrack(&s0);
     while (paintstilldown()) {
         const Point m = paintmouse();
         int16_t dh = int16_t(m.h - p0.h), dv = int16_t(m.v - p0.v);
@@ -201,6 +202,7 @@ int16_t drag(Point p0, bool lasso) {
         // The selection is seen where it goes. A pointer that moved shows it again, and once more at
         // the next ask, for a window whose program draws the bitmap as the pointer is asked for.
         const bool moved = m.h != last.h || m.v != last.v;
+        if (!EqualRect(&r, &shown)) mainglobals.hooks.tools.painttrack(&r);
         // With Option and Command held the selection is stamped into the bitmap at each new place: a
         // trail of copies.
         const uint16_t both = optionKey | cmdKey;
@@ -279,8 +281,20 @@ int16_t doselect(Handle list, Point p) {
     if (isopen() && list == s.paintlist && s.selecting && PtInRect(p, &s.selectrect)) return drag(p, false);
     if (int16_t err = firstbits(list, p)) return err;
     s.bitsdirty = 1;
+    // The marquee runs from the press to the pointer, within the bitmap.
     Point m = p;
-    while (paintstilldown()) m = paintmouse();
+    Rect band{p.v, p.h, p.v, p.h};
+    mainglobals.hooks.tools.painttrack(&band);
+    while (paintstilldown()) {
+        m = paintmouse();
+        Rect now;
+        Pt2Rect(p, m, &now);
+        now = Rect{std::max(now.top, s.sourcerect.top), std::max(now.left, s.sourcerect.left),
+                   std::min(now.bottom, s.sourcerect.bottom), std::min(now.right, s.sourcerect.right)};
+        if (EqualRect(&now, &band)) continue;
+        band = now;
+        mainglobals.hooks.tools.painttrack(&band);
+    }
     Rect r;
     Pt2Rect(p, m, &r);
     if (!SectRect(&r, &s.sourcerect, &r)) return 0;
@@ -316,10 +330,17 @@ int16_t dolasso(Handle list, Point p) {
     if (ptinlasso(list, p)) return drag(p, true);
     if (int16_t err = firstbits(list, p)) return err;
     s.bitsdirty = 1;
+    // The path's bounds go to the window's program as it grows.
     std::vector<Point> path{p};
+    Rect traced{p.v, p.h, p.v, p.h};
+    mainglobals.hooks.tools.painttrack(&traced);
     while (paintstilldown()) {
         const Point m = paintmouse();
-        if (m.h != path.back().h || m.v != path.back().v) path.push_back(m);
+        if (m.h == path.back().h && m.v == path.back().v) continue;
+        path.push_back(m);
+        traced = Rect{std::min(traced.top, m.v), std::min(traced.left, m.h), std::max(traced.bottom, m.v),
+                      std::max(traced.right, m.h)};
+        mainglobals.hooks.tools.painttrack(&traced);
     }
     path.push_back(p);
     PolyHandle poly = NewPolyFromPoints(path.data(), int32_t(path.size()));

@@ -284,6 +284,7 @@ int16_t genericrect(Handle list, Point p, int16_t kind) {
         InsetRect(&shown, -1, -1);
         showbits(&shown);
         previous = r;
+        mainglobals.hooks.tools.painttrack(&r);
     }
     portdown(&src);
     redrawbmap();

@@ -526,6 +526,52 @@ TEST(PaintSelection, AFloatingSelectionShowsWhereItIsBeforeItIsCommitted) {
     }
 }
 
+// What a marquee, a selection's drag, a lasso and a shape tell the window's program at each step: the
+// marquee from the press to the pointer, clipped to the bitmap; the dragged selection's place, kept
+// inside the bitmap with its size; the lasso's path's bounds; the shape's rectangle.
+using Sides = std::array<int16_t, 4>;  // top, left, bottom, right
+std::vector<Sides> tracked;
+void notetrack(const Rect* r) {
+    tracked.push_back(Sides{r->top, r->left, r->bottom, r->right});
+}
+
+TEST(PaintSelection, AMarqueeAndADragReportEachRectangleTheyReach) {
+    PaintRun p;
+    ASSERT_TRUE(p.started);
+    const Handle list = p.list();
+    const PaintState& s = mainglobals.rendering.paint;
+    KeepState<ToolHooks> keep{mainglobals.hooks.tools};
+    mainglobals.hooks.tools.painttrack = notetrack;
+    auto run = [&](int16_t (*tool)(Handle, Point), Point from, std::vector<Point> points,
+                   uint16_t modifiers = 0) {
+        tracked.clear();
+        Track t(std::move(points), modifiers);
+        EXPECT_EQ(tool(list, from), 0);
+        return tracked;
+    };
+    auto sides = [](const Rect& r) { return Sides{r.top, r.left, r.bottom, r.right}; };
+    // The bitmap is (10, 10, 74, 106).
+    const std::vector<Sides> wide = run(doselect, pt(20, 20), {pt(40, 30), pt(40, 30), pt(200, 100)});
+    EXPECT_EQ(wide, (std::vector<Sides>{{20, 20, 20, 20}, {20, 20, 30, 40}, {20, 20, 74, 106}}));
+    EXPECT_EQ(sides(s.selectrect), (Sides{20, 20, 74, 106}));
+    killselect();
+    run(doselect, pt(20, 20), {pt(40, 30)});
+    ASSERT_EQ(s.selecting, 1);
+    const std::vector<Sides> dragged = run(doselect, pt(25, 25), {pt(35, 25), pt(300, 20)});
+    EXPECT_EQ(dragged, (std::vector<Sides>{{20, 20, 30, 40}, {20, 30, 30, 50}, {15, 86, 25, 106}}));
+    EXPECT_EQ(sides(s.selectrect), (Sides{15, 86, 25, 106}));
+    // A new lasso: the bounds of its path so far, past the bitmap too.
+    killselect();
+    const std::vector<Sides> lassoed = run(dolasso, pt(44, 14), {pt(80, 14), pt(80, 14), pt(120, 50)});
+    EXPECT_EQ(lassoed, (std::vector<Sides>{{14, 44, 14, 44}, {14, 44, 14, 80}, {14, 44, 50, 120}}));
+    // A shape: its rectangle from the press to the pointer, squared with Shift.
+    killasso();
+    const auto oval = [](Handle l, Point at) { return genericrect(l, at, kShapeOval); };
+    EXPECT_EQ(run(oval, pt(20, 20), {pt(30, 40), pt(30, 40), pt(50, 30)}),
+              (std::vector<Sides>{{20, 20, 40, 30}, {20, 20, 30, 50}}));
+    EXPECT_EQ(run(oval, pt(20, 20), {pt(30, 40)}, shiftKey), (std::vector<Sides>{{20, 20, 40, 40}}));
+}
+
 TEST(PaintSelection, ARectangleMovesAndALassoTakesWhatItEncloses) {
     PaintRun p;
     ASSERT_TRUE(p.started);

@@ -12,7 +12,9 @@ pasted and dragged (seen floating at the bitmap's centre and where it was dragge
 the brush slot opening the brush editor (cancelled), a marquee round the pencil stroke flipped left to
 right (Objects, Flip Horizontal) and seen mirrored before it is put down, then the pattern editor (the
 Objects menu's Patterns...) edits a pattern that a rectangle is filled with (committing the flipped
-stroke, looked at mirrored). Before
+stroke, looked at mirrored). With the crosshair on (Layout, Crosshair), its guides are looked at on the
+screen while a marquee is drawn and while the selection is dragged (lines through the rectangle's
+edges, following it), and once dragged against the bitmap's top, where that edge's guide is lit. Before
 painting, the colour table chooser (Objects, Colour Table...) stores the default table's id in the card,
 which the player reads back. The arrow tool closes the bitmap and the layout is saved (Command-S,
 Control on this desktop). Then, in the graphics mode, the tracing tool clicked with Command inside the
@@ -34,8 +36,8 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (drag, fail, findwindow, grab, lineafter, readlines, stop, underxvfb,  # noqa: E402
-                        waitfor, windowmanager, writeppm, xdo)
+from displaykit import (drag, fail, findwindow, geometry, grab, lineafter, pixels, readlines, stop,  # noqa: E402
+                        underxvfb, waitfor, windowmanager, writeppm, xdo)
 from pellamytools import CARD_LEFT, CARD_TOP, menustrip, readppm, slot  # noqa: E402
 
 # The paint palette's slots.
@@ -51,6 +53,9 @@ TRACE, ATTRIBUTES_ITEM, CLUT_ITEM = 11, (407, 332), (407, 296)
 FLIP_ITEM, FLIPPED = (407, 163), (35, 165, 165, 195)
 # The marquee round the oval.
 MARQUEE = (155, 35, 265, 115)
+# The Layout menu and its Crosshair item in the window's content, and the marquee whose guides are
+# looked at (left, top, right, bottom).
+LAYOUT_MENU, CROSSHAIR_ITEM, GUIDED = (250, 12), (280, 290), (200, 100, 260, 140)
 # The bitmap's rectangle on the card.
 BITMAP = (20, 20, 360, 220)  # left, top, right, bottom
 
@@ -330,6 +335,78 @@ def main():
             if not inked(patterned, [(FLIPPED[0] + FLIPPED[2] - 1 - h, v) for h, v in leg]) or \
                     inked(patterned, leg[:1]):
                 fail("the flipped selection did not land mirrored")
+            # The crosshair's guides follow a marquee being drawn and a selection being dragged (Layout,
+            # Crosshair): dashed grey lines down the card through the rectangle's left and right edges,
+            # seen above the bitmap while the button is down; dragged up against the bitmap's top, its
+            # top edge lies on the bitmap's and that guide is lit (blue, two pixels).
+            click(LAYOUT_MENU)
+            click(CROSSHAIR_ITEM)
+            time.sleep(0.5)
+            tool(SELECT)
+
+            def guide(image, h, v):
+                # The strongest guide within a pixel of a card point: "lit", "grey" or None.
+                found = None
+                for dh in (-2, -1, 0, 1):
+                    for dv in (-2, -1, 0, 1):
+                        r, g, b = image[2][top_of(bar) + v + dv][CARD_LEFT + h + dh]
+                        if b > r + 40:
+                            return "lit"
+                        if (r, g, b) != (255, 255, 255) and abs(r - b) < 30:
+                            found = "grey"
+                return found
+
+            def guides(image, columns, rows):
+                # The guides down the card at the columns (seen at row 10, above the bitmap) and across it
+                # at the rows (seen at column 380, right of it).
+                return [guide(image, h, 10) for h in columns] + [guide(image, 380, v) for v in rows]
+
+            def onscreen(points, name):
+                # A drag looked at with the button down as the screen shows the window: the overlay the
+                # guides are drawn on is a window of its own above the layout window.
+                # The window's corner on the screen: the pointer put there and read back.
+                xdo(env, "mousemove", "--window", wid, 0, 0)
+                time.sleep(0.2)
+                where = subprocess.run(["xdotool", "getmouselocation", "--shell"], env=env, capture_output=True,
+                                       text=True).stdout
+                values = dict(line.split("=", 1) for line in where.split() if "=" in line)
+                x0, y0 = int(values["X"]), int(values["Y"])
+                _, _, width, height = geometry(wid, env)
+                xdo(env, "mousemove", "--window", wid, *points[0])
+                time.sleep(0.2)
+                xdo(env, "mousedown", 1)
+                time.sleep(0.1)
+                for p in points[1:]:
+                    xdo(env, "mousemove", "--window", wid, *p)
+                    time.sleep(0.2)
+                time.sleep(0.5)
+                screen = pixels(subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout)
+                image = (width, height, [row[x0:x0 + width] for row in screen[2][y0:y0 + height]])
+                if shots:
+                    writeppm(image, os.path.join(shots, "pellamypaint-during-%s.ppm" % name))
+                xdo(env, "mouseup", 1)
+                time.sleep(0.5)
+                return image
+
+            left, top, right, bottom = GUIDED
+            during = onscreen([card(left, top), card((left + right) // 2, (top + bottom) // 2),
+                               card(right, bottom)], "marquee-guides")
+            seen = guides(during, (left, right), (top, bottom))
+            if None in seen or guide(during, (left + right) // 2 + 15, 10):
+                fail("the guides do not follow the marquee being drawn: %r" % seen)
+            during = onscreen([card(left + 10, top + 10), card(left + 30, top + 20), card(left + 50, top + 30)],
+                              "drag-guides")
+            seen = guides(during, (left + 40, right + 40), (top + 20, bottom + 20))
+            if None in seen or guide(during, left, 10):
+                fail("the guides do not follow the selection being dragged: %r" % seen)
+            during = onscreen([card(left + 50, top + 30), card(left + 50, top - 20), card(left + 50, top - 120)],
+                              "edge-guides")
+            if guide(during, 380, BITMAP[1]) != "lit" or guide(during, 380, BITMAP[1] + bottom - top) != "grey":
+                fail("the dragged selection's top on the bitmap's top does not light its guide: %r" %
+                     [guide(during, 380, BITMAP[1]), guide(during, 380, BITMAP[1] + bottom - top)])
+            click(LAYOUT_MENU)
+            click(CROSSHAIR_ITEM)
+            time.sleep(0.5)
             # The arrow closes the bitmap; then the layout is saved. The pointer leaves the palette first,
             # onto the card right of the bitmap, so that the slot's tip goes.
             tool(1)
