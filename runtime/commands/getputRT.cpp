@@ -687,16 +687,13 @@ int16_t arithinto(int32_t command, Atom* end, const uint8_t* text, ObjectDescrip
     return true;
 }
 
-}  // namespace
-
-// Marked hot, as the evaluator's entry points are: the compiler then copies the operand's number cell
-// with moves, not a string instruction, whose start-up costs more than the copy.
-[[gnu::hot]] int16_t comarith(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+// comarith's steps once the statement is not the in-place case of two numbers at resolved slots: the
+// operand and the container read from the atoms (or at the slots the form resolved), then the command's
+// last steps. Out of line, so that the in-place case pays for none of their frame. `st` is the running
+// statement's record, null for a statement run otherwise.
+[[gnu::noinline]] int16_t arithfromatoms(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
+                                         const CompiledStatement* st) {
     const int32_t command = atom->id;
-    // Operands the form resolved are read at their slots: a number worked into a variable's own cell in
-    // place at once.
-    const CompiledStatement* st = runningstatement(atom, vars);
-    if (st && resolvedinplace(command, *st, vars)) return 0;
     if (command != atom_add && command != atom_subtract) return scalecontainer(context, atom, text, vars);
     // The operand: one the form resolved, or a number the evaluator makes without its operand stack, is
     // had at once.
@@ -717,4 +714,14 @@ int16_t arithinto(int32_t command, Atom* end, const uint8_t* text, ObjectDescrip
     // A whole variable is done before the destination record is even cleared.
     if (const int16_t r = arithonvariable(command, p + 1, text, vars, &operand); r != kNotTaken) return r;
     return addintocontainer(context, command, p + 1, text, vars, &operand);
+}
+
+}  // namespace
+
+[[gnu::hot]] int16_t comarith(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    // Operands the form resolved are read at their slots: a number worked into a variable's own cell in
+    // place at once; every other statement is read from its atoms.
+    const CompiledStatement* st = runningstatement(atom, vars);
+    if (st && resolvedinplace(atom->id, *st, vars)) return 0;
+    return arithfromatoms(context, atom, text, vars, st);
 }

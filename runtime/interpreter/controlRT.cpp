@@ -527,9 +527,9 @@ int16_t repeatstatement(BlockState* st, Atom* stmt) {
     return 0;
 }
 
-// end repeat from the open loop's entry e (the queue's top, its address just taken): the next pass of
-// the loop or its end.
-[[gnu::noinline]] int16_t endrepeatfrom(BlockState* st, Atom* stmt, RepeatEntry* e) {
+}  // namespace
+
+int16_t endrepeatfrom(BlockState* st, Atom* stmt, RepeatEntry* e) {
     if (e->step == 0) {
         st->next = located(st, e->start);
         poprepeat();
@@ -568,13 +568,10 @@ int16_t repeatstatement(BlockState* st, Atom* stmt) {
     return 0;
 }
 
-// The counter of a loop whose cell is read-only: 270, posted at the end repeat line.
-[[gnu::noinline]] int16_t readonlycounter(BlockState* st, Atom* stmt) {
+int16_t endrepeatreadonly(BlockState* st, Atom* stmt) {
     post(st, stmt);
     return kErrReadOnly;
 }
-
-}  // namespace
 
 int16_t endrepeatwalk(BlockState* st, Atom* stmt) {
     if (int16_t err = mustend(st, stmt + 2)) return err;
@@ -587,25 +584,7 @@ int16_t endrepeatwalk(BlockState* st, Atom* stmt) {
 }
 
 int16_t endrepeat(BlockState* st, Atom* stmt) {
-    // A counting loop's pass that goes on, written out here with nothing but its own steps: the rest of
-    // the walk is endrepeatfrom's, from the entry once its address is taken (which the walk takes once).
-    const InterpreterState& in = mainglobals.interpreter;
-    if (!endsline(stmt + 2) || in.repeatdepth <= interpreterown().repeatbase ||
-        !validhandle(interpreterown().repeatque))
-        return endrepeatwalk(st, stmt);
-    RepeatEntry* e = repeatat(in.repeatdepth);
-    const int32_t step = e->step;
-    if (step == 0 || e->chunk != 0 || !(step > 0 ? e->counter < e->upper : e->counter > e->lower))
-        return endrepeatfrom(st, stmt, e);
-    const int64_t n = e->counter + step;
-    e->counter = n;
-    if (fred* cell = handfred(e->variable)) {
-        if (cell->kind == kFredConstant) return readonlycounter(st, stmt);
-        nsdpacksmall(&cell->number, n < 0, n < 0 ? 0ull - uint64_t(n) : uint64_t(n), 0);
-        cell->type = kFredInteger;
-    }
-    st->next = located(st, e->start);
-    return 0;
+    return endrepeatpass(st, stmt);
 }
 
 namespace {

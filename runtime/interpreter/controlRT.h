@@ -15,11 +15,14 @@
 // Queue entries locate atoms by their distance from the running handler's name atom, so that an entry
 // keeps its recorded size on every host; the entries of one handler all lie in its own atom list.
 #pragma once
+#include "runtime/cocoabridge/nsdecimal_short.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/runRT.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/atomids.h"
+#include "runtime/types/fred.h"
+#include "runtime/valuecore/utilRT_memory.h"
 
 #include <array>
 #include <cstddef>
@@ -86,10 +89,39 @@ inline StatementFn controlstatement(int32_t atomid) {
 
 // The end repeat line: the next pass of the innermost open loop or its end; 19 for more words after
 // "repeat", 29 outside a loop, 270 for a read-only counter (each posted), or a chunk loop's error.
-// endrepeat takes a counting loop's pass that goes on in its own few steps and leaves the rest to
-// endrepeatwalk, which takes every case the same way.
+// endrepeat is the statement table's routine for it, endrepeatpass its steps; endrepeatwalk takes every
+// case the same way, and endrepeatfrom every case once the open loop's entry `e` (the queue's top, its
+// address just taken) is had.
 int16_t endrepeat(BlockState* st, Atom* stmt);
 int16_t endrepeatwalk(BlockState* st, Atom* stmt);
+int16_t endrepeatfrom(BlockState* st, Atom* stmt, RepeatEntry* e);
+// The counter of a loop whose cell is read-only: 270, posted at the end repeat line.
+int16_t endrepeatreadonly(BlockState* st, Atom* stmt);
+
+// endrepeat's steps: a counting loop's pass that goes on is taken here, in line in the statement
+// executor, which takes the end repeat line after each statement of a loop's body; its counter is written
+// into the loop variable's cell as the whole number longlongtofred writes. Every other case (the loop's
+// end, a loop of another kind, an error) is endrepeatfrom's or endrepeatwalk's.
+[[gnu::always_inline]] inline int16_t endrepeatpass(BlockState* st, Atom* stmt) {
+    const InterpreterState& in = mainglobals.interpreter;
+    const InterpreterOwn& own = interpreterown();
+    if ((stmt[2].id != atom_endofline && stmt[2].id != atom_endofhand) || in.repeatdepth <= own.repeatbase ||
+        !validhandle(own.repeatque))
+        return endrepeatwalk(st, stmt);
+    RepeatEntry* e = reinterpret_cast<RepeatEntry*>(HandlePtr(own.repeatque)) + in.repeatdepth;
+    const int32_t step = e->step;
+    if (step == 0 || e->chunk != 0 || !(step > 0 ? e->counter < e->upper : e->counter > e->lower))
+        return endrepeatfrom(st, stmt, e);
+    const int64_t n = e->counter + step;
+    e->counter = n;
+    if (fred* cell = handfred(e->variable)) {
+        if (cell->kind == kFredConstant) return endrepeatreadonly(st, stmt);
+        nsdpacksmall(&cell->number, n < 0, n < 0 ? 0ull - uint64_t(n) : uint64_t(n), 0);
+        cell->type = kFredInteger;
+    }
+    st->next = st->name + e->start;
+    return 0;
+}
 
 // The blocks of kQueueBlock entries a queue of `depth` + 1 entries takes: at least one.
 inline int16_t blocksfor(int16_t depth) {

@@ -411,7 +411,7 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
         if (Atom* line = st.next; line < end && line->id == atom_end && line[1].id == atom_repeat) {
             st.next = s->after;
             clearerrorwords();
-            if (const int16_t ended = endrepeat(&st, line)) return ended;
+            if (const int16_t ended = endrepeatpass(&st, line)) return ended;
             s = following(form, name, s, st.next, &made);
         }
         if (st.next >= end || st.next->id == atom_endofhand) {

@@ -77,8 +77,9 @@ int16_t sendstatementsend(HierSlot* start, Atom* message, const uint8_t* text, H
 // frame it sends from (0: none): while the floor stands the send need not measure again. `row` is the
 // built-in's row resolved for the command word when the handler was compiled (null: none), which the
 // straight send runs as the dispatcher would; without one it calls the dispatcher.
-inline int16_t sendstatementcommand(HierSlot* start, Atom* message, const uint8_t* text, Handle vars,
-                                    uintptr_t reserved, CommandRowHandler row);
+[[gnu::always_inline]] inline int16_t sendstatementcommand(HierSlot* start, Atom* message,
+                                                           const uint8_t* text, Handle vars,
+                                                           uintptr_t reserved, CommandRowHandler row);
 
 // The do command's sends: the message (a short string, or a text handle that is only read) is lexed and
 // sent along the path from `slot`, the running handler's own slot, with the caller's table and level
@@ -186,9 +187,11 @@ void postscripterror(HierSlot* context, const Atom* atom, const uint8_t* text);
 // sendstatementsend, inline in the statement executor for the common statement: a command word only
 // the built-ins answer, with the path's slots refreshed for this start and a send the pacing would only
 // count, so that the pacing and the refresh would do nothing but that count. Anything else is
-// sendstatementsend's.
-inline int16_t sendstatementcommand(HierSlot* start, Atom* message, const uint8_t* text, Handle vars,
-                                    uintptr_t reserved, CommandRowHandler row) {
+// sendstatementsend's. Always in line: the statement executor is its one caller, and a command line
+// then costs no call of its own before the command's.
+[[gnu::always_inline]] inline int16_t sendstatementcommand(HierSlot* start, Atom* message,
+                                                           const uint8_t* text, Handle vars,
+                                                           uintptr_t reserved, CommandRowHandler row) {
     const InterpreterState& in = mainglobals.interpreter;
     InterpreterOwn& own = interpreterown();
     if (!message || !start || !builtinsonly(message->id) || in.leveldepth < 0 ||
