@@ -342,25 +342,19 @@ Handle takespare(const HierSlot* slot, int32_t nameindex, int32_t kept, const ui
     return nilhandle;
 }
 
-// Empties a variable's own cell as newvarcell makes it; false for a cell that is not one (a constant, a
-// cell bound elsewhere or a block of another size). The cell's address is taken once, to read it and to
-// write it.
+// Empties a variable's own cell: its text handle freed, and the empty inline text it reads as a new
+// cell does (the bytes of a number or text it held stay behind the type, which no reader looks past);
+// false for a cell that is not one (a constant, a cell bound elsewhere or a block of another size). The
+// cell's address is taken once, to read it and to write it.
 bool emptycell(Handle h) {
     fred* c = exactcell(h);
     if (!c || c->kind != kFredBound || !(c->target == h)) return false;
-    if (c->type == kFredShortText && c->text[0] == 0 && c->texthand == nilhandle) {
-        // Already as new (a parameter left empty): the cell is not written.
-        fred blank{};
-        blank.kind = kFredBound;
-        blank.type = kFredShortText;
-        blank.target = h;
-        if (std::memcmp(c, &blank, sizeof blank) == 0) return true;
+    if (c->texthand) {
+        DebugDisposeHandle(c->texthand);
+        c->texthand = nilhandle;
     }
-    if (c->texthand) DebugDisposeHandle(c->texthand);
-    *c = fred{};
-    c->kind = kFredBound;
     c->type = kFredShortText;
-    c->target = h;
+    c->text[0] = 0;
     return true;
 }
 
@@ -423,11 +417,7 @@ void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, int3
     // a level that returned wait for the next calls of the level above.
     // The records are read in place: emptying a cell frees only a text handle, never the table.
     const uint8_t* const records = keep ? view.data : nullptr;
-    for (int32_t k = 0; keep && k <= formals; k++) {
-        VarRecord r;
-        std::memcpy(&r, records + size_t(k) * sizeof r, sizeof r);
-        keep = emptycell(r.cell);
-    }
+    for (int32_t k = 0; keep && k <= formals; k++) keep = emptycell(cellat(records, k));
     if (!keep) {
         dumpvars(table);
         return;
@@ -453,6 +443,13 @@ void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, int3
     own.nextspare = (own.nextspare + 1) & (InterpreterOwn::kSpareTables - 1);
     if (!(into.table == nilhandle)) dumpvars(into.table);
     into = InterpreterOwn::SpareTable{slot->atoms, nameindex, table};
+}
+
+// Whether an argument's first atom begins with "@" (atomchars' characters, read in place): the argument
+// passes the variable its next atom names.
+inline bool byreference(const Atom* a, const uint8_t* text) {
+    if (a->text) return a->text[0] > 0 && a->text[1] == '@';
+    return text && a->length > 0 && text[a->offset] == '@';
 }
 
 // fredtofred of an argument's value into its parameter's cell, a number into a cell that holds no text
@@ -573,10 +570,7 @@ int16_t layslotrecords(Handle table, const CompiledHandler* form, const uint8_t*
             if (endsline(a)) break;
         }
         position++;
-        const uint8_t* p;
-        int32_t n;
-        atomchars(a, text, &p, &n);
-        if (n > 0 && p[0] == '@') {
+        if (byreference(a, text)) {
             VarRecord found{};
             if (endsline(a + 1) || findvars(a + 1, text, vars, &found) != 0) return kErrBadParameter;
             bound->byref = true;
