@@ -100,9 +100,19 @@ int16_t evaluateas(BlockState* st, Atom* stmt, Atom** a, int16_t (*convert)(fred
     return err;
 }
 
-// The expression at *a read as true or false, or as a whole number.
+// The expression at *a read as true or false, or as a whole number. A truth value in a cell of its own
+// that holds no handle (what a comparison answers) is read in place: releasing it would free nothing.
 int16_t evaluatebool(BlockState* st, Atom* stmt, Atom** a, int16_t* flag) {
-    return evaluateas(st, stmt, a, fredtobool, flag);
+    fred v{};
+    int16_t err = evaluate(st, a, &v);
+    if (err == 0 && v.type == kFredBool && v.kind == kFredOwner && v.texthand == nilhandle) {
+        *flag = v.flag ? 1 : 0;
+        return 0;
+    }
+    if (err == 0) err = fredtobool(&v, flag);
+    disposfred(&v);
+    if (err) post(st, stmt);
+    return err;
 }
 int16_t evaluatelong(BlockState* st, Atom* stmt, Atom** a, int64_t* n) {
     return evaluateas(st, stmt, a, fredtolong_t, n);

@@ -35,12 +35,12 @@ inline constexpr CompiledAtom kNoAtom{};
     return k < 0 ? nullptr : f->literals + k;
 }
 
-// The handler the running handler's form holds for the function call whose name is `message`
-// (CompiledHandler::handlers), -1 when it holds none.
-[[gnu::always_inline]] inline int32_t compiledcall(const Atom* message) {
-    const VarFrame* f = runningframe();
-    const uintptr_t d = reinterpret_cast<uintptr_t>(message) - reinterpret_cast<uintptr_t>(f->first);
-    return d < f->bytes ? f->handlers[d / sizeof(Atom)] : -1;
+// The handler the frame's form holds for the function call whose name is `message`
+// (CompiledHandler::handlers), -1 when it holds none: the sender reads it on the running handler's
+// frame (InterpreterOwn::frame), which it holds already.
+[[gnu::always_inline]] inline int32_t compiledcallin(const VarFrame& f, const Atom* message) {
+    const uintptr_t d = reinterpret_cast<uintptr_t>(message) - reinterpret_cast<uintptr_t>(f.first);
+    return d < f.bytes ? f.handlers[d / sizeof(Atom)] : -1;
 }
 
 // The slot of the word in the frame: the index of the word's variable's record in the frame's table, -1

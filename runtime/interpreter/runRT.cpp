@@ -22,7 +22,8 @@
 #include "runtime/valuecore/utilRT_read.h"
 
 #include <array>
-#include <optional>
+#include <new>
+#include <type_traits>
 #include <cstring>
 
 namespace {
@@ -323,9 +324,26 @@ inline StatementFn statementof(int32_t atomid) {
     return i ? kStatements[size_t(i - 1)].fn : nullptr;
 }
 
+// The place of a record the executor makes for a statement its form has none for. The place is left as
+// it lies until a record is made there: a std::optional's would be cleared whole on every block the
+// executor enters, though most make none.
+class MadeRecord {
+  public:
+    MadeRecord() {}
+    CompiledStatement& emplace(const CompiledStatement& r = CompiledStatement{}) {
+        return *new (&place_.record) CompiledStatement(r);
+    }
+
+  private:
+    union Place {
+        Place() {}
+        CompiledStatement record;
+    } place_;
+    static_assert(std::is_trivially_destructible_v<CompiledStatement>, "a made record is never destroyed");
+};
+
 // The record of the statement at `stmt` in the form (one made in *made when the form has none; *made is
 // made only then, so that a block whose records are all its form's makes none).
-using MadeRecord = std::optional<CompiledStatement>;
 inline const CompiledStatement* recordof(const CompiledHandler* form, Atom* name, Atom* stmt,
                                          MadeRecord* made) {
     if (form) {

@@ -145,8 +145,7 @@ inline bool keepswalk(const HierSlot* s, int32_t n, const Atom* message, const u
 
 // Pacing, inline in both sends: the clock is read once in pacingclockcalls sends (the statement
 // executor's inline send counts its sends here as well), and only then is there anything to do.
-[[gnu::always_inline]] inline void pacing() {
-    InterpreterOwn& st = interpreterown();
+[[gnu::always_inline]] inline void pacing(InterpreterOwn& st) {
     if (++st.pacedsends < st.pacingclockcalls) return;
     pacenow();
 }
@@ -160,10 +159,9 @@ inline bool keepswalk(const HierSlot* s, int32_t n, const Atom* message, const u
 // the writes of its fields, in one write and inline while the stack has room (every call pushes two).
 // Null when the stack cannot grow. The stack's block is looked up once while it neither grows nor is
 // made anew (only addlevel and initlevels do either, and they forget the address).
-inline LevelRecord* pushlevel(Handle vars, const uint8_t* text, HierSlot* context, Atom* atoms,
-                              int16_t kind) {
+inline LevelRecord* pushlevel(InterpreterOwn& own, Handle vars, const uint8_t* text, HierSlot* context,
+                              Atom* atoms, int16_t kind) {
     InterpreterState& in = mainglobals.interpreter;
-    InterpreterOwn& own = interpreterown();
     LevelRecord* level = nullptr;
     if (!(own.levelsof == in.levels) || !own.levelsat) {
         own.levelsof = in.levels;
@@ -198,8 +196,7 @@ inline void poplevel() {
 // first slot the last look was made from, with no change since, finds every slot as it was. A slot
 // is written only when its entry changed, and the level is read from the entry so as not to wait
 // for the copy.
-inline void refreshslots(HierSlot* start) {
-    InterpreterOwn& own = interpreterown();
+inline void refreshslots(InterpreterOwn& own, HierSlot* start) {
     if (own.refreshedstart == start && own.refreshedstamp == own.usingstamp) return;
     for (int32_t i = 0; i < kHierPathSlots; i++) {
         HierSlot* s = start + i;
@@ -293,8 +290,8 @@ bool setflag(Handle table, int32_t i, int16_t flag) {
     return true;
 }
 
-bool heldtable(Handle table) {
-    for (const Handle& h : interpreterown().heldtables)
+bool heldtable(const InterpreterOwn& own, Handle table) {
+    for (const Handle& h : own.heldtables)
         if (h == table) return true;
     return false;
 }
@@ -304,9 +301,8 @@ bool heldtable(Handle table) {
 // A kept table holds exactly the message's, the formals' and the slots' records (`kept` of them); one
 // that does not is freed. One look-up of the table answers whether it lives, its count, its records and
 // its count of touches.
-Handle takespare(const HierSlot* slot, int32_t nameindex, int32_t kept, const uint8_t** records,
-                 uint32_t* touches) {
-    InterpreterOwn& own = interpreterown();
+Handle takespare(InterpreterOwn& own, const HierSlot* slot, int32_t nameindex, int32_t kept,
+                 const uint8_t** records, uint32_t* touches) {
     constexpr uint32_t kMask = InterpreterOwn::kSpareTables - 1;
     static_assert((InterpreterOwn::kSpareTables & kMask) == 0, "the ring's places are counted by a mask");
     auto handlers = [&](const InterpreterOwn::SpareTable& s) {
@@ -342,25 +338,19 @@ Handle takespare(const HierSlot* slot, int32_t nameindex, int32_t kept, const ui
     return nilhandle;
 }
 
-// Empties a variable's own cell as newvarcell makes it; false for a cell that is not one (a constant, a
-// cell bound elsewhere or a block of another size). The cell's address is taken once, to read it and to
-// write it.
+// Empties a variable's own cell: its text handle freed, and the empty inline text it reads as a new
+// cell does (the bytes of a number or text it held stay behind the type, which no reader looks past);
+// false for a cell that is not one (a constant, a cell bound elsewhere or a block of another size). The
+// cell's address is taken once, to read it and to write it.
 bool emptycell(Handle h) {
     fred* c = exactcell(h);
     if (!c || c->kind != kFredBound || !(c->target == h)) return false;
-    if (c->type == kFredShortText && c->text[0] == 0 && c->texthand == nilhandle) {
-        // Already as new (a parameter left empty): the cell is not written.
-        fred blank{};
-        blank.kind = kFredBound;
-        blank.type = kFredShortText;
-        blank.target = h;
-        if (std::memcmp(c, &blank, sizeof blank) == 0) return true;
+    if (c->texthand) {
+        DebugDisposeHandle(c->texthand);
+        c->texthand = nilhandle;
     }
-    if (c->texthand) DebugDisposeHandle(c->texthand);
-    *c = fred{};
-    c->kind = kFredBound;
     c->type = kFredShortText;
-    c->target = h;
+    c->text[0] = 0;
     return true;
 }
 
@@ -378,13 +368,13 @@ struct BoundTable {
 // bind left too, which have that shape unless an argument by reference took a formal's record, and as
 // many as bind left, at least the message's and the formals'. `live`: the handler's atom list and text
 // are known to be live.
-bool keepable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle table, BoundTable bound,
-              const HandleView& view, bool live) {
+bool keepable(const InterpreterOwn& own, const HierSlot* slot, int32_t nameindex, int32_t formals,
+              Handle table, BoundTable bound, const HandleView& view, bool live) {
     const bool named = bound.touches != 0 && view.touches == bound.touches;
     // The handler's atom list and text may have gone with its cache entry while it ran.
     live = live || (HandleIsLive(slot->atoms) && HandleIsLive(slot->script));
-    if (named && !bound.byref) return !heldtable(table) && live;
-    if (view.size < Size(1 + formals) * Size(sizeof(VarRecord)) || heldtable(table)) return false;
+    if (named && !bound.byref) return !heldtable(own, table) && live;
+    if (view.size < Size(1 + formals) * Size(sizeof(VarRecord)) || heldtable(own, table)) return false;
     if (!live) return false;
     const Atom* f = slot->atomptr + nameindex + 1;
     // The records are read in place: nothing below allocates or resizes a block.
@@ -414,20 +404,16 @@ bool keepable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle t
 // Frees the handler's table after its call, or keeps it for the next call of the same handler. The
 // table is looked up once: nothing here resizes it before its records past the formals are freed.
 // `live`: the handler's atom list and text are known to be live.
-void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, int32_t locals, Handle table,
-                  BoundTable bound, bool live) {
-    InterpreterOwn& own = interpreterown();
+[[gnu::always_inline]] inline void releasetable(InterpreterOwn& own, const HierSlot* slot, int32_t nameindex,
+                                                int32_t formals, int32_t locals, Handle table,
+                                                BoundTable bound, bool live) {
     const HandleView view = HandleReadView(table);
-    bool keep = keepable(slot, nameindex, formals, table, bound, view, live);
+    bool keep = keepable(own, slot, nameindex, formals, table, bound, view, live);
     // It goes on top of the spare list. A recursive handler may have more than one there: the calls of
     // a level that returned wait for the next calls of the level above.
     // The records are read in place: emptying a cell frees only a text handle, never the table.
     const uint8_t* const records = keep ? view.data : nullptr;
-    for (int32_t k = 0; keep && k <= formals; k++) {
-        VarRecord r;
-        std::memcpy(&r, records + size_t(k) * sizeof r, sizeof r);
-        keep = emptycell(r.cell);
-    }
+    for (int32_t k = 0; keep && k <= formals; k++) keep = emptycell(cellat(records, k));
     if (!keep) {
         dumpvars(table);
         return;
@@ -453,6 +439,13 @@ void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, int3
     own.nextspare = (own.nextspare + 1) & (InterpreterOwn::kSpareTables - 1);
     if (!(into.table == nilhandle)) dumpvars(into.table);
     into = InterpreterOwn::SpareTable{slot->atoms, nameindex, table};
+}
+
+// Whether an argument's first atom begins with "@" (atomchars' characters, read in place): the argument
+// passes the variable its next atom names.
+inline bool byreference(const Atom* a, const uint8_t* text) {
+    if (a->text) return a->text[0] > 0 && a->text[1] == '@';
+    return text && a->length > 0 && text[a->offset] == '@';
 }
 
 // fredtofred of an argument's value into its parameter's cell, a number into a cell that holds no text
@@ -511,10 +504,10 @@ int16_t layslotrecords(Handle table, const CompiledHandler* form, const uint8_t*
 // Binds the arguments after the message and the handler's formal parameters into a table: the one kept
 // from the handler's previous call, else a new one. *formals is the count of formal parameters, *bound
 // how the table was left. Made in invoke's own frame, its one caller, which passes it its places.
-[[gnu::always_inline]] inline int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message,
-                                           const uint8_t* text, Handle vars, bool function,
-                                           CompiledHandler* form, Handle* out, int32_t* formalcount,
-                                           BoundTable* bound) {
+[[gnu::always_inline]] inline int16_t bind(InterpreterOwn& own, HierSlot* start, HierSlot* slot,
+                                           int32_t nameindex, Atom* message, const uint8_t* text, Handle vars,
+                                           bool function, CompiledHandler* form, Handle* out,
+                                           int32_t* formalcount, BoundTable* bound) {
     // The form counted the formal parameters when it was made.
     int32_t formals = form ? form->formals : 0;
     if (!form)
@@ -528,7 +521,7 @@ int16_t layslotrecords(Handle table, const CompiledHandler* form, const uint8_t*
     const uint8_t* records = nullptr;
     uint32_t takentouches = 0;
     bool touched = false;
-    const Handle spare = takespare(slot, nameindex, 1 + formals + locals, &records, &takentouches);
+    const Handle spare = takespare(own, slot, nameindex, 1 + formals + locals, &records, &takentouches);
     const bool reused = !(spare == nilhandle);
     // Room for the message, the formal parameters, the slots and a few more, taken at once.
     Handle table = reused ? spare : newvartable(1 + formals + locals + kHandlerLocalsRoom);
@@ -573,10 +566,7 @@ int16_t layslotrecords(Handle table, const CompiledHandler* form, const uint8_t*
             if (endsline(a)) break;
         }
         position++;
-        const uint8_t* p;
-        int32_t n;
-        atomchars(a, text, &p, &n);
-        if (n > 0 && p[0] == '@') {
+        if (byreference(a, text)) {
             VarRecord found{};
             if (endsline(a + 1) || findvars(a + 1, text, vars, &found) != 0) return kErrBadParameter;
             bound->byref = true;
@@ -708,13 +698,13 @@ int16_t layslotrecords(Handle table, const CompiledHandler* form, const uint8_t*
 // A handler called before has its block in its compiled form (wholeform), which also begins its body;
 // *form is then that form (else null). `counted` is the count of the atoms of the list `countedatoms`,
 // which the walk took; another list is counted here.
-[[gnu::always_inline]] inline int16_t findend(HierSlot* slot, int32_t nameindex, Handle countedatoms,
-                                              int32_t counted, Atom** body, Atom** blockend,
-                                              CompiledHandler** form) {
+[[gnu::always_inline]] inline int16_t findend(InterpreterOwn& own, HierSlot* slot, int32_t nameindex,
+                                              Handle countedatoms, int32_t counted, Atom** body,
+                                              Atom** blockend, CompiledHandler** form) {
     *form = nullptr;
     Atom* atoms = slot->atomptr;
     // The handler called last, again: its form holds its block.
-    InterpreterOwn::LastForm& last = interpreterown().lastform;
+    InterpreterOwn::LastForm& last = own.lastform;
     if (last.answerscall(slot, atoms + nameindex)) {
         *blockend = const_cast<Atom*>(last.end);
         *body = atoms + nameindex + last.form->body;
@@ -753,15 +743,15 @@ int16_t layslotrecords(Handle table, const CompiledHandler* form, const uint8_t*
 
 int16_t handlerblock(HierSlot* slot, int32_t nameindex, Atom** body, Atom** blockend) {
     CompiledHandler* form = nullptr;
-    return findend(slot, nameindex, slot->atoms, atomcount(slot), body, blockend, &form);
+    return findend(interpreterown(), slot, nameindex, slot->atoms, atomcount(slot), body, blockend, &form);
 }
 
 namespace {
 
 // Binds and runs the handler whose name atom is at `nameindex` of the slot's list, of `count` atoms as
 // the walk counted them.
-int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count, Atom* message,
-               const uint8_t* text, Handle vars, fred* result) {
+int16_t invoke(InterpreterOwn& own, HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count,
+               Atom* message, const uint8_t* text, Handle vars, fred* result) {
     const Handle atoms = slot->atoms;
     Atom* name = slot->atomptr + nameindex;
     Handle table = nilhandle;
@@ -773,23 +763,23 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count
     Atom* blockend = nullptr;
     CompiledHandler* form = nullptr;
     const uint32_t created = slot->created;
-    int16_t enderr = findend(slot, nameindex, atoms, count, &body, &blockend, &form);
+    int16_t enderr = findend(own, slot, nameindex, atoms, count, &body, &blockend, &form);
     if (enderr == 0 && !form && body < blockend) {
         form = compiledhandler(slot, name, blockend);
         // The form looked up last is that of the handler's whole block.
-        InterpreterOwn::LastForm& last = interpreterown().lastform;
+        InterpreterOwn::LastForm& last = own.lastform;
         if (form && last.form == form) last.wholeblock = true;
         if (form && body == name + form->body) form->whole = true;
     }
     CompiledHandler* laid = enderr ? nullptr : form;
-    int16_t err =
-        bind(start, slot, nameindex, message, text, vars, result != nullptr, laid, &table, &formals, &bound);
+    int16_t err = bind(own, start, slot, nameindex, message, text, vars, result != nullptr, laid, &table,
+                       &formals, &bound);
     if (!(slot->atoms == atoms) || slot->created != created) {
         // The arguments changed the handler's script: its block is found again in the new list, which
         // runs without the slots the table was laid out by.
         name = slot->atomptr + nameindex;
         if (err == 0)
-            enderr = findend(slot, nameindex, slot->atoms, atomcount(slot), &body, &blockend, &form);
+            enderr = findend(own, slot, nameindex, slot->atoms, atomcount(slot), &body, &blockend, &form);
         laid = nullptr;
     }
     if (err == 0) err = enderr;
@@ -808,7 +798,7 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count
         result->kind = kFredOwner;
         result->type = kFredShortText;
     }
-    LevelRecord* level = pushlevel(table, slot->text, slot, body, kLevelStatement);
+    LevelRecord* level = pushlevel(own, table, slot->text, slot, body, kLevelStatement);
     if (!level) {
         dumpvars(table);
         return kErrNoMemory;
@@ -821,7 +811,6 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count
         mainglobals.valuecore.worddelimiter = level->worddelimiter;
     }
     // The handler's structures see only the queue entries above these bases.
-    InterpreterOwn& own = interpreterown();
     const int16_t outerrepeatbase = own.repeatbase, outerswitchbase = own.switchbase;
     own.repeatbase = repeatbase;
     own.switchbase = switchbase;
@@ -864,7 +853,8 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count
     else if (r == kRunDone)
         r = 0;
     if (r > 0) postscripterror(slot, body, running.text);
-    releasetable(&running, nameindex, formals, laid ? int32_t(laid->locals.size()) : 0, table, bound, live);
+    releasetable(own, &running, nameindex, formals, laid ? int32_t(laid->locals.size()) : 0, table, bound,
+                 live);
     if (r > 0) postscripterror(slot, name, running.text);
     return r;
 }
@@ -908,14 +898,15 @@ bool samename(const Atom* a, const uint8_t* atext, const Atom* b, const uint8_t*
 int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars, fred* result,
                 int16_t kind) {
     // 1-2. Pacing and the stack.
-    pacing();
+    InterpreterOwn& own = interpreterown();
+    pacing(own);
     if (stackshort(kStackReserve)) return kErrNoStack;
     if (!start || !message) return kErrNotHandled;
     mainglobals.hooks.debug.message(start, message, text);
 
     // The level: pushed for every kind but a statement, which takes over the innermost one.
     bool pushed = kind != kLevelStatement || mainglobals.interpreter.leveldepth < 0;
-    LevelRecord* level = pushed ? pushlevel(vars, text, start, message, kind) : sendlevel(false);
+    LevelRecord* level = pushed ? pushlevel(own, vars, text, start, message, kind) : sendlevel(false);
     if (!level) return kErrNoMemory;
     if (!pushed) {
         level->variables = vars;
@@ -928,24 +919,23 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
     int16_t r = kErrNotHandled;
     bool handled = false;
 
-    refreshslots(start);
+    refreshslots(own, start);
 
     // A built-in keyword no script defines skips the walk.
     int32_t id = message->id;
     bool consult = true;
     if (!result && isatomcommand(id)) consult = !builtincommandonly(id);
-    if (result && isatomfunction(id))
-        consult = interpreterown().funhandlerflags[id - atom_firstfunction] != 0;
+    if (result && isatomfunction(id)) consult = own.funhandlerflags[id - atom_firstfunction] != 0;
 
     // 6-10. The walk. A function call that keeps the first slot's walk takes its handler from there (or
     // goes on with the next slot) at once.
     int32_t i = 0;
-    const int32_t kept = consult && result ? compiledcall(message) : -1;
+    const int32_t kept = consult && result ? compiledcallin(*own.frame, message) : -1;
     if (kept >= 0) {
         const int32_t n = start->atomptr ? atomcount(start) : 0;
         if (kept < n && keepswalk(start, n, message, text)) {
             if (kept > 0) {
-                r = invoke(start, start, kept, n, message, text, vars, result);
+                r = invoke(own, start, start, kept, n, message, text, vars, result);
                 if (r != kErrNotHandled) handled = true;
             }
             i = start->level >= kHierLastLevel ? kHierPathSlots : 1;
@@ -958,7 +948,7 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
         // A handler that passes lets the walk go on with the next slot.
         if (const int32_t found =
                 walkchain(s, n, result ? s->firstfunction : s->firstcommand, message, text, length)) {
-            r = invoke(start, s, found, n, message, text, vars, result);
+            r = invoke(own, start, s, found, n, message, text, vars, result);
             if (r != kErrNotHandled) handled = true;
         }
         if (s->level >= kHierLastLevel) break;
@@ -1002,13 +992,14 @@ int16_t sendstatementsend(HierSlot* start, Atom* message, const uint8_t* text, H
     // What sendmes does for this statement, in its order, without the walk that could find nothing.
     if (!message || !builtinsonly(message->id) || mainglobals.interpreter.leveldepth < 0)
         return sendmes(start, message, text, vars, nullptr, kLevelStatement);
-    pacing();
+    InterpreterOwn& own = interpreterown();
+    pacing(own);
     if (stackshort(kStackReserve)) return kErrNoStack;
     if (!start) return kErrNotHandled;
     LevelRecord* level = sendlevel(false);
     if (!level) return kErrNoMemory;
     statementlevel(level, start, message, text, vars);
-    refreshslots(start);
+    refreshslots(own, start);
     drawduebeforecommand(message, kLevelStatement);
     return mainglobals.hooks.interp.syscom(start, message, text, vars);
 }
@@ -1199,7 +1190,7 @@ void keepvartable(Handle table) {
     std::vector<Handle>& held = interpreterown().heldtables;
     // Tables freed since they were marked are forgotten (a freed table's id never comes back).
     std::erase_if(held, [](Handle h) { return !HandleIsLive(h); });
-    if (HandleIsLive(table) && !heldtable(table)) held.push_back(table);
+    if (HandleIsLive(table) && !heldtable(interpreterown(), table)) held.push_back(table);
 }
 
 void walklevels(VarTableVisitor visit, void* data) {
