@@ -165,18 +165,6 @@ Rect spanrect(Point a, Point b) {
     return Rect{std::min(a.v, b.v), std::min(a.h, b.h), std::max(a.v, b.v), std::max(a.h, b.h)};
 }
 
-void squarerect(Rect* r, Point start, Point pointer) {
-    const int16_t side = int16_t(std::min(r->bottom - r->top, r->right - r->left));
-    if (start.v < pointer.v)
-        r->bottom = int16_t(r->top + side);
-    else
-        r->top = int16_t(r->bottom - side);
-    if (start.h < pointer.h)
-        r->right = int16_t(r->left + side);
-    else
-        r->left = int16_t(r->right - side);
-}
-
 void shiftrect(Rect* r, Point start, Point pointer) {
     if (creationshift()) squarerect(r, start, pointer);
 }

@@ -13,6 +13,7 @@
 #pragma once
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
+#include "runtime/rendering/paintidleRT.h"
 #include "runtime/types/layouts.h"
 
 #include <cstdint>
@@ -44,10 +45,8 @@ int16_t createfieldrect(Handle list, Point start, int16_t code);
 bool creationshift();
 bool creationoption();
 // With the shift key down the rectangle (spanned by start and pointer) becomes a square that keeps the
-// corner at the start point and grows toward the pointer.
+// corner at the start point and grows toward the pointer (`squarerect`).
 void shiftrect(Rect* r, Point start, Point pointer);
-// The square rule itself, whatever the keys.
-void squarerect(Rect* r, Point start, Point pointer);
 // With the shift key down or `force` set, the pointer is moved so that the line from the anchor is
 // horizontal (the spanned rectangle wider than high) or else vertical.
 void shiftpoint(Point anchor, Point* pointer, int16_t force);

@@ -2,6 +2,7 @@
 #include "runtime/rendering/lassoRT.h"
 
 #include "platform/quickdraw/Fill.h"
+#include "platform/time/Timing.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/rendering/drawpassRT.h"
@@ -162,6 +163,30 @@ void showdragged(const Rect& from, const Rect& to, const Rect& shown, bool lasso
     showwork(&all);
 }
 
+// The bitmap as it shows while a marquee is drawn: its pixels in the work layer with the outline `now`
+// framed over them in the ants' next phase, and the places of the old outline and the new one put on the
+// screen.
+void showmarquee(const Rect& shown, const Rect& now) {
+    const PaintState& s = ps();
+    if (GetHandleSize(s.workbits) < s.sourcesize || GetHandleSize(s.sourcebits) < s.sourcesize) return;
+    std::memcpy(HandlePtr(s.workbits), HandlePtr(s.sourcebits), size_t(s.sourcesize));
+    advanceglide();
+    LayerPort work;
+    if (portup(s.workbits, &work)) {
+        PenNormal();
+        PenMode(patXor);
+        Pattern glide;
+        std::memcpy(glide.pat, s.lastglide, 8);
+        PenPat(&glide);
+        FrameRect(&now);
+        PenNormal();
+        portdown(&work);
+    }
+    Rect all;
+    UnionRect(&shown, &now, &all);
+    showwork(&all);
+}
+
 // Drags the selection from the click: lifts it out of the bitmap first when it still lies there (with
 // Option a copy stays behind), then follows the mouse and moves the layer (and mask) to the new place.
 int16_t drag(Point p0, bool lasso) {
@@ -281,23 +306,36 @@ int16_t doselect(Handle list, Point p) {
     if (isopen() && list == s.paintlist && s.selecting && PtInRect(p, &s.selectrect)) return drag(p, false);
     if (int16_t err = firstbits(list, p)) return err;
     s.bitsdirty = 1;
-    // The marquee runs from the press to the pointer, within the bitmap.
+    // The marquee runs from the press to the pointer (a square with Shift), within the bitmap; its outline
+    // marches while the button is down.
+    auto marquee = [&](Point m) {
+        Rect r;
+        Pt2Rect(p, m, &r);
+        if (paintmodifiers() & shiftKey) squarerect(&r, p, m);
+        return r;
+    };
     Point m = p;
     Rect band{p.v, p.h, p.v, p.h};
     mainglobals.hooks.tools.painttrack(&band);
+    uint32_t stepped = TickCount();
     while (paintstilldown()) {
         m = paintmouse();
-        Rect now;
-        Pt2Rect(p, m, &now);
+        Rect now = marquee(m);
         now = Rect{std::max(now.top, s.sourcerect.top), std::max(now.left, s.sourcerect.left),
                    std::min(now.bottom, s.sourcerect.bottom), std::min(now.right, s.sourcerect.right)};
-        if (EqualRect(&now, &band)) continue;
+        const bool moved = !EqualRect(&now, &band);
+        if (!moved && TickCount() - stepped < kMarqueeTicks) continue;
+        showmarquee(band, now);
+        stepped = TickCount();
+        if (!moved) continue;
         band = now;
         mainglobals.hooks.tools.painttrack(&band);
     }
-    Rect r;
-    Pt2Rect(p, m, &r);
-    if (!SectRect(&r, &s.sourcerect, &r)) return 0;
+    Rect r = marquee(m);
+    if (!SectRect(&r, &s.sourcerect, &r)) {
+        redrawbmap();
+        return 0;
+    }
     killasso();
     killselect();
     s.selectrect = r;

@@ -14,6 +14,7 @@
 #include "runtime/types/layouts.h"
 #include "runtime/types/objdesc.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -189,6 +190,18 @@ Rect strokerect(Point a, Point b, int16_t penwidth, int16_t penheight) {
     r.bottom = int16_t(r.bottom + penheight);
     InsetRect(&r, -1, -1);
     return r;
+}
+
+void squarerect(Rect* r, Point start, Point pointer) {
+    const int16_t side = int16_t(std::min(r->bottom - r->top, r->right - r->left));
+    if (start.v < pointer.v)
+        r->bottom = int16_t(r->top + side);
+    else
+        r->top = int16_t(r->bottom - side);
+    if (start.h < pointer.h)
+        r->right = int16_t(r->left + side);
+    else
+        r->left = int16_t(r->right - side);
 }
 
 void advanceglide() {

@@ -15,6 +15,8 @@ inline constexpr int16_t kCursSelect = 1000, kCursBucket = 1002, kCursPencil = 1
                          kCursLasso = 1005, kCursSpray = 1006;
 // Ticks between two steps of the selection animations.
 inline constexpr uint32_t kAntsTicks = 8;
+// The ticks between two steps of a marquee's outline while it is drawn.
+inline constexpr uint32_t kMarqueeTicks = 2;
 
 // Shows the rectangle of the open bitmap's pixels in the paint window at once (what a tool painted
 // while the mouse moves), clipped to the bitmap.
@@ -29,6 +31,9 @@ void drawselection(int16_t scale);
 void showwork(const Rect* r);
 // The rectangle from a to b (either order), grown by the pen's size and one pixel on every side.
 Rect strokerect(Point a, Point b, int16_t penwidth, int16_t penheight);
+// The rectangle spanned by start and pointer made a square of its shorter side: the corner at the start
+// point stays and the square grows toward the pointer (the tools' rule for Shift).
+void squarerect(Rect* r, Point start, Point pointer);
 // Makes the window's project's pattern and brush tables (from its head record) the ones painting uses.
 void paintables(const WindRecord& window);
 // Sets the cursor for paint tool `tool` at the card point (nothing while lockCursor is true).

@@ -572,6 +572,63 @@ TEST(PaintSelection, AMarqueeAndADragReportEachRectangleTheyReach) {
     EXPECT_EQ(run(oval, pt(20, 20), {pt(30, 40)}, shiftKey), (std::vector<Sides>{{20, 20, 40, 40}}));
 }
 
+// A marquee's outline marches while it is drawn: at each place reached the rectangle is framed on
+// screen over the bitmap in the ants' next phase (some of the frame inked, its inside as it was), and
+// once the button is up the frame is gone. With Shift the rectangle is a square of its shorter side.
+std::vector<std::vector<uint32_t>> shownat;
+void noteshown(const Rect*) {
+    shownat.push_back(windowpixels());
+}
+
+TEST(PaintSelection, AMarqueesOutlineMarchesWhileItIsDrawn) {
+    PaintRun p;
+    ASSERT_TRUE(p.started);
+    const PaintState& s = mainglobals.rendering.paint;
+    KeepState<ToolHooks> keep{mainglobals.hooks.tools};
+    mainglobals.hooks.tools.painttrack = noteshown;
+    const CGrafPtr port = GetWindowPort(mainglobals.appshell.currwind.window);
+    const int32_t width = GetPortPixMap(port)->bounds.right - GetPortPixMap(port)->bounds.left;
+    // The colour alone: the window's alpha is not the card's.
+    auto at = [&](const std::vector<uint32_t>& px, int16_t h, int16_t v) {
+        return px[size_t(v * width + h)] & 0xFFFFFFu;
+    };
+    shownat.clear();
+    const int16_t phase = s.patcount;
+    {
+        Track t({pt(40, 30), pt(60, 50)});
+        ASSERT_EQ(doselect(p.list(), pt(20, 20)), 0);
+    }
+    ASSERT_EQ(shownat.size(), 3u);  // the press, then each place
+    const std::vector<uint32_t> plain = shownat[0];
+    const Rect places[] = {{20, 20, 30, 40}, {20, 20, 50, 60}};
+    for (int i = 0; i < 2; i++) {
+        const Rect& r = places[i];
+        const std::vector<uint32_t>& px = shownat[size_t(i) + 1];
+        int32_t inked = 0, frame = 0;
+        for (int16_t h = r.left; h < r.right; h++)
+            for (int16_t v : {r.top, int16_t(r.bottom - 1)})
+                frame++, inked += at(px, h, v) != at(plain, h, v);
+        EXPECT_GT(inked, 0) << i;
+        EXPECT_LT(inked, frame) << i;
+        EXPECT_EQ(at(px, int16_t(r.left + 5), int16_t(r.top + 5)),
+                  at(plain, int16_t(r.left + 5), int16_t(r.top + 5)));
+    }
+    EXPECT_GE(s.patcount, phase + 2);
+    const std::vector<uint32_t> after = windowpixels();
+    for (int16_t h = 20; h < 60; h++) EXPECT_EQ(at(after, h, 49), at(plain, h, 49)) << h;
+    EXPECT_EQ(s.selectrect.bottom, 50);
+    killselect();
+    {
+        Track t({pt(40, 30)}, shiftKey);
+        ASSERT_EQ(doselect(p.list(), pt(20, 20)), 0);
+    }
+    EXPECT_EQ(s.selectrect.top, 20);
+    EXPECT_EQ(s.selectrect.left, 20);
+    EXPECT_EQ(s.selectrect.bottom, 30);
+    EXPECT_EQ(s.selectrect.right, 30);
+    killselect();
+}
+
 TEST(PaintSelection, ARectangleMovesAndALassoTakesWhatItEncloses) {
     PaintRun p;
     ASSERT_TRUE(p.started);
