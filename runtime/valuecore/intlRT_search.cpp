@@ -99,7 +99,7 @@ int32_t backwardtwobyte(const uint8_t* hay, int32_t haylen, const uint8_t* needl
 
 // The text of a cell: inline text where it stands, any other value made handle text.
 const uint8_t* textof(fred* cell, int32_t* len) {
-    if (cell->type != kFredShortText) formatfred(cell, kFredHandText);
+    if (cell->type != kFredShortText && cell->type != kFredHandText) formatfred(cell, kFredHandText);
     if (cell->type == kFredHandText && validhandle(cell->texthand)) {
         *len = GetHandleSize(cell->texthand);
         return HandlePtr(cell->texthand);
