@@ -1038,11 +1038,11 @@ int16_t borrowexpression(HierSlot* context, Atom* atom, const uint8_t* script, H
     }
     if ((id == atom_unknown || id == atom_variable) && atom[1].id != atom_leftparn &&
         !isatomoperator(atom[1].id) && validhandle(vartable) && !stackshort()) {
-        fred cell{};
-        if (variable(atom, script, vartable, &cell) == 0) {
-            cell.kind = kFredView;
-            cell.target = nilhandle;
-            *value = cell;
+        // The variable's cell is copied once, straight into the answer.
+        *value = fred{};
+        if (variable(atom, script, vartable, value) == 0) {
+            value->kind = kFredView;
+            value->target = nilhandle;
             *count = 1;
             return 0;
         }
