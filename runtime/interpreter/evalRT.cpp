@@ -14,6 +14,8 @@
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/objectrefs/cellsRT.h"
+#include "runtime/objectrefs/contentsRT.h"
+#include "runtime/objectrefs/objrefRT.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/TextEngineSeam.h"
 #include "runtime/types/errors.h"
@@ -856,6 +858,39 @@ int16_t offsethook(ScriptContext* ctx, const Atom* atoms, const uint8_t* script,
                    fred* cell) {
     return borrowexpression(reinterpret_cast<HierSlot*>(ctx), const_cast<Atom*>(atoms), script,
                             tablefrom(target), used, cell);
+}
+
+namespace {
+// Whether the atoms from `a` to the next comma or closing bracket hold no bracket, operator or comma:
+// read as an expression they could only be one reference, and reading it runs nothing.
+bool plainoperand(const Atom* a) {
+    for (;; a++) {
+        if (a->id == atom_rightparn || a->id == atom_comma) return true;
+        if (a->id == atom_leftparn || isatomoperator(a->id) || a->id == atom_endofline ||
+            a->id == atom_endofhand)
+            return false;
+    }
+}
+}  // namespace
+
+int16_t heldfieldhook(ScriptContext* ctx, const Atom* atoms, const uint8_t* script, fred* target,
+                      HeldTextReader reader, void* data) {
+    Atom* a = const_cast<Atom*>(atoms);
+    if (!isfieldfactor(a) || !plainoperand(a)) return kErrNotHandled;
+    ObjectDescriptor desc{};
+    HeldText text{};
+    int32_t used = 0;
+    if (holdfieldtext(reinterpret_cast<HierSlot*>(ctx), a, script, tablefrom(target), &used, &desc, &text) !=
+        0)
+        return kErrNotHandled;
+    // A reference that ends before the operand does is an expression the evaluator reads.
+    int16_t answer = kErrNotHandled;
+    if (a[used].id == atom_comma || a[used].id == atom_rightparn) {
+        const uint8_t* base = text.end > text.start ? HandlePtr(text.home) : nullptr;
+        answer = reader(base ? base + text.start : nullptr, base ? text.end - text.start : 0, used, data);
+    }
+    writeobj(&desc);
+    return answer;
 }
 
 int16_t operatorclass(int32_t op) {
