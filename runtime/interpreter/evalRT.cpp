@@ -871,12 +871,11 @@ bool plainoperand(const Atom* a) {
             return false;
     }
 }
-}  // namespace
 
-int16_t heldfieldhook(ScriptContext* ctx, const Atom* atoms, const uint8_t* script, fred* target,
-                      HeldTextReader reader, void* data) {
-    Atom* a = const_cast<Atom*>(atoms);
-    if (!isfieldfactor(a) || !plainoperand(a)) return kErrNotHandled;
+// heldfieldhook's work for a field's reference, out of line so that the haystacks of other forms, the
+// most common, pay only for the look at their first atoms.
+[[gnu::noinline]] int16_t readheldfield(ScriptContext* ctx, Atom* a, const uint8_t* script, fred* target,
+                                        HeldTextReader reader, void* data) {
     ObjectDescriptor desc{};
     HeldText text{};
     int32_t used = 0;
@@ -891,6 +890,14 @@ int16_t heldfieldhook(ScriptContext* ctx, const Atom* atoms, const uint8_t* scri
     }
     writeobj(&desc);
     return answer;
+}
+}  // namespace
+
+int16_t heldfieldhook(ScriptContext* ctx, const Atom* atoms, const uint8_t* script, fred* target,
+                      HeldTextReader reader, void* data) {
+    Atom* a = const_cast<Atom*>(atoms);
+    if (!isfieldfactor(a) || !plainoperand(a)) return kErrNotHandled;
+    return readheldfield(ctx, a, script, target, reader, data);
 }
 
 int16_t operatorclass(int32_t op) {

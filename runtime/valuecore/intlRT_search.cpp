@@ -257,7 +257,8 @@ struct OffsetCall {
 // read, or when it is null the bytes [hp, hp + hlen) held where they live. A forward search over a cell's
 // text handle that skips lines, or characters in two-byte mode, may skip from the mark of the last one
 // over the same bytes under the same rule.
-int16_t finishoffset(OffsetCall& c, const uint8_t* hp, int32_t hlen, fred* hay) {
+[[gnu::always_inline]] inline int16_t finishoffset(OffsetCall& c, const uint8_t* hp, int32_t hlen,
+                                                   fred* hay) {
     const Atom* atoms = c.atoms;
     int32_t s = 0;
     bool backward = false;
