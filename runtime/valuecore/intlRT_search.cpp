@@ -352,11 +352,15 @@ int16_t funoffs(ScriptContext* ctx, const Atom* atoms, const uint8_t* script, fr
     const bool quiet = runsnothing(atoms + c.i);
     if (!quiet) copyfred(&needle);
     // A field named alone is searched where it keeps its text, held while the rest of the call is read
-    // (when that runs nothing) and the search made.
-    err = mainglobals.hooks.expression.heldfield(ctx, atoms + c.i, script, target, readheld, &c);
-    if (err != kErrNotHandled) {
-        release();
-        return err ? err : c.err;
+    // (when that runs nothing) and the search made. Its reference begins with a word of the language:
+    // a plain word (a variable, a call) or a literal never does.
+    const int32_t first = atoms[c.i].id;
+    if (first != atom_unknown && first != atom_variable && first != atom_strdata && first != atom_numdata) {
+        err = mainglobals.hooks.expression.heldfield(ctx, atoms + c.i, script, target, readheld, &c);
+        if (err != kErrNotHandled) {
+            release();
+            return err ? err : c.err;
+        }
     }
     if ((err = c.eval(ctx, atoms + c.i, script, target, &n, &hay)) != 0) return release(), err;
     c.i += n;
