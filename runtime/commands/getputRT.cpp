@@ -376,7 +376,7 @@ int16_t putbesidevariable(Atom* p, int32_t slot, const uint8_t* text, Handle var
 constexpr int32_t kJoinedMax = 256;
 
 // Adds n bytes to the gathered text; false when they would pass kJoinedMax.
-bool gather(uint8_t* joined, int32_t* at, const uint8_t* bytes, int32_t n) {
+[[gnu::always_inline]] inline bool gather(uint8_t* joined, int32_t* at, const uint8_t* bytes, int32_t n) {
     if (n > kJoinedMax - *at) return false;
     if (n > 0) std::memcpy(joined + *at, bytes, size_t(n));
     *at += n;
@@ -409,7 +409,10 @@ bool gatherformatted(const fred* cell, uint8_t* joined, int32_t* at) {
 // the evaluator's constants answer), a whole number literal the evaluator has read before, or a variable
 // of the table. False for any other operand, a word that names no variable, an operand whose cell the
 // evaluator would read otherwise, or text past kJoinedMax; nothing outside the gathered bytes is changed.
-bool gatheroperand(const Atom* a, const uint8_t* text, Handle vars, uint8_t* joined, int32_t* at) {
+// Taken in line into the row's loop: a call for each operand, with its own frame, cost about what
+// reading the operand's text costs.
+[[gnu::always_inline]] inline bool gatheroperand(const Atom* a, const uint8_t* text, Handle vars,
+                                                 uint8_t* joined, int32_t* at) {
     const int32_t id = a->id;
     const uint8_t* bytes = nullptr;
     int32_t n = 0;

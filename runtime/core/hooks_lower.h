@@ -70,9 +70,20 @@ using ExpressionHook = int16_t (*)(ScriptContext* context, Atom* atoms, const ui
 using ExpressionEvaluator = int16_t (*)(ScriptContext* ctx, const Atom* atoms, const uint8_t* script,
                                         fred* target, int32_t* used, fred* cell);
 
+// Reads text where it lives: the bytes are valid only while the reader runs, and `used` counts the atoms
+// the text's operand took. Its answer is the caller's.
+using HeldTextReader = int16_t (*)(const uint8_t* bytes, int32_t length, int32_t used, void* data);
+// The offset functions' haystack when it is a field named alone (its reference and nothing more before
+// the next comma or closing bracket): the field's text is held where it lives while `reader` runs, and
+// the reader's answer is answered. -1000, nothing read, for an operand of any other form or a reference
+// that fails (the evaluator then reads the operand, with its own answer).
+using HeldFieldHook = int16_t (*)(ScriptContext* ctx, const Atom* atoms, const uint8_t* script, fred* target,
+                                  HeldTextReader reader, void* data);
+
 struct ExpressionHooks {
     ExpressionHook list = nullptr;         // listonewh
     ExpressionEvaluator offset = nullptr;  // offset and lineOffset
+    HeldFieldHook heldfield = nullptr;     // offset and lineOffset over a field
 };
 
 // ---- the value layer: the chunk evaluator's one-byte scanners and the open field's selection ----

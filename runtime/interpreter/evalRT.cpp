@@ -14,6 +14,8 @@
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/objectrefs/cellsRT.h"
+#include "runtime/objectrefs/contentsRT.h"
+#include "runtime/objectrefs/objrefRT.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/TextEngineSeam.h"
 #include "runtime/types/errors.h"
@@ -858,6 +860,46 @@ int16_t offsethook(ScriptContext* ctx, const Atom* atoms, const uint8_t* script,
                             tablefrom(target), used, cell);
 }
 
+namespace {
+// Whether the atoms from `a` to the next comma or closing bracket hold no bracket, operator or comma:
+// read as an expression they could only be one reference, and reading it runs nothing.
+bool plainoperand(const Atom* a) {
+    for (;; a++) {
+        if (a->id == atom_rightparn || a->id == atom_comma) return true;
+        if (a->id == atom_leftparn || isatomoperator(a->id) || a->id == atom_endofline ||
+            a->id == atom_endofhand)
+            return false;
+    }
+}
+
+// heldfieldhook's work for a field's reference, out of line so that the haystacks of other forms, the
+// most common, pay only for the look at their first atoms.
+[[gnu::noinline]] int16_t readheldfield(ScriptContext* ctx, Atom* a, const uint8_t* script, fred* target,
+                                        HeldTextReader reader, void* data) {
+    ObjectDescriptor desc{};
+    HeldText text{};
+    int32_t used = 0;
+    if (holdfieldtext(reinterpret_cast<HierSlot*>(ctx), a, script, tablefrom(target), &used, &desc, &text) !=
+        0)
+        return kErrNotHandled;
+    // A reference that ends before the operand does is an expression the evaluator reads.
+    int16_t answer = kErrNotHandled;
+    if (a[used].id == atom_comma || a[used].id == atom_rightparn) {
+        const uint8_t* base = text.end > text.start ? HandlePtr(text.home) : nullptr;
+        answer = reader(base ? base + text.start : nullptr, base ? text.end - text.start : 0, used, data);
+    }
+    writeobj(&desc);
+    return answer;
+}
+}  // namespace
+
+int16_t heldfieldhook(ScriptContext* ctx, const Atom* atoms, const uint8_t* script, fred* target,
+                      HeldTextReader reader, void* data) {
+    Atom* a = const_cast<Atom*>(atoms);
+    if (!isfieldfactor(a) || !plainoperand(a)) return kErrNotHandled;
+    return readheldfield(ctx, a, script, target, reader, data);
+}
+
 int16_t operatorclass(int32_t op) {
     return isatomoperator(op) ? opclasses[op - atom_firstoperator] : -1;
 }
@@ -1038,11 +1080,11 @@ int16_t borrowexpression(HierSlot* context, Atom* atom, const uint8_t* script, H
     }
     if ((id == atom_unknown || id == atom_variable) && atom[1].id != atom_leftparn &&
         !isatomoperator(atom[1].id) && validhandle(vartable) && !stackshort()) {
-        fred cell{};
-        if (variable(atom, script, vartable, &cell) == 0) {
-            cell.kind = kFredView;
-            cell.target = nilhandle;
-            *value = cell;
+        // The variable's cell is copied once, straight into the answer.
+        *value = fred{};
+        if (variable(atom, script, vartable, value) == 0) {
+            value->kind = kFredView;
+            value->target = nilhandle;
             *count = 1;
             return 0;
         }

@@ -154,6 +154,10 @@ int16_t listhook(ScriptContext* ctx, Atom* atoms, const uint8_t* script, void* t
 // The offset functions' evaluator reads a lone variable without copying it (`borrowexpression`).
 int16_t offsethook(ScriptContext* ctx, const Atom* atoms, const uint8_t* script, fred* target, int32_t* used,
                    fred* cell);
+// Their haystack when it is a field named alone: its text held where it lives (holdfieldtext) while the
+// reader runs, then the field written back (HeldFieldHook).
+int16_t heldfieldhook(ScriptContext* ctx, const Atom* atoms, const uint8_t* script, fred* target,
+                      HeldTextReader reader, void* data);
 
 // As `expression`, but an expression that is one variable alone answers a view of the variable's value
 // (kind kFredView: its text handle is the variable's own, not copied), valid until anything else runs.

@@ -321,7 +321,8 @@ const StartupInstall kStartupInstalls[] = {
      }},
     {"expressionhooks", "valuecore",
      [] {
-         mainglobals.hooks.expression = ExpressionHooks{.list = listhook, .offset = offsethook};
+         mainglobals.hooks.expression =
+             ExpressionHooks{.list = listhook, .offset = offsethook, .heldfield = heldfieldhook};
          return int16_t(0);
      }},
     {"chunkhooks", "valuecore",

@@ -99,7 +99,7 @@ int32_t backwardtwobyte(const uint8_t* hay, int32_t haylen, const uint8_t* needl
 
 // The text of a cell: inline text where it stands, any other value made handle text.
 const uint8_t* textof(fred* cell, int32_t* len) {
-    if (cell->type != kFredShortText) formatfred(cell, kFredHandText);
+    if (cell->type != kFredShortText && cell->type != kFredHandText) formatfred(cell, kFredHandText);
     if (cell->type == kFredHandText && validhandle(cell->texthand)) {
         *len = GetHandleSize(cell->texthand);
         return HandlePtr(cell->texthand);
@@ -234,68 +234,138 @@ int32_t offsetanswer(const uint8_t* needle, int32_t n, const uint8_t* hay, int32
     return 1 + countdelimiters(hay, from, std::min(at + 1, haylen), line);
 }
 
+namespace {
+
+// One call of offset or lineOffset as it is read: its operands' evaluator and what it reads them with,
+// the needle read, and the atom reached.
+struct OffsetCall {
+    ExpressionEvaluator eval;
+    ScriptContext* ctx;
+    const Atom* atoms;
+    const uint8_t* script;
+    fred* target;
+    bool lineoffset;
+    fred* needle;
+    int32_t i;  // the atom after the operands read so far
+    int32_t* used;
+    fred* result;
+    int16_t err;  // the answer of a call read through a held text
+};
+
+// The rest of the call after its haystack, `[, [-] start] )`, read from atom c.i on, and the answer over
+// the haystack into the result cell: the haystack's cell `hay`, whose text is taken once the rest is
+// read, or when it is null the bytes [hp, hp + hlen) held where they live. A forward search over a cell's
+// text handle that skips lines, or characters in two-byte mode, may skip from the mark of the last one
+// over the same bytes under the same rule.
+[[gnu::always_inline]] inline int16_t finishoffset(OffsetCall& c, const uint8_t* hp, int32_t hlen,
+                                                   fred* hay) {
+    const Atom* atoms = c.atoms;
+    int32_t s = 0;
+    bool backward = false;
+    if (atoms[c.i].id == atom_comma) {
+        c.i++;
+        if (atoms[c.i].id == atom_minus) {
+            backward = true;
+            c.i++;
+        }
+        fred startcell{};
+        int32_t n = 0;
+        int16_t err = c.eval(c.ctx, atoms + c.i, c.script, c.target, &n, &startcell);
+        if (err == 0) {
+            c.i += n;
+            err = fredtolong(&startcell, &s);
+        }
+        disposfred(&startcell);
+        if (err) return err;
+    }
+    if (atoms[c.i].id != atom_rightparn) return kErrNoCloseParen;
+    c.i++;
+    if (c.used) *c.used = c.i;
+    // The mark is read before this call reads the bytes, and kept with the touches they leave.
+    ValueCoreOwn& own = valuecoreown();
+    const bool two = twobytemode();
+    ValueCoreOwn::KeptMark& kept = c.lineoffset ? own.linemark : own.charmark;
+    const uint16_t rule =
+        c.lineoffset ? mainglobals.valuecore.linedelimiter : uint16_t(mainglobals.valuecore.scriptcode);
+    uint32_t touches = 0;
+    const bool marked = hay && !backward && (c.lineoffset || two) && hay->type == kFredHandText &&
+                        HandleValidTouches(hay->texthand, &touches);
+    TextMark mark{};
+    if (marked && hay->texthand == kept.text && touches == kept.touches && rule == kept.rule)
+        mark = kept.mark;
+    int32_t nlen = 0;
+    const uint8_t* np = textof(c.needle, &nlen);
+    if (hay)
+        hp = textof(hay, &hlen);
+    else if (!hp)
+        hp = np + nlen;  // an empty text held where it lives is searched as any empty text
+    const int32_t answer =
+        offsetanswer(np, nlen, hp, hlen, c.lineoffset, backward, s, marked ? &mark : nullptr);
+    if (marked) kept = ValueCoreOwn::KeptMark{hay->texthand, HandleTouches(hay->texthand), rule, mark};
+    return longtonewfred(answer, c.result);
+}
+
+// The rest of the call over a field's text held where it lives, when the rest runs nothing: -1000, the
+// call as it was, when it might (the text would be held while something runs).
+int16_t readheld(const uint8_t* bytes, int32_t length, int32_t used, void* data) {
+    OffsetCall& c = *static_cast<OffsetCall*>(data);
+    if (!runsnothing(c.atoms + c.i + used)) return kErrNotHandled;
+    c.i += used;
+    c.err = finishoffset(c, bytes, length, nullptr);
+    return 0;
+}
+
+}  // namespace
+
 int16_t funoffs(ScriptContext* ctx, const Atom* atoms, const uint8_t* script, fred* target, int32_t* used,
                 fred* result) {
     if (!atoms || !result) return kErrNotHandled;
-    const ExpressionEvaluator eval = mainglobals.hooks.expression.offset;
-    const bool lineoffset = atoms[0].id == atom_lineoffset;
-    fred needle{}, hay{}, startcell{};
-    int32_t i = 1, n = 0, s = 0;
-    bool backward = false;
+    fred needle{}, hay{};
+    OffsetCall c{mainglobals.hooks.expression.offset,
+                 ctx,
+                 atoms,
+                 script,
+                 target,
+                 atoms[0].id == atom_lineoffset,
+                 &needle,
+                 1,
+                 used,
+                 result,
+                 0};
+    int32_t n = 0;
     int16_t err = 0;
     auto release = [&] {
         disposfred(&needle);
         disposfred(&hay);
-        disposfred(&startcell);
     };
-    if (atoms[i].id != atom_leftparn) return kErrNoOpenParen;
-    i++;
+    if (atoms[c.i].id != atom_leftparn) return kErrNoOpenParen;
+    c.i++;
     // The evaluator may answer a view of a variable's text, valid until something else runs: the
     // needle and the haystack are read in place when the operands after them run nothing, else they
     // are made their own before a later operand is evaluated.
-    if ((err = eval(ctx, atoms + i, script, target, &n, &needle)) != 0) return release(), err;
-    i += n;
-    if (atoms[i].id != atom_comma) return release(), kErrNoComma;
-    i++;
+    if ((err = c.eval(ctx, atoms + c.i, script, target, &n, &needle)) != 0) return release(), err;
+    c.i += n;
+    if (atoms[c.i].id != atom_comma) return release(), kErrNoComma;
+    c.i++;
     // The operands after the haystack lie within those after the needle: when these run nothing, so
     // do they.
-    const bool quiet = runsnothing(atoms + i);
+    const bool quiet = runsnothing(atoms + c.i);
     if (!quiet) copyfred(&needle);
-    if ((err = eval(ctx, atoms + i, script, target, &n, &hay)) != 0) return release(), err;
-    i += n;
-    if (atoms[i].id == atom_comma) {
-        if (!quiet && !runsnothing(atoms + i)) copyfred(&hay);
-        i++;
-        if (atoms[i].id == atom_minus) {
-            backward = true;
-            i++;
+    // A field named alone is searched where it keeps its text, held while the rest of the call is read
+    // (when that runs nothing) and the search made. Its reference begins with a word of the language:
+    // a plain word (a variable, a call) or a literal never does.
+    const int32_t first = atoms[c.i].id;
+    if (first != atom_unknown && first != atom_variable && first != atom_strdata && first != atom_numdata) {
+        err = mainglobals.hooks.expression.heldfield(ctx, atoms + c.i, script, target, readheld, &c);
+        if (err != kErrNotHandled) {
+            release();
+            return err ? err : c.err;
         }
-        if ((err = eval(ctx, atoms + i, script, target, &n, &startcell)) != 0) return release(), err;
-        i += n;
-        if ((err = fredtolong(&startcell, &s)) != 0) return release(), err;
     }
-    if (atoms[i].id != atom_rightparn) return release(), kErrNoCloseParen;
-    i++;
-    if (used) *used = i;
-    // A forward search over a text handle that skips lines, or characters in two-byte mode, skips from
-    // the mark of the last one when that was over the same bytes under the same rule, read before this
-    // call reads them.
-    ValueCoreOwn& own = valuecoreown();
-    const bool two = twobytemode();
-    ValueCoreOwn::KeptMark& kept = lineoffset ? own.linemark : own.charmark;
-    const uint16_t rule =
-        lineoffset ? mainglobals.valuecore.linedelimiter : uint16_t(mainglobals.valuecore.scriptcode);
-    uint32_t touches = 0;
-    const bool marked = !backward && (lineoffset || two) && hay.type == kFredHandText &&
-                        HandleValidTouches(hay.texthand, &touches);
-    TextMark mark{};
-    if (marked && hay.texthand == kept.text && touches == kept.touches && rule == kept.rule) mark = kept.mark;
-    int32_t nlen = 0, hlen = 0;
-    const uint8_t* np = textof(&needle, &nlen);
-    const uint8_t* hp = textof(&hay, &hlen);
-    const int32_t answer =
-        offsetanswer(np, nlen, hp, hlen, lineoffset, backward, s, marked ? &mark : nullptr);
-    if (marked) kept = ValueCoreOwn::KeptMark{hay.texthand, HandleTouches(hay.texthand), rule, mark};
+    if ((err = c.eval(ctx, atoms + c.i, script, target, &n, &hay)) != 0) return release(), err;
+    c.i += n;
+    if (atoms[c.i].id == atom_comma && !quiet && !runsnothing(atoms + c.i)) copyfred(&hay);
+    err = finishoffset(c, nullptr, 0, &hay);
     release();
-    return longtonewfred(answer, result);
+    return err;
 }

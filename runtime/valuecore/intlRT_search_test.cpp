@@ -23,6 +23,11 @@ namespace {
 struct Search : ::testing::Test {
     SavedTextState saved;
     KeepState<ExpressionHooks> keephooks{mainglobals.hooks.expression};
+    // No haystack here is a field unless a test says so.
+    Search() {
+        mainglobals.hooks.expression.heldfield = [](ScriptContext*, const Atom*, const uint8_t*, fred*,
+                                                    HeldTextReader, void*) { return kErrNotHandled; };
+    }
     void mode(bool two) {
         mainglobals.valuecore.twobyte = two ? 1 : 0;
         mainglobals.valuecore.scriptcode = two ? smJapanese : 0;
@@ -417,4 +422,99 @@ TEST_F(Search, TwoByteOffsetWalkFollowsTheTextAsItChanges) {
     std::memcpy(HandlePtr(viewed), "xxxxxxxxxa", 10);  // ten one-byte characters now
     EXPECT_EQ(step(5), 5);
     DisposeHandle(viewed);
+}
+
+// A field named alone as the haystack is read where the field keeps its text, held while the rest of the
+// call is read and the search made, with the answers a copy of its text gives; a start that may run
+// something leaves the field to the evaluator.
+struct HeldField {
+    static inline std::string text;
+    static inline bool held = false;
+    static inline int copies = 0;
+};
+TEST_F(Search, OffsetOverAFieldReadsItsTextWhereItIs) {
+    fredkit::bridgeup();
+    constexpr Token kField{atom_field, nullptr};
+    mainglobals.hooks.expression.heldfield = [](ScriptContext*, const Atom* a, const uint8_t*, fred*,
+                                                HeldTextReader reader, void* data) -> int16_t {
+        if (a->id != atom_field) return kErrNotHandled;
+        HeldField::held = true;
+        const int16_t answer =
+            reader(HeldField::text.empty() ? nullptr : u(HeldField::text), n(HeldField::text), 1, data);
+        HeldField::held = false;
+        return answer;
+    };
+    // The evaluator reads the field as a copy of its text, and a word followed by brackets as a call
+    // answering 1.
+    mainglobals.hooks.expression.offset = [](ScriptContext*, const Atom* a, const uint8_t*, fred*,
+                                             int32_t* used, fred* cell) -> int16_t {
+        *used = 1;
+        if (a->id == atom_field) {
+            HeldField::copies++;
+            return charstonewfred(HeldField::text.data(), n(HeldField::text), cell);
+        }
+        if (a->id == kWord.id) {
+            *used = 3;
+            return longtonewfred(1, cell);
+        }
+        return stringtonewfred(a->text, cell);
+    };
+    struct Case {
+        TestAtoms field, copy;  // the call over the field, and over its text as a literal
+        const char* text;
+        int16_t err;
+        int32_t answer;
+        int copies;
+    } cases[] = {
+        {TestAtoms{kOffsetFn, kOpen, lit("b"), kComma, kField, kClose},
+         TestAtoms{kOffsetFn, kOpen, lit("b"), kComma, lit("abc"), kClose}, "abc", 0, 2, 0},
+        {TestAtoms{kOffsetFn, kOpen, lit("b"), kComma, kField, kComma, num("1"), kClose},
+         TestAtoms{kOffsetFn, kOpen, lit("b"), kComma, lit("abc"), kComma, num("1"), kClose}, "abc", 0, 1, 0},
+        {TestAtoms{kOffsetFn, kOpen, lit("a"), kComma, kField, kComma, kMinus, num("0"), kClose},
+         TestAtoms{kOffsetFn, kOpen, lit("a"), kComma, lit("xxax"), kComma, kMinus, num("0"), kClose}, "xxax",
+         0, 2, 0},
+        {TestAtoms{kLineOffsetFn, kOpen, lit("c"), kComma, kField, kComma, num("1"), kClose},
+         TestAtoms{kLineOffsetFn, kOpen, lit("c"), kComma, lit("a\rb\rc"), kComma, num("1"), kClose},
+         "a\rb\rc", 0, 2, 0},
+        {TestAtoms{kOffsetFn, kOpen, lit(""), kComma, kField, kClose},
+         TestAtoms{kOffsetFn, kOpen, lit(""), kComma, lit(""), kClose}, "", 0, 1, 0},  // an empty field
+        {TestAtoms{kOffsetFn, kOpen, lit("b"), kComma, kField, kComma, num("9"), kClose},
+         TestAtoms{kOffsetFn, kOpen, lit("b"), kComma, lit("abc"), kComma, num("9"), kClose}, "abc", 0, 0, 0},
+        // The errors of the rest of the call, the field let go; a call that does not close is left to
+        // the evaluator.
+        {TestAtoms{kOffsetFn, kOpen, lit("b"), kComma, kField, kComma, num("1")},
+         TestAtoms{kOffsetFn, kOpen, lit("b"), kComma, lit("abc"), kComma, num("1")}, "abc", 88, 0, 1},
+        {TestAtoms{kOffsetFn, kOpen, lit("b"), kComma, kField, kComma, lit("x"), kClose},
+         TestAtoms{kOffsetFn, kOpen, lit("b"), kComma, lit("abc"), kComma, lit("x"), kClose}, "abc", 13, 0,
+         0},
+        // A start that may run something: the field is the evaluator's copy.
+        {TestAtoms{kOffsetFn, kOpen, lit("c"), kComma, kField, kComma, kWord, kOpen, kClose, kClose},
+         TestAtoms{kOffsetFn, kOpen, lit("c"), kComma, lit("abc"), kComma, kWord, kOpen, kClose, kClose},
+         "abc", 0, 2, 1},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "'" << c.text << "' with " << c.field.atoms.size() << " atoms");
+        HeldField::text = c.text;
+        HeldField::copies = 0;
+        fred held{}, copied{};
+        int32_t usedheld = -1, usedcopied = -1;
+        // Every allocation fails while the field is read in place: a copy of its text would fail.
+        if (c.copies == 0) MemTestFailAllocation(1, 1000);
+        const int16_t err = funoffs(nullptr, c.field.atoms.data(), nullptr, nullptr, &usedheld, &held);
+        MemTestFailAllocation(0);
+        EXPECT_EQ(err, c.err);
+        EXPECT_EQ(funoffs(nullptr, c.copy.atoms.data(), nullptr, nullptr, &usedcopied, &copied), c.err);
+        EXPECT_FALSE(HeldField::held);
+        EXPECT_EQ(HeldField::copies, c.copies);
+        if (c.err == 0) {
+            int32_t v = -1, w = -1;
+            ASSERT_EQ(fredtolong(&held, &v), 0);
+            ASSERT_EQ(fredtolong(&copied, &w), 0);
+            EXPECT_EQ(v, c.answer);
+            EXPECT_EQ(w, c.answer);
+            EXPECT_EQ(usedheld, usedcopied);
+        }
+        disposfred(&held);
+        disposfred(&copied);
+    }
 }

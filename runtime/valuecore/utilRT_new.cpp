@@ -238,13 +238,23 @@ int16_t quotetonewfred(const Atom* atom, const uint8_t* script, fred* cell) {
     const uint8_t* bytes;
     int32_t length;
     atomtext(atom, script, &bytes, &length);
-    if (length >= 2 && bytes[length - 1] == '"' && length - 2 <= kFredInlineMax &&
-        !std::memchr(bytes + 1, '\t', size_t(length - 2))) {
-        freshcell(cell);
-        cell->type = kFredShortText;
-        cell->text[0] = uint8_t(length - 2);
-        if (length > 2) std::memcpy(cell->text + 1, bytes + 1, size_t(length - 2));
-        return 0;
+    if (length >= 2 && bytes[length - 1] == '"' && length - 2 <= kFredInlineMax) {
+        // The bytes are looked at for a tab as they are copied, one at a time: for so few bytes the
+        // library's calls cost more than the copy.
+        const int32_t n = length - 2;
+        uint8_t text[sizeof cell->text] = {};
+        bool tab = false;
+        for (int32_t i = 0; i < n; i++) {
+            text[1 + i] = bytes[1 + i];
+            tab |= bytes[1 + i] == '\t';
+        }
+        if (!tab) {
+            freshcell(cell);
+            cell->type = kFredShortText;
+            text[0] = uint8_t(n);
+            std::memcpy(cell->text, text, sizeof text);
+            return 0;
+        }
     }
     Handle h;
     if (int16_t err = quotetonewh(atom, script, &h)) return err;

@@ -3,6 +3,7 @@
 #include "runtime/types/errors.h"
 
 #include "runtime/cocoabridge/nsdecimal.h"
+#include "runtime/cocoabridge/nsdecimal_short.h"
 #include "runtime/types/chartables.h"
 #include "runtime/valuecore/intlRT_convert.h"
 #include "runtime/valuecore/intlRT_numbers.h"
@@ -212,6 +213,14 @@ int16_t cfstringtostring(CFStringRef string, StringPtr s) {
 }
 
 int16_t fredtolong(fred* cell, int32_t* value) {
+    // A whole number of 32 bits, the commonest count, is read from its words: what the decimal's
+    // conversion (and a fraction's rounding, which leaves it as it is) answers for it.
+    if (int64_t w = 0; (cell->type == kFredInteger || cell->type == kFredFraction) &&
+                       nsdsmallwhole(&cell->number, &w) && w >= INT32_MIN && w <= INT32_MAX) {
+        *value = int32_t(w);
+        cell->type = kFredInteger;
+        return 0;
+    }
     switch (cell->type) {
     case kFredInteger:
         *value = NSDecimalToLong(&cell->number);

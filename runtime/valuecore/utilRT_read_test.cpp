@@ -52,6 +52,27 @@ TEST_P(Readers, IntegersFromText) {
     }
 }
 
+TEST_P(Readers, WholeNumbersReadAsTheirDecimalConverts) {
+    // Whole numbers of either number type, at and past the 32-bit edges and with trailing zeros kept
+    // as an exponent, answer what the decimal's own conversion answers for them.
+    const char* numbers[] = {"0",          "1",           "-1",          "1200",       "-3000000",
+                             "2147483647", "-2147483647", "-2147483648", "2147483648", "-2147483649",
+                             "5000000000", "4294967296",  "1e9",         "3e9",        "12345678901234"};
+    for (const char* number : numbers) {
+        for (uint8_t type : {kFredInteger, kFredFraction}) {
+            SCOPED_TRACE(testing::Message() << number << " of type " << int(type));
+            NSDecimal d = dec(number);
+            const int32_t want = NSDecimalToLong(&d);
+            CellUnderTest cell(GetParam());
+            cell.setnumber(number, type);
+            int32_t v = 99;
+            EXPECT_EQ(fredtolong(cell.get(), &v), 0);
+            EXPECT_EQ(v, want);
+            EXPECT_EQ(cell.settled().type, kFredInteger);
+        }
+    }
+}
+
 TEST_P(Readers, FractionsRoundHalfToEven) {
     struct {
         const char* number;
