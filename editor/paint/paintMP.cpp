@@ -269,7 +269,11 @@ void paintguides(const Rect* r) {
     if (pedit::mirror().crosshair != kCrosshairOn) return;
     Rect shown = *r;
     if (isopen() && own().fatbits) fatonormalrect(&shown);
-    pedit::ovlguides(nilhandle, spotbitmap, shown);
+    // A pen's point has the crosshair; a rectangle, the guides along its edges.
+    if (EmptyRect(r))
+        pedit::ovlcrosshair(shown, true);
+    else
+        pedit::ovlguides(nilhandle, spotbitmap, shown);
 }
 
 void paintsettings() {

@@ -108,8 +108,8 @@ bool paintstillheld();
 void paintpointer(Point* where);
 // The guides of the crosshair overlay round the rectangle a paint tool's drag has reached (a dragged
 // selection, a marquee, a lasso's path, a shape; card coordinates, magnified in fat bits), as an object
-// being dragged shows them: its edges and centre lines lit where they meet the other objects'. Nothing
-// while the crosshair is off.
+// being dragged shows them: its edges and centre lines lit where they meet the other objects'; the
+// crosshair at a pen's point (an empty rectangle). Nothing while the crosshair is off.
 void paintguides(const Rect* r);
 
 }  // namespace pellamy::paint

@@ -618,6 +618,14 @@ TEST_F(PaintSelection, TheGuidesFollowTheRectangleOfAPaintDrag) {
     EXPECT_EQ(line(o.left, below), kLit);
     EXPECT_EQ(line(int16_t(o.right - 1), below), kGrey);
     EXPECT_EQ(line(int16_t(o.right + 20), below), kNone);
+    // A pen's point has the crosshair through it: its lines never lit, even on the rectangle graphic's
+    // left edge, as a guide there is.
+    pedit::ovlerase();
+    const Rect point{50, 150, 50, 150};
+    paintguides(&point);
+    const Rect dot = onoverlay(point);
+    EXPECT_EQ(line(int16_t(dot.left - 1), int16_t(dot.top + 20)), kGrey);
+    EXPECT_EQ(line(int16_t(dot.left + 20), int16_t(dot.top + 20)), kNone);
     // In fat bits the lines run along the magnified rectangle.
     togglefats(list());
     pedit::fatutil(0, 0);

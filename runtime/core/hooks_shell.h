@@ -113,7 +113,8 @@ struct ToolHooks {
     void (*getmouse)(Point* where) = nullptr;
     // A paint tool's drag at each step: the rectangle it has reached (the dragged selection's new
     // place, the marquee from the press to the pointer, the bounds of a lasso's path, a shape's
-    // rectangle) in card coordinates, for the window's program to draw its aids over.
+    // rectangle; the pencil's and the eraser's point as an empty rectangle there) in card
+    // coordinates, for the window's program to draw its aids over.
     void (*painttrack)(const Rect* r) = nullptr;
     // The navigation keys of the open scrolling field while textArrows is true (Home, End, Page Up and
     // Page Down scroll it): 1 when the key was taken.

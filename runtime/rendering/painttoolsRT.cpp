@@ -138,6 +138,8 @@ int16_t genericpen(Handle list, Point p, int16_t kind) {
     };
     stroke(p, p);
     Point last = p;
+    Rect at{p.v, p.h, p.v, p.h};
+    mainglobals.hooks.tools.painttrack(&at);
     while (paintstilldown()) {
         const Point m = shifted(p, paintmouse());
         if (same(m, last)) continue;
@@ -145,6 +147,8 @@ int16_t genericpen(Handle list, Point p, int16_t kind) {
         const int16_t side = kind == kPenEraser ? kEraserSide : int16_t(1);
         const Rect shown = strokerect(last, m, side, side);
         showbits(&shown);
+        at = Rect{m.v, m.h, m.v, m.h};
+        mainglobals.hooks.tools.painttrack(&at);
         last = m;
     }
     portdown(&src);

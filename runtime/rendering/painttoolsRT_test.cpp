@@ -526,9 +526,9 @@ TEST(PaintSelection, AFloatingSelectionShowsWhereItIsBeforeItIsCommitted) {
     }
 }
 
-// What a marquee, a selection's drag, a lasso and a shape tell the window's program at each step: the
-// marquee from the press to the pointer, clipped to the bitmap; the dragged selection's place, kept
-// inside the bitmap with its size; the lasso's path's bounds; the shape's rectangle.
+// What a marquee, a selection's drag, a lasso, a shape and a pen tell the window's program at each step:
+// the marquee from the press to the pointer, clipped to the bitmap; the dragged selection's place, kept
+// inside the bitmap with its size; the lasso's path's bounds; the shape's rectangle; the pen's point.
 using Sides = std::array<int16_t, 4>;  // top, left, bottom, right
 std::vector<Sides> tracked;
 void notetrack(const Rect* r) {
@@ -570,6 +570,12 @@ TEST(PaintSelection, AMarqueeAndADragReportEachRectangleTheyReach) {
     EXPECT_EQ(run(oval, pt(20, 20), {pt(30, 40), pt(30, 40), pt(50, 30)}),
               (std::vector<Sides>{{20, 20, 40, 30}, {20, 20, 30, 50}}));
     EXPECT_EQ(run(oval, pt(20, 20), {pt(30, 40)}, shiftKey), (std::vector<Sides>{{20, 20, 40, 40}}));
+    // The pencil and the eraser: the point the pen has reached, as an empty rectangle there.
+    const auto pencil = [](Handle l, Point at) { return genericpen(l, at, kPenPencil); };
+    const auto eraser = [](Handle l, Point at) { return genericpen(l, at, kPenEraser); };
+    for (int16_t (*pen)(Handle, Point) : {+pencil, +eraser})
+        EXPECT_EQ(run(pen, pt(20, 20), {pt(30, 25), pt(30, 25), pt(32, 40)}),
+                  (std::vector<Sides>{{20, 20, 20, 20}, {25, 30, 25, 30}, {40, 32, 40, 32}}));
 }
 
 // A marquee's outline marches while it is drawn: at each place reached the rectangle is framed on

@@ -404,6 +404,14 @@ def main():
             if guide(during, 380, BITMAP[1]) != "lit" or guide(during, 380, BITMAP[1] + bottom - top) != "grey":
                 fail("the dragged selection's top on the bitmap's top does not light its guide: %r" %
                      [guide(during, 380, BITMAP[1]), guide(during, 380, BITMAP[1] + bottom - top)])
+            # The pencil's point has the crosshair through it as it draws, and only there (a short stroke,
+            # then undone).
+            tool(PENCIL)
+            during = onscreen([card(180, 190), card(190, 190), card(200, 190)], "pencil-crosshair")
+            if guide(during, 200, 10) is None or guide(during, 380, 190) is None or guide(during, 180, 10):
+                fail("the crosshair does not follow the pencil")
+            xdo(env, "key", "ctrl+z")
+            time.sleep(0.5)
             click(LAYOUT_MENU)
             click(CROSSHAIR_ITEM)
             time.sleep(0.5)
