@@ -184,45 +184,44 @@ TEST_F(EditorPacker, AKindOutsideZeroToEightIsRefusedAndADirectoryLeftAlone) {
     EXPECT_EQ(pellamy::unpack(nilhandle), 0);
 }
 
-TEST_F(EditorPacker, ARefusedRecordsDumpGivesUpNoHandleItsBytesHappenToName) {
-    // A window whose card-list pages run past its bytes, its slots holding the id of a live handle.
-    Handle other = NewHandle(8);
-    const int16_t wind = int16_t(RecordKind::wind);
-    Handle h = NewHandleClear(fixedpartsize(wind));
-    poke16(HandlePtr(h), 0, wind);
-    poke16(HandlePtr(h), 64, 512);
-    for (size_t slot : {40, 44, 48, 52, 56, 60}) pokehandle(HandlePtr(h), slot, other);
-    uint64_t live = GetMemStats().liveHandles;
-    EXPECT_EQ(pellamy::unpack(h), kErrDamagedRecord);
-    EXPECT_EQ(pellamy::dump(h), 0);
-    EXPECT_TRUE(HandleValid(other));
-    EXPECT_EQ(GetMemStats().liveHandles, live - 1);
-    DisposeHandle(other);
-}
-
-TEST_F(EditorPacker, AfterAFailedListTheListsNotYetUnpackedGiveUpOnlyTheirOwnBlocks) {
-    // Groups nested past the deepest a spot list may go, then user properties whose one entry's name
-    // and value words hold the id of a live handle, as damaged bytes may.
-    tp::Spot group(spotgroup, spotgraphic, 1);
-    for (int i = 0; i < 70; i++) {
-        tp::Spot outer(spotgroup, spotgraphic, i + 2);
-        outer.members = {group};
-        group = outer;
+// A record the unpacker refuses is dumped whole and gives up nothing else, though its bytes name a live
+// handle: a window whose card-list pages run past its bytes, its slots holding the id; a card whose
+// groups nest past the deepest a spot list may go, then user properties whose one entry's name and value
+// words hold it.
+TEST_F(EditorPacker, ARefusedRecordGivesUpOnlyItsOwnBlocksThoughItsBytesNameAnother) {
+    const auto window = [](Handle other) {
+        const int16_t wind = int16_t(RecordKind::wind);
+        Handle h = NewHandleClear(fixedpartsize(wind));
+        poke16(HandlePtr(h), 0, wind);
+        poke16(HandlePtr(h), 64, 512);
+        for (size_t slot : {40, 44, 48, 52, 56, 60}) pokehandle(HandlePtr(h), slot, other);
+        return h;
+    };
+    const auto deepcard = [](Handle other) {
+        tp::Spot group(spotgroup, spotgraphic, 1);
+        for (int i = 0; i < 70; i++) {
+            tp::Spot outer(spotgroup, spotgraphic, i + 2);
+            outer.members = {group};
+            group = outer;
+        }
+        tp::Record card = tp::cardrecord("deep");
+        card.spots = {group};
+        card.props = tp::PropList{{"k", tp::bytes("v")}};
+        tp::Bytes rec = tp::stored(card);
+        const size_t entry = rec.size() - 26;  // the properties come last: a 12-byte entry, "k", "v", a count
+        for (size_t word : {entry + 4, entry + 8}) std::memcpy(&rec[word], &other.id, 4);
+        return hand(rec);
+    };
+    for (Handle (*make)(Handle) : {+window, +deepcard}) {
+        Handle other = NewHandle(8);
+        Handle h = make(other);
+        uint64_t live = GetMemStats().liveHandles;
+        EXPECT_EQ(pellamy::unpack(h), kErrDamagedRecord);
+        EXPECT_EQ(pellamy::dump(h), 0);
+        EXPECT_TRUE(HandleValid(other));
+        EXPECT_EQ(GetMemStats().liveHandles, live - 1);
+        DisposeHandle(other);
     }
-    tp::Record card = tp::cardrecord("deep");
-    card.spots = {group};
-    card.props = tp::PropList{{"k", tp::bytes("v")}};
-    tp::Bytes rec = tp::stored(card);
-    Handle other = NewHandle(8);
-    const size_t entry = rec.size() - 26;  // the properties come last: one 12-byte entry, "k", "v", a count
-    for (size_t word : {entry + 4, entry + 8}) std::memcpy(&rec[word], &other.id, 4);
-    Handle h = hand(rec);
-    uint64_t live = GetMemStats().liveHandles;
-    EXPECT_EQ(pellamy::unpack(h), kErrDamagedRecord);
-    EXPECT_EQ(pellamy::dump(h), 0);
-    EXPECT_TRUE(HandleValid(other));
-    EXPECT_EQ(GetMemStats().liveHandles, live - 1);
-    DisposeHandle(other);
 }
 
 TEST_F(EditorPacker, ARecordEndingEarlyLeavesTheRestEmpty) {
