@@ -131,8 +131,9 @@ def main():
                     writeppm(image, os.path.join(shots, "pellamypaint-%s.ppm" % name))
                 return image
 
-            def held(points, name):
-                # A drag whose screenshot is taken before the button comes up.
+            def held(points, name, look=None):
+                # A drag whose screenshot (`look`: the window's own unless another is given) is taken
+                # before the button comes up.
                 xdo(env, "mousemove", "--window", wid, *points[0])
                 time.sleep(0.2)
                 xdo(env, "mousedown", 1)
@@ -141,7 +142,7 @@ def main():
                     xdo(env, "mousemove", "--window", wid, *p)
                     time.sleep(0.2)
                 time.sleep(0.5)
-                image = shot("during-" + name)
+                image = (look or shot)("during-" + name)
                 xdo(env, "mouseup", 1)
                 time.sleep(0.5)
                 return image
@@ -372,21 +373,16 @@ def main():
                 values = dict(line.split("=", 1) for line in where.split() if "=" in line)
                 x0, y0 = int(values["X"]), int(values["Y"])
                 _, _, width, height = geometry(wid, env)
-                xdo(env, "mousemove", "--window", wid, *points[0])
-                time.sleep(0.2)
-                xdo(env, "mousedown", 1)
-                time.sleep(0.1)
-                for p in points[1:]:
-                    xdo(env, "mousemove", "--window", wid, *p)
-                    time.sleep(0.2)
-                time.sleep(0.5)
-                screen = pixels(subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout)
-                image = (width, height, [row[x0:x0 + width] for row in screen[2][y0:y0 + height]])
-                if shots:
-                    writeppm(image, os.path.join(shots, "pellamypaint-during-%s.ppm" % name))
-                xdo(env, "mouseup", 1)
-                time.sleep(0.5)
-                return image
+
+                def fromroot(label):
+                    screen = pixels(subprocess.run(["xwd", "-root", "-silent"], env=env,
+                                                   capture_output=True).stdout)
+                    image = (width, height, [row[x0:x0 + width] for row in screen[2][y0:y0 + height]])
+                    if shots:
+                        writeppm(image, os.path.join(shots, "pellamypaint-%s.ppm" % label))
+                    return image
+
+                return held(points, name, fromroot)
 
             left, top, right, bottom = GUIDED
             during = onscreen([card(left, top), card((left + right) // 2, (top + bottom) // 2),
