@@ -278,7 +278,17 @@ def main():
             # A loaded machine draws late: each is looked for until it shows.
             if not waitfor(lambda: checkered(shot("paste"), frame), 10):
                 fail("the pasted image is not shown at the bitmap's centre before it is put down")
-            drag(env, wid, card(*centre), card(centre[0] + 130, centre[1] - 85))
+            # The press is held a while before and after the move: the editor, slow under the sanitizers,
+            # takes the press late, and a drag it finds already let go moves nothing.
+            xdo(env, "mousemove", "--window", wid, *card(*centre))
+            time.sleep(0.2)
+            xdo(env, "mousedown", 1)
+            time.sleep(1.0)
+            for step in (1, 2, 3):
+                xdo(env, "mousemove", "--window", wid, *card(centre[0] + 130 * step // 3, centre[1] - 85 * step // 3))
+                time.sleep(0.3)
+            time.sleep(1.0)
+            xdo(env, "mouseup", 1)
             if not waitfor(lambda: checkered(shot("pasted"), (frame[0] + 130, frame[1] - 85)), 10):
                 fail("the pasted image is not shown where it was dragged before it is put down")
             # A double click on the brush slot opens the brush editor, which is cancelled.
