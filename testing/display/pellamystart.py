@@ -18,7 +18,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import fail, stop, underxvfb, windowmanager  # noqa: E402
+from displaykit import fail, focus, stop, underxvfb, windowmanager  # noqa: E402
 
 BOUND = 0.20
 SECONDS = 3
@@ -87,7 +87,11 @@ def main():
             print("the editor at rest: %.1f%% of one processor" % (100 * used))
             if used >= BOUND:
                 fail("the editor at rest uses %.0f%% of one processor" % (100 * used))
+            # The key goes where the focus is: it is given to the menus' window and waited for, since on a
+            # loaded machine the activation alone may not have landed yet.
             subprocess.run(["xdotool", "windowactivate", "--sync", bars[0]], env=env, capture_output=True)
+            if not focus(bars[0], env):
+                fail("the menus' window never took the keyboard focus")
             time.sleep(0.5)
             subprocess.run(["xdotool", "key", "ctrl+n"], env=env, capture_output=True)
             deadline = time.monotonic() + 20
