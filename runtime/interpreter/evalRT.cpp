@@ -709,6 +709,15 @@ int16_t numberrow(const Atom* op, const uint8_t* script, Handle vars, const fred
     *value = cell;
     return 0;
 }
+// The truth of a row's one comparison (CompiledRow::comparison) of two numbers.
+[[gnu::always_inline]] inline int16_t comparisonflag(int32_t id, NSDecimal a, NSDecimal b) {
+    int16_t flag = 0;
+    if (id == atom_is || id == atom_aint)
+        flag = (comparedecimals(&a, &b) == 0) == (id == atom_is);
+    else
+        lowcomp(id, &a, &b, &flag);
+    return flag;
+}
 // A row of one comparison of two numbers with no text handle (CompiledRow::comparison), compared as
 // compareoperate compares two numbers: their decimals by nsdCompare, the first operand's cell made the
 // truth value as booltofred makes it. -1000 (not taken) before anything is changed but the missed word
@@ -720,13 +729,7 @@ int16_t comparerow(const Atom* op, const uint8_t* script, Handle vars, const fre
     mainglobals.interpreter.missedword = nullptr;
     const NSDecimal* d = nullptr;
     if (!rownumber(row.operands[0], op + row.operands[0].at, script, vars, &d)) return kErrNotHandled;
-    NSDecimal a = first->number, b = *d;
-    const int32_t id = row.ops[0];
-    int16_t flag = 0;
-    if (id == atom_is || id == atom_aint)
-        flag = (comparedecimals(&a, &b) == 0) == (id == atom_is);
-    else
-        lowcomp(id, &a, &b, &flag);
+    const int16_t flag = comparisonflag(row.ops[0], first->number, *d);
     fred cell = *first;
     if (int16_t err = booltofred(flag, &cell)) return err;
     *value = cell;
@@ -921,15 +924,35 @@ void reseteval() {
 
 // A row of small whole numbers after a simple first operand (CompiledRow::firstsimple), worked as
 // rowreduce and numberrow work it but with no cell read for its operands: true with the cell and count
-// numberrow's reduction gives; false, nothing changed but the look-ups' kept answers, for any other row,
-// which the evaluator then reads from its first operand on. `expression`'s entry checks are made.
+// numberrow's reduction gives. A comparison after a word holding a number with no text handle is
+// compared as comparerow compares it, the word's cell read once as readoperand and copyfred leave it
+// (an owned copy with no handles) and made the truth value. False, nothing changed but the look-ups'
+// kept answers, for any other row, which the evaluator then reads from its first operand on.
+// `expression`'s entry checks are made.
 [[gnu::always_inline]] inline bool wholerow(Atom* atom, const uint8_t* script, Handle vartable,
                                             int32_t* count, fred* value) {
     CompiledRow local;
     const CompiledRow* row = rowat(atom + 1, script, vartable, &local);
-    if (!row || !row->wholeable || !row->firstsimple ||
+    if (!row || !row->firstsimple ||
         mainglobals.interpreter.exprdepth + 2 * row->pairs + 1 > operandstacksize - 1)
         return false;
+    if (row->comparison && !row->first.literal) {
+        const Handle found = rowwordcell(row->first, atom, script, vartable);
+        const fred* c = found == nilhandle ? nullptr : handfred(found);
+        if (!c || (c->type != kFredInteger && c->type != kFredFraction) || c->texthand) return false;
+        const CompiledRow::Operand& o = row->operands[0];
+        const NSDecimal* d = nullptr;
+        if (!rownumber(o, atom + 1 + o.at, script, vartable, &d)) return false;
+        mainglobals.interpreter.missedword = nullptr;
+        const int16_t flag = comparisonflag(row->ops[0], c->number, *d);
+        *value = *c;
+        value->kind = kFredOwner;
+        value->target = nilhandle;
+        booltofred(flag, value);  // an owned cell is never read-only
+        *count = 1 + row->count;
+        return true;
+    }
+    if (!row->wholeable) return false;
     int64_t v[kRowPairs + 1];
     if (!rowsmall(row->first, atom, script, vartable, &v[0])) return false;
     for (int16_t k = 0; k < row->pairs; k++)
