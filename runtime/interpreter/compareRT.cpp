@@ -46,22 +46,6 @@ const uint8_t* textbytes(fred* c, int32_t len) {
     return fredaddr(c);
 }
 
-// The ordering flag of a -1 / 0 / 1 comparison for the operators 1011..1014.
-int16_t orderflag(int32_t op, int r) {
-    switch (op) {
-    case atom_lessthan:
-        return r < 0;
-    case atom_greathan:
-        return r > 0;
-    case atom_lessequal:
-        return r <= 0;
-    case atom_greatequal:
-        return r >= 0;
-    default:
-        return 0;
-    }
-}
-
 // The position of the needle's text in the haystack's text (stringoff's answer).
 int32_t position(fred* hay, fred* needle) {
     const int32_t hl = getfredsize(hay);
@@ -82,16 +66,6 @@ int16_t fredisfred(fred* left, fred* right) {
     const int32_t n = getfredsize(left);
     if (getfredsize(right) != n) return 0;
     return n == 0 || equalchars(fredaddr(left), fredaddr(right), n) ? 1 : 0;
-}
-
-int16_t lowcomp(int32_t op, NSDecimal* left, NSDecimal* right, int16_t* flag) {
-    const int r = comparedecimals(left, right);
-    if (op < atom_lessthan || op > atom_greatequal) {
-        *flag = 0;
-        return int16_t(r);
-    }
-    *flag = orderflag(op, r);
-    return *flag;
 }
 
 void lowstrcomp(int32_t op, fred* left, fred* right, int16_t* flag) {

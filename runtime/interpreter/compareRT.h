@@ -15,6 +15,7 @@
 #include "platform/memory/MacTypes.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/cocoabridge/nsdecimal_short.h"
+#include "runtime/types/atomids.h"
 #include "runtime/types/fred.h"
 
 #include <cstdint>
@@ -28,9 +29,33 @@ inline int comparedecimals(NSDecimal* left, NSDecimal* right) {
 }
 // 1 when equal by the equality rule, else 0.
 int16_t fredisfred(fred* left, fred* right);
+// The ordering flag of a -1 / 0 / 1 comparison for the operators 1011..1014.
+inline int16_t orderflag(int32_t op, int r) {
+    switch (op) {
+    case atom_lessthan:
+        return r < 0;
+    case atom_greathan:
+        return r > 0;
+    case atom_lessequal:
+        return r <= 0;
+    case atom_greatequal:
+        return r >= 0;
+    default:
+        return 0;
+    }
+}
 // The ordering of two decimals for the operators 1011 "<", 1012 ">", 1013 "<=", 1014 ">=": the flag
 // (also stored in *flag). For any other operator *flag is 0 and the raw compare (-1, 0, 1) is answered.
-int16_t lowcomp(int32_t op, NSDecimal* left, NSDecimal* right, int16_t* flag);
+// In line, as the evaluator compares two numbers with it on every comparison.
+inline int16_t lowcomp(int32_t op, NSDecimal* left, NSDecimal* right, int16_t* flag) {
+    const int r = comparedecimals(left, right);
+    if (op < atom_lessthan || op > atom_greatequal) {
+        *flag = 0;
+        return int16_t(r);
+    }
+    *flag = orderflag(op, r);
+    return *flag;
+}
 // The ordering of the two cells' texts (at most 255 bytes each) for the operators 1011..1014.
 void lowstrcomp(int32_t op, fred* left, fred* right, int16_t* flag);
 // 1 when the needle's text occurs in the haystack's text.
