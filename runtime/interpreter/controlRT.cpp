@@ -65,6 +65,21 @@ Atom* keptextent(const BlockState* st, const Atom* word) {
     return st->name + r->partend;
 }
 
+int16_t crawlpart(BlockState* st, Atom* part, Atom** partend, bool block, bool thenpart);
+
+// The end of a then part (thenpart) or an else part beginning at `part`, the word before it: the extent
+// the compiler kept, found in line, else the crawl. A one-line then part may be a whole repeat block; a
+// one-line else part is one statement or an if.
+[[gnu::always_inline]] inline int16_t partcrawl(BlockState* st, Atom* part, Atom** partend, bool* block,
+                                                bool thenpart) {
+    *block = part->id == atom_endofline;
+    if (Atom* kept = keptextent(st, part - 1)) {
+        *partend = kept;
+        return 0;
+    }
+    return crawlpart(st, part, partend, *block, thenpart);
+}
+
 bool isendof(const Atom* line, int32_t what) {
     return line->id == atom_end && line[1].id == what;
 }
@@ -660,7 +675,7 @@ int16_t ifstatement(BlockState* st, Atom* stmt) {
     Atom* part = a + 1;
     Atom* partend = nullptr;
     bool block = false;
-    if (int16_t err = thencrawl(st, part, &partend, &block)) return err;
+    if (int16_t err = partcrawl(st, part, &partend, &block, true)) return err;
 
     if (flag) {
         Atom* first = block ? nextstatement(a) : part;
@@ -683,7 +698,7 @@ int16_t ifstatement(BlockState* st, Atom* stmt) {
     Atom* elsepart = elseatom + 1;
     Atom* elseend = nullptr;
     bool elseblock = false;
-    if (int16_t err = elsecrawl(st, elsepart, &elseend, &elseblock)) return err;
+    if (int16_t err = partcrawl(st, elsepart, &elseend, &elseblock, false)) return err;
     if (!flag) {
         Atom* first = elseblock ? nextstatement(elseatom) : elsepart;
         bool moved = false;
@@ -994,17 +1009,11 @@ int16_t ifblockend(BlockState* st, Atom* from, bool elseends, Atom** end) {
     return 0;
 }
 
-// The end of a then part (thenpart) or an else part beginning at `part`, the word before it. A one-line
-// then part may be a whole repeat block; a one-line else part is one statement or an if.
-int16_t partcrawl(BlockState* st, Atom* part, Atom** partend, bool* block, bool thenpart) {
+// partcrawl's crawl, for a part with no kept extent (`block`: the part begins on the next line).
+int16_t crawlpart(BlockState* st, Atom* part, Atom** partend, bool block, bool thenpart) {
     Atom* word = part - 1;
-    *block = part->id == atom_endofline;
-    if (Atom* kept = keptextent(st, word)) {
-        *partend = kept;
-        return 0;
-    }
     Atom* end = nullptr;
-    if (*block) {
+    if (block) {
         if (int16_t err = ifblockend(st, word, thenpart, &end)) return err;
     } else if (part->id == atom_if) {
         if (int16_t err = ifcrawl(st, part, &end)) return err;
