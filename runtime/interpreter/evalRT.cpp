@@ -709,14 +709,11 @@ int16_t numberrow(const Atom* op, const uint8_t* script, Handle vars, const fred
     *value = cell;
     return 0;
 }
-// The truth of a row's one comparison (CompiledRow::comparison) of two numbers.
-[[gnu::always_inline]] inline int16_t comparisonflag(int32_t id, NSDecimal a, NSDecimal b) {
-    int16_t flag = 0;
-    if (id == atom_is || id == atom_aint)
-        flag = (comparedecimals(&a, &b) == 0) == (id == atom_is);
-    else
-        lowcomp(id, &a, &b, &flag);
-    return flag;
+// The truth of a row's one comparison (CompiledRow::comparison) of two numbers whose raw compare
+// (comparedecimals) is r: equality by it, an order as lowcomp answers it for r.
+[[gnu::always_inline]] inline int16_t comparisonflag(int32_t id, int r) {
+    if (id == atom_is || id == atom_aint) return (r == 0) == (id == atom_is);
+    return orderflag(id, r);
 }
 // A row of one comparison of two numbers with no text handle (CompiledRow::comparison), compared as
 // compareoperate compares two numbers: their decimals by nsdCompare, the first operand's cell made the
@@ -729,7 +726,8 @@ int16_t comparerow(const Atom* op, const uint8_t* script, Handle vars, const fre
     mainglobals.interpreter.missedword = nullptr;
     const NSDecimal* d = nullptr;
     if (!rownumber(row.operands[0], op + row.operands[0].at, script, vars, &d)) return kErrNotHandled;
-    const int16_t flag = comparisonflag(row.ops[0], first->number, *d);
+    NSDecimal a = first->number, b = *d;
+    const int16_t flag = comparisonflag(row.ops[0], comparedecimals(&a, &b));
     fred cell = *first;
     if (int16_t err = booltofred(flag, &cell)) return err;
     *value = cell;
@@ -940,11 +938,22 @@ void reseteval() {
         const Handle found = rowwordcell(row->first, atom, script, vartable);
         const fred* c = found == nilhandle ? nullptr : handfred(found);
         if (!c || (c->type != kFredInteger && c->type != kFredFraction) || c->texthand) return false;
+        // A small whole literal's value is the row's already: compared as comparedecimals compares two
+        // small whole numbers.
         const CompiledRow::Operand& o = row->operands[0];
-        const NSDecimal* d = nullptr;
-        if (!rownumber(o, atom + 1 + o.at, script, vartable, &d)) return false;
+        NSDecimal a = c->number;
+        int64_t x = 0;
+        int r = 0;
+        if (o.literal && o.small && nsdsmallwhole(&a, &x)) {
+            r = (x > o.whole) - (x < o.whole);
+        } else {
+            const NSDecimal* d = nullptr;
+            if (!rownumber(o, atom + 1 + o.at, script, vartable, &d)) return false;
+            NSDecimal b = *d;
+            r = comparedecimals(&a, &b);
+        }
         mainglobals.interpreter.missedword = nullptr;
-        const int16_t flag = comparisonflag(row->ops[0], c->number, *d);
+        const int16_t flag = comparisonflag(row->ops[0], r);
         *value = *c;
         value->kind = kFredOwner;
         value->target = nilhandle;
