@@ -532,13 +532,16 @@ int16_t variable(Atom* atom, const uint8_t* script, Handle vt, fred* value) {
 
 // An operand of an expression, whose stack the expression checked, read into a blank cell: a plain
 // word that is no call is a variable and a number literal its number, read at once as factor would read
-// them; anything else is factor's.
+// them, and a plain word's call is made as factor makes it; anything else is factor's.
 [[gnu::always_inline]] inline int16_t readoperand(HierSlot* context, Atom* atom, const uint8_t* script,
                                                   Handle vartable, int32_t* count, fred* value) {
     const int32_t id = atom->id;
-    if ((id == atom_unknown || id == atom_variable) && atom[1].id != atom_leftparn) {
+    if (id == atom_unknown || id == atom_variable) {
         *count = 1;
-        return variable(atom, script, vartable, value);
+        if (atom[1].id != atom_leftparn) return variable(atom, script, vartable, value);
+        // A call: factor's steps for it, its stack check and then the call, made here.
+        if (stackshort()) return kErrNoStack;
+        return functioncall(context, atom, script, vartable, count, value);
     }
     if (id == atom_numdata) {
         *count = 1;
