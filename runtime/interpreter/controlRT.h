@@ -126,8 +126,10 @@ int16_t endrepeatreadonly(BlockState* st, Atom* stmt);
 // The blocks of kQueueBlock entries a queue of `depth` + 1 entries takes: at least one.
 inline int16_t blocksfor(int16_t depth) {
     const int32_t entries = depth + 1;
-    const int32_t blocks = (entries + kQueueBlock - 1) / kQueueBlock;
-    return int16_t(blocks < 1 ? 1 : blocks);
+    // Up to one block's entries (none, or a depth below -1, among them) take the one block; more are
+    // counted in whole blocks, rounded up, without a signed division.
+    if (entries <= kQueueBlock) return 1;
+    return int16_t((uint32_t(entries) + uint32_t(kQueueBlock) - 1) / uint32_t(kQueueBlock));
 }
 
 // Whether both queues hold the blocks their depths take, so that fitting them changes nothing: a queue
