@@ -7,6 +7,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -99,12 +100,6 @@ int16_t diffdata(const void* a, const void* b, int32_t n) {
 
 namespace {
 
-// The leftmost match of the pattern by the bytes that fold to its first byte: each such byte is found
-// with memchr, which reads many bytes a step, and the earliest is tried. The text is taken in blocks so
-// that a byte that is rare or absent is not looked for over the whole text on each call; the first block
-// is short and each next one twice as long, so that a match near the start (a search stepping from one
-// match to the next) costs what its distance costs, not a whole block for the absent byte. Answers as
-// domeststringoff, or -1 when more than four bytes fold to the first (the caller searches its own way).
 // The bytes that fold to each lowered byte, found once when the program is built rather than by a walk
 // over every byte on each search; a count of kFoldSetMany stands for more than four.
 constexpr int kFoldSetMax = 4;
@@ -126,21 +121,74 @@ constexpr std::array<FoldSet, 256> foldsets = [] {
     return sets;
 }();
 
+// The leftmost match of the pattern whose first byte is one of N bytes, each spread over a word
+// (`spread`), starting before `head`: its offset from 1, 0 for none. The text is read eight bytes a
+// step for all N at once, where a match near the start costs less than a call of memchr for each byte.
+// A byte of the word equal to one of them is a zero byte of the word xor its spread; the lowest bit the
+// zero-byte test sets is the first such byte's, but a borrow may set bits above it, so each candidate's
+// own byte is tested again.
+template <int N>
+int32_t wordsearch(const uint8_t* text, int32_t head, const uint8_t* pat, int32_t p, const uint64_t* spread) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    const uint8_t low = lowertable[pat[0]];
+    auto tried = [&](int32_t s) {
+        return lowertable[text[s]] == low && equalfolded(text + s + 1, pat + 1, p - 1);
+    };
+    int32_t s = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; s + 8 <= head; s += 8) {
+            uint64_t word;
+            std::memcpy(&word, text + s, 8);
+            uint64_t hits = 0;
+            for (int k = 0; k < N; k++) {
+                const uint64_t x = word ^ spread[k];
+                hits |= (x - kOnes) & ~x & kHighs;
+            }
+            // Each candidate of the word in turn, its bit cleared when it fails.
+            for (; hits; hits &= hits - 1) {
+                const int32_t at = s + std::countr_zero(hits) / 8;
+                if (tried(at)) return at + 1;
+            }
+        }
+    }
+    for (; s < head; s++)
+        for (int k = 0; k < N; k++)
+            if (text[s] == uint8_t(spread[k]) && tried(s)) return s + 1;
+    return 0;
+}
+
+// The leftmost match of the pattern by the bytes that fold to its first byte: each such byte is found
+// with memchr, which reads many bytes a step, and the earliest is tried. The text is taken in blocks so
+// that a byte that is rare or absent is not looked for over the whole text on each call; the first block
+// is short and each next one twice as long, so that a match near the start (a search stepping from one
+// match to the next) costs what its distance costs, not a whole block for the absent byte. The first
+// block is read a word at a time for all the bytes at once instead (wordsearch): over so few bytes a
+// call of memchr for each byte costs more than the walk. Answers as domeststringoff, or -1 when more
+// than four bytes fold to the first (the caller searches its own way).
 int32_t firstbytesearch(const uint8_t* text, int32_t t, const uint8_t* pat, int32_t p) {
     constexpr int32_t kFirstBlock = 64, kLongestBlock = 65536;
     const FoldSet& set = foldsets[lowertable[pat[0]]];
     if (set.count == kFoldSetMany) return -1;
     const uint8_t* bytes = set.bytes;
     const int n = set.count;
+    const int32_t starts = t - p + 1;  // a match starts before this
+    const int32_t head = std::min(starts, kFirstBlock);
+    uint64_t spread[kFoldSetMax];
+    for (int k = 0; k < n; k++) spread[k] = bytes[k] * 0x0101010101010101ull;
+    const int32_t first = n == 1   ? wordsearch<1>(text, head, pat, p, spread)
+                          : n == 2 ? wordsearch<2>(text, head, pat, p, spread)
+                          : n == 3 ? wordsearch<3>(text, head, pat, p, spread)
+                                   : wordsearch<4>(text, head, pat, p, spread);
+    if (first) return first;
     // The next place of each byte in [from, end) of the block (end: none left there).
     int32_t next[4];
     auto find = [&](int k, int32_t from, int32_t end) {
         const void* at = from < end ? std::memchr(text + from, bytes[k], size_t(end - from)) : nullptr;
         next[k] = at ? int32_t(static_cast<const uint8_t*>(at) - text) : end;
     };
-    const int32_t starts = t - p + 1;  // a match starts before this
-    int32_t length = kFirstBlock;
-    for (int32_t block = 0; block < starts; block += length, length = std::min(2 * length, kLongestBlock)) {
+    int32_t length = 2 * kFirstBlock;
+    for (int32_t block = head; block < starts;
+         block += length, length = std::min(2 * length, kLongestBlock)) {
         const int32_t end = block + std::min(starts - block, length);
         for (int k = 0; k < n; k++) find(k, block, end);
         for (;;) {

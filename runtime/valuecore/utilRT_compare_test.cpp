@@ -122,6 +122,9 @@ TEST(Compare, ForwardSearchMatchesTheNaiveSearch) {
     }
     // Overlapping matches: the first one counts.
     EXPECT_EQ(domeststringoff(u("aaaaaaaaab"), 10, u("aab"), 3), 8);
+    // A byte one above the first's, just after it, starts no match: "kay" is no "jay".
+    EXPECT_EQ(domeststringoff(u("jkayxxxxjay"), 11, u("jay"), 3), 9);
+    EXPECT_EQ(domeststringoff(u("JKAYxxxxJAY"), 11, u("jay"), 3), 9);
     EXPECT_EQ(domeststringoff(u("xxabababyy"), 10, u("ABAB"), 4), 3);
 }
 
