@@ -1186,6 +1186,9 @@ int16_t operate(fred* left, int32_t op, fred* right) {
         if (next == atom_leftparn) return functioncall(context, atom, script, vartable, count, value);
         return variable(atom, script, vartable, value);
     }
+    // So is a function's word: none of the forms below begins with one before "(".
+    if (next == atom_leftparn && isatomfunction(id))
+        return functioncall(context, atom, script, vartable, count, value);
     if (id == atom_minus) return unaryminus(context, atom, script, vartable, count, value);
     if (id == atom_not) return unarynot(context, atom, script, vartable, count, value);
     if (id == atom_there && next == atom_is) return thereis(context, atom, script, vartable, count, value);
