@@ -20,7 +20,8 @@ namespace {
 
 // Releases what the cell held and leaves it a blank owning cell.
 void freshcell(fred* cell) {
-    disposfred(cell);
+    // A blank cell, which most callers give, holds nothing to release.
+    if (cell->kind != kFredBlank) disposfred(cell);
     *cell = fred{};
     cell->kind = kFredOwner;
 }

@@ -14,7 +14,8 @@ namespace {
 const uint8_t kComma[] = {1, ','};
 
 void freshcell(fred* cell) {
-    disposfred(cell);
+    // A blank cell, which most callers give, holds nothing to release.
+    if (cell->kind != kFredBlank) disposfred(cell);
     *cell = fred{};
     cell->kind = kFredOwner;
 }
