@@ -1,5 +1,6 @@
 // Constructors of number cells, and the texts of numbers and cells in new handles.
 #include "runtime/cocoabridge/nsdecimal.h"
+#include "runtime/cocoabridge/nsdecimal_short.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_new.h"
@@ -22,17 +23,19 @@ void freshcell(fred* cell) {
 
 }  // namespace
 
+// The whole numbers are packed in place as NSDecimalFromLong and NSDecimalFromLongLong pack them (a
+// magnitude of 32 or 64 bits fits the words they keep), with no call of the bundle's for a count.
 int16_t longtonewfred(int32_t n, fred* cell) {
     freshcell(cell);
     cell->type = kFredInteger;
-    NSDecimalFromLong(n, &cell->number);
+    nsdpacksmall(&cell->number, n < 0, n < 0 ? 0u - uint32_t(n) : uint32_t(n), 0);
     return 0;
 }
 
 int16_t longlongtonewfred(int64_t n, fred* cell) {
     freshcell(cell);
     cell->type = kFredInteger;
-    NSDecimalFromLongLong(n, &cell->number);
+    nsdpacksmall(&cell->number, n < 0, n < 0 ? 0ull - uint64_t(n) : uint64_t(n), 0);
     return 0;
 }
 
