@@ -142,10 +142,9 @@ int16_t mustend(BlockState* st, const Atom* a) {
 
 // ---- the queues ----
 
-// Fits a queue's handle to its depth; false when it cannot grow.
-bool fitqueue(Handle* h, int16_t* blocks, int16_t depth, Size entrysize) {
-    int16_t want = blocksfor(depth);
-    if (want == *blocks && validhandle(*h)) return true;
+// fitqueue's work once the handle does not hold the blocks the depth takes. Out of line: a loop's every
+// pass pushes or pops an entry, and the queue almost never changes its size.
+[[gnu::noinline]] bool growqueue(Handle* h, int16_t* blocks, int16_t want, Size entrysize) {
     const Size bytes = Size(want) * kQueueBlock * entrysize;
     if (!validhandle(*h)) {
         *h = DebugNewHandle(bytes);
@@ -157,9 +156,17 @@ bool fitqueue(Handle* h, int16_t* blocks, int16_t depth, Size entrysize) {
     return true;
 }
 
-bool fitrepeat() {
-    return fitqueue(&interpreterown().repeatque, &interpreterown().repeatblocks,
-                    mainglobals.interpreter.repeatdepth, Size(sizeof(RepeatEntry)));
+// Fits a queue's handle to its depth; false when it cannot grow.
+[[gnu::always_inline]] inline bool fitqueue(Handle* h, int16_t* blocks, int16_t depth, Size entrysize) {
+    const int16_t want = blocksfor(depth);
+    if (want == *blocks && validhandle(*h)) return true;
+    return growqueue(h, blocks, want, entrysize);
+}
+
+[[gnu::always_inline]] inline bool fitrepeat() {
+    InterpreterOwn& own = interpreterown();
+    return fitqueue(&own.repeatque, &own.repeatblocks, mainglobals.interpreter.repeatdepth,
+                    Size(sizeof(RepeatEntry)));
 }
 
 bool fitswitch() {
