@@ -53,7 +53,7 @@ void newfred(fred* cell, uint16_t kind, int16_t type, int32_t length) {
     }
 }
 
-void disposfred(fred* cell) {
+void releaseheld(fred* cell) {
     switch (cell->kind) {
     case kFredOwner:
         if (cell->texthand) {

@@ -15,9 +15,18 @@ struct MenuTray;
 // Clears the cell and sets it up empty of that kind and type; only kind 8 allocates: inline text up to
 // 31 bytes, a text handle of the length for type 4 or longer type 5 text.
 void newfred(fred* cell, uint16_t kind, int16_t type, int32_t length);
+// disposfred's work for a cell that holds something: a kind 8 cell with a handle, a kind 7 or 11 cell.
+void releaseheld(fred* cell);
 // Releases the cell (kind 10). A kind 8 cell frees its handle; a kind 7 or 11 cell writes its value
-// back into the cell it is bound to; other kinds free nothing. Releasing twice does nothing more.
-void disposfred(fred* cell);
+// back into the cell it is bound to; other kinds free nothing. Releasing twice does nothing more. Inline:
+// most cells released hold nothing (a number, a short text, a view), and only forget their handle.
+inline void disposfred(fred* cell) {
+    const uint16_t kind = cell->kind;
+    if (kind == kFredBound || kind == kFredConstant || (kind == kFredOwner && cell->texthand))
+        return releaseheld(cell);
+    cell->texthand = nilhandle;
+    cell->kind = kFredReleased;
+}
 // `disposfred`, then clears the whole cell.
 void forgetfred(fred* cell);
 // Frees a variable's own value cell: its text handle, then the handle holding it. No write-back.
