@@ -120,8 +120,15 @@ void initstackfloor();
 // are left above the stack floor (derived first when unset). Inline, so that a caller makes it on its own
 // frame without a call.
 [[gnu::always_inline]] inline bool stackshortat(uintptr_t here, int64_t bytes) {
-    if (mainglobals.interpreter.stackfloor == 0) initstackfloor();
-    const uintptr_t floor = mainglobals.interpreter.stackfloor;
+    uintptr_t floor = mainglobals.interpreter.stackfloor;
+    // A frame at least `bytes` above a derived floor has the room: one sum and one test (the floor lies
+    // far below the top of the address space).
+    if (bytes > 0 && floor != 0 && here >= floor + uintptr_t(bytes)) [[likely]]
+        return false;
+    if (floor == 0) {
+        initstackfloor();
+        floor = mainglobals.interpreter.stackfloor;
+    }
     return here <= floor || int64_t(here - floor) < bytes;
 }
 
