@@ -222,31 +222,36 @@ void wedge(const Rect& r, int32_t start, int32_t arc, pixman_region32_t* inout) 
         pixman_region32_init_rects(inout, kept.data(), int(kept.size()));
 }
 
-// The pen swept along a line: per row the span from the leftmost to the rightmost pen position.
+// The pen swept along a line: per row the span from the leftmost to the rightmost pen position. The
+// line's own steps give each of its rows the least and the most x it visits; a row of the shape is
+// covered by the pen at the steps of the pen's height of line rows above it, and since a line's x only
+// ever moves one way as its y grows, their least and most x are those of the window's end rows. So the
+// work goes with the line's rows, not with its rows times the pen's height.
 void lineshape(Point a, Point b, Point pen, pixman_region32_t* out) {
     if (pen.h <= 0 || pen.v <= 0) {
         rectshape(Rect{}, out);
         return;
     }
-    int32_t top = std::min(a.v, b.v), bottom = std::max(a.v, b.v) + pen.v;
-    std::vector<int32_t> lo(size_t(bottom - top), INT32_MAX), hi(size_t(bottom - top), INT32_MIN);
+    const int32_t top = std::min(a.v, b.v), last = std::max(a.v, b.v), bottom = last + pen.v;
+    std::vector<int32_t> minx(size_t(last - top + 1), INT32_MAX), maxx(size_t(last - top + 1), INT32_MIN);
     int32_t x0 = a.h, y0 = a.v, x1 = b.h, y1 = b.v;
     int32_t dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0), sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     int32_t err = dx + dy;
     for (;;) {
-        for (int32_t k = 0; k < pen.v; k++) {
-            size_t row = size_t(y0 + k - top);
-            lo[row] = std::min(lo[row], x0);
-            hi[row] = std::max(hi[row], x0 + pen.h);
-        }
+        const size_t row = size_t(y0 - top);
+        minx[row] = std::min(minx[row], x0);
+        maxx[row] = std::max(maxx[row], x0);
         if (x0 == x1 && y0 == y1) break;
         int32_t e2 = 2 * err;
         if (e2 >= dy) err += dy, x0 += sx;
         if (e2 <= dx) err += dx, y0 += sy;
     }
-    std::vector<std::vector<int32_t>> rows(lo.size());
-    for (size_t i = 0; i < lo.size(); i++)
-        if (lo[i] < hi[i]) rows[i] = {lo[i], hi[i]};
+    std::vector<std::vector<int32_t>> rows(size_t(bottom - top));
+    for (int32_t r = top; r < bottom; r++) {
+        const size_t from = size_t(std::max(top, r - pen.v + 1) - top), to = size_t(std::min(last, r) - top);
+        const int32_t lo = std::min(minx[from], minx[to]), hi = std::max(maxx[from], maxx[to]) + pen.h;
+        if (lo < hi) rows[size_t(r - top)] = {lo, hi};
+    }
     rowsregion(top, rows, out);
 }
 

@@ -197,6 +197,21 @@ TEST(Shapes, LinesSweepThePenBelowRight) {
                                      "......\n");
 }
 
+// A pen far taller than the line covers each row from the line's first step to the last one the pen
+// reaches down to.
+TEST(Shapes, ATallPenSweepsEveryRowItReaches) {
+    World w(1, 8, 6);
+    PenSize(2, 30000);
+    MoveTo(0, 0);
+    LineTo(3, 2);
+    EXPECT_EQ(art(Rect{0, 0, 6, 8}), "##......\n"
+                                     "####....\n"
+                                     "#####...\n"
+                                     "#####...\n"
+                                     "#####...\n"
+                                     "#####...\n");
+}
+
 TEST(Shapes, HiddenPenDrawsNothingButEraseStillWorks) {
     World w(1, 4, 4);
     Rect r{0, 0, 4, 4};
