@@ -718,23 +718,40 @@ int16_t numberrow(const Atom* op, const uint8_t* script, Handle vars, const fred
     if (id == atom_is || id == atom_aint) return (r == 0) == (id == atom_is);
     return orderflag(id, r);
 }
-// A row of one comparison of two numbers with no text handle (CompiledRow::comparison), compared as
-// compareoperate compares two numbers: their decimals by nsdCompare, the first operand's cell made the
-// truth value as booltofred makes it. -1000 (not taken) before anything is changed but the missed word
-// (cleared, as reading the operand clears it) for any other row.
+// A row of one comparison (CompiledRow::comparison) after a number cell `c` with no text handle,
+// compared as compareoperate compares two numbers: their decimals by nsdCompare (a small whole literal's
+// value is the row's already, compared as comparedecimals compares two small whole numbers), the cell's
+// owned copy made the truth value as booltofred makes it, the missed word cleared as reading the operand
+// clears it. False, nothing changed, when the row's operand holds no such number.
+[[gnu::always_inline]] inline bool comparisoncell(const fred* c, const CompiledRow& row, const Atom* op,
+                                                  const uint8_t* script, Handle vars, fred* value) {
+    const CompiledRow::Operand& o = row.operands[0];
+    NSDecimal a = c->number;
+    int64_t x = 0;
+    int r = 0;
+    if (o.literal && o.small && nsdsmallwhole(&a, &x)) {
+        r = (x > o.whole) - (x < o.whole);
+    } else {
+        const NSDecimal* d = nullptr;
+        if (!rownumber(o, op + o.at, script, vars, &d)) return false;
+        NSDecimal b = *d;
+        r = comparedecimals(&a, &b);
+    }
+    mainglobals.interpreter.missedword = nullptr;
+    *value = *c;
+    value->kind = kFredOwner;
+    value->target = nilhandle;
+    booltofred(comparisonflag(row.ops[0], r), value);  // an owned cell is never read-only
+    return true;
+}
+// A comparison row after the first operand (an owned cell, the caller's until this is called) holding a
+// number with no text handle, as comparisoncell compares it. -1000 (not taken) before anything is changed
+// for any other row.
 int16_t comparerow(const Atom* op, const uint8_t* script, Handle vars, const fred* first,
                    const CompiledRow& row, fred* value) {
     if (!row.comparison || (first->type != kFredInteger && first->type != kFredFraction) || first->texthand)
         return kErrNotHandled;
-    mainglobals.interpreter.missedword = nullptr;
-    const NSDecimal* d = nullptr;
-    if (!rownumber(row.operands[0], op + row.operands[0].at, script, vars, &d)) return kErrNotHandled;
-    NSDecimal a = first->number, b = *d;
-    const int16_t flag = comparisonflag(row.ops[0], comparedecimals(&a, &b));
-    fred cell = *first;
-    if (int16_t err = booltofred(flag, &cell)) return err;
-    *value = cell;
-    return 0;
+    return comparisoncell(first, row, op, script, vars, value) ? 0 : kErrNotHandled;
 }
 // Releases the cells [first, last] as releaseentries releases stack entries.
 void releasecells(fred* cells, int16_t first, int16_t last) {
@@ -926,9 +943,9 @@ void reseteval() {
 // A row of small whole numbers after a simple first operand (CompiledRow::firstsimple), worked as
 // rowreduce and numberrow work it but with no cell read for its operands: true with the cell and count
 // numberrow's reduction gives. A comparison after a word holding a number with no text handle is
-// compared as comparerow compares it, the word's cell read once as readoperand and copyfred leave it
-// (an owned copy with no handles) and made the truth value. False, nothing changed but the look-ups'
-// kept answers, for any other row, which the evaluator then reads from its first operand on.
+// comparisoncell's, the word's cell read in place (its owned copy has no handles, as readoperand and
+// copyfred would leave it). False, nothing changed but the look-ups' kept answers, for any other row,
+// which the evaluator then reads from its first operand on.
 // `expression`'s entry checks are made.
 [[gnu::always_inline]] inline bool wholerow(Atom* atom, const uint8_t* script, Handle vartable,
                                             int32_t* count, fred* value) {
@@ -940,27 +957,9 @@ void reseteval() {
     if (row->comparison && !row->first.literal) {
         const Handle found = rowwordcell(row->first, atom, script, vartable);
         const fred* c = found == nilhandle ? nullptr : handfred(found);
-        if (!c || (c->type != kFredInteger && c->type != kFredFraction) || c->texthand) return false;
-        // A small whole literal's value is the row's already: compared as comparedecimals compares two
-        // small whole numbers.
-        const CompiledRow::Operand& o = row->operands[0];
-        NSDecimal a = c->number;
-        int64_t x = 0;
-        int r = 0;
-        if (o.literal && o.small && nsdsmallwhole(&a, &x)) {
-            r = (x > o.whole) - (x < o.whole);
-        } else {
-            const NSDecimal* d = nullptr;
-            if (!rownumber(o, atom + 1 + o.at, script, vartable, &d)) return false;
-            NSDecimal b = *d;
-            r = comparedecimals(&a, &b);
-        }
-        mainglobals.interpreter.missedword = nullptr;
-        const int16_t flag = comparisonflag(row->ops[0], r);
-        *value = *c;
-        value->kind = kFredOwner;
-        value->target = nilhandle;
-        booltofred(flag, value);  // an owned cell is never read-only
+        if (!c || (c->type != kFredInteger && c->type != kFredFraction) || c->texthand ||
+            !comparisoncell(c, *row, atom + 1, script, vartable, value))
+            return false;
         *count = 1 + row->count;
         return true;
     }
