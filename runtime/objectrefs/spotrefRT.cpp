@@ -14,6 +14,7 @@
 #include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/utilRT_store.h"
 #include "runtime/valuecore/utilRT_words.h"
 
 #include <cstddef>
@@ -77,10 +78,17 @@ int16_t viewvalue(HierSlot* context, Atom* a, const uint8_t* script, Handle vart
     }
     if (int16_t err = refanyfact(context, a, script, vartable, &count, &cell)) return err;
     *consumed += count;
+    int32_t number = 0;
+    // A whole number is read as its text would read, without writing the text.
+    if (numbercelllong(&cell, &number)) {
+        disposfred(&cell);
+        form->how = hownumber;
+        form->value = number;
+        return 0;
+    }
     Str255 text;
     fredtostring(&cell, text);
     disposfred(&cell);
-    int32_t number = 0;
     if (text[0] && stringtolong(text, &number) == 0) {
         form->how = hownumber;
         form->value = number;

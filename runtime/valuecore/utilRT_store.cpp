@@ -5,6 +5,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/valuecore/valuecoreown.h"
 #include "runtime/cocoabridge/nsdecimal.h"
+#include "runtime/cocoabridge/nsdecimal_short.h"
 #include "runtime/types/atom.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/intlRT_search.h"
@@ -109,6 +110,18 @@ void numbercelltext(const fred* cell, StringPtr out) {
         std::memcpy(plain, out, size_t(out[0]) + 1);
         layoutinteger(plain, out);
     }
+}
+
+bool numbercelllong(const fred* cell, int32_t* out) {
+    const ValueCoreOwn& fmt = valuecoreown();
+    if (cell->type != kFredInteger || fmt.formlead > 1 || (fmt.formdeci && fmt.formtrail > 0) ||
+        !nsdplainwhole(&cell->number, 0))
+        return false;
+    // stringtolong reads at most INT32_MAX in magnitude, either sign.
+    int64_t v = 0;
+    if (!nsdsmallwhole(&cell->number, &v) || v < -int64_t(INT32_MAX) || v > int64_t(INT32_MAX)) return false;
+    *out = int32_t(v);
+    return true;
 }
 
 int16_t formatfred(fred* cell, int16_t want) {

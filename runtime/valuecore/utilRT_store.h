@@ -19,6 +19,10 @@ int16_t formatfred(fred* cell, int16_t want);
 // The text formatfred makes of a number cell (type 0 or 1): its number under the number format, at
 // most 255 bytes.
 void numbercelltext(const fred* cell, StringPtr out);
+// True with the number when the cell is an integral number cell whose text (numbercelltext) is the plain
+// digits of a whole number that stringtolong reads back: the value stringtolong would give for that
+// text, without writing it. False for any other cell.
+bool numbercelllong(const fred* cell, int32_t* out);
 // Releases the cell, makes it an owning text cell of the handle, then puts short text inline. 0.
 int16_t givehandtonewfred(Handle h, fred* cell);
 // Sets the length of the cell's text.

@@ -5,6 +5,8 @@
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/valuecore/fred_testkit.h"
 #include "runtime/valuecore/utilRT_read.h"
+#include "runtime/cocoabridge/nsdecimal_short.h"
+#include "runtime/valuecore/intlRT_numbers.h"
 
 #include <iterator>
 
@@ -105,6 +107,61 @@ TEST(NumberCellText, WrittenAtOnceAsNsd2stringWritesIt) {
     }
     EXPECT_GT(whole, 100);
     resetnumberformat();
+}
+
+// A number cell read as a whole number without its text answers what the text read back answers.
+TEST(NumberCellText, AWholeNumberReadWithoutItsTextIsTheNumberItsTextReads) {
+    bridgeup();
+    const char* formats[] = {"0.##############", "0", "#", "0.###", "0.00", "000", "0E"};
+    uint32_t seed = 0x10a9u;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    // The text first, which also takes the number bounds that the plain text needs.
+    auto check = [](fred cell, const char* format) {
+        fred copy = cell;
+        Str255 text;
+        fredtostring(&copy, text);
+        int32_t got = 0;
+        if (!numbercelllong(&cell, &got)) return false;
+        int32_t want = 0;
+        EXPECT_EQ(stringtolong(text, &want), 0) << format << " header " << cell.number.header;
+        EXPECT_EQ(got, want) << format << " header " << cell.number.header;
+        return true;
+    };
+    int read = 0;
+    for (int trial = 0; trial < 4000; trial++) {
+        fred cell{};
+        cell.kind = kFredOwner;
+        cell.type = next(4) ? kFredInteger : kFredFraction;
+        const int length = int(next(4));
+        for (int w = 0; w < length; w++) cell.number.mantissa[w] = uint16_t(next(w == 1 ? 0x8000 : 0x10000));
+        if (length > 0 && cell.number.mantissa[length - 1] == 0) cell.number.mantissa[length - 1] = 1;
+        const int exponent = next(3) ? 0 : int(next(7)) - 3;
+        cell.number.header = uint32_t(uint8_t(int8_t(exponent))) | uint32_t(length) << 8 |
+                             (length > 0 && next(3) == 0 ? kNSDecimalNegative : 0u);
+        const char* format = formats[next(std::size(formats))];
+        setformat(format);
+        read += check(cell, format);
+    }
+    EXPECT_GT(read, 500);
+    // The ends of what the text reads back: INT32_MAX either way, not -2^31 nor 2^31.
+    resetnumberformat();
+    struct {
+        uint64_t magnitude;
+        bool negative, read;
+    } ends[] = {{0x7FFFFFFF, false, true},
+                {0x7FFFFFFF, true, true},
+                {0x80000000, true, false},
+                {0x80000000, false, false}};
+    for (const auto& e : ends) {
+        fred cell{};
+        cell.kind = kFredOwner;
+        cell.type = kFredInteger;
+        nsdpacksmall(&cell.number, e.negative, e.magnitude, 0);
+        EXPECT_EQ(check(cell, "0"), e.read) << e.magnitude << (e.negative ? " negative" : "");
+    }
 }
 
 TEST_P(Stores, TruthWordsAndTheTwoTextForms) {
