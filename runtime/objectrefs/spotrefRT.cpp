@@ -263,7 +263,6 @@ int16_t getspotbyname(Handle spots, int16_t filter, ConstStr255Param name, int16
 
 int16_t getspotoff(Handle spots, int16_t filter, const FormPart* form, int16_t* index) {
     const int32_t total = spotcount(spots);
-    const int32_t count = countspots(spots, filter);
     switch (form->how) {
     case howlast:
         if (filter == filterallspots) {
@@ -279,8 +278,9 @@ int16_t getspotoff(Handle spots, int16_t filter, const FormPart* form, int16_t* 
         }
         return kErrNotASpot;
     case howmiddle:
-        return getspotbynum(spots, filter, count / 2 + 1, index);
+        return getspotbynum(spots, filter, countspots(spots, filter) / 2 + 1, index);
     case howany: {
+        const int32_t count = countspots(spots, filter);
         if (count < 1) return kErrNotASpot;
         int32_t n = 1;
         randomrange(count, &n);
