@@ -61,7 +61,9 @@ inline bool nsdtenth(uint64_t x, uint64_t* q) {
 // Writes the exact value (-1)^negative x m x 10^e as the bundle writes an exact result: zero as all
 // zero bytes, else the trailing decimal zeros moved into the exponent and the compact bit set. The
 // exponent stays within the type's range for every e from -128 to 108 (m has at most 19 such zeros).
-inline void nsdpacksmall(NSDecimal* out, bool negative, uint64_t m, int e) {
+// Always in line: a counting loop's every pass and every whole sum write through it, and its call would
+// cost as much as its body.
+[[gnu::always_inline]] inline void nsdpacksmall(NSDecimal* out, bool negative, uint64_t m, int e) {
     static_assert(kNSDecimalNegative == 1u << 12, "the sign is bit 12 of the header");
     if (m == 0) {
         *out = NSDecimal{};
