@@ -453,8 +453,9 @@ bool joinedoperand(int32_t id) {
 }
 
 // putjoinedbeside's work once the row's first operator is & or &&, kept out of line so that the put
-// statements of other forms pay only that test.
-[[gnu::noinline]] int16_t joinbeside(Atom* a, const Atom* atom, const uint8_t* text, Handle vars) {
+// statements of other forms pay only that test. Marked hot: the compiler otherwise lays it out for size,
+// and finds a word's slot with a division by the atom's size on every operand.
+[[gnu::noinline, gnu::hot]] int16_t joinbeside(Atom* a, const Atom* atom, const uint8_t* text, Handle vars) {
     if (!joinedoperand(a->id)) return kNotTaken;
     // The row's form first, then the variable, then the operands' texts.
     Atom* p = a + 1;
