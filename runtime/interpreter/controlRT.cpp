@@ -562,6 +562,8 @@ int16_t repeatstatement(BlockState* st, Atom* stmt) {
 }  // namespace
 
 int16_t endrepeatfrom(BlockState* st, Atom* stmt, RepeatEntry* e) {
+    // The end repeat line starts without the words an earlier statement left (endrepeatpass).
+    clearerrorwords();
     if (e->step == 0) {
         st->next = located(st, e->start);
         poprepeat();
@@ -601,11 +603,13 @@ int16_t endrepeatfrom(BlockState* st, Atom* stmt, RepeatEntry* e) {
 }
 
 int16_t endrepeatreadonly(BlockState* st, Atom* stmt) {
+    clearerrorwords();
     post(st, stmt);
     return kErrReadOnly;
 }
 
 int16_t endrepeatwalk(BlockState* st, Atom* stmt) {
+    clearerrorwords();
     if (int16_t err = mustend(st, stmt + 2)) return err;
     if (!loopopen()) {
         post(st, stmt);

@@ -101,7 +101,9 @@ int16_t endrepeatreadonly(BlockState* st, Atom* stmt);
 // endrepeat's steps: a counting loop's pass that goes on is taken here, in line in the statement
 // executor, which takes the end repeat line after each statement of a loop's body; its counter is written
 // into the loop variable's cell as the whole number longlongtofred writes. Every other case (the loop's
-// end, a loop of another kind, an error) is endrepeatfrom's or endrepeatwalk's.
+// end, a loop of another kind, an error) is endrepeatfrom's or endrepeatwalk's. The line starts without
+// an earlier statement's error words, as every statement does, but only those cases clear them: a pass
+// that goes on reads and writes none, and the loop's first statement clears them before anything can.
 [[gnu::always_inline]] inline int16_t endrepeatpass(BlockState* st, Atom* stmt) {
     const InterpreterState& in = mainglobals.interpreter;
     const InterpreterOwn& own = interpreterown();

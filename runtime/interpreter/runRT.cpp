@@ -428,7 +428,6 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
         // its own: the body's statement made them, and a body of none takes the line as any other.
         if (Atom* line = st.next; line < end && line->id == atom_end && line[1].id == atom_repeat) {
             st.next = s->after;
-            clearerrorwords();
             if (const int16_t ended = endrepeatpass(&st, line)) return ended;
             s = following(form, name, s, st.next, &made);
         }
