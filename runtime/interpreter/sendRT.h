@@ -155,14 +155,17 @@ inline bool builtinsonly(int32_t id) {
 
 // The level record a send fills: a new one (push), else the innermost one, found inline when the stack
 // is live (every statement asks for it): at the address the sends' pushes keep while the stack neither
-// grows nor is made anew (InterpreterOwn::levelsat), else looked up.
+// grows nor is made anew (InterpreterOwn::levelsat), looked up and kept there when it is not kept yet,
+// so that the statements of a handler no call has pushed for look it up once.
 inline LevelRecord* sendlevel(bool push) {
     const InterpreterState& in = mainglobals.interpreter;
     if (!push && in.leveldepth >= 0) {
-        const InterpreterOwn& own = interpreterown();
-        if (own.levelsof == in.levels && own.levelsat)
-            return reinterpret_cast<LevelRecord*>(own.levelsat) + in.leveldepth;
-        if (uint8_t* p = HandlePtr(in.levels)) return reinterpret_cast<LevelRecord*>(p) + in.leveldepth;
+        InterpreterOwn& own = interpreterown();
+        if (!(own.levelsof == in.levels) || !own.levelsat) {
+            own.levelsof = in.levels;
+            own.levelsat = HandlePtr(in.levels);
+        }
+        if (own.levelsat) return reinterpret_cast<LevelRecord*>(own.levelsat) + in.leveldepth;
     }
     return addlevel(push ? 1 : 0);
 }
