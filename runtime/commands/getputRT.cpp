@@ -321,8 +321,10 @@ bool besideform(const Atom* p) {
 }
 
 // The variable's own cell when text may be inserted into it in place: the variable exists, its cell is
-// bound to itself and holds a valid text handle. Null otherwise.
-fred* besidecell(const Atom* name, int32_t slot, const uint8_t* text, Handle vars) {
+// bound to itself and holds a valid text handle. Null otherwise. In line in the two puts beside a
+// variable, whose every statement asks.
+[[gnu::always_inline]] inline fred* besidecell(const Atom* name, int32_t slot, const uint8_t* text,
+                                               Handle vars) {
     const Handle found = containercell(name, slot, text, vars);
     if (found == nilhandle) return nullptr;
     fred* own = handfred(found);
@@ -335,8 +337,9 @@ fred* besidecell(const Atom* name, int32_t slot, const uint8_t* text, Handle var
 // Inserts k bytes at the end (after) or the start of the cell's text handle, where `pututil` inserts
 // them for a whole variable: 37 when the text would pass `maxputtext`, else doinsert's answer. Bytes
 // that do not lie in the handle (`apart`) are appended as doinsert appends them, the handle grown and
-// the bytes written after its text.
-int16_t insertbeside(fred* own, const uint8_t* bytes, int32_t k, bool after, bool apart) {
+// the bytes written after its text. In line for the same reason.
+[[gnu::always_inline]] inline int16_t insertbeside(fred* own, const uint8_t* bytes, int32_t k, bool after,
+                                                   bool apart) {
     const int32_t s = int32_t(GetHandleSize(own->texthand));
     if (int64_t(s) + k > maxputtext) return kErrNoMemory;
     if (k == 0) return 0;
