@@ -156,17 +156,20 @@ inline bool builtinsonly(int32_t id) {
 // The level record a send fills: a new one (push), else the innermost one, found inline when the stack
 // is live (every statement asks for it): at the address the sends' pushes keep while the stack neither
 // grows nor is made anew (InterpreterOwn::levelsat), looked up and kept there when it is not kept yet,
-// so that the statements of a handler no call has pushed for look it up once.
-inline LevelRecord* sendlevel(bool push) {
+// so that the statements of a handler no call has pushed for look it up once. innermostlevel is the
+// innermost case, for a caller that holds the library's record and has found the stack live (a depth of
+// 0 or more).
+inline LevelRecord* innermostlevel(InterpreterOwn& own) {
     const InterpreterState& in = mainglobals.interpreter;
-    if (!push && in.leveldepth >= 0) {
-        InterpreterOwn& own = interpreterown();
-        if (!(own.levelsof == in.levels) || !own.levelsat) {
-            own.levelsof = in.levels;
-            own.levelsat = HandlePtr(in.levels);
-        }
-        if (own.levelsat) return reinterpret_cast<LevelRecord*>(own.levelsat) + in.leveldepth;
+    if (!(own.levelsof == in.levels) || !own.levelsat) {
+        own.levelsof = in.levels;
+        own.levelsat = HandlePtr(in.levels);
     }
+    if (own.levelsat) return reinterpret_cast<LevelRecord*>(own.levelsat) + in.leveldepth;
+    return addlevel(0);
+}
+inline LevelRecord* sendlevel(bool push) {
+    if (!push && mainglobals.interpreter.leveldepth >= 0) return innermostlevel(interpreterown());
     return addlevel(push ? 1 : 0);
 }
 
@@ -212,7 +215,7 @@ void postscripterror(HierSlot* context, const Atom* atom, const uint8_t* text);
     if ((reserved == 0 || in.stackfloor != reserved) &&
         stackshortat(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), kStackReserve))
         return kErrNoStack;
-    LevelRecord* level = sendlevel(false);
+    LevelRecord* level = innermostlevel(own);
     if (!level) return kErrNoMemory;
     statementlevel(level, start, message, text, vars);
     drawduebeforecommand(message, kLevelStatement);
