@@ -627,6 +627,57 @@ TEST(ControlRT, EndRepeatStepsAnswerAsTheWalk) {
     DebugDisposeHandle(script);
 }
 
+// An end repeat line that stops its loop (an error, or the last pass) starts without the words an
+// earlier statement left, as every statement does; only a pass that goes on leaves them to the loop's
+// first statement, which clears them before anything reads them.
+TEST(ControlRT, AnEndRepeatThatStopsShowsNoWordsLeftBeforeIt) {
+    ControlKit ck;
+    InterpreterState& in = mainglobals.interpreter;
+    Handle script = ScriptKit::maketext("end repeat\r");
+    Handle list = nilhandle;
+    ASSERT_EQ(tokenize(script, &list), 0);
+    Atom* atoms = reinterpret_cast<Atom*>(HandlePtr(list));
+    const uint8_t* text = HandlePtr(script);
+    struct Case {
+        const char* what;
+        uint16_t kind;    // the counter cell's
+        int64_t counter;  // of a loop from 1 to 3
+        int16_t answer;
+    };
+    const Case kCases[] = {{"a read-only counter", kFredConstant, 1, kErrReadOnly},
+                           {"the last pass", kFredBound, 3, 0}};
+    for (const Case& c : kCases) {
+        in.repeatdepth = 0;
+        interpreterown().repeatbase = -1;
+        trimrepeatque();
+        Handle cell = DebugNewHandle(Size(sizeof(fred)));
+        fred f{};
+        longlongtofred(c.counter, &f);
+        f.kind = c.kind;
+        f.target = cell;
+        std::memcpy(HandlePtr(cell), &f, sizeof f);
+        RepeatEntry e{};
+        e.step = 1;
+        e.lower = 1;
+        e.upper = 3;
+        e.counter = c.counter;
+        e.variable = cell;
+        std::memcpy(HandlePtr(interpreterown().repeatque), &e, sizeof e);
+        // Words an earlier statement left, of the very error the line may answer.
+        errorword(kErrReadOnly, atoms, text);
+        HierSlot slot{};
+        BlockState st{&slot, text, atoms, atoms + 3, nilhandle, nullptr, -1, 0, 0, 0, atoms + 3, nullptr};
+        EXPECT_EQ(endrepeat(&st, atoms), c.answer) << c.what;
+        EXPECT_FALSE(errorwordsfor(kErrReadOnly)) << c.what;
+        DebugDisposeHandle(cell);
+        in.repeatdepth = -1;
+        trimrepeatque();
+    }
+    clearerrorwords();
+    DebugDisposeHandle(list);
+    DebugDisposeHandle(script);
+}
+
 // Fitting both queues answers as their two trims: random depths, block counts and handles (valid, of
 // the size their blocks take, emptied or nil) fitted once by fitbothqueues and once by the trims leave
 // the same block counts, the same handles and the same sizes.
