@@ -118,6 +118,18 @@ inline bool keepswalk(const HierSlot* s, int32_t n, const Atom* message, const u
            message[1].id == atom_leftparn && message[-1].id != atom_function && message[-1].id != atom_on;
 }
 
+// keepswalk for a call whose name lies in the block of the running frame's form and for which the form
+// holds a handler (compiledcallin): the form was compiled from its slot's list while keepswalk held for
+// the call there, so it holds again when the first slot has that very list (which the running handler
+// keeps live, and no other block shares its address) and the call's text is the slot's.
+inline bool keptwalkholds(const VarFrame& frame, const HierSlot* s, const uint8_t* text) {
+    return frame.form && s->atomptr && s->atomptr == frame.form->name - frame.form->nameindex &&
+           text == s->text;
+}
+
+// The count invoke is given for a list the walk did not count.
+constexpr int32_t kNotCounted = -1;
+
 // The pacing's work once it reads the clock: the timed flush when the tick moved since the last read,
 // and the shell's poll (an update redrawn, the event queue looked at) once the tick of the next poll has
 // passed, foregroundScriptTime or backgroundScriptTime after the last. The next poll is set before this
@@ -697,7 +709,7 @@ int16_t layslotrecords(Handle table, const CompiledHandler* form, const uint8_t*
 // begins with "end" and anything but if, switch, try or repeat must name the handler. 0 or 17.
 // A handler called before has its block in its compiled form (wholeform), which also begins its body;
 // *form is then that form (else null). `counted` is the count of the atoms of the list `countedatoms`,
-// which the walk took; another list is counted here.
+// which the walk took (kNotCounted for none); another list is counted here.
 [[gnu::always_inline]] inline int16_t findend(InterpreterOwn& own, HierSlot* slot, int32_t nameindex,
                                               Handle countedatoms, int32_t counted, Atom** body,
                                               Atom** blockend, CompiledHandler** form) {
@@ -717,7 +729,7 @@ int16_t layslotrecords(Handle table, const CompiledHandler* form, const uint8_t*
         *form = whole;
         return 0;
     }
-    const int32_t n = slot->atoms == countedatoms ? counted : atomcount(slot);
+    const int32_t n = slot->atoms == countedatoms && counted != kNotCounted ? counted : atomcount(slot);
     int32_t i = nameindex;
     while (i < n && !endsline(atoms + i)) i++;
     if (i >= n || atoms[i].id == atom_endofhand) return kErrNoEndLine;
@@ -749,7 +761,7 @@ int16_t handlerblock(HierSlot* slot, int32_t nameindex, Atom** body, Atom** bloc
 namespace {
 
 // Binds and runs the handler whose name atom is at `nameindex` of the slot's list, of `count` atoms as
-// the walk counted them.
+// the walk counted them (kNotCounted: counted here when needed).
 int16_t invoke(InterpreterOwn& own, HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count,
                Atom* message, const uint8_t* text, Handle vars, fred* result) {
     const Handle atoms = slot->atoms;
@@ -931,15 +943,12 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
     // goes on with the next slot) at once.
     int32_t i = 0;
     const int32_t kept = consult && result ? compiledcallin(*own.frame, message) : -1;
-    if (kept >= 0) {
-        const int32_t n = start->atomptr ? atomcount(start) : 0;
-        if (kept < n && keepswalk(start, n, message, text)) {
-            if (kept > 0) {
-                r = invoke(own, start, start, kept, n, message, text, vars, result);
-                if (r != kErrNotHandled) handled = true;
-            }
-            i = start->level >= kHierLastLevel ? kHierPathSlots : 1;
+    if (kept >= 0 && keptwalkholds(*own.frame, start, text)) {
+        if (kept > 0) {
+            r = invoke(own, start, start, kept, kNotCounted, message, text, vars, result);
+            if (r != kErrNotHandled) handled = true;
         }
+        i = start->level >= kHierLastLevel ? kHierPathSlots : 1;
     }
     const int32_t length = consult && !handled && i < kHierPathSlots ? namelength(message) : 0;
     for (; consult && !handled && i < kHierPathSlots; i++) {
