@@ -284,8 +284,9 @@ inline void nametocell(const Atom* atom, const uint8_t* text, fred* cell) {
 // the arguments beyond the formals and the handler's body added. When the handler returns, the records
 // past the slots go as dumpvars would free them, the slots' variables are unmade in place and the
 // formals' cells are emptied as newvarcell leaves a new cell: what the next call's bind would build but
-// its values. The table waits in the interpreter's spare list for the next call of the same handler,
-// which binds into it.
+// its values. The message's own cell keeps the name it holds, which the next call writes over (one of
+// the same handler, so of a name of the same length). The table waits in the interpreter's spare list
+// for the next call of the same handler, which binds into it.
 
 VarRecord recordof(Handle table, int32_t i) {
     VarRecord r;
@@ -309,12 +310,12 @@ bool heldtable(const InterpreterOwn& own, Handle table) {
 }
 
 // The kept table of the handler whose name atom is at `nameindex` of the slot's list, taken out of the
-// spare list, its records for reading (*records) and its touch count (*touches); nil when none is kept.
-// A kept table holds exactly the message's, the formals' and the slots' records (`kept` of them); one
-// that does not is freed. One look-up of the table answers whether it lives, its count, its records and
-// its count of touches.
+// spare list, its records for reading (*records), its touch count (*touches) and the message's cell
+// (*message); nil when none is kept. A kept table holds exactly the message's, the formals' and the
+// slots' records (`kept` of them), the message's a cell of its own; one that does not is freed. One
+// look-up of the table answers whether it lives, its count, its records and its count of touches.
 Handle takespare(InterpreterOwn& own, const HierSlot* slot, int32_t nameindex, int32_t kept,
-                 const uint8_t** records, uint32_t* touches) {
+                 const uint8_t** records, uint32_t* touches, fred** message) {
     constexpr uint32_t kMask = InterpreterOwn::kSpareTables - 1;
     static_assert((InterpreterOwn::kSpareTables & kMask) == 0, "the ring's places are counted by a mask");
     auto handlers = [&](const InterpreterOwn::SpareTable& s) {
@@ -338,13 +339,18 @@ Handle takespare(InterpreterOwn& own, const HierSlot* slot, int32_t nameindex, i
     *found = InterpreterOwn::SpareTable{};
     const HandleView view = HandleReadView(t);
     if (!view.live) return nilhandle;
-    GetHandleSize(t);  // MemError as the count's GetHandleSize leaves it
     // Its count, size / record, is `kept`: compared without the division.
     constexpr Size kRecord = Size(sizeof(VarRecord));
     if (view.size >= Size(kept) * kRecord && view.size < Size(kept + 1) * kRecord && view.data) {
-        *records = view.data;
-        *touches = view.touches;
-        return t;
+        VarRecord first;
+        std::memcpy(&first, view.data, sizeof first);
+        fred* c = exactcell(first.cell);
+        if (c && c->kind == kFredBound && c->target == first.cell) {
+            *records = view.data;
+            *touches = view.touches;
+            *message = c;
+            return t;
+        }
     }
     dumpvars(t);
     return nilhandle;
@@ -423,9 +429,10 @@ bool keepable(const InterpreterOwn& own, const HierSlot* slot, int32_t nameindex
     bool keep = keepable(own, slot, nameindex, formals, table, bound, view, live);
     // It goes on top of the spare list. A recursive handler may have more than one there: the calls of
     // a level that returned wait for the next calls of the level above.
-    // The records are read in place: emptying a cell frees only a text handle, never the table.
+    // The records are read in place: emptying a cell frees only a text handle, never the table. The
+    // message's cell is the next call's to name.
     const uint8_t* const records = keep ? view.data : nullptr;
-    for (int32_t k = 0; keep && k <= formals; k++) keep = emptycell(cellat(records, k));
+    for (int32_t k = 1; keep && k <= formals; k++) keep = emptycell(cellat(records, k));
     if (!keep) {
         dumpvars(table);
         return;
@@ -532,8 +539,10 @@ int16_t layslotrecords(Handle table, const CompiledHandler* form, const uint8_t*
     // Its touch count stays the one taken while nothing writes it and the evaluator does not run.
     const uint8_t* records = nullptr;
     uint32_t takentouches = 0;
+    fred* messagecell = nullptr;
     bool touched = false;
-    const Handle spare = takespare(own, slot, nameindex, 1 + formals + locals, &records, &takentouches);
+    const Handle spare =
+        takespare(own, slot, nameindex, 1 + formals + locals, &records, &takentouches, &messagecell);
     const bool reused = !(spare == nilhandle);
     // Room for the message, the formal parameters, the slots and a few more, taken at once.
     Handle table = reused ? spare : newvartable(1 + formals + locals + kHandlerLocalsRoom);
@@ -549,9 +558,7 @@ int16_t layslotrecords(Handle table, const CompiledHandler* form, const uint8_t*
     // a table take a nil name as an empty one).
     VarRecord rec{};
     if (reused) {
-        VarRecord first;
-        std::memcpy(&first, records, sizeof first);
-        nametocell(message, text, handfred(first.cell));
+        nametocell(message, text, messagecell);
     } else {
         rec.cell = newvarcell(false);
         rec.flag = 0;

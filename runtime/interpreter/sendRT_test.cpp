@@ -574,6 +574,33 @@ TEST(SendRT, KeptTablesAnswerAsNewOnes) {
     }
 }
 
+// A kept table's message record holds the name of its last call until the next call names it again:
+// the params of a call read that call's own spelling of the name, one longer than a cell holds in line
+// as well as a short one, called in turn in other cases and after another handler's calls.
+TEST(SendRT, KeptMessagesNameTheirOwnCall) {
+    WithCommands commands;
+    ScriptKit kit;
+    const std::string longname = "aHandlerWhoseNameIsLongerThanACellHolds";
+    ASSERT_GT(longname.size(), size_t(kFredInlineMax));
+    kit.load("function " + longname + " a\rreturn the params\rend " + longname +
+             "\rfunction sh a\rreturn the params\rend sh\r");
+    std::string upper = longname, lower = longname;
+    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const std::string kCalls[] = {longname + "(1)", upper + "(\"two\")", "sh(3)", lower + "(4)",
+                                  "SH(5)",          longname + "(6)",    "sH(7)"};
+    for (const std::string& call : kCalls) {
+        SCOPED_TRACE(call);
+        std::string warm, cold;
+        EXPECT_EQ(kit.callfunction(call, &warm), 0);
+        dropsparetables();
+        EXPECT_EQ(kit.callfunction(call, &cold), 0);
+        EXPECT_EQ(warm, cold);
+        EXPECT_EQ(warm.substr(0, call.find('(')), call.substr(0, call.find('(')));
+    }
+    dropsparetables();
+}
+
 // A recursive handler's calls bind into the tables its returned calls left, several of them kept at once:
 // each call reads its own arguments, never a sibling's. A tree of calls answers the path to each leaf
 // and each level's own number, as the same recursion builds them here.
