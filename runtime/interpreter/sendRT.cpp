@@ -534,9 +534,10 @@ int16_t layslotrecords(Handle table, const CompiledHandler* form, const uint8_t*
             if (f->id != atom_comma) formals++;
     *formalcount = formals;
     const int32_t locals = form ? int32_t(form->locals.size()) : 0;
-    // A kept table's records are read in place until the evaluator runs (nothing else here resizes the
-    // table while its arguments bind into the formals' records).
-    // Its touch count stays the one taken while nothing writes it and the evaluator does not run.
+    // A kept table's records are read in place while its arguments bind into the formals' records: nothing
+    // here resizes it, and the evaluator cannot reach it (out of the spare list and on no level, it is no
+    // table any script names until the handler runs). Its touch count stays the one taken while nothing
+    // here writes it.
     const uint8_t* records = nullptr;
     uint32_t takentouches = 0;
     fred* messagecell = nullptr;
@@ -627,9 +628,6 @@ int16_t layslotrecords(Handle table, const CompiledHandler* form, const uint8_t*
             } else if (int16_t err = expression(start, a, text, vars, &used, &value)) {
                 disposfred(&value);
                 return err;
-            } else if (reused) {
-                records = HandleReadPtr(table);
-                touched = true;
             }
             rec = VarRecord{};
             if (reused && position <= formals) {
