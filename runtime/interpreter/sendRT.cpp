@@ -521,11 +521,12 @@ int16_t layslotrecords(Handle table, const CompiledHandler* form, const uint8_t*
 }
 
 // Binds the arguments after the message and the handler's formal parameters into a table: the one kept
-// from the handler's previous call, else a new one. *formals is the count of formal parameters, *bound
-// how the table was left. Made in invoke's own frame, its one caller, which passes it its places.
+// from the handler's previous call, else a new one. `locals` counts the form's slots past the formal
+// parameters (0 without a form), *formals is the count of formal parameters, *bound how the table was
+// left. Made in invoke's own frame, its one caller, which passes it its places.
 [[gnu::always_inline]] inline int16_t bind(InterpreterOwn& own, HierSlot* start, HierSlot* slot,
                                            int32_t nameindex, Atom* message, const uint8_t* text, Handle vars,
-                                           bool function, CompiledHandler* form, Handle* out,
+                                           bool function, CompiledHandler* form, int32_t locals, Handle* out,
                                            int32_t* formalcount, BoundTable* bound) {
     // The form counted the formal parameters when it was made.
     int32_t formals = form ? form->formals : 0;
@@ -533,7 +534,6 @@ int16_t layslotrecords(Handle table, const CompiledHandler* form, const uint8_t*
         for (Atom* f = slot->atomptr + nameindex + 1; !endsline(f); f++)
             if (f->id != atom_comma) formals++;
     *formalcount = formals;
-    const int32_t locals = form ? int32_t(form->locals.size()) : 0;
     // A kept table's records are read in place while its arguments bind into the formals' records: nothing
     // here resizes it, and the evaluator cannot reach it (out of the spare list and on no level, it is no
     // table any script names until the handler runs). Its touch count stays the one taken while nothing
@@ -629,17 +629,20 @@ int16_t layslotrecords(Handle table, const CompiledHandler* form, const uint8_t*
                 disposfred(&value);
                 return err;
             }
-            rec = VarRecord{};
             if (reused && position <= formals) {
-                // The kept record's emptied cell takes the value. The record is read once: storing into
-                // its cell and freeing the value write other blocks, never the table.
-                VarRecord kept;
-                std::memcpy(&kept, records + size_t(position) * sizeof kept, sizeof kept);
-                storeargument(&value, handfred(kept.cell));
+                // The kept record's emptied cell takes the value. The record's cell and flag are read
+                // once: storing into its cell and freeing the value write other blocks, never the table.
+                const uint8_t* kept = records + size_t(position) * sizeof(VarRecord);
+                Handle cell;
+                int16_t flag;
+                std::memcpy(&cell, kept + offsetof(VarRecord, cell), sizeof cell);
+                std::memcpy(&flag, kept + offsetof(VarRecord, flag), sizeof flag);
+                storeargument(&value, handfred(cell));
                 // An owned value with no handle only goes out of use.
                 if (value.kind != kFredOwner || value.texthand) disposfred(&value);
-                if (kept.flag != position) touched |= setflag(table, position, position);
+                if (flag != position) touched |= setflag(table, position, position);
             } else {
+                rec = VarRecord{};
                 touched = true;
                 if (position == formals + 1 && !laid) {
                     if (int16_t err = layslots()) {
@@ -789,8 +792,9 @@ int16_t invoke(InterpreterOwn& own, HierSlot* start, HierSlot* slot, int32_t nam
         if (form && body == name + form->body) form->whole = true;
     }
     CompiledHandler* laid = enderr ? nullptr : form;
-    int16_t err = bind(own, start, slot, nameindex, message, text, vars, result != nullptr, laid, &table,
-                       &formals, &bound);
+    const int32_t locals = laid ? int32_t(laid->locals.size()) : 0;
+    int16_t err = bind(own, start, slot, nameindex, message, text, vars, result != nullptr, laid, locals,
+                       &table, &formals, &bound);
     if (!(slot->atoms == atoms) || slot->created != created) {
         // The arguments changed the handler's script: its block is found again in the new list, which
         // runs without the slots the table was laid out by.
@@ -870,8 +874,7 @@ int16_t invoke(InterpreterOwn& own, HierSlot* start, HierSlot* slot, int32_t nam
     else if (r == kRunDone)
         r = 0;
     if (r > 0) postscripterror(slot, body, running.text);
-    releasetable(own, &running, nameindex, formals, laid ? int32_t(laid->locals.size()) : 0, table, bound,
-                 live);
+    releasetable(own, &running, nameindex, formals, laid ? locals : 0, table, bound, live);
     if (r > 0) postscripterror(slot, name, running.text);
     return r;
 }
