@@ -436,23 +436,15 @@ int16_t thereis(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int
     return booltonewfred(exists != negate ? 1 : 0, value);
 }
 
-// The atoms of a call from its name to the atom after its closing bracket: the running handler's
-// compiled form holds it for a call of its own lines, else the opening bracket is scanned (which reads
-// only atom ids). kErrOpenCall when the line ends first.
-int16_t callspan(const Atom* atom, int32_t* span) {
-    if (const int32_t kept = compiledspan(atom + 1); kept > 0) {
-        *span = kept;
-        return 0;
-    }
-    *span = scancallspan(atom);
-    return *span > 0 ? 0 : kErrOpenCall;
-}
-
-// A function call "name(...)" [via object]; *count covers the name, the group and the via part.
-int16_t functioncall(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int32_t* count,
-                     fred* value) {
-    int32_t at = 0;
-    if (int16_t err = callspan(atom, &at)) return err;
+// A function call "name(...)" [via object] whose atoms from its name to the one after its closing
+// bracket are `span` of them, 0 when they are not known yet: the opening bracket is then scanned (which
+// reads only atom ids), and a line that ends first answers kErrOpenCall. *count covers the name, the
+// group and the via part. Out of line: a call whose span the running handler's form holds and that has no
+// via part is made by functioncall in its own frame.
+[[gnu::noinline]] int16_t spannedcall(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt,
+                                      int32_t span, int32_t* count, fred* value) {
+    int32_t at = span > 0 ? span : scancallspan(atom);
+    if (at <= 0) return kErrOpenCall;
     if (atom[at].id == atom_via) {
         at++;
         ObjectDescriptor desc{};
@@ -468,6 +460,16 @@ int16_t functioncall(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt
         return err;
     }
     *count = at;
+    return hooks().sendfunction(ctx, atom, script, vt, value);
+}
+
+// A function call "name(...)" [via object]; *count covers the name, the group and the via part. The
+// running handler's compiled form holds the span of a call of its own lines.
+int16_t functioncall(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int32_t* count,
+                     fred* value) {
+    const int32_t span = compiledspan(atom + 1);
+    if (span <= 0 || atom[span].id == atom_via) return spannedcall(ctx, atom, script, vt, span, count, value);
+    *count = span;
     return hooks().sendfunction(ctx, atom, script, vt, value);
 }
 
