@@ -494,8 +494,10 @@ bool plainargument(Atom* a, const uint8_t* text, Handle vars, int32_t* used, fre
         return false;
     const Handle found = wordcell(a, text, vars);
     if (found == nilhandle) return false;
+    // A cell with no text handle at all is known to hold none without a look-up.
     const fred* cell = handfred(found);
-    if (!cell || cell->kind == kFredOwner || validhandle(cell->texthand)) return false;
+    if (!cell || cell->kind == kFredOwner || (!(cell->texthand == nilhandle) && validhandle(cell->texthand)))
+        return false;
     *value = *cell;
     value->texthand = nilhandle;
     value->kind = kFredOwner;
@@ -621,13 +623,15 @@ int16_t layslotrecords(Handle table, const CompiledHandler* form, const uint8_t*
             }
             a += 2;
         } else {
-            fred value{};
+            // The evaluator reads into a blank cell; a plain argument writes the whole cell itself.
+            fred value;
             int32_t used = 0;
-            if (plainargument(a, text, vars, &used, &value)) {
-                // read as the evaluator reads it
-            } else if (int16_t err = expression(start, a, text, vars, &used, &value)) {
-                disposfred(&value);
-                return err;
+            if (!plainargument(a, text, vars, &used, &value)) {
+                value = fred{};
+                if (int16_t err = expression(start, a, text, vars, &used, &value)) {
+                    disposfred(&value);
+                    return err;
+                }
             }
             if (reused && position <= formals) {
                 // The kept record's emptied cell takes the value. The record's cell and flag are read
