@@ -601,6 +601,37 @@ TEST(SendRT, KeptMessagesNameTheirOwnCall) {
     dropsparetables();
 }
 
+// A kept table's formals hold the values of the call it was kept from until the next call binds into
+// it: each call reads its own arguments (texts longer than a cell holds in line, numbers, short texts)
+// and an empty value for each formal it passes none for, after every other call of the handler, as a
+// call into a new table reads them; a formal made a constant keeps no table.
+TEST(SendRT, KeptFormalsHoldOnlyTheirOwnCallsValues) {
+    WithCommands commands;
+    ScriptKit kit;
+    kit.load("function f a, b, c\rreturn a & \"|\" & b & \"|\" & the length of c\rend f\r"
+             "function k a\rconstant local a = 9\rreturn a\rend k\r");
+    kit.setvar("long", std::string(80, 'x'));
+    const std::string kCalls[] = {
+        "f(long, long, long)", "f(1, 2.5, 3)",    "f()",  "f(\"s\", long)", "f(long & \"y\")",
+        "f(empty, 7, long)",   "f(4 * 2, \"t\")", "k(1)", "k(long)"};
+    auto fresh = [&](const std::string& call) {
+        dropsparetables();
+        std::string value;
+        EXPECT_EQ(kit.callfunction(call, &value), 0);
+        return value;
+    };
+    for (const std::string& before : kCalls)
+        for (const std::string& call : kCalls) {
+            SCOPED_TRACE(before + " then " + call);
+            const std::string cold = fresh(call);
+            fresh(before);
+            std::string warm;
+            EXPECT_EQ(kit.callfunction(call, &warm), 0);
+            EXPECT_EQ(warm, cold);
+        }
+    dropsparetables();
+}
+
 // A recursive handler's calls bind into the tables its returned calls left, several of them kept at once:
 // each call reads its own arguments, never a sibling's. A tree of calls answers the path to each leaf
 // and each level's own number, as the same recursion builds them here.
