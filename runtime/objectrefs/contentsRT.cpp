@@ -160,14 +160,9 @@ int16_t countfieldchunks(HierSlot* context, Atom* atom, const uint8_t* script, H
     ObjectDescriptor desc{};
     HeldText text{};
     if (int16_t err = holdfieldtext(context, atom, script, vartable, consumed, &desc, &text)) return err;
-    if (text.end > text.start) {
-        // The counters read [start, end) of the handle that holds the text, through a view of it.
-        fred view{};
-        view.kind = kFredView;
-        view.type = kFredHandText;
-        view.texthand = text.home;
-        *count = countchar(&view, text.start, text.end, type);
-    }
+    // The held range lies within its handle, so the scanner counts it in place, in the script's mode.
+    if (text.end > text.start)
+        *count = scancountchar(HandlePtr(text.home), text.start, text.end, type, twobytemode());
     writeobj(&desc);
     return 0;
 }
