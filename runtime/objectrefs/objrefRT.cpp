@@ -449,7 +449,8 @@ int16_t readobj(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
 // another card of an open window gives that window's own background texts back to its fields when the
 // window is still open.
 void releasecard(ObjectDescriptor* desc, const char* function) {
-    if (!validcontext(desc->wind.path)) return;
+    // The card an open window shows holds nothing: nothing to check or release.
+    if (desc->holds == holdsnothing || !validcontext(desc->wind.path)) return;
     const int16_t holds = desc->holds;
     desc->holds = holdsnothing;  // released once
     if (holds == holdsproject) {
