@@ -218,8 +218,10 @@ int16_t countspots(Handle spots, int16_t filter) {
     return int16_t(n);
 }
 
-int16_t getspotbynum(Handle spots, int16_t filter, int32_t number, int16_t* index) {
-    const int32_t total = spotcount(spots);
+namespace {
+
+// getspotbynum over the list's first `total` spots, the count its caller has in hand.
+int16_t spotbynum(Handle spots, int32_t total, int16_t filter, int32_t number, int16_t* index) {
     if (filter == filterallspots) {
         if (number < 1 || number > total) return kErrNotASpot;
         *index = int16_t(number - 1);
@@ -232,6 +234,12 @@ int16_t getspotbynum(Handle spots, int16_t filter, int32_t number, int16_t* inde
         }
     }
     return kErrNotASpot;
+}
+
+}  // namespace
+
+int16_t getspotbynum(Handle spots, int16_t filter, int32_t number, int16_t* index) {
+    return spotbynum(spots, spotcount(spots), filter, number, index);
 }
 
 int16_t getspotbyid(Handle spots, int16_t filter, int32_t id, int16_t* index) {
@@ -287,7 +295,7 @@ int16_t getspotoff(Handle spots, int16_t filter, const FormPart* form, int16_t* 
         return getspotbynum(spots, filter, n, index);
     }
     case hownumber:
-        return getspotbynum(spots, filter, form->value, index);
+        return spotbynum(spots, total, filter, form->value, index);
     case howid:
         return getspotbyid(spots, filter, form->value, index);
     case howname: {
