@@ -878,7 +878,7 @@ int16_t invoke(InterpreterOwn& own, HierSlot* start, HierSlot* slot, int32_t nam
     else if (r == kRunDone)
         r = 0;
     if (r > 0) postscripterror(slot, body, running.text);
-    releasetable(own, &running, nameindex, formals, laid ? locals : 0, table, bound, live);
+    releasetable(own, &running, nameindex, formals, locals, table, bound, live);
     if (r > 0) postscripterror(slot, name, running.text);
     return r;
 }
