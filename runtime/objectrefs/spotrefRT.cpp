@@ -286,13 +286,13 @@ int16_t getspotoff(Handle spots, int16_t filter, const FormPart* form, int16_t* 
         }
         return kErrNotASpot;
     case howmiddle:
-        return getspotbynum(spots, filter, countspots(spots, filter) / 2 + 1, index);
+        return spotbynum(spots, total, filter, countspots(spots, filter) / 2 + 1, index);
     case howany: {
         const int32_t count = countspots(spots, filter);
         if (count < 1) return kErrNotASpot;
         int32_t n = 1;
         randomrange(count, &n);
-        return getspotbynum(spots, filter, n, index);
+        return spotbynum(spots, total, filter, n, index);
     }
     case hownumber:
         return spotbynum(spots, total, filter, form->value, index);
