@@ -233,6 +233,32 @@ TEST(HierRT, DoomedEntryServesTheRunningSend) {
     DebugDisposeHandle(owner);
 }
 
+// A handler called from its own script shares its caller's hold: one that marks the entry and empties the
+// cache returns to a caller that keeps running on the old atoms, and the entry leaves when the caller
+// returns.
+TEST(HierRT, HandlerCalledFromItsOwnScriptRunsOnTheCallersHold) {
+    WithProbe hooks;
+    ScriptKit kit;
+    kit.load("function g n\rprobe\rreturn n * 2\rend g\ron f\rif g(1) = 2 then probe\rreturn g(2)\rend f\r",
+             3, "card id 1");
+    int calls = 0;
+    std::vector<int32_t> counts;
+    probe = [&](HierSlot*) {
+        counts.push_back(entry(0)->usecount);
+        if (calls++ > 0) return;
+        Handle owner = text("card id 1");
+        markhier(3, owner);
+        cleanhiers();
+        DebugDisposeHandle(owner);
+    };
+    ASSERT_EQ(kit.call("f"), 0);
+    EXPECT_EQ(kit.result(), "4");
+    // The path's hold and the caller's, at each probe.
+    EXPECT_EQ(counts, (std::vector<int32_t>{2, 2, 2}));
+    for (int32_t i = 0; i < interpreterown().scriptcachecount; i++)
+        EXPECT_FALSE(equalme("card id 1", 9, entry(i)->owner));
+}
+
 // A front script whose entry is let go while its handler runs (it removes itself), and the cache then
 // emptied: the handler's own hold keeps its atoms and text, and the entry leaves when it returns.
 TEST(HierRT, FrontScriptThatRemovesItselfKeepsRunning) {

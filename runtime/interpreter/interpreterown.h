@@ -47,6 +47,9 @@ struct InterpreterOwn {
         HierSlot* entry = nullptr;
     };
     LastHold lasthold;
+    // The creation stamp of the entry the innermost running handler's call holds (sendRT's invoke), 0
+    // when none does: a handler called from its own entry's script is kept by that hold while it runs.
+    uint32_t runningheld = 0;
     // The compiled forms of the handlers run, by the handle of the atom list they were compiled from
     // (compiledRT.h): an entry's forms go when its list does.
     std::unordered_map<uint32_t, CompiledScript> compiled;

@@ -841,9 +841,14 @@ int16_t invoke(InterpreterOwn& own, HierSlot* start, HierSlot* slot, int32_t nam
     own.switchbase = switchbase;
 
     // The running handler holds its entry; the slot itself may be refreshed from a front or back script
-    // entry while it runs, so the hold is given back by the copy taken here.
+    // entry while it runs, so the hold is given back by the copy taken here. A handler of the entry its
+    // caller holds takes no hold of its own: the caller's is given back only after this call returns, so
+    // the entry stays cached, with its atom list and text, all the while and after.
     const HierSlot running = *slot;
-    const KeptHold hold = holdhierkept(&running);
+    const uint32_t outerheld = own.runningheld;
+    const bool inherited = running.created != 0 && running.created == outerheld;
+    const KeptHold hold = inherited ? KeptHold{} : holdhierkept(&running);
+    own.runningheld = inherited || hold.entry ? running.created : 0;
     // The form findend found is the one runblock would look up.
     // The handler's words read its variables at their slots while it runs.
     const VarFrame* const outer = own.frame;
@@ -855,7 +860,8 @@ int16_t invoke(InterpreterOwn& own, HierSlot* start, HierSlot* slot, int32_t nam
     mainglobals.hooks.debug.exited(slot, name, table, r);
     own.frame = outer;
     // An entry still held after this hold is given back keeps the handler's atom list and text.
-    const bool live = releasehierkept(&running, hold);
+    const bool live = inherited || releasehierkept(&running, hold);
+    own.runningheld = outerheld;
 
     poplevel();
     if (mainglobals.interpreter.localdelimiters) {
