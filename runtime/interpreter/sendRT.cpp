@@ -121,10 +121,11 @@ inline bool keepswalk(const HierSlot* s, int32_t n, const Atom* message, const u
 // keepswalk for a call whose name lies in the block of the running frame's form and for which the form
 // holds a handler (compiledcallin): the form was compiled from its slot's list while keepswalk held for
 // the call there, so it holds again when the first slot has that very list (which the running handler
-// keeps live, and no other block shares its address) and the call's text is the slot's.
+// keeps live, and no other block shares its address) and the call's text is the slot's. Only a frame
+// with a form holds a handler for a call (the frame of none has no block), and its form's name atom is
+// the frame's first, so that the list's first atom is had from the frame and the name's index.
 inline bool keptwalkholds(const VarFrame& frame, const HierSlot* s, const uint8_t* text) {
-    return frame.form && s->atomptr && s->atomptr == frame.form->name - frame.form->nameindex &&
-           text == s->text;
+    return s->atomptr == frame.first - frame.form->nameindex && text == s->text;
 }
 
 // The count invoke is given for a list the walk did not count.
