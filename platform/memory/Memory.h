@@ -136,6 +136,14 @@ inline uint8_t* HandlePtrAtLeast(Handle h, Size n) {
     e->touches++;
     return e->data;
 }
+// HandlePtrAtLeast for a caller that tells a failure by the null answer alone: the same address, counted
+// the same way, with MemError left as it was.
+inline uint8_t* HandlePtrAtLeastQuiet(Handle h, Size n) {
+    memtable::Entry* e = memtable::lookup(h);
+    if (!e || Size(e->size) < n || (n <= 0 && !e->data)) return nullptr;
+    e->touches++;
+    return e->data;
+}
 // The block's address when it holds exactly `n` bytes, n at least 1 (counted as HandlePtr counts it),
 // else nullptr; MemError as GetHandleSize leaves it. GetHandleSize and HandlePtr in one look-up.
 inline uint8_t* HandlePtrExactly(Handle h, Size n) {

@@ -540,6 +540,13 @@ TEST(Handles, LookupAnswersAsTheFieldByFieldTest) {
         ASSERT_EQ(MemError(), want ? noErr : nilHandleErr) << std::hex << h.id;
         ASSERT_EQ(at, want && GetHandleSize(h) >= n ? want->data : nullptr) << std::hex << h.id << " " << n;
         ASSERT_EQ(HandleTouches(h), before + (at ? 1 : 0)) << std::hex << h.id;
+        // Its quiet form answers and counts the same and leaves the memory error as it was: the error of
+        // a look-up of the nil handle every other time, else the one just made.
+        if (i % 2) (void)GetHandleSize(nilhandle);
+        const OSErr was = MemError();
+        ASSERT_EQ(HandlePtrAtLeastQuiet(h, n), at) << std::hex << h.id << " " << n;
+        ASSERT_EQ(MemError(), was) << std::hex << h.id;
+        ASSERT_EQ(HandleTouches(h), before + (at ? 2 : 0)) << std::hex << h.id;
         (want ? found : missed)++;
     }
     for (Handle h : live) DisposeHandle(h);

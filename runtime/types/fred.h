@@ -44,7 +44,8 @@ static_assert(offsetof(fred, number) == 4 && offsetof(fred, texthand) == 24 && o
                   offsetof(fred, text) == 32,
               "value cell field offsets");
 
-// The cell held in a handle (a variable's value cell); nullptr for a handle that holds no cell.
+// The cell held in a handle (a variable's value cell); nullptr for a handle that holds no cell. A null
+// answer is the only sign of failure: MemError is left as it was.
 inline fred* handfred(Handle h) {
-    return reinterpret_cast<fred*>(HandlePtrAtLeast(h, Size(sizeof(fred))));
+    return reinterpret_cast<fred*>(HandlePtrAtLeastQuiet(h, Size(sizeof(fred))));
 }
