@@ -43,18 +43,28 @@ constexpr int16_t kNotTaken = -1000;  // a fast path's answer when the statement
     return vars.id == f->table && f->statement->atom == atom ? f->statement : nullptr;
 }
 
+// The cell of the running statement's value resolved to a slot, when it is had as numbervalue has it:
+// a variable's cell holding a number and no text handle. Null otherwise (the nil handle of a variable
+// not made among them: it names no live block). `records` are the frame's table's (HandleReadPtr). The
+// cell is read only, so its look-up is not counted as a touch: nothing derived from its bytes changes.
+[[gnu::always_inline]] inline const fred* resolvedcell(const CompiledStatement& st, const uint8_t* records) {
+    if (st.valueslot < 0) return nullptr;
+    // A block of a cell's size is never empty.
+    const HandleView v = HandleReadView(cellat(records, st.valueslot));
+    if (v.size < Size(sizeof(fred))) return nullptr;
+    const fred* c = reinterpret_cast<const fred*>(v.data);
+    if ((c->type != kFredInteger && c->type != kFredFraction) || c->texthand) return nullptr;
+    return c;
+}
+
 // The number of the running statement's value, resolved to a slot or a literal, when it is had as
-// numbervalue has it: a variable's cell holding a number and no text handle, or a whole literal. Null
-// otherwise (the value is then read from the atoms). `records` are the frame's table's (HandleReadPtr).
+// numbervalue has it: resolvedcell's, or a whole literal. Null otherwise (the value is then read from
+// the atoms).
 [[gnu::always_inline]] inline const NSDecimal* resolvednumber(const CompiledStatement& st,
                                                               const uint8_t* records) {
     if (st.valueliteral >= 0) return runningframe()->literals + st.valueliteral;
-    if (st.valueslot < 0) return nullptr;
-    const Handle found = cellat(records, st.valueslot);
-    if (found == nilhandle) return nullptr;
-    const fred* c = handfred(found);
-    if (!c || (c->type != kFredInteger && c->type != kFredFraction) || c->texthand) return nullptr;
-    return &c->number;
+    const fred* c = resolvedcell(st, records);
+    return c ? &c->number : nullptr;
 }
 
 bool isquickop(int32_t id) {
@@ -160,9 +170,9 @@ bool isnumbercell(const fred* cell) {
 }
 
 // The variable's own cell when a number may be worked into it in place: the cell of `found`, bound to
-// itself and holding a number. Null otherwise.
+// itself and holding a number. Null otherwise (for the nil handle too, which names no live block).
 [[gnu::always_inline]] inline fred* ownnumbercell(Handle found) {
-    fred* own = found == nilhandle ? nullptr : handfred(found);
+    fred* own = handfred(found);
     return own && own->kind == kFredBound && own->target == found && isnumbercell(own) ? own : nullptr;
 }
 
@@ -244,16 +254,16 @@ bool isnumbercell(const fred* cell) {
 // true with the same owned number cell, the value one atom. False, nothing changed, otherwise.
 [[gnu::always_inline]] inline bool resolvedvalue(const CompiledStatement* st, Handle vars, fred* value) {
     if (!st || (st->valueliteral < 0 && st->valueslot < 0) || !expressionready()) return false;
-    const NSDecimal* number = resolvednumber(*st, HandleReadPtr(vars));
-    if (!number) return false;
     if (st->valueliteral >= 0) {
         *value = fred{};
         value->kind = kFredOwner;
         value->type = kFredInteger;
-        value->number = *number;
+        value->number = runningframe()->literals[st->valueliteral];
         return true;
     }
-    *value = *handfred(slotcell(vars, st->valueslot));
+    const fred* c = resolvedcell(*st, HandleReadPtr(vars));
+    if (!c) return false;
+    *value = *c;
     if (value->kind != kFredOwner) {
         value->kind = kFredOwner;
         value->target = nilhandle;
@@ -678,20 +688,25 @@ int16_t arithinto(int32_t command, Atom* end, const uint8_t* text, ObjectDescrip
     return arithinto(atom->id, p + 1 + used, text, &dest, &operand);
 }
 
-// The command on the statement's value and container when the form resolved both, the value is a number
-// had as numbervalue has it and the container a variable whose own cell holds a number: the result
-// written into that cell, true. False, nothing changed, otherwise.
-[[gnu::always_inline]] inline bool resolvedinplace(int32_t command, const CompiledStatement& st,
-                                                   Handle vars) {
-    if (st.targetslot < 0 || (st.valueslot < 0 && st.valueliteral < 0) ||
-        mainglobals.interpreter.chunkcontainer || !expressionready())
-        return false;
+// The variable's own cell that the command on the running statement works its value into in place:
+// when the form resolved both, the value is a number had as numbervalue has it (*by, set) and the
+// container a variable whose own cell holds a number. Null, nothing changed, otherwise.
+[[gnu::always_inline]] inline fred* resolvedinplace(const CompiledStatement& st, Handle vars,
+                                                    const NSDecimal** by) {
+    if (st.targetslot < 0 || mainglobals.interpreter.chunkcontainer || !expressionready()) return nullptr;
     const uint8_t* records = HandleReadPtr(vars);
-    const NSDecimal* by = resolvednumber(st, records);
-    fred* own = by ? ownnumbercell(cellat(records, st.targetslot)) : nullptr;
-    if (!own) return false;
-    arithinplace(command, by, own);
-    return true;
+    *by = resolvednumber(st, records);
+    return *by ? ownnumbercell(cellat(records, st.targetslot)) : nullptr;
+}
+
+// arithinplace once the numbers are not both small whole ones: 0. Out of line, so that the in-place
+// case of whole numbers needs no frame.
+[[gnu::noinline]] int16_t arithintocell(int32_t command, const NSDecimal* by, fred* own) {
+    NSDecimal result{};
+    arithresult(command, by, &own->number, &result);
+    own->number = result;
+    own->type = kFredFraction;
+    return 0;
 }
 
 // comarith's steps once the statement is not the in-place case of two numbers at resolved slots: the
@@ -729,6 +744,11 @@ int16_t arithinto(int32_t command, Atom* end, const uint8_t* text, ObjectDescrip
     // Operands the form resolved are read at their slots: a number worked into a variable's own cell in
     // place at once; every other statement is read from its atoms.
     const CompiledStatement* st = runningstatement(atom, vars);
-    if (st && resolvedinplace(atom->id, *st, vars)) return 0;
+    const NSDecimal* by = nullptr;
+    if (fred* own = st ? resolvedinplace(*st, vars, &by) : nullptr) {
+        if (!wholearith(atom->id, by, &own->number, &own->number)) return arithintocell(atom->id, by, own);
+        own->type = kFredFraction;
+        return 0;
+    }
     return arithfromatoms(context, atom, text, vars, st);
 }
