@@ -72,9 +72,11 @@ inline bool nsdtenth(uint64_t x, uint64_t* q) {
     // An odd mantissa has no trailing zero; the test costs less than the division's.
     if (!(m & 1))
         for (uint64_t q; nsdtenth(m, &q); e++) m = q;
-    // The words in use: the mantissa's bits (m is not zero) in 16-bit steps.
-    const uint32_t len = uint32_t(64 + 15 - __builtin_clzll(m)) >> 4;
-    out->header = uint32_t(uint8_t(int8_t(e))) | len << 8 | uint32_t(negative) << 12 | kNSDecimalCompact;
+    // The words in use, one more than the 16-bit steps below the mantissa's highest bit (m is not zero):
+    // the one added with the compact bit.
+    const uint32_t above = uint32_t(63 - __builtin_clzll(m)) >> 4;
+    out->header = ((above << 8) + (1u << 8 | kNSDecimalCompact)) | uint32_t(uint8_t(int8_t(e))) |
+                  uint32_t(negative) << 12;
     if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(out->mantissa, &m, sizeof m);
         std::memset(out->mantissa + 4, 0, sizeof out->mantissa - sizeof m);
