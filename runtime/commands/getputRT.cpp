@@ -693,7 +693,11 @@ int16_t arithinto(int32_t command, Atom* end, const uint8_t* text, ObjectDescrip
 // container a variable whose own cell holds a number. Null, nothing changed, otherwise.
 [[gnu::always_inline]] inline fred* resolvedinplace(const CompiledStatement& st, Handle vars,
                                                     const NSDecimal** by) {
-    if (st.targetslot < 0 || mainglobals.interpreter.chunkcontainer || !expressionready()) return nullptr;
+    // Until the stack floor is derived the statement takes the atoms' steps, which derive it: the
+    // evaluator's guard then makes no call here, and the in-place case needs no registers kept across one.
+    if (st.targetslot < 0 || mainglobals.interpreter.chunkcontainer ||
+        mainglobals.interpreter.stackfloor == 0 || !expressionready())
+        return nullptr;
     const uint8_t* records = HandleReadPtr(vars);
     *by = resolvednumber(st, records);
     return *by ? ownnumbercell(cellat(records, st.targetslot)) : nullptr;
