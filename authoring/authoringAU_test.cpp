@@ -306,7 +306,7 @@ TEST_F(Authoring, BreakpointsAndStepsStopWhereTheyShould) {
         SCOPED_TRACE(c.keys);
         typedfresh("put empty into card field \"Out\"");
         ASSERT_TRUE(togglebreakpoint(key, c.breakline));
-        EXPECT_EQ(authoringown().listening, 1);
+        EXPECT_EQ(mainglobals.interpreter.debuglistening, 1);
         for (const char* k = c.keys; *k; k++) postkey(uint8_t(*k));
         typedfresh("send mouseUp to button \"Go\"");
         EXPECT_EQ(out(), c.shown);
@@ -316,12 +316,12 @@ TEST_F(Authoring, BreakpointsAndStepsStopWhereTheyShould) {
     }
     // No breakpoint, no watcher: the executor is not asked.
     closewatcher(authoringown().variablewatcher);
-    EXPECT_EQ(authoringown().listening, 0);
+    EXPECT_EQ(mainglobals.interpreter.debuglistening, 0);
 }
 
 TEST_F(Authoring, TheMessageWatcherListsTheMessagesInOrderAndFilters) {
     openmessagewatcher();
-    EXPECT_EQ(authoringown().listening, 1);
+    EXPECT_EQ(mainglobals.interpreter.debuglistening, 1);
     typedfresh("send mouseUp to button \"Go\"");
     std::vector<std::string> names;
     for (const WatchedMessage& m : filteredmessages()) names.push_back(m.name);
@@ -351,7 +351,7 @@ TEST_F(Authoring, TheMessageWatcherListsTheMessagesInOrderAndFilters) {
     EXPECT_EQ(down->target, up->target);
     EXPECT_NE(up->target.find("button"), std::string::npos) << up->target;
     closewatcher(authoringown().messagewatcher);
-    EXPECT_EQ(authoringown().listening, 0);
+    EXPECT_EQ(mainglobals.interpreter.debuglistening, 0);
     EXPECT_TRUE(authoringown().messages.empty());
 }
 

@@ -400,8 +400,10 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
         // one an earlier statement met and left behind.
         clearerrorwords();
         *running = s;
-        if (const int16_t stop = mainglobals.hooks.debug.statement(slot, stmt, vars)) [[unlikely]]
-            return stop;
+        // The debugger hears the statement only while it listens; else it would answer 0 and note
+        // nothing.
+        if (mainglobals.interpreter.debuglistening) [[unlikely]]
+            if (const int16_t stop = mainglobals.hooks.debug.statement(slot, stmt, vars)) return stop;
         int16_t r = 0;
         if (s->kind == CompiledKind::routine) {
             r = s->fn(&st, stmt);
@@ -409,7 +411,7 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
             r = sendstatementcommand(slot, stmt, st.text, vars, reserved, s->row);
             if (r > 0) post(&st, stmt);
         }
-        if (r > 0) mainglobals.hooks.debug.failed(slot, stmt, r);
+        if (r > 0 && mainglobals.interpreter.debuglistening) mainglobals.hooks.debug.failed(slot, stmt, r);
         if (r != 0) return r;
 
         // The player's check answers most calls with no tick count by counting them: that count is made

@@ -1,0 +1,85 @@
+// The statement executor: the statements it reports to the debugger.
+#include "runtime/interpreter/runRT.h"
+
+#include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/interpreterown.h"
+#include "runtime/interpreter/sendRT.h"
+#include "runtime/interpreter/sendRT_testkit.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+#include "testing/script/scriptkit.h"
+#include "testing/state/keepstate.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+// Each run of the probe's row: whether the innermost level was the statement's (the table, text, slot
+// and first atom the row was given, kind 2), and the statement's offset.
+struct Seen {
+    bool statementlevel;
+    int32_t offset;
+};
+std::vector<Seen> seen;
+
+int16_t levelprobe(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    const LevelRecord* level = addlevel(0);
+    seen.push_back({level && level->variables == vars && level->text == text && level->context == context &&
+                        level->atoms == atom && level->kind == kLevelStatement,
+                    atom->offset});
+    return 0;
+}
+
+// The rows of the command range while it lives: beep's is the probe (no script takes beep, so that its
+// lines go straight to it), every other word has none.
+struct ProbeRows {
+    std::array<CommandRowHandler, atom_lastcommand - atom_firstcommand + 1> rows{};
+    KeepState<const CommandRowHandler*, uint8_t> keep{
+        mainglobals.hooks.interp.commandprocs,
+        interpreterown().comhandlerflags[atom_beep - atom_firstcommand]};
+    ProbeRows() {
+        rows[atom_beep - atom_firstcommand] = levelprobe;
+        mainglobals.hooks.interp.commandprocs = rows.data();
+        interpreterown().comhandlerflags[atom_beep - atom_firstcommand] = 0;
+        seen.clear();
+    }
+};
+
+}  // namespace
+
+// The debugger hears every statement while it listens and none while it does not; the stop it answers
+// ends the handler before the statement runs.
+TEST(RunRT, TheDebuggerHearsStatementsOnlyWhileItListens) {
+    StartupHooks hooks;
+    ProbeRows probe;
+    KeepState<DebugHooks, uint8_t> keep{mainglobals.hooks.debug, mainglobals.interpreter.debuglistening};
+    static int32_t heard, stopat;
+    mainglobals.hooks.debug.statement = [](HierSlot*, Atom*, Handle) -> int16_t {
+        return ++heard == stopat ? kRunExitToTop : 0;
+    };
+    ScriptKit kit;
+    kit.load("on f\rbeep\rif true then\rbeep\rend if\rbeep\rend f\r");
+    struct Row {
+        uint8_t listening;
+        int32_t stopat;
+        int16_t answer;
+        int32_t heard;
+        size_t beeps;
+    } rows[] = {
+        {0, 1, 0, 0, 3},
+        {1, 0, 0, 4, 3},
+        {1, 3, kRunExitToTop, 3, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.stopat);
+        mainglobals.interpreter.debuglistening = r.listening;
+        heard = 0, stopat = r.stopat;
+        seen.clear();
+        EXPECT_EQ(kit.call("f"), r.answer);
+        EXPECT_EQ(heard, r.heard);
+        EXPECT_EQ(seen.size(), r.beeps);
+    }
+}
