@@ -375,11 +375,10 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
 [[gnu::always_inline]] inline int16_t runsteps(CompiledHandler* form, HierSlot* slot, Atom* name, Atom* first,
                                                Atom* end, Handle vars, fred* result,
                                                const CompiledStatement** running) {
-    // nostack's test, made in line on this frame: while the floor it measured against stands, the
-    // straight sends from this frame have the reserve left too.
+    // nostack's test, made in line on this frame: the floor, derived once, never moves, so the straight
+    // sends from this frame have the reserve left too.
     if (stackshortat(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), kStackReserve))
         return kErrNoStack;
-    const uintptr_t reserved = mainglobals.interpreter.stackfloor;
     const InterpHooks& hooks = mainglobals.hooks.interp;
     BlockState st{slot, slot->text, name, end,     vars, result, mainglobals.interpreter.repeatdepth,
                   0,    0,          0,    nullptr, form, running};
@@ -408,7 +407,7 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
         if (s->kind == CompiledKind::routine) {
             r = s->fn(&st, stmt);
         } else if (s->kind == CompiledKind::command) {
-            r = sendstatementcommand(slot, stmt, st.text, vars, reserved, s->row);
+            r = sendstatementcommand(slot, stmt, st.text, vars, s->row);
             if (r > 0) post(&st, stmt);
         }
         if (r > 0 && mainglobals.interpreter.debuglistening) mainglobals.hooks.debug.failed(slot, stmt, r);

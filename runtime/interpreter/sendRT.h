@@ -73,13 +73,12 @@ int16_t handlerblock(HierSlot* slot, int32_t nameindex, Atom** body, Atom** bloc
 // sendstatementcommand's whole work, out of line: the general send, or the straight one to the
 // built-ins with the pacing and the path's refresh it may need.
 int16_t sendstatementsend(HierSlot* start, Atom* message, const uint8_t* text, Handle vars);
-// `reserved` is the stack floor (non-zero) for which the statement executor found the reserve left on the
-// frame it sends from (0: none): while the floor stands the send need not measure again. `row` is the
+// The straight send makes no stack test: the executor, in line on the frame the send runs from, found
+// the reserve left there as its block began, and the floor, derived once, never moves. `row` is the
 // built-in's row resolved for the command word when the handler was compiled (null: none), which the
 // straight send runs as the dispatcher would; without one it calls the dispatcher.
-[[gnu::always_inline]] inline int16_t sendstatementcommand(HierSlot* start, Atom* message,
-                                                           const uint8_t* text, Handle vars,
-                                                           uintptr_t reserved, CommandRowHandler row);
+[[gnu::always_inline]] inline int16_t
+sendstatementcommand(HierSlot* start, Atom* message, const uint8_t* text, Handle vars, CommandRowHandler row);
 
 // The do command's sends: the message (a short string, or a text handle that is only read) is lexed and
 // sent along the path from `slot`, the running handler's own slot, with the caller's table and level
@@ -204,17 +203,14 @@ void postscripterror(HierSlot* context, const Atom* atom, const uint8_t* text);
 // then costs no call of its own before the command's.
 [[gnu::always_inline]] inline int16_t sendstatementcommand(HierSlot* start, Atom* message,
                                                            const uint8_t* text, Handle vars,
-                                                           uintptr_t reserved, CommandRowHandler row) {
+                                                           CommandRowHandler row) {
     const InterpreterState& in = mainglobals.interpreter;
     InterpreterOwn& own = interpreterown();
-    if (!message || !start || !builtinsonly(message->id) || in.leveldepth < 0 ||
-        own.pacedsends + 1 >= own.pacingclockcalls || own.refreshedstart != start ||
-        own.refreshedstamp != own.usingstamp)
+    // The message and the start are never null here: a statement's first atom and the block's slot.
+    if (!builtinsonly(message->id) || in.leveldepth < 0 || own.pacedsends + 1 >= own.pacingclockcalls ||
+        own.refreshedstart != start || own.refreshedstamp != own.usingstamp)
         return sendstatementsend(start, message, text, vars);
     ++own.pacedsends;
-    if ((reserved == 0 || in.stackfloor != reserved) &&
-        stackshortat(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), kStackReserve))
-        return kErrNoStack;
     LevelRecord* level = innermostlevel(own);
     if (!level) return kErrNoMemory;
     statementlevel(level, start, message, text, vars);
