@@ -397,7 +397,7 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
         st.next = s->after;
         // Each statement starts with no error's words, so an error this one meets never shows a word of
         // one an earlier statement met and left behind.
-        clearerrorwords();
+        droperrorwords();
         *running = s;
         // The debugger hears the statement only while it listens; else it would answer 0 and note
         // nothing.

@@ -53,6 +53,13 @@ inline void clearerrorwords() {
     for (auto& text : mainglobals.appshell.paramtext) text[0] = 0;
     valuecoreown().paramerror = 0;
 }
+// clearerrorwords when the texts hold an error's words, as each statement of a handler starts: texts
+// that belong to no error are shown with none (errorwordsfor answers no for every error), so they need
+// not be emptied for the next one.
+inline void droperrorwords() {
+    if (valuecoreown().paramerror != 0) [[unlikely]]
+        clearerrorwords();
+}
 
 // The parameter texts as they stand, to put back after a routine that may replace them.
 struct ErrorWords {
