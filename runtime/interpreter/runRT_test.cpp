@@ -1,4 +1,5 @@
-// The statement executor: the statements it reports to the debugger.
+// The statement executor: the level record a command line runs in, and the statements it reports to the
+// debugger.
 #include "runtime/interpreter/runRT.h"
 
 #include "runtime/core/mainglobals.h"
@@ -49,6 +50,27 @@ struct ProbeRows {
 };
 
 }  // namespace
+
+// A command line runs in its handler's level made the statement's: first in the level as the call
+// pushed it, then after a call of another handler (whose statements had their own level), in a part of
+// an if structure, in a loop's passes and in a one-line part.
+TEST(RunRT, ACommandRunsInItsStatementsLevel) {
+    StartupHooks hooks;
+    ProbeRows probe;
+    ScriptKit kit;
+    const char* script = "on f\rbeep\rg\rbeep\rif true then\rbeep\rend if\rrepeat 2\rbeep\rend repeat\r"
+                         "if true then beep\rend f\ron g\rbeep\rend g\r";
+    kit.load(script);
+    ASSERT_EQ(kit.call("f"), 0);
+    const std::vector<int32_t> offsets = {5, 96, 12, 30, 51, 51, 80};
+    ASSERT_EQ(seen.size(), offsets.size());
+    for (size_t i = 0; i < seen.size(); i++) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(seen[i].statementlevel);
+        EXPECT_EQ(seen[i].offset, offsets[i]);
+    }
+    EXPECT_EQ(mainglobals.interpreter.leveldepth, -1);
+}
 
 // The debugger hears every statement while it listens and none while it does not; the stop it answers
 // ends the handler before the statement runs.

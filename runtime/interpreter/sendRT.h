@@ -173,7 +173,8 @@ inline LevelRecord* sendlevel(bool push) {
 }
 
 // The innermost level record made the record of a statement line: its variables, text, context, first
-// atom and kind, as both ways of sending a command line write it before the command runs.
+// atom and kind, as sendstatementsend writes it before the command runs (the straight send writes only
+// the two that differ from the handler's level: see sendstatementcommand).
 inline void statementlevel(LevelRecord* level, HierSlot* start, Atom* message, const uint8_t* text,
                            Handle vars) {
     level->variables = vars;
@@ -213,7 +214,11 @@ void postscripterror(HierSlot* context, const Atom* atom, const uint8_t* text);
     ++own.pacedsends;
     LevelRecord* level = innermostlevel(own);
     if (!level) return kErrNoMemory;
-    statementlevel(level, start, message, text, vars);
+    // The innermost level is the running handler's, as its call pushed it (a statement level of its
+    // table and slot), and every statement of the handler writes the same table, slot and kind: only
+    // the statement's first atom and its block's text are written here.
+    level->text = text;
+    level->atoms = message;
     drawduebeforecommand(message, kLevelStatement);
     if (!row) return mainglobals.hooks.interp.syscom(start, message, text, vars);
     // The dispatcher's own step for the word, without its call.
