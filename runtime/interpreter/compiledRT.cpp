@@ -52,6 +52,7 @@ Atom* addstatement(CompiledHandler* form, Atom* a) {
     r.row = made.row;
     r.kind = made.kind;
     r.after = made.after;
+    r.endrepeat = made.endrepeat;
     return made.after;
 }
 
@@ -181,6 +182,7 @@ CompiledStatement statementrecord(Atom* stmt) {
     CompiledStatement r;
     r.atom = stmt;
     r.after = nextstatement(stmt);
+    r.endrepeat = stmt->id == atom_end && stmt[1].id == atom_repeat;
     if (stmt->id == atom_endofline) {
         r.kind = CompiledKind::empty;
     } else if (StatementFn fn = statementfor(stmt->id)) {
@@ -225,11 +227,11 @@ void compilehandler(HierSlot* slot, CompiledHandler* form) {
         const Atom* a = r.atom;
         if (a->id == atom_repeat) {
             loops.push_back(&r);
-        } else if (a->id == atom_end && a[1].id == atom_repeat && !loops.empty()) {
+        } else if (r.endrepeat && !loops.empty()) {
             const CompiledStatement* opener = loops.back();
             loops.pop_back();
             r.loopstart = testsagain(opener->atom) ? opener : opener->next;
-        } else if (a->id == atom_end && a[1].id == atom_repeat) {
+        } else if (r.endrepeat) {
             form->noteerror(kErrMisplacedEnd, a);
         } else if (r.kind == CompiledKind::routine && (a->id == atom_switch || a->id == atom_try) &&
                    a->link < 0) {

@@ -136,6 +136,9 @@ struct CompiledStatement {
     int16_t targetat = -1;
     int32_t valueliteral = -1;
     CompiledKind kind = CompiledKind::word;
+    // The line's first words are end repeat: the executor takes it in the same pass as the statement
+    // of its loop's body before it (endrepeatpass).
+    bool endrepeat = false;
 };
 
 // The compiled form of one handler.

@@ -427,7 +427,7 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
         // The `end repeat` line after a statement of a loop's body is taken in the same pass of this
         // loop, as the routine the line's word names takes it, but without a pacing and abort check of
         // its own: the body's statement made them, and a body of none takes the line as any other.
-        if (Atom* line = st.next; line < end && line->id == atom_end && line[1].id == atom_repeat) {
+        if (Atom* line = st.next; line < end && s->endrepeat) {
             st.next = s->after;
             if (const int16_t ended = endrepeatpass(&st, line)) return ended;
             s = following(form, name, s, st.next, &made);
