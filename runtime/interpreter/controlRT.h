@@ -107,10 +107,12 @@ int16_t endrepeatreadonly(BlockState* st, Atom* stmt);
 [[gnu::always_inline]] inline int16_t endrepeatpass(BlockState* st, Atom* stmt) {
     const InterpreterState& in = mainglobals.interpreter;
     const InterpreterOwn& own = interpreterown();
-    if ((stmt[2].id != atom_endofline && stmt[2].id != atom_endofhand) || in.repeatdepth <= own.repeatbase ||
-        !validhandle(own.repeatque))
+    if ((stmt[2].id != atom_endofline && stmt[2].id != atom_endofhand) || in.repeatdepth <= own.repeatbase)
         return endrepeatwalk(st, stmt);
-    RepeatEntry* e = reinterpret_cast<RepeatEntry*>(HandlePtr(own.repeatque)) + in.repeatdepth;
+    // The queue's block, found once: null for a queue that is no live handle.
+    uint8_t* const queue = HandlePtr(own.repeatque);
+    if (!queue) return endrepeatwalk(st, stmt);
+    RepeatEntry* e = reinterpret_cast<RepeatEntry*>(queue) + in.repeatdepth;
     const int32_t step = e->step;
     if (step == 0 || e->chunk != 0 || !(step > 0 ? e->counter < e->upper : e->counter > e->lower))
         return endrepeatfrom(st, stmt, e);
