@@ -404,11 +404,11 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
         if (mainglobals.interpreter.debuglistening) [[unlikely]]
             if (const int16_t stop = mainglobals.hooks.debug.statement(slot, stmt, vars)) return stop;
         int16_t r = 0;
-        if (s->kind == CompiledKind::routine) {
-            r = s->fn(&st, stmt);
-        } else if (s->kind == CompiledKind::command) {
+        if (s->kind == CompiledKind::command) {
             r = sendstatementcommand(slot, stmt, st.text, vars, s->row);
             if (r > 0) post(&st, stmt);
+        } else if (s->kind == CompiledKind::routine) {
+            r = s->fn(&st, stmt);
         }
         if (r > 0 && mainglobals.interpreter.debuglistening) mainglobals.hooks.debug.failed(slot, stmt, r);
         if (r != 0) return r;
