@@ -76,7 +76,8 @@ int16_t sendstatementsend(HierSlot* start, Atom* message, const uint8_t* text, H
 // The straight send makes no stack test: the executor, in line on the frame the send runs from, found
 // the reserve left there as its block began, and the floor, derived once, never moves. `row` is the
 // built-in's row resolved for the command word when the handler was compiled (null: none), which the
-// straight send runs as the dispatcher would; without one it calls the dispatcher.
+// straight send runs as the dispatcher would; a line without one is sendstatementsend's, which calls the
+// dispatcher.
 [[gnu::always_inline]] inline int16_t
 sendstatementcommand(HierSlot* start, Atom* message, const uint8_t* text, Handle vars, CommandRowHandler row);
 
@@ -207,9 +208,12 @@ void postscripterror(HierSlot* context, const Atom* atom, const uint8_t* text);
                                                            CommandRowHandler row) {
     const InterpreterState& in = mainglobals.interpreter;
     InterpreterOwn& own = interpreterown();
-    // The message and the start are never null here: a statement's first atom and the block's slot.
-    if (!builtinsonly(message->id) || in.leveldepth < 0 || own.pacedsends + 1 >= own.pacingclockcalls ||
-        own.refreshedstart != start || own.refreshedstamp != own.usingstamp)
+    // The message and the start are never null here: a statement's first atom and the block's slot. A
+    // line with no row is the general send's; one with a row is a command word's (commandrow), so that
+    // builtinsonly's test of the word's range is answered already.
+    if (!row || own.comhandlerflags[message->id - atom_firstcommand] != 0 || externalsopen() ||
+        in.leveldepth < 0 || own.pacedsends + 1 >= own.pacingclockcalls || own.refreshedstart != start ||
+        own.refreshedstamp != own.usingstamp)
         return sendstatementsend(start, message, text, vars);
     ++own.pacedsends;
     LevelRecord* level = innermostlevel(own);
@@ -220,7 +224,6 @@ void postscripterror(HierSlot* context, const Atom* atom, const uint8_t* text);
     level->text = text;
     level->atoms = message;
     drawduebeforecommand(message, kLevelStatement);
-    if (!row) return mainglobals.hooks.interp.syscom(start, message, text, vars);
     // The dispatcher's own step for the word, without its call.
     const int16_t r = row(start, message, text, vars);
     if (r > 0) postscripterror(start, message, text);
