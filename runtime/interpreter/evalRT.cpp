@@ -978,6 +978,33 @@ void reseteval() {
     return true;
 }
 
+// The span of a plain word's call that is the whole expression: the running handler's form holds its
+// span, and neither a via part nor an operator follows it. 0 for any other expression.
+[[gnu::always_inline]] inline int32_t wholecall(const Atom* atom) {
+    if ((atom->id != atom_unknown && atom->id != atom_variable) || atom[1].id != atom_leftparn) return 0;
+    const int32_t span = compiledspan(atom + 1);
+    if (span <= 0 || atom[span].id == atom_via || isatomoperator(atom[span].id)) return 0;
+    return span;
+}
+// `expression` for a call that is the whole expression (wholecall), `span` its atoms: the call's value is
+// made in the caller's blank cell, as the expression would copy it there from its first operand. On an
+// error the cell is blank again, as the expression leaves it, and a call that answers "no such variable"
+// is its name's text, as a first operand that names nothing is.
+[[gnu::always_inline]] inline int16_t callvalue(HierSlot* context, Atom* atom, const uint8_t* script,
+                                                Handle vartable, int32_t span, int32_t* count, fred* value) {
+    const int16_t err = hooks().sendfunction(context, atom, script, vartable, value);
+    if (err == 0) {
+        if (value->kind != kFredOwner) copyfred(value);
+        *count = span;
+        return 0;
+    }
+    *value = fred{};
+    if (err != kErrNoSuchVariable) return err;
+    mainglobals.interpreter.barewords++;
+    *count = 1;
+    return atomtonewfred(atom, script, value);
+}
+
 // The evaluator's entry points are marked hot: the compiler then takes every block of them for one run
 // often, where its own guess takes the blocks behind several tests for rare ones and clears or copies
 // a cell there with a string instruction, whose start-up costs more than the whole of a short row.
@@ -991,6 +1018,8 @@ void reseteval() {
         if (int16_t err = initeval()) return err;
     if (simpleoperand(atom) && isatomoperator(atom[1].id) && wholerow(atom, script, vartable, count, value))
         return 0;
+    if (const int32_t span = wholecall(atom); span > 0)
+        return callvalue(context, atom, script, vartable, span, count, value);
 
     fred first{};
     int32_t n = 0;
