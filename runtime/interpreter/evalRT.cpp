@@ -1014,7 +1014,9 @@ void reseteval() {
     if (stackshort()) return kErrNoStack;
     if (mainglobals.interpreter.exprdepth > operandstacksize - 2) return kErrTooComplex;
     if (atom->id == atom_endofline) return kErrNoExpression;
-    if (!validhandle(mainglobals.interpreter.operandstack))
+    // The stack, once made, is kept for the life of the process: only a test's start-up check gives it
+    // back, and sets the field nil.
+    if (mainglobals.interpreter.operandstack == nilhandle)
         if (int16_t err = initeval()) return err;
     if (simpleoperand(atom) && isatomoperator(atom[1].id) && wholerow(atom, script, vartable, count, value))
         return 0;
@@ -1136,7 +1138,7 @@ int16_t borrowexpression(HierSlot* context, Atom* atom, const uint8_t* script, H
     // checks would pass: the cell factor makes is owned already, so the copy would do nothing.
     if (id == atom_strdata && !isatomoperator(atom[1].id) && !stackshort() &&
         mainglobals.interpreter.exprdepth <= operandstacksize - 2 &&
-        validhandle(mainglobals.interpreter.operandstack)) {
+        !(mainglobals.interpreter.operandstack == nilhandle)) {
         fred cell{};
         const int16_t err = quotetonewfred(atom, script, &cell);
         *count = err ? 0 : 1;

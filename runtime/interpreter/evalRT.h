@@ -63,9 +63,10 @@ int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
 }
 // True when `expression` would get past its entry checks (machine stack, operand stack depth, the stack
 // made): a caller that reads a lone variable in place may then skip the evaluator and meet no other error.
+// The stack, once made, lives as long as the process, so a field that is not nil holds it.
 [[gnu::always_inline]] inline bool expressionready() {
     return !evalstackshort() && mainglobals.interpreter.exprdepth <= operandstacksize - 2 &&
-           validhandle(mainglobals.interpreter.operandstack);
+           !(mainglobals.interpreter.operandstack == nilhandle);
 }
 // A plain word that is no call, or a number literal: the operands the evaluator reads at once, which
 // never evaluate an expression of their own.
