@@ -541,8 +541,8 @@ int16_t variable(Atom* atom, const uint8_t* script, Handle vt, fred* value) {
     if (id == atom_unknown || id == atom_variable) {
         *count = 1;
         if (atom[1].id != atom_leftparn) return variable(atom, script, vartable, value);
-        // A call: factor's steps for it, its stack check and then the call, made here.
-        if (stackshort()) return kErrNoStack;
+        // A call: factor's steps for it, made here. Its stack check is the expression's own, made on
+        // this same frame as it began.
         return functioncall(context, atom, script, vartable, count, value);
     }
     if (id == atom_numdata) {
