@@ -134,7 +134,7 @@ struct InterpreterState {
     uint8_t receivingdrop = 0;          // a drop is being received
     int16_t dropverdict = 0;            // the verdict of the drop being received (accept, ignore, refuse)
     // The script debugger listens (the authoring program's, while a breakpoint, a step or a watcher
-    // wants its reports): the executor reports its statements to mainglobals.hooks.debug only then.
+    // wants its reports): the executor and the sends report to mainglobals.hooks.debug only then.
     uint8_t debuglistening = 0;
 
     // ---- control structures and script errors ----

@@ -858,7 +858,8 @@ int16_t invoke(InterpreterOwn& own, HierSlot* start, HierSlot* slot, int32_t nam
     int16_t r = body >= blockend ? 0
                 : form           ? runcompiled(form, slot, name, body, blockend, table, result, &frame)
                                  : runblock(slot, name, body, blockend, table, result);
-    mainglobals.hooks.debug.exited(slot, name, table, r);
+    if (mainglobals.interpreter.debuglistening) [[unlikely]]
+        mainglobals.hooks.debug.exited(slot, name, table, r);
     own.frame = outer;
     // An entry still held after this hold is given back keeps the handler's atom list and text.
     const bool live = inherited || releasehierkept(&running, hold);
@@ -933,7 +934,8 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
     pacing(own);
     if (stackshort(kStackReserve)) return kErrNoStack;
     if (!start || !message) return kErrNotHandled;
-    mainglobals.hooks.debug.message(start, message, text);
+    if (mainglobals.interpreter.debuglistening) [[unlikely]]
+        mainglobals.hooks.debug.message(start, message, text);
 
     // The level: pushed for every kind but a statement, which takes over the innermost one.
     bool pushed = kind != kLevelStatement || mainglobals.interpreter.leveldepth < 0;
