@@ -489,10 +489,8 @@ bool plainargument(Atom* a, const uint8_t* text, Handle vars, int32_t* used, fre
     if ((a->id != atom_unknown && a->id != atom_variable) || a[1].id == atom_leftparn ||
         isatomoperator(a[1].id))
         return false;
-    // The evaluator's stack guard, tested in line.
-    if (stackshort(evalstackreserve) || mainglobals.interpreter.exprdepth > operandstacksize - 2 ||
-        !validhandle(mainglobals.interpreter.operandstack))
-        return false;
+    // The evaluator's entry checks (expressionready), tested in line.
+    if (!expressionready()) return false;
     const Handle found = wordcell(a, text, vars);
     if (found == nilhandle) return false;
     // A cell with no text handle at all is known to hold none without a look-up.
