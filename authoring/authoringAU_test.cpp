@@ -25,6 +25,7 @@
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_menus.h"
 #include "runtime/cocoabridge/bridgetables.h"
+#include "runtime/interpreter/runRT.h"
 #include "runtime/player/mainRT_player_testkit.h"
 #include "runtime/seams/WindowKinds.h"
 #include "runtime/objectrefs/objrefRT.h"
@@ -306,7 +307,7 @@ TEST_F(Authoring, BreakpointsAndStepsStopWhereTheyShould) {
         SCOPED_TRACE(c.keys);
         typedfresh("put empty into card field \"Out\"");
         ASSERT_TRUE(togglebreakpoint(key, c.breakline));
-        EXPECT_EQ(mainglobals.interpreter.debuglistening, 1);
+        EXPECT_TRUE(debuglistening());
         for (const char* k = c.keys; *k; k++) postkey(uint8_t(*k));
         typedfresh("send mouseUp to button \"Go\"");
         EXPECT_EQ(out(), c.shown);
@@ -316,12 +317,12 @@ TEST_F(Authoring, BreakpointsAndStepsStopWhereTheyShould) {
     }
     // No breakpoint, no watcher: the executor is not asked.
     closewatcher(authoringown().variablewatcher);
-    EXPECT_EQ(mainglobals.interpreter.debuglistening, 0);
+    EXPECT_FALSE(debuglistening());
 }
 
 TEST_F(Authoring, TheMessageWatcherListsTheMessagesInOrderAndFilters) {
     openmessagewatcher();
-    EXPECT_EQ(mainglobals.interpreter.debuglistening, 1);
+    EXPECT_TRUE(debuglistening());
     typedfresh("send mouseUp to button \"Go\"");
     std::vector<std::string> names;
     for (const WatchedMessage& m : filteredmessages()) names.push_back(m.name);
@@ -351,7 +352,7 @@ TEST_F(Authoring, TheMessageWatcherListsTheMessagesInOrderAndFilters) {
     EXPECT_EQ(down->target, up->target);
     EXPECT_NE(up->target.find("button"), std::string::npos) << up->target;
     closewatcher(authoringown().messagewatcher);
-    EXPECT_EQ(mainglobals.interpreter.debuglistening, 0);
+    EXPECT_FALSE(debuglistening());
     EXPECT_TRUE(authoringown().messages.empty());
 }
 

@@ -4,6 +4,7 @@
 #include "authoring/scriptAU.h"
 #include "authoring/watchAU.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/runRT.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/interpreter/senderRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
@@ -120,13 +121,12 @@ void clearbreakpoints() {
 
 void listen() {
     AuthoringOwn& own = authoringown();
-    mainglobals.interpreter.debuglistening = uint8_t(!own.breakpoints.empty() || own.mode != DebugMode::run ||
-                                                     own.messagewatcher || own.variablewatcher);
+    setdebuglistening(!own.breakpoints.empty() || own.mode != DebugMode::run || own.messagewatcher ||
+                      own.variablewatcher);
 }
 
 int16_t debugstatement(HierSlot* slot, Atom* stmt, Handle vars) {
     AuthoringOwn& own = authoringown();
-    if (!mainglobals.interpreter.debuglistening) return 0;
     own.failing = 0;
     if (own.stopped) return 0;  // a script the user runs from a stop is not stepped through
     const std::string owner = slotowner(slot);
@@ -152,7 +152,6 @@ int16_t debugstatement(HierSlot* slot, Atom* stmt, Handle vars) {
 
 void debugfailed(HierSlot* slot, Atom* stmt, int16_t err) {
     AuthoringOwn& own = authoringown();
-    if (!mainglobals.interpreter.debuglistening) return;
     // The statements around the failing one fail with it: only the first is the failure.
     if (own.failing) return;
     own.failing = 1;
@@ -164,7 +163,6 @@ void debugfailed(HierSlot* slot, Atom* stmt, int16_t err) {
 void debugexited(HierSlot* slot, Atom* name, Handle vars, int16_t r) {
     (void)slot, (void)name, (void)vars;
     AuthoringOwn& own = authoringown();
-    if (!mainglobals.interpreter.debuglistening) return;
     // A step out of the handler stops in the one that called it; when the outermost handler ends,
     // stepping ends with it.
     if (own.mode != DebugMode::run && depthnow() <= 1) own.mode = DebugMode::run;
@@ -176,7 +174,7 @@ void debugexited(HierSlot* slot, Atom* name, Handle vars, int16_t r) {
 
 void debugmessage(HierSlot* start, const Atom* message, const uint8_t* text) {
     AuthoringOwn& own = authoringown();
-    if (!mainglobals.interpreter.debuglistening || !own.messagewatcher) return;
+    if (!own.messagewatcher) return;
     std::string name = message->text
                            ? std::string(reinterpret_cast<const char*>(message->text + 1), message->text[0])
                            : std::string(reinterpret_cast<const char*>(text + message->offset),

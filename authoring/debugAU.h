@@ -2,13 +2,12 @@
 // authoring program's start-up fills with these), the breakpoints, stepping, and what the two watcher
 // windows show.
 //
-// The executor and the sends report at every statement, failure, handler's end and send; the debugger
-// hears them only while it listens: while a breakpoint is set, a step is under way or a watcher window
-// is open (`listen` keeps the flag, mainglobals.interpreter.debuglistening, by which the executor makes
-// its reports only then). Before
-// each statement the debugger stops at a breakpoint's line or at the statement a step ends at: it opens
-// the script at that line, fills the variable watcher and waits for the user (step, step into, step
-// out, run, or stop, which ends the running handlers). Main thread only.
+// The executor and the sends report every statement, failure, handler's end and send while the
+// debugger listens: while a breakpoint is set, a step is under way or a watcher window is open (`listen`
+// tells the interpreter so, setdebuglistening, and its reports come only then). Before each statement
+// the debugger stops at a breakpoint's line or at the statement a step ends at: it opens the script at
+// that line, fills the variable watcher and waits for the user (step, step into, step out, run, or stop,
+// which ends the running handlers). Main thread only.
 #pragma once
 #include "authoring/authoringown.h"
 #include "platform/memory/Memory.h"

@@ -137,10 +137,10 @@ struct ErrorHooks {
     int16_t (*closeprintjob)() = nullptr;
 };
 
-// The script debugger's reports, made at every statement, failure, handler's end and send while the
-// debugger listens (mainglobals.interpreter.debuglistening): the authoring program's debugger hears
-// them; the player has none, and its answers (the record's own, which a record no start-up filled gives
-// too) run every statement and note nothing.
+// The script debugger's reports, made at every statement, failure, handler's end and send while a
+// debugger listens (the interpreter's setdebuglistening): the authoring program's debugger hears them;
+// the player has none, and its answers (the record's own, which a record no start-up filled gives too)
+// note nothing.
 inline int16_t nodebugstatement(HierSlot*, Atom*, Handle) {
     return 0;
 }

@@ -133,9 +133,6 @@ struct InterpreterState {
     uint8_t cursorstep = 0;             // raised by the animated cursor's timer: advance the cursor
     uint8_t receivingdrop = 0;          // a drop is being received
     int16_t dropverdict = 0;            // the verdict of the drop being received (accept, ignore, refuse)
-    // The script debugger listens (the authoring program's, while a breakpoint, a step or a watcher
-    // wants its reports): the executor and the sends report to mainglobals.hooks.debug only then.
-    uint8_t debuglistening = 0;
 
     // ---- control structures and script errors ----
     int32_t erroroffset = -1;      // source offset of the first error posted this pass; -1 none

@@ -50,6 +50,9 @@ struct InterpreterOwn {
     // The creation stamp of the entry the innermost running handler's call holds (sendRT's invoke), 0
     // when none does: a handler called from its own entry's script is kept by that hold while it runs.
     uint32_t runningheld = 0;
+    // A debugger listens (setdebuglistening): the executor and the sends make their reports to
+    // mainglobals.hooks.debug only while it does.
+    bool debuglistening = false;
     // The compiled forms of the handlers run, by the handle of the atom list they were compiled from
     // (compiledRT.h): an entry's forms go when its list does.
     std::unordered_map<uint32_t, CompiledScript> compiled;

@@ -380,6 +380,7 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
     if (stackshortat(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), kStackReserve))
         return kErrNoStack;
     const InterpHooks& hooks = mainglobals.hooks.interp;
+    const InterpreterOwn& own = interpreterown();
     BlockState st{slot, slot->text, name, end,     vars, result, mainglobals.interpreter.repeatdepth,
                   0,    0,          0,    nullptr, form, running};
 
@@ -401,7 +402,7 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
         *running = s;
         // The debugger hears the statement only while it listens; else it would answer 0 and note
         // nothing.
-        if (mainglobals.interpreter.debuglistening) [[unlikely]]
+        if (own.debuglistening) [[unlikely]]
             if (const int16_t stop = mainglobals.hooks.debug.statement(slot, stmt, vars)) return stop;
         int16_t r = 0;
         if (s->kind == CompiledKind::command) {
@@ -410,7 +411,7 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
         } else if (s->kind == CompiledKind::routine) {
             r = s->fn(&st, stmt);
         }
-        if (r > 0 && mainglobals.interpreter.debuglistening) mainglobals.hooks.debug.failed(slot, stmt, r);
+        if (r > 0 && own.debuglistening) mainglobals.hooks.debug.failed(slot, stmt, r);
         if (r != 0) return r;
 
         // The player's check answers most calls with no tick count by counting them: that count is made
@@ -450,6 +451,13 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
 }
 
 }  // namespace
+
+void setdebuglistening(bool listening) {
+    interpreterown().debuglistening = listening;
+}
+bool debuglistening() {
+    return interpreterown().debuglistening;
+}
 
 int16_t exitstatement(BlockState* st, Atom* stmt) {
     Atom* a = stmt + 1;

@@ -63,6 +63,11 @@ int16_t runcompiled(CompiledHandler* form, HierSlot* slot, Atom* name, Atom* fir
 // runblock for a block inside the handler that `st` runs (a part of an if, a try or a catch), on the
 // handler's form.
 int16_t runinner(BlockState* st, Atom* first, Atom* end);
+// Whether a debugger listens to the running scripts: the executor reports each statement and each
+// failure, and the sends each message and each handler's end, to mainglobals.hooks.debug only while one
+// does. The debugger says so as it starts and stops listening; at start-up none listens.
+void setdebuglistening(bool listening);
+bool debuglistening();
 // True when the installed abort check would answer 0 to a call with no tick count by only counting it
 // (InterpHooks::abortclockcalls): the count is made here and the check need not be called.
 [[gnu::always_inline]] inline bool abortcountedinline() {

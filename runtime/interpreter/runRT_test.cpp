@@ -77,7 +77,7 @@ TEST(RunRT, ACommandRunsInItsStatementsLevel) {
 TEST(RunRT, TheDebuggerHearsStatementsOnlyWhileItListens) {
     StartupHooks hooks;
     ProbeRows probe;
-    KeepState<DebugHooks, uint8_t> keep{mainglobals.hooks.debug, mainglobals.interpreter.debuglistening};
+    KeepState<DebugHooks, bool> keep{mainglobals.hooks.debug, interpreterown().debuglistening};
     static int32_t heard, stopat;
     mainglobals.hooks.debug.statement = [](HierSlot*, Atom*, Handle) -> int16_t {
         return ++heard == stopat ? kRunExitToTop : 0;
@@ -85,19 +85,19 @@ TEST(RunRT, TheDebuggerHearsStatementsOnlyWhileItListens) {
     ScriptKit kit;
     kit.load("on f\rbeep\rif true then\rbeep\rend if\rbeep\rend f\r");
     struct Row {
-        uint8_t listening;
+        bool listening;
         int32_t stopat;
         int16_t answer;
         int32_t heard;
         size_t beeps;
     } rows[] = {
-        {0, 1, 0, 0, 3},
-        {1, 0, 0, 4, 3},
-        {1, 3, kRunExitToTop, 3, 1},
+        {false, 1, 0, 0, 3},
+        {true, 0, 0, 4, 3},
+        {true, 3, kRunExitToTop, 3, 1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.stopat);
-        mainglobals.interpreter.debuglistening = r.listening;
+        setdebuglistening(r.listening);
         heard = 0, stopat = r.stopat;
         seen.clear();
         EXPECT_EQ(kit.call("f"), r.answer);

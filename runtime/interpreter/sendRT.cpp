@@ -856,7 +856,7 @@ int16_t invoke(InterpreterOwn& own, HierSlot* start, HierSlot* slot, int32_t nam
     int16_t r = body >= blockend ? 0
                 : form           ? runcompiled(form, slot, name, body, blockend, table, result, &frame)
                                  : runblock(slot, name, body, blockend, table, result);
-    if (mainglobals.interpreter.debuglistening) [[unlikely]]
+    if (own.debuglistening) [[unlikely]]
         mainglobals.hooks.debug.exited(slot, name, table, r);
     own.frame = outer;
     // An entry still held after this hold is given back keeps the handler's atom list and text.
@@ -932,7 +932,7 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
     pacing(own);
     if (stackshort(kStackReserve)) return kErrNoStack;
     if (!start || !message) return kErrNotHandled;
-    if (mainglobals.interpreter.debuglistening) [[unlikely]]
+    if (own.debuglistening) [[unlikely]]
         mainglobals.hooks.debug.message(start, message, text);
 
     // The level: pushed for every kind but a statement, which takes over the innermost one.
