@@ -176,16 +176,20 @@ bool isnumbercell(const fred* cell) {
     return own && own->kind == kFredBound && own->target == found && isnumbercell(own) ? own : nullptr;
 }
 
+// arithinplace's result of numbers that are not both small whole ones, out of line, so that the case of
+// whole numbers needs no frame.
+[[gnu::noinline]] void arithintocell(int32_t command, const NSDecimal* by, fred* own) {
+    NSDecimal result{};
+    arithresult(command, by, &own->number, &result);
+    own->number = result;
+}
+
 // A number worked by the command with the number the variable's own cell holds, written into that cell:
 // what reading the cell, releasing a bound copy of it and writing the result come to for two numbers.
 // `by` may be the cell's own number.
 [[gnu::always_inline]] inline void arithinplace(int32_t command, const NSDecimal* by, fred* own) {
     // Whole numbers are added and subtracted straight into the cell.
-    if (!wholearith(command, by, &own->number, &own->number)) {
-        NSDecimal result{};
-        arithresult(command, by, &own->number, &result);
-        own->number = result;
-    }
+    if (!wholearith(command, by, &own->number, &own->number)) arithintocell(command, by, own);
     own->type = kFredFraction;
 }
 
@@ -703,16 +707,6 @@ int16_t arithinto(int32_t command, Atom* end, const uint8_t* text, ObjectDescrip
     return *by ? ownnumbercell(cellat(records, st.targetslot)) : nullptr;
 }
 
-// arithinplace once the numbers are not both small whole ones: 0. Out of line, so that the in-place
-// case of whole numbers needs no frame.
-[[gnu::noinline]] int16_t arithintocell(int32_t command, const NSDecimal* by, fred* own) {
-    NSDecimal result{};
-    arithresult(command, by, &own->number, &result);
-    own->number = result;
-    own->type = kFredFraction;
-    return 0;
-}
-
 // comarith's steps once the statement is not the in-place case of two numbers at resolved slots: the
 // operand and the container read from the atoms (or at the slots the form resolved), then the command's
 // last steps. Out of line, so that the in-place case pays for none of their frame. `st` is the running
@@ -750,8 +744,7 @@ int16_t arithinto(int32_t command, Atom* end, const uint8_t* text, ObjectDescrip
     const CompiledStatement* st = runningstatement(atom, vars);
     const NSDecimal* by = nullptr;
     if (fred* own = st ? resolvedinplace(*st, vars, &by) : nullptr) {
-        if (!wholearith(atom->id, by, &own->number, &own->number)) return arithintocell(atom->id, by, own);
-        own->type = kFredFraction;
+        arithinplace(atom->id, by, own);
         return 0;
     }
     return arithfromatoms(context, atom, text, vars, st);
