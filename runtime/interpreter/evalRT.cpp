@@ -978,6 +978,14 @@ void reseteval() {
     return true;
 }
 
+// An expression whose first operand names nothing: the word's own text, one atom, counted as a bare word.
+[[gnu::always_inline]] inline int16_t barewordvalue(Atom* atom, const uint8_t* script, int32_t* count,
+                                                    fred* value) {
+    mainglobals.interpreter.barewords++;
+    *count = 1;
+    return atomtonewfred(atom, script, value);
+}
+
 // The span of a plain word's call that is the whole expression: the running handler's form holds its
 // span, and neither a via part nor an operator follows it. 0 for any other expression.
 [[gnu::always_inline]] inline int32_t wholecall(const Atom* atom) {
@@ -999,10 +1007,7 @@ void reseteval() {
         return 0;
     }
     *value = fred{};
-    if (err != kErrNoSuchVariable) return err;
-    mainglobals.interpreter.barewords++;
-    *count = 1;
-    return atomtonewfred(atom, script, value);
+    return err == kErrNoSuchVariable ? barewordvalue(atom, script, count, value) : err;
 }
 
 // The evaluator's entry points are marked hot: the compiler then takes every block of them for one run
@@ -1026,11 +1031,7 @@ void reseteval() {
     fred first{};
     int32_t n = 0;
     int16_t err = readoperand(context, atom, script, vartable, &n, &first);
-    if (err == kErrNoSuchVariable) {
-        mainglobals.interpreter.barewords++;
-        *count = 1;
-        return atomtonewfred(atom, script, value);
-    }
+    if (err == kErrNoSuchVariable) return barewordvalue(atom, script, count, value);
     if (err) return err;
     copyfred(&first);
     int32_t at = n;
@@ -1136,9 +1137,7 @@ int16_t borrowexpression(HierSlot* context, Atom* atom, const uint8_t* script, H
     const int32_t id = atom->id;
     // A quoted literal alone is its own new text, as the evaluation makes it, once `expression`'s entry
     // checks would pass: the cell factor makes is owned already, so the copy would do nothing.
-    if (id == atom_strdata && !isatomoperator(atom[1].id) && !stackshort() &&
-        mainglobals.interpreter.exprdepth <= operandstacksize - 2 &&
-        !(mainglobals.interpreter.operandstack == nilhandle)) {
+    if (id == atom_strdata && !isatomoperator(atom[1].id) && expressionready()) {
         fred cell{};
         const int16_t err = quotetonewfred(atom, script, &cell);
         *count = err ? 0 : 1;
