@@ -1,4 +1,5 @@
 #include "runtime/cocoabridge/nsdecimal.h"
+#include "runtime/cocoabridge/nsdecimal_short.h"
 
 #include "runtime/core/mainglobals.h"
 
@@ -693,6 +694,57 @@ TEST_F(DecimalLayer, SmallNumberEdgesMatchTheBundle) {
         }
     }
     EXPECT_EQ(mismatches, 0);
+}
+
+// The small whole numbers are read from every header that spells one, and from no other: the packed
+// forms of one to four words and either sign, forms left uncompacted, words past the length (ignored),
+// exponents up to 18, the 2^62 edge, and the zero, NaN and infinity headers.
+TEST(SmallWholeNumbers, EveryHeaderThatSpellsOneAndNoOther) {
+    const struct {
+        uint32_t header;
+        uint64_t words;   // mantissa words 0 to 3, least significant first
+        uint16_t beyond;  // word 4, past every length below
+        bool small;
+        int64_t value;
+    } cases[] = {
+        {0x2100, 5, 0, true, 5},
+        {0x3100, 5, 0, true, -5},
+        {0x0100, 7, 0, true, 7},                               // not marked compact
+        {0x2100, 0x00090005, 0, true, 5},                      // a second word past the length
+        {0x2300, 0xFFFFFFFFFFFF, 0, true, 0xFFFFFFFFFFFF},     // three words
+        {0x3300, 0x1000000000000, 0, true, 0},                 // the fourth word is past the length
+        {0x2400, (1ull << 62) - 1, 0, true, (1ll << 62) - 1},  // four words, just below 2^62
+        {0x3400, (1ull << 62) - 1, 0, true, -((1ll << 62) - 1)},
+        {0x2400, 1ull << 62, 0, false, 0},
+        {0x2500, 1, 0, false, 0},  // five words
+        {0x2100, 3, 7, true, 3},
+        {0x42100, 9, 0, true, 9},  // a reserved bit
+        {0x0000, 0, 0, true, 0},   // zero
+        {0x0000, 5, 0, true, 0},   // zero: no word is in use
+        {0x0200, 0, 0, true, 0},   // zero in two words
+        {0x1200, 0, 0, true, 0},   // the same, negative
+        {0x1000, 0, 0, false, 0},  // not a number
+        {0x3000, 0, 0, false, 0},  // the same, marked compact
+        {kNSDecimalPlusInfHeader, 0, 0, false, 0},
+        {kNSDecimalMinusInfHeader, 0, 0, false, 0},
+        {0x2101, 3, 0, true, 30},  // exponent 1
+        {0x3103, 12, 0, true, -12000},
+        {0x2112, 4, 0, true, 4000000000000000000},  // exponent 18
+        {0x2112, 5, 0, false, 0},                   // 5e18 is past 2^62
+        {0x2113, 1, 0, false, 0},                   // exponent 19
+        {0x21FF, 5, 0, false, 0},                   // exponent -1
+        {0x2180, 5, 0, false, 0},                   // exponent -128
+        {0x2312, 0xFFFFFFFFFFFF, 0, false, 0},      // the product passes 2^64
+    };
+    for (const auto& c : cases) {
+        NSDecimal d{};
+        d.header = c.header;
+        for (int i = 0; i < 4; i++) d.mantissa[i] = uint16_t(c.words >> (16 * i));
+        d.mantissa[4] = c.beyond;
+        int64_t got = 0x5A5A;
+        EXPECT_EQ(nsdsmallwhole(&d, &got), c.small) << std::hex << c.header << " " << c.words;
+        EXPECT_EQ(got, c.small ? c.value : 0x5A5A) << std::hex << c.header << " " << c.words;
+    }
 }
 
 // Machine integers are written in the compact form the bundle's compaction gives the plain words.
