@@ -510,6 +510,46 @@ int16_t putjoinedbeside(Atom* a, const Atom* atom, const uint8_t* text, Handle v
     return a[1].id == atom_concat || a[1].id == atom_catspace ? joinbeside(a, atom, text, vars) : kNotTaken;
 }
 
+// put with no container: the value's own text becomes the message box's pending text when it owns it (a
+// copy is made only of a text a variable keeps), and the card's putMessage handler is sent. Out of line,
+// as are the steps below, so that a put into a variable pays for none of their frame.
+[[gnu::noinline]] int16_t putmessage(fred* value) {
+    Handle text = nilhandle;
+    const int16_t err = fredswipeh(value, &text);
+    disposfred(value);
+    if (err || !HandleIsLive(text)) return kErrNoMemory;
+    if (HandleIsLive(mainglobals.appshell.msgboxtext)) DebugDisposeHandle(mainglobals.appshell.msgboxtext);
+    mainglobals.appshell.msgboxtext = text;
+    static const uint8_t kPutMessage[] = "\x0AputMessage";
+    return messageboxseam().cardsend(kPutMessage, 2, windowseam().currentcardwindow());
+}
+
+// put into, after or before a container of any other form: the preposition at `p`, then the
+// destination record, the end of the statement and pututil.
+[[gnu::noinline]] int16_t putintocontainer(HierSlot* context, Atom* p, const uint8_t* text, Handle vars,
+                                           fred* value) {
+    // 3.
+    if (!ispreposition(p->id)) {
+        disposfred(value);
+        return errorword(kErrBadParameter, p, text);
+    }
+    // 4.
+    ObjectDescriptor dest{};
+    int32_t n = 0;
+    if (int16_t err = destination(context, p + 1, text, vars, &n, &dest, 1, 0)) {
+        disposfred(value);
+        return err;
+    }
+    // 5.
+    if (p[1 + n].id != atom_endofline) {
+        releasedest(&dest);
+        disposfred(value);
+        return errorword(kErrExpectedEndOfLine, p + 1 + n, text);
+    }
+    // 6.
+    return pututil(&dest, value, int16_t(p->id));
+}
+
 }  // namespace
 
 int16_t comget(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
@@ -562,43 +602,12 @@ int16_t comput(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
     // The container's slot, when the form resolved it and the value ends where the form found it ending.
     const int32_t slot = st && p + 1 == atom + st->targetat ? st->targetslot : -1;
     // No container: the message box, through the card's putMessage handler.
-    if (p->id == atom_endofline) {
-        // The value's own text becomes the pending text when it owns it; a copy is made only of a
-        // text a variable keeps.
-        Handle text = nilhandle;
-        const int16_t err = fredswipeh(&value, &text);
-        disposfred(&value);
-        if (err || !HandleIsLive(text)) return kErrNoMemory;
-        if (HandleIsLive(mainglobals.appshell.msgboxtext))
-            DebugDisposeHandle(mainglobals.appshell.msgboxtext);
-        mainglobals.appshell.msgboxtext = text;
-        static const uint8_t kPutMessage[] = "\x0AputMessage";
-        return messageboxseam().cardsend(kPutMessage, 2, windowseam().currentcardwindow());
-    }
+    if (p->id == atom_endofline) return putmessage(&value);
     // A whole variable, the most common container, is written directly.
     if (const int16_t r = putintovariable(p, slot, text, vars, &value); r != kNotTaken) return r;
     // So is text put after or before a variable that holds text.
     if (const int16_t r = putbesidevariable(p, slot, text, vars, &value); r != kNotTaken) return r;
-    // 3.
-    if (!ispreposition(p->id)) {
-        disposfred(&value);
-        return errorword(kErrBadParameter, p, text);
-    }
-    // 4.
-    ObjectDescriptor dest{};
-    int32_t n = 0;
-    if (int16_t err = destination(context, p + 1, text, vars, &n, &dest, 1, 0)) {
-        disposfred(&value);
-        return err;
-    }
-    // 5.
-    if (p[1 + n].id != atom_endofline) {
-        releasedest(&dest);
-        disposfred(&value);
-        return errorword(kErrExpectedEndOfLine, p + 1 + n, text);
-    }
-    // 6.
-    return pututil(&dest, &value, int16_t(p->id));
+    return putintocontainer(context, p, text, vars, &value);
 }
 
 int16_t computmsg(HierSlot*, Atom*, const uint8_t*, Handle) {
