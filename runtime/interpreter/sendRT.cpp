@@ -521,6 +521,111 @@ int16_t layslotrecords(Handle table, const CompiledHandler* form, const uint8_t*
     return 0;
 }
 
+// The steps of bind that make records or rewrite one, out of its line: a call that binds its arguments'
+// values into a kept table, as most calls do, takes none of them, and bind keeps no record of its own.
+
+// A new table's first record, the message's: its cell holds the message's name. 0, or addvars' error.
+[[gnu::noinline]] int16_t addmessagerecord(Handle table, const Atom* message, const uint8_t* text) {
+    VarRecord rec{};
+    rec.cell = newvarcell(false);
+    rec.flag = 0;
+    atomtofred(message, text, handfred(rec.cell));
+    if (int16_t err = addvars(table, &rec)) {
+        DebugDisposeHandle(rec.name);
+        killfred(rec.cell);
+        return err;
+    }
+    return 0;
+}
+
+// Lays out a new table's slots (layslotrecords) before the record of the first argument past the
+// formal parameters, once (*laid).
+inline int16_t layslotsbefore(Handle table, int32_t position, int32_t formals, bool* laid,
+                              const CompiledHandler* form, const uint8_t* slottext) {
+    if (position != formals + 1 || *laid) return 0;
+    *laid = true;
+    return layslotrecords(table, form, slottext);
+}
+
+// The argument at `position` passed by reference, `found` the variable it names: a kept formal's record
+// takes that variable's cell in place of its own; otherwise a record holding it is added (after the
+// slots, for an argument past the formal parameters). 0, or the error of making the record.
+[[gnu::noinline]] int16_t bindreference(Handle table, bool kept, int32_t position, int32_t formals,
+                                        const VarRecord& found, bool* laid, const CompiledHandler* form,
+                                        const uint8_t* slottext) {
+    if (kept) {
+        VarRecord* r = tablerecord(table, position);
+        VarRecord record;
+        std::memcpy(&record, r, sizeof record);
+        killfred(record.cell);
+        record.cell = found.cell;
+        record.byref = 1;
+        record.flag = position;
+        std::memcpy(r, &record, sizeof record);
+        return 0;
+    }
+    if (int16_t err = layslotsbefore(table, position, formals, laid, form, slottext)) return err;
+    VarRecord rec{};
+    if (position <= formals) {
+        // A formal parameter names the entry below: it is made without the empty name a nameless entry
+        // holds.
+        rec.cell = found.cell;
+        rec.byref = 1;
+    } else if (int16_t err = lowcreateref(nullptr, found.cell, &rec)) {
+        return err;
+    }
+    rec.flag = position;
+    if (int16_t err = addvars(table, &rec)) {
+        DebugDisposeHandle(rec.name);
+        return err;
+    }
+    return 0;
+}
+
+// The argument at `position` of a new table, its value in *value (freed here): a record whose cell
+// takes the value is added (after the slots, for an argument past the formal parameters). 0, or the
+// error of making the record.
+[[gnu::noinline]] int16_t addargument(Handle table, int32_t position, int32_t formals, fred* value,
+                                      bool* laid, const CompiledHandler* form, const uint8_t* slottext) {
+    if (int16_t err = layslotsbefore(table, position, formals, laid, form, slottext)) {
+        disposfred(value);
+        return err;
+    }
+    VarRecord rec{};
+    if (position <= formals) {
+        rec.cell = newvarcell(false);
+    } else if (int16_t err = lowcreate(nullptr, &rec, 0)) {
+        disposfred(value);
+        return err;
+    }
+    fredtofred(value, handfred(rec.cell));
+    disposfred(value);
+    rec.flag = position;
+    if (int16_t err = addvars(table, &rec)) {
+        DebugDisposeHandle(rec.name);
+        killfred(rec.cell);
+        return err;
+    }
+    return 0;
+}
+
+// Names entry k of a new table after the formal parameter f: the argument's entry when there is one,
+// else an empty local added. 0, or the error of naming or making it.
+[[gnu::noinline]] int16_t nameformal(Handle table, int32_t k, int32_t position, const Atom* f,
+                                     const uint8_t* slottext) {
+    Str255 name;
+    makestr(f, slottext, name);
+    if (k <= position) return nameentry(table, k, name);
+    VarRecord rec{};
+    if (int16_t err = lowcreate(name, &rec, 0)) return err;
+    if (int16_t err = addvars(table, &rec)) {
+        DebugDisposeHandle(rec.name);
+        killfred(rec.cell);
+        return err;
+    }
+    return 0;
+}
+
 // Binds the arguments after the message and the handler's formal parameters into a table: the one kept
 // from the handler's previous call, else a new one. `locals` counts the form's slots past the formal
 // parameters (0 without a form), *formals is the count of formal parameters, *bound how the table was
@@ -552,24 +657,12 @@ int16_t layslotrecords(Handle table, const CompiledHandler* form, const uint8_t*
     // A new table's slots are laid out once the formals' records are there, before any record that
     // goes after them (a kept table has them already).
     bool laid = reused || locals == 0;
-    auto layslots = [&]() -> int16_t {
-        laid = true;
-        return layslotrecords(table, form, slot->text);
-    };
     // The message's entry is found by its flag, never by a name: it holds only its cell (the readers of
     // a table take a nil name as an empty one).
-    VarRecord rec{};
     if (reused) {
         nametocell(message, text, messagecell);
-    } else {
-        rec.cell = newvarcell(false);
-        rec.flag = 0;
-        atomtofred(message, text, handfred(rec.cell));
-        if (int16_t err = addvars(table, &rec)) {
-            DebugDisposeHandle(rec.name);
-            killfred(rec.cell);
-            return err;
-        }
+    } else if (int16_t err = addmessagerecord(table, message, text)) {
+        return err;
     }
 
     // The arguments.
@@ -591,35 +684,10 @@ int16_t layslotrecords(Handle table, const CompiledHandler* form, const uint8_t*
             VarRecord found{};
             if (endsline(a + 1) || findvars(a + 1, text, vars, &found) != 0) return kErrBadParameter;
             bound->byref = true;
-            rec = VarRecord{};
             touched = true;
-            if (reused && position <= formals) {
-                // The kept record takes the other variable's cell in place of its own.
-                VarRecord* r = tablerecord(table, position);
-                VarRecord kept;
-                std::memcpy(&kept, r, sizeof kept);
-                killfred(kept.cell);
-                kept.cell = found.cell;
-                kept.byref = 1;
-                kept.flag = position;
-                std::memcpy(r, &kept, sizeof kept);
-            } else {
-                if (position == formals + 1 && !laid)
-                    if (int16_t err = layslots()) return err;
-                if (position <= formals) {
-                    // A formal parameter names the entry below: it is made without the empty name a
-                    // nameless entry holds.
-                    rec.cell = found.cell;
-                    rec.byref = 1;
-                } else if (int16_t err = lowcreateref(nullptr, found.cell, &rec)) {
-                    return err;
-                }
-                rec.flag = position;
-                if (int16_t err = addvars(table, &rec)) {
-                    DebugDisposeHandle(rec.name);
-                    return err;
-                }
-            }
+            if (int16_t err = bindreference(table, reused && position <= formals, position, formals, found,
+                                            &laid, form, slot->text))
+                return err;
             a += 2;
         } else {
             // The evaluator reads into a blank cell; a plain argument writes the whole cell itself.
@@ -645,28 +713,9 @@ int16_t layslotrecords(Handle table, const CompiledHandler* form, const uint8_t*
                 if (value.kind != kFredOwner || value.texthand) disposfred(&value);
                 if (flag != position) touched |= setflag(table, position, position);
             } else {
-                rec = VarRecord{};
                 touched = true;
-                if (position == formals + 1 && !laid) {
-                    if (int16_t err = layslots()) {
-                        disposfred(&value);
-                        return err;
-                    }
-                }
-                if (position <= formals) {
-                    rec.cell = newvarcell(false);
-                } else if (int16_t err = lowcreate(nullptr, &rec, 0)) {
-                    disposfred(&value);
+                if (int16_t err = addargument(table, position, formals, &value, &laid, form, slot->text))
                     return err;
-                }
-                fredtofred(&value, handfred(rec.cell));
-                disposfred(&value);
-                rec.flag = position;
-                if (int16_t err = addvars(table, &rec)) {
-                    DebugDisposeHandle(rec.name);
-                    killfred(rec.cell);
-                    return err;
-                }
             }
             a += used > 0 ? used : 1;
         }
@@ -688,20 +737,8 @@ int16_t layslotrecords(Handle table, const CompiledHandler* form, const uint8_t*
         if (reused) {
             // The kept record is named already; one past the arguments is an empty local.
             if (k > position) touched |= setflag(table, k, kVarFlagVariable);
-        } else if (k <= position) {
-            Str255 name;
-            makestr(f, slot->text, name);
-            if (int16_t err = nameentry(table, k, name)) return err;
-        } else {
-            Str255 name;
-            makestr(f, slot->text, name);
-            rec = VarRecord{};
-            if (int16_t err = lowcreate(name, &rec, 0)) return err;
-            if (int16_t err = addvars(table, &rec)) {
-                DebugDisposeHandle(rec.name);
-                killfred(rec.cell);
-                return err;
-            }
+        } else if (int16_t err = nameformal(table, k, position, f, slot->text)) {
+            return err;
         }
         f++;
         if (f->id == atom_comma) {
@@ -711,7 +748,7 @@ int16_t layslotrecords(Handle table, const CompiledHandler* form, const uint8_t*
         }
     }
     if (!laid)
-        if (int16_t err = layslots()) return err;
+        if (int16_t err = layslotrecords(table, form, slot->text)) return err;
     bound->touches = reused && !touched ? takentouches : HandleTouches(table);
     return 0;
 }
