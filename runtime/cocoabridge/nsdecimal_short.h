@@ -86,25 +86,37 @@ inline bool nsdtenth(uint64_t x, uint64_t* q) {
 }
 
 // Whole numbers below 2^62 in magnitude: the values the layer's short paths add, subtract and multiply
-// exactly. A finite decimal of exponent 0 to 18 and at most four mantissa words whose value is such a
-// number gives it (signed) and true; any other form gives false.
+// exactly.
 inline constexpr uint64_t kNSDSmallWhole = uint64_t(1) << 62;
 inline constexpr int kNSDShortScale = 18;  // the largest exponent of such a number, and the deepest scale
-inline constexpr uint32_t kNSDShortWords = 0x0300;  // the length's low two bits: 1 to 3 words when not 0
-inline bool nsdsmallwhole(const NSDecimal* d, int64_t* out) {
-    const uint32_t h = d->header;
-    uint64_t m = nsdlowmagnitude(d);
-    // Exponent 0 and one to three words, the headers nsdpacksmall writes for a whole number below 2^48,
-    // spell such a number as it is: two tests of the header (the exponent's byte and the length's high
-    // bits clear, one of its low bits set) before the general ones.
-    constexpr uint32_t kOtherForm = (kNSDecimalLengthMask & ~kNSDShortWords) | 0xFF;
-    if ((h & kOtherForm) != 0 || (h & kNSDShortWords) == 0) {
-        const uint32_t e = h & 0xFF;  // the exponent's byte: 0 to kNSDShortScale when the exponent is
-        const uint32_t len = (h >> 8) & 0xF;
-        if (e > uint32_t(kNSDShortScale) || len > 4 || (len == 0 && (h & kNSDecimalNegative))) return false;
-        if (e > 0 && __builtin_mul_overflow(m, kNSDPowersOfTen[e], &m)) return false;
-        if (m >= kNSDSmallWhole) return false;
-    }
+
+// nsdsmallwhole's tests of any header `h`, the magnitude its words give `m`.
+inline bool nsdsmallwholeform(uint32_t h, uint64_t m, int64_t* out) {
+    // The exponent's byte: 0 to kNSDShortScale when the exponent is. The length and sign are read in
+    // place: no more than four words, and not the not-a-number form.
+    const uint32_t e = h & 0xFF;
+    if (e > uint32_t(kNSDShortScale) || (h & kNSDecimalLengthMask) > (4u << 8) ||
+        (h & kNSDecimalNaNFormMask) == kNSDecimalNegative)
+        return false;
+    if (e > 0 && __builtin_mul_overflow(m, kNSDPowersOfTen[e], &m)) return false;
+    if (m >= kNSDSmallWhole) return false;
     *out = (h & kNSDecimalNegative) ? -int64_t(m) : int64_t(m);
     return true;
+}
+
+// A finite decimal of exponent 0 to 18 and at most four mantissa words whose value is such a number gives
+// it (signed) and true; any other form gives false.
+inline bool nsdsmallwhole(const NSDecimal* d, int64_t* out) {
+    const uint32_t h = d->header;
+    const uint64_t m = nsdlowmagnitude(d);
+    // A positive number of exponent 0 and no more than three words (below 2^48), the form nsdpacksmall
+    // writes for most counts and sums, is such a number as it is: one test of the header, the exponent's
+    // byte, the sign and the length's high bits all clear, before the general ones.
+    constexpr uint32_t kPastThreeWords = kNSDecimalLengthMask & ~(3u << 8);  // set only for four or more
+    constexpr uint32_t kOtherForm = kPastThreeWords | kNSDecimalNegative | 0xFF;
+    if ((h & kOtherForm) == 0) {
+        *out = int64_t(m);
+        return true;
+    }
+    return nsdsmallwholeform(h, m, out);
 }
