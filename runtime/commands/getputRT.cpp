@@ -289,15 +289,16 @@ int16_t putintovariable(Atom* p, int32_t slot, const uint8_t* text, Handle vars,
     // The variable at its slot of the running handler, else as findvars finds it (made when names need
     // no declaring).
     Handle found = slot >= 0 ? slotcell(vars, slot) : nilhandle;
-    if (!mainglobals.interpreter.explicitvars) {
-        if (found == nilhandle)
+    if (found == nilhandle) {
+        if (!mainglobals.interpreter.explicitvars) {
             if (int16_t err = madewordcell(name, text, vars, &found)) {
                 disposfred(value);
                 return err;
             }
-    } else if (found == nilhandle && (slot >= 0 || (found = wordcell(name, text, vars)) == nilhandle)) {
-        disposfred(value);
-        return kErrCannotReceive;
+        } else if (slot >= 0 || (found = wordcell(name, text, vars)) == nilhandle) {
+            disposfred(value);
+            return kErrCannotReceive;
+        }
     }
     fred* own = handfred(found);
     if (!own) {
