@@ -585,11 +585,11 @@ int16_t comget(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
 }
 
 int16_t comput(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    fred value{};
-    int32_t used = 0;
     Atom* a = atom + 1;
     // Text joined from plain operands and put beside a variable that holds text goes in at once.
     if (const int16_t r = putjoinedbeside(a, atom, text, vars); r != kNotTaken) return r;
+    fred value{};
+    int32_t used = 0;
     // A value the form resolved (a lone operand before the preposition), or a lone number the evaluator
     // makes without its operand stack, is had at once; a row (a literal row that quick arithmetic reads
     // among them) is commandvalue's.
