@@ -343,10 +343,9 @@ Handle takespare(InterpreterOwn& own, const HierSlot* slot, int32_t nameindex, i
     // Its count, size / record, is `kept`: compared without the division.
     constexpr Size kRecord = Size(sizeof(VarRecord));
     if (view.size >= Size(kept) * kRecord && view.size < Size(kept + 1) * kRecord && view.data) {
-        VarRecord first;
-        std::memcpy(&first, view.data, sizeof first);
-        fred* c = exactcell(first.cell);
-        if (c && c->kind == kFredBound && c->target == first.cell) {
+        const Handle first = cellat(view.data, 0);
+        fred* c = exactcell(first);
+        if (c && c->kind == kFredBound && c->target == first) {
             *records = view.data;
             *touches = view.touches;
             *message = c;
