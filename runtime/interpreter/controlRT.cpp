@@ -620,7 +620,7 @@ int16_t endrepeatwalk(BlockState* st, Atom* stmt) {
 }
 
 int16_t endrepeat(BlockState* st, Atom* stmt) {
-    return endrepeatpass(st, stmt);
+    return endrepeatpass(st, stmt, interpreterown());
 }
 
 namespace {

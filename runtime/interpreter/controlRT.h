@@ -104,9 +104,9 @@ int16_t endrepeatreadonly(BlockState* st, Atom* stmt);
 // end, a loop of another kind, an error) is endrepeatfrom's or endrepeatwalk's. The line starts without
 // an earlier statement's error words, as every statement does, but only those cases clear them: a pass
 // that goes on reads and writes none, and the loop's first statement clears them before anything can.
-[[gnu::always_inline]] inline int16_t endrepeatpass(BlockState* st, Atom* stmt) {
+// `own` is the interpreter's record (interpreterown()), as the executor holds it for its block.
+[[gnu::always_inline]] inline int16_t endrepeatpass(BlockState* st, Atom* stmt, const InterpreterOwn& own) {
     const InterpreterState& in = mainglobals.interpreter;
-    const InterpreterOwn& own = interpreterown();
     if ((stmt[2].id != atom_endofline && stmt[2].id != atom_endofhand) || in.repeatdepth <= own.repeatbase)
         return endrepeatwalk(st, stmt);
     // The queue's block, found once: null for a queue that is no live handle.

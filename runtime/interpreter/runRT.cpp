@@ -380,7 +380,9 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
     if (stackshortat(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), kStackReserve))
         return kErrNoStack;
     const InterpHooks& hooks = mainglobals.hooks.interp;
-    const InterpreterOwn& own = interpreterown();
+    // The libraries' records live until the global record is made anew at start-up: held for the block.
+    InterpreterOwn& own = interpreterown();
+    const ValueCoreOwn& core = valuecoreown();
     BlockState st{slot, slot->text, name, end,     vars, result, mainglobals.interpreter.repeatdepth,
                   0,    0,          0,    nullptr, form, running};
 
@@ -398,7 +400,7 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
         st.next = s->after;
         // Each statement starts with no error's words, so an error this one meets never shows a word of
         // one an earlier statement met and left behind.
-        droperrorwords();
+        droperrorwords(core);
         *running = s;
         // The debugger hears the statement only while it listens; else it would answer 0 and note
         // nothing.
@@ -406,7 +408,7 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
             if (const int16_t stop = mainglobals.hooks.debug.statement(slot, stmt, vars)) return stop;
         int16_t r = 0;
         if (s->kind == CompiledKind::command) {
-            r = sendstatementcommand(slot, stmt, st.text, vars, s->row);
+            r = sendstatementcommand(own, slot, stmt, st.text, vars, s->row);
             if (r > 0) post(&st, stmt);
         } else if (s->kind == CompiledKind::routine) {
             r = s->fn(&st, stmt);
@@ -430,7 +432,7 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
         // its own: the body's statement made them, and a body of none takes the line as any other.
         if (Atom* line = st.next; line < end && s->endrepeat) {
             st.next = s->after;
-            if (const int16_t ended = endrepeatpass(&st, line)) return ended;
+            if (const int16_t ended = endrepeatpass(&st, line, own)) return ended;
             s = following(form, name, s, st.next, &made);
         }
         if (st.next >= end || st.next->id == atom_endofhand) {

@@ -78,8 +78,10 @@ int16_t sendstatementsend(HierSlot* start, Atom* message, const uint8_t* text, H
 // built-in's row resolved for the command word when the handler was compiled (null: none), which the
 // straight send runs as the dispatcher would; a line without one is sendstatementsend's, which calls the
 // dispatcher.
-[[gnu::always_inline]] inline int16_t
-sendstatementcommand(HierSlot* start, Atom* message, const uint8_t* text, Handle vars, CommandRowHandler row);
+// `own` is the interpreter's record (interpreterown()), which the executor holds for the whole block.
+[[gnu::always_inline]] inline int16_t sendstatementcommand(InterpreterOwn& own, HierSlot* start,
+                                                           Atom* message, const uint8_t* text, Handle vars,
+                                                           CommandRowHandler row);
 
 // The do command's sends: the message (a short string, or a text handle that is only read) is lexed and
 // sent along the path from `slot`, the running handler's own slot, with the caller's table and level
@@ -203,11 +205,10 @@ void postscripterror(HierSlot* context, const Atom* atom, const uint8_t* text);
 // count, so that the pacing and the refresh would do nothing but that count. Anything else is
 // sendstatementsend's. Always in line: the statement executor is its one caller, and a command line
 // then costs no call of its own before the command's.
-[[gnu::always_inline]] inline int16_t sendstatementcommand(HierSlot* start, Atom* message,
-                                                           const uint8_t* text, Handle vars,
+[[gnu::always_inline]] inline int16_t sendstatementcommand(InterpreterOwn& own, HierSlot* start,
+                                                           Atom* message, const uint8_t* text, Handle vars,
                                                            CommandRowHandler row) {
     const InterpreterState& in = mainglobals.interpreter;
-    InterpreterOwn& own = interpreterown();
     // The message and the start are never null here: a statement's first atom and the block's slot. A
     // line with no row is the general send's; one with a row is a command word's (commandrow), so that
     // builtinsonly's test of the word's range is answered already.

@@ -55,9 +55,10 @@ inline void clearerrorwords() {
 }
 // clearerrorwords when the texts hold an error's words, as each statement of a handler starts: texts
 // that belong to no error are shown with none (errorwordsfor answers no for every error), so they need
-// not be emptied for the next one.
-inline void droperrorwords() {
-    if (valuecoreown().paramerror != 0) [[unlikely]]
+// not be emptied for the next one. `own` is the library's record (valuecoreown()), which the statement
+// executor holds for its whole block.
+inline void droperrorwords(const ValueCoreOwn& own) {
+    if (own.paramerror != 0) [[unlikely]]
         clearerrorwords();
 }
 
