@@ -407,8 +407,13 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
         if (own.debuglistening) [[unlikely]]
             if (const int16_t stop = mainglobals.hooks.debug.statement(slot, stmt, vars)) return stop;
         int16_t r = 0;
-        if (s->kind == CompiledKind::command) {
-            r = sendstatementcommand(own, slot, stmt, st.text, vars, s->row);
+        // Only a command line's record has a built-in's row (statementrecord): its kind need not be
+        // asked.
+        if (const CommandRowHandler row = s->row) {
+            r = sendstatementcommand(own, slot, stmt, st.text, vars, row);
+            if (r > 0) post(&st, stmt);
+        } else if (s->kind == CompiledKind::command) {
+            r = sendstatementsend(slot, stmt, st.text, vars);
             if (r > 0) post(&st, stmt);
         } else if (s->kind == CompiledKind::routine) {
             r = s->fn(&st, stmt);

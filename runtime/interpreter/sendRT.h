@@ -75,8 +75,8 @@ int16_t handlerblock(HierSlot* slot, int32_t nameindex, Atom** body, Atom** bloc
 int16_t sendstatementsend(HierSlot* start, Atom* message, const uint8_t* text, Handle vars);
 // The straight send makes no stack test: the executor, in line on the frame the send runs from, found
 // the reserve left there as its block began, and the floor, derived once, never moves. `row` is the
-// built-in's row resolved for the command word when the handler was compiled (null: none), which the
-// straight send runs as the dispatcher would; a line without one is sendstatementsend's, which calls the
+// built-in's row resolved for the command word when the handler was compiled, never null: the straight
+// send runs it as the dispatcher would, and a line without one is sendstatementsend's, which calls the
 // dispatcher.
 // `own` is the interpreter's record (interpreterown()), which the executor holds for the whole block.
 [[gnu::always_inline]] inline int16_t sendstatementcommand(InterpreterOwn& own, HierSlot* start,
@@ -210,10 +210,10 @@ void postscripterror(HierSlot* context, const Atom* atom, const uint8_t* text);
                                                            CommandRowHandler row) {
     const InterpreterState& in = mainglobals.interpreter;
     // The message and the start are never null here: a statement's first atom and the block's slot. A
-    // line with no row is the general send's; one with a row is a command word's (commandrow), so that
-    // builtinsonly's test of the word's range is answered already.
-    if (!row || own.comhandlerflags[message->id - atom_firstcommand] != 0 || externalsopen() ||
-        in.leveldepth < 0 || own.pacedsends + 1 >= own.pacingclockcalls || own.refreshedstart != start ||
+    // line with a row is a command word's (commandrow), so that builtinsonly's test of the word's range
+    // is answered already.
+    if (own.comhandlerflags[message->id - atom_firstcommand] != 0 || externalsopen() || in.leveldepth < 0 ||
+        own.pacedsends + 1 >= own.pacingclockcalls || own.refreshedstart != start ||
         own.refreshedstamp != own.usingstamp)
         return sendstatementsend(start, message, text, vars);
     ++own.pacedsends;
