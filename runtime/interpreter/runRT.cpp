@@ -438,6 +438,12 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
         if (Atom* line = st.next; line < end && s->endrepeat) {
             st.next = s->after;
             if (const int16_t ended = endrepeatpass(&st, line, own)) return ended;
+            // A pass that goes on begins at its loop's first line, which lies before this end repeat
+            // line and so inside the block: the block's end need not be looked for.
+            if (const CompiledStatement* l = s->loopstart; l && st.next == l->atom) {
+                s = l;
+                continue;
+            }
             s = following(form, name, s, st.next, &made);
         }
         if (st.next >= end || st.next->id == atom_endofhand) {
