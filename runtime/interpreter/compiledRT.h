@@ -103,7 +103,7 @@ inline constexpr uint8_t kFormalPassedStrict = 2;
 // One record: a statement, a word that opens a part of an if structure, or both (an if, or an else
 // line).
 struct CompiledStatement {
-    StatementFn fn = nullptr;  // the statement's routine (kind routine)
+    StatementFn fn = nullptr;  // the statement's routine (kind routine; null for every other kind)
     Atom* atom = nullptr;      // the statement's first atom (or the word)
     Atom* after = nullptr;     // the first atom of the statement after it (nextstatement)
     // That statement's record, null when it lies past the handler's block.

@@ -407,16 +407,16 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
         if (own.debuglistening) [[unlikely]]
             if (const int16_t stop = mainglobals.hooks.debug.statement(slot, stmt, vars)) return stop;
         int16_t r = 0;
-        // Only a command line's record has a built-in's row (statementrecord): its kind need not be
-        // asked.
+        // Only a command line's record has a built-in's row, and only a routine's record a routine
+        // (statementrecord): the kind is asked only of a record with neither.
         if (const CommandRowHandler row = s->row) {
             r = sendstatementcommand(own, slot, stmt, st.text, vars, row);
             if (r > 0) post(&st, stmt);
+        } else if (const StatementFn fn = s->fn) {
+            r = fn(&st, stmt);
         } else if (s->kind == CompiledKind::command) {
             r = sendstatementsend(slot, stmt, st.text, vars);
             if (r > 0) post(&st, stmt);
-        } else if (s->kind == CompiledKind::routine) {
-            r = s->fn(&st, stmt);
         }
         if (r > 0 && own.debuglistening) mainglobals.hooks.debug.failed(slot, stmt, r);
         if (r != 0) return r;
