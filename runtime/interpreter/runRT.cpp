@@ -401,24 +401,24 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
         // Each statement starts with no error's words, so an error this one meets never shows a word of
         // one an earlier statement met and left behind.
         droperrorwords(core);
-        *running = s;
+        *st.running = s;
         // The debugger hears the statement only while it listens; else it would answer 0 and note
         // nothing.
         if (own.debuglistening) [[unlikely]]
-            if (const int16_t stop = mainglobals.hooks.debug.statement(slot, stmt, vars)) return stop;
+            if (const int16_t stop = mainglobals.hooks.debug.statement(st.slot, stmt, st.vars)) return stop;
         int16_t r = 0;
         // Only a command line's record has a built-in's row, and only a routine's record a routine
         // (statementrecord): the kind is asked only of a record with neither.
         if (const CommandRowHandler row = s->row) {
-            r = sendstatementcommand(own, slot, stmt, st.text, vars, row);
+            r = sendstatementcommand(own, st.slot, stmt, st.text, st.vars, row);
             if (r > 0) post(&st, stmt);
         } else if (const StatementFn fn = s->fn) {
             r = fn(&st, stmt);
         } else if (s->kind == CompiledKind::command) {
-            r = sendstatementsend(slot, stmt, st.text, vars);
+            r = sendstatementsend(st.slot, stmt, st.text, st.vars);
             if (r > 0) post(&st, stmt);
         }
-        if (r > 0 && own.debuglistening) mainglobals.hooks.debug.failed(slot, stmt, r);
+        if (r > 0 && own.debuglistening) mainglobals.hooks.debug.failed(st.slot, stmt, r);
         if (r != 0) return r;
 
         // The player's check answers most calls with no tick count by counting them: that count is made
@@ -431,11 +431,11 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
                 return abort;
             }
         }
-        s = following(form, name, s, st.next, &made);
+        s = following(st.form, st.name, s, st.next, &made);
         // The `end repeat` line after a statement of a loop's body is taken in the same pass of this
         // loop, as the routine the line's word names takes it, but without a pacing and abort check of
         // its own: the body's statement made them, and a body of none takes the line as any other.
-        if (Atom* line = st.next; line < end && s->endrepeat) {
+        if (Atom* line = st.next; line < st.end && s->endrepeat) {
             st.next = s->after;
             if (const int16_t ended = endrepeatpass(&st, line, own)) return ended;
             // A pass that goes on begins at its loop's first line, which lies before this end repeat
@@ -444,9 +444,9 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
                 s = l;
                 continue;
             }
-            s = following(form, name, s, st.next, &made);
+            s = following(st.form, st.name, s, st.next, &made);
         }
-        if (st.next >= end || st.next->id == atom_endofhand) {
+        if (st.next >= st.end || st.next->id == atom_endofhand) {
             if (mainglobals.interpreter.repeatdepth == st.repeatbase) return st.pending;
             post(&st, st.next);
             return kErrNoEndRepeat;
