@@ -77,6 +77,9 @@ TEST(ControlRT, RepeatForms) {
          "repeat with i = 1 to 2\rrepeat with j = 1 to 2\rput i & j & \" \" after out\rend repeat\r"
          "end repeat",
          0, "11 12 21 22 "},
+        {"with an empty body", "repeat with i = 1 to 3\rend repeat\rput i after out", 0, "3"},
+        {"empty lines around the body",
+         "repeat with i = 1 to 2\r\rput i after out\r\rend repeat\r\rput \"/\" after out", 0, "12/"},
         {"with without =", "repeat with i 1 to 3\rend repeat", kErrNoEquals, ""},
         {"with without to", "repeat with i = 1 3\rend repeat", kErrChunkBadIndex, ""},
         {"forever with more", "repeat forever now\rend repeat", kErrExpectedEndOfLine, ""},
