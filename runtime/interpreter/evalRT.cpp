@@ -720,6 +720,17 @@ int16_t numberrow(const Atom* op, const uint8_t* script, Handle vars, const fred
     if (id == atom_is || id == atom_aint) return (r == 0) == (id == atom_is);
     return orderflag(id, r);
 }
+// The truth of a row's comparison `id` whose raw compare is r, made of the number cell `c`: its owned
+// copy made the truth value as booltofred makes it (an owned cell is never read-only), the missed word
+// cleared as reading the operand clears it.
+[[gnu::always_inline]] inline void truthcell(const fred* c, int32_t id, int r, fred* value) {
+    mainglobals.interpreter.missedword = nullptr;
+    *value = *c;
+    value->kind = kFredOwner;
+    value->target = nilhandle;
+    value->type = kFredBool;
+    value->flag = comparisonflag(id, r) != 0;
+}
 // A row of one comparison (CompiledRow::comparison) after a number cell `c` with no text handle,
 // compared as compareoperate compares two numbers: their decimals by nsdCompare (a small whole literal's
 // value is the row's already, compared as comparedecimals compares two small whole numbers), the cell's
@@ -739,11 +750,7 @@ int16_t numberrow(const Atom* op, const uint8_t* script, Handle vars, const fred
         NSDecimal b = *d;
         r = comparedecimals(&a, &b);
     }
-    mainglobals.interpreter.missedword = nullptr;
-    *value = *c;
-    value->kind = kFredOwner;
-    value->target = nilhandle;
-    booltofred(comparisonflag(row.ops[0], r), value);  // an owned cell is never read-only
+    truthcell(c, row.ops[0], r, value);
     return true;
 }
 // A comparison row after the first operand (an owned cell, the caller's until this is called) holding a
