@@ -189,6 +189,11 @@ int16_t decimaloperate(int32_t op, NSDecimal* r, const NSDecimal* a, const NSDec
         if (GetHandleSize(h) != 0) nsdresult(0);
     }
 }
+// clearmathresults for `pairs` operators, out of line; 0.
+[[gnu::noinline]] int16_t clearresults(int16_t pairs) {
+    clearmathresults(pairs);
+    return 0;
+}
 // The cell of a small whole number made by `pairs` operators, as numbercell makes it of their decimal
 // result, the operators' reports made as the decimal calls make them.
 [[gnu::always_inline]] inline void wholecell(int64_t whole, int16_t pairs, fred* value) {
@@ -667,9 +672,9 @@ bool compileoperand(Atom* atom, const uint8_t* script, int16_t at, CompiledRow::
     return true;
 }
 // The cell a row of small whole numbers answers: each operator's decimal call reports no error, and the
-// result is made as numbercell makes it: a fresh integral cell.
-[[gnu::always_inline]] inline void wholerowcell(int64_t whole, int16_t pairs, fred* value) {
-    clearmathresults(pairs);
+// result is made as numbercell makes it: a fresh integral cell. The reports are the caller's to make
+// (clearmathresults).
+[[gnu::always_inline]] inline void wholerowcell(int64_t whole, fred* value) {
     *value = fred{};
     value->kind = kFredOwner;
     value->type = kFredInteger;
@@ -698,7 +703,8 @@ int16_t numberrow(const Atom* op, const uint8_t* script, Handle vars, const fred
         bool small = true;
         for (int16_t k = 0; k <= row.pairs && small; k++) small = nsdsmallwhole(&nums[k], &v[k]);
         if (small && wholesteps(row, v)) {
-            wholerowcell(v[0], row.pairs, value);
+            clearmathresults(row.pairs);
+            wholerowcell(v[0], value);
             return 0;
         }
     }
@@ -951,15 +957,13 @@ void reseteval() {
 
 // A row of small whole numbers after a simple first operand (CompiledRow::firstsimple), worked as
 // rowreduce and numberrow work it but with no cell read for its operands: true with the cell and count
-// numberrow's reduction gives. A comparison after a word holding a number with no text handle is
-// comparisoncell's, the word's cell read in place (its owned copy has no handles, as readoperand and
-// copyfred would leave it). False, nothing changed but the look-ups' kept answers, for any other row,
-// which the evaluator then reads from its first operand on.
+// numberrow's reduction gives, the math results not yet cleared (clearedresults). A comparison after a
+// word holding a number with no text handle is comparisoncell's, the word's cell read in place (its owned
+// copy has no handles, as readoperand and copyfred would leave it). False, nothing changed but the
+// look-ups' kept answers, for any other row, which the evaluator then reads from its first operand on.
 // `expression`'s entry checks are made.
-[[gnu::always_inline]] inline bool wholerow(Atom* atom, const uint8_t* script, Handle vartable,
-                                            int32_t* count, fred* value) {
-    CompiledRow local;
-    const CompiledRow* row = rowat(atom + 1, script, vartable, &local);
+[[gnu::always_inline]] inline bool wholerow(const CompiledRow* row, Atom* atom, const uint8_t* script,
+                                            Handle vartable, int32_t* count, fred* value) {
     if (!row || !row->firstsimple ||
         mainglobals.interpreter.exprdepth + 2 * row->pairs + 1 > operandstacksize - 1)
         return false;
@@ -980,9 +984,65 @@ void reseteval() {
             return false;
     if (!wholesteps(*row, v)) return false;
     mainglobals.interpreter.missedword = nullptr;
-    wholerowcell(v[0], row->pairs, value);
+    wholerowcell(v[0], value);
     *count = 1 + row->count;
     return true;
+}
+
+// The reports of a row wholerow took, made after its cell: a comparison makes none, and each arithmetic
+// operator's decimal call empties the result text when math results are on (clearmathresults). 0.
+[[gnu::always_inline]] inline int16_t clearedresults(const CompiledRow* row) {
+    if (row->comparison || !mainglobals.valuecore.allowmathresults) return 0;
+    return clearresults(row->pairs);
+}
+
+// What slottedrow made of a row: its cell; nothing, the row then the operand reading's; or nothing, the
+// row then wholerow's, which looks up a word that has no slot and compares numbers that are not small.
+enum class RowTry : int8_t { taken, operands, looked };
+
+// wholerow for a row of the running handler's form, made in line with no call: its words read at their
+// slots, a comparison of small whole numbers only. `looked` where wholerow would look a word up or call
+// the decimal compare, before anything is changed.
+[[gnu::always_inline]] inline RowTry slottedrow(const CompiledRow& row, Atom* atom, Handle vartable,
+                                                int32_t* count, fred* value) {
+    if (!row.firstsimple || mainglobals.interpreter.exprdepth + 2 * row.pairs + 1 > operandstacksize - 1)
+        return RowTry::operands;
+    // An operand's small whole number, as rowsmall reads it.
+    auto small = [&](const CompiledRow::Operand& o, int64_t* out) {
+        if (o.literal) {
+            *out = o.whole;
+            return o.small ? RowTry::taken : RowTry::operands;
+        }
+        if (o.slot < 0) return RowTry::looked;
+        const Handle found = slotcell(vartable, o.slot);
+        const fred* c = found == nilhandle ? nullptr : handfred(found);
+        if (!c || (c->type != kFredInteger && c->type != kFredFraction) || c->texthand)
+            return RowTry::operands;
+        return nsdsmallwhole(&c->number, out) ? RowTry::taken : RowTry::operands;
+    };
+    if (row.comparison && !row.first.literal) {
+        const CompiledRow::Operand& o = row.operands[0];
+        if (row.first.slot < 0 || !o.literal || !o.small) return RowTry::looked;
+        const Handle found = slotcell(vartable, row.first.slot);
+        const fred* c = found == nilhandle ? nullptr : handfred(found);
+        if (!c || (c->type != kFredInteger && c->type != kFredFraction) || c->texthand)
+            return RowTry::operands;
+        int64_t x = 0;
+        if (!nsdsmallwhole(&c->number, &x)) return RowTry::looked;
+        truthcell(c, row.ops[0], (x > o.whole) - (x < o.whole), value);
+        *count = 1 + row.count;
+        return RowTry::taken;
+    }
+    if (!row.wholeable) return RowTry::operands;
+    int64_t v[kRowPairs + 1];
+    if (const RowTry t = small(row.first, &v[0]); t != RowTry::taken) return t;
+    for (int16_t k = 0; k < row.pairs; k++)
+        if (const RowTry t = small(row.operands[k], &v[k + 1]); t != RowTry::taken) return t;
+    if (!wholesteps(row, v)) return RowTry::operands;
+    mainglobals.interpreter.missedword = nullptr;
+    wholerowcell(v[0], value);
+    *count = 1 + row.count;
+    return RowTry::taken;
 }
 
 // An expression whose first operand names nothing: the word's own text, one atom, counted as a bare word.
@@ -1001,12 +1061,47 @@ void reseteval() {
     if (span <= 0 || atom[span].id == atom_via || isatomoperator(atom[span].id)) return 0;
     return span;
 }
-// `expression` for a call that is the whole expression (wholecall), `span` its atoms: the call's value is
-// made in the caller's blank cell, as the expression would copy it there from its first operand. On an
-// error the cell is blank again, as the expression leaves it, and a call that answers "no such variable"
-// is its name's text, as a first operand that names nothing is.
-[[gnu::always_inline]] inline int16_t callvalue(HierSlot* context, Atom* atom, const uint8_t* script,
-                                                Handle vartable, int32_t span, int32_t* count, fred* value) {
+
+namespace {
+int16_t operandsexpression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
+                           int32_t* count, fred* value);
+
+// `expression` for a row after a simple first operand, once the entry checks pass: the row read (the
+// running handler's kept one, else read here) and worked by wholerow, else the operands read.
+[[gnu::noinline, gnu::hot]] int16_t lookedrowexpression(HierSlot* context, Atom* atom, const uint8_t* script,
+                                                        Handle vartable, int32_t* count, fred* value) {
+    CompiledRow local;
+    const CompiledRow* row = rowat(atom + 1, script, vartable, &local);
+    if (wholerow(row, atom, script, vartable, count, value)) return clearedresults(row);
+    return operandsexpression(context, atom, script, vartable, count, value);
+}
+
+// The same, a row of the running handler's form worked in line when it can be (slottedrow).
+[[gnu::noinline, gnu::hot]] int16_t rowexpression(HierSlot* context, Atom* atom, const uint8_t* script,
+                                                  Handle vartable, int32_t* count, fred* value) {
+    bool known = false;
+    const CompiledRow* row = keptrow(atom + 1, vartable, &known);
+    if (!known) return lookedrowexpression(context, atom, script, vartable, count, value);
+    if (!row) return operandsexpression(context, atom, script, vartable, count, value);
+    switch (slottedrow(*row, atom, vartable, count, value)) {
+    case RowTry::taken:
+        return clearedresults(row);
+    case RowTry::operands:
+        return operandsexpression(context, atom, script, vartable, count, value);
+    default:
+        return lookedrowexpression(context, atom, script, vartable, count, value);
+    }
+}
+
+// `expression` for a plain word before an opening bracket, once the entry checks pass: a call that is
+// the whole expression (wholecall) has its value made in the caller's blank cell, as the expression would
+// copy it there from its first operand. On an error the cell is blank again, as the expression leaves it,
+// and a call that answers "no such variable" is its name's text, as a first operand that names nothing
+// is. Any other expression is the operands'.
+[[gnu::noinline, gnu::hot]] int16_t callexpression(HierSlot* context, Atom* atom, const uint8_t* script,
+                                                   Handle vartable, int32_t* count, fred* value) {
+    const int32_t span = wholecall(atom);
+    if (span <= 0) return operandsexpression(context, atom, script, vartable, count, value);
     const int16_t err = hooks().sendfunction(context, atom, script, vartable, value);
     if (err == 0) {
         if (value->kind != kFredOwner) copyfred(value);
@@ -1017,24 +1112,61 @@ void reseteval() {
     return err == kErrNoSuchVariable ? barewordvalue(atom, script, count, value) : err;
 }
 
-// The evaluator's entry points are marked hot: the compiler then takes every block of them for one run
-// often, where its own guess takes the blocks behind several tests for rare ones and clears or copies
-// a cell there with a string instruction, whose start-up costs more than the whole of a short row.
-[[gnu::hot]] int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
-                                int32_t* count, fred* value) {
-    *count = 0;
+// `expression` once its entry checks pass: a row's, a call's or the operands' own reading.
+[[gnu::always_inline]] inline int16_t readyexpression(HierSlot* context, Atom* atom, const uint8_t* script,
+                                                      Handle vartable, int32_t* count, fred* value) {
+    if (simpleoperand(atom) && isatomoperator(atom[1].id))
+        return rowexpression(context, atom, script, vartable, count, value);
+    if ((atom->id == atom_unknown || atom->id == atom_variable) && atom[1].id == atom_leftparn)
+        return callexpression(context, atom, script, vartable, count, value);
+    return operandsexpression(context, atom, script, vartable, count, value);
+}
+
+// `expression` when the operand stack is still to be made.
+[[gnu::noinline]] int16_t freshexpression(HierSlot* context, Atom* atom, const uint8_t* script,
+                                          Handle vartable, int32_t* count, fred* value) {
+    if (int16_t err = initeval()) return err;
+    return readyexpression(context, atom, script, vartable, count, value);
+}
+
+// `expression` after its count is cleared: the entry checks, then the expression read.
+[[gnu::always_inline]] inline int16_t checkedexpression(HierSlot* context, Atom* atom, const uint8_t* script,
+                                                        Handle vartable, int32_t* count, fred* value) {
     if (stackshort()) return kErrNoStack;
     if (mainglobals.interpreter.exprdepth > operandstacksize - 2) return kErrTooComplex;
     if (atom->id == atom_endofline) return kErrNoExpression;
     // The stack, once made, is kept for the life of the process: only a test's start-up check gives it
     // back, and sets the field nil.
     if (mainglobals.interpreter.operandstack == nilhandle)
-        if (int16_t err = initeval()) return err;
-    if (simpleoperand(atom) && isatomoperator(atom[1].id) && wholerow(atom, script, vartable, count, value))
-        return 0;
-    if (const int32_t span = wholecall(atom); span > 0)
-        return callvalue(context, atom, script, vartable, span, count, value);
+        return freshexpression(context, atom, script, vartable, count, value);
+    return readyexpression(context, atom, script, vartable, count, value);
+}
 
+// `expression` on a thread whose stack floor is not derived yet: the stack check derives it first.
+[[gnu::noinline]] int16_t flooredexpression(HierSlot* context, Atom* atom, const uint8_t* script,
+                                            Handle vartable, int32_t* count, fred* value) {
+    return checkedexpression(context, atom, script, vartable, count, value);
+}
+}  // namespace
+
+// The evaluator's entry points are marked hot: the compiler then takes every block of them for one run
+// often, where its own guess takes the blocks behind several tests for rare ones and clears or copies
+// a cell there with a string instruction, whose start-up costs more than the whole of a short row.
+// The entry itself makes no call but as its last step, so that it saves no registers: the forms that
+// need one are made out of line, and so is the stack check's first use on a thread, which derives the
+// stack floor.
+[[gnu::hot]] int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
+                                int32_t* count, fred* value) {
+    *count = 0;
+    if (mainglobals.interpreter.stackfloor == 0)
+        return flooredexpression(context, atom, script, vartable, count, value);
+    return checkedexpression(context, atom, script, vartable, count, value);
+}
+
+namespace {
+// `expression` from its first operand on, once the entry checks pass and no whole form took it.
+[[gnu::noinline, gnu::hot]] int16_t operandsexpression(HierSlot* context, Atom* atom, const uint8_t* script,
+                                                       Handle vartable, int32_t* count, fred* value) {
     fred first{};
     int32_t n = 0;
     int16_t err = readoperand(context, atom, script, vartable, &n, &first);
@@ -1132,6 +1264,7 @@ void reseteval() {
     *count = at;
     return 0;
 }
+}  // namespace
 
 bool wholeliteral(const Atom* atom, NSDecimal* out) {
     return literalwhole(atom, out);
