@@ -1172,7 +1172,7 @@ namespace {
     int16_t err = readoperand(context, atom, script, vartable, &n, &first);
     if (err == kErrNoSuchVariable) return barewordvalue(atom, script, count, value);
     if (err) return err;
-    copyfred(&first);
+    if (first.kind != kFredOwner) copyfred(&first);
     int32_t at = n;
     if (!isatomoperator(atom[at].id)) {
         *count = at;
@@ -1194,35 +1194,78 @@ namespace {
         }
     }
 
-    // Collect the row: first operand, then (operator, operand) pairs. The operand stack is never
-    // resized, so its block stays where it is while factors and operators run.
-    OperandEntry* const st = entryat(0);
+    // An operator's operand read at `at` into a blank cell and made the evaluator's own, its atoms n.
+    auto readpaired = [&](fred* operand) -> int16_t {
+        n = 0;
+        mainglobals.interpreter.missedword = nullptr;
+        if (int16_t e = readoperand(context, atom + at, script, vartable, &n, operand); e != 0) {
+            // An operand that names nothing or is missing (its own lookup failed, not one inside it):
+            // the message names it and the operator it follows.
+            if (e == kErrNoSuchVariable && mainglobals.interpreter.missedword == atom + at)
+                errorwords(e, atom + at, atom + at - 1, script);
+            return e;
+        }
+        if (operand->kind != kFredOwner) copyfred(operand);
+        return 0;
+    };
+
+    // The first operator and its operand are held in this frame's cells beside the first operand: the
+    // operand stack takes the three as its entries only when another operator follows. Meanwhile its
+    // depth stands where those entries would raise it, so that what the operand evaluates finds the
+    // same room, and a pair the stack could not hold answers "too complex" where an entry would not fit.
     const int16_t base = int16_t(saved + 1);
+    constexpr int16_t top = operandstacksize - 1;
+    if (base + 1 > top) {
+        disposfred(&first);
+        return kErrTooComplex;
+    }
+    const int32_t op = foldoperator(atom, &at);
+    mainglobals.interpreter.exprdepth = int16_t(base + 1);
+    fred second{};
+    if ((err = readpaired(&second)) == 0 && base + 2 > top) {
+        disposfred(&second);
+        err = kErrTooComplex;
+    }
+    if (err) {
+        disposfred(&first);
+        mainglobals.interpreter.exprdepth = saved;
+        return err;
+    }
+    at += n;
+    if (!isatomoperator(atom[at].id)) {
+        // One operator, applied as the reduction below applies it, at the depth of the three entries.
+        mainglobals.interpreter.exprdepth = int16_t(base + 2);
+        err = operate(&first, op, &second);
+        disposfred(&second);
+        mainglobals.interpreter.exprdepth = saved;
+        if (err) {
+            disposfred(&first);
+            return err;
+        }
+        *value = first;
+        *count = at;
+        return 0;
+    }
+
+    // Collect the rest of the row: (operator, operand) pairs after the first pair's entries. The operand
+    // stack is never resized, so its block stays where it is while factors and operators run.
+    OperandEntry* const st = entryat(0);
+    mainglobals.interpreter.exprdepth = saved;
+    pushentry(st, 0, &first);
+    pushentry(st, op, nullptr);
+    pushentry(st, 0, &second);
     auto fail = [&](int16_t code) {
         if (mainglobals.interpreter.exprdepth >= base)
             releaseentries(base, mainglobals.interpreter.exprdepth);
         mainglobals.interpreter.exprdepth = saved;
         return code;
     };
-    if (!pushentry(st, 0, &first)) {
-        disposfred(&first);
-        return fail(kErrTooComplex);
-    }
-    int16_t pairs = 0;
+    int16_t pairs = 1;
     while (isatomoperator(atom[at].id)) {
-        const int32_t op = foldoperator(atom, &at);
-        if (!pushentry(st, op, nullptr)) return fail(kErrTooComplex);
+        const int32_t next = foldoperator(atom, &at);
+        if (!pushentry(st, next, nullptr)) return fail(kErrTooComplex);
         fred operand{};
-        n = 0;
-        mainglobals.interpreter.missedword = nullptr;
-        if ((err = readoperand(context, atom + at, script, vartable, &n, &operand)) != 0) {
-            // An operand that names nothing or is missing (its own lookup failed, not one inside it):
-            // the message names it and the operator it follows.
-            if (err == kErrNoSuchVariable && mainglobals.interpreter.missedword == atom + at)
-                errorwords(err, atom + at, atom + at - 1, script);
-            return fail(err);
-        }
-        copyfred(&operand);
+        if ((err = readpaired(&operand)) != 0) return fail(err);
         if (!pushentry(st, 0, &operand)) {
             disposfred(&operand);
             return fail(kErrTooComplex);

@@ -54,6 +54,12 @@ TEST_F(Eval, ExpressionsGiveTheirValuesOrErrors) {
         {"1 && 2", 0, "1 2"},
         {"1 & 2 + 0", 0, "12"},
         {"true or false and false", 0, "true"},
+        // bracketed operands, which make no row: the first operator's pair, then the operators after it
+        {"(1) + (2) * (3)", 0, "7"},
+        {"(2) * (3) + (1)", 0, "7"},
+        {"(10) - (4) - (3)", 0, "3"},
+        {"(2) ^ (3) ^ (2)", 0, "512"},
+        {"(1) < (2) = true", 0, "true"},
         // unary operators bind tighter than every binary one
         {"- 2 ^ 2", 0, "4"},
         {"not true = false", 0, "true"},
@@ -70,6 +76,8 @@ TEST_F(Eval, ExpressionsGiveTheirValuesOrErrors) {
         {"y * 2 + 1", 0, "11"},
         {"\"x\" + 1", 9, ""},
         {"true + 1", 13, ""},
+        {"\"x\" + (1)", 9, ""},
+        {"(1) & (2) + \"x\"", 9, ""},
         {"1 and true", 15, ""},
         // comparison and containment
         {"\"1.0\" = 1", 0, "true"},
@@ -102,6 +110,7 @@ TEST_F(Eval, ExpressionsGiveTheirValuesOrErrors) {
         {"true or x", 16, ""},
         {"false and x", 16, ""},
         {"\"y\" & x", 16, ""},
+        {"(1) + x & \"a\"", 16, ""},
         // chunks are one primary
         {"item 2 of t", 0, "two"},
         {"char 1 of t & \"!\"", 0, "o!"},
@@ -321,6 +330,15 @@ TEST_F(Eval, TheOperandStackHoldsOneHundredEntries) {
     std::string deep(300, '(');
     deep += "3" + std::string(300, ')');
     EXPECT_EQ(evaluate(deep).value, "3");
+}
+
+TEST_F(Eval, TheFirstExpressionOnAThreadDerivesItsStackFloor) {
+    KeepState keep(mainglobals.interpreter.stackfloor);
+    mainglobals.interpreter.stackfloor = 0;
+    evalkit::Result r = evaluate("2 * (3 + 4)");
+    EXPECT_EQ(r.err, 0);
+    EXPECT_EQ(r.value, "14");
+    EXPECT_NE(mainglobals.interpreter.stackfloor, 0u);
 }
 
 TEST_F(Eval, NestingDeeperThanTheMachineStackAnswers50) {
@@ -706,6 +724,13 @@ TEST_F(Eval, AMissingOperandOfANumberRowIsNamed) {
         for (int i = 0; i < 2; i++) s += fredkit::pstr(kept.text[i]) + "|";
         return s;
     };
+    // An operand of a row that is no short one (its quoted texts): the first operator's, or a later one.
+    for (const char* line : {"\"a\" & nosuch & \"b\"", "\"a\" & \"b\" & nosuch & \"c\""}) {
+        Line l(line);
+        int16_t err = 0;
+        EXPECT_EQ(words(l, &err), "\"nosuch\"|\"&\"|") << line;
+        EXPECT_EQ(err, kErrNoSuchVariable) << line;
+    }
     for (const char* row : {"# + nosuch", "# * 2 + nosuch", "2 - # * nosuch", "# + # - 1 * nosuch"}) {
         std::string number = row, text = row;
         for (size_t at; (at = number.find('#')) != std::string::npos;) number[at] = 'n';
