@@ -1036,9 +1036,16 @@ enum class RowTry : int8_t { taken, operands, looked };
     if (!row.wholeable) return RowTry::operands;
     int64_t v[kRowPairs + 1];
     if (const RowTry t = small(row.first, &v[0]); t != RowTry::taken) return t;
-    for (int16_t k = 0; k < row.pairs; k++)
-        if (const RowTry t = small(row.operands[k], &v[k + 1]); t != RowTry::taken) return t;
-    if (!wholesteps(row, v)) return RowTry::operands;
+    if (const RowTry t = small(row.operands[0], &v[1]); t != RowTry::taken) return t;
+    // A row of one operator has the one step of the first two operands (reducerow), worked here as
+    // wholesteps works it; a longer row reads its other operands first.
+    if (row.pairs == 1) {
+        if (!wholeoperate(row.ops[0], v[0], v[1], &v[0])) return RowTry::operands;
+    } else {
+        for (int16_t k = 1; k < row.pairs; k++)
+            if (const RowTry t = small(row.operands[k], &v[k + 1]); t != RowTry::taken) return t;
+        if (!wholesteps(row, v)) return RowTry::operands;
+    }
     mainglobals.interpreter.missedword = nullptr;
     wholerowcell(v[0], value);
     *count = 1 + row.count;
