@@ -469,9 +469,10 @@ int16_t thereis(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int
 }
 
 // A function call "name(...)" [via object]; *count covers the name, the group and the via part. The
-// running handler's compiled form holds the span of a call of its own lines.
-int16_t functioncall(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int32_t* count,
-                     fred* value) {
+// running handler's compiled form holds the span of a call of its own lines. In line in the operand
+// readers, where a call is as common an operand as a word.
+[[gnu::always_inline]] inline int16_t functioncall(HierSlot* ctx, Atom* atom, const uint8_t* script,
+                                                   Handle vt, int32_t* count, fred* value) {
     const int32_t span = compiledspan(atom + 1);
     if (span <= 0 || atom[span].id == atom_via) return spannedcall(ctx, atom, script, vt, span, count, value);
     *count = span;
