@@ -665,7 +665,9 @@ bool compileoperand(Atom* atom, const uint8_t* script, int16_t at, CompiledRow::
 // A row of "+", "-" and "*" over small whole numbers worked in machine integers, its steps in order:
 // each of those decimal operations gives exactly that whole number, written as nsdpacksmall writes it,
 // and reports no error. False when a step leaves the small whole numbers.
+// A row of one operator has the one step of its first two operands (reducerow), worked without the loop.
 [[gnu::always_inline]] inline bool wholesteps(const CompiledRow& row, int64_t* v) {
+    if (row.pairs == 1) return wholeoperate(row.ops[0], v[0], v[1], &v[0]);
     for (int16_t k = 0; k < row.pairs; k++) {
         const CompiledRow::Step s = row.steps[k];
         if (!wholeoperate(row.ops[s.op], v[s.left], v[s.right], &v[s.left])) return false;
@@ -746,14 +748,14 @@ int16_t numberrow(const Atom* op, const uint8_t* script, Handle vars, const fred
 [[gnu::always_inline]] inline bool comparisoncell(const fred* c, const CompiledRow& row, const Atom* op,
                                                   const uint8_t* script, Handle vars, fred* value) {
     const CompiledRow::Operand& o = row.operands[0];
-    NSDecimal a = c->number;
     int64_t x = 0;
     int r = 0;
-    if (o.literal && o.small && nsdsmallwhole(&a, &x)) {
+    if (o.literal && o.small && nsdsmallwhole(&c->number, &x)) {
         r = (x > o.whole) - (x < o.whole);
     } else {
         const NSDecimal* d = nullptr;
         if (!rownumber(o, op + o.at, script, vars, &d)) return false;
+        NSDecimal a = c->number;
         NSDecimal b = *d;
         r = comparedecimals(&a, &b);
     }
@@ -979,8 +981,11 @@ void reseteval() {
     }
     if (!row->wholeable) return false;
     int64_t v[kRowPairs + 1];
-    if (!rowsmall(row->first, atom, script, vartable, &v[0])) return false;
-    for (int16_t k = 0; k < row->pairs; k++)
+    // Every row has at least one operator: its first two operands are read before the loop.
+    if (!rowsmall(row->first, atom, script, vartable, &v[0]) ||
+        !rowsmall(row->operands[0], atom + 1 + row->operands[0].at, script, vartable, &v[1]))
+        return false;
+    for (int16_t k = 1; k < row->pairs; k++)
         if (!rowsmall(row->operands[k], atom + 1 + row->operands[k].at, script, vartable, &v[k + 1]))
             return false;
     if (!wholesteps(*row, v)) return false;
@@ -995,62 +1000,6 @@ void reseteval() {
 [[gnu::always_inline]] inline int16_t clearedresults(const CompiledRow* row) {
     if (row->comparison || !mainglobals.valuecore.allowmathresults) return 0;
     return clearresults(row->pairs);
-}
-
-// What slottedrow made of a row: its cell; nothing, the row then the operand reading's; or nothing, the
-// row then wholerow's, which looks up a word that has no slot and compares numbers that are not small.
-enum class RowTry : int8_t { taken, operands, looked };
-
-// wholerow for a row of the running handler's form, made in line with no call: its words read at their
-// slots, a comparison of small whole numbers only. `looked` where wholerow would look a word up or call
-// the decimal compare, before anything is changed.
-[[gnu::always_inline]] inline RowTry slottedrow(const CompiledRow& row, Atom* atom, Handle vartable,
-                                                int32_t* count, fred* value) {
-    if (!row.firstsimple || mainglobals.interpreter.exprdepth + 2 * row.pairs + 1 > operandstacksize - 1)
-        return RowTry::operands;
-    // An operand's small whole number, as rowsmall reads it.
-    auto small = [&](const CompiledRow::Operand& o, int64_t* out) {
-        if (o.literal) {
-            *out = o.whole;
-            return o.small ? RowTry::taken : RowTry::operands;
-        }
-        if (o.slot < 0) return RowTry::looked;
-        const Handle found = slotcell(vartable, o.slot);
-        const fred* c = found == nilhandle ? nullptr : handfred(found);
-        if (!c || (c->type != kFredInteger && c->type != kFredFraction) || c->texthand)
-            return RowTry::operands;
-        return nsdsmallwhole(&c->number, out) ? RowTry::taken : RowTry::operands;
-    };
-    if (row.comparison && !row.first.literal) {
-        const CompiledRow::Operand& o = row.operands[0];
-        if (row.first.slot < 0 || !o.literal || !o.small) return RowTry::looked;
-        const Handle found = slotcell(vartable, row.first.slot);
-        const fred* c = found == nilhandle ? nullptr : handfred(found);
-        if (!c || (c->type != kFredInteger && c->type != kFredFraction) || c->texthand)
-            return RowTry::operands;
-        int64_t x = 0;
-        if (!nsdsmallwhole(&c->number, &x)) return RowTry::looked;
-        truthcell(c, row.ops[0], (x > o.whole) - (x < o.whole), value);
-        *count = 1 + row.count;
-        return RowTry::taken;
-    }
-    if (!row.wholeable) return RowTry::operands;
-    int64_t v[kRowPairs + 1];
-    if (const RowTry t = small(row.first, &v[0]); t != RowTry::taken) return t;
-    if (const RowTry t = small(row.operands[0], &v[1]); t != RowTry::taken) return t;
-    // A row of one operator has the one step of the first two operands (reducerow), worked here as
-    // wholesteps works it; a longer row reads its other operands first.
-    if (row.pairs == 1) {
-        if (!wholeoperate(row.ops[0], v[0], v[1], &v[0])) return RowTry::operands;
-    } else {
-        for (int16_t k = 1; k < row.pairs; k++)
-            if (const RowTry t = small(row.operands[k], &v[k + 1]); t != RowTry::taken) return t;
-        if (!wholesteps(row, v)) return RowTry::operands;
-    }
-    mainglobals.interpreter.missedword = nullptr;
-    wholerowcell(v[0], value);
-    *count = 1 + row.count;
-    return RowTry::taken;
 }
 
 // An expression whose first operand names nothing: the word's own text, one atom, counted as a bare word.
@@ -1074,31 +1023,23 @@ namespace {
 int16_t operandsexpression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
                            int32_t* count, fred* value);
 
-// `expression` for a row after a simple first operand, once the entry checks pass: the row read (the
-// running handler's kept one, else read here) and worked by wholerow, else the operands read.
-[[gnu::noinline, gnu::hot]] int16_t lookedrowexpression(HierSlot* context, Atom* atom, const uint8_t* script,
-                                                        Handle vartable, int32_t* count, fred* value) {
+// `expression` for a row after a simple first operand, once the entry checks pass: the row worked by
+// wholerow, else the operands read. A row the running handler's form does not hold is read here, out of
+// line (its record is large, and most rows are the form's).
+[[gnu::noinline]] int16_t unkeptrowexpression(HierSlot* context, Atom* atom, const uint8_t* script,
+                                              Handle vartable, int32_t* count, fred* value) {
     CompiledRow local;
-    const CompiledRow* row = rowat(atom + 1, script, vartable, &local);
+    const CompiledRow* row = compilerow(atom + 1, script, &local) ? &local : nullptr;
     if (wholerow(row, atom, script, vartable, count, value)) return clearedresults(row);
     return operandsexpression(context, atom, script, vartable, count, value);
 }
-
-// The same, a row of the running handler's form worked in line when it can be (slottedrow).
 [[gnu::noinline, gnu::hot]] int16_t rowexpression(HierSlot* context, Atom* atom, const uint8_t* script,
                                                   Handle vartable, int32_t* count, fred* value) {
     bool known = false;
     const CompiledRow* row = keptrow(atom + 1, vartable, &known);
-    if (!known) return lookedrowexpression(context, atom, script, vartable, count, value);
-    if (!row) return operandsexpression(context, atom, script, vartable, count, value);
-    switch (slottedrow(*row, atom, vartable, count, value)) {
-    case RowTry::taken:
-        return clearedresults(row);
-    case RowTry::operands:
-        return operandsexpression(context, atom, script, vartable, count, value);
-    default:
-        return lookedrowexpression(context, atom, script, vartable, count, value);
-    }
+    if (!known) return unkeptrowexpression(context, atom, script, vartable, count, value);
+    if (wholerow(row, atom, script, vartable, count, value)) return clearedresults(row);
+    return operandsexpression(context, atom, script, vartable, count, value);
 }
 
 // `expression` for a plain word before an opening bracket, once the entry checks pass: a call that is
