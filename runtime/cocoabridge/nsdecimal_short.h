@@ -90,13 +90,13 @@ inline bool nsdtenth(uint64_t x, uint64_t* q) {
 inline constexpr uint64_t kNSDSmallWhole = uint64_t(1) << 62;
 inline constexpr int kNSDShortScale = 18;  // the largest exponent of such a number, and the deepest scale
 
-// nsdsmallwhole's tests of any header `h`, the magnitude its words give `m`.
-inline bool nsdsmallwholeform(uint32_t h, uint64_t m, int64_t* out) {
-    // The exponent's byte: 0 to kNSDShortScale when the exponent is. The length and sign are read in
-    // place: no more than four words, and not the not-a-number form.
+// nsdsmallwhole's tests of any decimal `d`, the magnitude its words give `m`.
+inline bool nsdsmallwholeform(const NSDecimal* d, uint64_t m, int64_t* out) {
+    // The exponent's byte: 0 to kNSDShortScale when the exponent is; no more than four words (the
+    // length's field compared in place), and not the not-a-number form.
+    const uint32_t h = d->header;
     const uint32_t e = h & 0xFF;
-    if (e > uint32_t(kNSDShortScale) || (h & kNSDecimalLengthMask) > (4u << 8) ||
-        (h & kNSDecimalNaNFormMask) == kNSDecimalNegative)
+    if (e > uint32_t(kNSDShortScale) || (h & kNSDecimalLengthMask) > (4u << 8) || NSDecimalIsNotANumber(d))
         return false;
     if (e > 0 && __builtin_mul_overflow(m, kNSDPowersOfTen[e], &m)) return false;
     if (m >= kNSDSmallWhole) return false;
@@ -118,5 +118,5 @@ inline bool nsdsmallwhole(const NSDecimal* d, int64_t* out) {
         *out = int64_t(m);
         return true;
     }
-    return nsdsmallwholeform(h, m, out);
+    return nsdsmallwholeform(d, m, out);
 }
