@@ -392,10 +392,6 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
                                      ? &form->records.front()
                                      : recordof(form, name, first, &made);
     for (;;) {
-        // The flush here and the abort check below are given no tick count (0): each reads the clock
-        // itself when it needs it, so that a statement costs no clock read of its own.
-        if (mainglobals.appshell.flushpending) hooks.checkflush(0);
-
         Atom* stmt = s->atom;
         st.next = s->after;
         // Each statement starts with no error's words, so an error this one meets never shows a word of
@@ -422,9 +418,13 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
         if (r != 0) return r;
 
         // The player's check answers most calls with no tick count by counting them: that count is made
-        // here without the call (see InterpHooks::abortclockcalls). The sound poll takes the check's
-        // turns: a statement reads no clock of its own, and the poll works at most every few ticks.
+        // here without the call (see InterpHooks::abortclockcalls). The sound poll and the timed flush
+        // take the check's turns, each given no tick count (0) and reading the clock itself: a
+        // statement reads no clock of its own, not even while a window waits for its flush (drawing
+        // raises the flag for a whole flush interval, and a loop's every pass would read the clock for
+        // it), and the poll works at most every few ticks.
         if (!abortcountedinline()) {
+            if (mainglobals.appshell.flushpending) hooks.checkflush(0);
             if (MediaSeam& media = mediaseam(); media.soundisplaying()) media.checksound(0);
             if (int16_t abort = hooks.isabort(0)) {
                 post(&st, st.next);

@@ -526,6 +526,41 @@ TEST(SendRT, StatementsPollTheSoundWhileOnePlays) {
     }
 }
 
+// While a window waits for its timed flush, the statements ask for the flush on the abort check's turns,
+// as they give the sound poll its turns: every statement for a check that answers each call itself, once
+// in its abortclockcalls for the player's, and never a clock read of their own (the tick count 0).
+int executorflushes = 0;
+TEST(SendRT, StatementsAskForAPendingFlushOnTheAbortChecksTurns) {
+    StartupHooks hooks;
+    KeepState keep(mainglobals.appshell.flushpending, mainglobals.player.abortskips);
+    mainglobals.hooks.interp.syscom = [](HierSlot*, Atom*, const uint8_t*, Handle) -> int16_t { return 0; };
+    // The flush leaves the flag up, as a window whose stamp is still young does; the pacing's flushes
+    // (given the tick) are not counted.
+    mainglobals.hooks.interp.checkflush = [](uint32_t ticks) { executorflushes += ticks == 0; };
+    const InterpHooks installed = mainglobals.hooks.interp;
+    ScriptKit kit;
+    kit.load("on run\rrepeat 255 times\rbeep\rend repeat\rend run\r");
+    struct Case {
+        bool everycall;
+        uint8_t pending;
+        int least, most;
+    } cases[] = {{true, 1, 256, 258}, {false, 1, 3, 5}, {true, 0, 0, 0}, {false, 0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.everycall << " " << int(c.pending));
+        mainglobals.hooks.interp = installed;
+        if (c.everycall) {
+            mainglobals.hooks.interp.isabort = [](uint32_t) -> int16_t { return 0; };
+            mainglobals.hooks.interp.abortclockcalls = 0;
+        }
+        mainglobals.player.abortskips = 0;
+        mainglobals.appshell.flushpending = c.pending;
+        executorflushes = 0;
+        EXPECT_EQ(kit.call("run"), 0);
+        EXPECT_GE(executorflushes, c.least);
+        EXPECT_LE(executorflushes, c.most);
+    }
+}
+
 // A call that binds into the table kept from an earlier call of its handler, with other arguments,
 // answers what the same call answers into a new table: its value or result, its error and the caller's
 // variable passed by reference. Calls are drawn at random: handlers of 0 to 3 formals, functions and
