@@ -113,6 +113,8 @@ inline std::string besidetcl(Child& p, benchrounds::RoundCPUs& cpus, const std::
     for (int r = 0; r < benchrounds::rounds(); r++) {
         cpus.round(r);
         std::string answer;
+        // Untimed first, as bench_interp's rounds: a program just moved to a CPU is slow there at first.
+        if (!p.ask(call, &answer)) return "the player stopped";
         const auto t0 = Clock::now();
         if (!p.ask(call, &answer)) return "the player stopped";
         const double one = std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / units;
