@@ -95,7 +95,7 @@ void assignslots(CompiledHandler* form, const uint8_t* text) {
         if (plainname(f) && formals < INT16_MAX) slots[foldedname(f, text)] = int16_t(formals);
     }
     form->formals = formals;
-    form->formalchecks.assign(size_t(formals), 0);
+    form->formalchecks = 0;
     for (; i < form->end; i++) {
         const Atom* a = form->name + i;
         if (!plainname(a) || a[1].id == atom_leftparn) continue;

@@ -96,7 +96,7 @@ struct CompiledAtom {
 };
 static_assert(sizeof(CompiledAtom) == 12, "CompiledAtom is read at a fixed stride");
 
-// A formal parameter's name passed the variable-name check with strictVariableNames off, and on.
+// The line of formal parameters passed the variable-name check with strictVariableNames off, and on.
 inline constexpr uint8_t kFormalPassed = 1;
 inline constexpr uint8_t kFormalPassedStrict = 2;
 
@@ -157,8 +157,10 @@ struct CompiledHandler {
     // there), -1 for any other atom.
     std::vector<int32_t> handlers;
     int32_t formals = 0;  // the formal parameters (slots 1 to formals)
-    // Each formal parameter: the name checks it passed (kFormalPassed, kFormalPassedStrict).
-    std::vector<uint8_t> formalchecks;
+    // The modes in which the whole line of formal parameters was read through without an error
+    // (kFormalPassed, kFormalPassedStrict): every name passed the variable-name check and the line ends
+    // after the last.
+    uint8_t formalchecks = 0;
     // The slots past the formal parameters': for each, the first atom that spells its name.
     std::vector<const Atom*> locals;
     // The form is of the whole block of a call of the handler, as the sender found it (findend), which

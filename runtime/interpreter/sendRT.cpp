@@ -251,18 +251,20 @@ int16_t nameentry(Handle table, int32_t k, ConstStr255Param name) {
     return 0;
 }
 
-// badname for a formal parameter's name, of which the handler's compiled form keeps each verdict that
-// passed (`checks`, CompiledHandler::formalchecks): the verdict depends only on the name, which the atom
-// list fixes, and on strictVariableNames, so a handler called again does not look its parameters' names
-// up among the keywords. The name is copied out of the script only when it is checked.
-int16_t checkformal(const Atom* f, const uint8_t* text, uint8_t* checks) {
-    const uint8_t passed = mainglobals.interpreter.strictvariablenames ? kFormalPassedStrict : kFormalPassed;
-    if (*checks & passed) return 0;
+// badname for a formal parameter's name, the name copied out of the script. The handler's compiled
+// form keeps the modes in which its whole line passed (CompiledHandler::formalchecks): the verdict
+// depends only on the names, which the form's atom list fixes, and on strictVariableNames, so a handler
+// called again does not look its parameters' names up among the keywords.
+int16_t checkformal(const Atom* f, const uint8_t* text) {
     Str255 name;
     makestr(f, text, name);
-    if (int16_t err = badname(name)) return err;
-    *checks |= passed;
-    return 0;
+    return badname(name);
+}
+
+// The verdict of the form's line of formal parameters for the mode in force (kFormalPassed,
+// kFormalPassedStrict).
+inline uint8_t formalmode() {
+    return mainglobals.interpreter.strictvariablenames ? kFormalPassedStrict : kFormalPassed;
 }
 
 // atomtofred for a message's name: a name of the script's bytes short enough for the cell's inline
@@ -635,6 +637,8 @@ inline int16_t layslotsbefore(Handle table, int32_t position, int32_t formals, b
                                            int32_t* formalcount, BoundTable* bound) {
     // The form counted the formal parameters when it was made.
     int32_t formals = form ? form->formals : 0;
+    const Handle atoms = slot->atoms;
+    const uint32_t created = slot->created;
     if (!form)
         for (Atom* f = slot->atomptr + nameindex + 1; !endsline(f); f++)
             if (f->id != atom_comma) formals++;
@@ -725,26 +729,35 @@ inline int16_t layslotsbefore(Handle table, int32_t position, int32_t formals, b
         }
     }
 
-    // The formal parameters name the entries in order; those beyond the arguments are empty locals.
-    Atom* f = slot->atomptr + nameindex + 1;
-    for (int32_t k = 1; !endsline(f); k++) {
-        // A handler without a form checks its names at each call.
-        uint8_t unkept = 0;
-        uint8_t* checks =
-            form && size_t(k) <= form->formalchecks.size() ? &form->formalchecks[size_t(k - 1)] : &unkept;
-        if (int16_t err = checkformal(f, slot->text, checks)) return err;
-        if (reused) {
-            // The kept record is named already; one past the arguments is an empty local.
-            if (k > position) touched |= setflag(table, k, kVarFlagVariable);
-        } else if (int16_t err = nameformal(table, k, position, f, slot->text)) {
-            return err;
-        }
-        f++;
-        if (f->id == atom_comma) {
+    // The formal parameters name the entries in order; those beyond the arguments are empty locals. The
+    // form's verdict on the names holds only while the slot has the form's own list: an argument may
+    // have changed the handler's script, whose line is then checked as it stands.
+    const bool ownlist = form && slot->atoms == atoms && slot->created == created;
+    const uint8_t mode = formalmode();
+    const bool checked = ownlist && (form->formalchecks & mode);
+    if (checked && reused) {
+        // The kept records are named already, and the line was read through: only those past the
+        // arguments are marked, as empty locals.
+        for (int32_t k = position + 1; k <= formals; k++) touched |= setflag(table, k, kVarFlagVariable);
+    } else {
+        Atom* f = slot->atomptr + nameindex + 1;
+        for (int32_t k = 1; !endsline(f); k++) {
+            if (!checked)
+                if (int16_t err = checkformal(f, slot->text)) return err;
+            if (reused) {
+                // The kept record is named already; one past the arguments is an empty local.
+                if (k > position) touched |= setflag(table, k, kVarFlagVariable);
+            } else if (int16_t err = nameformal(table, k, position, f, slot->text)) {
+                return err;
+            }
             f++;
-        } else if (!endsline(f)) {
-            return errorword(kErrExpectedEndOfLine, f, slot->text);
+            if (f->id == atom_comma) {
+                f++;
+            } else if (!endsline(f)) {
+                return errorword(kErrExpectedEndOfLine, f, slot->text);
+            }
         }
+        if (ownlist) form->formalchecks |= mode;
     }
     if (!laid)
         if (int16_t err = layslotrecords(table, form, slot->text)) return err;

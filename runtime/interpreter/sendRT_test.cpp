@@ -667,6 +667,59 @@ TEST(SendRT, KeptFormalsHoldOnlyTheirOwnCallsValues) {
     dropsparetables();
 }
 
+// A handler's line of formal parameters is checked in the strictVariableNames mode of each call, as it
+// stands: a name that is a reserved word only in the strict mode ("card", "field", which the bodies do
+// not read: the test installs no objects) fails each strict call and passes each other one, whichever mode
+// the calls before it ran in, in a handler of one formal and of three; a line that failed in a mode fails
+// there again, and a handler of plain names answers each call's own arguments, empty past them, in either
+// mode.
+TEST(SendRT, FormalNamesAnswerTheModeOfEachCall) {
+    WithCommands commands;
+    KeepState keep(mainglobals.interpreter.strictvariablenames);
+    ScriptKit kit;
+    kit.load("function one card\rreturn \"one\" & the paramCount\rend one\r"
+             "function three a, b, field\rreturn a & b\rend three\r"
+             "function plain pa, pb, pc\rreturn pa & pb & pc\rend plain\r"
+             "function unended pa, pb pc\rreturn pa\rend unended\r");
+    struct Step {
+        int16_t strict;
+        const char* call;
+        int16_t error;
+        const char* value;
+    };
+    const Step steps[] = {
+        {1, "one(4)", kErrReservedName, nullptr},
+        {1, "one(4)", kErrReservedName, nullptr},
+        {0, "one(5)", 0, "one1"},
+        {0, "one(6)", 0, "one1"},
+        {1, "one(7)", kErrReservedName, nullptr},
+        {0, "one()", 0, "one0"},
+        {0, "three(1, 2, 3)", 0, "12"},
+        {1, "three(1, 2, 3)", kErrReservedName, nullptr},
+        {0, "three(8)", 0, "8"},
+        {1, "three(8)", kErrReservedName, nullptr},
+        {0, "three(1, 2)", 0, "12"},
+        {1, "plain(1, 2, 3)", 0, "123"},
+        {0, "plain(4)", 0, "4"},
+        {1, "plain(5, 6)", 0, "56"},
+        {1, "plain()", 0, ""},
+        {1, "unended(1)", kErrExpectedEndOfLine, nullptr},
+        {1, "unended(1)", kErrExpectedEndOfLine, nullptr},
+        {0, "unended(1)", kErrExpectedEndOfLine, nullptr},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.call) + (step.strict ? " strict" : ""));
+        mainglobals.interpreter.strictvariablenames = step.strict;
+        std::string value;
+        EXPECT_EQ(kit.callfunction(step.call, &value), step.error);
+        if (step.value) {
+            EXPECT_EQ(value, step.value);
+        }
+        EXPECT_EQ(mainglobals.interpreter.leveldepth, -1);
+    }
+    dropsparetables();
+}
+
 // A recursive handler's calls bind into the tables its returned calls left, several of them kept at once:
 // each call reads its own arguments, never a sibling's. A tree of calls answers the path to each leaf
 // and each level's own number, as the same recursion builds them here.
