@@ -627,18 +627,30 @@ inline int16_t layslotsbefore(Handle table, int32_t position, int32_t formals, b
     return 0;
 }
 
-// Binds the arguments after the message and the handler's formal parameters into a table: the one kept
-// from the handler's previous call, else a new one. `locals` counts the form's slots past the formal
-// parameters (0 without a form), *formals is the count of formal parameters, *bound how the table was
-// left. Made in invoke's own frame, its one caller, which passes it its places.
-[[gnu::always_inline]] inline int16_t bind(InterpreterOwn& own, HierSlot* start, HierSlot* slot,
-                                           int32_t nameindex, Atom* message, const uint8_t* text, Handle vars,
-                                           bool function, CompiledHandler* form, int32_t locals, Handle* out,
-                                           int32_t* formalcount, BoundTable* bound) {
+// What binding the arguments left for naming the formal parameters: the arguments bound, whether the
+// table is one kept from the handler's previous call, whether anything wrote it, whether a new table's
+// slots are laid out already, whether an argument passed by reference, and a kept table's touch count
+// as it was taken.
+struct ArgumentsBound {
+    int16_t position = 0;
+    bool reused = false;
+    bool touched = false;
+    bool laid = false;
+    bool byref = false;
+    uint32_t takentouches = 0;
+};
+
+// Binds the arguments after the message into a table: the one kept from the handler's previous call,
+// else a new one. `locals` counts the form's slots past the formal parameters (0 without a form),
+// *formals is the count of formal parameters, *args what nameformals goes on with. Made in invoke's own
+// frame, its one caller, which passes it its places.
+[[gnu::always_inline]] inline int16_t bindarguments(InterpreterOwn& own, HierSlot* start, HierSlot* slot,
+                                                    int32_t nameindex, Atom* message, const uint8_t* text,
+                                                    Handle vars, bool function, CompiledHandler* form,
+                                                    int32_t locals, Handle* out, int32_t* formalcount,
+                                                    ArgumentsBound* args) {
     // The form counted the formal parameters when it was made.
     int32_t formals = form ? form->formals : 0;
-    const Handle atoms = slot->atoms;
-    const uint32_t created = slot->created;
     if (!form)
         for (Atom* f = slot->atomptr + nameindex + 1; !endsline(f); f++)
             if (f->id != atom_comma) formals++;
@@ -686,7 +698,7 @@ inline int16_t layslotsbefore(Handle table, int32_t position, int32_t formals, b
         if (byreference(a, text)) {
             VarRecord found{};
             if (endsline(a + 1) || findvars(a + 1, text, vars, &found) != 0) return kErrBadParameter;
-            bound->byref = true;
+            args->byref = true;
             touched = true;
             if (int16_t err = bindreference(table, reused && position <= formals, position, formals, found,
                                             &laid, form, slot->text))
@@ -729,10 +741,26 @@ inline int16_t layslotsbefore(Handle table, int32_t position, int32_t formals, b
         }
     }
 
-    // The formal parameters name the entries in order; those beyond the arguments are empty locals. The
-    // form's verdict on the names holds only while the slot has the form's own list: an argument may
-    // have changed the handler's script, whose line is then checked as it stands.
-    const bool ownlist = form && slot->atoms == atoms && slot->created == created;
+    args->position = position;
+    args->reused = reused;
+    args->touched = touched;
+    args->laid = laid;
+    args->takentouches = takentouches;
+    return 0;
+}
+
+// Names the entries of the table bindarguments left after the handler's formal parameters, in order;
+// those beyond the arguments are empty locals. A new table's slots are laid out by the form after them.
+// The form's verdict on the names holds only while the slot has the form's own list (`ownlist`): an
+// argument may have changed the handler's script, whose line is then checked as it stands. *bound is
+// how the table was left.
+[[gnu::always_inline]] inline int16_t nameformals(HierSlot* slot, int32_t nameindex, CompiledHandler* form,
+                                                  bool ownlist, Handle table, int32_t formals,
+                                                  ArgumentsBound args, BoundTable* bound) {
+    const int16_t position = args.position;
+    const bool reused = args.reused;
+    bool touched = args.touched;
+    ownlist = ownlist && form;
     const uint8_t mode = formalmode();
     const bool checked = ownlist && (form->formalchecks & mode);
     if (checked && reused) {
@@ -759,9 +787,10 @@ inline int16_t layslotsbefore(Handle table, int32_t position, int32_t formals, b
         }
         if (ownlist) form->formalchecks |= mode;
     }
-    if (!laid)
+    if (!args.laid)
         if (int16_t err = layslotrecords(table, form, slot->text)) return err;
-    bound->touches = reused && !touched ? takentouches : HandleTouches(table);
+    bound->byref = args.byref;
+    bound->touches = reused && !touched ? args.takentouches : HandleTouches(table);
     return 0;
 }
 
@@ -845,9 +874,12 @@ int16_t invoke(InterpreterOwn& own, HierSlot* start, HierSlot* slot, int32_t nam
     }
     CompiledHandler* laid = enderr ? nullptr : form;
     const int32_t locals = laid ? int32_t(laid->locals.size()) : 0;
-    int16_t err = bind(own, start, slot, nameindex, message, text, vars, result != nullptr, laid, locals,
-                       &table, &formals, &bound);
-    if (!(slot->atoms == atoms) || slot->created != created) {
+    ArgumentsBound args;
+    int16_t err = bindarguments(own, start, slot, nameindex, message, text, vars, result != nullptr, laid,
+                                locals, &table, &formals, &args);
+    const bool changed = !(slot->atoms == atoms) || slot->created != created;
+    if (err == 0) err = nameformals(slot, nameindex, laid, !changed, table, formals, args, &bound);
+    if (changed) {
         // The arguments changed the handler's script: its block is found again in the new list, which
         // runs without the slots the table was laid out by.
         name = slot->atomptr + nameindex;
