@@ -1039,26 +1039,26 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
     if (!result && isatomcommand(id)) consult = !builtincommandonly(id);
     if (result && isatomfunction(id)) consult = own.funhandlerflags[id - atom_firstfunction] != 0;
 
-    // 6-10. The walk. A function call that keeps the first slot's walk takes its handler from there (or
-    // goes on with the next slot) at once.
-    int32_t i = 0;
+    // 6-10. The walk. A function call that keeps the first slot's walk takes its handler there from the
+    // running handler's form (0: none there, and the walk goes on with the next slot) without walking
+    // the slot's chain; every other slot is walked. A handler that passes lets the walk go on.
     const int32_t kept = consult && result ? compiledcallin(*own.frame, message) : -1;
-    if (kept >= 0 && keptwalkholds(*own.frame, start, text)) {
-        if (kept > 0) {
-            r = invoke(own, start, start, kept, kNotCounted, message, text, vars, result);
-            if (r != kErrNotHandled) handled = true;
-        }
-        i = start->level >= kHierLastLevel ? kHierPathSlots : 1;
-    }
-    const int32_t length = consult && !handled && i < kHierPathSlots ? namelength(message) : 0;
-    for (; consult && !handled && i < kHierPathSlots; i++) {
+    const bool keptwalk = kept >= 0 && keptwalkholds(*own.frame, start, text);
+    for (int32_t i = 0; consult && i < kHierPathSlots; i++) {
         HierSlot* s = start + i;
-        int32_t n = s->atomptr ? atomcount(s) : 0;
-        // A handler that passes lets the walk go on with the next slot.
-        if (const int32_t found =
-                walkchain(s, n, result ? s->firstfunction : s->firstcommand, message, text, length)) {
+        int32_t n = kNotCounted;
+        int32_t found = kept;
+        if (i != 0 || !keptwalk) {
+            n = s->atomptr ? atomcount(s) : 0;
+            found = walkchain(s, n, result ? s->firstfunction : s->firstcommand, message, text,
+                              namelength(message));
+        }
+        if (found) {
             r = invoke(own, start, s, found, n, message, text, vars, result);
-            if (r != kErrNotHandled) handled = true;
+            if (r != kErrNotHandled) {
+                handled = true;
+                break;
+            }
         }
         if (s->level >= kHierLastLevel) break;
     }
