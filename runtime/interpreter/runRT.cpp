@@ -518,7 +518,8 @@ int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars
 
 int16_t runcompiled(CompiledHandler* form, HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars,
                     fred* result, VarFrame* frame) {
-    return runform(form, slot, name, first, end, vars, result, &frame->statement);
+    // The sender runs no empty body: the block holds a statement.
+    return runsteps(form, slot, name, first, end, vars, result, &frame->statement);
 }
 
 int16_t runinner(BlockState* st, Atom* first, Atom* end) {

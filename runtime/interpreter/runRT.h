@@ -56,8 +56,9 @@ StatementFn statementfor(int32_t atomid);
 // The block runs on the handler's compiled form (compiledRT.h), compiled on its first run.
 int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars, fred* result);
 // runblock on the handler's form found already (what compiledhandler answers for the slot, name and end),
-// the body of the handler whose frame (compiledRT.h) is `frame`: the block tells the frame the statement
-// it runs (a frame that is not the running one is only written).
+// the body of the handler whose frame (compiledRT.h) is `frame`, which is not empty (`first` lies before
+// `end`): the block tells the frame the statement it runs (a frame that is not the running one is only
+// written).
 int16_t runcompiled(CompiledHandler* form, HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars,
                     fred* result, VarFrame* frame);
 // runblock for a block inside the handler that `st` runs (a part of an if, a try or a catch), on the
