@@ -182,7 +182,8 @@ inline LevelRecord* pushlevel(InterpreterOwn& own, Handle vars, const uint8_t* t
     }
     uint8_t* const p = own.levelsat;
     const int16_t depth = int16_t(in.leveldepth + 1);
-    if (p && depth >= 0 && depth < own.levelcount) {
+    // A depth below 0 (none left) reads as past every count.
+    if (p && uint16_t(depth) < uint16_t(own.levelcount)) {
         in.leveldepth = depth;
         level = reinterpret_cast<LevelRecord*>(p) + depth;
     } else if (!(level = addlevel(1))) {
@@ -342,9 +343,10 @@ Handle takespare(InterpreterOwn& own, const HierSlot* slot, int32_t nameindex, i
     *found = InterpreterOwn::SpareTable{};
     const HandleView view = HandleReadView(t);
     if (!view.live) return nilhandle;
-    // Its count, size / record, is `kept`: compared without the division.
+    // Its count, size / record, is `kept`: compared without the division, in one unsigned compare (a
+    // size below kept records reads as past them).
     constexpr Size kRecord = Size(sizeof(VarRecord));
-    if (view.size >= Size(kept) * kRecord && view.size < Size(kept + 1) * kRecord && view.data) {
+    if (uint64_t(view.size - Size(kept) * kRecord) < uint64_t(kRecord) && view.data) {
         const Handle first = cellat(view.data, 0);
         fred* c = exactcell(first);
         if (c && c->kind == kFredBound && c->target == first) {
@@ -486,13 +488,21 @@ inline void storeargument(const fred* value, fred* cell) {
 // evaluator answers (the variable's cell made a cell of its own, which owns no handle here). Only a
 // variable whose cell holds no text handle is read so (its copy would take a new one); false, having
 // done nothing the evaluator does not do again, for anything else, which the evaluator then reads.
-bool plainargument(Atom* a, const uint8_t* text, Handle vars, int32_t* used, fred* value) {
+// The word's slot is read on `frame`, the running handler's frame, which the send holds.
+bool plainargument(const VarFrame& frame, Atom* a, const uint8_t* text, Handle vars, int32_t* used,
+                   fred* value) {
     if ((a->id != atom_unknown && a->id != atom_variable) || a[1].id == atom_leftparn ||
         isatomoperator(a[1].id))
         return false;
     // The evaluator's entry checks (expressionready), tested in line.
     if (!expressionready()) return false;
-    const Handle found = wordcell(a, text, vars);
+    Handle found = nilhandle;
+    if (const int32_t slot = vars.id == frame.table ? slotin(frame, a) : -1; slot >= 0) {
+        found = slotcell(vars, slot);
+    } else {
+        VarRecord rec{};
+        if (findvars(a, text, vars, &rec) == 0) found = rec.cell;
+    }
     if (found == nilhandle) return false;
     // A cell with no text handle at all is known to hold none without a look-up.
     const fred* cell = handfred(found);
@@ -708,7 +718,7 @@ struct ArgumentsBound {
             // The evaluator reads into a blank cell; a plain argument writes the whole cell itself.
             fred value;
             int32_t used = 0;
-            if (!plainargument(a, text, vars, &used, &value)) {
+            if (!plainargument(*own.frame, a, text, vars, &used, &value)) {
                 value = fred{};
                 if (int16_t err = expression(start, a, text, vars, &used, &value)) {
                     disposfred(&value);
@@ -910,10 +920,11 @@ int16_t invoke(InterpreterOwn& own, HierSlot* start, HierSlot* slot, int32_t nam
     }
     uint16_t saved[3] = {mainglobals.valuecore.linedelimiter, mainglobals.valuecore.itemdelimiter,
                          mainglobals.valuecore.worddelimiter};
+    // The level's delimiters are the template's, which the push copied.
     if (mainglobals.interpreter.localdelimiters) {
-        mainglobals.valuecore.linedelimiter = level->linedelimiter;
-        mainglobals.valuecore.itemdelimiter = level->itemdelimiter;
-        mainglobals.valuecore.worddelimiter = level->worddelimiter;
+        mainglobals.valuecore.linedelimiter = dummylevl.linedelimiter;
+        mainglobals.valuecore.itemdelimiter = dummylevl.itemdelimiter;
+        mainglobals.valuecore.worddelimiter = dummylevl.worddelimiter;
     }
     // The handler's structures see only the queue entries above these bases.
     const int16_t outerrepeatbase = own.repeatbase, outerswitchbase = own.switchbase;
@@ -958,12 +969,13 @@ int16_t invoke(InterpreterOwn& own, HierSlot* start, HierSlot* slot, int32_t nam
     // nothing.
     if (!queuesfitted()) fitbothqueues();
 
-    if (r == kRunExitRepeat)
+    // The common end first: a return, or an exit of the handler.
+    if (r == kRunDone)
+        r = 0;
+    else if (r == kRunExitRepeat)
         r = kErrExitRepeatOutside;
     else if (r == kRunNextRepeat)
         r = kErrNextRepeatOutside;
-    else if (r == kRunDone)
-        r = 0;
     if (r > 0) postscripterror(slot, body, running.text);
     releasetable(own, &running, nameindex, formals, locals, table, bound, live);
     if (r > 0) postscripterror(slot, name, running.text);
