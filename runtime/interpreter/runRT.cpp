@@ -52,17 +52,23 @@ void markreadonly(Handle table, Handle cell) {
 
 int16_t returnstatement(BlockState* st, Atom* stmt) {
     Atom* a = stmt + 1;
-    fred value{};
     // A number made without the operand stack is the value the evaluator gives, made at once.
     int32_t used = 0;
-    if (!numbervalue(a, st->text, st->vars, &used, &value))
-        if (int16_t err = evaluateat(st, stmt, &a, &value)) return err;
-    if (st->result) {
-        // The cell is written whole below: one that owns no handle has nothing to free.
-        if (st->result->kind != kFredOwner || st->result->texthand) disposfred(st->result);
-        *st->result = value;
+    if (fred* result = st->result) {
+        // A function's value is made in its result cell itself. The cell holds the empty text the call
+        // made it until a return fills it, and a return that fills it ends the handler, so there is
+        // nothing in it to free: a do sends with no result, and a try passes the handler's end through.
+        // A value that fails leaves the empty text again, so a caught failure still answers empty.
+        if (numbervalue(a, st->text, st->vars, &used, result)) return kRunDone;
+        if (int16_t err = evaluateat(st, stmt, &a, result)) {
+            stringtonewfred(reinterpret_cast<const uint8_t*>(""), result);
+            return err;
+        }
         return kRunDone;
     }
+    fred value{};
+    if (!numbervalue(a, st->text, st->vars, &used, &value))
+        if (int16_t err = evaluateat(st, stmt, &a, &value)) return err;
     if (!HandleIsLive(mainglobals.valuecore.resulttext)) mainglobals.valuecore.resulttext = DebugNewHandle(0);
     int16_t err = fredtohand(&value, mainglobals.valuecore.resulttext);
     disposfred(&value);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 namespace {
@@ -103,5 +104,39 @@ TEST(RunRT, TheDebuggerHearsStatementsOnlyWhileItListens) {
         EXPECT_EQ(kit.call("f"), r.answer);
         EXPECT_EQ(heard, r.heard);
         EXPECT_EQ(seen.size(), r.beeps);
+    }
+}
+
+// A function's return makes its value in the call's result: a return whose value fails leaves the empty
+// text the call began with, for a try that catches the failure and for a return after it alike.
+TEST(RunRT, AFunctionsReturnFillsItsResult) {
+    StartupHooks hooks;
+    const char* bad = "function bad n\rreturn n * 2\rend bad\r";
+    struct Row {
+        const char* what;
+        const char* script;
+        const char* call;
+        const char* value;
+    } rows[] = {
+        {"a number made at once", "function f n\rreturn n\rend f\r", "f(5)", "5"},
+        {"a long text", "function f n\rreturn n & \"abcdefghijklmnopqrstuvwxyz0123456789\"\rend f\r", "f(1)",
+         "1abcdefghijklmnopqrstuvwxyz0123456789"},
+        {"a call's value made in place", "function f n\rreturn bad(n)\rend f\r", "f(4)", "8"},
+        {"a failed return caught leaves the value empty",
+         "function f\rtry\rreturn bad(\"a\")\rcatch e\rend try\rend f\r", "f()", ""},
+        {"a failed row caught leaves the value empty",
+         "function f\rtry\rreturn 1 + \"a\"\rcatch e\rend try\rend f\r", "f()", ""},
+        {"a return after a caught failed one gives its value",
+         "function f\rtry\rreturn bad(\"a\")\rcatch e\rend try\rreturn \"after \" & e\rend f\r", "f()",
+         "after 9"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ScriptKit kit;
+        kit.load(std::string(r.script) + bad);
+        std::string value;
+        EXPECT_EQ(kit.callfunction(r.call, &value), 0);
+        EXPECT_EQ(value, r.value);
+        EXPECT_EQ(mainglobals.interpreter.leveldepth, -1);
     }
 }
