@@ -1010,10 +1010,10 @@ void reseteval() {
     return atomtonewfred(atom, script, value);
 }
 
-// The span of a plain word's call that is the whole expression: the running handler's form holds its
-// span, and neither a via part nor an operator follows it. 0 for any other expression.
+// The span of the call a plain word before an opening bracket begins, when it is the whole expression:
+// the running handler's form holds its span, and neither a via part nor an operator follows it. 0 for
+// any other expression. The word and its bracket are the caller's to have seen.
 [[gnu::always_inline]] inline int32_t wholecall(const Atom* atom) {
-    if ((atom->id != atom_unknown && atom->id != atom_variable) || atom[1].id != atom_leftparn) return 0;
     const int32_t span = compiledspan(atom + 1);
     if (span <= 0 || atom[span].id == atom_via || isatomoperator(atom[span].id)) return 0;
     return span;
