@@ -189,10 +189,9 @@ int16_t decimaloperate(int32_t op, NSDecimal* r, const NSDecimal* a, const NSDec
         if (GetHandleSize(h) != 0) nsdresult(0);
     }
 }
-// clearmathresults for `pairs` operators, out of line; 0.
-[[gnu::noinline]] int16_t clearresults(int16_t pairs) {
+// clearmathresults for `pairs` operators, out of line.
+[[gnu::noinline]] void clearresults(int16_t pairs) {
     clearmathresults(pairs);
-    return 0;
 }
 // The cell of a small whole number made by `pairs` operators, as numbercell makes it of their decimal
 // result, the operators' reports made as the decimal calls make them.
@@ -960,7 +959,8 @@ void reseteval() {
 
 // A row of small whole numbers after a simple first operand (CompiledRow::firstsimple), worked as
 // rowreduce and numberrow work it but with no cell read for its operands: true with the cell and count
-// numberrow's reduction gives, the math results not yet cleared (clearedresults). A comparison after a
+// numberrow's reduction gives, each arithmetic operator's decimal call reported as it reports (the
+// result text emptied when math results are on, clearmathresults). A comparison after a
 // word holding a number with no text handle is comparisoncell's, the word's cell read in place (its owned
 // copy has no handles, as readoperand and copyfred would leave it). False, nothing changed but the
 // look-ups' kept answers, for any other row, which the evaluator then reads from its first operand on.
@@ -989,17 +989,11 @@ void reseteval() {
         if (!rowsmall(row->operands[k], atom + 1 + row->operands[k].at, script, vartable, &v[k + 1]))
             return false;
     if (!wholesteps(*row, v)) return false;
+    if (mainglobals.valuecore.allowmathresults) clearresults(row->pairs);
     mainglobals.interpreter.missedword = nullptr;
     wholerowcell(v[0], value);
     *count = 1 + row->count;
     return true;
-}
-
-// The reports of a row wholerow took, made after its cell: a comparison makes none, and each arithmetic
-// operator's decimal call empties the result text when math results are on (clearmathresults). 0.
-[[gnu::always_inline]] inline int16_t clearedresults(const CompiledRow* row) {
-    if (row->comparison || !mainglobals.valuecore.allowmathresults) return 0;
-    return clearresults(row->pairs);
 }
 
 // An expression whose first operand names nothing: the word's own text, one atom, counted as a bare word.
@@ -1030,7 +1024,7 @@ int16_t operandsexpression(HierSlot* context, Atom* atom, const uint8_t* script,
                                               Handle vartable, int32_t* count, fred* value) {
     CompiledRow local;
     const CompiledRow* row = compilerow(atom + 1, script, &local) ? &local : nullptr;
-    if (wholerow(row, atom, script, vartable, count, value)) return clearedresults(row);
+    if (wholerow(row, atom, script, vartable, count, value)) return 0;
     return operandsexpression(context, atom, script, vartable, count, value);
 }
 [[gnu::noinline, gnu::hot]] int16_t rowexpression(HierSlot* context, Atom* atom, const uint8_t* script,
@@ -1038,7 +1032,7 @@ int16_t operandsexpression(HierSlot* context, Atom* atom, const uint8_t* script,
     bool known = false;
     const CompiledRow* row = keptrow(atom + 1, vartable, &known);
     if (!known) return unkeptrowexpression(context, atom, script, vartable, count, value);
-    if (wholerow(row, atom, script, vartable, count, value)) return clearedresults(row);
+    if (wholerow(row, atom, script, vartable, count, value)) return 0;
     return operandsexpression(context, atom, script, vartable, count, value);
 }
 
