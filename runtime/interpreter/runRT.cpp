@@ -50,23 +50,13 @@ void markreadonly(Handle table, Handle cell) {
 
 // ---- return, pass, exit, drop verdicts ----
 
-int16_t returnstatement(BlockState* st, Atom* stmt) {
+// A handler's return with no result to fill (a command's): its value is the result text. Out of line, so
+// that a function's return keeps a small frame.
+[[gnu::noinline]] int16_t resulttextreturn(BlockState* st, Atom* stmt) {
     Atom* a = stmt + 1;
+    fred value{};
     // A number made without the operand stack is the value the evaluator gives, made at once.
     int32_t used = 0;
-    if (fred* result = st->result) {
-        // A function's value is made in its result cell itself. The cell holds the empty text the call
-        // made it until a return fills it, and a return that fills it ends the handler, so there is
-        // nothing in it to free: a do sends with no result, and a try passes the handler's end through.
-        // A value that fails leaves the empty text again, so a caught failure still answers empty.
-        if (numbervalue(a, st->text, st->vars, &used, result)) return kRunDone;
-        if (int16_t err = evaluateat(st, stmt, &a, result)) {
-            stringtonewfred(reinterpret_cast<const uint8_t*>(""), result);
-            return err;
-        }
-        return kRunDone;
-    }
-    fred value{};
     if (!numbervalue(a, st->text, st->vars, &used, &value))
         if (int16_t err = evaluateat(st, stmt, &a, &value)) return err;
     if (!HandleIsLive(mainglobals.valuecore.resulttext)) mainglobals.valuecore.resulttext = DebugNewHandle(0);
@@ -74,6 +64,23 @@ int16_t returnstatement(BlockState* st, Atom* stmt) {
     disposfred(&value);
     if (err) {
         post(st, stmt);
+        return err;
+    }
+    return kRunDone;
+}
+
+int16_t returnstatement(BlockState* st, Atom* stmt) {
+    fred* result = st->result;
+    if (!result) return resulttextreturn(st, stmt);
+    // A function's value is made in its result cell itself. The cell holds the empty text the call made
+    // it until a return fills it, and a return that fills it ends the handler, so there is nothing in it
+    // to free: a do sends with no result, and a try passes the handler's end through. A value that fails
+    // leaves the empty text again, so a caught failure still answers empty.
+    Atom* a = stmt + 1;
+    int32_t used = 0;
+    if (numbervalue(a, st->text, st->vars, &used, result)) return kRunDone;
+    if (int16_t err = evaluateat(st, stmt, &a, result)) {
+        stringtonewfred(reinterpret_cast<const uint8_t*>(""), result);
         return err;
     }
     return kRunDone;
