@@ -140,12 +140,13 @@ int16_t numbercell(const NSDecimal* d, fred* cell) {
     return 0;
 }
 // The cell's number: read in place when the cell holds one (the operands are the evaluator's own
-// copies, which nothing changes while the operator runs), else converted into *scratch.
+// copies, which nothing changes while the operator runs), else converted into *scratch, cleared first.
 int16_t operandnumber(fred* cell, NSDecimal* scratch, const NSDecimal** out) {
     if (cell->type == kFredInteger || cell->type == kFredFraction) {
         *out = &cell->number;
         return 0;
     }
+    *scratch = NSDecimal{};
     *out = scratch;
     return fredtonsdecimal(cell, scratch);
 }
@@ -209,7 +210,9 @@ constexpr bool isarithmetic(int32_t op) {
            op == atom_div || op == atom_mod || op == atom_plus;
 }
 int16_t arithmetic(fred* left, int32_t op, fred* right) {
-    NSDecimal sa{}, sb{}, r{};
+    // The scratch decimals are cleared only when an operand is converted into one, and the result only
+    // when the decimal call makes it: two numbers worked whole touch neither.
+    NSDecimal sa, sb;
     const NSDecimal *a = nullptr, *b = nullptr;
     if (int16_t err = operandnumber(left, &sa, &a)) return err;
     if (int16_t err = operandnumber(right, &sb, &b)) return err;
@@ -220,6 +223,7 @@ int16_t arithmetic(fred* left, int32_t op, fred* right) {
         wholecell(z, 1, left);
         return 0;
     }
+    NSDecimal r{};
     nsdresult(decimaloperate(op, &r, a, b));
     return numbercell(&r, left);
 }
