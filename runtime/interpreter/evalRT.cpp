@@ -1112,18 +1112,24 @@ int16_t operandsexpression(HierSlot* context, Atom* atom, const uint8_t* script,
 
 namespace {
 // `expression` from its first operand on, once the entry checks pass and no whole form took it.
+// The first operand is read into the caller's cell itself, where the expression's value is made: a lone
+// operand is then the value as it stands, and one operator's result lands there. Every error leaves the
+// cell blank, as the caller handed it.
 [[gnu::noinline, gnu::hot]] int16_t operandsexpression(HierSlot* context, Atom* atom, const uint8_t* script,
                                                        Handle vartable, int32_t* count, fred* value) {
-    fred first{};
+    fred* const first = value;
+    *first = fred{};
     int32_t n = 0;
-    int16_t err = readoperand(context, atom, script, vartable, &n, &first);
+    int16_t err = readoperand(context, atom, script, vartable, &n, first);
     if (err == kErrNoSuchVariable) return barewordvalue(atom, script, count, value);
-    if (err) return err;
-    if (first.kind != kFredOwner) copyfred(&first);
+    if (err) {
+        *value = fred{};
+        return err;
+    }
+    if (first->kind != kFredOwner) copyfred(first);
     int32_t at = n;
     if (!isatomoperator(atom[at].id)) {
         *count = at;
-        *value = first;
         return 0;
     }
 
@@ -1135,7 +1141,12 @@ namespace {
         CompiledRow local;
         if (const CompiledRow* row = rowat(atom + at, script, vartable, &local);
             row && saved + 2 * row->pairs + 1 <= operandstacksize - 1) {
-            if (int16_t err = rowreduce(atom + at, script, vartable, &first, *row, value)) return err;
+            // The row reads its first operand before it writes the value, and releases its own copy of
+            // it on an error.
+            if (int16_t err = rowreduce(atom + at, script, vartable, first, *row, value)) {
+                *value = fred{};
+                return err;
+            }
             *count = at + row->count;
             return 0;
         }
@@ -1163,7 +1174,8 @@ namespace {
     const int16_t base = int16_t(saved + 1);
     constexpr int16_t top = operandstacksize - 1;
     if (base + 1 > top) {
-        disposfred(&first);
+        disposfred(first);
+        *value = fred{};
         return kErrTooComplex;
     }
     const int32_t op = foldoperator(atom, &at);
@@ -1174,7 +1186,8 @@ namespace {
         err = kErrTooComplex;
     }
     if (err) {
-        disposfred(&first);
+        disposfred(first);
+        *value = fred{};
         mainglobals.interpreter.exprdepth = saved;
         return err;
     }
@@ -1182,14 +1195,14 @@ namespace {
     if (!isatomoperator(atom[at].id)) {
         // One operator, applied as the reduction below applies it, at the depth of the three entries.
         mainglobals.interpreter.exprdepth = int16_t(base + 2);
-        err = operate(&first, op, &second);
+        err = operate(first, op, &second);
         disposfred(&second);
         mainglobals.interpreter.exprdepth = saved;
         if (err) {
-            disposfred(&first);
+            disposfred(first);
+            *value = fred{};
             return err;
         }
-        *value = first;
         *count = at;
         return 0;
     }
@@ -1198,13 +1211,16 @@ namespace {
     // stack is never resized, so its block stays where it is while factors and operators run.
     OperandEntry* const st = entryat(0);
     mainglobals.interpreter.exprdepth = saved;
-    pushentry(st, 0, &first);
+    // The stack's entry owns the first operand from here: the caller's cell is written again only with
+    // the value, or left blank on an error.
+    pushentry(st, 0, first);
     pushentry(st, op, nullptr);
     pushentry(st, 0, &second);
     auto fail = [&](int16_t code) {
         if (mainglobals.interpreter.exprdepth >= base)
             releaseentries(base, mainglobals.interpreter.exprdepth);
         mainglobals.interpreter.exprdepth = saved;
+        *value = fred{};
         return code;
     };
     int16_t pairs = 1;

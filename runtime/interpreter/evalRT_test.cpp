@@ -746,3 +746,29 @@ TEST_F(Eval, AMissingOperandOfANumberRowIsNamed) {
         }
     }
 }
+
+// The first operand is read into the caller's cell, where the value is made: an error at any step after
+// it (a row of simple operands, the first operator's operand or its operation, a later operator) leaves
+// the cell blank again, byte for byte as the caller handed it, with nothing in it to release. The long
+// quoted text holds a handle, which a cell left as it was would give back a second time.
+TEST_F(Eval, AFailedExpressionLeavesTheCellBlank) {
+    const std::string longtext = "\"abcdefghijklmnopqrstuvwxyz0123456789\"";
+    const std::string failing[] = {
+        "- \"abc\"",
+        longtext + " + 1",
+        longtext + " & (1 + \"x\")",
+        "(" + longtext + ") + (1)",
+        longtext + " & (1) & (2 + \"x\")",
+        longtext + " + (1) & (2)",
+    };
+    for (const std::string& source : failing) {
+        SCOPED_TRACE(source);
+        Line line(source);
+        fred v{};
+        int32_t count = 0;
+        EXPECT_EQ(expression(nullptr, line.atoms(), line.script(), nilhandle, &count, &v), kErrNotDecimal);
+        const fred blank{};
+        EXPECT_EQ(std::memcmp(&v, &blank, sizeof v), 0);
+        EXPECT_EQ(count, 0);
+    }
+}
