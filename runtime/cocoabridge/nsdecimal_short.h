@@ -65,13 +65,15 @@ inline bool nsdtenth(uint64_t x, uint64_t* q) {
 // cost as much as its body.
 [[gnu::always_inline]] inline void nsdpacksmall(NSDecimal* out, bool negative, uint64_t m, int e) {
     static_assert(kNSDecimalNegative == 1u << 12, "the sign is bit 12 of the header");
-    if (m == 0) {
-        *out = NSDecimal{};
-        return;
-    }
-    // An odd mantissa has no trailing zero; the test costs less than the division's.
-    if (!(m & 1))
+    // An odd mantissa is no zero and has no trailing zero: one test of its low bit passes it by both
+    // questions, which only an even one is asked.
+    if (!(m & 1)) [[unlikely]] {
+        if (m == 0) {
+            *out = NSDecimal{};
+            return;
+        }
         for (uint64_t q; nsdtenth(m, &q); e++) m = q;
+    }
     // The words in use, one more than the 16-bit steps below the mantissa's highest bit (m is not zero):
     // the one added with the compact bit.
     const uint32_t above = uint32_t(63 - __builtin_clzll(m)) >> 4;
