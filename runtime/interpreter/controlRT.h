@@ -108,13 +108,18 @@ int16_t endrepeatreadonly(BlockState* st, Atom* stmt);
 [[gnu::always_inline]] inline int16_t endrepeatpass(BlockState* st, Atom* stmt, const InterpreterOwn& own) {
     const InterpreterState& in = mainglobals.interpreter;
     if ((stmt[2].id != atom_endofline && stmt[2].id != atom_endofhand) || in.repeatdepth <= own.repeatbase)
+        [[unlikely]]
         return endrepeatwalk(st, stmt);
     // The queue's block, found once: null for a queue that is no live handle.
     uint8_t* const queue = HandlePtr(own.repeatque);
-    if (!queue) return endrepeatwalk(st, stmt);
+    if (!queue) [[unlikely]]
+        return endrepeatwalk(st, stmt);
     RepeatEntry* e = reinterpret_cast<RepeatEntry*>(queue) + in.repeatdepth;
+    // A counting loop's pass goes on while its counter is short of the bound it counts to: the step's
+    // sign picks the bound, and a step of 0 (a loop that counts nothing) goes on by neither.
     const int32_t step = e->step;
-    if (step == 0 || e->chunk != 0 || !(step > 0 ? e->counter < e->upper : e->counter > e->lower))
+    const bool more = step > 0 ? e->counter < e->upper : step < 0 && e->counter > e->lower;
+    if (e->chunk != 0 || !more) [[unlikely]]
         return endrepeatfrom(st, stmt, e);
     const int64_t n = e->counter + step;
     e->counter = n;
