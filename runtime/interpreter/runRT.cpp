@@ -379,7 +379,9 @@ inline const CompiledStatement* recordof(const CompiledHandler* form, Atom* name
 // record found for `next`.
 inline const CompiledStatement* following(const CompiledHandler* form, Atom* name, const CompiledStatement* s,
                                           Atom* next, MadeRecord* made) {
-    if (next == s->after && s->next) return s->next;
+    // The straight case, laid out in line: the loop of a block goes this way after most statements.
+    if (next == s->after && s->next) [[likely]]
+        return s->next;
     if (const CompiledStatement* l = s->loopstart; l && next == l->atom) return l;
     return recordof(form, name, next, made);
 }
@@ -453,7 +455,7 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
             if (const int16_t ended = endrepeatpass(&st, line, own)) return ended;
             // A pass that goes on begins at its loop's first line, which lies before this end repeat
             // line and so inside the block: the block's end need not be looked for.
-            if (const CompiledStatement* l = s->loopstart; l && st.next == l->atom) {
+            if (const CompiledStatement* l = s->loopstart; l && st.next == l->atom) [[likely]] {
                 s = l;
                 continue;
             }
