@@ -120,5 +120,12 @@ inline bool nsdsmallwhole(const NSDecimal* d, int64_t* out) {
         *out = int64_t(m);
         return true;
     }
+    // The same with an exponent of 1 to 3, the form it writes for one with trailing zeros (a tenth of
+    // them): below 2^48 x 10^3, far inside the range, its value is the words times the power of ten.
+    constexpr uint32_t kScaledForm = kPastThreeWords | kNSDecimalNegative | 0xFC;
+    if ((h & kScaledForm) == 0) {
+        *out = int64_t(m * kNSDPowersOfTen[h & 3]);
+        return true;
+    }
     return nsdsmallwholeform(d, m, out);
 }

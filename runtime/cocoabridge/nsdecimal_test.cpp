@@ -727,7 +727,14 @@ TEST(SmallWholeNumbers, EveryHeaderThatSpellsOneAndNoOther) {
         {0x3000, 0, 0, false, 0},  // the same, marked compact
         {kNSDecimalPlusInfHeader, 0, 0, false, 0},
         {kNSDecimalMinusInfHeader, 0, 0, false, 0},
-        {0x2101, 3, 0, true, 30},  // exponent 1
+        {0x2101, 3, 0, true, 30},                                // exponent 1
+        {0x2102, 0x00090005, 0, true, 500},                      // exponent 2, a word past the length
+        {0x2303, 0xFFFFFFFFFFFF, 0, true, 281474976710655000},   // three words at exponent 3
+        {0x2304, 0xFFFFFFFFFFFF, 0, true, 2814749767106550000},  // and at exponent 4
+        {0x2403, 1ull << 48, 0, true, 281474976710656000},       // four words at exponent 3
+        {0x3102, 7, 0, true, -700},                              // negative at exponent 2
+        {0x0001, 0, 0, true, 0},                                 // zero at exponent 1
+        {0x1001, 0, 0, false, 0},                                // not a number at exponent 1
         {0x3103, 12, 0, true, -12000},
         {0x2112, 4, 0, true, 4000000000000000000},  // exponent 18
         {0x2112, 5, 0, false, 0},                   // 5e18 is past 2^62
