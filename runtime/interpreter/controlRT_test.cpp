@@ -77,6 +77,13 @@ TEST(ControlRT, RepeatForms) {
          "repeat with i = 1 to 2\rrepeat with j = 1 to 2\rput i & j & \" \" after out\rend repeat\r"
          "end repeat",
          0, "11 12 21 22 "},
+        {"a count and a sum past their trailing zeros and their signs",
+         "put 0 into s\rrepeat with i = -20 to 1000\radd i to s\rend repeat\rput s & \"/\" & i into out", 0,
+         "500290/1000"},
+        {"the same counted down",
+         "put 0 into s\rrepeat with i = 1000 down to -30\radd i to s\rend repeat\r"
+         "put s & \"/\" & i into out",
+         0, "500035/-30"},
         {"with an empty body", "repeat with i = 1 to 3\rend repeat\rput i after out", 0, "3"},
         {"empty lines around the body",
          "repeat with i = 1 to 2\r\rput i after out\r\rend repeat\r\rput \"/\" after out", 0, "12/"},
