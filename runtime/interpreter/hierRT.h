@@ -139,13 +139,15 @@ inline KeptHold holdhierkept(const HierSlot* slot) {
         last.entry->usecount += 1;
         return KeptHold{last.entry, last.index, last.moves};
     }
-    if (HierSlot* e = hintedentry(slot->created, own.scriptcachehint)) {
-        e->usecount += 1;
-        own.lasthold = InterpreterOwn::LastHold{slot->created, own.scriptcachemoves, own.scriptcachehint, e};
-        return KeptHold{e, own.scriptcachehint, own.scriptcachemoves};
-    }
-    holdhierat(scanhier(slot->created));
-    return KeptHold{};
+    // A miss scans the cache, out of line, which leaves the hint at the entry it finds: the hold is then
+    // taken there as well, so that it too answers where the entry lies (and a handler the running one
+    // calls from its own script shares it).
+    HierSlot* e = hintedentry(slot->created, own.scriptcachehint);
+    if (!e && scanhier(slot->created) >= 0) e = hintedentry(slot->created, own.scriptcachehint);
+    if (!e) return KeptHold{};
+    e->usecount += 1;
+    own.lasthold = InterpreterOwn::LastHold{slot->created, own.scriptcachemoves, own.scriptcachehint, e};
+    return KeptHold{e, own.scriptcachehint, own.scriptcachemoves};
 }
 
 // releasehierheld for a hold taken by holdhierkept: while the cache has not moved since, its entries

@@ -259,6 +259,25 @@ TEST(HierRT, HandlerCalledFromItsOwnScriptRunsOnTheCallersHold) {
         EXPECT_FALSE(equalme("card id 1", 9, entry(i)->owner));
 }
 
+// The caller's hold shared all the same when the caller's entry was found by a scan of the cache (no
+// hold found it last, and the hint lies elsewhere): each call of g from f adds no hold of its own.
+TEST(HierRT, HandlerSharesAHoldItsCallerFoundByTheScan) {
+    WithProbe hooks;
+    ScriptKit kit;
+    kit.load("function g n\rprobe\rreturn n * 2\rend g\ron f\rif g(1) = 2 then probe\rreturn g(2)\rend f\r",
+             3, "card id 1");
+    std::vector<int32_t> counts;
+    probe = [&](HierSlot*) { counts.push_back(entry(0)->usecount); };
+    for (int32_t hint : {-1, 5}) {
+        counts.clear();
+        interpreterown().lasthold = InterpreterOwn::LastHold{};
+        interpreterown().scriptcachehint = hint;
+        ASSERT_EQ(kit.call("f"), 0) << "hint " << hint;
+        EXPECT_EQ(kit.result(), "4");
+        EXPECT_EQ(counts, (std::vector<int32_t>{2, 2, 2})) << "hint " << hint;
+    }
+}
+
 // A front script whose entry is let go while its handler runs (it removes itself), and the cache then
 // emptied: the handler's own hold keeps its atoms and text, and the entry leaves when it returns.
 TEST(HierRT, FrontScriptThatRemovesItselfKeepsRunning) {
