@@ -26,6 +26,7 @@
 #include "runtime/types/errors.h"
 #include "runtime/types/fred.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // Level kinds (the last argument of sendmes).
@@ -211,9 +212,10 @@ void postscripterror(HierSlot* context, const Atom* atom, const uint8_t* text);
     const InterpreterState& in = mainglobals.interpreter;
     // The message and the start are never null here: a statement's first atom and the block's slot. A
     // line with a row is a command word's (commandrow), so that builtinsonly's test of the word's range
-    // is answered already.
-    if (own.comhandlerflags[message->id - atom_firstcommand] != 0 || externalsopen() || in.leveldepth < 0 ||
-        own.pacedsends + 1 >= own.pacingclockcalls || own.refreshedstart != start ||
+    // is answered already. The flag's index is taken in the width of an address, so that the range's
+    // first word is subtracted as part of the address rather than from the word beforehand.
+    if (own.comhandlerflags[ptrdiff_t(message->id) - atom_firstcommand] != 0 || externalsopen() ||
+        in.leveldepth < 0 || own.pacedsends + 1 >= own.pacingclockcalls || own.refreshedstart != start ||
         own.refreshedstamp != own.usingstamp)
         return sendstatementsend(start, message, text, vars);
     ++own.pacedsends;
