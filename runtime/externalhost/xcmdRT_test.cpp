@@ -182,6 +182,26 @@ TEST_F(Externals, AnExternalCommandComesBeforeTheBuiltInOfItsName) {
     EXPECT_EQ(command("beep echo, y"), "y#2") << "and a message";
 }
 
+TEST_F(Externals, ACommandLoadedFromDiskComesBeforeTheBuiltInOfItsName) {
+    // The current project's own table is empty: the external lies in the debug table alone.
+    OpenResourceProject plain({{FourCC("snd "), 1, Bytes{1, 2}, "beep"}}, "plain.tv");
+    ASSERT_NE(plain.ctx, nullptr);
+    struct Current {
+        explicit Current(ProjectContext* ctx) : was(mainglobals.appshell.currwind.path) {
+            mainglobals.appshell.currwind.path = ctx;
+        }
+        ~Current() { mainglobals.appshell.currwind.path = was; }
+        ProjectContext* was;
+    } current(plain.ctx);
+    const fs::path copy = home / "beep.so";
+    fs::copy_file(TV_XCMD_SAMPLE, copy);
+    EXPECT_EQ(command("load xcmd \"" + copy.string() + "\""), "beep\rXCmd");
+    ASSERT_EQ(plain.ctx->xcount, 0);
+    ASSERT_EQ(plain.ctx->debugxcount, 1);
+    kit.load("function attempt\r  beep echo, x\r  return the result\rend attempt\r");
+    EXPECT_EQ(function("attempt()"), "x#2");
+}
+
 TEST_F(Externals, AnUnsupportedHandshakeShowsTheIncompatibleAlert) {
     startupkit::install({"dialogseam"});
     static bool quit;

@@ -142,13 +142,16 @@ inline bool builtincommandonly(int32_t id) {
     return isatomcommand(id) && interpreterown().comhandlerflags[id - atom_firstcommand] == 0;
 }
 
-// Whether the current or the shared project holds externals: the message of a command word no script
-// takes is offered to them before the built-in command, so that an external command of that name runs.
+// Whether the current or the shared project may hold externals: the message of a command word no
+// script takes is offered to them before the built-in command, so that an external command of that
+// name runs. A project's two tables are asked in one test, whether either count is not 0 (the counts
+// are never below 0, and one that were would only send the message the whole way, which finds no
+// external in an empty table).
 inline bool externalsopen() {
     const ProjectContext* current = mainglobals.appshell.currwind.path;
     const ProjectContext* shared = mainglobals.recordstore.sharedproject;
-    return (current && (current->xcount > 0 || current->debugxcount > 0)) ||
-           (shared && (shared->xcount > 0 || shared->debugxcount > 0));
+    return (current && (current->xcount | current->debugxcount) != 0) ||
+           (shared && (shared->xcount | shared->debugxcount) != 0);
 }
 // A command word's message that goes straight to the built-in command: no script takes it and no
 // external could.
