@@ -5,9 +5,8 @@
 // stepping through the 32,768 matches of a 1 MB global, item 3 of line i over 10,000 lines, fib(24) by
 // its 150,049 recursive calls, and item 3 of line i over the lines of a card field of 1,000 to 100,000
 // lines), timed from writing the line to reading its answer, in three rounds (TV_BENCH_ROUNDS sets
-// another count), each round's line asked once untimed first on the round's CPU: a program that has just
-// been moved to a CPU runs its first tens of milliseconds there well below its speed (seen here: 40 to
-// 80 % slower for about 40 ms), and the peers' timed work comes after their own set-up on the same CPU.
+// another count), each round's line asked untimed first on the round's CPU until the player is up to
+// speed there (benchchild::warmed: the peers' timed work too comes after their own set-up on that CPU).
 // Tcl 8.6 (procs, so that Tcl compiles them) and Python 3 (functions) run the same work in the same run,
 // each timing itself, each round's three on one CPU; start-up is the time from launching each program to
 // its first answer. Each case reports our ns per operation, each peer's (the best round of each), and our
@@ -204,7 +203,7 @@ void BM_Interp(benchmark::State& state, const Case& c) {
         for (int r = 0; r < n; r++) {
             cpus.round(r);
             std::string answer;
-            if (!p.ask(c.line, &answer)) return state.SkipWithError("the player stopped");
+            if (!benchchild::warmed(p, c.line)) return state.SkipWithError("the player stopped");
             const auto t0 = Clock::now();
             if (!p.ask(c.line, &answer)) return state.SkipWithError("the player stopped");
             const double ours = std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / c.ops;
@@ -260,7 +259,7 @@ void BM_FieldItems(benchmark::State& state) {
             };
             for (int r = 0; r < rounds_; r++) {
                 cpus.round(r);
-                if (!p.ask("fielditems(" + n + ", " + k + ")", &answer))
+                if (!benchchild::warmed(p, "fielditems(" + n + ", " + k + ")"))
                     return state.SkipWithError("the player stopped");
                 const auto t0 = Clock::now();
                 if (!p.ask("fielditems(" + n + ", " + k + ")", &answer))

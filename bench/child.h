@@ -71,6 +71,21 @@ struct Child {
     }
 };
 
+// A program just moved to another CPU of this machine runs there well below its speed at first (seen
+// here: 40 to 80 % slower for some 40 ms), while a peer's timed work follows its own set-up on the CPU
+// it was started on: before a round times a line, the line is asked untimed until the player has run
+// it on the round's CPU for kWarmNanoseconds, at least once. False when the player stopped.
+inline constexpr double kWarmNanoseconds = 60e6;
+inline bool warmed(Child& p, const std::string& line) {
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    std::string answer;
+    do {
+        if (!p.ask(line, &answer)) return false;
+    } while (std::chrono::duration<double, std::nano>(Clock::now() - t0).count() < kWarmNanoseconds);
+    return true;
+}
+
 // The player started headless on a fresh copy of the project (it saves into it), once it has answered
 // the first line it is given (with `wanted`, that answer): a child whose pid is 0 when it did not.
 inline Child* headlessplayer(const char* player, const char* project, const std::filesystem::path& copy,
@@ -113,8 +128,7 @@ inline std::string besidetcl(Child& p, benchrounds::RoundCPUs& cpus, const std::
     for (int r = 0; r < benchrounds::rounds(); r++) {
         cpus.round(r);
         std::string answer;
-        // Untimed first, as bench_interp's rounds: a program just moved to a CPU is slow there at first.
-        if (!p.ask(call, &answer)) return "the player stopped";
+        if (!warmed(p, call)) return "the player stopped";
         const auto t0 = Clock::now();
         if (!p.ask(call, &answer)) return "the player stopped";
         const double one = std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / units;
