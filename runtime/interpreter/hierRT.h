@@ -143,8 +143,16 @@ inline KeptHold holdhierkept(const HierSlot* slot) {
     // taken there as well, so that it too answers where the entry lies (and a handler the running one
     // calls from its own script shares it).
     HierSlot* e = hintedentry(slot->created, own.scriptcachehint);
-    if (!e && scanhier(slot->created) >= 0) e = hintedentry(slot->created, own.scriptcachehint);
-    if (!e) return KeptHold{};
+    if (!e) {
+        const int32_t found = scanhier(slot->created);
+        if (found < 0) return KeptHold{};
+        e = hintedentry(slot->created, own.scriptcachehint);
+        if (!e) {
+            // An entry the hint cannot answer is held by its index alone, as a scan holds it.
+            holdhierat(found);
+            return KeptHold{};
+        }
+    }
     e->usecount += 1;
     own.lasthold = InterpreterOwn::LastHold{slot->created, own.scriptcachemoves, own.scriptcachehint, e};
     return KeptHold{e, own.scriptcachehint, own.scriptcachemoves};
