@@ -88,12 +88,20 @@ inline constexpr CompiledAtom kNoAtom{};
     return cellat(HandleReadPtr(vars), slot);
 }
 
-// The cell of the variable the word names in the table (at its slot, else as findvars finds it); nil
-// when there is none, where findvars answers 16.
-[[gnu::always_inline]] inline Handle wordcell(const Atom* atom, const uint8_t* script, Handle vars) {
-    if (const int32_t slot = wordslot(atom, vars); slot >= 0) return slotcell(vars, slot);
+// The cell of the variable the word names in the table (at its slot in `frame`, the running handler's,
+// when the table is the frame's; else as findvars finds it); nil when there is none, where findvars
+// answers 16. For a caller that holds the running frame already.
+[[gnu::always_inline]] inline Handle wordcellon(const VarFrame& frame, const Atom* atom,
+                                                const uint8_t* script, Handle vars) {
+    if (const int32_t slot = vars.id == frame.table ? slotin(frame, atom) : -1; slot >= 0)
+        return slotcell(vars, slot);
     VarRecord rec{};
     return findvars(atom, script, vars, &rec) == 0 ? rec.cell : nilhandle;
+}
+
+// The cell of the variable the word names in the table, on the running handler's frame (wordcellon).
+[[gnu::always_inline]] inline Handle wordcell(const Atom* atom, const uint8_t* script, Handle vars) {
+    return wordcellon(*runningframe(), atom, script, vars);
 }
 
 // The same, the variable made when there is none (createvars): 0, or createvars' error.

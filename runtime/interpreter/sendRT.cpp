@@ -496,13 +496,7 @@ bool plainargument(const VarFrame& frame, Atom* a, const uint8_t* text, Handle v
         return false;
     // The evaluator's entry checks (expressionready), tested in line.
     if (!expressionready()) return false;
-    Handle found = nilhandle;
-    if (const int32_t slot = vars.id == frame.table ? slotin(frame, a) : -1; slot >= 0) {
-        found = slotcell(vars, slot);
-    } else {
-        VarRecord rec{};
-        if (findvars(a, text, vars, &rec) == 0) found = rec.cell;
-    }
+    const Handle found = wordcellon(frame, a, text, vars);
     if (found == nilhandle) return false;
     // A cell with no text handle at all is known to hold none without a look-up.
     const fred* cell = handfred(found);
