@@ -142,17 +142,11 @@ inline KeptHold holdhierkept(const HierSlot* slot) {
     // A miss scans the cache, out of line, which leaves the hint at the entry it finds: the hold is then
     // taken there as well, so that it too answers where the entry lies (and a handler the running one
     // calls from its own script shares it).
+    // The scan looks only among the entries the cache counts and holds, so the hint it leaves always
+    // answers the entry it found.
     HierSlot* e = hintedentry(slot->created, own.scriptcachehint);
-    if (!e) {
-        const int32_t found = scanhier(slot->created);
-        if (found < 0) return KeptHold{};
-        e = hintedentry(slot->created, own.scriptcachehint);
-        if (!e) {
-            // An entry the hint cannot answer is held by its index alone, as a scan holds it.
-            holdhierat(found);
-            return KeptHold{};
-        }
-    }
+    if (!e && scanhier(slot->created) >= 0) e = hintedentry(slot->created, own.scriptcachehint);
+    if (!e) return KeptHold{};
     e->usecount += 1;
     own.lasthold = InterpreterOwn::LastHold{slot->created, own.scriptcachemoves, own.scriptcachehint, e};
     return KeptHold{e, own.scriptcachehint, own.scriptcachemoves};
