@@ -134,25 +134,41 @@ int32_t plaindigits(const Atom* atom, const uint8_t* script) {
     return v;
 }
 
+// Whether a chunk number at the atom is one atom, directly followed by "to", "of" or "in".
+bool loneoperand(const Atom* atom) {
+    return atom[1].id == atom_to || isofin(atom + 1);
+}
+
+// The number of a number literal read from its text as a chunk number: true with *n when it is a whole
+// number other than 0 that stringtolong reads (else the literal is read as an expression).
+bool literalchunknumber(const Atom* atom, const uint8_t* script, int32_t* n) {
+    // Up to nine plain digits are the number stringtolong reads from them, without the copy.
+    if (const int32_t v = plaindigits(atom, script); v > 0) {
+        *n = v;
+        return true;
+    }
+    Str255 s;
+    atomtostring(atom, script, s);
+    int32_t v = 0;
+    if (stringtolong(s, &v) != 0 || v == 0) return false;
+    *n = v;
+    return true;
+}
+
+// A chunk's last number when it names a range from `first` to `second`: a range that runs backwards is
+// the first chunk alone, and of chars none.
+int32_t rangeto(int16_t type, int32_t first, int32_t second) {
+    return second >= first ? second : (type == atom_char ? first - 1 : first);
+}
+
 // A chunk number: a number literal whose value the running handler's form keeps, directly followed by
 // "to", "of" or "in", is read from its text; anything else is an expression made a whole number.
 int16_t chunknumber(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                     int32_t* n) {
-    if (atom->id == atom_numdata && keptliteral(atom) && (atom[1].id == atom_to || isofin(atom + 1))) {
-        // Up to nine plain digits are the number stringtolong reads from them, without the copy.
-        if (const int32_t v = plaindigits(atom, script); v > 0) {
-            *count = 1;
-            *n = v;
-            return 0;
-        }
-        Str255 s;
-        atomtostring(atom, script, s);
-        int32_t v = 0;
-        if (stringtolong(s, &v) == 0 && v != 0) {
-            *count = 1;
-            *n = v;
-            return 0;
-        }
+    if (atom->id == atom_numdata && keptliteral(atom) && loneoperand(atom) &&
+        literalchunknumber(atom, script, n)) {
+        *count = 1;
+        return 0;
     }
     fred value{};
     int32_t used = 0;
@@ -275,7 +291,114 @@ bool directchain(const fred* cell, const ChunkChain* chain) {
            GetHandleSize(cell->texthand) > 0;
 }
 
+// A number of a chain the form keeps: a constant's value, or the whole number of the variable its word
+// names, read as the evaluator reads a lone word (a variable not made is the parse's to answer).
+int16_t keptnumber(HierSlot* context, Atom* chain, const uint8_t* script, Handle vartable,
+                   const CompiledChunk::Number& number, int32_t* n) {
+    if (number.slot < 0) {
+        *n = number.value;
+        return 0;
+    }
+    const Handle found = slotcell(vartable, number.slot);
+    if (found == nilhandle) {
+        int32_t used = 0;
+        return chunknumber(context, chain + number.at, script, vartable, &used, n);
+    }
+    // The variable's own cell is left as it is: its number is read from a copy.
+    const fred* cell = handfred(found);
+    fred value = cell ? *cell : fred{};
+    return fredtolong(&value, n);
+}
+
+// The chain the form keeps, read as buildchunkchain parses it: the numbers of each chunk in turn, with the
+// parse's errors.
+int16_t keptchain(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
+                  const CompiledChunk& kept, int32_t* count, ChunkChain* chain) {
+    *chain = ChunkChain{};
+    for (int16_t i = 0; i < kept.parts; i++) {
+        const CompiledChunk::Part& part = kept.part[i];
+        ChunkSpec chunk{};
+        chunk.mode = part.mode;
+        int32_t first = 0;
+        if (int16_t err = keptnumber(context, atom, script, vartable, part.from, &first)) return err;
+        if (first < 0) return kErrChunkNegative;
+        chunk.from = chunk.to = first;
+        if (part.ranged) {
+            int32_t second = 0;
+            if (int16_t err = keptnumber(context, atom, script, vartable, part.to, &second)) return err;
+            if (second < 0) return kErrChunkNegative;
+            chunk.to = rangeto(part.type, first, second);
+        }
+        chain->chunk[part.type - atom_line] = chunk;
+    }
+    *count = kept.count;
+    return 0;
+}
+
+// A number of a chain read once: a number literal that chunknumber reads from its text, or a plain word
+// that names a variable of the frame, each directly followed by "to", "of" or "in".
+bool compilenumber(const Atom* atom, const uint8_t* script, const CompiledAtom* notes, int32_t at,
+                   CompiledChunk::Number* number) {
+    const Atom* a = atom + at;
+    if (at > INT16_MAX || !loneoperand(a)) return false;
+    number->at = int16_t(at);
+    number->slot = -1;
+    number->value = 0;
+    if (a->id == atom_numdata) return notes[at].literal >= 0 && literalchunknumber(a, script, &number->value);
+    number->slot = notes[at].slot;
+    return (a->id == atom_unknown || a->id == atom_variable) && number->slot >= 0;
+}
+
 }  // namespace
+
+bool compilechunkchain(const Atom* atom, const uint8_t* script, const CompiledAtom* notes, int32_t limit,
+                       CompiledChunk* chain) {
+    int32_t n = 0;
+    int16_t parts = 0;
+    // Each chunk as buildchunk parses it, the atoms read all within the block (the line ends first).
+    for (;;) {
+        if (n + 1 >= limit) return false;
+        const Atom* a = atom + n;
+        if (isordinal(a->id)) a++;
+        if (!ischunktype(a->id)) break;
+        if (parts == kChainParts) return false;
+        CompiledChunk::Part& part = chain->part[parts++];
+        int32_t k = int32_t(a - atom);
+        part.type = int16_t(a->id);
+        part.ranged = false;
+        part.mode = kChunkModeRange;
+        if (k > n) {
+            // An ordinal: its position, and its mode.
+            const int32_t ordinal = atom[n].id;
+            if (!isofin(atom + k + 1)) return false;
+            if (ordinal == atom_last) part.mode = kChunkModeLast;
+            if (ordinal == atom_middle) part.mode = kChunkModeMiddle;
+            if (ordinal == atom_any) part.mode = kChunkModeAny;
+            part.from = {int16_t(n), -1, ordinal - (atom_first - 1)};
+            part.to = part.from;
+            n = k + 2;
+            continue;
+        }
+        k++;
+        if (k + 1 >= limit || !compilenumber(atom, script, notes, k, &part.from)) return false;
+        part.to = part.from;
+        k++;
+        if (isofin(atom + k)) {
+            n = k + 1;
+            continue;
+        }
+        if (atom[k].id != atom_to) return false;
+        k++;
+        if (k + 1 >= limit || !compilenumber(atom, script, notes, k, &part.to) || !isofin(atom + k + 1))
+            return false;
+        part.ranged = true;
+        n = k + 2;
+    }
+    if (parts == 0 || n > INT16_MAX) return false;
+    chain->parts = parts;
+    chain->count = int16_t(n);
+    return true;
+}
 
 bool ischunktype(int32_t id) {
     return id >= atom_line && id <= atom_char;
@@ -321,13 +444,15 @@ int16_t buildchunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     if (!isofin(atom + n)) return kErrChunkNoOf;
     n++;
     chunk->from = first;
-    chunk->to = second >= first ? second : (type == atom_char ? first - 1 : first);
+    chunk->to = rangeto(type, first, second);
     *count = n;
     return 0;
 }
 
 int16_t buildchunkchain(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                         ChunkChain* chain) {
+    if (const CompiledChunk* kept = keptchunk(atom, vartable))
+        return keptchain(context, atom, script, vartable, *kept, count, chain);
     *chain = ChunkChain{};
     int32_t n = 0;
     for (;;) {

@@ -19,6 +19,12 @@
 // is made (varrecord.h), and they keep their places for the whole call: a variable released or a global
 // declared changes its record in place, and records made otherwise (`do`, an argument past the formal
 // parameters) come after them. A word of the running handler reads its variable's cell at its slot.
+//
+// What the evaluator would read again at every pass is read once too, for each atom it belongs to: a
+// call's extent and the handler its own script has for it, a number literal's value, a row of simple
+// operands, and a chain of chunks whose numbers are constants or words (its types, modes and numbers,
+// which the chain's parse then takes from the form). A number that is an expression is found only by
+// evaluating it, so a chain with one is parsed where it is met.
 #pragma once
 #include "platform/foundation/NSDecimal.h"
 #include "platform/memory/Memory.h"
@@ -81,6 +87,35 @@ struct CompiledRow {
     Step steps[kRowPairs];
 };
 
+// The most chunks of a chain that the compiler reads once (one of each chunk type).
+inline constexpr int16_t kChainParts = 4;
+
+// A chain of chunks read once (compilechunkchain): the chunks from an atom that begins one (a chunk type,
+// or an ordinal before one) as the parse of the chain reads them, where each chunk's numbers are
+// constants (an ordinal, or a number literal that the parse reads from its text) or plain words that name
+// a variable of the handler's frame. Its members have no initial values (compilechunkchain sets every
+// member it answers).
+struct CompiledChunk {
+    // One number of a chunk: its atom, counted from the chain's first, and the slot of the variable its
+    // word names, -1 for a constant `value`.
+    struct Number {
+        int16_t at;
+        int16_t slot;
+        int32_t value;
+    };
+    // One chunk: its type's atom id, its mode (an ordinal's, or kChunkModeRange), whether it names a
+    // range (`to` read), and its numbers.
+    struct Part {
+        int16_t type;
+        int16_t mode;
+        bool ranged;
+        Number from, to;
+    };
+    int16_t parts;  // 1 to kChainParts
+    int16_t count;  // the atoms of the whole chain
+    Part part[kChainParts];
+};
+
 // What the compiler read once of one atom of a handler's block, for the readers of its words.
 struct CompiledAtom {
     // An opening bracket: the atoms of the call it opens from the call's name to the atom after its
@@ -93,8 +128,11 @@ struct CompiledAtom {
     // A number literal: the index of its value in its form's `literals`, -1 for any other atom and for a
     // literal whose spelling is no number (a text value wherever it is read).
     int32_t literal = -1;
+    // An atom that begins a chain of chunks: the index of the chain read once in its form's `chunks`, -1
+    // for none (an atom that begins no chain, or one of a number that is an expression).
+    int16_t chunk = -1;
 };
-static_assert(sizeof(CompiledAtom) == 12, "CompiledAtom is read at a fixed stride");
+static_assert(sizeof(CompiledAtom) == 16, "CompiledAtom is read at a fixed stride");
 
 // The line of formal parameters passed the variable-name check with strictVariableNames off, and on.
 inline constexpr uint8_t kFormalPassed = 1;
@@ -152,6 +190,7 @@ struct CompiledHandler {
     std::vector<CompiledAtom> atoms;         // each atom from the name up to the end's
     std::vector<CompiledRow> rows;           // the block's rows of simple operands (CompiledAtom::row)
     std::vector<NSDecimal> literals;         // the block's number literals' values (CompiledAtom::literal)
+    std::vector<CompiledChunk> chunks;       // the block's chains of chunks (CompiledAtom::chunk)
     // Each atom from the name up to the end's, for the sender: for a function call's name the handler the
     // walk through its own script's slot takes (ownfunctionhandler: its name atom's index, 0 for none
     // there), -1 for any other atom.
@@ -225,6 +264,7 @@ struct VarFrame {
     const int32_t* handlers = nullptr;    // CompiledHandler::handlers
     const CompiledRow* rows = nullptr;    // CompiledHandler::rows
     const NSDecimal* literals = nullptr;  // CompiledHandler::literals
+    const CompiledChunk* chunks = nullptr;  // CompiledHandler::chunks
 };
 
 // The frame of a call of the handler of `form` on the table `table`.
@@ -237,7 +277,8 @@ inline VarFrame makeframe(const CompiledHandler* form, uint32_t table) {
                     form->atoms.data(),
                     form->handlers.data(),
                     form->rows.data(),
-                    form->literals.data()};
+                    form->literals.data(),
+                    form->chunks.data()};
 }
 
 // The frame the interpreter names when no handler with a compiled form runs: of no form, and of table 0,

@@ -16,10 +16,14 @@
 // ("@atom=slot N" for a word,
 // "@atom=literal" for a number literal, "small" when it is a small whole number; the first operand's
 // first when it is the one simple atom before the operator) and its steps in the order they are applied
-// ("operator:left,right" by position in the row).
+// ("operator:left,right" by position in the row). Then "chunk @atom atoms=N" for each atom that begins a
+// chain of chunks read once, with each chunk of the chain in turn: its type, its mode when an ordinal
+// names it ("last", "middle", "any"), else its numbers ("N" for a constant, "slot N" for a variable's,
+// "from to to" for a range).
 #include "runtime/interpreter/compiledRT.h"
 
 #include "runtime/interpreter/blockstepRT.h"
+#include "runtime/interpreter/chunkRT.h"
 
 #include <cstdio>
 
@@ -168,6 +172,34 @@ std::string dumpcompiled(const CompiledHandler& form, const uint8_t* text) {
             std::snprintf(line, sizeof line, " %d:%d,%d", row.steps[k].op, row.steps[k].left,
                           row.steps[k].right);
             out += line;
+        }
+        out += '\n';
+    }
+    for (size_t i = 0; i < form.atoms.size(); i++) {
+        if (form.atoms[i].chunk < 0) continue;
+        const CompiledChunk& chain = form.chunks[size_t(form.atoms[i].chunk)];
+        std::snprintf(line, sizeof line, "chunk @%zu atoms=%d", i, chain.count);
+        out += line;
+        auto number = [&](const CompiledChunk::Number& n) {
+            if (n.slot >= 0)
+                std::snprintf(line, sizeof line, " slot %d", n.slot);
+            else
+                std::snprintf(line, sizeof line, " %d", n.value);
+            out += line;
+        };
+        for (int16_t k = 0; k < chain.parts; k++) {
+            const CompiledChunk::Part& part = chain.part[k];
+            static const char* const kTypes[] = {"line", "item", "word", "char"};
+            out += k == 0 ? " " : ", ";
+            out += kTypes[part.type - atom_line];
+            if (part.mode == kChunkModeLast) out += " last";
+            if (part.mode == kChunkModeMiddle) out += " middle";
+            if (part.mode == kChunkModeAny) out += " any";
+            if (part.mode != kChunkModeRange) continue;
+            number(part.from);
+            if (!part.ranged) continue;
+            out += " to";
+            number(part.to);
         }
         out += '\n';
     }

@@ -1,6 +1,7 @@
-// The compiled form of a handler: its listing for one handler of every structure (a golden file), the
-// forms going with their script's entry, an extent the compiler found that a block run inside a part
-// does not take, and the rows of simple operands it keeps answering as the evaluator answers them.
+// The compiled form of a handler: its listing for one handler of every structure and for one of chains of
+// chunks (golden files), the forms going with their script's entry, an extent the compiler found that a
+// block run inside a part does not take, and the rows of simple operands and the chains of chunks it
+// keeps answering as the evaluator and the parse answer them.
 #include "runtime/interpreter/compiledRT.h"
 
 #include "runtime/commands/commandsown.h"
@@ -164,6 +165,102 @@ TEST(Compiled, KeptRowsAnswerAsTheEvaluatorDoes) {
     ck->kit().load(handler("missing", "n * 2 + nosuch"));
     std::string value;
     EXPECT_EQ(ck->kit().callfunction("missing()", &value), kErrNoSuchVariable);
+}
+
+// A chain of chunks kept in the form (its constants read once, its words read at their slots) answers what
+// the same chain answers parsed where it is met (through value and do, whose text lies in no form) and
+// with its numbers in brackets (expressions, which the form keeps no chain of): the same text or the same
+// error, for chunks read and chunks written, on numbers, numbers held as text, fractions, ordinals,
+// backward ranges, words that are no number or below zero, a global declared after the handler's first
+// lines, and a variable not made.
+TEST(Compiled, KeptChunksAnswerAsTheParseDoes) {
+    KeepState<EvalHooks, InterpHooks, decltype(CommandsOwn::procs), decltype(FunctionsOwn::procs)> keep{
+        mainglobals.hooks.eval, mainglobals.hooks.interp, commandsown().procs, functionsown().procs};
+    struct Row {
+        const char* plain;
+        const char* bracketed;
+        const char* value;  // what each answers; null for an error
+    };
+    const Row rows[] = {
+        {"item 3 of line n of t", "item (3) of line (n) of t", "z"},
+        {"item s of line 2 of t", "item (s) of line (2) of t", ""},
+        {"char 2 to n of w", "char (2) to (n) of w", "bcd"},
+        {"char n to 2 of w", "char (n) to (2) of w", ""},
+        {"word n to 2 of v", "word (n) to (2) of v", "d"},
+        {"line f of t", "line (f) of t", "p,q,r"},
+        {"the last item of line 2 of t", "the last item of line (2) of t", "r"},
+        {"middle word of v", "middle word of v", "c"},
+        {"any item of line gl of t", "any item of line (gl) of t", "one"},
+        {"char 3 to 9 of word 2 to 4 of v", "char (3) to (9) of word (2) to (4) of v", "c d"},
+        {"item neg of t", "item (neg) of t", nullptr},
+        {"item w of t", "item (w) of t", nullptr},
+        {"char 1 to w of t", "char (1) to (w) of t", nullptr},
+    };
+    auto handler = [](const char* name, const std::string& body) {
+        return std::string("function ") + name +
+               "\rput \"x,y,z\" & return & \"p,q,r\" & return & \"one\" & return & \"x,y,z,w\" into t\r"
+               "put 4 into n\rput \"7\" into s\rput 2.5 into f\rput -1 into neg\rput \"abcdefgh\" into w\r"
+               "put \"a b c d e\" into v\rglobal gl\rput 3 into gl\r" +
+               body + "\rend " + name + "\r";
+    };
+    auto quoted = [](std::string s) {
+        std::string out;
+        for (char c : s) out += c == '"' ? std::string("\" & quote & \"") : std::string(1, c);
+        return "\"" + out + "\"";
+    };
+    for (const Row& row : rows) {
+        for (const bool written : {false, true}) {
+            const auto ck = std::make_unique<ControlKit>();
+            ASSERT_EQ(startupkit::install({"evalhooks", "commandtable", "functiontable", "interphooks"}), 0);
+            ScriptKit& kit = ck->kit();
+            auto body = [&](const std::string& chain, bool met) {
+                if (!written) return "return " + (met ? "value(" + quoted(chain) + ")" : chain);
+                const std::string put = "put \"Q\" into " + chain;
+                return (met ? "do " + quoted(put) : put) + "\rreturn t";
+            };
+            kit.load(handler("kept", body(row.plain, false)) + handler("met", body(row.plain, true)) +
+                     handler("stacked", body(row.bracketed, false)));
+            std::string kept, met, stacked;
+            const int16_t ekept = kit.callfunction("kept()", &kept);
+            const int16_t emet = kit.callfunction("met()", &met);
+            const int16_t estacked = kit.callfunction("stacked()", &stacked);
+            if (!row.value) {
+                EXPECT_NE(estacked, 0) << row.plain;
+            } else if (!written) {
+                EXPECT_EQ(stacked, row.value) << row.plain;
+            }
+            EXPECT_EQ(ekept, estacked) << row.plain << (written ? " written" : "");
+            EXPECT_EQ(emet, estacked) << row.plain << (written ? " written" : "");
+            EXPECT_EQ(kept, stacked) << row.plain << (written ? " written" : "");
+            EXPECT_EQ(met, stacked) << row.plain << (written ? " written" : "");
+        }
+    }
+    // A variable not made is the look-up's error, kept or parsed (the variable named by a word spelt
+    // nowhere else is made by nothing before the chain is read).
+    const auto ck = std::make_unique<ControlKit>();
+    ASSERT_EQ(startupkit::install({"evalhooks", "commandtable", "functiontable", "interphooks"}), 0);
+    ck->kit().load(handler("missing", "return item nosuch of t") +
+                   handler("missingparsed", "return value(\"item nosuch of t\")"));
+    std::string value;
+    const int16_t missing = ck->kit().callfunction("missing()", &value);
+    EXPECT_NE(missing, 0);
+    EXPECT_EQ(ck->kit().callfunction("missingparsed()", &value), missing);
+}
+
+// A handler's chains of chunks as the compiler keeps them: constants, words at their slots, ordinals and
+// ranges, and none for a chain with a number that is an expression.
+TEST(Compiled, TheListingOfAHandlersChunks) {
+    ControlKit ck;
+    ck.kit().load(scripttext(readfile(kTestData / "chunks.script")));
+    std::string value;
+    ASSERT_EQ(ck.kit().callfunction("chunks(2)", &value), 0);
+    EXPECT_EQ(value, "b,ce1ghi");
+    const uint8_t* text = nullptr;
+    const CompiledScript* script = formsof(&text);
+    ASSERT_NE(script, nullptr);
+    ASSERT_EQ(script->handlers.size(), 1u);
+    const std::string listing = dumpcompiled(*script->handlers[0], text);
+    EXPECT_EQ(listing, readfile(kTestData / "chunks.compiled")) << listing;
 }
 
 }  // namespace

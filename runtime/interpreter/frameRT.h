@@ -69,6 +69,17 @@ inline constexpr CompiledAtom kNoAtom{};
     return row < 0 ? nullptr : f->rows + row;
 }
 
+// The chain of chunks the running handler's form holds for the chain that begins at `atom`
+// (CompiledAtom::chunk), read on `vars`, the frame's table, whose records its words' slots index; null for
+// an atom that begins none there, for an atom of no block of the frame and for another table.
+[[gnu::always_inline]] inline const CompiledChunk* keptchunk(const Atom* atom, Handle vars) {
+    const VarFrame* f = runningframe();
+    const uintptr_t d = reinterpret_cast<uintptr_t>(atom) - reinterpret_cast<uintptr_t>(f->first);
+    if (vars.id != f->table || d >= f->bytes) return nullptr;
+    const int16_t chunk = f->notes[d / sizeof(Atom)].chunk;
+    return chunk < 0 ? nullptr : f->chunks + chunk;
+}
+
 // The slot of the word in the running handler's frame when `vars` is that frame's table. -1 for any
 // other word or table.
 [[gnu::always_inline]] inline int32_t wordslot(const Atom* atom, Handle vars) {
