@@ -1038,14 +1038,16 @@ TEST(DispatcherThroughThePlayer, ClicksKeysAndIdleReachTheCard) {
 // A running script's sends poll for updates: a card window invalidated before a long handler is redrawn
 // and its card hears updateWindow before the handler ends, once foregroundScriptTime has passed. Under
 // a modal dialog the window is redrawn without the message; while a drop is received no update is
-// taken and the window waits for the loop.
+// taken and the window waits for the loop. The handler goes on for 200 passes after its fourth tick, so
+// that its sends pace at least once after that time even where the machine held the process back.
 TEST(DispatcherThroughThePlayer, ARunningScriptRedrawsTheWindowsThatWaitForAnUpdate) {
     const ProjectPlayer run(
         "updates", onecardmanifest("Updates"),
         {{"card.script",
           "on updateWindow\n  global log\n  put \"update,\" after log\nend updateWindow\n"
           "on spin\n  global log\n  put \"spin,\" after log\n  put the ticks into began\n  put 0 into n\n"
-          "  repeat until the ticks > began + 3\n    add 1 to n\n  end repeat\n"
+          "  put 0 into late\n  repeat until late > 200\n    add 1 to n\n"
+          "    if the ticks > began + 3 then add 1 to late\n  end repeat\n"
           "  put \"done,\" after log\nend spin\n"}});
     ASSERT_TRUE(run.started) << run.project.error;
     const WindowRef w = mainglobals.appshell.currwind.window;
