@@ -2,6 +2,7 @@
 #include "runtime/interpreter/chunkRT.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/frameRT.h"
 #include "runtime/interpreter/interpreterown.h"
 #include "runtime/objectrefs/contentsRT.h"
@@ -291,15 +292,17 @@ bool directchain(const fred* cell, const ChunkChain* chain) {
            GetHandleSize(cell->texthand) > 0;
 }
 
-// A number of a chain the form keeps: a constant's value, or the whole number of the variable its word
-// names, read as the evaluator reads a lone word (a variable not made is the parse's to answer).
+// A number of a chain the form keeps: a constant's value, the whole number of the variable a word names
+// read as the evaluator reads a lone word, or the expression's (a variable not made is the parse's to
+// answer too).
 int16_t keptnumber(HierSlot* context, Atom* chain, const uint8_t* script, Handle vartable,
                    const CompiledChunk::Number& number, int32_t* n) {
-    if (number.slot < 0) {
+    if (number.kind == ChunkNumberKind::constant) {
         *n = number.value;
         return 0;
     }
-    const Handle found = slotcell(vartable, number.slot);
+    const Handle found =
+        number.kind == ChunkNumberKind::word ? slotcell(vartable, number.slot) : nilhandle;
     if (found == nilhandle) {
         int32_t used = 0;
         return chunknumber(context, chain + number.at, script, vartable, &used, n);
@@ -335,24 +338,52 @@ int16_t keptchain(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
     return 0;
 }
 
-// A number of a chain read once: a number literal that chunknumber reads from its text, or a plain word
-// that names a variable of the frame, each directly followed by "to", "of" or "in".
-bool compilenumber(const Atom* atom, const uint8_t* script, const CompiledAtom* notes, int32_t at,
-                   CompiledChunk::Number* number) {
+// The atoms of a chunk number at `at` whose extent is known without evaluating it, 0 for one whose extent
+// only its evaluation finds: a simple operand, alone or before the row of simple operands it begins, an
+// expression in brackets, and a call, each ending before "to", "of" or "in" (which no expression goes
+// on with).
+int32_t numberextent(const Atom* atom, const CompiledAtom* notes, const CompiledRow* rows, int32_t at,
+                     int32_t limit) {
     const Atom* a = atom + at;
-    if (at > INT16_MAX || !loneoperand(a)) return false;
+    int32_t extent = 0;
+    if (a->id == atom_leftparn) {
+        // The span counts from the atom before the bracket.
+        extent = notes[at].span > 0 ? notes[at].span - 1 : 0;
+    } else if (a[1].id == atom_leftparn && (a->id == atom_unknown || a->id == atom_variable ||
+                                            isatomfunction(a->id))) {
+        extent = at + 1 < limit ? notes[at + 1].span : 0;
+    } else if (simpleoperand(a)) {
+        extent = 1;
+        if (at + 1 < limit && notes[at + 1].row >= 0 && rows[notes[at + 1].row].firstsimple)
+            extent += rows[notes[at + 1].row].count;
+    }
+    if (extent <= 0 || at + extent >= limit) return 0;
+    return loneoperand(a + extent - 1) ? extent : 0;
+}
+
+// A number of a chain read once at `at`, of `extent` atoms: a number literal that chunknumber reads from
+// its text and a plain word that names a variable of the frame, when alone; else an expression evaluated
+// where it is met.
+void compilenumber(const Atom* atom, const uint8_t* script, const CompiledAtom* notes, int32_t at,
+                   int32_t extent, CompiledChunk::Number* number) {
+    const Atom* a = atom + at;
     number->at = int16_t(at);
+    number->kind = ChunkNumberKind::evaluated;
     number->slot = -1;
     number->value = 0;
-    if (a->id == atom_numdata) return notes[at].literal >= 0 && literalchunknumber(a, script, &number->value);
-    number->slot = notes[at].slot;
-    return (a->id == atom_unknown || a->id == atom_variable) && number->slot >= 0;
+    if (extent != 1) return;
+    if (a->id == atom_numdata && notes[at].literal >= 0 && literalchunknumber(a, script, &number->value)) {
+        number->kind = ChunkNumberKind::constant;
+    } else if ((a->id == atom_unknown || a->id == atom_variable) && notes[at].slot >= 0) {
+        number->kind = ChunkNumberKind::word;
+        number->slot = notes[at].slot;
+    }
 }
 
 }  // namespace
 
-bool compilechunkchain(const Atom* atom, const uint8_t* script, const CompiledAtom* notes, int32_t limit,
-                       CompiledChunk* chain) {
+bool compilechunkchain(const Atom* atom, const uint8_t* script, const CompiledAtom* notes,
+                       const CompiledRow* rows, int32_t limit, CompiledChunk* chain) {
     int32_t n = 0;
     int16_t parts = 0;
     // Each chunk as buildchunk parses it, the atoms read all within the block (the line ends first).
@@ -374,25 +405,29 @@ bool compilechunkchain(const Atom* atom, const uint8_t* script, const CompiledAt
             if (ordinal == atom_last) part.mode = kChunkModeLast;
             if (ordinal == atom_middle) part.mode = kChunkModeMiddle;
             if (ordinal == atom_any) part.mode = kChunkModeAny;
-            part.from = {int16_t(n), -1, ordinal - (atom_first - 1)};
+            part.from = {int16_t(n), ChunkNumberKind::constant, -1, ordinal - (atom_first - 1)};
             part.to = part.from;
             n = k + 2;
             continue;
         }
         k++;
-        if (k + 1 >= limit || !compilenumber(atom, script, notes, k, &part.from)) return false;
+        if (k >= INT16_MAX) return false;
+        const int32_t from = numberextent(atom, notes, rows, k, limit);
+        if (from == 0) return false;
+        compilenumber(atom, script, notes, k, from, &part.from);
         part.to = part.from;
-        k++;
+        k += from;
         if (isofin(atom + k)) {
             n = k + 1;
             continue;
         }
         if (atom[k].id != atom_to) return false;
         k++;
-        if (k + 1 >= limit || !compilenumber(atom, script, notes, k, &part.to) || !isofin(atom + k + 1))
-            return false;
+        const int32_t to = k < INT16_MAX ? numberextent(atom, notes, rows, k, limit) : 0;
+        if (to == 0 || !isofin(atom + k + to)) return false;
+        compilenumber(atom, script, notes, k, to, &part.to);
         part.ranged = true;
-        n = k + 2;
+        n = k + to + 1;
     }
     if (parts == 0 || n > INT16_MAX) return false;
     chain->parts = parts;

@@ -27,6 +27,7 @@
 
 struct CompiledAtom;
 struct CompiledChunk;
+struct CompiledRow;
 
 // Modes of a chunk description.
 inline constexpr int16_t kChunkModeNone = 0;    // no chunk of this type was named
@@ -58,12 +59,13 @@ bool isordinal(int32_t id);
 int16_t buildchunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                    ChunkSpec* chunk);
 // Reads the chain of chunks that begins at `atom` once, for the handler compiler, as buildchunkchain
-// parses it: `notes` is what the compiler read of the atoms from `atom` on (their slots and kept
-// literals), `limit` how many of them there are. False for a chain the parse reads otherwise: one with a
-// number that is an expression, of more chunks than kChainParts, or one the parse answers with an error.
-// buildchunkchain reads a chain kept so in place of parsing it, in the running handler's frame.
-bool compilechunkchain(const Atom* atom, const uint8_t* script, const CompiledAtom* notes, int32_t limit,
-                       CompiledChunk* chain);
+// parses it: `notes` is what the compiler read of the atoms from `atom` on (their slots, kept literals,
+// calls' spans and rows, from the form's `rows`), `limit` how many of them there are. False for a chain
+// the parse reads otherwise: one with a number whose extent only its evaluation finds, of more chunks
+// than kChainParts, or one whose form the parse answers with an error. buildchunkchain reads a chain kept
+// so in place of parsing it, in the running handler's frame.
+bool compilechunkchain(const Atom* atom, const uint8_t* script, const CompiledAtom* notes,
+                       const CompiledRow* rows, int32_t limit, CompiledChunk* chain);
 // Parses every chunk at `atom` into the chain (all modes 0 first): while the atom, after an optional
 // ordinal, is a chunk type. *count covers the whole chain; 4 when no chunk was parsed, else the error of
 // `buildchunk`. `sourcechunk` and the destinations both read chunk chains through this.

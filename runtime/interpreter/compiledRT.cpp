@@ -302,18 +302,6 @@ void compilehandler(HierSlot* slot, CompiledHandler* form) {
         }
         form->handlers[d] = a[1].id == atom_leftparn ? ownfunctionhandler(slot, count, a) : -1;
     }
-    // The chains of chunks, their numbers' slots and literals read from what is noted above.
-    form->chunks.clear();
-    for (size_t d = 1; d < form->atoms.size(); d++) {
-        const Atom* a = name + d;
-        if (!ischunktype(a->id) && !(isordinal(a->id) && ischunktype(a[1].id))) continue;
-        CompiledChunk chain;
-        if (form->chunks.size() < size_t(INT16_MAX) &&
-            compilechunkchain(a, slot->text, form->atoms.data() + d, int32_t(form->atoms.size() - d), &chain)) {
-            form->atoms[d].chunk = int16_t(form->chunks.size());
-            form->chunks.push_back(chain);
-        }
-    }
     // The rows, their literals read from the form's values: the form is the running frame's while they
     // are read (of no table: no word is looked up).
     InterpreterOwn& own = interpreterown();
@@ -335,6 +323,19 @@ void compilehandler(HierSlot* slot, CompiledHandler* form) {
         }
     }
     own.frame = running;
+    // The chains of chunks, their numbers read from what is noted above.
+    form->chunks.clear();
+    for (size_t d = 1; d < form->atoms.size(); d++) {
+        const Atom* a = name + d;
+        if (!ischunktype(a->id) && !(isordinal(a->id) && ischunktype(a[1].id))) continue;
+        CompiledChunk chain;
+        if (form->chunks.size() < size_t(INT16_MAX) &&
+            compilechunkchain(a, slot->text, form->atoms.data() + d, form->rows.data(),
+                              int32_t(form->atoms.size() - d), &chain)) {
+            form->atoms[d].chunk = int16_t(form->chunks.size());
+            form->chunks.push_back(chain);
+        }
+    }
     resolveoperands(form);
     for (CompiledStatement& r : form->records) r.notes = form->notesat(r.atom);
 }

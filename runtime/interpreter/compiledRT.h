@@ -22,9 +22,9 @@
 //
 // What the evaluator would read again at every pass is read once too, for each atom it belongs to: a
 // call's extent and the handler its own script has for it, a number literal's value, a row of simple
-// operands, and a chain of chunks whose numbers are constants or words (its types, modes and numbers,
-// which the chain's parse then takes from the form). A number that is an expression is found only by
-// evaluating it, so a chain with one is parsed where it is met.
+// operands, and a chain of chunks (its types and modes, its numbers' extents and its constants, which the
+// chain's parse then takes from the form). A chain with a number whose extent only its evaluation finds
+// (one that begins with a sign, a property or another chunk) is parsed where it is met.
 #pragma once
 #include "platform/foundation/NSDecimal.h"
 #include "platform/memory/Memory.h"
@@ -90,16 +90,24 @@ struct CompiledRow {
 // The most chunks of a chain that the compiler reads once (one of each chunk type).
 inline constexpr int16_t kChainParts = 4;
 
+// What a number of a chain of chunks read once is.
+enum class ChunkNumberKind : uint8_t {
+    constant,  // an ordinal, or a number literal that the parse reads from its text: its `value`
+    word,      // a plain word that names a variable of the handler's frame: its `slot`
+    evaluated, // an expression whose extent the compiler knows: evaluated where it is met
+};
+
 // A chain of chunks read once (compilechunkchain): the chunks from an atom that begins one (a chunk type,
-// or an ordinal before one) as the parse of the chain reads them, where each chunk's numbers are
-// constants (an ordinal, or a number literal that the parse reads from its text) or plain words that name
-// a variable of the handler's frame. Its members have no initial values (compilechunkchain sets every
-// member it answers).
+// or an ordinal before one) as the parse of the chain reads them, where the extent of each chunk's
+// numbers is known without evaluating them: one simple operand, a simple operand and the row of simple
+// operands after it, an expression in brackets, or a call. Its members have no initial values
+// (compilechunkchain sets every member it answers).
 struct CompiledChunk {
-    // One number of a chunk: its atom, counted from the chain's first, and the slot of the variable its
-    // word names, -1 for a constant `value`.
+    // One number of a chunk: its atom, counted from the chain's first, what it is, and the slot of the
+    // variable a word names (-1 for any other) or a constant's value (0 for any other).
     struct Number {
         int16_t at;
+        ChunkNumberKind kind;
         int16_t slot;
         int32_t value;
     };

@@ -19,7 +19,7 @@
 // ("operator:left,right" by position in the row). Then "chunk @atom atoms=N" for each atom that begins a
 // chain of chunks read once, with each chunk of the chain in turn: its type, its mode when an ordinal
 // names it ("last", "middle", "any"), else its numbers ("N" for a constant, "slot N" for a variable's,
-// "from to to" for a range).
+// "@atom" for an expression evaluated where it is met, "from to to" for a range).
 #include "runtime/interpreter/compiledRT.h"
 
 #include "runtime/interpreter/blockstepRT.h"
@@ -181,8 +181,10 @@ std::string dumpcompiled(const CompiledHandler& form, const uint8_t* text) {
         std::snprintf(line, sizeof line, "chunk @%zu atoms=%d", i, chain.count);
         out += line;
         auto number = [&](const CompiledChunk::Number& n) {
-            if (n.slot >= 0)
+            if (n.kind == ChunkNumberKind::word)
                 std::snprintf(line, sizeof line, " slot %d", n.slot);
+            else if (n.kind == ChunkNumberKind::evaluated)
+                std::snprintf(line, sizeof line, " @%zu", i + size_t(n.at));
             else
                 std::snprintf(line, sizeof line, " %d", n.value);
             out += line;

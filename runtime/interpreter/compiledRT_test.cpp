@@ -169,10 +169,10 @@ TEST(Compiled, KeptRowsAnswerAsTheEvaluatorDoes) {
 
 // A chain of chunks kept in the form (its constants read once, its words read at their slots) answers what
 // the same chain answers parsed where it is met (through value and do, whose text lies in no form) and
-// with its numbers in brackets (expressions, which the form keeps no chain of): the same text or the same
-// error, for chunks read and chunks written, on numbers, numbers held as text, fractions, ordinals,
-// backward ranges, words that are no number or below zero, a global declared after the handler's first
-// lines, and a variable not made.
+// with its numbers in brackets (expressions evaluated where they are met): the same text or the same
+// error, for chunks read and chunks written, on numbers, numbers held as text, fractions, zero, ordinals,
+// rows, brackets and calls, backward ranges, words that are no number or below zero, a global declared
+// after the handler's first lines, and a variable not made.
 TEST(Compiled, KeptChunksAnswerAsTheParseDoes) {
     KeepState<EvalHooks, InterpHooks, decltype(CommandsOwn::procs), decltype(FunctionsOwn::procs)> keep{
         mainglobals.hooks.eval, mainglobals.hooks.interp, commandsown().procs, functionsown().procs};
@@ -192,6 +192,10 @@ TEST(Compiled, KeptChunksAnswerAsTheParseDoes) {
         {"middle word of v", "middle word of v", "c"},
         {"any item of line gl of t", "any item of line (gl) of t", "one"},
         {"char 3 to 9 of word 2 to 4 of v", "char (3) to (9) of word (2) to (4) of v", "c d"},
+        {"char n - 2 to n + 0 of w", "char (n - 2) to (n + 0) of w", "bcd"},
+        {"item (n - 2) of line (1) of t", "item ((n - 2)) of line ((1)) of t", "y"},
+        {"char abs(neg * 2) to s of w", "char (abs(neg * 2)) to (s) of w", "bcdefg"},
+        {"item 0 to 1.5 of t", "item (0) to (1.5) of t", ""},
         {"item neg of t", "item (neg) of t", nullptr},
         {"item w of t", "item (w) of t", nullptr},
         {"char 1 to w of t", "char (1) to (w) of t", nullptr},
@@ -247,14 +251,15 @@ TEST(Compiled, KeptChunksAnswerAsTheParseDoes) {
     EXPECT_EQ(ck->kit().callfunction("missingparsed()", &value), missing);
 }
 
-// A handler's chains of chunks as the compiler keeps them: constants, words at their slots, ordinals and
-// ranges, and none for a chain with a number that is an expression.
+// A handler's chains of chunks as the compiler keeps them: constants, words at their slots, expressions
+// of a known extent, ordinals and ranges, and none for a chain with a number whose extent only its
+// evaluation finds.
 TEST(Compiled, TheListingOfAHandlersChunks) {
     ControlKit ck;
     ck.kit().load(scripttext(readfile(kTestData / "chunks.script")));
     std::string value;
     ASSERT_EQ(ck.kit().callfunction("chunks(2)", &value), 0);
-    EXPECT_EQ(value, "b,ce1ghi");
+    EXPECT_EQ(value, "b,ce1ghiy");
     const uint8_t* text = nullptr;
     const CompiledScript* script = formsof(&text);
     ASSERT_NE(script, nullptr);
