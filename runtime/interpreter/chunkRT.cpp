@@ -122,19 +122,6 @@ void indexseek(InterpreterOwn& own, const uint8_t* t, int32_t from, int32_t e, i
     }
 }
 
-// The value of an atom whose script text is 1 to 9 ASCII digits; 0 for any other atom (and for zeros).
-int32_t plaindigits(const Atom* atom, const uint8_t* script) {
-    constexpr int32_t kMostDigits = 9;  // below 2^31 whatever the digits
-    if (atom->text || !script || atom->offset < 0 || atom->length < 1 || atom->length > kMostDigits) return 0;
-    const uint8_t* p = script + atom->offset;
-    int32_t v = 0;
-    for (int32_t i = 0; i < atom->length; i++) {
-        if (p[i] < '0' || p[i] > '9') return 0;
-        v = v * 10 + (p[i] - '0');
-    }
-    return v;
-}
-
 // Whether a chunk number at the atom is one atom, directly followed by "to", "of" or "in".
 bool loneoperand(const Atom* atom) {
     return atom[1].id == atom_to || isofin(atom + 1);

@@ -175,6 +175,18 @@ int16_t stringtobool8(ConstStr255Param s, uint8_t* flag) {
     return errorvalue(kErrNotTrueOrFalse, s);
 }
 
+int32_t plaindigits(const Atom* atom, const uint8_t* script) {
+    constexpr int32_t kMostDigits = 9;  // below 2^31 whatever the digits
+    if (atom->text || !script || atom->offset < 0 || atom->length < 1 || atom->length > kMostDigits) return 0;
+    const uint8_t* p = script + atom->offset;
+    int32_t v = 0;
+    for (int32_t i = 0; i < atom->length; i++) {
+        if (p[i] < '0' || p[i] > '9') return 0;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
 void atomtostring(const Atom* atom, const uint8_t* script, StringPtr dst) {
     if (!dst) return;
     dst[0] = 0;

@@ -25,6 +25,8 @@ int16_t stringtobool(ConstStr255Param s, int16_t* flag);
 int16_t stringtobool8(ConstStr255Param s, uint8_t* flag);
 // The token's literal text when it has one, else the script bytes it spans, cut at 255 bytes.
 void atomtostring(const Atom* atom, const uint8_t* script, StringPtr dst);
+// The value of an atom whose script text is 1 to 9 ASCII digits; 0 for any other atom (and for zeros).
+int32_t plaindigits(const Atom* atom, const uint8_t* script);
 // The tool's name ("browse tool" ...), the empty string for a number that names no tool.
 void lowtooltotext(int16_t tool, StringPtr dst);
 // "bw", "4", "16", "256", "thousands" or "millions" for 1, 2, 4, 8, 16 and 32 bits per pixel; any other
