@@ -46,6 +46,52 @@ TEST_F(ObjectGetTest, NumberKindAndStyle) {
     for (const Case& c : cases) EXPECT_EQ(get(c.expression), c.value) << c.expression;
 }
 
+// A spot part a handler names by an ordinal or a literal is read once, in the handler's compiled form: the
+// property it names answers what the same phrase answers parsed where it is met (through value), the
+// same text or the same error, for buttons, fields, graphics and parts of either layer, named by number,
+// by a number's text, by name, by id and by ordinal, on this card and another; and a spot renamed by a set
+// of the same handler is looked for by its new name.
+TEST_F(ObjectGetTest, KeptSpotPartsAnswerAsTheirParseDoes) {
+    struct Case {
+        const char* expression;
+        const char* value;  // or "<error N>"
+    };
+    const Case cases[] = {
+        {"the name of button 1", "card button \"OK\""},
+        {"the short name of card button \"ok\"", "OK"},
+        {"the id of card field \"Name\"", "2"},
+        {"the name of field 1", "bkgnd field \"Total\""},
+        {"the short name of bkgnd field \"2\"", "Notes"},
+        {"the id of last button", "3"},
+        {"the number of card button id 3", "2"},
+        {"the short name of part 4", "Logo"},
+        {"the id of graphic \"Logo\"", "4"},
+        {"the short name of first card button of card 2", "Go"},
+        {"the short name of button \"Go\" of card \"two\"", "Go"},
+        {"the name of button 9", "<error 11>"},
+        {"the name of button \"nothing\"", "<error 11>"},
+        {"the name of card graphic id 99", "<error 11>"},
+    };
+    auto answer = [&](const std::string& call) {
+        std::string value;
+        const int16_t err = kit->callfunction(call, &value);
+        return err ? "<error " + std::to_string(err) + ">" : value;
+    };
+    for (const Case& c : cases) {
+        std::string quoted;
+        for (const char* p = c.expression; *p; p++) quoted += *p == '"' ? std::string("\" & quote & \"") : std::string(1, *p);
+        kit->load(std::string("function kept\rreturn ") + c.expression + "\rend kept\rfunction met\rreturn value(\"" +
+                  quoted + "\")\rend met\r");
+        EXPECT_EQ(answer("kept()"), c.value) << c.expression;
+        EXPECT_EQ(answer("met()"), c.value) << c.expression;
+    }
+    kit->load("function renamed\rset the name of card button \"OK\" to \"Done\"\r"
+              "return the id of card button \"Done\" && the id of button 1\rend renamed\r"
+              "function old\rreturn the id of card button \"OK\"\rend old\r");
+    EXPECT_EQ(answer("renamed()"), "1 1");
+    EXPECT_EQ(answer("old()"), "<error 11>");
+}
+
 TEST_F(ObjectGetTest, MagicUserPropertyLinesAndPieces) {
     uint8_t spot[sizeof(SpotRecord)] = {};
     Handle list = DebugNewHandle(0);

@@ -7,6 +7,7 @@
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/sendRT.h"
+#include "runtime/objectrefs/spotrefRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/chartables.h"
 #include "runtime/types/errors.h"
@@ -334,6 +335,16 @@ void compilehandler(HierSlot* slot, CompiledHandler* form) {
                               int32_t(form->atoms.size() - d), &chain)) {
             form->atoms[d].chunk = int16_t(form->chunks.size());
             form->chunks.push_back(chain);
+        }
+    }
+    // The spot parts named by an ordinal or a literal, at each atom that begins one.
+    form->spots.clear();
+    for (size_t d = 1; d < form->atoms.size(); d++) {
+        Atom* a = name + d;
+        KeptSpot kept;
+        if (form->spots.size() < size_t(INT16_MAX) && keepspot(a, slot->text, &kept)) {
+            form->atoms[d].spot = int16_t(form->spots.size());
+            form->spots.push_back(kept);
         }
     }
     resolveoperands(form);

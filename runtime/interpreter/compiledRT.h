@@ -24,12 +24,16 @@
 // call's extent and the handler its own script has for it, a number literal's value, a row of simple
 // operands, and a chain of chunks (its types and modes, its numbers' extents and its constants, which the
 // chain's parse then takes from the form). A chain with a number whose extent only its evaluation finds
-// (one that begins with a sign, a property or another chunk) is parsed where it is met.
+// (one that begins with a sign, a property or another chunk) is parsed where it is met. So is the spot
+// part of an object reference (*card field "Total"*, *last button*, *graphic id 4*) whose spot is named
+// by an ordinal or a literal: the object references take it from the form (keepspot). The spot it
+// names is looked for at each pass, among the spots of the card shown then.
 #pragma once
 #include "platform/foundation/NSDecimal.h"
 #include "platform/memory/Memory.h"
 #include "runtime/interpreter/runRT.h"
 #include "runtime/types/atom.h"
+#include "runtime/types/cardform.h"
 #include "runtime/types/hierslot.h"
 
 #include <cstdint>
@@ -139,6 +143,9 @@ struct CompiledAtom {
     // An atom that begins a chain of chunks: the index of the chain read once in its form's `chunks`, -1
     // for none (an atom that begins no chain, or one of a number that is an expression).
     int16_t chunk = -1;
+    // An atom that begins a spot part of an object reference named by an ordinal or a literal (keepspot):
+    // the index of the part read once in its form's `spots`, -1 for none.
+    int16_t spot = -1;
 };
 static_assert(sizeof(CompiledAtom) == 16, "CompiledAtom is read at a fixed stride");
 
@@ -199,6 +206,7 @@ struct CompiledHandler {
     std::vector<CompiledRow> rows;           // the block's rows of simple operands (CompiledAtom::row)
     std::vector<NSDecimal> literals;         // the block's number literals' values (CompiledAtom::literal)
     std::vector<CompiledChunk> chunks;       // the block's chains of chunks (CompiledAtom::chunk)
+    std::vector<KeptSpot> spots;             // the block's spot parts read once (CompiledAtom::spot)
     // Each atom from the name up to the end's, for the sender: for a function call's name the handler the
     // walk through its own script's slot takes (ownfunctionhandler: its name atom's index, 0 for none
     // there), -1 for any other atom.
@@ -273,6 +281,7 @@ struct VarFrame {
     const CompiledRow* rows = nullptr;    // CompiledHandler::rows
     const NSDecimal* literals = nullptr;  // CompiledHandler::literals
     const CompiledChunk* chunks = nullptr;  // CompiledHandler::chunks
+    const KeptSpot* spots = nullptr;        // CompiledHandler::spots
 };
 
 // The frame of a call of the handler of `form` on the table `table`.
@@ -286,7 +295,8 @@ inline VarFrame makeframe(const CompiledHandler* form, uint32_t table) {
                     form->handlers.data(),
                     form->rows.data(),
                     form->literals.data(),
-                    form->chunks.data()};
+                    form->chunks.data(),
+                    form->spots.data()};
 }
 
 // The frame the interpreter names when no handler with a compiled form runs: of no form, and of table 0,

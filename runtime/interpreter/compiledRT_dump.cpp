@@ -19,11 +19,16 @@
 // ("operator:left,right" by position in the row). Then "chunk @atom atoms=N" for each atom that begins a
 // chain of chunks read once, with each chunk of the chain in turn: its type, its mode when an ordinal
 // names it ("last", "middle", "any"), else its numbers ("N" for a constant, "slot N" for a variable's,
-// "@atom" for an expression evaluated where it is met, "from to to" for a range).
+// "@atom" for an expression evaluated where it is met, "from to to" for a range). Last, "spot @atom atoms=N"
+// for each spot part read once, with its layer ("card", "background"), its kind ("button", "field",
+// "graphic", "part") and how it names its spot ("last", "middle", "any", "number N", "id N", "name
+// TEXT").
 #include "runtime/interpreter/compiledRT.h"
 
 #include "runtime/interpreter/blockstepRT.h"
 #include "runtime/interpreter/chunkRT.h"
+#include "runtime/objectrefs/cardrefRT.h"
+#include "runtime/objectrefs/spotrefRT.h"
 
 #include <cstdio>
 
@@ -202,6 +207,36 @@ std::string dumpcompiled(const CompiledHandler& form, const uint8_t* text) {
             if (!part.ranged) continue;
             out += " to";
             number(part.to);
+        }
+        out += '\n';
+    }
+    for (size_t i = 0; i < form.atoms.size(); i++) {
+        if (form.atoms[i].spot < 0) continue;
+        const KeptSpot& spot = form.spots[size_t(form.atoms[i].spot)];
+        std::snprintf(line, sizeof line, "spot @%zu atoms=%d %s %s", i, spot.consumed,
+                      spot.layer == layercard ? "card" : "background",
+                      spot.filter == spotbutton      ? "button"
+                      : spot.filter == spotfieldkind ? "field"
+                      : spot.filter == spotgraphic   ? "graphic"
+                                                     : "part");
+        out += line;
+        switch (spot.how) {
+        case howlast:
+            out += " last";
+            break;
+        case howmiddle:
+            out += " middle";
+            break;
+        case howany:
+            out += " any";
+            break;
+        case howname:
+            out += " name ";
+            out.append(reinterpret_cast<const char*>(spot.name + 1), spot.name[0]);
+            break;
+        default:
+            std::snprintf(line, sizeof line, " %s %d", spot.how == howid ? "id" : "number", spot.value);
+            out += line;
         }
         out += '\n';
     }

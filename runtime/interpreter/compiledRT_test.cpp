@@ -1,5 +1,5 @@
 // The compiled form of a handler: its listing for one handler of every structure and for one of chains of
-// chunks (golden files), the forms going with their script's entry, an extent the compiler found that a
+// chunks and object references (golden files), the forms going with their script's entry, an extent the compiler found that a
 // block run inside a part does not take, and the rows of simple operands and the chains of chunks it
 // keeps answering as the evaluator and the parse answer them.
 #include "runtime/interpreter/compiledRT.h"
@@ -251,21 +251,21 @@ TEST(Compiled, KeptChunksAnswerAsTheParseDoes) {
     EXPECT_EQ(ck->kit().callfunction("missingparsed()", &value), missing);
 }
 
-// A handler's chains of chunks as the compiler keeps them: constants, words at their slots, expressions
-// of a known extent, ordinals and ranges, and none for a chain with a number whose extent only its
-// evaluation finds.
-TEST(Compiled, TheListingOfAHandlersChunks) {
+// A handler's chains of chunks and spot parts as the compiler keeps them: constants, words at their slots,
+// expressions of a known extent, ordinals and ranges, and none for a chain with a number whose extent only
+// its evaluation finds; spots by number, name, id and ordinal, and none for one named by a variable.
+TEST(Compiled, TheListingOfAHandlersPhrases) {
     ControlKit ck;
-    ck.kit().load(scripttext(readfile(kTestData / "chunks.script")));
+    ck.kit().load(scripttext(readfile(kTestData / "phrases.script")));
     std::string value;
-    ASSERT_EQ(ck.kit().callfunction("chunks(2)", &value), 0);
+    ASSERT_EQ(ck.kit().callfunction("phrases(2)", &value), 0);
     EXPECT_EQ(value, "b,ce1ghiy");
     const uint8_t* text = nullptr;
     const CompiledScript* script = formsof(&text);
     ASSERT_NE(script, nullptr);
     ASSERT_EQ(script->handlers.size(), 1u);
     const std::string listing = dumpcompiled(*script->handlers[0], text);
-    EXPECT_EQ(listing, readfile(kTestData / "chunks.compiled")) << listing;
+    EXPECT_EQ(listing, readfile(kTestData / "phrases.compiled")) << listing;
 }
 
 }  // namespace

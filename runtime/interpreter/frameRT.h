@@ -80,6 +80,17 @@ inline constexpr CompiledAtom kNoAtom{};
     return chunk < 0 ? nullptr : f->chunks + chunk;
 }
 
+// The spot part the running handler's form holds for the one that begins at `atom` (CompiledAtom::spot),
+// read on `vars`, the frame's table; null for an atom that begins none there, for an atom of no block of
+// the frame and for another table. The object references' mainglobals.hooks.refeval.keptspot.
+inline const KeptSpot* keptspot(const Atom* atom, Handle vars) {
+    const VarFrame* f = runningframe();
+    const uintptr_t d = reinterpret_cast<uintptr_t>(atom) - reinterpret_cast<uintptr_t>(f->first);
+    if (vars.id != f->table || d >= f->bytes) return nullptr;
+    const int16_t spot = f->notes[d / sizeof(Atom)].spot;
+    return spot < 0 ? nullptr : f->spots + spot;
+}
+
 // The slot of the word in the running handler's frame when `vars` is that frame's table. -1 for any
 // other word or table.
 [[gnu::always_inline]] inline int32_t wordslot(const Atom* atom, Handle vars) {

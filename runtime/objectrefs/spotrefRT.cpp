@@ -13,10 +13,12 @@
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
 #include "runtime/valuecore/utilRT_words.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -59,6 +61,40 @@ bool counts(Handle spots, int32_t i, int16_t filter) {
     return filter == filterallspots || kindat(spots, i) == filter;
 }
 
+// The form's name handle replaced by one of the text's bytes (none for an empty text).
+int16_t namedform(ConstStr255Param text, FormPart* form) {
+    DebugForgetHandle(&form->name);
+    if (text[0]) {
+        form->name = DebugNewHandle(text[0]);
+        if (!form->name) return kErrNoMemory;
+        std::memcpy(HandlePtr(form->name), text + 1, text[0]);
+    }
+    return 0;
+}
+
+// Names a part by the operand's value, which is freed: a number (how 6) when it is one or its text reads
+// as one, else a name (how 8), whose handle replaces the form's.
+int16_t cellform(fred* cell, FormPart* form) {
+    int32_t number = 0;
+    // A whole number is read as its text would read, without writing the text.
+    if (numbercelllong(cell, &number)) {
+        disposfred(cell);
+        form->how = hownumber;
+        form->value = number;
+        return 0;
+    }
+    Str255 text;
+    fredtostring(cell, text);
+    disposfred(cell);
+    if (text[0] && stringtolong(text, &number) == 0) {
+        form->how = hownumber;
+        form->value = number;
+        return 0;
+    }
+    form->how = howname;
+    return namedform(text, form);
+}
+
 // The value of a spot or embedded-object part: "id" and a factor (how 7), or one operand read as a
 // number (how 6) or a name (how 8). *consumed grows by the atoms used.
 int16_t viewvalue(HierSlot* context, Atom* a, const uint8_t* script, Handle vartable, int32_t* consumed,
@@ -78,30 +114,7 @@ int16_t viewvalue(HierSlot* context, Atom* a, const uint8_t* script, Handle vart
     }
     if (int16_t err = refanyfact(context, a, script, vartable, &count, &cell)) return err;
     *consumed += count;
-    int32_t number = 0;
-    // A whole number is read as its text would read, without writing the text.
-    if (numbercelllong(&cell, &number)) {
-        disposfred(&cell);
-        form->how = hownumber;
-        form->value = number;
-        return 0;
-    }
-    Str255 text;
-    fredtostring(&cell, text);
-    disposfred(&cell);
-    if (text[0] && stringtolong(text, &number) == 0) {
-        form->how = hownumber;
-        form->value = number;
-        return 0;
-    }
-    form->how = howname;
-    DebugForgetHandle(&form->name);
-    if (text[0]) {
-        form->name = DebugNewHandle(text[0]);
-        if (!form->name) return kErrNoMemory;
-        std::memcpy(HandlePtr(form->name), text + 1, text[0]);
-    }
-    return 0;
+    return cellform(&cell, form);
 }
 
 void shortname(Handle h, StringPtr out) {
@@ -171,8 +184,12 @@ int16_t found(int32_t p, int16_t* index) {
 
 }  // namespace
 
-int16_t viewspot(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
-                 int16_t* layer, int16_t* filter, FormPart* form) {
+namespace {
+
+// The words of a spot part: an optional ordinal (which names the spot: *ordinal true), an optional layer
+// word and the spot word. 0 with *consumed past them, or 2 (no spot word).
+int16_t spotwords(Atom* atom, int32_t* consumed, int16_t* layer, int16_t* filter, FormPart* form,
+                  bool* named) {
     *consumed = 0;
     *layer = 0;
     Atom* a = atom;
@@ -206,9 +223,70 @@ int16_t viewspot(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
     if (!*layer) *layer = word->layer;
     a++;
     *consumed = int32_t(a - atom);
-    if (ordinal) return 0;
+    *named = ordinal;
+    return 0;
+}
 
-    return viewvalue(context, a, script, vartable, consumed, form);
+// A part the form keeps, as its parse answers it.
+int16_t keptform(const KeptSpot& kept, int32_t* consumed, int16_t* layer, int16_t* filter, FormPart* form) {
+    *consumed = kept.consumed;
+    *layer = kept.layer;
+    *filter = kept.filter;
+    form->how = kept.how;
+    if (kept.setsvalue) form->value = kept.value;
+    return kept.how == howname ? namedform(kept.name, form) : 0;
+}
+
+}  // namespace
+
+int16_t viewspot(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
+                 int16_t* layer, int16_t* filter, FormPart* form) {
+    if (const KeptSpot* kept = mainglobals.hooks.refeval.keptspot(atom, vartable))
+        return keptform(*kept, consumed, layer, filter, form);
+    bool named = false;
+    if (int16_t err = spotwords(atom, consumed, layer, filter, form, &named)) return err;
+    if (named) return 0;
+    return viewvalue(context, atom + *consumed, script, vartable, consumed, form);
+}
+
+bool keepspot(Atom* atom, const uint8_t* script, KeptSpot* kept) {
+    FormPart form{};
+    form.how = -1;
+    bool named = false;
+    if (spotwords(atom, &kept->consumed, &kept->layer, &kept->filter, &form, &named)) return false;
+    int16_t err = 0;
+    if (!named) {
+        // The literal read as the evaluator reads it: plain digits as their number, a quoted literal as
+        // its text (the value's parse then names the part by either).
+        const Atom* a = atom + kept->consumed;
+        if (a->id == atom_id && plaindigits(a + 1, script) > 0) {
+            form.how = howid;
+            form.value = plaindigits(a + 1, script);
+            kept->consumed += 2;
+        } else if (plaindigits(a, script) > 0) {
+            form.how = hownumber;
+            form.value = plaindigits(a, script);
+            kept->consumed += 1;
+        } else if (a->id == atom_strdata) {
+            fred cell{};
+            err = quotetonewfred(a, script, &cell);
+            if (!err) err = cellform(&cell, &form);
+            kept->consumed += 1;
+        } else {
+            return false;
+        }
+    }
+    kept->how = form.how;
+    kept->setsvalue = form.how == hownumber || form.how == howid;
+    kept->value = kept->setsvalue ? form.value : 0;
+    kept->name[0] = 0;
+    if (form.how == howname && validhandle(form.name)) {
+        // The name's handle holds the bytes of a string of at most 255.
+        kept->name[0] = uint8_t(std::min<Size>(GetHandleSize(form.name), 255));
+        std::memcpy(kept->name + 1, HandlePtr(form.name), kept->name[0]);
+    }
+    DebugForgetHandle(&form.name);
+    return err == 0;
 }
 
 int16_t countspots(Handle spots, int16_t filter) {

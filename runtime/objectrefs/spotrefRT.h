@@ -34,6 +34,11 @@ inline constexpr int16_t layercard = 4, layerback = 5;
 // or the conversion's error; the form's previous name handle is replaced.
 int16_t viewspot(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
                  int16_t* layer, int16_t* filter, FormPart* form);
+// Reads the spot part at `atom` once, for the handler compiler, as viewspot reads it, when it names its
+// spot by an ordinal, by plain digits (after "id" too) or by a quoted literal, which every pass reads
+// the same. False for any other part. viewspot answers a part kept so from the running handler's form
+// (mainglobals.hooks.refeval.keptspot) in place of reading it.
+bool keepspot(Atom* atom, const uint8_t* script, KeptSpot* kept);
 // The index of the spot the form names: 0, or 11 when there is none. Hows 0, 4 and 5 leave the index.
 int16_t getspotoff(Handle spots, int16_t filter, const FormPart* form, int16_t* index);
 int16_t getspotbynum(Handle spots, int16_t filter, int32_t number, int16_t* index);

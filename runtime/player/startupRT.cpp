@@ -108,6 +108,7 @@
 #include "runtime/interpreter/controlRT.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/evalRT.h"
+#include "runtime/interpreter/frameRT.h"
 #include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/sendRT.h"
@@ -380,11 +381,13 @@ const StartupInstall kStartupInstalls[] = {
                                            .newimagefile = newimagefilenamed};
          return int16_t(0);
      }},
-    // Object references: the evaluator reads the values of object references' parts.
+    // Object references: the evaluator reads the values of object references' parts, and the running
+    // handler's form keeps the spot parts it read once.
     {"refevaluators", "objectrefs",
      [] {
          mainglobals.hooks.refeval =
-             RefEvaluators{.factor = factor, .anyfact = anyfact, .expression = expression};
+             RefEvaluators{
+                 .factor = factor, .anyfact = anyfact, .expression = expression, .keptspot = keptspot};
          return int16_t(0);
      }},
     // Object references: the release and the spot tests as the field seam (field editing is not

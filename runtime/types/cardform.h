@@ -25,3 +25,17 @@ struct CardForm {
 struct MenuTray {
     FormPart menu, proj;
 };
+
+// A spot part read once where a handler writes it (the handler compiler's form keeps one for a part that
+// names its spot by an ordinal or by a literal, which reads the same at every pass): what the part's
+// parse answers and sets in its `FormPart`. `value` is set only where `setsvalue`; a part named by name
+// has the name's bytes (a length byte, then the bytes) in place of the name handle the parse makes.
+struct KeptSpot {
+    int32_t consumed;
+    int16_t layer;
+    int16_t filter;
+    int16_t how;
+    bool setsvalue;
+    int32_t value;
+    uint8_t name[256];
+};
