@@ -49,8 +49,9 @@ TEST_F(ObjectGetTest, NumberKindAndStyle) {
 // A spot part a handler names by an ordinal or a literal is read once, in the handler's compiled form: the
 // property it names answers what the same phrase answers parsed where it is met (through value), the
 // same text or the same error, for buttons, fields, graphics and parts of either layer, named by number,
-// by a number's text, by name, by id and by ordinal, on this card and another; and a spot renamed by a set
-// of the same handler is looked for by its new name.
+// by a number's text, by name, by id and by ordinal, on this card and another, beside parts named by a
+// variable or an expression, which are read where they are met; and a spot renamed by a set of the same
+// handler is looked for by its new name.
 TEST_F(ObjectGetTest, KeptSpotPartsAnswerAsTheirParseDoes) {
     struct Case {
         const char* expression;
@@ -71,6 +72,10 @@ TEST_F(ObjectGetTest, KeptSpotPartsAnswerAsTheirParseDoes) {
         {"the name of button 9", "<error 11>"},
         {"the name of button \"nothing\"", "<error 11>"},
         {"the name of card graphic id 99", "<error 11>"},
+        {"the short name of button n", "OK"},
+        {"the id of card field nm", "2"},
+        {"the number of card button id k", "2"},
+        {"the name of button (n + 8)", "<error 11>"},
     };
     auto answer = [&](const std::string& call) {
         std::string value;
@@ -80,8 +85,9 @@ TEST_F(ObjectGetTest, KeptSpotPartsAnswerAsTheirParseDoes) {
     for (const Case& c : cases) {
         std::string quoted;
         for (const char* p = c.expression; *p; p++) quoted += *p == '"' ? std::string("\" & quote & \"") : std::string(1, *p);
-        kit->load(std::string("function kept\rreturn ") + c.expression + "\rend kept\rfunction met\rreturn value(\"" +
-                  quoted + "\")\rend met\r");
+        const std::string locals = "put 1 into n\rput \"Name\" into nm\rput 3 into k\r";
+        kit->load("function kept\r" + locals + "return " + c.expression + "\rend kept\rfunction met\r" + locals +
+                  "return value(\"" + quoted + "\")\rend met\r");
         EXPECT_EQ(answer("kept()"), c.value) << c.expression;
         EXPECT_EQ(answer("met()"), c.value) << c.expression;
     }
