@@ -62,7 +62,7 @@ bool counts(Handle spots, int32_t i, int16_t filter) {
 }
 
 // The form's name handle replaced by one of the text's bytes (none for an empty text).
-int16_t namedform(ConstStr255Param text, FormPart* form) {
+[[gnu::always_inline]] inline int16_t namedform(ConstStr255Param text, FormPart* form) {
     DebugForgetHandle(&form->name);
     if (text[0]) {
         form->name = DebugNewHandle(text[0]);
@@ -74,7 +74,7 @@ int16_t namedform(ConstStr255Param text, FormPart* form) {
 
 // Names a part by the operand's value, which is freed: a number (how 6) when it is one or its text reads
 // as one, else a name (how 8), whose handle replaces the form's.
-int16_t cellform(fred* cell, FormPart* form) {
+[[gnu::always_inline]] inline int16_t cellform(fred* cell, FormPart* form) {
     int32_t number = 0;
     // A whole number is read as its text would read, without writing the text.
     if (numbercelllong(cell, &number)) {
