@@ -232,8 +232,12 @@ struct RefHooks {
 using RefEvaluator = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
                                  int32_t* count, fred* value);
 struct KeptSpot;
-// The spot part kept for the atom where no handler's form keeps one: none.
+struct KeptCard;
+// The spot and card parts kept for the atom where no handler's form keeps one: none.
 inline const KeptSpot* nokeptspot(const Atom*, Handle) {
+    return nullptr;
+}
+inline const KeptCard* nokeptcard(const Atom*, Handle) {
     return nullptr;
 }
 struct RefEvaluators {
@@ -243,6 +247,8 @@ struct RefEvaluators {
     // The spot part the running handler's form keeps for the one that begins at the atom, read on the
     // table; null for none.
     const KeptSpot* (*keptspot)(const Atom* atom, Handle vartable) = nokeptspot;
+    // The card, background or window part kept for the one that begins at the atom; null for none.
+    const KeptCard* (*keptcard)(const Atom* atom, Handle vartable) = nokeptcard;
 };
 
 // The RTF reader and writer of the field text extensions, for the layers below them (the text engine's

@@ -46,13 +46,15 @@ TEST_F(ObjectGetTest, NumberKindAndStyle) {
     for (const Case& c : cases) EXPECT_EQ(get(c.expression), c.value) << c.expression;
 }
 
-// A spot part a handler names by an ordinal or a literal is read once, in the handler's compiled form: the
-// property it names answers what the same phrase answers parsed where it is met (through value), the
-// same text or the same error, for buttons, fields, graphics and parts of either layer, named by number,
-// by a number's text, by name, by id and by ordinal, on this card and another, beside parts named by a
-// variable or an expression, which are read where they are met; and a spot renamed by a set of the same
-// handler is looked for by its new name.
-TEST_F(ObjectGetTest, KeptSpotPartsAnswerAsTheirParseDoes) {
+// A spot or card part a handler names by an ordinal or a literal is read once, in the handler's compiled
+// form: the property it names answers what the same phrase answers parsed where it is met (through
+// value), the same text or the same error, for buttons, fields, graphics and parts of either layer, named
+// by number, by a number's text, by name, by id and by ordinal, on this card and another, beside parts
+// named by a variable or an expression, which are read where they are met; likewise cards, backgrounds
+// and windows by number, name, id, ordinal and relative word; a spot renamed by a set of the same
+// handler is looked for by its new name; and a number names its part by its text under the numberFormat
+// of the time.
+TEST_F(ObjectGetTest, KeptPartsAnswerAsTheirParseDoes) {
     struct Case {
         const char* expression;
         const char* value;  // or "<error N>"
@@ -76,6 +78,18 @@ TEST_F(ObjectGetTest, KeptSpotPartsAnswerAsTheirParseDoes) {
         {"the id of card field nm", "2"},
         {"the number of card button id k", "2"},
         {"the name of button (n + 8)", "<error 11>"},
+        {"the short name of card 2", "two"},
+        {"the short name of card \"Two\"", "two"},
+        {"the short name of card \"2\"", "two"},
+        {"the number of last card", "5"},
+        {"the short name of next card", "two"},
+        {"the short name of this card", "Intro"},
+        {"the short name of card id 1001", "Intro"},
+        {"the short name of bkgnd 1", "P"},
+        {"the short name of background \"P\"", "P"},
+        {"the number of this window", "1"},
+        {"the short name of card 9", "<error 51>"},
+        {"the short name of card \"nothing\"", "<error 51>"},
     };
     auto answer = [&](const std::string& call) {
         std::string value;
@@ -96,6 +110,18 @@ TEST_F(ObjectGetTest, KeptSpotPartsAnswerAsTheirParseDoes) {
               "function old\rreturn the id of card button \"OK\"\rend old\r");
     EXPECT_EQ(answer("renamed()"), "1 1");
     EXPECT_EQ(answer("old()"), "<error 11>");
+    // A number names a part as its text does under the numberFormat of the time, kept or parsed.
+    for (const char* expression : {"the short name of button 1", "the short name of card 2",
+                                   "the short name of bkgnd 1", "the id of button id 3"}) {
+        std::string quoted;
+        for (const char* p = expression; *p; p++) quoted += *p == '"' ? std::string("\" & quote & \"") : std::string(1, *p);
+        for (const char* format : {"0", "00", "0.00"}) {
+            const std::string set = std::string("set the numberFormat to \"") + format + "\"\r";
+            kit->load("function kept\r" + set + "return " + expression + "\rend kept\rfunction met\r" + set +
+                      "return value(\"" + quoted + "\")\rend met\r");
+            EXPECT_EQ(answer("kept()"), answer("met()")) << expression << " " << format;
+        }
+    }
 }
 
 TEST_F(ObjectGetTest, MagicUserPropertyLinesAndPieces) {

@@ -7,6 +7,7 @@
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/sendRT.h"
+#include "runtime/objectrefs/cardrefRT.h"
 #include "runtime/objectrefs/spotrefRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/chartables.h"
@@ -337,14 +338,21 @@ void compilehandler(HierSlot* slot, CompiledHandler* form) {
             form->chunks.push_back(chain);
         }
     }
-    // The spot parts named by an ordinal or a literal, at each atom that begins one.
+    // The spot and card parts named by an ordinal, a relative word or a literal, at each atom that begins
+    // one.
     form->spots.clear();
+    form->cards.clear();
     for (size_t d = 1; d < form->atoms.size(); d++) {
         Atom* a = name + d;
         KeptSpot kept;
         if (form->spots.size() < size_t(INT16_MAX) && keepspot(a, slot->text, &kept)) {
             form->atoms[d].spot = int16_t(form->spots.size());
             form->spots.push_back(kept);
+        }
+        KeptCard card;
+        if (form->cards.size() < size_t(INT16_MAX) && keepcard(a, slot->text, &card)) {
+            form->atoms[d].card = int16_t(form->cards.size());
+            form->cards.push_back(card);
         }
     }
     resolveoperands(form);

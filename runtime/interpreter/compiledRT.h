@@ -24,10 +24,11 @@
 // call's extent and the handler its own script has for it, a number literal's value, a row of simple
 // operands, and a chain of chunks (its types and modes, its numbers' extents and its constants, which the
 // chain's parse then takes from the form). A chain with a number whose extent only its evaluation finds
-// (one that begins with a sign, a property or another chunk) is parsed where it is met. So is the spot
-// part of an object reference (*card field "Total"*, *last button*, *graphic id 4*) whose spot is named
-// by an ordinal or a literal: the object references take it from the form (keepspot). The spot it
-// names is looked for at each pass, among the spots of the card shown then.
+// (one that begins with a sign, a property or another chunk) is parsed where it is met. So are the spot,
+// card, background and window parts of an object reference named by an ordinal, a relative word or a
+// literal (*card field "Total"*, *last button*, *graphic id 4*, *card 2*, *next card*, *bkgnd "P"*): the
+// object references take them from the form (keepspot, keepcard). What they name is looked for at each
+// pass, in the window and among the cards of then.
 #pragma once
 #include "platform/foundation/NSDecimal.h"
 #include "platform/memory/Memory.h"
@@ -146,8 +147,11 @@ struct CompiledAtom {
     // An atom that begins a spot part of an object reference named by an ordinal or a literal (keepspot):
     // the index of the part read once in its form's `spots`, -1 for none.
     int16_t spot = -1;
+    // An atom that begins a card, background or window part named by an ordinal, a relative word,
+    // nothing or a literal (keepcard): the index of the part read once in its form's `cards`, -1 for none.
+    int16_t card = -1;
 };
-static_assert(sizeof(CompiledAtom) == 16, "CompiledAtom is read at a fixed stride");
+static_assert(sizeof(CompiledAtom) == 20, "CompiledAtom is read at a fixed stride");
 
 // The line of formal parameters passed the variable-name check with strictVariableNames off, and on.
 inline constexpr uint8_t kFormalPassed = 1;
@@ -207,6 +211,7 @@ struct CompiledHandler {
     std::vector<NSDecimal> literals;         // the block's number literals' values (CompiledAtom::literal)
     std::vector<CompiledChunk> chunks;       // the block's chains of chunks (CompiledAtom::chunk)
     std::vector<KeptSpot> spots;             // the block's spot parts read once (CompiledAtom::spot)
+    std::vector<KeptCard> cards;             // the block's card parts read once (CompiledAtom::card)
     // Each atom from the name up to the end's, for the sender: for a function call's name the handler the
     // walk through its own script's slot takes (ownfunctionhandler: its name atom's index, 0 for none
     // there), -1 for any other atom.
@@ -282,6 +287,7 @@ struct VarFrame {
     const NSDecimal* literals = nullptr;  // CompiledHandler::literals
     const CompiledChunk* chunks = nullptr;  // CompiledHandler::chunks
     const KeptSpot* spots = nullptr;        // CompiledHandler::spots
+    const KeptCard* cards = nullptr;        // CompiledHandler::cards
 };
 
 // The frame of a call of the handler of `form` on the table `table`.
@@ -296,7 +302,8 @@ inline VarFrame makeframe(const CompiledHandler* form, uint32_t table) {
                     form->rows.data(),
                     form->literals.data(),
                     form->chunks.data(),
-                    form->spots.data()};
+                    form->spots.data(),
+                    form->cards.data()};
 }
 
 // The frame the interpreter names when no handler with a compiled form runs: of no form, and of table 0,

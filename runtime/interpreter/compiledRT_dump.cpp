@@ -22,7 +22,10 @@
 // "@atom" for an expression evaluated where it is met, "from to to" for a range). Last, "spot @atom atoms=N"
 // for each spot part read once, with its layer ("card", "background"), its kind ("button", "field",
 // "graphic", "part") and how it names its spot ("last", "middle", "any", "number N", "id N", "name
-// TEXT").
+// TEXT"). Then "card @atom atoms=N" for each card, background or window part read once, with its kind and
+// how it names its part ("this", "previous", "next" or "default" for the current window's position read
+// at each pass, else as a spot's), "numbered" for a number literal read through its text at each pass,
+// and "default read" where the position is read for its error alone.
 #include "runtime/interpreter/compiledRT.h"
 
 #include "runtime/interpreter/blockstepRT.h"
@@ -238,6 +241,34 @@ std::string dumpcompiled(const CompiledHandler& form, const uint8_t* text) {
             std::snprintf(line, sizeof line, " %s %d", spot.how == howid ? "id" : "number", spot.value);
             out += line;
         }
+        out += '\n';
+    }
+    for (size_t i = 0; i < form.atoms.size(); i++) {
+        if (form.atoms[i].card < 0) continue;
+        const KeptCard& card = form.cards[size_t(form.atoms[i].card)];
+        static const char* const kKinds[] = {"card", "background", "window"};
+        std::snprintf(line, sizeof line, "card @%zu atoms=%d %s", i, card.consumed, kKinds[card.kind - partcard]);
+        out += line;
+        if (card.fromdefault) {
+            out += card.thisword             ? " this"
+                   : card.how == howprevious ? " previous"
+                   : card.how == hownext     ? " next"
+                                             : " default";
+        } else if (card.how == howname) {
+            out += " name ";
+            out.append(reinterpret_cast<const char*>(card.name + 1), card.name[0]);
+        } else {
+            std::snprintf(line, sizeof line, " %s %d",
+                          card.how == howlast     ? "last"
+                          : card.how == howmiddle ? "middle"
+                          : card.how == howany    ? "any"
+                          : card.how == howid     ? "id"
+                                                  : "number",
+                          card.value);
+            out += line;
+        }
+        if (card.numbered) out += " numbered";
+        if (card.defaulted && !card.fromdefault) out += " default read";
         out += '\n';
     }
     return out;

@@ -91,6 +91,17 @@ inline const KeptSpot* keptspot(const Atom* atom, Handle vars) {
     return spot < 0 ? nullptr : f->spots + spot;
 }
 
+// The card, background or window part the running handler's form holds for the one that begins at
+// `atom` (CompiledAtom::card), as keptspot answers a spot part. The object references'
+// mainglobals.hooks.refeval.keptcard.
+inline const KeptCard* keptcard(const Atom* atom, Handle vars) {
+    const VarFrame* f = runningframe();
+    const uintptr_t d = reinterpret_cast<uintptr_t>(atom) - reinterpret_cast<uintptr_t>(f->first);
+    if (vars.id != f->table || d >= f->bytes) return nullptr;
+    const int16_t card = f->notes[d / sizeof(Atom)].card;
+    return card < 0 ? nullptr : f->cards + card;
+}
+
 // The slot of the word in the running handler's frame when `vars` is that frame's table. -1 for any
 // other word or table.
 [[gnu::always_inline]] inline int32_t wordslot(const Atom* atom, Handle vars) {

@@ -12,6 +12,7 @@
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_words.h"
 
@@ -127,26 +128,94 @@ int16_t viewpartid(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     return err;
 }
 
+namespace {
+
+// The words of a card part at `a` (past any "of"): an optional ordinal or relative word (its how and
+// value), and the word of its kind. *kind 0 where there is none; *words the atoms they take.
+void cardwords(const Atom* a, int32_t* words, int16_t* kind, int16_t* how, int32_t* value, bool* relative,
+               bool* thisword) {
+    *words = 0;
+    *kind = 0;
+    *how = hownone;
+    *value = 0;
+    *relative = false;
+    if (isatomordinal(a->id)) {
+        *how = ordinalhow(a->id);
+        *value = a->id - (atom_firstordinal - 1);
+    } else {
+        for (const RelativeWord& r : kRelative)
+            if (a->id == r.id) *how = r.how, *relative = true;
+    }
+    *thisword = a->id == atom_this;
+    if (*how != hownone) a++, *words += 1;
+    for (const ObjectWord& o : kCardWords)
+        if (a->id == o.id) *kind = o.kind;
+    if (*kind) *words += 1;
+}
+
+// Names a part by its value, which is freed: a number when its text reads as one, else a name.
+int16_t cardvalue(fred* cell, FormPart* part) {
+    Str255 text;
+    fredtostring(cell, text);
+    disposfred(cell);
+    int32_t number = 0;
+    if (stringtolong(text, &number) == 0) {
+        part->how = hownumber;
+        part->value = number;
+        return 0;
+    }
+    DebugForgetHandle(&part->name);
+    part->how = howname;
+    part->value = 0;
+    part->name = texthandle(text + 1, text[0]);
+    return part->name ? 0 : kErrNoMemory;
+}
+
+// A part the form keeps, as its parse answers it.
+int16_t keptcardform(const KeptCard& kept, int32_t* consumed, int16_t* kind, FormPart* part) {
+    *kind = kept.kind;
+    *consumed += kept.consumed;
+    int32_t value = kept.value;
+    if (kept.defaulted) {
+        int32_t position = 0;
+        if (int16_t err = defaultposition(kept.kind, &position)) return err;
+        if (kept.thisword && kept.kind != partwind) position = currentmarker;
+        if (kept.fromdefault) value = position;
+    }
+    if (kept.numbered) {
+        // The literal's number as the evaluator makes it, read through its text.
+        fred cell{};
+        longtonewfred(kept.value, &cell);
+        return cardvalue(&cell, part);
+    }
+    if (kept.how == howname) {
+        DebugForgetHandle(&part->name);
+        part->how = howname;
+        part->value = 0;
+        part->name = texthandle(kept.name + 1, kept.name[0]);
+        return part->name ? 0 : kErrNoMemory;
+    }
+    part->how = kept.how;
+    part->value = value;
+    return 0;
+}
+
+}  // namespace
+
 int16_t viewcard(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
                  int16_t* kind, FormPart* part, int16_t first) {
     *consumed = 0;
     *kind = 0;
     Atom* a = atom;
     if (!pastof(&a, consumed, first)) return 0;
+    if (const KeptCard* kept = mainglobals.hooks.refeval.keptcard(a, vartable))
+        return keptcardform(*kept, consumed, kind, part);
     int16_t how = hownone;
     int32_t value = 0;
-    bool relative = false;
-    if (isatomordinal(a->id)) {
-        how = ordinalhow(a->id);
-        value = a->id - (atom_firstordinal - 1);
-    } else {
-        for (const RelativeWord& r : kRelative)
-            if (a->id == r.id) how = r.how, relative = true;
-    }
-    const bool thisword = a->id == atom_this;
+    bool relative = false, thisword = false;
+    int32_t words = 0;
+    cardwords(a, &words, kind, &how, &value, &relative, &thisword);
     if (how != hownone) a++, *consumed += 1;
-    for (const ObjectWord& o : kCardWords)
-        if (a->id == o.id) *kind = o.kind;
     if (*kind == 0) return 0;
     if (relative || how == hownone) {
         if (int16_t err = defaultposition(*kind, &value)) return err;
@@ -170,20 +239,48 @@ int16_t viewcard(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
     int16_t err = refanyfact(context, a, script, vartable, &count, &cell);
     if (err) return err;
     *consumed += count;
+    return cardvalue(&cell, part);
+}
+
+bool keepcard(const Atom* atom, const uint8_t* script, KeptCard* kept) {
+    bool relative = false;
+    cardwords(atom, &kept->consumed, &kept->kind, &kept->how, &kept->value, &relative, &kept->thisword);
+    if (kept->kind == 0) return false;
+    kept->defaulted = relative || kept->how == hownone;
+    kept->fromdefault = relative;
+    kept->numbered = false;
+    kept->name[0] = 0;
+    if (kept->how != hownone) return true;
+    // Named by its value: nothing (the default position), or a literal read as the evaluator reads it.
+    const Atom* a = atom + kept->consumed;
+    kept->how = hownumber;
+    if (atomends(a)) {
+        kept->fromdefault = true;
+        return true;
+    }
+    if (a->id == atom_id && plaindigits(a + 1, script) > 0) {
+        kept->how = howid;
+        kept->value = plaindigits(a + 1, script);
+        kept->consumed += 2;
+        return true;
+    }
+    kept->consumed += 1;
+    if (plaindigits(a, script) > 0) {
+        kept->numbered = true;
+        kept->value = plaindigits(a, script);
+        return true;
+    }
+    if (a->id != atom_strdata) return false;
+    fred cell{};
+    if (quotetonewfred(a, script, &cell)) return false;
     Str255 text;
     fredtostring(&cell, text);
     disposfred(&cell);
-    int32_t number = 0;
-    if (stringtolong(text, &number) == 0) {
-        part->how = hownumber;
-        part->value = number;
-        return 0;
-    }
-    DebugForgetHandle(&part->name);
-    part->how = howname;
-    part->value = 0;
-    part->name = texthandle(text + 1, text[0]);
-    return part->name ? 0 : kErrNoMemory;
+    if (stringtolong(text, &kept->value) == 0) return true;
+    kept->how = howname;
+    kept->value = 0;
+    std::memcpy(kept->name, text, size_t(text[0]) + 1);
+    return true;
 }
 
 int16_t viewstack(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,

@@ -81,6 +81,12 @@ int16_t buildform(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
 // One card, background or window part; with first 0 it must begin with "of"/"in". kind 0: none found.
 int16_t viewcard(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
                  int16_t* kind, FormPart* part, int16_t first);
+// Reads the card, background or window part at `atom` (its first word) once, for the handler compiler,
+// as viewcard reads it, when it is named by an ordinal, by a relative word, by nothing, by plain digits
+// (after "id" too) or by a quoted literal, which every pass reads the same. False for any other part.
+// viewcard answers a part kept so from the running handler's form (mainglobals.hooks.refeval.keptcard)
+// in place of reading it, the current window's position read again where the parse reads it.
+bool keepcard(const Atom* atom, const uint8_t* script, KeptCard* kept);
 // One project part (the project word optional); an empty part is the current project.
 int16_t viewstack(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
                   FormPart* part);

@@ -232,6 +232,12 @@ int16_t keptform(const KeptSpot& kept, int32_t* consumed, int16_t* layer, int16_
     *consumed = kept.consumed;
     *layer = kept.layer;
     *filter = kept.filter;
+    if (kept.numbered) {
+        // The literal's number as the evaluator makes it: a whole number cell.
+        fred cell{};
+        longtonewfred(kept.value, &cell);
+        return cellform(&cell, form);
+    }
     form->how = kept.how;
     if (kept.setsvalue) form->value = kept.value;
     return kept.how == howname ? namedform(kept.name, form) : 0;
@@ -255,18 +261,23 @@ bool keepspot(Atom* atom, const uint8_t* script, KeptSpot* kept) {
     bool named = false;
     if (spotwords(atom, &kept->consumed, &kept->layer, &kept->filter, &form, &named)) return false;
     int16_t err = 0;
+    kept->numbered = false;
     if (!named) {
-        // The literal read as the evaluator reads it: plain digits as their number, a quoted literal as
-        // its text (the value's parse then names the part by either).
+        // The literal read as the evaluator reads it: plain digits as their number (which names the part
+        // as the text numberFormat gives it at each pass names it), a quoted literal as its text.
         const Atom* a = atom + kept->consumed;
         if (a->id == atom_id && plaindigits(a + 1, script) > 0) {
             form.how = howid;
             form.value = plaindigits(a + 1, script);
             kept->consumed += 2;
         } else if (plaindigits(a, script) > 0) {
-            form.how = hownumber;
-            form.value = plaindigits(a, script);
+            kept->numbered = true;
+            kept->how = hownone;
+            kept->setsvalue = false;
+            kept->value = plaindigits(a, script);
+            kept->name[0] = 0;
             kept->consumed += 1;
+            return true;
         } else if (a->id == atom_strdata) {
             fred cell{};
             err = quotetonewfred(a, script, &cell);

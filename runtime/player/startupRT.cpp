@@ -382,12 +382,15 @@ const StartupInstall kStartupInstalls[] = {
          return int16_t(0);
      }},
     // Object references: the evaluator reads the values of object references' parts, and the running
-    // handler's form keeps the spot parts it read once.
+    // handler's form keeps the spot and card parts it read once.
     {"refevaluators", "objectrefs",
      [] {
          mainglobals.hooks.refeval =
-             RefEvaluators{
-                 .factor = factor, .anyfact = anyfact, .expression = expression, .keptspot = keptspot};
+             RefEvaluators{.factor = factor,
+                           .anyfact = anyfact,
+                           .expression = expression,
+                           .keptspot = keptspot,
+                           .keptcard = keptcard};
          return int16_t(0);
      }},
     // Object references: the release and the spot tests as the field seam (field editing is not
