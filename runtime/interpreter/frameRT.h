@@ -69,37 +69,41 @@ inline constexpr CompiledAtom kNoAtom{};
     return row < 0 ? nullptr : f->rows + row;
 }
 
-// The chain of chunks the running handler's form holds for the chain that begins at `atom`
-// (CompiledAtom::chunk), read on `vars`, the frame's table, whose records its words' slots index; null for
-// an atom that begins none there, for an atom of no block of the frame and for another table.
-[[gnu::always_inline]] inline const CompiledChunk* keptchunk(const Atom* atom, Handle vars) {
+// What the compiler read of the atom where it lies in the running handler's block and `vars` is the
+// frame's table, whose records its words' slots index; the frame in *frame. Null for an atom of no block
+// of the frame and for another table.
+[[gnu::always_inline]] inline const CompiledAtom* tablenote(const Atom* atom, Handle vars,
+                                                            const VarFrame** frame) {
     const VarFrame* f = runningframe();
     const uintptr_t d = reinterpret_cast<uintptr_t>(atom) - reinterpret_cast<uintptr_t>(f->first);
-    if (vars.id != f->table || d >= f->bytes) return nullptr;
-    const int16_t chunk = f->notes[d / sizeof(Atom)].chunk;
-    return chunk < 0 ? nullptr : f->chunks + chunk;
+    *frame = f;
+    return vars.id == f->table && d < f->bytes ? f->notes + d / sizeof(Atom) : nullptr;
+}
+
+// The chain of chunks the running handler's form holds for the chain that begins at `atom`
+// (CompiledAtom::chunk), read on `vars` (tablenote); null where it holds none.
+[[gnu::always_inline]] inline const CompiledChunk* keptchunk(const Atom* atom, Handle vars) {
+    const VarFrame* f;
+    const CompiledAtom* note = tablenote(atom, vars, &f);
+    return note && note->chunk >= 0 ? f->chunks + note->chunk : nullptr;
 }
 
 // The spot part the running handler's form holds for the one that begins at `atom` (CompiledAtom::spot),
-// read on `vars`, the frame's table; null for an atom that begins none there, for an atom of no block of
-// the frame and for another table. The object references' mainglobals.hooks.refeval.keptspot.
+// read on `vars` (tablenote); null where it holds none. The object references'
+// mainglobals.hooks.refeval.keptspot.
 inline const KeptSpot* keptspot(const Atom* atom, Handle vars) {
-    const VarFrame* f = runningframe();
-    const uintptr_t d = reinterpret_cast<uintptr_t>(atom) - reinterpret_cast<uintptr_t>(f->first);
-    if (vars.id != f->table || d >= f->bytes) return nullptr;
-    const int16_t spot = f->notes[d / sizeof(Atom)].spot;
-    return spot < 0 ? nullptr : f->spots + spot;
+    const VarFrame* f;
+    const CompiledAtom* note = tablenote(atom, vars, &f);
+    return note && note->spot >= 0 ? f->spots + note->spot : nullptr;
 }
 
 // The card, background or window part the running handler's form holds for the one that begins at
 // `atom` (CompiledAtom::card), as keptspot answers a spot part. The object references'
 // mainglobals.hooks.refeval.keptcard.
 inline const KeptCard* keptcard(const Atom* atom, Handle vars) {
-    const VarFrame* f = runningframe();
-    const uintptr_t d = reinterpret_cast<uintptr_t>(atom) - reinterpret_cast<uintptr_t>(f->first);
-    if (vars.id != f->table || d >= f->bytes) return nullptr;
-    const int16_t card = f->notes[d / sizeof(Atom)].card;
-    return card < 0 ? nullptr : f->cards + card;
+    const VarFrame* f;
+    const CompiledAtom* note = tablenote(atom, vars, &f);
+    return note && note->card >= 0 ? f->cards + note->card : nullptr;
 }
 
 // The slot of the word in the running handler's frame when `vars` is that frame's table. -1 for any
