@@ -98,10 +98,11 @@ TEST_F(ObjectGetTest, KeptPartsAnswerAsTheirParseDoes) {
     };
     for (const Case& c : cases) {
         std::string quoted;
-        for (const char* p = c.expression; *p; p++) quoted += *p == '"' ? std::string("\" & quote & \"") : std::string(1, *p);
+        for (const char* p = c.expression; *p; p++)
+            quoted += *p == '"' ? std::string("\" & quote & \"") : std::string(1, *p);
         const std::string locals = "put 1 into n\rput \"Name\" into nm\rput 3 into k\r";
-        kit->load("function kept\r" + locals + "return " + c.expression + "\rend kept\rfunction met\r" + locals +
-                  "return value(\"" + quoted + "\")\rend met\r");
+        kit->load("function kept\r" + locals + "return " + c.expression + "\rend kept\rfunction met\r" +
+                  locals + "return value(\"" + quoted + "\")\rend met\r");
         EXPECT_EQ(answer("kept()"), c.value) << c.expression;
         EXPECT_EQ(answer("met()"), c.value) << c.expression;
     }
@@ -114,7 +115,8 @@ TEST_F(ObjectGetTest, KeptPartsAnswerAsTheirParseDoes) {
     for (const char* expression : {"the short name of button 1", "the short name of card 2",
                                    "the short name of bkgnd 1", "the id of button id 3"}) {
         std::string quoted;
-        for (const char* p = expression; *p; p++) quoted += *p == '"' ? std::string("\" & quote & \"") : std::string(1, *p);
+        for (const char* p = expression; *p; p++)
+            quoted += *p == '"' ? std::string("\" & quote & \"") : std::string(1, *p);
         for (const char* format : {"0", "00", "0.00"}) {
             const std::string set = std::string("set the numberFormat to \"") + format + "\"\r";
             kit->load("function kept\r" + set + "return " + expression + "\rend kept\rfunction met\r" + set +

@@ -288,8 +288,7 @@ int16_t keptnumber(HierSlot* context, Atom* chain, const uint8_t* script, Handle
         *n = number.value;
         return 0;
     }
-    const Handle found =
-        number.kind == ChunkNumberKind::word ? slotcell(vartable, number.slot) : nilhandle;
+    const Handle found = number.kind == ChunkNumberKind::word ? slotcell(vartable, number.slot) : nilhandle;
     if (found == nilhandle) {
         int32_t used = 0;
         return chunknumber(context, chain + number.at, script, vartable, &used, n);
@@ -336,8 +335,8 @@ int32_t numberextent(const Atom* atom, const CompiledAtom* notes, const Compiled
     if (a->id == atom_leftparn) {
         // The span counts from the atom before the bracket.
         extent = notes[at].span > 0 ? notes[at].span - 1 : 0;
-    } else if (a[1].id == atom_leftparn && (a->id == atom_unknown || a->id == atom_variable ||
-                                            isatomfunction(a->id))) {
+    } else if (a[1].id == atom_leftparn &&
+               (a->id == atom_unknown || a->id == atom_variable || isatomfunction(a->id))) {
         extent = at + 1 < limit ? notes[at + 1].span : 0;
     } else if (simpleoperand(a)) {
         extent = 1;

@@ -97,9 +97,9 @@ inline constexpr int16_t kChainParts = 4;
 
 // What a number of a chain of chunks read once is.
 enum class ChunkNumberKind : uint8_t {
-    constant,  // an ordinal, or a number literal that the parse reads from its text: its `value`
-    word,      // a plain word that names a variable of the handler's frame: its `slot`
-    evaluated, // an expression whose extent the compiler knows: evaluated where it is met
+    constant,   // an ordinal, or a number literal that the parse reads from its text: its `value`
+    word,       // a plain word that names a variable of the handler's frame: its `slot`
+    evaluated,  // an expression whose extent the compiler knows: evaluated where it is met
 };
 
 // A chain of chunks read once (compilechunkchain): the chunks from an atom that begins one (a chunk type,
@@ -282,9 +282,9 @@ struct VarFrame {
     const Atom* first = nullptr;
     uintptr_t bytes = 0;
     const CompiledAtom* notes = nullptr;
-    const int32_t* handlers = nullptr;    // CompiledHandler::handlers
-    const CompiledRow* rows = nullptr;    // CompiledHandler::rows
-    const NSDecimal* literals = nullptr;  // CompiledHandler::literals
+    const int32_t* handlers = nullptr;      // CompiledHandler::handlers
+    const CompiledRow* rows = nullptr;      // CompiledHandler::rows
+    const NSDecimal* literals = nullptr;    // CompiledHandler::literals
     const CompiledChunk* chunks = nullptr;  // CompiledHandler::chunks
     const KeptSpot* spots = nullptr;        // CompiledHandler::spots
     const KeptCard* cards = nullptr;        // CompiledHandler::cards

@@ -247,7 +247,8 @@ std::string dumpcompiled(const CompiledHandler& form, const uint8_t* text) {
         if (form.atoms[i].card < 0) continue;
         const KeptCard& card = form.cards[size_t(form.atoms[i].card)];
         static const char* const kKinds[] = {"card", "background", "window"};
-        std::snprintf(line, sizeof line, "card @%zu atoms=%d %s", i, card.consumed, kKinds[card.kind - partcard]);
+        std::snprintf(line, sizeof line, "card @%zu atoms=%d %s", i, card.consumed,
+                      kKinds[card.kind - partcard]);
         out += line;
         if (card.fromdefault) {
             out += card.thisword             ? " this"

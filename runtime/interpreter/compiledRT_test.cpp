@@ -1,7 +1,7 @@
 // The compiled form of a handler: its listing for one handler of every structure and for one of chains of
-// chunks and object references (golden files), the forms going with their script's entry, an extent the compiler found that a
-// block run inside a part does not take, and the rows of simple operands and the chains of chunks it
-// keeps answering as the evaluator and the parse answer them.
+// chunks and object references (golden files), the forms going with their script's entry, an extent the
+// compiler found that a block run inside a part does not take, and the rows of simple operands and the chains
+// of chunks it keeps answering as the evaluator and the parse answer them.
 #include "runtime/interpreter/compiledRT.h"
 
 #include "runtime/commands/commandsown.h"

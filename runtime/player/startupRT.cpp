@@ -385,12 +385,11 @@ const StartupInstall kStartupInstalls[] = {
     // handler's form keeps the spot and card parts it read once.
     {"refevaluators", "objectrefs",
      [] {
-         mainglobals.hooks.refeval =
-             RefEvaluators{.factor = factor,
-                           .anyfact = anyfact,
-                           .expression = expression,
-                           .keptspot = keptspot,
-                           .keptcard = keptcard};
+         mainglobals.hooks.refeval = RefEvaluators{.factor = factor,
+                                                   .anyfact = anyfact,
+                                                   .expression = expression,
+                                                   .keptspot = keptspot,
+                                                   .keptcard = keptcard};
          return int16_t(0);
      }},
     // Object references: the release and the spot tests as the field seam (field editing is not
