@@ -186,7 +186,7 @@ int16_t found(int32_t p, int16_t* index) {
 
 namespace {
 
-// The words of a spot part: an optional ordinal (which names the spot: *ordinal true), an optional layer
+// The words of a spot part: an optional ordinal (which names the spot: *named true), an optional layer
 // word and the spot word. 0 with *consumed past them, or 2 (no spot word).
 int16_t spotwords(Atom* atom, int32_t* consumed, int16_t* layer, int16_t* filter, FormPart* form,
                   bool* named) {
