@@ -233,22 +233,15 @@ using RefEvaluator = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* s
                                  int32_t* count, fred* value);
 struct KeptSpot;
 struct KeptCard;
-// The spot and card parts kept for the atom where no handler's form keeps one: none.
-inline const KeptSpot* nokeptspot(const Atom*, Handle) {
-    return nullptr;
-}
-inline const KeptCard* nokeptcard(const Atom*, Handle) {
-    return nullptr;
-}
 struct RefEvaluators {
     RefEvaluator factor = nullptr;      // one factor
     RefEvaluator anyfact = nullptr;     // one factor, or the atom's own text
     RefEvaluator expression = nullptr;  // a whole expression
     // The spot part the running handler's form keeps for the one that begins at the atom, read on the
     // table; null for none.
-    const KeptSpot* (*keptspot)(const Atom* atom, Handle vartable) = nokeptspot;
+    const KeptSpot* (*keptspot)(const Atom* atom, Handle vartable) = nullptr;
     // The card, background or window part kept for the one that begins at the atom; null for none.
-    const KeptCard* (*keptcard)(const Atom* atom, Handle vartable) = nokeptcard;
+    const KeptCard* (*keptcard)(const Atom* atom, Handle vartable) = nullptr;
 };
 
 // The RTF reader and writer of the field text extensions, for the layers below them (the text engine's

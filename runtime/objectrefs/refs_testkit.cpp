@@ -4,6 +4,7 @@
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/filesystem/pathsRT.h"
+#include "runtime/interpreter/frameRT.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/tokenRT.h"
 #include "runtime/objectrefs/cardrefRT.h"
@@ -210,7 +211,8 @@ World::World() {
     mainglobals.seams.messagebox = &menus;
     mainglobals.seams.file = &pathservices();
     clearsearchfolders();
-    RefEvaluators e{fakefactor, fakeanyfact, fakefactor};
+    // The kept parts are the running handler's, as the player's: with no handler running, none.
+    RefEvaluators e{fakefactor, fakeanyfact, fakefactor, keptspot, keptcard};
     mainglobals.hooks.refeval = e;
     // The card history and the running handlers' tables are the player's.
     startupkit::install({"refhooks"});
