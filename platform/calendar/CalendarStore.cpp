@@ -152,8 +152,9 @@ const icaltimezone* knownzone(const icaltimezone* zone) {
     return known ? known : z;
 }
 
-// A time of the file as seconds since 2001: dates and floating times are local.
-double abstime(icaltimetype t) {
+// A time of the file as seconds since 2001: dates and floating times are local, and a time of a zone is
+// read through `zone`, the one libical keeps for it.
+double abstimein(icaltimetype t, const icaltimezone* zone) {
     if (icaltime_is_null_time(t)) return kCalNoDate;
     if (t.is_date || !t.zone) {
         struct tm tm {};
@@ -168,7 +169,11 @@ double abstime(icaltimetype t) {
         tm.tm_isdst = -1;
         return fromunix(mktime(&tm));
     }
-    return fromunix(icaltime_as_timet_with_zone(t, knownzone(t.zone)));
+    return fromunix(icaltime_as_timet_with_zone(t, zone));
+}
+
+double abstime(icaltimetype t) {
+    return abstimein(t, t.zone ? knownzone(t.zone) : nullptr);
 }
 
 icaltimetype icaldate(double at) {
@@ -274,9 +279,11 @@ std::vector<double> expand(const icalrecurrencetype& r, icaltimetype dtstart, do
     std::vector<double> starts;
     icalrecur_iterator* it = icalrecur_iterator_new(r, dtstart);
     if (!it) return starts;
+    // Every occurrence is a clock time of the start's zone: its zone is looked up once, not at each.
+    const icaltimezone* zone = dtstart.zone ? knownzone(dtstart.zone) : nullptr;
     for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t) && starts.size() < limit;
          t = icalrecur_iterator_next(it)) {
-        const double at = abstime(t);
+        const double at = t.zone == dtstart.zone ? abstimein(t, zone) : abstime(t);
         if (at >= end) break;
         starts.push_back(at);
     }
