@@ -112,6 +112,14 @@ int16_t ordinalhow(int32_t id) {
     }
 }
 
+int16_t namepart(FormPart* part, Handle name) {
+    DebugForgetHandle(&part->name);
+    part->how = howname;
+    part->value = 0;
+    part->name = name;
+    return name ? 0 : kErrNoMemory;
+}
+
 int16_t viewpartid(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
                    FormPart* part) {
     *consumed += 1;
@@ -164,11 +172,7 @@ int16_t cardvalue(fred* cell, FormPart* part) {
         part->value = number;
         return 0;
     }
-    DebugForgetHandle(&part->name);
-    part->how = howname;
-    part->value = 0;
-    part->name = texthandle(text + 1, text[0]);
-    return part->name ? 0 : kErrNoMemory;
+    return namepart(part, texthandle(text + 1, text[0]));
 }
 
 // A part the form keeps, as its parse answers it.
@@ -188,13 +192,7 @@ int16_t keptcardform(const KeptCard& kept, int32_t* consumed, int16_t* kind, For
         longtonewfred(kept.value, &cell);
         return cardvalue(&cell, part);
     }
-    if (kept.how == howname) {
-        DebugForgetHandle(&part->name);
-        part->how = howname;
-        part->value = 0;
-        part->name = texthandle(kept.name + 1, kept.name[0]);
-        return part->name ? 0 : kErrNoMemory;
-    }
+    if (kept.how == howname) return namepart(part, texthandle(kept.name + 1, kept.name[0]));
     part->how = kept.how;
     part->value = value;
     return 0;

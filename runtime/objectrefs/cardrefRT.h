@@ -68,6 +68,8 @@ inline bool pastof(Atom** a, int32_t* consumed, int16_t first) {
 
 // The how an ordinal word gives a part: last, any and middle; a number for the others.
 int16_t ordinalhow(int32_t id);
+// Names the part by `name`, a handle it takes (its old name is freed): kErrNoMemory where there is none.
+int16_t namepart(FormPart* part, Handle name);
 // A part named by id: the factor at the atom after the word "id" gives the part's id (howid). consumed
 // grows by the word and the factor's atoms.
 int16_t viewpartid(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,

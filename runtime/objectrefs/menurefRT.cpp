@@ -85,11 +85,7 @@ int16_t viewmenu(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
         part->value = number;
         return 0;
     }
-    DebugForgetHandle(&part->name);
-    part->how = howname;
-    part->value = 0;
-    part->name = text;
-    return 0;
+    return namepart(part, text);
 }
 
 int16_t buildtray(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
