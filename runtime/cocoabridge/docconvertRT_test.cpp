@@ -206,7 +206,7 @@ TEST_F(DocConvert, TheWebArchiveMemberRewritesItsPathFirst) {
 }
 
 // The members through the bundle: the data and text shapes, an empty handle, a document no reader
-// takes and a slot that is not bound, each leaving the handle as the Part of it says.
+// takes and a slot that is not bound, each leaving the handle as its member's contract has it.
 TEST_F(DocConvert, BundleMembersGiveDataAndSystemText) {
     ASSERT_EQ(bindbridgefortests(), 0);
     auto handle = [](const std::string& s) {

@@ -41,11 +41,11 @@ using CommandRowHandler = int16_t (*)(HierSlot* context, Atom* atom, const uint8
 
 // What the evaluator reaches in the subsystems above and beside it (evalRT.h).
 struct EvalHooks {
-    // Constants 5001..5037 (subsystem 7): the atom, the count (always 1) and the value.
+    // Constants 5001..5037 (valuecore's constant table): the atom, the count (always 1) and the value.
     int16_t (*constant)(Atom* atom, int32_t* count, fred* value) = nullptr;
-    EvalHandler property = nullptr;      // "the" property [of object] (subsystem 7)
-    EvalHandler userprop = nullptr;      // "the" word "of" object (subsystem 7)
-    EvalHandler sysfun = nullptr;        // built-in functions called directly (subsystem 6)
+    EvalHandler property = nullptr;      // "the" property [of object] (the getters)
+    EvalHandler userprop = nullptr;      // "the" word "of" object (the getters)
+    EvalHandler sysfun = nullptr;        // built-in functions called directly (the functions)
     EvalHandler sourceobject = nullptr;  // the text of a field reference
     EvalHandler sourcecell = nullptr;    // "cell" h,v "of" a list field
     // A function message along the message path (sendmes in function mode 6): the atom is the
