@@ -6,8 +6,8 @@ built-in command, function, getter or setter (HierSlot*, Atom*, const uint8_t*, 
 Usage: forwarders.py TREE [--list]"""
 import re, subprocess, sys
 tree = sys.argv[1]
-files = [f for f in subprocess.run(["git", "-C", tree, "ls-files", "runtime"], capture_output=True,
-                                    text=True).stdout.split()
+files = [f for f in subprocess.run(["git", "-C", tree, "ls-files", "-z", "runtime"], capture_output=True,
+                                    text=True).stdout.split("\0")
          if f.endswith(".cpp") and not re.search(r"_(test|testkit|fuzz)\.cpp$", f)]
 strip = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
 head = re.compile(r"(?m)^(?:static\s+|inline\s+|extern \"C\"\s+)*[\w:<>*&\s]+?\b(\w+)\s*\(([^;{}]*)\)\s*(?:noexcept\s*)?\{")

@@ -6,7 +6,7 @@ assignment of a field from a local that the same file copied out of that very fi
 from a copy.  Usage: handrestores.py TREE [--list]"""
 import re, subprocess, sys
 tree = sys.argv[1]
-files = subprocess.run(["git", "-C", tree, "ls-files"], capture_output=True, text=True).stdout.split()
+files = subprocess.run(["git", "-C", tree, "ls-files", "-z"], capture_output=True, text=True).stdout.split("\0")
 tests = [f for f in files if re.search(r"(_test|_testkit)\.(cpp|h)$|_fuzz\.cpp$", f)
          or (f.startswith("testing/") and f.endswith((".cpp", ".h")))]
 PATH = r"mainglobals(?:\.[A-Za-z_]\w*(?:\[[^\]]*\])?)*"

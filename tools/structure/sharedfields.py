@@ -39,8 +39,8 @@ for m in re.finditer(r"\bstruct\s+(\w+State)\s*\{", core):
             w = re.findall(r"(\w+)\s*(?:=.*)?$", part.strip())
             if w: names.append(w[-1])
     fields[member[m.group(1)]] = names
-files = [f for f in subprocess.run(["git", "-C", tree, "ls-files", "runtime", "platform", "Loomwork"],
-                                    capture_output=True, text=True).stdout.split()
+files = [f for f in subprocess.run(["git", "-C", tree, "ls-files", "-z", "runtime", "platform", "Loomwork"],
+                                    capture_output=True, text=True).stdout.split("\0")
          if f.endswith((".cpp", ".h")) and not re.search(r"_(test|testkit|fuzz)\.(cpp|h)$", f)
          and f != "runtime/core/subsystems.h"]
 users = collections.defaultdict(set)
