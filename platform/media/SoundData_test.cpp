@@ -20,7 +20,7 @@ void le(Bytes* b, uint32_t v, int n) {
     for (int i = 0; i < n; i++) b->push_back(uint8_t(v >> (8 * i)));
 }
 void tag(Bytes* b, const char* s) {
-    b->insert(b->end(), s, s + 4);
+    for (int i = 0; i < 4; i++) b->push_back(uint8_t(s[i]));
 }
 
 // The start of a resource: format 1 with one modifier or format 2, and one buffer command.

@@ -179,10 +179,9 @@ TEST_F(Native, DialogsAnswerFromTheTerminal) {
 
 TEST_F(Native, AnUnknownAddressSelectorShowsTheIncompatibleAlert) {
     startupkit::install({"dialogseam"});
-    bool quit = false;
-    static bool* caught;
-    caught = &quit;
-    const QuitCatch oldcatch = setquitcatch([] { *caught = true; });
+    static bool quit;
+    quit = false;
+    const QuitCatch oldcatch = setquitcatch([] { quit = true; });
     for (const char* typed : {"Continue\n", "\n"}) {
         FILE* in = tmpfile();
         FILE* out = tmpfile();
