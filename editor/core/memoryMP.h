@@ -4,8 +4,8 @@
 // The editor allocates through the runtime's wrappers (utilRT_memory.h: DebugNewHandle, DebugSetHandleSize
 // and the rest) under the exact policy its start-up sets (setupeditormemory): exact sizes, one failure
 // line, nothing purged, retried or made fatal; the caller tests what it gets. The editor's compression
-// is the runtime's (deflatehand, inflatehand): a stream is always finished, and an unfinished stream of
-// older projects still expands in full (answering -3).
+// is the runtime's (deflatehand, inflatehand): a text of at most 16,384 bytes makes a finished stream, a
+// longer one an unfinished stream, which expands in full and answers -3.
 //
 // The handle helpers below have the same names and arguments as the runtime's, which stand beside them:
 // a call inside namespace pellamy names which one it means (pellamy::nullterminate), as an unqualified

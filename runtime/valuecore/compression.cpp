@@ -13,16 +13,19 @@ int16_t deflatehand(Handle src, Handle dst) {
     z_stream z{};
     int err = deflateInit(&z, Z_DEFAULT_COMPRESSION);
     if (err != Z_OK) return int16_t(err);
-    // Finish the stream so that it carries its end marker and checksum: every input round-trips, the
-    // small ones included.
+    // A short source is one finished stream. A longer one goes out in full flushes until the input is
+    // used up and a step leaves room in the buffer, and is not finished: no end marker, no checksum.
+    // inflatehand expands every byte of it and answers -3.
+    const uInt n = uInt(GetHandleSize(src));
+    const int flush = n > kStep ? Z_FULL_FLUSH : Z_FINISH;
     z.next_in = HandlePtr(src);
-    z.avail_in = uInt(GetHandleSize(src));
+    z.avail_in = n;
     uint8_t out[kStep];
     int16_t answer = 0;
-    do {
+    for (;;) {
         z.next_out = out;
         z.avail_out = kStep;
-        err = deflate(&z, Z_FINISH);
+        err = deflate(&z, flush);
         if (err == Z_STREAM_ERROR) {
             answer = -1;
             break;
@@ -32,7 +35,8 @@ int16_t deflatehand(Handle src, Handle dst) {
             answer = -1;
             break;
         }
-    } while (err != Z_STREAM_END);
+        if (flush == Z_FINISH ? err == Z_STREAM_END : z.avail_in == 0 && z.avail_out != 0) break;
+    }
     deflateEnd(&z);
     return answer;
 }

@@ -8,6 +8,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/resulttextsRT.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -110,6 +111,14 @@ OSErr stringtohand(ConstStr255Param s, Handle h) {
     return noErr;
 }
 
+OSErr stringtopresizedhand(ConstStr255Param s, Handle h) {
+    if (!s || !h || !HandlePtr(h)) return 1;
+    // The caller sized the block; a shorter one takes what fits.
+    Size n = std::min<Size>(s[0], GetHandleSize(h));
+    std::memcpy(data(h), s + 1, size_t(n));
+    return noErr;
+}
+
 OSErr stringandhand(ConstStr255Param s, Handle h) {
     if (!h || !HandlePtr(h)) return 1;
     if (s[0] == 0) return noErr;
@@ -135,9 +144,8 @@ OSErr handtohand(Handle src, Handle dst) {
 }
 
 OSErr growtext(Handle h, Size size, int32_t k) {
-    // The purge layer is asked about the growth only: the text already held is no new memory, and
-    // asking for all of it made each append of a long text count as a new text of its length.
-    if (int64_t(size) + k > 0x7FFFFFFF || nomemory(k) != 0) return kErrNoMemory;
+    // The purge layer is asked for the size the text grows to.
+    if (int64_t(size) + k > 0x7FFFFFFF || nomemory(int32_t(size + k)) != 0) return kErrNoMemory;
     if (DebugSetHandleSize(h, size + k) != noErr) return kErrNoMemory;
     return noErr;
 }

@@ -18,6 +18,9 @@ void cstrtopstr(const char* src, StringPtr dst);
 
 // ---- text handles ----
 OSErr stringtohand(ConstStr255Param s, Handle h);
+// Copies the text into the handle's block without resizing it (the caller has sized it; a shorter
+// block takes what fits): 1 when the string, the handle or its block is nil, else 0.
+OSErr stringtopresizedhand(ConstStr255Param s, Handle h);
 OSErr stringandhand(ConstStr255Param s, Handle h);
 // Kept for the messages between programs, which call it.
 OSErr appendstringtohand(ConstStr255Param s, Handle h);
@@ -25,7 +28,7 @@ OSErr appendcharhand(Handle h, uint8_t c);
 OSErr handtohand(Handle src, Handle dst);
 OSErr doinsert(const void* bytes, int32_t count, Handle h, int32_t start, int32_t end);
 // Grows a valid text handle of `size` bytes by k (at least 1) as doinsert grows it for an insertion:
-// the purge layer is asked about the growth only, then the handle is resized. 37 (no memory) when
+// the purge layer is asked for the new size, then the handle is resized. 37 (no memory) when
 // the text would pass 2^31 - 1 bytes, the purge layer refuses or the handle cannot grow.
 OSErr growtext(Handle h, Size size, int32_t k);
 void myreplacechar(Handle h, int32_t ignored, uint8_t oldc, uint8_t newc);
@@ -43,6 +46,10 @@ OSErr qdelete(Handle h, int32_t index, int16_t entrysize);
 // The most bytes one inflatehand call appends. Two megabytes of compressed data can ask for
 // the whole 2 GB a handle holds; a text value is never allowed that far.
 inline constexpr Size kInflateLimit = Size(256) << 20;
+// Appends the zlib stream of the source's bytes. A source of at most 16384 bytes gives a finished
+// stream; a longer one is written with full flushes and not finished (no end marker, no checksum), so
+// inflatehand expands it whole and answers -3. 0, zlib's error from initialisation, or -1 for a stream
+// error or a failed append (what was appended stays).
 int16_t deflatehand(Handle src, Handle dst);
 // Appends what the stream expands to: 0 at the stream's end, -3 for a stream that ends early or is
 // damaged, -4 (zlib's memory error) once kInflateLimit bytes are appended and more would follow, -1 on a
