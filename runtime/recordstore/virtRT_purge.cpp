@@ -2,9 +2,9 @@
 // record cache, with the caches of other subsystems reached through hooks.
 //
 // `virnomemory` is told the size of every request that failed and of every growth a text or array
-// routine asks about. Asking calls only add up: nothing is purged until 5,000,000 bytes have been asked
-// for since the last purge. A request that really failed (the memory layer's last error is memFullErr)
-// gives back what the caches hold before its retry, whatever the running total says.
+// routine asks about. Every call only adds up, a failed request's as well: nothing is purged until
+// 5,000,000 bytes have been asked for since the last purge. A request that really failed (the memory
+// layer's last error is memFullErr) makes the next purge read the system's free memory afresh.
 #include "platform/sysinfo/VMStats.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
@@ -88,16 +88,15 @@ int16_t virnomemory(uint32_t n) {
     RecordStoreOwn& own = recordstoreown();
     // A purge does not allocate; a request made while one runs cannot be helped by another.
     if (own.mempurging) return 1;
-    bool failed = n != virPurgeAll && MemError() == memFullErr;
-    // The common ask: nothing failed and the running total stays under the threshold, so the total
-    // only grows (the purging mark would be set and cleared around nothing).
-    if (!failed && n != virPurgeAll && n < virPurgeThreshold && own.memrequested < virPurgeThreshold - n) {
+    // What the system has changed after a request that failed.
+    if (n != virPurgeAll && MemError() == memFullErr) own.sysfreevmemat = 0;
+    // The common ask: the running total stays under the threshold, so the total only grows (the
+    // purging mark would be set and cleared around nothing).
+    if (n != virPurgeAll && n < virPurgeThreshold && own.memrequested < virPurgeThreshold - n) {
         own.memrequested += n;
         return 0;
     }
-    if (failed) own.sysfreevmemat = 0;  // what the system has changed
     own.mempurging = 1;
-    if (failed) purgestep();
     uint32_t target;
     if (n != virPurgeAll) {
         own.memrequested += n;

@@ -358,8 +358,8 @@ TEST_F(Cache, AskingCallsPurgeOnlyOnceTheyReachTheThreshold) {
 
 // Random asks against the running total's model (32-bit sums): an ask that keeps the total under the
 // threshold only adds to it (whether it takes the short way or not); one that reaches it purges and
-// starts the total again; a failed request purges first whatever the total. The purging mark is clear
-// after each, and the caches are asked only by a purge.
+// starts the total again; a failed request counts as any other. The purging mark is clear after each,
+// and the caches are asked only by a purge.
 TEST_F(Cache, AsksKeepTheRunningTotalAsItsModel) {
     std::mt19937 rng(1228);
     setfree(0x7FFFFFFF);  // every purge's target is covered at once
@@ -387,7 +387,7 @@ TEST_F(Cache, AsksKeepTheRunningTotalAsItsModel) {
             ASSERT_EQ(MemError(), memFullErr);
         }
         const uint32_t sum = total + n;
-        const bool purges = failed || sum >= virPurgeThreshold;
+        const bool purges = sum >= virPurgeThreshold;
         // A purge's target is the ask plus the total; one that comes to the ask for everything
         // purges everything and answers that not all was freed.
         const bool all = sum >= virPurgeThreshold && ((n + sum) & virPurgeAll) == virPurgeAll;
@@ -396,9 +396,6 @@ TEST_F(Cache, AsksKeepTheRunningTotalAsItsModel) {
         EXPECT_EQ(recordstoreown().mempurging, 0);
         if (!purges) {
             EXPECT_EQ(gHierCalls, 0) << total << " " << n;
-        }
-        if (failed) {
-            EXPECT_GT(gHierCalls, 0);
         }
         DisposeHandle(h);
     }
@@ -424,23 +421,25 @@ TEST_F(Cache, AskingForEverythingEmptiesEveryCache) {
     ASSERT_EQ(putvir(ctx, card(2)), 0);
 }
 
-TEST_F(Cache, AFailedAllocationPurgesBeforeItsRetry) {
+// A failed allocation below the threshold adds to the total and retries without purging.
+TEST_F(Cache, ASmallFailedAllocationRetriesWithoutPurging) {
     startupkit::install({"memoryhooks"});
     setfatalhook(throwingfatalhook);
-    setfree(0x7FFFFFFF);  // the system would claim plenty of room
+    setfree(0);  // a purge would find no room and empty every cache
     for (int i = 0; i < 3; i++) {
         ASSERT_EQ(hold(card(i)), 0);
         ASSERT_EQ(putvir(ctx, card(i)), 0);
     }
-    ASSERT_EQ(hold(card(3)), 0);
+    gHier = 3;
+    recordstoreown().memrequested = 0;
     MemTestFailAllocation(1, 1);
     Handle h = DebugNewHandle(100);
     MemTestFailAllocation(0);
     EXPECT_TRUE(HandleValid(h));
     DisposeHandle(h);
-    EXPECT_EQ(ctx->vircount, 1);  // the unheld records went before the retry
-    EXPECT_LT(recordstoreown().memrequested, virPurgeThreshold);
-    ASSERT_EQ(putvir(ctx, card(3)), 0);
+    EXPECT_EQ(ctx->vircount, 3);  // nothing evicted
+    EXPECT_EQ(gHierCalls, 0);
+    EXPECT_EQ(recordstoreown().memrequested, 4096u);  // the reservation of a 100-byte handle
 }
 
 TEST_F(Cache, EvictionsTakeUnheldEntriesOnly) {
