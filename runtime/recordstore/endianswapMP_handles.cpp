@@ -86,3 +86,6 @@ int16_t endianswapatterns(Handle h) {
 int16_t endianswapatternsBtoL(Handle h) {
     return endianswapatterns(h);
 }
+int16_t endianswapatternsLtoB(Handle h) {
+    return endianswapatterns(h);
+}

@@ -10,6 +10,10 @@ using namespace swapwalk;
 
 namespace {
 
+// A pixel map (50 bytes) and a bitmap (14 bytes).
+constexpr Run kPixMapRuns[] = {{0, 1, 4},  {4, 1, 2},  {6, 4, 2}, {14, 2, 2},
+                               {18, 3, 4}, {30, 4, 2}, {38, 3, 4}};
+constexpr Run kBitMapRuns[] = {{0, 1, 4}, {4, 1, 2}, {6, 4, 2}};
 // A colour icon header: its pixel map (0 to 49), mask bitmap (50) and icon bitmap (64), the data handle.
 constexpr Run kCIconRuns[] = {{0, 1, 4},  {4, 1, 2},  {6, 4, 2},  {14, 2, 2}, {18, 3, 4}, {30, 4, 2},
                               {38, 3, 4}, {50, 1, 4}, {54, 5, 2}, {64, 1, 4}, {68, 5, 2}, {78, 1, 4}};
@@ -20,8 +24,11 @@ constexpr Run kCmpSoundHeaderRuns[] = {{0, 5, 4}, {22, 1, 4}, {26, 5, 2}, {36, 5
 
 constexpr uint32_t kCIconHeader = 82;
 constexpr uint32_t kCursorSize = 68;
-constexpr uint32_t kSoundHeaderSize = 22;     // up to its sample area
-constexpr uint32_t kExtSoundHeaderSize = 64;  // extended and compressed headers, up to the sample area
+constexpr uint32_t kSoundHeaderSize = 22;     // a standard header
+constexpr uint32_t kExtSoundHeaderSize = 64;  // an extended or compressed header
+// Where the sample data begins, from the header's start.
+constexpr uint32_t kSoundDataStart = 24;
+constexpr uint32_t kExtSoundDataStart = 66;
 
 enum : uint8_t { stdSH = 0x00, cmpSH = 0xFE, extSH = 0xFF };
 
@@ -80,18 +87,20 @@ int16_t walksnd2(uint8_t* p, uint32_t size, const Walk& w) {
     uint64_t header = 6 + 8ull * uint32_t(commands);
     if (header + kSoundHeaderSize > size) return kErrDamagedRecord;
     uint8_t* h = p + header;
-    uint32_t samplebits = 0, datastart = 0;
+    uint64_t framebits = 0;
+    uint32_t datastart = 0;
     switch (h[20]) {
     case stdSH:
-        samplebits = 8;
-        datastart = kSoundHeaderSize;
+        framebits = 8;
+        datastart = kSoundDataStart;
         break;
     case extSH:
     case cmpSH:
         if (header + kExtSoundHeaderSize > size) return kErrDamagedRecord;
-        // The sample size: the extended header's word at 48, the compressed header's word at 58.
-        samplebits = host16(h + (h[20] == extSH ? 48 : 58), w);
-        datastart = kExtSoundHeaderSize;
+        // The sample size (the extended header's word at 48, the compressed header's at 58) times the
+        // channel count.
+        framebits = uint64_t(host16(h + (h[20] == extSH ? 48 : 58), w)) * host32(h + 4, w);
+        datastart = kExtSoundDataStart;
         break;
     default:
         if (w.apply) flip16s(p, 3);
@@ -106,13 +115,15 @@ int16_t walksnd2(uint8_t* p, uint32_t size, const Walk& w) {
         fliprun(h, kExtSoundHeaderRuns);
     else
         fliprun(h, kCmpSoundHeaderRuns);
-    // Samples are converted one by one in their own size: interleaved stereo channels keep their order.
-    uint8_t* data = h + datastart;
-    uint32_t rest = size - uint32_t(header) - datastart;
-    if (samplebits == 0) return 0;
-    if (samplebits % 32 == 0)
+    // Frames of a multiple of 32 bits go in 32-bit units (16-bit stereo among them), else of 16 bits in
+    // 16-bit units; 8-bit sound is bytes.
+    const uint64_t start = header + datastart;
+    if (framebits == 0 || start >= size) return 0;
+    uint8_t* data = p + start;
+    const uint32_t rest = size - uint32_t(start);
+    if (framebits % 32 == 0)
         flip32s(data, rest / 4);
-    else if (samplebits % 16 == 0)
+    else if (framebits % 16 == 0)
         flip16s(data, rest / 2);
     return 0;
 }
@@ -150,6 +161,31 @@ int16_t endianswapimportedxresbytes(void* p, uint32_t size, OSType type, int16_t
     default:
         return 0;
     }
+}
+
+void endianswapbrushes(void* p) {
+    flip16s(bytes(p), 16);
+}
+void endianswapixmap(void* p) {
+    fliprun(bytes(p), kPixMapRuns);
+}
+void endianswapbitmap(void* p) {
+    fliprun(bytes(p), kBitMapRuns);
+}
+void endianswapmatrix(void* p) {
+    flip32s(bytes(p), 9);
+}
+void endianswapsndcommand(void* p) {
+    fliprun(bytes(p), kSndCommandRuns);
+}
+void endianswapsoundheader(void* p) {
+    fliprun(bytes(p), kSoundHeaderRuns);
+}
+void endianswapextsoundheader(void* p) {
+    fliprun(bytes(p), kExtSoundHeaderRuns);
+}
+void endianswapcmpsoundheader(void* p) {
+    fliprun(bytes(p), kCmpSoundHeaderRuns);
 }
 
 int32_t mySwapFixed(int32_t v) {

@@ -26,9 +26,11 @@ int16_t endianswapclut(void* p, uint32_t size, int16_t dir);
 int16_t endianswapolygon(void* p, uint32_t size, int16_t dir);
 // A colour icon: the colour table that follows the mask and bitmap bits, then the 82-byte header.
 int16_t endianswapciconbytes(void* p, uint32_t size, int16_t dir);
-// A format-2 'snd ' resource: its header words, commands, sound header and 16- or 32-bit sample data
-// (each sample converted on its own, so stereo channels keep their order). An encoding other than
-// standard, extended or compressed converts only the first three words. sndformaterr for another format.
+// A format-2 'snd ' resource: its header words, commands, sound header and sample data. The data begins
+// 24 bytes after a standard header's start and 66 after an extended or compressed one's; frames of a
+// multiple of 32 bits (the sample size times the channels) are converted in 32-bit units, else of 16
+// bits in 16-bit units, else not (8-bit sound). An encoding other than standard, extended or compressed
+// converts only the first three words. sndformaterr for another format.
 int16_t endianswapsnd2bytes(void* p, uint32_t size, int16_t dir);
 // By resource type: 'cicn', 'clut', 'snd ' and 'CURS' (its hot spot); any other type is left alone.
 int16_t endianswapimportedxresbytes(void* p, uint32_t size, OSType type, int16_t dir);
@@ -41,6 +43,17 @@ int16_t endianswapcurs(Handle h);  // the hot spot, a point at 64
 // A 'PAT#' list: only its count; the patterns are bytes.
 int16_t endianswapatterns(Handle h);
 int16_t endianswapatternsBtoL(Handle h);
+int16_t endianswapatternsLtoB(Handle h);
+
+// ---- fixed-size records (the caller has checked the size) ----
+void endianswapbrushes(void* p);         // 32 bytes: sixteen 16-bit numbers
+void endianswapixmap(void* p);           // a 50-byte pixel map
+void endianswapbitmap(void* p);          // a 14-byte bitmap
+void endianswapmatrix(void* p);          // a 36-byte matrix: nine 32-bit numbers
+void endianswapsndcommand(void* p);      // an 8-byte sound command
+void endianswapsoundheader(void* p);     // the five 32-bit numbers of a standard sound header
+void endianswapextsoundheader(void* p);  // a 64-byte extended sound header
+void endianswapcmpsoundheader(void* p);  // a 64-byte compressed sound header
 
 // ---- numbers ----
 // Each reverses the four bytes of the bit pattern; nothing is normalised, so every pattern (a

@@ -168,7 +168,7 @@ TEST(Resources, ColourIcon) {
     expectsoundondamage(endianswapciconbytes, stored);
 }
 
-TEST(Resources, SoundsKeepEachSampleInPlace) {
+TEST(Resources, SoundsConvertTheirSamplesByFrame) {
     for (Sound s : {Sound::eight, Sound::mono16, Sound::stereo16}) {
         SCOPED_TRACE(int(s));
         const Bytes stored = sound(Order::big, s), host = sound(Order::little, s);
@@ -180,11 +180,78 @@ TEST(Resources, SoundsKeepEachSampleInPlace) {
         DisposeHandle(h);
         expectsoundondamage(endianswapsnd2bytes, stored, sndformaterr);
     }
-    // Stereo: the left sample of each frame stays first.
-    Exact x(sound(Order::big, Sound::stereo16));
-    ASSERT_EQ(endianswapsnd2bytes(x.p.get(), x.n, 0), 0);
-    EXPECT_EQ(peek16(x.p.get(), 22 + 64), 0x0102);
-    EXPECT_EQ(peek16(x.p.get(), 22 + 66), 0x0A0B);
+    // The samples begin 66 bytes after the extended header's start; mono goes in 16-bit units, stereo
+    // (32 bits a frame) in 32-bit units.
+    Exact mono(sound(Order::big, Sound::mono16)), stereo(sound(Order::big, Sound::stereo16));
+    ASSERT_EQ(endianswapsnd2bytes(mono.p.get(), mono.n, 0), 0);
+    ASSERT_EQ(endianswapsnd2bytes(stereo.p.get(), stereo.n, 0), 0);
+    for (Exact* x : {&mono, &stereo}) {
+        EXPECT_EQ(x->p[22 + 64], 0xA5);
+        EXPECT_EQ(x->p[22 + 65], 0x5A);
+    }
+    EXPECT_EQ(peek16(mono.p.get(), 22 + 66), 1);
+    EXPECT_EQ(peek16(mono.p.get(), 22 + 70), 3);
+    EXPECT_EQ(peek32(stereo.p.get(), 22 + 66), 0x01020A0B);
+    EXPECT_EQ(peek32(stereo.p.get(), 22 + 74), 0x05060E0F);
+}
+
+// Each fixed-size converter against its layout built in both orders; converting twice restores.
+TEST(Resources, FixedRecords) {
+    using Layout = void (*)(Builder&);
+    struct Case {
+        const char* name;
+        void (*convert)(void*);
+        Layout layout;
+    } cases[] = {
+        {"pixmap", endianswapixmap,
+         [](Builder& b) {
+             b.s32(1).s16(2).rect(3, 4, 5, 6).s16(7).s16(8).s32s({9, 10, 11}).s16s({12, 13, 14, 15});
+             b.s32s({16, 17, 18});
+         }},
+        {"bitmap", endianswapbitmap, [](Builder& b) { b.s32(1).s16(2).rect(3, 4, 5, 6); }},
+        {"brushes", endianswapbrushes,
+         [](Builder& b) {
+             for (int16_t i = 1; i <= 16; i++) b.s16(int16_t(i * 257));
+         }},
+        {"matrix", endianswapmatrix,
+         [](Builder& b) {
+             b.s32s({1, 2, 3, 4, 5, 6, 7, 8, 0x10000});
+         }},
+        {"sound command", endianswapsndcommand, [](Builder& b) { b.s16(0x51).s16(2).s32(3); }},
+        {"sound header", endianswapsoundheader,
+         [](Builder& b) {
+             b.s32s({1, 2, 0x56EE8BA3, 4, 5}).u8(0).u8(60);
+         }},
+        {"extended sound header", endianswapextsoundheader,
+         [](Builder& b) {
+             b.s32s({1, 2, 3, 4, 5}).u8(0xFF).u8(60).s32(6).s16s({0x400E, 0x0AC4, 7, 8, 9});
+             b.s32s({10, 11, 12}).s16s({16, 13}).s32s({14, 15, 16});
+         }},
+        {"compressed sound header", endianswapcmpsoundheader,
+         [](Builder& b) {
+             b.s32s({1, 2, 3, 4, 5}).u8(0xFE).u8(60).s32(6).s16s({0x400E, 0x0AC4, 7, 8, 9});
+             b.s32s({10, 11, 12, 13, 14}).s16s({15, 16, 17, 18});
+         }},
+    };
+    const size_t sizes[] = {50, 14, 32, 36, 8, 22, 64, 64};
+    for (size_t i = 0; i < std::size(cases); i++) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        Builder big(Order::big), host(Order::little);
+        c.layout(big);
+        c.layout(host);
+        ASSERT_EQ(big.bytes().size(), sizes[i]);
+        Exact x(big.bytes());
+        c.convert(x.p.get());
+        EXPECT_EQ(x.bytes(), host.bytes());
+        c.convert(x.p.get());
+        EXPECT_EQ(x.bytes(), big.bytes());
+    }
+    Handle pats = tvhandles::hand({0, 3, 9, 8});
+    ASSERT_EQ(endianswapatternsBtoL(pats), 0);
+    ASSERT_EQ(endianswapatternsLtoB(pats), 0);
+    EXPECT_EQ(handbytes(pats), (Bytes{0, 3, 9, 8}));
+    DisposeHandle(pats);
 }
 
 TEST(Resources, SoundsOfOtherFormsAndEncodings) {
