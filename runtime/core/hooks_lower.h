@@ -202,6 +202,9 @@ using SpellingHook = ConstStringPtr (*)(int16_t id);
 // or 72 when the file cannot be written (the file system's reading of the name, then the picture
 // layer's writer).
 using NewImageFileHook = int16_t (*)(Handle name, Handle data, OSType type);
+// A private host-order copy of the colour table with the id, from the project, the shared project or
+// the application's defaults (the renderer's getclut); *out is the caller's to dispose.
+using ClutHook = int16_t (*)(ProjectContext* project, int16_t id, Handle* out);
 
 // The decoded-picture cache the picture code draws from (the runtime's, pictcacheRT.h, or a program's
 // own): find a spot's entry (its index, the entry copied out, -1 when none), add an entry the picture
@@ -225,6 +228,7 @@ struct RefHooks {
     LevelTableWalker levelwalker = nullptr;    // visits every running handler's variable table
     SpellingHook spelling = nullptr;           // a keyword's first spelling
     NewImageFileHook newimagefile = nullptr;   // writes an image file
+    ClutHook getclut = nullptr;                // a copy of a card's or background's colour table
 };
 
 // The expression evaluator's shape for the parts of an object reference: one operand from the atom,

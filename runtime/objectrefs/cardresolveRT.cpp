@@ -528,6 +528,14 @@ int16_t loadcard(ProjectContext* project, const CardListEntry& e, WindRecord* co
     copy->backdata = back;
     copy->backspots = peekhandle(HandlePtr(back), offsetof(BackObject, spots));
     copy->cardclut = copy->backclut = nilhandle;
+    // With colour the copy gets its own copies of the card's and the background's colour tables, as a
+    // window record has; the descriptor's release disposes them.
+    if (mainglobals.rendering.hascolor && mainglobals.hooks.refs.getclut) {
+        mainglobals.hooks.refs.getclut(
+            project, int16_t(peek32(HandlePtr(card), offsetof(CardObject, clutid))), &copy->cardclut);
+        mainglobals.hooks.refs.getclut(
+            project, int16_t(peek32(HandlePtr(back), offsetof(BackObject, clutid))), &copy->backclut);
+    }
     return 0;
 }
 

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
+#include <vector>
 
 using namespace reftest;
 
@@ -269,6 +270,41 @@ TEST_F(LowCard, WindowNotOpen) {
     ObjectDescriptor shown{};
     ASSERT_EQ(low("this card of window 2", &shown), 0);
     EXPECT_EQ(shown.wind.cardnum, 1);
+}
+
+// With colour on, the offscreen copy gets its own copies of the card's and the background's colour
+// tables, never the shown window's; with colour off it gets none.
+TEST_F(LowCard, OffscreenCopyTakesItsOwnColourTables) {
+    KeepState<int16_t, RefHooks> keep{mainglobals.rendering.hascolor, mainglobals.hooks.refs};
+    static std::vector<int16_t> asked;
+    asked.clear();
+    mainglobals.hooks.refs.getclut = [](ProjectContext*, int16_t id, Handle* out) -> int16_t {
+        asked.push_back(id);
+        *out = DebugNewHandleClear(8);
+        return 1;
+    };
+    world.openwindow(ctx, 1, 4);
+    mainglobals.rendering.hascolor = 0;
+    ObjectDescriptor plain{};
+    ASSERT_EQ(low("card 3", &plain), 0);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_FALSE(validhandle(plain.wind.cardclut));
+    world.release(&plain);
+    mainglobals.rendering.hascolor = 1;
+    for (const char* source : {"card 3", "card 2 of window 2"}) {
+        SCOPED_TRACE(source);
+        asked.clear();
+        ObjectDescriptor desc{};
+        ASSERT_EQ(low(source, &desc), 0);
+        EXPECT_EQ(asked.size(), 2u);
+        EXPECT_TRUE(validhandle(desc.wind.cardclut));
+        EXPECT_TRUE(validhandle(desc.wind.backclut));
+        EXPECT_NE(desc.wind.cardclut, desc.wind.backclut);
+        EXPECT_NE(desc.wind.cardclut, world.windows.table[0].cardclut);
+        DebugForgetHandle(&desc.wind.cardclut);
+        DebugForgetHandle(&desc.wind.backclut);
+        world.release(&desc);
+    }
 }
 
 // With a second, disposed window in the table, haswind passes over it.

@@ -301,7 +301,10 @@ void World::release(ObjectDescriptor* desc) {
     WindRecord& w = desc->wind;
     EXPECT_EQ(putvir(w.path, w.cardid), 0);
     EXPECT_EQ(putvir(w.path, w.backid), 0);
-    if (validhandle(w.windlib)) {
+    // The window records are the descriptor's own only when its window is not open.
+    bool shown = false;
+    for (const WindRecord& t : windows.table) shown = shown || (t.path == w.path && t.windnum == w.windnum);
+    if (validhandle(w.windlib) && !shown) {
         EXPECT_EQ(putvir(w.path, w.windid), 0);
         EXPECT_EQ(putvir(w.path, windowsdirectoryid), 0);
         EXPECT_EQ(putvir(w.path, headrecordid), 0);

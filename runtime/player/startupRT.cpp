@@ -367,7 +367,8 @@ const StartupInstall kStartupInstalls[] = {
     // draws from that cache (reading filter entries with the runtime's reader), the card history
     // answers *recent card*, the invocation walks the running handlers' variable tables, the keyword
     // dictionary spells the reserved word a refused variable name is, and the picture layer writes the
-    // print debug dump's image files.
+    // print debug dump's image files, and the renderer copies the colour tables of a card that a
+    // reference loads offscreen.
     {"refhooks", "objectrefs",
      [] {
          mainglobals.hooks.refs = RefHooks{.deletebuffer = deletepictbuffer,
@@ -378,7 +379,8 @@ const StartupInstall kStartupInstalls[] = {
                                            .recent = recentcard,
                                            .levelwalker = walklevels,
                                            .spelling = tokentostring,
-                                           .newimagefile = newimagefilenamed};
+                                           .newimagefile = newimagefilenamed,
+                                           .getclut = getclut};
          return int16_t(0);
      }},
     // Object references: the evaluator reads the values of object references' parts, and the running
