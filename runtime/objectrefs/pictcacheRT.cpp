@@ -3,6 +3,7 @@
 // so the table is measured again after one.
 #include "runtime/objectrefs/pictcacheRT.h"
 
+#include "platform/quickdraw/QuickDraw.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/virtRT.h"
@@ -214,4 +215,22 @@ int32_t setpictcachelimit(int32_t limit) {
 
 int32_t pictcachecount() {
     return entrycount();
+}
+
+int16_t movepicts() {
+    const int32_t n = entrycount();
+    for (int32_t i = 0; i < n; i++) {
+        const PictCacheEntry e = readentry(i);
+        if (e.kind != pictbuffered) continue;
+        // The buffer's world is its first field.
+        GWorldPtr world;
+        std::memcpy(&world, e.buffer, sizeof world);
+        if (world) UnlockPixels(GetGWorldPixMap(world));
+    }
+    return 1;
+}
+
+void purgeold(ProjectContext* project) {
+    while (killold(project)) {
+    }
 }

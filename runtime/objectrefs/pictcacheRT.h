@@ -15,6 +15,7 @@
 #include <cstdint>
 
 struct ObjectDescriptor;
+struct ProjectContext;
 
 // Entry kinds.
 inline constexpr int32_t pictspotdata = 1;  // the spot's own picture data (not owned by the entry)
@@ -68,6 +69,11 @@ void purgepictbuffer();
 int32_t setpictcachelimit(int32_t limit);
 // Number of entries now.
 int32_t pictcachecount();
+// Unlocks the pixels of every entry's offscreen buffer (nothing moves them here, so the move that
+// would follow is no step): 1.
+int16_t movepicts();
+// Drops the project's unheld cached records one at a time, oldest added first, until none is left.
+void purgeold(ProjectContext* project);
 
 // An entry's offscreen buffer is deleted through the renderer, mainglobals.hooks.refs.deletebuffer (its
 // DeleteTempBuffer on the buffer's world). `lowcleanpicts` is the record cache's picture eviction

@@ -2,6 +2,7 @@
 #include "runtime/objectrefs/pictcacheRT.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/objectrefs/refs_testkit.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/types/objdesc.h"
@@ -163,6 +164,17 @@ TEST_F(PictCache, KillFreesWhatTheEntryOwns) {
     EXPECT_EQ(pictcachecount(), 1);
 }
 
+// Moving the pictures only unlocks their buffers' pixels: every entry stays as it was.
+TEST_F(PictCache, MovingPicturesKeepsEveryEntry) {
+    PictSpot buffered = PictSpot::path("buffered"), own = PictSpot::path("own");
+    draw(buffered, pictbuffered);
+    draw(own);
+    const std::string before = tvhandles::text(mainglobals.objectrefs.pictcache);
+    EXPECT_EQ(movepicts(), 1);
+    EXPECT_EQ(tvhandles::text(mainglobals.objectrefs.pictcache), before);
+    EXPECT_EQ(deletedbuffers, 0);
+}
+
 TEST_F(PictCache, SwapMovesOrDropsTheEntry) {
     Handle data = hand("PICTDATA");
     PictSpot p(10, 0, data);
@@ -199,3 +211,29 @@ TEST(PictCacheLimit, KeptWithinOneToTwenty) {
 }
 
 }  // namespace
+
+// purgeold drops every unheld record of the project's cache and leaves the held ones.
+TEST(PurgeOld, DropsTheUnheldRecordsOfTheProject) {
+    reftest::World world;
+    reftest::Built built = world.write(reftest::fixture(), "Main");
+    ProjectContext* ctx = world.open("Main");
+    Handle obj{};
+    const int32_t held = built.cardrecs[0][0];
+    ASSERT_EQ(getvir(ctx, held, &obj), 0);
+    for (int32_t id : {built.cardrecs[0][1], built.cardrecs[0][2]}) {
+        ASSERT_EQ(getvir(ctx, id, &obj), 0);
+        ASSERT_EQ(putvir(ctx, id), 0);
+    }
+    purgeold(ctx);
+    ASSERT_GT(ctx->vircount, 0);
+    for (int32_t i = 0; i < ctx->vircount; i++) {
+        VirEntry e;
+        std::memcpy(&e, HandlePtr(ctx->vircache) + size_t(i) * sizeof e, sizeof e);
+        EXPECT_GT(e.hold, 0) << e.id;
+    }
+    int16_t dirty = 0;
+    EXPECT_EQ(testvir(ctx, held, &dirty), 0);
+    EXPECT_NE(testvir(ctx, built.cardrecs[0][1], &dirty), 0);
+    EXPECT_EQ(putvir(ctx, held), 0);
+    purgeold(nullptr);  // no project: nothing
+}
