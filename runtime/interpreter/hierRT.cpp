@@ -224,23 +224,27 @@ int16_t makehier(Handle script, int32_t level, Handle owner, HierSlot* slot) {
         return 0;
     }
 
-    // Miss. A shortage makes no entry: an empty one cached under this key would run nothing until
-    //    evicted, long after memory came back.
+    // Miss. When memory is short the entry is made from an empty text: it is cached and handed out,
+    // holding no handlers, and the answer is 37; it stays under this key until it is evicted or the
+    // object's script changes.
     Size size = GetHandleSize(script);
-    if (nomemory(int32_t(size > INT32_MAX / 3 ? INT32_MAX : size * 3)) != 0) {
-        fillempty(level, slot);
-        return kErrNoMemory;
-    }
+    const bool shortage = nomemory(int32_t(size > INT32_MAX / 3 ? INT32_MAX : size * 3)) != 0;
     HierSlot s{};
     s.level = level;
-    s.script = script;
-    if (DebugHandToHand(&s.script) != noErr || !HandleIsLive(s.script)) {
+    if (shortage) {
+        s.script = DebugNewHandle(0);
+    } else {
+        s.script = script;
+        if (DebugHandToHand(&s.script) != noErr) s.script = nilhandle;
+    }
+    if (!HandleIsLive(s.script)) {
         fillempty(level, slot);
         return kErrNoMemory;
     }
+    size = GetHandleSize(s.script);
 
-    // The atom list: room for 1,024 atoms, one atom for the empty script.
-    bool isempty = script == mainglobals.interpreter.emptyscript;
+    // The atom list: room for 1,024 atoms, one atom for the empty script or an empty text.
+    bool isempty = script == mainglobals.interpreter.emptyscript || shortage;
     s.atoms = DebugNewHandle(isempty ? Size(sizeof(Atom)) : kNewAtomListSize);
 
     // A secured script is lexed from its restored plain text, its header read as line ends.
@@ -296,7 +300,11 @@ int16_t makehier(Handle script, int32_t level, Handle owner, HierSlot* slot) {
 
     // At most one eviction per new entry.
     if (interpreterown().scriptcachecount > mainglobals.interpreter.scriptcachelimit) evicthier();
-    return 0;
+    return shortage ? kErrNoMemory : 0;
+}
+
+OSErr killhier(int32_t index) {
+    return closegap(index);
 }
 
 // While holders are left nothing more; else the entry is removed when doomed, or kept unused with

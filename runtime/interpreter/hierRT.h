@@ -13,9 +13,11 @@
 // up again; nothing resizes those handles while the entry lives, so the pointers stay good.
 //
 // Scripts are lexed without their 24-byte trailer. A secured script is cached with its header in front
-// of its restored plain text; the header lexes as empty lines. A script that cannot be had (memory
-// short) or is secured with an unknown variant is not cached: the slot becomes the empty slot of the
-// requested level, which holds no handlers, never ends a walk early and is released by nobody.
+// of its restored plain text; the header lexes as empty lines. When memory is short for a script's
+// copy its entry is made from an empty text (no handlers) and cached all the same, the answer 37. A
+// script secured with an unknown variant, or one whose entry cannot be made at all, is not cached: the
+// slot becomes the empty slot of the requested level, which holds no handlers, never ends a walk early
+// and is released by nobody.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/core/mainglobals.h"
@@ -43,9 +45,13 @@ int16_t initface();
 void inithiers();
 
 // Fills *slot from the cache, making the entry on a miss, and gives the caller one hold on it. The
-// script is only read and the owner text copied. 0, or kErrNoMemory when the script could not be
-// copied (the slot is then the empty slot of that level, uncached).
+// script is only read and the owner text copied. 0, or kErrNoMemory when memory was short for the
+// script's copy (the slot then holds the entry made from an empty text) or no entry could be made (the
+// slot is then the empty slot of that level, uncached).
 int16_t makehier(Handle script, int32_t level, Handle owner, HierSlot* slot);
+// Closes the gap of entry `index` (0-based) and shrinks the table by one, without releasing the entry's
+// handles: the resize's answer (paramErr for an index out of range). Nothing calls it.
+OSErr killhier(int32_t index);
 // Gives back the holds of a path's object slots (slots copied from front or back script entries hold
 // nothing); stops after the level-7 slot.
 void dumphier(HierPath* path);

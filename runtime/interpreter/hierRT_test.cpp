@@ -2,6 +2,7 @@
 #include "runtime/interpreter/hierRT.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/compiledRT.h"
 #include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/types/errors.h"
@@ -314,10 +315,10 @@ TEST(HierRT, FrontScriptThatRemovesItselfKeepsRunning) {
     for (Handle h : {stop, list, script, owner}) DebugDisposeHandle(h);
 }
 
-// Scripts the cache refuses leave the empty slot of the requested level, cached under no key: after a
-// memory shortage the next send lexes the script; a secured script of unknown variant makes a level-7
-// slot that still ends the walk.
-TEST(HierRT, RefusedScriptsAreNotCached) {
+// A memory shortage caches an empty entry under the object's key and answers 37: later sends find it
+// and run nothing until the object's script changes (or the entry is evicted). A secured script of
+// unknown variant is not cached and makes a level-7 slot that still ends the walk.
+TEST(HierRT, ShortageCachesAnEmptyEntryAndUnknownSecuredScriptsAreNotCached) {
     ScriptKit kit;
     Handle script = ScriptKit::makescript("function f\rreturn 1\rend f\r");
     Handle owner = text("card id 5");
@@ -329,10 +330,19 @@ TEST(HierRT, RefusedScriptsAreNotCached) {
     }
     EXPECT_EQ(s.level, 3);
     EXPECT_EQ(s.firstfunction, -1);
+    EXPECT_EQ(s.usecount, 1);
+    EXPECT_EQ(GetHandleSize(s.script), 0);
+    EXPECT_EQ(interpreterown().scriptcachecount, 1);
+    releasehier(&s);
+    ASSERT_EQ(makehier(script, 3, owner, &s), 0);  // the empty entry is found
+    EXPECT_EQ(s.firstfunction, -1);
+    releasehier(&s);
+    EXPECT_EQ(markhier(3, owner), 0);  // the script changed: the unused entry goes
     EXPECT_EQ(interpreterown().scriptcachecount, 0);
     ASSERT_EQ(makehier(script, 3, owner, &s), 0);
     EXPECT_GT(s.firstfunction, 0);
     releasehier(&s);
+    cleanhiers();
 
     Handle unknown = secured("function f\rreturn 1\rend f\r", 0x12345678u);
     EXPECT_EQ(securescript(unknown), kScriptUnknown);
@@ -340,9 +350,31 @@ TEST(HierRT, RefusedScriptsAreNotCached) {
     EXPECT_EQ(makehier(unknown, 7, nilhandle, &path.slots[0]), 0);
     EXPECT_EQ(path.slots[0].level, 7);
     EXPECT_EQ(path.slots[0].firstfunction, -1);
-    EXPECT_EQ(interpreterown().scriptcachecount, 1);
+    EXPECT_EQ(interpreterown().scriptcachecount, 0);
     dumphier(&path);
     for (Handle h : {script, owner, unknown}) DebugDisposeHandle(h);
+}
+
+// killhier takes an entry out of the table and leaves its handles to whoever has them.
+TEST(HierRT, KillhierClosesTheGapAndKeepsTheHandles) {
+    ScriptKit kit;
+    Handle script = ScriptKit::makescript("on f\rend f\r");
+    Handle one = text("card id 1"), two = text("card id 2");
+    HierSlot a{}, b{};
+    ASSERT_EQ(makehier(script, 3, one, &a), 0);
+    ASSERT_EQ(makehier(script, 3, two, &b), 0);
+    releasehier(&a);
+    releasehier(&b);
+    EXPECT_EQ(killhier(2), paramErr);
+    EXPECT_EQ(killhier(0), noErr);
+    ASSERT_EQ(interpreterown().scriptcachecount, 1);
+    EXPECT_EQ(reinterpret_cast<HierSlot*>(HandlePtr(mainglobals.interpreter.scriptcache))[0].created,
+              b.created);
+    EXPECT_EQ(GetHandleSize(mainglobals.interpreter.scriptcache), Size(sizeof(HierSlot)));
+    for (Handle h : {a.script, a.atoms, a.owner}) EXPECT_TRUE(HandleIsLive(h));
+    dropcompiled(a.atoms);
+    for (Handle h : {a.script, a.atoms, a.owner, script, one, two}) DebugDisposeHandle(h);
+    cleanhiers();
 }
 
 // The 24-byte trailer is never lexed: handler text in it finds nothing.
