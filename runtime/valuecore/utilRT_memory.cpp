@@ -261,6 +261,29 @@ void DebugBlockZero(void* dst, Size len) {
     BlockZero(dst, len);
 }
 
+namespace {
+// The block of one standard-library allocation; errno is cleared before it and tested after.
+template <class F> void* stdalloc(const char* fn, int line, F alloc) {
+    errno = 0;
+    void* p = alloc();
+    if (errno == ENOMEM) checkerr(memFullErr, kModule, fn, line);
+    return p;
+}
+}  // namespace
+
+void* DebugMalloc(size_t n) {
+    return stdalloc("DebugMalloc", __LINE__, [&] { return std::malloc(n); });
+}
+void* DebugCalloc(size_t count, size_t size) {
+    return stdalloc("DebugCalloc", __LINE__, [&] { return std::calloc(count, size); });
+}
+void* DebugRealloc(void* p, size_t n) {
+    return stdalloc("DebugRealloc", __LINE__, [&] { return std::realloc(p, n); });
+}
+void DebugFree(void* p) {
+    std::free(p);
+}
+
 void* AllocateVirtualMemory(Size n) {
     size_t len = (size_t(uint32_t(n)) + 4095) & ~size_t(4095);
     if (len == 0) len = 4096;

@@ -65,6 +65,12 @@ bool DebugEqualString(ConstStr255Param a, ConstStr255Param b, bool caseSensitive
 void DebugBlockMoveData(const void* src, void* dst, Size len);
 // Kept for the editor, which calls it.
 void DebugBlockZero(void* dst, Size len);
+// The standard library's allocators: a request that leaves errno at ENOMEM ends the program (-108);
+// the block (nil then) is answered.
+void* DebugMalloc(size_t n);
+void* DebugCalloc(size_t count, size_t size);
+void* DebugRealloc(void* p, size_t n);
+void DebugFree(void* p);
 void* AllocateVirtualMemory(Size n);
 int32_t DeallocateVirtualMemory(void* p, Size n);
 

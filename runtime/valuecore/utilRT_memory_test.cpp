@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 int gHookCalls = 0;
 int32_t gHookBytes = 0;
@@ -134,6 +137,20 @@ TEST_F(MemoryWrappers, VirtualMemoryRoundsToPages) {
     p = AllocateVirtualMemory(8192);
     static_cast<char*>(p)[8191] = 1;
     EXPECT_EQ(DeallocateVirtualMemory(p, 8192), 0);
+}
+
+TEST_F(MemoryWrappers, StandardLibraryBlocks) {
+    auto* z = static_cast<uint8_t*>(DebugCalloc(16, 4));
+    ASSERT_NE(z, nullptr);
+    EXPECT_TRUE(std::all_of(z, z + 64, [](uint8_t b) { return b == 0; }));
+    std::memcpy(z, "kept", 4);
+    auto* grown = static_cast<uint8_t*>(DebugRealloc(z, 1 << 16));
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(std::memcmp(grown, "kept", 4), 0);
+    DebugFree(grown);
+    void* m = DebugMalloc(0);
+    DebugFree(m);
+    DebugFree(nullptr);
 }
 
 TEST_F(MemoryWrappers, CoreFoundationReleaseLists) {
