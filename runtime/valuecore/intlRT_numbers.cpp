@@ -337,6 +337,16 @@ int16_t longtostring(int32_t n, StringPtr dst) {
     return int16_t(len);
 }
 
+int16_t longlongtostring(int64_t n, StringPtr dst) {
+    char buf[24];
+    int len = std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(n));
+    setshort(dst, buf, size_t(len));
+    return int16_t(len);
+}
+int16_t long_t_tostring(int64_t n, StringPtr dst) {
+    return longlongtostring(n, dst);
+}
+
 int16_t nsd2string(const NSDecimal* value, StringPtr dst, int16_t maxplaces) {
     const ValueCoreOwn& fmt = valuecoreown();  // the number format's counts
     if (nsdplainwhole(value, maxplaces)) {
@@ -587,6 +597,12 @@ int16_t nsdecimaltofred(const NSDecimal* value, fred* cell) {
 
 // ---- the number format ----
 
+int16_t numlead() {
+    return valuecoreown().formlead;
+}
+int16_t isformsci() {
+    return valuecoreown().formsci;
+}
 int16_t numtrail() {
     return valuecoreown().formtrail;
 }

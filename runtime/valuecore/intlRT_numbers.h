@@ -41,6 +41,9 @@ int16_t Sscanf(const char* input, const char* format, ...);
 
 // ---- writing numbers ----
 int16_t longtostring(int32_t n, StringPtr dst);  // "%ld"; answers the length
+// A 64-bit integer in decimal; answers the length. The two are one operation under two names.
+int16_t longlongtostring(int64_t n, StringPtr dst);
+int16_t long_t_tostring(int64_t n, StringPtr dst);
 // The decimal under the number format, at most `maxplaces` decimal places (0 for an integral cell,
 // 37 for a fractional one). Answers 1 when the text is finished (fraction laid out, INF, NaN or the
 // scientific form), 0 for a maximum of 0 (the plain rounded integer, laid out by the caller). When the
@@ -97,8 +100,10 @@ int16_t nsdecimaltofred(const NSDecimal* value, fred* cell);
 // The five settings are valuecoreown().formlead, formdeci, formtrail, formpound and formsci
 // (read through the accessors by the formatters elsewhere).
 
+int16_t numlead();
 int16_t numtrail();
 int16_t numpound();
+int16_t isformsci();
 
 // The built-in default format text: "0." and 14 "#".
 inline constexpr char kDefaultNumberFormat[] = "0.##############";

@@ -5,6 +5,7 @@
 #include "runtime/valuecore/fred_testkit.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -75,6 +76,17 @@ TEST_F(Numbers, NumberClasses) {
         Str255 s;
         tostr(c.text, s);
         EXPECT_EQ(stringisnumber(s), c.cls) << '"' << c.text << '"';
+    }
+}
+
+TEST_F(Numbers, SixtyFourBitIntegersAsText) {
+    for (int64_t n : {int64_t(0), int64_t(-12), int64_t(12345678901), INT64_MIN, INT64_MAX}) {
+        Str255 a, b;
+        const std::string want = std::to_string(n);
+        EXPECT_EQ(longlongtostring(n, a), int16_t(want.size()));
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(a + 1), a[0]), want);
+        EXPECT_EQ(long_t_tostring(n, b), int16_t(want.size()));
+        EXPECT_EQ(std::memcmp(a, b, size_t(a[0]) + 1), 0);
     }
 }
 
@@ -157,6 +169,9 @@ TEST_F(Numbers, DecodingFormats) {
         EXPECT_EQ(formtrail(), c.trail) << c.text;
         EXPECT_EQ(formpound(), c.pound) << c.text;
         EXPECT_EQ(formsci(), c.sci) << c.text;
+        // What the formatters elsewhere read.
+        EXPECT_EQ(numlead(), c.lead) << c.text;
+        EXPECT_EQ(isformsci(), c.sci) << c.text;
         // An invalid text is replaced by the default one.
         EXPECT_EQ(text(mainglobals.valuecore.numberformat),
                   c.err ? std::string(kDefaultNumberFormat) : c.text);
