@@ -116,6 +116,12 @@ int16_t handtolong(Handle h, int32_t* value) {
     return 0;
 }
 
+int16_t handtodouble(Handle h, double* value) {
+    Str255 s;
+    handtext(h, s);
+    return stringtodouble(s, value);
+}
+
 int16_t handtolonglong(Handle h, int64_t* value) {
     Str255 s;
     handtext(h, s);

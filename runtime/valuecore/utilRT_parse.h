@@ -15,6 +15,8 @@ int16_t handtobool(Handle h, int16_t* flag);
 int16_t handtolong(Handle h, int32_t* value);
 // 0, or 13 when the text is no integer or beyond the 64-bit range.
 int16_t handtolonglong(Handle h, int64_t* value);
+// The text read as stringtodouble reads it: 0; 12 when it is no number; 1 when it is not read to its end.
+int16_t handtodouble(Handle h, double* value);
 // True when the text gave a point (two numbers) or a rectangle (four); false leaves the value cleared,
 // or untouched when memory is short.
 bool handtopoint(Handle h, Point* pt);

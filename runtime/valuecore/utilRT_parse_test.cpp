@@ -98,6 +98,25 @@ TEST_F(ParseFixture, Integers) {
     }
 }
 
+// A handle read as a double: as stringtodouble reads the short string of its first 255 bytes.
+TEST_F(ParseFixture, Doubles) {
+    const struct {
+        const char* text;
+        int16_t err;
+        double value;
+    } cases[] = {{"2.5", 0, 2.5}, {"", 0, 0.0}, {"abc", 12, 0.0}, {"5 ", 1, 5.0}, {"-1.5e-3", 0, -0.0015}};
+    for (const auto& c : cases) {
+        Handle h = hand(c.text);
+        double d = 99;
+        EXPECT_EQ(handtodouble(h, &d), c.err) << c.text;
+        EXPECT_DOUBLE_EQ(d, c.value) << c.text;
+        DisposeHandle(h);
+    }
+    double d = 99;
+    EXPECT_EQ(handtodouble(nilhandle, &d), 0);
+    EXPECT_EQ(d, 0.0);
+}
+
 TEST_F(ParseFixture, PointsAndRectangles) {
     const struct {
         const char* text;
