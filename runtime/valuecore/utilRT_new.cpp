@@ -3,7 +3,9 @@
 #include "runtime/types/errors.h"
 
 #include "platform/text/DateText.h"
+#include "platform/time/Timing.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/seams/MediaSeam.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/atomids.h"
 #include "runtime/valuecore/utilRT_cells.h"
@@ -210,6 +212,17 @@ int16_t textonewfred(const char* text, fred* cell) {
     size_t n = text ? std::strlen(text) : 0;
     if (n > size_t(INT32_MAX)) return kErrNoMemory;
     return charstonewfred(text, int32_t(n), cell);
+}
+
+int16_t phrasestonewfred(fred* cell) {
+    freshcell(cell);
+    cell->type = kFredShortText;
+    Handle phrases = nilhandle;
+    mediaseam().buildphrases(&phrases);
+    if (!validhandle(phrases)) return 0;
+    cell->type = kFredHandText;
+    cell->texthand = phrases;
+    return 0;
 }
 
 int16_t handtonewfred(Handle h, fred* cell) {
@@ -490,6 +503,14 @@ int16_t stripnulls(Handle h) {
     PtrToXHand(HandlePtr(scratch), h, kept);
     DebugDisposeHandle(scratch);
     return 0;
+}
+
+void debugput(ConstStr255Param s) {
+    fred cell{};
+    stringtonewfred(s, &cell);
+    drawmessage(&cell, 0);
+    disposfred(&cell);
+    Delay(30);
 }
 
 void debugmsg(ConstStr255Param s) {

@@ -62,6 +62,8 @@ int16_t restypetonewfred(OSType code, fred* cell);
 int16_t newtodayfred(fred* cell);
 // Nil gives empty inline text and 0; on success type 4 even for short text; 237 leaves empty text.
 int16_t cfstrtonewfred(CFStringRef s, fred* cell);
+// The speech-recognition phrase list (one phrase a line, empty when recognition is off), type 4: 0.
+int16_t phrasestonewfred(fred* cell);
 // These two clear the cell without releasing it (callers hand in an empty cell).
 int16_t buildints(Handle bytes, fred* cell);
 // The points of the polygon in the contents slot of a 98-byte spot record ("h,v,h,v..."); 37 keeps the
@@ -94,6 +96,9 @@ void fredtotexthand(fred* cell, Handle* out);
 // the converted text), 37 when the handle cannot be resized; nil string or handle: 0.
 int16_t cfstrtohand(CFStringRef s, Handle h);
 int16_t stripnulls(Handle h);
+// Development aids: debugput replaces the message box's text with the string and waits 30 ticks;
+// debugmsg writes it on the message box's status line.
+void debugput(ConstStr255Param s);
 void debugmsg(ConstStr255Param s);
 
 // ---- services of later subsystems ----

@@ -2,10 +2,12 @@
 
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/lexRT.h"
+#include "runtime/seams/seams_pending.h"
 #include "runtime/valuecore/fred_testkit.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/handles/handles.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -340,6 +342,23 @@ TEST_F(NewFixture, MessageBoxAids) {
     debugmsg(s);
     EXPECT_EQ(shown, "status");
     EXPECT_EQ(mode, 1);
+    pstr("whole box", s);
+    debugput(s);
+    EXPECT_EQ(shown, "whole box");
+    EXPECT_EQ(mode, 0);
+}
+
+// The phrase list comes from the media seam as a text handle, kept type 4 however short.
+TEST_F(NewFixture, PhraseList) {
+    struct Phrases : PendingMedia {
+        void buildphrases(Handle* out) override { *out = hand("open\rclose"); }
+    } phrases;
+    KeepState<MediaSeam*> keep{mainglobals.seams.media};
+    mainglobals.seams.media = &phrases;
+    ASSERT_EQ(phrasestonewfred(&cell), 0);
+    EXPECT_EQ(cell.kind, kFredOwner);
+    EXPECT_EQ(cell.type, kFredHandText);
+    EXPECT_EQ(text(cell.texthand), "open\rclose");
 }
 
 struct NumberCells : NewFixture {
