@@ -1,6 +1,7 @@
 // Geometry, name and string conversions (see convertRT.h).
 #include "runtime/objectrefs/convertRT.h"
 
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/TextEncoding.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/errors.h"
@@ -142,6 +143,21 @@ void initquads(const Rect* r, const Point pts[4], Quad source, Quad dest) {
     source[2] = {r->right * kFixedOne, r->bottom * kFixedOne};
     source[3] = {r->left * kFixedOne, r->bottom * kFixedOne};
     for (int i = 0; i < 4; i++) dest[i] = {pts[i].h * kFixedOne, pts[i].v * kFixedOne};
+}
+
+void initquads3(const Rect* r, Quad source, Quad dest) {
+    GrafPtr port = 0;
+    GetPort(&port);
+    Rect bounds{};
+    GetPortBounds(port, &bounds);
+    const Fixed height = bounds.bottom - bounds.top;
+    source[0] = {r->left * kFixedOne, (height - r->bottom) * kFixedOne};
+    source[1] = {r->right * kFixedOne, (height - r->bottom) * kFixedOne};
+    source[2] = {r->right * kFixedOne, (height - r->top) * kFixedOne};
+    source[3] = {r->left * kFixedOne, (height - r->top) * kFixedOne};
+    for (int i = 0; i < 4; i++) dest[i] = source[i];
+    dest[2].y -= 20 * kFixedOne;
+    dest[3].y -= 20 * kFixedOne;
 }
 
 // ---- names and strings ----

@@ -59,6 +59,10 @@ void HIRectToQDRect(const HIRect* r, Rect* out);
 void getrectinfo(const Rect* r, int16_t* width, int16_t* height, int16_t* centreh, int16_t* centrev);
 void getquadbounds(const Point pts[4], Rect* out);
 void initquads(const Rect* r, const Point pts[4], Quad source, Quad dest);
+// The rectangle's corners in a system whose y grows upward from the current port's bottom edge (y = H -
+// v, H the port's height), bottom-left first; the destination is a copy whose third and fourth corners
+// stand 20 lower.
+void initquads3(const Rect* r, Quad source, Quad dest);
 
 // ---- names and strings ----
 // The system text encoding of these conversions.

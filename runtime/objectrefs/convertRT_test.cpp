@@ -2,6 +2,7 @@
 // names, Core Foundation strings and Unicode re-encoding with room for the worst case.
 #include "runtime/objectrefs/convertRT.h"
 
+#include "platform/quickdraw/QuickDraw.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -119,6 +120,28 @@ TEST(Geometry, QuadsAndTheirBounds) {
         EXPECT_EQ(src[i].y, corners[i].y);
         EXPECT_EQ(dst[i].x, pts[i].h << 16);
         EXPECT_EQ(dst[i].y, pts[i].v << 16);
+    }
+}
+
+// initquads3 measures y upward from the current port's bottom edge.
+TEST(Geometry, QuadsOfAPortMeasuredUpward) {
+    GWorldPtr world = 0;
+    const Rect bounds{0, 0, 100, 200};  // 100 high
+    ASSERT_EQ(NewGWorld(&world, 32, &bounds, nilhandle, 0, 0), noErr);
+    GrafPtr saved = 0;
+    GetPort(&saved);
+    SetPort(world);
+    Rect r{10, 20, 30, 40};
+    Quad src, dst;
+    initquads3(&r, src, dst);
+    SetPort(saved);
+    DisposeGWorld(world);
+    const int32_t want[4][2] = {{20, 70}, {40, 70}, {40, 90}, {20, 90}};
+    for (int i = 0; i < 4; i++) {
+        EXPECT_EQ(src[i].x, want[i][0] << 16) << i;
+        EXPECT_EQ(src[i].y, want[i][1] << 16) << i;
+        EXPECT_EQ(dst[i].x, src[i].x) << i;
+        EXPECT_EQ(dst[i].y, src[i].y - (i >= 2 ? 20 << 16 : 0)) << i;
     }
 }
 
