@@ -259,6 +259,9 @@ int16_t msgboxline(Handle line, WindowRef window) {
 int16_t spotsend(int16_t mode, Handle spots, int16_t index, ConstStr255Param message, WindowRef window) {
     return locked(mode) ? 0 : wrap(message, tospot(spots, index, window));
 }
+int16_t spotsendlong(int16_t mode, Handle spots, int16_t index, Handle message, WindowRef window) {
+    return locked(mode) ? 0 : wrap(message, tospot(spots, index, window));
+}
 int16_t spotsendvalues(int16_t mode, Handle spots, int16_t index, ConstStr255Param name, const Handle* values,
                        int16_t count, WindowRef window) {
     if (locked(mode)) return 0;
@@ -334,6 +337,9 @@ int16_t itemsend(Handle menu, int16_t item, ConstStr255Param message, WindowRef 
 }
 int16_t itemsendlong(Handle menu, int16_t item, Handle message, WindowRef window) {
     return wrap(message, toitem(menu, item, window));
+}
+int16_t dockmenusend(Handle menu, ConstStr255Param message, WindowRef window) {
+    return wrap(message, todockmenu(menu, window));
 }
 int16_t dockmenusendlong(Handle menu, Handle message, WindowRef window) {
     return wrap(message, todockmenu(menu, window));

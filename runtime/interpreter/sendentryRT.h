@@ -29,6 +29,7 @@
 int16_t cardsend(ConstStr255Param message, int16_t mode, WindowRef window);
 int16_t cardsendlong(Handle message, int16_t mode, WindowRef window);
 int16_t spotsend(int16_t mode, Handle spots, int16_t index, ConstStr255Param message, WindowRef window);
+int16_t spotsendlong(int16_t mode, Handle spots, int16_t index, Handle message, WindowRef window);
 // A message to a spot whose parameters are values, never script text: the message is the name with
 // one variable a parameter, each variable of the message's own table holding a copy of its value (text
 // handles, in order, the caller's), so that quotes, returns or operators in a value reach the handler
@@ -50,6 +51,7 @@ int16_t menusend(Handle menu, ConstStr255Param message, WindowRef window);
 int16_t menusendlong(Handle menu, Handle message, WindowRef window);
 int16_t itemsend(Handle menu, int16_t item, ConstStr255Param message, WindowRef window);
 int16_t itemsendlong(Handle menu, int16_t item, Handle message, WindowRef window);
+int16_t dockmenusend(Handle menu, ConstStr255Param message, WindowRef window);
 int16_t dockmenusendlong(Handle menu, Handle message, WindowRef window);
 int16_t dockmenuitemsend(Handle menu, int16_t item, ConstStr255Param message, WindowRef window);
 int16_t dockmenuitemsendlong(Handle menu, int16_t item, Handle message, WindowRef window);

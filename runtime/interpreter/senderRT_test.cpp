@@ -21,6 +21,7 @@
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_read.h"
+#include "testing/handles/handles.h"
 #include "runtime/valuecore/utilRT_store.h"
 #include "testing/fakes/seamfakes.h"
 #include "testing/script/scriptkit.h"
@@ -386,6 +387,10 @@ TEST_F(SenderTest, TheDockMenusItemsTakeTheDockMenusLine) {
     };
     EXPECT_EQ(dockmenuitemsend(dock.menudata, 0, P("mouseUp"), w.window), 0);
     EXPECT_EQ(log(), (Log{"item ID 3 of menu ID 301 of project \"Disk:Demo\"", "dock", "card"}));
+    // The Dock menu itself, from a short string.
+    gLog.clear();
+    EXPECT_EQ(dockmenusend(dock.menudata, P("mouseUp"), w.window), 0);
+    EXPECT_EQ(log(), (Log{"dock", "card"}));
 }
 
 TEST_F(SenderTest, TheOutermostSendReportsAHandlersErrorAsScriptError) {
@@ -409,6 +414,13 @@ TEST_F(SenderTest, LockMessagesHoldsTheCardAndSpotSendsButNotModeTwoOrOtherObjec
     EXPECT_EQ(cardsend(P("mouseUp"), kSendPlain, w.window), 0);
     EXPECT_EQ(log(), Log{});
     EXPECT_EQ(spotsend(kSendUnlocked, w.cardspots, 0, P("mouseUp"), w.window), 0);
+    EXPECT_EQ(log(), (Log{"button", "card", "bkgnd"}));
+    // The long form from a handle, held the same way.
+    gLog.clear();
+    Handle message = keep(tvhandles::hand("mouseUp"));
+    EXPECT_EQ(spotsendlong(kSendPlain, w.cardspots, 0, message, w.window), 0);
+    EXPECT_EQ(log(), Log{});
+    EXPECT_EQ(spotsendlong(kSendUnlocked, w.cardspots, 0, message, w.window), 0);
     EXPECT_EQ(log(), (Log{"button", "card", "bkgnd"}));
     gLog.clear();
     EXPECT_EQ(backsend(P("mouseUp"), w.window), 0);
