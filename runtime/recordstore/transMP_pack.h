@@ -35,6 +35,11 @@ inline constexpr int32_t fastgrowth = 10000;
 // its fixed part or a structure that does not fit; -108 when a handle cannot be made. On a failure
 // every handle made is released again and the record's slots are left nil: the caller disposes it.
 int16_t unpack(Handle rec);
+// The unpackers of one kind (window, card, background) that unpack calls: the same results, and
+// kErrDamagedRecord for a record of another kind.
+int16_t unpackwind(Handle rec);
+int16_t unpackcard(Handle rec);
+int16_t unpackback(Handle rec);
 // An unpacked object into its stored form, in place; consumes the object's handles. A background's field
 // spots lose their contents (kept as empty blocks) and their second alternate data first: those belong
 // to the cards. 0 for an invalid handle and the directories; kErrDamagedRecord for a kind outside 0 to 8;

@@ -327,6 +327,24 @@ int16_t unpack(Handle rec) {
     return unpackobject(rec, kind);
 }
 
+namespace {
+int16_t unpackkind(Handle rec, RecordKind kind) {
+    if (!validhandle(rec)) return noErr;
+    if (GetHandleSize(rec) < 2 || peek16(HandlePtr(rec), 0) != int16_t(kind)) return kErrDamagedRecord;
+    return unpackobject(rec, int16_t(kind));
+}
+}  // namespace
+
+int16_t unpackwind(Handle rec) {
+    return unpackkind(rec, RecordKind::wind);
+}
+int16_t unpackcard(Handle rec) {
+    return unpackkind(rec, RecordKind::card);
+}
+int16_t unpackback(Handle rec) {
+    return unpackkind(rec, RecordKind::back);
+}
+
 // ---- packing and flattening ----
 
 int16_t pack(Handle obj) {

@@ -262,6 +262,34 @@ TEST_F(Pack, BlocksAreReadInStoredOrderAndMissingOnesStayNil) {
     }
 }
 
+// The kind's own unpackers make what unpack makes, and refuse a record of another kind untouched.
+TEST_F(Pack, KindUnpackersMatchUnpack) {
+    using Unpacker = int16_t (*)(Handle);
+    const struct {
+        tp::Record record;
+        Unpacker own;
+    } cases[] = {{tp::windrecord({{2, 20}}), unpackwind},
+                 {tp::cardrecord("one"), unpackcard},
+                 {tp::backrecord("bg"), unpackback}};
+    for (const auto& c : cases) {
+        const Bytes stored = tp::stored(c.record);
+        Handle a = hand(stored), b = hand(stored);
+        ASSERT_EQ(c.own(a), 0);
+        ASSERT_EQ(unpack(b), 0);
+        EXPECT_EQ(flat(a), flat(b));
+        EXPECT_EQ(flat(a), stored);
+        for (Handle h : {a, b}) ASSERT_EQ(dump(h), 0);
+    }
+    const Bytes card = tp::stored(tp::cardrecord("one"));
+    for (Unpacker other : {Unpacker(unpackwind), Unpacker(unpackback)}) {
+        Handle h = hand(card);
+        EXPECT_EQ(other(h), kErrDamagedRecord);
+        EXPECT_EQ(text(h), std::string(card.begin(), card.end()));
+        DebugDisposeHandle(h);
+    }
+    EXPECT_EQ(unpackcard(nilhandle), 0);
+}
+
 TEST_F(Pack, MenuItemsLiveInTheirOwnHandle) {
     tp::Record empty = tp::menurecord();
     Bytes eb = tp::stored(empty);
