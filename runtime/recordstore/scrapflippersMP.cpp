@@ -213,3 +213,31 @@ void endianswapTPrXInfo(void* p) {
 void endianswapTPrJob(void* p) {
     fliprun(bytes(p), kJobRuns);
 }
+void endianswapTPrXInfo_wrap(void* p) {
+    endianswapTPrXInfo(p);
+}
+
+void endianswapwestreamheader(void* p) {
+    flip32s(bytes(p), kStreamHeader / 4);
+}
+void endianswapwerecordheader(void* p) {
+    flip32s(bytes(p), kRecordHeader / 4);
+}
+void endianswapwelistheader(void* p) {
+    flip32s(bytes(p), kRecordHeader / 4);
+}
+void endianswapwefontableheader(void* p) {
+    flip32s(bytes(p), kFontTableHeader / 4);
+}
+void endianswapwekeyitemheader(void* p) {
+    flip32s(bytes(p), kItemHeader / 4);
+}
+void endianswapwefontablentry(void* p) {
+    fliprun(bytes(p), kFontEntryRuns);
+}
+void endianswapsoup(void* p) {
+    fliprun(bytes(p), kSoupRuns);
+}
+void endianswapobjectplacement(void* p) {
+    flip16s(bytes(p), 3);
+}

@@ -42,3 +42,13 @@ void endianswapTPrInfo(void* p);   // printer information: seven 16-bit numbers
 void endianswapTPrStyl(void* p);   // style: three 16-bit numbers
 void endianswapTPrXInfo(void* p);  // band information: five 16-bit numbers
 void endianswapTPrJob(void* p);    // the job record
+// The band information under the name the externals' table gives it.
+void endianswapTPrXInfo_wrap(void* p);
+void endianswapwestreamheader(void* p);    // 24 bytes: six 32-bit numbers
+void endianswapwerecordheader(void* p);    // 16 bytes: four 32-bit numbers
+void endianswapwelistheader(void* p);      // 16 bytes: four 32-bit numbers
+void endianswapwefontableheader(void* p);  // 16 bytes: four 32-bit numbers
+void endianswapwekeyitemheader(void* p);   // 12 bytes: three 32-bit numbers
+void endianswapwefontablentry(void* p);    // one 16-byte font table entry
+void endianswapsoup(void* p);              // one 24-byte object record header
+void endianswapobjectplacement(void* p);   // three 16-bit numbers

@@ -146,3 +146,69 @@ TEST(Flavours, PrintRecord) {
     endianswapTHPrint(x.data());
     EXPECT_EQ(x, printrecord(Order::little).bytes());
 }
+
+// The fixed parts one at a time, each against its layout built in both orders.
+TEST(Flavours, FixedParts) {
+    using Layout = void (*)(Builder&);
+    const struct {
+        const char* name;
+        void (*convert)(void*);
+        Layout layout;
+        size_t size;
+    } cases[] = {
+        {"stream header", endianswapwestreamheader,
+         [](Builder& b) {
+             b.s32s({0, 0, 3}).fourcc("list").s32s({1, 6});
+         },
+         24},
+        {"record header", endianswapwerecordheader,
+         [](Builder& b) {
+             b.fourcc("reco").s32s({2, 3, 4});
+         },
+         16},
+        {"list header", endianswapwelistheader,
+         [](Builder& b) {
+             b.s32s({1, 2, 3, 4});
+         },
+         16},
+        {"font table header", endianswapwefontableheader,
+         [](Builder& b) {
+             b.s32s({1, 2, 5, 4});
+         },
+         16},
+        {"item header", endianswapwekeyitemheader, [](Builder& b) { b.fourcc("key ").fourcc("long").s32(4); },
+         12},
+        {"font table entry", endianswapwefontablentry,
+         [](Builder& b) {
+             b.s16s({1, 2}).s32s({3, 4, 5});
+         },
+         16},
+        {"object record header", endianswapsoup,
+         [](Builder& b) {
+             b.s32s({1, 2, 3, 40}).s16s({5, 6, 7, 8});
+         },
+         24},
+        {"object placement", endianswapobjectplacement,
+         [](Builder& b) {
+             b.s16s({1, -2, 300});
+         },
+         6},
+        {"band information", endianswapTPrXInfo_wrap,
+         [](Builder& b) {
+             b.s16s({1, 2, 3, 4, 5});
+         },
+         10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Builder big(Order::big), host(Order::little);
+        c.layout(big);
+        c.layout(host);
+        ASSERT_EQ(big.bytes().size(), c.size);
+        Bytes x = big.bytes();
+        c.convert(x.data());
+        EXPECT_EQ(x, host.bytes());
+        c.convert(x.data());
+        EXPECT_EQ(x, big.bytes());
+    }
+}
