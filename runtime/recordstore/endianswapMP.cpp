@@ -127,6 +127,68 @@ void flipwords(uint8_t* p, uint32_t count) {
 
 }  // namespace swapwalk
 
+void endianswaphead(void* p) {
+    flipfixed(int16_t(RecordKind::head), bytes(p));
+}
+void endianswapmenu(void* p) {
+    flipfixed(int16_t(RecordKind::menu), bytes(p));
+}
+void endianswapitem(void* p) {
+    flipitem(bytes(p));
+}
+void endianswapcard(void* p) {
+    flipfixed(int16_t(RecordKind::card), bytes(p));
+}
+void endianswapback(void* p) {
+    flipfixed(int16_t(RecordKind::back), bytes(p));
+}
+void endianswapxres(void* p) {
+    flipfixed(int16_t(RecordKind::xres), bytes(p));
+}
+
+void endianswapwords(void* p, int32_t count) {
+    if (count > 0) flipwords(bytes(p), uint32_t(count));
+}
+void endianswapbook(void* p) {
+    flip32s(bytes(p), 4);
+}
+void endianswapbooks(void* p, int32_t count) {
+    if (count > 0) flip32s(bytes(p), 4 * uint32_t(count));
+}
+void endianswapshorts(void* p, int32_t count) {
+    if (count > 0) flip16s(bytes(p), uint32_t(count));
+}
+void endianswapiota(void* p) {
+    flip32s(bytes(p), 8);
+}
+void endianswapuprop(void* p) {
+    flip32s(bytes(p), 3);
+}
+void endianswapalt(void* p) {
+    flip32s(bytes(p), 2);
+}
+void endianswapshare(void* p) {
+    flip16s(bytes(p), 4);
+}
+void endianswapthemespot(void* p) {
+    flip16s(bytes(p), 4);
+    flip16(bytes(p) + 10);
+}
+void endianswapscrapelement(void* p) {
+    flip32(bytes(p));
+    flip16s(bytes(p) + 4, 3);
+    flip16s(bytes(p) + 12, 4);
+}
+void endianswaprect(void* p) {
+    flip16s(bytes(p), 4);
+}
+void endianswapoint(void* p) {
+    flip16s(bytes(p), 2);
+}
+void endianswaprgb(void* p) {
+    flip16s(bytes(p), 3);
+}
+
 int16_t endianswaplib(void* p, uint32_t size, int16_t dir) {
     return fixedwithrefs(bytes(p), size, dir, sizeof(LibRecord), false);
 }

@@ -45,6 +45,30 @@ int16_t endianswapackedstarBtoL(Handle h) {
 int16_t endianswapackedcard(Handle h, int16_t dir) {
     return objectkind(h, RecordKind::card, dir);
 }
+int16_t endianswapackedhead(Handle h, int16_t dir) {
+    return objectkind(h, RecordKind::head, dir);
+}
+int16_t endianswapackedwind(Handle h, int16_t dir) {
+    return objectkind(h, RecordKind::wind, dir);
+}
+int16_t endianswapackedmenu(Handle h, int16_t dir) {
+    return objectkind(h, RecordKind::menu, dir);
+}
+int16_t endianswapackedback(Handle h, int16_t dir) {
+    return objectkind(h, RecordKind::back, dir);
+}
+int16_t endianswapackedxres(Handle h, int16_t dir) {
+    return objectkind(h, RecordKind::xres, dir);
+}
+int16_t endianswapackedlib(Handle h, int16_t dir) {
+    return onhandle(h, dir, walklib);
+}
+int16_t endianswapackedpage(Handle h) {
+    return onhandle(h, 0, walkpage);
+}
+int16_t endianswapackedrack(Handle h) {
+    return onhandle(h, 0, walkrack);
+}
 
 void endianswapage(Handle h) {
     onhandle(h, 0, walkpage);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <functional>
@@ -139,6 +140,99 @@ TEST(Elements, CardListEntriesAndDirectoryEntries) {
     EXPECT_EQ(peek32(refs, 2), 2);
     EXPECT_EQ(peek16(refs, 6), 3);
     EXPECT_EQ(peek32(refs, 8), 4);
+}
+
+// The fixed parts and small elements, each against its layout built in both orders; converting twice
+// restores the bytes.
+TEST(Elements, FixedPartsAndSmallElements) {
+    using Layout = void (*)(Builder&);
+    const struct {
+        const char* name;
+        std::function<void(void*)> convert;
+        Layout layout;
+    } cases[] = {
+        {"theme spot", endianswapthemespot,
+         [](Builder& b) {
+             b.s16s({1, 2, 3, 4}).u8(9).u8(8).s16(5);
+         }},
+        {"embedded object header", endianswapiota,
+         [](Builder& b) {
+             b.s32s({1, 2, 3, 4, 5, 6, 7, 8});
+         }},
+        {"user property", endianswapuprop,
+         [](Builder& b) {
+             b.s32s({1, 2, 3});
+         }},
+        {"alternate entry", endianswapalt,
+         [](Builder& b) {
+             b.s32s({200, 16});
+         }},
+        {"share", endianswapshare,
+         [](Builder& b) {
+             b.s16s({1, 2, 3, 4});
+         }},
+        {"style element", endianswapscrapelement,
+         [](Builder& b) {
+             b.s32(1).s16s({2, 3, 4}).u8(5).u8(6).s16s({7, 8, 9, 10});
+         }},
+        {"rect", endianswaprect, [](Builder& b) { b.rect(1, 2, 3, 4); }},
+        {"point", endianswapoint, [](Builder& b) { b.point(-1, 2); }},
+        {"rgb", endianswaprgb, [](Builder& b) { b.rgb(0xFFFF, 0x1234, 1); }},
+        {"book", endianswapbook,
+         [](Builder& b) {
+             b.s32s({1, 2, 3, 4});
+         }},
+        {"books", [](void* p) { endianswapbooks(p, 2); },
+         [](Builder& b) {
+             b.s32s({1, 2, 3, 4, 5, 6, 7, 8});
+         }},
+        {"shorts", [](void* p) { endianswapshorts(p, 3); },
+         [](Builder& b) {
+             b.s16s({1, -2, 3}).u8(7);
+         }},
+        {"menu item", endianswapitem,
+         [](Builder& b) {
+             b.s16(1).s32s({2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+         }},
+        {"resource fixed part", endianswapxres,
+         [](Builder& b) {
+             b.s16(6).s32s({1, 2, 3});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Builder big(Order::big), host(Order::little);
+        c.layout(big);
+        c.layout(host);
+        Exact x(big.bytes());
+        c.convert(x.p.get());
+        EXPECT_EQ(x.bytes(), host.bytes());
+        c.convert(x.p.get());
+        EXPECT_EQ(x.bytes(), big.bytes());
+    }
+    // The fixed parts of the record fixtures, each kind's converter against the fixture's first bytes.
+    const struct {
+        const char* name;
+        Bytes (*make)(Order);
+        void (*convert)(void*);
+        size_t fixed;
+    } parts[] = {{"head", headrecord, endianswaphead, sizeof(HeadObject)},
+                 {"menu", menurecord, endianswapmenu, sizeof(MenuObject)},
+                 {"card", cardrecord, endianswapcard, sizeof(CardObject)},
+                 {"background", backrecord, endianswapback, sizeof(BackObject)}};
+    for (const auto& p : parts) {
+        SCOPED_TRACE(p.name);
+        Bytes big = p.make(Order::big), host = p.make(Order::little);
+        big.resize(p.fixed);
+        host.resize(p.fixed);
+        Bytes x = big;
+        p.convert(x.data());
+        EXPECT_EQ(x, host);
+    }
+    // Card-list entries as the page walk converts them.
+    Bytes page = pagerecord(Order::big, 3), want = pagerecord(Order::little, 3);
+    endianswapwords(page.data() + 2, 3);
+    EXPECT_TRUE(std::equal(page.begin() + 2, page.end(), want.begin() + 2));
 }
 
 TEST(Resources, ColourTables) {

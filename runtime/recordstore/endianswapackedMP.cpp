@@ -426,6 +426,10 @@ int16_t endianswapackedpatterns(uint8_t* p, uint32_t avail, uint32_t* outsize, i
     return swapblock(BlockForm::patterns, p, avail, outsize, dir);
 }
 
+int16_t endianswapackedbrushes(uint8_t* p, uint32_t avail, uint32_t* outsize, int16_t dir) {
+    return swapblock(BlockForm::brushes, p, avail, outsize, dir);
+}
+
 int16_t endianswapfieldata(uint8_t* p, uint32_t avail, uint32_t* outsize, int16_t pad, int16_t dir) {
     uint32_t len = 0;
     *outsize = 0;

@@ -29,6 +29,17 @@ int16_t endianswapackedstarLtoB(Handle h);
 int16_t endianswapackedstarBtoL(Handle h);
 // A card's whole-record walk (the kind itself is not checked): 0 or kErrDamagedRecord.
 int16_t endianswapackedcard(Handle h, int16_t dir);
+// The same walks of the project head, a window, a menu, a background and an xres record, and of the
+// directory with its racks; the page and rack records (their first number, then the entries the
+// handle's size counts) need no direction.
+int16_t endianswapackedhead(Handle h, int16_t dir);
+int16_t endianswapackedwind(Handle h, int16_t dir);
+int16_t endianswapackedmenu(Handle h, int16_t dir);
+int16_t endianswapackedback(Handle h, int16_t dir);
+int16_t endianswapackedxres(Handle h, int16_t dir);
+int16_t endianswapackedlib(Handle h, int16_t dir);
+int16_t endianswapackedpage(Handle h);
+int16_t endianswapackedrack(Handle h);
 
 // ---- sub-blocks (p at the length word) ----
 int16_t endianswapackedobj(uint8_t* p, uint32_t avail, uint32_t* outsize, int16_t dir);
@@ -36,6 +47,8 @@ int16_t endianswapackedscript(uint8_t* p, uint32_t avail, uint32_t* outsize, int
 int16_t endianswapackeduprops(uint8_t* p, uint32_t avail, uint32_t* outsize, int16_t dir);
 int16_t endianswapackedalts(uint8_t* p, uint32_t avail, uint32_t* outsize, int16_t dir);
 int16_t endianswapackedpatterns(uint8_t* p, uint32_t avail, uint32_t* outsize, int16_t dir);
+// A plain block whose first sixteen 16-bit numbers are converted (an empty one: nothing).
+int16_t endianswapackedbrushes(uint8_t* p, uint32_t avail, uint32_t* outsize, int16_t dir);
 // One text block; the out size counts the pad byte of an odd length only when `pad` is non-zero.
 int16_t endianswapfieldata(uint8_t* p, uint32_t avail, uint32_t* outsize, int16_t pad, int16_t dir);
 

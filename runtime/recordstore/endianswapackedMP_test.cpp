@@ -100,6 +100,36 @@ TEST(PackedRecords, HandleEntryPointsMatchTheDispatcher) {
     DisposeHandle(empty);
 }
 
+// Each kind's own walker converts its record as the dispatcher does.
+TEST(PackedRecords, EachKindsWalkerMatchesTheDispatcher) {
+    using Kind = int16_t (*)(Handle, int16_t);
+    const struct {
+        const char* name;
+        Bytes (*make)(Order);
+        Kind walk;
+    } kinds[] = {
+        {"head", headrecord, endianswapackedhead},     {"window", windowrecord, endianswapackedwind},
+        {"menu", menurecord, endianswapackedmenu},     {"background", backrecord, endianswapackedback},
+        {"resource", xresrecord, endianswapackedxres}, {"directory", librecord, endianswapackedlib}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        const Bytes stored = k.make(Order::big);
+        Handle h = tvhandles::hand(stored);
+        ASSERT_EQ(k.walk(h, 0), 0);
+        EXPECT_EQ(tvhandles::handbytes(h), k.make(Order::little));
+        ASSERT_EQ(k.walk(h, 1), 0);
+        EXPECT_EQ(tvhandles::handbytes(h), stored);
+        DisposeHandle(h);
+    }
+    for (const Bytes& stored : {rackrecord(Order::big), pagerecord(Order::big, 3)}) {
+        Handle h = tvhandles::hand(stored);
+        const bool rack = stored == rackrecord(Order::big);
+        ASSERT_EQ(rack ? endianswapackedrack(h) : endianswapackedpage(h), 0);
+        EXPECT_EQ(tvhandles::handbytes(h), rack ? rackrecord(Order::little) : pagerecord(Order::little, 3));
+        DisposeHandle(h);
+    }
+}
+
 TEST(PackedRecords, HostOrderReadingOfTheWindow) {
     Exact x(windowrecord(Order::big));
     ASSERT_EQ(endianswapackedrecord(x.p.get(), x.n, 0), 0);
@@ -266,6 +296,7 @@ TEST(PackedSubBlocks, SizesTakenByTheForms) {
          endianswapackedpatterns,
          8,
          {4, 0, 0, 0, 7, 0, 1, 2}},
+        {"empty brushes", {0, 0, 0, 0}, endianswapackedbrushes, 4, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
