@@ -183,6 +183,16 @@ OSErr FNNotifyByFilePath(ConstStr255Param path) {
     return FNNotifyByFolderID(vol, dir);
 }
 
+OSErr FNNotifyByFileFSSpec(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
+    const std::string leaf(reinterpret_cast<const char*>(name + 1), name[0]);
+    FSRef ref{};
+    if (OSErr err = FSMakeFSRef(vrefnum, dirid, leaf.c_str(), &ref)) return err;
+    int16_t vol = 0;
+    int32_t dir = 0;
+    if (OSErr err = FSRefGetParent(&ref, &vol, &dir)) return err;
+    return FNNotifyByFolderID(vol, dir);
+}
+
 int16_t addVolumeToList(int16_t vrefnum, StringPtr name) {
     static const char kUnknown[] = "Unknown";
     std::string utf8;

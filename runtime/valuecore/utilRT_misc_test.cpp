@@ -181,6 +181,11 @@ TEST_F(MiscFixture, FileReferencesAndVolumes) {
     cstrtopstr(path, p);
     EXPECT_EQ(FNNotifyByFilePath(p), noErr);
     EXPECT_EQ(FNNotifyByFolderPath(p), dirNFErr);  // a file is no folder
+    Str255 leaf;
+    cstrtopstr(path + 5, leaf);  // the name after "/tmp/"
+    EXPECT_EQ(FNNotifyByFileFSSpec(pvol, pdir, leaf), noErr);
+    cstrtopstr("no such file here", leaf);
+    EXPECT_NE(FNNotifyByFileFSSpec(pvol, pdir, leaf), noErr);
     cstrtopstr("/tmp", p);
     EXPECT_EQ(FNNotifyByFolderPath(p), noErr);
     std::remove(path);
