@@ -26,9 +26,10 @@ constexpr uint32_t kCIconHeader = 82;
 constexpr uint32_t kCursorSize = 68;
 constexpr uint32_t kSoundHeaderSize = 22;     // a standard header
 constexpr uint32_t kExtSoundHeaderSize = 64;  // an extended or compressed header
-// Where the sample data begins, from the header's start.
-constexpr uint32_t kSoundDataStart = 24;
-constexpr uint32_t kExtSoundDataStart = 66;
+// The sample data begins right after its header: a standard header's 22 bytes, an extended or
+// compressed header's 64.
+constexpr uint32_t kSoundDataStart = kSoundHeaderSize;
+constexpr uint32_t kExtSoundDataStart = kExtSoundHeaderSize;
 
 enum : uint8_t { stdSH = 0x00, cmpSH = 0xFE, extSH = 0xFF };
 
@@ -87,19 +88,18 @@ int16_t walksnd2(uint8_t* p, uint32_t size, const Walk& w) {
     uint64_t header = 6 + 8ull * uint32_t(commands);
     if (header + kSoundHeaderSize > size) return kErrDamagedRecord;
     uint8_t* h = p + header;
-    uint64_t framebits = 0;
+    uint64_t samplebits = 0;
     uint32_t datastart = 0;
     switch (h[20]) {
     case stdSH:
-        framebits = 8;
+        samplebits = 8;
         datastart = kSoundDataStart;
         break;
     case extSH:
     case cmpSH:
         if (header + kExtSoundHeaderSize > size) return kErrDamagedRecord;
-        // The sample size (the extended header's word at 48, the compressed header's at 58) times the
-        // channel count.
-        framebits = uint64_t(host16(h + (h[20] == extSH ? 48 : 58), w)) * host32(h + 4, w);
+        // The sample size: the extended header's word at 48, the compressed header's at 58.
+        samplebits = host16(h + (h[20] == extSH ? 48 : 58), w);
         datastart = kExtSoundDataStart;
         break;
     default:
@@ -115,15 +115,16 @@ int16_t walksnd2(uint8_t* p, uint32_t size, const Walk& w) {
         fliprun(h, kExtSoundHeaderRuns);
     else
         fliprun(h, kCmpSoundHeaderRuns);
-    // Frames of a multiple of 32 bits go in 32-bit units (16-bit stereo among them), else of 16 bits in
-    // 16-bit units; 8-bit sound is bytes.
+    // Each sample is converted on its own, in its own size, so that interleaved stereo channels keep
+    // their order: turning a 16-bit stereo frame as one 32-bit unit would swap its left and right.
+    // 8-bit sound is bytes.
     const uint64_t start = header + datastart;
-    if (framebits == 0 || start >= size) return 0;
+    if (samplebits == 0 || start >= size) return 0;
     uint8_t* data = p + start;
     const uint32_t rest = size - uint32_t(start);
-    if (framebits % 32 == 0)
+    if (samplebits % 32 == 0)
         flip32s(data, rest / 4);
-    else if (framebits % 16 == 0)
+    else if (samplebits % 16 == 0)
         flip16s(data, rest / 2);
     return 0;
 }

@@ -27,10 +27,10 @@ int16_t endianswapolygon(void* p, uint32_t size, int16_t dir);
 // A colour icon: the colour table that follows the mask and bitmap bits, then the 82-byte header.
 int16_t endianswapciconbytes(void* p, uint32_t size, int16_t dir);
 // A format-2 'snd ' resource: its header words, commands, sound header and sample data. The data begins
-// 24 bytes after a standard header's start and 66 after an extended or compressed one's; frames of a
-// multiple of 32 bits (the sample size times the channels) are converted in 32-bit units, else of 16
-// bits in 16-bit units, else not (8-bit sound). An encoding other than standard, extended or compressed
-// converts only the first three words. sndformaterr for another format.
+// right after the header (22 bytes of a standard one, 64 of an extended or compressed one); each 16- or
+// 32-bit sample is converted on its own, so stereo channels keep their order (8-bit sound is left). An
+// encoding other than standard, extended or compressed converts only the first three words.
+// sndformaterr for another format.
 int16_t endianswapsnd2bytes(void* p, uint32_t size, int16_t dir);
 // By resource type: 'cicn', 'clut', 'snd ' and 'CURS' (its hot spot); any other type is left alone.
 int16_t endianswapimportedxresbytes(void* p, uint32_t size, OSType type, int16_t dir);

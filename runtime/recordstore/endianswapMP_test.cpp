@@ -262,7 +262,7 @@ TEST(Resources, ColourIcon) {
     expectsoundondamage(endianswapciconbytes, stored);
 }
 
-TEST(Resources, SoundsConvertTheirSamplesByFrame) {
+TEST(Resources, SoundsKeepEachSampleInPlace) {
     for (Sound s : {Sound::eight, Sound::mono16, Sound::stereo16}) {
         SCOPED_TRACE(int(s));
         const Bytes stored = sound(Order::big, s), host = sound(Order::little, s);
@@ -274,19 +274,11 @@ TEST(Resources, SoundsConvertTheirSamplesByFrame) {
         DisposeHandle(h);
         expectsoundondamage(endianswapsnd2bytes, stored, sndformaterr);
     }
-    // The samples begin 66 bytes after the extended header's start; mono goes in 16-bit units, stereo
-    // (32 bits a frame) in 32-bit units.
-    Exact mono(sound(Order::big, Sound::mono16)), stereo(sound(Order::big, Sound::stereo16));
-    ASSERT_EQ(endianswapsnd2bytes(mono.p.get(), mono.n, 0), 0);
-    ASSERT_EQ(endianswapsnd2bytes(stereo.p.get(), stereo.n, 0), 0);
-    for (Exact* x : {&mono, &stereo}) {
-        EXPECT_EQ(x->p[22 + 64], 0xA5);
-        EXPECT_EQ(x->p[22 + 65], 0x5A);
-    }
-    EXPECT_EQ(peek16(mono.p.get(), 22 + 66), 1);
-    EXPECT_EQ(peek16(mono.p.get(), 22 + 70), 3);
-    EXPECT_EQ(peek32(stereo.p.get(), 22 + 66), 0x01020A0B);
-    EXPECT_EQ(peek32(stereo.p.get(), 22 + 74), 0x05060E0F);
+    // Stereo: the left sample of each frame stays first, at the end of the 64-byte header.
+    Exact x(sound(Order::big, Sound::stereo16));
+    ASSERT_EQ(endianswapsnd2bytes(x.p.get(), x.n, 0), 0);
+    EXPECT_EQ(peek16(x.p.get(), 22 + 64), 0x0102);
+    EXPECT_EQ(peek16(x.p.get(), 22 + 66), 0x0A0B);
 }
 
 // Each fixed-size converter against its layout built in both orders; converting twice restores.

@@ -438,13 +438,11 @@ Bytes sound(Order o, Sound kind) {
     b.s32(3);                                        // frames
     b.u16(0x400E).u16(0xAC44).u16(0).u16(0).u16(0);  // 80-bit sample rate
     b.s32(0).s32(0).s32(0).s16(16).s16(0).s32(0).s32(0).s32(0);
-    b.raw({0xA5, 0x5A});  // the samples begin 66 bytes after the header's start
-    // samples: mono 1, 2, 3; stereo (L, R) = (0x0102, 0x0A0B), (0x0304, 0x0C0D), (0x0506, 0x0E0F), each
-    // frame one 32-bit unit
+    // samples: mono 1, 2, 3; stereo (L, R) = (0x0102, 0x0A0B), (0x0304, 0x0C0D), (0x0506, 0x0E0F)
     if (channels == 1)
         b.s16s({1, 2, 3});
     else
-        b.s32s({0x01020A0B, 0x03040C0D, 0x05060E0F});
+        b.s16s({0x0102, 0x0A0B, 0x0304, 0x0C0D, 0x0506, 0x0E0F});
     return b.take();
 }
 
