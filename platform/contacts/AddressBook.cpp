@@ -14,6 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string_view>
 
@@ -386,6 +389,110 @@ bool fromcard(const VCard& card, ABRecord* r) {
     return true;
 }
 
+// The family of a card line: the name of the piece of the record it holds, the same for every line of
+// that piece ("FLAGS" for X-ABSHOWAS and the flags line, "MEMBERS" for the members, a multi-valued
+// property's line name for its lines and the labels grouped with them). Empty for a line that holds
+// nothing of the record: VERSION, PRODID, the kind, and every line of other programs.
+std::string familyof(const VCardLine& l) {
+    static constexpr const char* kOwn[] = {"N", "FN", "ORG", "PHOTO", "UID"};
+    for (const char* own : kOwn)
+        if (l.name == own) return l.name;
+    for (const auto& t : kTextLines)
+        if (l.name == t.line) return l.name;
+    for (const auto& m : kMultiLines)
+        if (l.name == m.line) return l.name;
+    if (l.name == "X-ABSHOWAS" || l.name == kFlagsLine) return "FLAGS";
+    if (l.name == "X-ADDRESSBOOKSERVER-MEMBER" || l.name == "MEMBER") return "MEMBERS";
+    return std::string();
+}
+
+// The family of each line of the card; an X-ABLABEL takes the family of the line of its group.
+std::vector<std::string> families(const VCard& card) {
+    std::vector<std::string> f(card.lines.size());
+    for (size_t i = 0; i < card.lines.size(); i++) f[i] = familyof(card.lines[i]);
+    for (size_t i = 0; i < card.lines.size(); i++) {
+        const VCardLine& l = card.lines[i];
+        if (l.name != "X-ABLABEL" || l.group.empty()) continue;
+        for (size_t j = 0; j < card.lines.size(); j++)
+            if (j != i && card.lines[j].group == l.group && !f[j].empty() &&
+                card.lines[j].name != "X-ABLABEL")
+                f[i] = f[j];
+    }
+    return f;
+}
+
+ABProperty propertyof(const ABRecord& r, const char* name) {
+    const auto p = r.properties.find(name);
+    return p == r.properties.end() ? ABProperty() : p->second;
+}
+
+// Whether the piece of the record that the family's lines hold is the same in both records.
+bool samefamily(const std::string& family, const ABRecord& a, const ABRecord& b) {
+    auto same = [&](std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            if (!(propertyof(a, name) == propertyof(b, name))) return false;
+        return true;
+    };
+    if (family == "N")
+        return same({kABLastNameProperty, kABFirstNameProperty, kABMiddleNameProperty, kABTitleProperty,
+                     kABSuffixProperty});
+    if (family == "FN") return displayname(a) == displayname(b);
+    if (family == "ORG") return same({kABOrganizationProperty, kABDepartmentProperty});
+    if (family == "FLAGS") return same({kABPersonFlags});
+    if (family == "MEMBERS") return a.members == b.members;
+    if (family == "PHOTO") return a.image == b.image;
+    if (family == "UID") return a.id == b.id && a.uid == b.uid;
+    for (const auto& t : kTextLines)
+        if (family == t.line) return same({t.property});
+    for (const auto& m : kMultiLines)
+        if (family == m.line) return same({m.property});
+    return true;
+}
+
+// The record's card text. A record read from a card is written as that card: each line stays as it
+// stood unless the piece of the record it holds changed, and then the new lines of that piece take the
+// place of its first old one (or go at the end when the card had none). The groups of new lines are
+// numbered past those of the old card, so that no kept line joins a new group.
+std::string cardtext(const ABRecord& r) {
+    const VCard fresh = tocard(r);
+    std::vector<VCard> cards;
+    ABRecord was;
+    if (r.card.empty() || !VCardRead(r.card, &cards) || cards.size() != 1 || !fromcard(cards[0], &was) ||
+        was.id != r.id)
+        return VCardWrite(fresh);
+    const VCard& old = cards[0];
+    const std::vector<std::string> oldfamily = families(old), freshfamily = families(fresh);
+    std::set<std::string> groups;
+    for (const VCardLine& l : old.lines)
+        if (!l.group.empty()) groups.insert(upper(l.group));
+    std::map<std::string, std::string> renamed;
+    int next = 0;
+    VCard out;
+    std::set<std::string> placed;
+    auto place = [&](const std::string& family) {
+        if (!placed.insert(family).second) return;
+        for (size_t i = 0; i < fresh.lines.size(); i++) {
+            if (freshfamily[i] != family) continue;
+            VCardLine l = fresh.lines[i];
+            if (!l.group.empty()) {
+                std::string& to = renamed[l.group];
+                while (to.empty() || groups.count(upper(to))) to = "item" + std::to_string(++next);
+                l.group = to;
+            }
+            out.lines.push_back(std::move(l));
+        }
+    };
+    for (size_t i = 0; i < old.lines.size(); i++) {
+        if (oldfamily[i].empty() || samefamily(oldfamily[i], was, r))
+            out.lines.push_back(old.lines[i]);
+        else
+            place(oldfamily[i]);
+    }
+    for (const std::string& family : freshfamily)
+        if (!family.empty() && !samefamily(family, was, r)) place(family);
+    return VCardWrite(out);
+}
+
 bool readfile(const std::string& path, std::string* out) {
     std::ifstream f(path, std::ios::binary);
     if (!f) return false;
@@ -477,6 +584,7 @@ bool ABOpen(const std::string& folder, ABAddressBook* book) {
             continue;
         }
         if (name != bare(r.id) + ".vcf") r.file = name;
+        r.card = std::move(bytes);
         book->records[r.id] = std::move(r);
     }
     std::string me;
@@ -489,7 +597,12 @@ bool ABSave(ABAddressBook* book) {
     for (const std::string& path : book->removedfiles) std::remove(path.c_str());
     for (const std::string& id : book->changed) {
         const auto r = book->records.find(id);
-        if (r != book->records.end()) ok = writefile(filefor(*book, id), VCardWrite(tocard(r->second))) && ok;
+        if (r == book->records.end()) continue;
+        std::string text = cardtext(r->second);
+        if (writefile(filefor(*book, id), text))
+            r->second.card = std::move(text);
+        else
+            ok = false;
     }
     ok = writefile(book->folder + "/.me", book->me + "\n") && ok;
     book->changed.clear();
@@ -621,7 +734,7 @@ bool ABPersonSetImageData(ABAddressBook* book, const std::string& id, std::vecto
 }
 
 std::string ABPersonCopyVCardRepresentation(const ABRecord& person) {
-    return VCardWrite(tocard(person));
+    return cardtext(person);
 }
 
 bool ABPersonCreateWithVCardRepresentation(const std::string& text, ABRecord* person) {
@@ -634,6 +747,8 @@ bool ABPersonCreateWithVCardRepresentation(const std::string& text, ABRecord* pe
                      card.lines.end());
     card.lines.push_back(VCardLine{"", "UID", {}, ABNewIdentifier()});
     if (!fromcard(card, person) || person->type != kABPersonRecordType) return false;
+    // The card's other lines (a role, categories, lines of other programs) go with the person.
+    person->card = VCardWrite(card);
     return true;
 }
 

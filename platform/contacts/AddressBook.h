@@ -11,7 +11,8 @@
 //
 // Records are read when the book is opened. Changes are kept in memory until ABSave, which writes each
 // changed record to a temporary file and renames it over the old one, so a crash never leaves half a
-// card; a file the book cannot read is skipped, never rewritten. Main thread only.
+// card; a file the book cannot read is skipped, never rewritten. A record read from a file is written
+// back with every line of its card that no changed property owns, as it stood. Main thread only.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -77,12 +78,14 @@ struct ABValue {
 struct ABMultiEntry {
     ABValue value;
     std::string label, identifier;
+    bool operator==(const ABMultiEntry&) const = default;
 };
 
 struct ABProperty {
     ABValue value;                      // a single value
     std::vector<ABMultiEntry> entries;  // a multi-valued one's
     std::string primary;                // the identifier of the first choice among the entries
+    bool operator==(const ABProperty&) const = default;
 };
 
 struct ABRecord {
@@ -93,6 +96,10 @@ struct ABRecord {
     std::map<std::string, ABProperty> properties;
     std::vector<std::string> members;  // a group's, by id
     std::vector<uint8_t> image;        // a person's picture, as stored
+    // The card as it was read or last written (empty for a record made here). Writing the record
+    // again keeps its lines, the ones this book has no property for included (ROLE, CATEGORIES, GEO,
+    // IMPP, X- lines of other programs), and puts new lines only where a property changed.
+    std::string card;
 };
 
 struct ABAddressBook {

@@ -148,6 +148,95 @@ TEST_F(Book, DamagedFilesAreSkippedAndLeftAlone) {
     EXPECT_EQ(file("bad0.vcf"), damaged[0]);
 }
 
+// Each line of the card's text as one string: group, name, parameters and value.
+std::vector<std::string> cardlines(const std::string& text) {
+    std::vector<VCard> cards;
+    EXPECT_TRUE(VCardRead(text, &cards));
+    std::vector<std::string> out;
+    for (const VCard& c : cards)
+        for (const VCardLine& l : c.lines) {
+            std::string s = l.group + "." + l.name;
+            for (const auto& [name, values] : l.params)
+                for (const std::string& v : values) s += ";" + name + "=" + v;
+            out.push_back(s + ":" + l.value);
+        }
+    return out;
+}
+
+TEST_F(Book, AChangeKeepsTheLinesOtherProgramsWrote) {
+    // A card as khard writes it, with the lines of other programs (GEO, IMPP, an X- line) added.
+    const std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:zixblmake7pjjp7kt2fcacfta9uc6o25qwk4\r\n"
+                             "CATEGORIES:navy,cobol\r\nEMAIL;TYPE=work:grace@example.org\r\n"
+                             "itememail1.EMAIL;TYPE=X-Lab:lab@example.org\r\nFN:Grace Hopper\r\n"
+                             "N:Hopper;Grace;;;\r\nNICKNAME:Amazing\r\nORG:Navy\r\nREV:20270101T150944Z\r\n"
+                             "ROLE:Rear admiral\r\nTEL;TYPE=cell:555-0000\r\nTITLE:Computer scientist\r\n"
+                             "itememail1.X-ABLABEL:Lab\r\nX-JABBER:grace@jabber.example\r\n"
+                             "GEO:37.386013;-122.082932\r\nIMPP;TYPE=personal:xmpp:grace@jabber.example\r\n"
+                             "X-EVOLUTION-FILE-AS:Hopper\\, Grace\r\nEND:VCARD\r\n";
+    fs::create_directories(folder);
+    std::ofstream(folder / "grace.vcf", std::ios::binary) << card;
+    ABAddressBook book;
+    ASSERT_TRUE(ABOpen(folder.string(), &book));
+    ASSERT_EQ(book.records.size(), 1u);
+    ABRecord& r = book.records.begin()->second;
+    const std::string id = r.id;
+
+    // Marked changed with nothing changed: every line as it was.
+    ABRecordChanged(&book, id);
+    ASSERT_TRUE(ABSave(&book));
+    EXPECT_EQ(cardlines(file("grace.vcf")), cardlines(card));
+
+    // A new nickname changes that line alone, in its place.
+    r.properties[kABNicknameProperty].value.text = "Amazing Grace";
+    ABRecordChanged(&book, id);
+    ASSERT_TRUE(ABSave(&book));
+    std::vector<std::string> want = cardlines(card);
+    for (std::string& l : want)
+        if (l == ".NICKNAME:Amazing") l = ".NICKNAME:Amazing Grace";
+    EXPECT_EQ(cardlines(file("grace.vcf")), want);
+
+    // A new phone rewrites the phones; a labelled one takes a group no kept line has.
+    ABProperty& phone = r.properties[kABPhoneProperty];
+    phone.entries.push_back({{"555-1111"}, "Lab", ABNewIdentifier()});
+    ABRecordChanged(&book, id);
+    ASSERT_TRUE(ABSave(&book));
+    const std::string after = file("grace.vcf");
+    for (const std::string& l : want)
+        if (l.find(".TEL") != 0) {
+            EXPECT_NE(after.find(l.substr(l.find(':') + 1)), std::string::npos) << l;
+        }
+    ABAddressBook again;
+    ASSERT_TRUE(ABOpen(folder.string(), &again));
+    const ABRecord& back = again.records.at(id);
+    EXPECT_EQ(back.properties.at(kABNicknameProperty).value.text, "Amazing Grace");
+    ASSERT_EQ(back.properties.at(kABPhoneProperty).entries.size(), 2u);
+    EXPECT_EQ(back.properties.at(kABPhoneProperty).entries[1].label, "Lab");
+    EXPECT_EQ(back.properties.at(kABEmailProperty).entries[1].label, "Lab");
+    EXPECT_EQ(back.properties.at(kABEmailProperty).entries[1].value.text, "lab@example.org");
+
+    // A person made from the card keeps its lines too.
+    ABRecord made;
+    ASSERT_TRUE(ABPersonCreateWithVCardRepresentation(card, &made));
+    EXPECT_NE(ABPersonCopyVCardRepresentation(made).find("GEO:37.386013;-122.082932"), std::string::npos);
+
+    // khard reads the changed card: the new nickname and the lines it wrote.
+    if (std::system("command -v khard >/dev/null 2>&1") != 0) GTEST_SKIP() << "khard is not installed";
+    const fs::path home = folder / "home";
+    fs::create_directories(home / ".config/khard");
+    std::ofstream(home / ".config/khard/khard.conf")
+        << "[addressbooks]\n[[tolvane]]\npath = " << folder.string()
+        << "\n[general]\ndefault_action = list\n[vcard]\nprivate_objects = Jabber, Twitter\n";
+    const std::string env =
+        "HOME='" + home.string() + "' XDG_CONFIG_HOME='" + (home / ".config").string() + "' ";
+    const std::string out = (folder / "khard.out").string();
+    ASSERT_EQ(std::system((env + "khard show --format yaml Grace > '" + out + "' 2>&1").c_str()), 0)
+        << file("khard.out");
+    const std::string shown = file("khard.out");
+    for (const char* want :
+         {"Nickname: Amazing Grace", "Role: Rear admiral", "- cobol", "Jabber: grace@jabber", "555-1111"})
+        EXPECT_NE(shown.find(want), std::string::npos) << want << "\n" << shown;
+}
+
 TEST_F(Book, KhardReadsWhatIsWrittenAndWeReadWhatItAdds) {
     if (std::system("command -v khard >/dev/null 2>&1") != 0) GTEST_SKIP() << "khard is not installed";
     ABAddressBook book;
