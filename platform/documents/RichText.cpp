@@ -442,8 +442,18 @@ std::string DocumentRunsToOpenDocument(const std::vector<DocumentRun>& runs) {
         "<manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.2\" "
         "manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>"
         "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+        "<manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>"
         "</manifest:manifest>\n";
+    // The document's common styles: none of its own, but readers require the part.
+    const std::string stylespart =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<office:document-styles xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.2\">"
+        "<office:styles/></office:document-styles>\n";
     return ZipWrite({{"mimetype", "application/vnd.oasis.opendocument.text"},
                      {"META-INF/manifest.xml", manifest},
-                     {"content.xml", content}});
+                     {"content.xml", content},
+                     {"styles.xml", stylespart}});
 }

@@ -32,7 +32,8 @@ std::string DocumentRunsToHTML(const std::vector<DocumentRun>& runs);
 std::string DocumentRunsToWordXML(const std::vector<DocumentRun>& runs);
 
 // An OpenDocument text document (.odt) of runs: a zip archive of its media type (first, stored), its
-// manifest and its content, a paragraph a line, each run a span of an automatic text style.
+// manifest, its content (a paragraph a line, each run a span of an automatic text style) and its
+// common styles, which readers require though the document has none of its own.
 std::string DocumentRunsToOpenDocument(const std::vector<DocumentRun>& runs);
 
 // The character of a byte in the Windows code page 1252 (0 for the five bytes it has none for).

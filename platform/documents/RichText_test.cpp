@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -111,7 +112,7 @@ TEST(RichText, OpenDocumentIsAZipOfItsParts) {
     EXPECT_EQ(odt.compare(30, 8, "mimetype"), 0);
     EXPECT_EQ(odt.compare(38, 39, "application/vnd.oasis.opendocument.text"), 0);
     std::string part;
-    for (const char* name : {"mimetype", "META-INF/manifest.xml", "content.xml"})
+    for (const char* name : {"mimetype", "META-INF/manifest.xml", "styles.xml", "content.xml"})
         EXPECT_TRUE(ZipReadMember(reinterpret_cast<const uint8_t*>(odt.data()), odt.size(), name, &part))
             << name;
     EXPECT_NE(part.find("fo:font-style=\"italic\""), std::string::npos);
@@ -129,6 +130,23 @@ TEST(RichText, OpenDocumentIsAZipOfItsParts) {
     const auto* b = reinterpret_cast<const uint8_t*>(bomb.data());
     EXPECT_FALSE(DocumentOpenDocumentToRuns(b, bomb.size(), &runs));
     EXPECT_FALSE(DocumentWordXMLToRuns(b, bomb.size(), &runs));
+}
+
+TEST(RichText, PandocReadsTheOpenDocument) {
+    if (std::system("command -v pandoc >/dev/null") != 0) GTEST_SKIP() << "pandoc is not installed";
+    const std::string odt = DocumentRunsToOpenDocument(
+        {{"bold", true, false, false, 0}, {" ", false, false, false, 0}, {"slanted", false, true, false, 0}});
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tvodt-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "a.odt", std::ios::binary) << odt;
+    const std::string d = dir.string();
+    ASSERT_EQ(std::system(("pandoc " + d + "/a.odt -t markdown -o " + d + "/a.md 2>" + d + "/err").c_str()),
+              0);
+    std::ifstream f(dir / "a.md");
+    std::string md((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(md, "**bold** *slanted*\n");
+    std::filesystem::remove_all(dir);
 }
 
 TEST(RichText, WordDocumentIsAZipOfItsParts) {
