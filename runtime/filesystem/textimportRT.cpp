@@ -39,23 +39,12 @@ struct ExtensionRow {
 };
 // The codes of the file name extensions; any other is kImportOther.
 constexpr ExtensionRow kExtensions[] = {
-    {"pict", kImportPICT},
-    {"pic", kImportPICT},
-    {"pct", kImportPICT},
-    {"gif", kImportGIF},
-    {"jpeg", kImportJPEG},
-    {"jpg", kImportJPEG},
-    {"text", kImportText},
-    {"txt", kImportText},
-    {"rtf", kImportRTF},
-    {"rtfd", kImportRTFD},
-    {"htm", kImportHTML},
-    {"html", kImportHTML},
-    {"utxt", kImportUTF16},
-    {"utf8", kImportUTF8},
-    {"doc", kImportWord},
-    {"docx", kImportWordXML},
-    {"webarchive", kImportWebArchive},
+    {"pict", kImportPICT},    {"pic", kImportPICT},    {"pct", kImportPICT},
+    {"gif", kImportGIF},      {"jpeg", kImportJPEG},   {"jpg", kImportJPEG},
+    {"text", kImportText},    {"txt", kImportText},    {"rtf", kImportRTF},
+    {"rtfd", kImportRTFD},    {"htm", kImportHTML},    {"html", kImportHTML},
+    {"utxt", kImportUTF16},   {"utf8", kImportUTF8},   {"doc", kImportWord},
+    {"docx", kImportWordXML}, {"odt", kImportWordXML}, {"webarchive", kImportWebArchive},
     {"pdf", kImportPDF},
 };
 
@@ -150,19 +139,34 @@ int16_t givetext(bool read, const std::string& utf8, ImportedText* out) {
     return read ? give(kImportedPlain, utf8, out) : int16_t(kErrRTFNotStreamed);
 }
 
-// A binary Word document as the RTF of its styled text, or a web archive as the shown text of its page;
-// bytes that are no such document cannot be read (191).
-int16_t documenttext(int16_t code, const std::string& bytes, ImportedText* out) {
+// The styled runs of a document of the code's kind: HTML, Word 97, Word XML or OpenDocument text (one
+// code for both zip kinds), or a web archive's page. False for bytes that are no such document.
+bool documentruns(int16_t code, const std::string& bytes, std::vector<DocumentRun>* runs) {
     const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
-    if (code == kImportWord) {
-        std::vector<DocumentRun> runs;
-        if (!DocumentWordToRuns(p, bytes.size(), &runs)) return kErrRTFNotStreamed;
-        return give(kImportedRTF, DocumentRunsToRTF(runs), out);
+    switch (code) {
+    case kImportHTML:
+        return DocumentHTMLToRuns(p, bytes.size(), runs);
+    case kImportWord:
+        return DocumentWordToRuns(p, bytes.size(), runs);
+    case kImportWordXML:
+        return DocumentWordXMLToRuns(p, bytes.size(), runs) ||
+               DocumentOpenDocumentToRuns(p, bytes.size(), runs);
+    case kImportWebArchive: {
+        std::string page;
+        return DocumentWebArchivePage(p, bytes.size(), &page) &&
+               DocumentHTMLToRuns(reinterpret_cast<const uint8_t*>(page.data()), page.size(), runs);
     }
-    std::string page, text;
-    if (!DocumentWebArchivePage(p, bytes.size(), &page)) return kErrRTFNotStreamed;
-    return givetext(DocumentHTMLToText(reinterpret_cast<const uint8_t*>(page.data()), page.size(), &text),
-                    text, out);
+    default:
+        return false;
+    }
+}
+
+// A converted document as the RTF of its styled text, so that the field keeps its bold, italic,
+// underline and sizes; bytes that are no such document cannot be read (191).
+int16_t documenttext(int16_t code, const std::string& bytes, ImportedText* out) {
+    std::vector<DocumentRun> runs;
+    if (!documentruns(code, bytes, &runs)) return kErrRTFNotStreamed;
+    return give(kImportedRTF, DocumentRunsToRTF(runs), out);
 }
 
 // Content of a format that needs handling: converted documents become their text, PDF data its text
@@ -172,19 +176,15 @@ int16_t convert(int16_t code, std::string& bytes, ImportedText* out) {
     std::string text;
     switch (code) {
     case kImportHTML:
-        return givetext(DocumentHTMLToText(p, bytes.size(), &text), text, out);
     case kImportWordXML:
-        // Data that is no Word XML document is read as the RTF it may be.
-        if (DocumentWordXMLToText(p, bytes.size(), &text)) return give(kImportedPlain, text, out);
-        return give(kImportedRTF, bytes, out);
-    case kImportPDF:
-        if (beginswith(bytes, kPDFSignature, kPDFSignatureLength))
-            return givetext(DocumentPDFToText(p, bytes.size(), &text), text, out);
-        return give(kImportedRTF, bytes, out);
     case kImportWord:
     case kImportWebArchive:
         // Data that is no such document is read as the RTF it may be.
         if (const int16_t err = documenttext(code, bytes, out); err != kErrRTFNotStreamed) return err;
+        return give(kImportedRTF, bytes, out);
+    case kImportPDF:
+        if (beginswith(bytes, kPDFSignature, kPDFSignatureLength))
+            return givetext(DocumentPDFToText(p, bytes.size(), &text), text, out);
         return give(kImportedRTF, bytes, out);
     case kImportRTF:
         return give(kImportedRTF, bytes, out);
@@ -243,13 +243,13 @@ int16_t importfile(int16_t code, bool explicittext, const std::string& pathtext,
             return give(kImportedPlain, xml, out);
     }
     switch (code) {
-    case kImportHTML:
-    case kImportWordXML:
-        return convert(code, bytes, out);
     case kImportPDF:
         return convert(code, bytes, out);
+    case kImportHTML:
     case kImportWord:
+    case kImportWordXML:
     case kImportWebArchive:
+        // A file named as a document is read only as one: anything else cannot be read (191).
         return documenttext(code, bytes, out);
     case kImportPICT:
     case kImportGIF:

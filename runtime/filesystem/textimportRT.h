@@ -3,11 +3,12 @@
 //
 // The format comes from the format word's text-import code, or, for a file named without one (or with
 // "text" not written), from the name's extension: rtf and rtfd are RTF, an RTFD package being a folder
-// whose "TXT.rtf" is read with the folder as the place of its attachments; htm and html, docx and pdf
-// are read for the text they show (HTML pages, Word XML documents and PDF documents give plain text);
-// utxt and utf8 are text whose encoding the setter sniffs, as any other name's. A binary property list
-// becomes its XML text. Word 97 documents and web archives have no reader here: a file of either
-// cannot be read as RTF (191), and data of either is parsed as the RTF it is not.
+// whose "TXT.rtf" is read with the folder as the place of its attachments; htm and html, doc, docx and
+// odt (Word XML and OpenDocument text share a code), and webarchive are converted to the RTF of their
+// styled text (bold, italic, underline and sizes kept); pdf is read for the text it shows. utxt and
+// utf8 are text whose encoding the setter sniffs, as any other name's. A binary property list becomes
+// its XML text. A file named as a document that is not one cannot be read (191); data given in a
+// document's format that is not one is parsed as the RTF it may be.
 //
 // A file is found by its path text as the file commands read it (a full path, or a name in the default
 // folder), then, for a bare name, in the user's Desktop folder and the current project's folder, and for
