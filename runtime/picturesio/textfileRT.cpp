@@ -5,6 +5,7 @@
 #include "platform/files/Files.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/text/UTF8.h"
+#include "runtime/cocoabridge/docconvertRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/fieldext/rtfwriteRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
@@ -244,17 +245,26 @@ int16_t FSWESave(int32_t start, int32_t end, const std::string& path, OSType for
         break;
     }
     case kTextFileRTF:
-    case kTextFileRTFD:
-    case kTextFileWord:
-    case kTextFileWordXML: {
-        // A Word document is written as its RTF, which word processors open under the Word name.
-        const bool whole = format == kTextFileRTF || format == kTextFileRTFD;
+    case kTextFileRTFD: {
         // An RTFD package's pictures go into its folder as files.
-        Handle rtf = rtfof(whole ? 0 : start, whole ? length : end, we, footer,
-                           format == kTextFileRTFD ? path.c_str() : nullptr);
+        Handle rtf = rtfof(0, length, we, footer, format == kTextFileRTFD ? path.c_str() : nullptr);
         if (!rtf) return kErrNoMemory;
         bytes.assign(reinterpret_cast<const char*>(HandlePtr(rtf)), size_t(GetHandleSize(rtf)));
         DebugDisposeHandle(rtf);
+        break;
+    }
+    case kTextFileWord:
+    case kTextFileWordXML: {
+        // A Word document is the range's RTF through the bridge's writer of that kind. The writer
+        // leaves the handle as it was when it cannot convert: then nothing is written.
+        Handle doc = rtfof(start, end, we, footer);
+        if (!doc) return kErrNoMemory;
+        const std::string rtf(reinterpret_cast<const char*>(HandlePtr(doc)), size_t(GetHandleSize(doc)));
+        int16_t err = format == kTextFileWord ? convertrtftoword(doc) : convertrtftowordxml(doc);
+        if (err == 0) bytes.assign(reinterpret_cast<const char*>(HandlePtr(doc)), size_t(GetHandleSize(doc)));
+        DebugDisposeHandle(doc);
+        if (err == 0 && (bytes.empty() || bytes == rtf)) err = kErrNotConvertible;
+        if (err) return err;
         break;
     }
     case kTextFileHTML:

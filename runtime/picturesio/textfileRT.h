@@ -1,6 +1,6 @@
 // Field text files: a range of a styled-text instance written to a file as plain text in its stored
-// encoding, UTF-8, UTF-16, RTF, an RTFD package, HTML, a web archive, or a Word document (as its RTF,
-// which word processors open under a Word name), for the export command.
+// encoding, UTF-8, UTF-16, RTF, an RTFD package, HTML, a web archive, or a Word document (Word 97 or
+// Word XML, written by the bridge's converters from the range's RTF), for the export command.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/textengine/weRT.h"
@@ -23,7 +23,8 @@ inline constexpr char kRTFDText[] = "TXT.rtf";
 // Writes [start, end) of the instance (RTF and RTFD: the whole text) to the file at the POSIX path in
 // the format, replacing what it held; an RTFD package is a folder of that name holding TXT.rtf. The
 // footer (or null) ends the RTF. 0, kErrNoImageImporter for a format it does not know (nothing is
-// made), kErrFileNotMade when the file or package cannot be made or written, kErrNoMemory.
+// made), kErrFileNotMade when the file or package cannot be made or written, kErrNotConvertible when
+// the bridge cannot write the Word document (nothing is written), kErrNoMemory.
 int16_t FSWESave(int32_t start, int32_t end, const std::string& path, OSType format, uint32_t flags,
                  WEReference we, const char* footer);
 
