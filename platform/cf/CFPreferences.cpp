@@ -352,6 +352,11 @@ bool CFPreferencesAppSynchronize(CFStringRef application) {
     return CFPreferencesSynchronize(application, kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
 }
 
+std::string CFPreferencesDomainFile(CFStringRef application, CFStringRef host) {
+    std::lock_guard<std::mutex> g(platcf.preferencelock);
+    return domainpath(application, host);
+}
+
 void CFPreferencesSetCurrentApplicationID(CFStringRef application) {
     std::lock_guard<std::mutex> g(platcf.preferencelock);
     std::string id = utf8(application);

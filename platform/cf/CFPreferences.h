@@ -14,6 +14,8 @@
 #pragma once
 #include "platform/cf/CFObjects.h"
 
+#include <string>
+
 using CFPropertyListRef = CFTypeRef;
 
 extern const CFStringRef kCFPreferencesCurrentApplication;
@@ -37,6 +39,10 @@ bool CFPreferencesSynchronize(CFStringRef application, CFStringRef user, CFStrin
 void CFPreferencesSetAppValue(CFStringRef key, CFPropertyListRef value, CFStringRef application);
 CFPropertyListRef CFPreferencesCopyAppValue(CFStringRef key, CFStringRef application);
 bool CFPreferencesAppSynchronize(CFStringRef application);
+
+// The file that keeps the domain of the current user (a POSIX path, UTF-8), or "" for a domain that is
+// refused.
+std::string CFPreferencesDomainFile(CFStringRef application, CFStringRef host);
 
 // The id that kCFPreferencesCurrentApplication stands for ("Tolvane" until set).
 void CFPreferencesSetCurrentApplicationID(CFStringRef application);

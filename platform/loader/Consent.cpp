@@ -6,7 +6,12 @@
 #include "platform/loader/LayerState.h"
 #include "platform/toolbox/Dialogs.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -179,6 +184,42 @@ void ForgetExternalsConsent(const char* projectpath) {
         CFRelease(key);
     }
     CFRelease(domain);
+}
+
+namespace {
+
+// The path with its links resolved: the file's own when it exists, else its folder's and its name (a
+// link to a file not made yet is followed to where it points).
+std::string resolved(std::string path) {
+    char real[PATH_MAX];
+    if (realpath(path.c_str(), real)) return real;
+    struct stat st {};
+    for (int hops = 0; hops < 40 && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode); hops++) {
+        const ssize_t n = ::readlink(path.c_str(), real, sizeof real - 1);
+        if (n <= 0) break;
+        const std::string target(real, size_t(n));
+        path = target[0] == '/' ? target : path.substr(0, path.rfind('/') + 1) + target;
+    }
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return path;
+    const std::string folder = slash == 0 ? std::string("/") : path.substr(0, slash);
+    if (!realpath(folder.c_str(), real)) return path;
+    return std::string(real) + (std::strcmp(real, "/") == 0 ? "" : "/") + path.substr(slash + 1);
+}
+
+}  // namespace
+
+bool IsExternalsConsentStore(const char* posixpath) {
+    if (!posixpath || !*posixpath) return false;
+    CFStringRef domain = cfstring(kConsentDomain);
+    const std::string store = CFPreferencesDomainFile(domain, kCFPreferencesAnyHost);
+    CFRelease(domain);
+    if (store.empty()) return false;
+    if (resolved(posixpath) == resolved(store)) return true;
+    struct stat a {
+    }, b{};
+    return ::stat(posixpath, &a) == 0 && ::stat(store.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
 }
 
 void SetTrustAllExternals(bool trust) {

@@ -39,6 +39,12 @@ ConsentAnswer ExternalsConsent(const char* projectpath, const char* projectname,
 // Forgets the remembered answer of the project's path, so the next use asks again.
 void ForgetExternalsConsent(const char* projectpath);
 
+// Whether the POSIX path names the file that keeps the answers and the trust of every project: the
+// same path once symbolic links are resolved (for a file not made yet, its folder's), or the same file
+// by device and inode. A project's own file commands must not write it, or its script could let its
+// externals, and every other project's, run unasked.
+bool IsExternalsConsentStore(const char* posixpath);
+
 void SetTrustAllExternals(bool trust);
 bool TrustsAllExternals();
 

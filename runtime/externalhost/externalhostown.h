@@ -73,6 +73,9 @@ struct ExternalHostOwn {
     HierSlot nullhier{};
     // How the user is asked before a project's native code first runs.
     ConsentAsker consentasker = AskConsentInDialog;
+    // Set by a look-up that found an external of the message's name whose project's code the user
+    // did not allow to run.
+    bool refusedlink = false;
 };
 
 inline ExternalHostOwn& externalhostown() {

@@ -196,7 +196,13 @@ int16_t xlookup(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
     uint32_t key = 0;
     getkey(name, &key);
     ExternalEntry e{};
-    if (!findexternal(name, key, calltype, &e)) return 0;
+    own.refusedlink = false;
+    if (!findexternal(name, key, calltype, &e)) {
+        // An external the user did not allow answers for the message: it never reaches the built-ins.
+        if (!own.refusedlink) return 0;
+        *handled = 1;
+        return kErrExternalRefused;
+    }
 
     if (e.kind == kExternalNative) {
         *handled = 1;

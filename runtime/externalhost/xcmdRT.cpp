@@ -217,7 +217,7 @@ void hostxdump(ProjectContext* ctx) {
 
 int16_t linkexternal(ExternalEntry* e, ConstStr255Param name) {
     ProjectContext* ctx = e->project;
-    if (!consented(ctx)) return kErrExternalImage;
+    if (!consented(ctx)) return kErrExternalRefused;
     Handle object{};
     checkerr(getvir(ctx, e->resid, &object), kModule, "lowfind", __LINE__);
     const Handle data = resourcedata(object);
@@ -259,7 +259,12 @@ int16_t lowfind(ConstStr255Param name, uint32_t namekey, ProjectContext* project
         checkerr(namevir(project, e.resid, stored), kModule, "lowfind", __LINE__);
         if (!myequalstring(stored, name)) continue;
         if (!e.code) {
-            if (linkexternal(&e, name) != 0) return 0;
+            // A refusal is kept for the caller, so that the message answers it instead of
+            // going on to the built-ins as a word nothing knows.
+            if (const int16_t err = linkexternal(&e, name)) {
+                if (err == kErrExternalRefused) externalhostown().refusedlink = true;
+                return 0;
+            }
             putentryat(project->xtable, i, e);
         }
         *out = e;

@@ -58,11 +58,13 @@ void hostxinit(ProjectContext* ctx);
 // both tables.
 void hostxdump(ProjectContext* ctx);
 // 1 with a copy of the entry when the project's table holds an external of that name and call type
-// whose code is (now) linked; 0 otherwise (a failed link, a refusal of consent included).
+// whose code is (now) linked; 0 otherwise (a failed link, a refusal of consent included: a refusal also
+// sets externalhostown().refusedlink, which the message's look-up answers as 295).
 int16_t lowfind(ConstStr255Param name, uint32_t namekey, ProjectContext* project, uint8_t calltype,
                 ExternalEntry* out);
-// Links the entry's code from its resource: 0, 37, 231 (no image for this machine, or consent refused)
-// or 232 (not linked, or no "_main"). The entry is written only on success.
+// Links the entry's code from its resource: 0, 37, 231 (no image for this machine), 232 (not linked,
+// or no "_main") or 295 (the user did not allow the project's code). The entry is written only on
+// success.
 int16_t linkexternal(ExternalEntry* entry, ConstStr255Param name);
 // Creates the image from the code's bytes and links it, filling the entry's image, module and entry:
 // 0, 231 or 232, everything undone on failure (the bytes stay the caller's).

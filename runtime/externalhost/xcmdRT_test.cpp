@@ -260,12 +260,17 @@ TEST_F(Externals, RefusedCodeNeverRuns) {
     setenv("TV_XCMD_MARK", mark.c_str(), 1);
     SetTrustAllExternals(false);
     externalhostown().consentasker = refuse;
-    EXPECT_NE(command("xsample echo"), "#1");
+    // The message answers the refusal, not a word nothing knows; so does a file's code loaded.
+    const std::string refused = "error " + std::to_string(kErrExternalRefused);
+    EXPECT_EQ(command("xsample echo"), refused);
     EXPECT_FALSE(fs::exists(mark)) << "the code was never linked";
     EXPECT_FALSE(entry(0).code);
+    const fs::path copy = home / "refused.so";
+    fs::copy_file(TV_XCMD_SAMPLE, copy);
+    EXPECT_EQ(command("load xcmd \"" + copy.string() + "\""), refused);
     // The answer is remembered for this project: a later asker is not asked.
     externalhostown().consentasker = allow;
-    EXPECT_NE(command("xsample echo"), "#1");
+    EXPECT_EQ(command("xsample echo"), refused);
     EXPECT_FALSE(fs::exists(mark));
     ForgetExternalsConsent(std::string(reinterpret_cast<const char*>(HandlePtr(project->ctx->pathtext)),
                                        size_t(GetHandleSize(project->ctx->pathtext)))

@@ -116,7 +116,7 @@ int16_t loadxcmd(ProjectContext* project, const char* path, const char* name, OS
     ExternalsDigestEnd(&digest, sum);
     if (ExternalsConsent(path, name, sum, externalhostown().consentasker, nullptr) != kConsentRun) {
         munmap(code, size);
-        return kErrExternalImage;
+        return kErrExternalRefused;
     }
     DebugExternalEntry d{};
     ExternalEntry& e = d.entry;

@@ -2,6 +2,7 @@
 #include "runtime/filesystem/fileopsRT.h"
 #include "runtime/filesystem/filesystemown.h"
 
+#include "platform/loader/Consent.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/filesystem/pathtextRT.h"
 #include "runtime/filesystem/userfilesRT.h"
@@ -142,6 +143,8 @@ int16_t fscopyfile(Handle fromtext, Handle totext) {
     FSGetFinderInfo(&source, &info);
     const bool exists = FSPathMakeRef(to.c_str(), &dest, &folder) == noErr;
     if (exists && (folder || FSIsLocked(&dest))) return fileerror(fLckdErr);
+    // Nor does a copy replace the user's answers about externals.
+    if (IsExternalsConsentStore(to.c_str())) return fileerror(permErr);
     // Into a new file beside the destination, renamed over it once whole.
     char tag[40];
     std::snprintf(tag, sizeof tag, "/.%u.copy.", unsigned(++filesystemown().tempcount));

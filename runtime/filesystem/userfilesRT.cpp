@@ -4,6 +4,7 @@
 #include "runtime/filesystem/filesystemown.h"
 
 #include "platform/files/Files.h"
+#include "platform/loader/Consent.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/filesystem/pathsRT.h"
 #include "runtime/media/PmovieRT.h"
@@ -149,6 +150,7 @@ OSErr forkpath(int16_t fork, std::string* path) {
 OSErr replacewhole(UserFileEntry* slot, const uint8_t* bytes, uint32_t count) {
     std::string path;
     if (OSErr err = forkpath(slot->fork, &path)) return err;
+    if (IsExternalsConsentStore(path.c_str())) return wrPermErr;
     FSRef model{};
     if (OSErr err = FSGetForkRef(slot->fork, &model)) return err;
     const std::string folder = parentof(path);
@@ -275,6 +277,10 @@ int16_t openfilex(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
         item = kResultTooManyFiles;
     else if (userfilepath(path, &posix) != noErr)
         item = kResultNoFileName;
+    else if (IsExternalsConsentStore(existingfolder(posix).c_str()))
+        // The consent answers are the user's alone: a script that could write them could let its own
+        // externals run unasked.
+        item = kResultFileBusy;
     else
         item = openinto(existingfolder(posix), &fork);
     if (item) {

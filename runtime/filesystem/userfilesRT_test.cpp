@@ -3,7 +3,9 @@
 #include "runtime/filesystem/userfilesRT.h"
 #include "runtime/filesystem/filesystemown.h"
 
+#include "platform/cf/CFPreferences.h"
 #include "platform/files/Files.h"
+#include "platform/loader/Consent.h"
 #include "runtime/commands/comRT_testkit.h"
 #include "runtime/filesystem/pathsRT.h"
 
@@ -147,6 +149,47 @@ TEST_F(UserFiles, AReadOnlyFileOpensAndItsWritesSayItIsProtected) {
     EXPECT_EQ(kit.call("write \"x\" to file \"ro.txt\""), 0);
     EXPECT_NE(kit.result(), "");
     EXPECT_EQ(scratch.read("ro.txt"), "fixed");
+}
+
+TEST_F(UserFiles, TheConsentStoreIsRefusedByItsPathThroughLinksAndAsTheSameFile) {
+    const std::string config = scratch.dir + "/config", store = config + "/Tolvane.externals.plist";
+    ASSERT_EQ(mkdir(config.c_str(), 0700), 0);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    ASSERT_EQ(symlink(store.c_str(), (scratch.dir + "/link.plist").c_str()), 0);
+    ASSERT_EQ(symlink(config.c_str(), (scratch.dir + "/cfg").c_str()), 0);
+    const std::string refused = "The file is busy, locked or not permitted.";
+    // The store not made yet: by its path, through a link to it and through a linked folder.
+    for (const std::string& path :
+         {store, scratch.dir + "/link.plist", scratch.dir + "/cfg/Tolvane.externals.plist",
+          config + "/../config/Tolvane.externals.plist"}) {
+        ASSERT_EQ(kit.call("open file \"" + path + "\""), 0);
+        EXPECT_EQ(kit.result(), refused) << path;
+        EXPECT_EQ(kit.call("write \"<plist/>\" to file \"" + path + "\""), 0);
+        EXPECT_NE(kit.result(), "") << path;
+        EXPECT_EQ(access(store.c_str(), F_OK), -1) << path;
+    }
+    // Once it exists, another name of the same file is refused too.
+    { std::ofstream(store) << "<plist version=\"1.0\"><dict/></plist>\n"; }
+    ASSERT_EQ(link(store.c_str(), (scratch.dir + "/hard.plist").c_str()), 0);
+    ASSERT_EQ(kit.call("open file \"hard.plist\""), 0);
+    EXPECT_EQ(kit.result(), refused);
+    // A neighbour in the same folder opens as any file does.
+    ASSERT_EQ(kit.call("open file \"" + config + "/other.plist\""), 0);
+    EXPECT_EQ(kit.result(), "");
+    // The external of a project is still asked about.
+    int asked = 0;
+    const uint8_t digest[32] = {1};
+    EXPECT_EQ(ExternalsConsent(
+                  "/p/Project", "Project", digest,
+                  [](const char*, void* n) {
+                      ++*static_cast<int*>(n);
+                      return kConsentDontRun;
+                  },
+                  &asked),
+              kConsentDontRun);
+    EXPECT_EQ(asked, 1);
+    unsetenv("XDG_CONFIG_HOME");
+    CFPreferencesResetForTests();
 }
 
 }  // namespace

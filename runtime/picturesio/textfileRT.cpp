@@ -3,6 +3,7 @@
 
 #include "platform/documents/WebArchive.h"
 #include "platform/files/Files.h"
+#include "platform/loader/Consent.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/text/UTF8.h"
 #include "runtime/cocoabridge/docconvertRT.h"
@@ -219,6 +220,8 @@ int16_t FSWESave(int32_t start, int32_t end, const std::string& path, OSType for
                  WEReference we, const char* footer) {
     if (!known(format)) return kErrNoImageImporter;
     if (path.empty() || !we) return kErrFileNotMade;
+    // The user's answers about externals are no file a script's export may write.
+    if (IsExternalsConsentStore(path.c_str())) return kErrFileNotMade;
     TextEngineSeam& te = textengine();
     const int32_t length = te.WEGetTextLength(we);
     std::string target = path;
