@@ -57,8 +57,9 @@ CFStringRef newtext(const std::string& text) {
                                    CFIndex(text.size()), kCFStringEncodingUTF8, false);
 }
 
+// A program is named by its command name or by its windows' class ("xterm" or "XTerm").
 bool owned(const ScreenWindow& w, const std::string& app) {
-    return w.program == app;
+    return !app.empty() && (w.program == app || w.windowclass == app);
 }
 
 bool titled(const ScreenWindow& w, const std::string& title) {

@@ -5,6 +5,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -93,12 +94,8 @@ std::string title(Window w) {
     return name;
 }
 
-std::string program(Window w, int32_t pid) {
-    if (pid > 0) {
-        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-        std::string name;
-        if (std::getline(comm, name) && !name.empty()) return name;
-    }
+// The window's WM_CLASS class, "" when it has none.
+std::string windowclass(Window w) {
     XClassHint hint{};
     std::string name;
     if (XGetClassHint(platcapture.display, w, &hint)) {
@@ -107,6 +104,33 @@ std::string program(Window w, int32_t pid) {
         if (hint.res_class) XFree(hint.res_class);
     }
     return name;
+}
+
+// The process of the window's client as the X server knows it (its resource extension), for a program
+// that does not set _NET_WM_PID; 0 when the server cannot say (a remote client, no extension).
+int32_t clientpid(Window w) {
+    Display* d = platcapture.display;
+    int event = 0, error = 0;
+    if (!XResQueryExtension(d, &event, &error)) return 0;
+    XResClientIdSpec spec{w, XRES_CLIENT_ID_PID_MASK};
+    long count = 0;
+    XResClientIdValue* values = nullptr;
+    int32_t pid = 0;
+    if (XResQueryClientIds(d, 1, &spec, &count, &values) == Success && values) {
+        for (long i = 0; i < count && pid <= 0; i++) pid = int32_t(XResGetClientPid(&values[i]));
+        XResClientIdsDestroy(count, values);
+    }
+    return pid > 0 ? pid : 0;
+}
+
+// The program's name: the command name of its process, else the window's class.
+std::string program(const std::string& windowclass, int32_t pid) {
+    if (pid > 0) {
+        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+        std::string name;
+        if (std::getline(comm, name) && !name.empty()) return name;
+    }
+    return windowclass;
 }
 
 bool desktoporDock(Window w) {
@@ -146,9 +170,10 @@ bool describe(Window w, ScreenWindow* out) {
         out->frame.top -= int32_t(extents[2]), out->frame.bottom += int32_t(extents[3]);
     }
     const std::vector<unsigned long> pid = cardinals(w, "_NET_WM_PID", XA_CARDINAL);
-    out->pid = pid.empty() ? 0 : int32_t(pid[0]);
+    out->pid = pid.empty() ? clientpid(w) : int32_t(pid[0]);
     out->name = title(w);
-    out->program = program(w, out->pid);
+    out->windowclass = windowclass(w);
+    out->program = program(out->windowclass, out->pid);
     return true;
 }
 

@@ -2,8 +2,9 @@
 // the list of the windows on screen, on the X display the program runs on ($DISPLAY). Xlib is loaded
 // on first use. The window list is the window manager's (_NET_CLIENT_LIST_STACKING, front to back),
 // or the root window's children when no window manager says; desktop and dock windows are left out,
-// and so are windows that are not shown. A window's program is the process that _NET_WM_PID names
-// (its command name), else its WM_CLASS class.
+// and so are windows that are not shown. A window's program is the command name of its process (the one
+// _NET_WM_PID names, else the window's client as the X server's resource extension knows it), else its
+// WM_CLASS class.
 //
 // X errors of these calls (a window that went meanwhile) are taken here, never the program's end. In a
 // Wayland session without an X display (no Xwayland) the picture of the display comes from the desktop
@@ -30,11 +31,11 @@ struct ScreenImage {
 };
 
 // A window on screen: its number (the X window id of the program's window), its program's name, its
-// title ("" when it has none), the program's process id (0 when not known), and its bounds in the
-// display's pixels with the window manager's frame and without it.
+// title ("" when it has none), its WM_CLASS class ("" when it has none), the program's process id (0
+// when not known), and its bounds in the display's pixels with the window manager's frame and without it.
 struct ScreenWindow {
     uint32_t id = 0;
-    std::string program, name;
+    std::string program, name, windowclass;
     int32_t pid = 0;
     ScreenRect frame, content;
 };

@@ -4,9 +4,10 @@
 // format: "list" object references, "browse" and "editor" fixed-width card lines, else tab-separated
 // fields. Nothing is changed; only the project's records are read.
 //
-// The windows of running programs are answered as a query that is not available does. Main thread only.
+// The windows of running programs are answered by the desktop's window queries. Main thread only.
 #include "runtime/functions/describeRT.h"
 
+#include "runtime/cocoabridge/screencaptureRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/functions/funRT.h"
 #include "runtime/interpreter/evalRT.h"
@@ -284,60 +285,96 @@ struct Held {
     }
 };
 
+// A window query's text handle as the value (taken over and disposed); none is empty text.
+int16_t querytext(Handle h, fred* value) {
+    if (!HandleIsLive(h)) return textvalue("", value);
+    const std::string bytes(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+    DisposeHandle(h);
+    return textvalue(bytes, value);
+}
+
 // The windows of other programs: describe(all, windows), describe(application A, windows) and
-// describe(application A, window W [, id | number | name | rect]). The desktop's window queries are not
-// built (no bridge bundle answers them): each answers as a query that is not available does, with empty
-// text, or 0 for the id and the number. From the word after the parenthesis; *used counts through ")".
+// describe(application A, window W [, id | number | name | rect]), answered by the desktop's window
+// queries of the bridge (texts in the system encoding; an id and a number as integers; none, empty or 0
+// for a window, name or program that is not on screen). From the word after the parenthesis; *used
+// counts through ")".
 int16_t otherwindows(HierSlot* context, Atom* a, const uint8_t* text, Handle vars, int32_t* used,
                      fred* value) {
     Atom* const start = a;
-    bool number = false;
     if (a->id == atom_all) {
         if (a[1].id != atom_comma) return kErrNoComma;
         if (a[2].id != atom_windows) return errorword(kErrBadParameter, a + 2, text);
         a += 3;
-    } else {
-        a++;
-        fred app{};
-        int32_t n = 0;
-        int16_t err = expression(context, a, text, vars, &n, &app);
-        Str255 name;
-        if (!err) err = fredtostring(&app, name);
-        disposfred(&app);
-        if (err) return err;
-        a += n;
-        if (a->id != atom_comma) return kErrNoComma;
-        a++;
-        if (a->id == atom_windows) {
-            a++;
-        } else if (a->id == atom_wd) {
-            if (a[1].id != atom_comma) return kErrNoComma;
-            a += 2;
-            fred w{};
-            if ((err = factor(context, a, text, vars, &n, &w))) {
-                disposfred(&w);
-                return err;
-            }
-            int32_t index = 0;
-            Str255 wname;
-            const bool named = fredtolong(&w, &index) == 0 || (fredtostring(&w, wname) == 0 && wname[0] > 0);
-            disposfred(&w);
-            if (!named) return errorword(kErrBadParameter, a, text);
-            a += n;
-            if (a->id == atom_comma) {
-                const int32_t p = a[1].id;
-                if (p != atom_id && p != atom_number && p != atom_name && p != atom_rect)
-                    return errorword(kErrBadParameter, a + 1, text);
-                number = p == atom_id || p == atom_number;
-                a += 2;
-            }
-        } else {
-            return errorword(kErrBadParameter, a, text);
+        if (a->id != atom_rightparn) return kErrNoCloseParen;
+        *used = int32_t(a + 1 - start);
+        return querytext(listAllWindows(), value);
+    }
+    a++;
+    fred app{};
+    int32_t n = 0;
+    int16_t err = expression(context, a, text, vars, &n, &app);
+    CFStringRef name = nullptr;
+    if (!err) err = fredtonewcfstring(&app, &name);
+    disposfred(&app);
+    if (err) return err;
+    struct Release {
+        CFStringRef s;
+        ~Release() {
+            if (s) CFRelease(s);
         }
+    } appname{name}, title{nullptr};
+    a += n;
+    if (a->id != atom_comma) return kErrNoComma;
+    a++;
+    if (a->id == atom_windows) {
+        a++;
+        if (a->id != atom_rightparn) return kErrNoCloseParen;
+        *used = int32_t(a + 1 - start);
+        return querytext(listAppWindows(name), value);
+    }
+    if (a->id != atom_wd) return errorword(kErrBadParameter, a, text);
+    if (a[1].id != atom_comma) return kErrNoComma;
+    a += 2;
+    fred w{};
+    if ((err = factor(context, a, text, vars, &n, &w))) {
+        disposfred(&w);
+        return err;
+    }
+    // A number is the window's place among the program's (from 1 here, from 0 for the queries); any
+    // other text its title.
+    int32_t number = 0;
+    const bool numbered = fredtolong(&w, &number) == 0;
+    if (!numbered) {
+        Str255 wname;
+        if (fredtostring(&w, wname) == 0 && wname[0] > 0) fredtonewcfstring(&w, &title.s);
+    }
+    disposfred(&w);
+    if (!numbered && !title.s) return errorword(kErrBadParameter, a, text);
+    const int16_t index = int16_t(std::clamp<int32_t>(number - 1, 0, INT16_MAX));
+    a += n;
+    int32_t property = 0;
+    if (a->id == atom_comma) {
+        property = a[1].id;
+        if (property != atom_id && property != atom_number && property != atom_name && property != atom_rect)
+            return errorword(kErrBadParameter, a + 1, text);
+        a += 2;
     }
     if (a->id != atom_rightparn) return kErrNoCloseParen;
     *used = int32_t(a + 1 - start);
-    return number ? longtonewfred(0, value) : textvalue("", value);
+    const CFStringRef t = title.s;
+    switch (property) {
+    case atom_id:
+        return longlongtonewfred(int64_t(t ? getWindowIDByName(name, t) : getWindowIDByIndex(name, index)),
+                                 value);
+    case atom_number:
+        return longtonewfred(t ? getWindowIndexByName(name, t) : getWindowIndexByIndex(name, index), value);
+    case atom_name:
+        return querytext(t ? getWindowNameByName(name, t) : getWindowNameByIndex(name, index), value);
+    case atom_rect:
+        return querytext(t ? getWindowRectByName(name, t) : getWindowRectByIndex(name, index), value);
+    default:
+        return querytext(t ? getWindowInfoByName(name, t) : getWindowInfoByIndex(name, index), value);
+    }
 }
 
 }  // namespace

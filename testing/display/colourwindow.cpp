@@ -1,6 +1,7 @@
 // A second program's window for the screen capture tests: one plain X window of the title, the colour
 // (RRGGBB) and the size at the place asked, with its pid set, shown until the program is ended.
-// "tvcolourwindow TITLE RRGGBB X Y WIDTH HEIGHT"; it prints its window's id once the window is shown.
+// "tvcolourwindow TITLE RRGGBB X Y WIDTH HEIGHT [CLASS]"; it prints its window's id once the window is
+// shown. With a CLASS the window has that WM_CLASS class and no _NET_WM_PID, as some programs' windows.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -11,8 +12,8 @@
 #include <cstring>
 
 int main(int argc, char** argv) {
-    if (argc != 7) {
-        std::fprintf(stderr, "usage: tvcolourwindow TITLE RRGGBB X Y WIDTH HEIGHT\n");
+    if (argc != 7 && argc != 8) {
+        std::fprintf(stderr, "usage: tvcolourwindow TITLE RRGGBB X Y WIDTH HEIGHT [CLASS]\n");
         return 2;
     }
     Display* d = XOpenDisplay(nullptr);
@@ -25,9 +26,13 @@ int main(int argc, char** argv) {
     XChangeProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False), 8,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(argv[1]),
                     int(std::strlen(argv[1])));
+    char name[] = "tvcolourwindow", defaultclass[] = "TvColourWindow";
+    XClassHint classhint{name, argc == 8 ? argv[7] : defaultclass};
+    XSetClassHint(d, w, &classhint);
     long self = getpid();
-    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&self), 1);
+    if (argc == 7)
+        XChangeProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&self), 1);
     XSizeHints hints{};
     hints.flags = USPosition | PPosition;
     hints.x = x, hints.y = y;
