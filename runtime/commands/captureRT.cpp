@@ -21,7 +21,11 @@
 #include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/resulttextsRT.h"
 #include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/utilRT_strings.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -353,38 +357,54 @@ PicHandle picturefrom(CaptureImageRef image) {
     return pic;
 }
 
-void writepictfile(const std::string& path, PicHandle pic) {
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        static constexpr uint8_t kLead[kPictFileLead] = {};
-        std::fwrite(kLead, 1, sizeof kLead, f);
-        std::fwrite(HandlePtr(pic), 1, size_t(GetHandleSize(pic)), f);
-        std::fclose(f);
-    }
+bool writepictfile(const std::string& path, PicHandle pic) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    static constexpr uint8_t kLead[kPictFileLead] = {};
+    const size_t size = size_t(GetHandleSize(pic));
+    bool ok = std::fwrite(kLead, 1, sizeof kLead, f) == sizeof kLead;
+    ok = std::fwrite(HandlePtr(pic), 1, size, f) == size && ok;
+    return std::fclose(f) == 0 && ok;
+}
+
+// Whether the file at the path is a new one since `before` was taken (the writers put a new file in
+// place of the old, so its inode or its time changes).
+bool written(const std::string& path, const struct stat& before, bool existed) {
+    struct stat after {};
+    if (::stat(path.c_str(), &after) != 0 || after.st_size == 0) return false;
+    return !existed || after.st_ino != before.st_ino || after.st_mtim.tv_sec != before.st_mtim.tv_sec ||
+           after.st_mtim.tv_nsec != before.st_mtim.tv_nsec;
 }
 
 // Writes the picture where the request says; the answer of the object's picture data, else 0.
 int16_t store(CaptureRequest* r, CaptureImageRef image, ObjectDescriptor* object) {
+    // A file that is not written is no script error, but the result says so.
     if (r->dest == kToFile && r->format != kPictFormat) {
+        struct stat before {};
+        const bool existed = ::stat(r->path.c_str(), &before) == 0;
         CFStringRef path = CFStringCreateWithCString(nullptr, r->path.c_str(), kCFStringEncodingUTF8);
-        if (!path) return 0;
-        const CocoaProcs& p = *cocoaprocs();
-        if (r->format == kPNGFormat)
-            p.cgiSaveAsPNGFile(image, path);
-        else if (r->format == kJPEGFormat)
-            p.cgiSaveAsJPEGFile(image, path);
-        else
-            p.cgiSaveAsTIFFFile(image, path);
-        CFRelease(path);
+        if (path) {
+            const CocoaProcs& p = *cocoaprocs();
+            if (r->format == kPNGFormat)
+                p.cgiSaveAsPNGFile(image, path);
+            else if (r->format == kJPEGFormat)
+                p.cgiSaveAsJPEGFile(image, path);
+            else
+                p.cgiSaveAsTIFFFile(image, path);
+            CFRelease(path);
+        }
+        if (!path || !written(r->path, before, existed)) putresultitem(kResultPictureNotWritten);
         return 0;
     }
     if (r->dest == kNowhere) return 0;
     const PicHandle pic = picturefrom(image);
-    if (!pic) {  // an export that fails is not reported
+    if (!pic) {  // an export that fails is no script error; a file's says so in the result
         if (r->dest == kToObject) writeobj(object);
+        if (r->dest == kToFile) putresultitem(kResultPictureNotWritten);
         return 0;
     }
     if (r->dest == kToFile) {
-        writepictfile(r->path, pic);
+        if (!writepictfile(r->path, pic)) putresultitem(kResultPictureNotWritten);
         DebugDisposeHandle(pic);
         return 0;
     }
@@ -409,6 +429,8 @@ int16_t comcapture(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
         err = store(&r, image, &object);
     else if (r.dest == kToObject)
         writeobj(&object);
+    // Nothing on screen matched: no script error, but the result says that nothing was taken.
+    if (!err && !image && r.source != kNoSource) putresultitem(kResultNothingCaptured);
     if (image) CFRelease(image);
     return err;
 }

@@ -13,7 +13,8 @@
 // "capture display|screen [N] [from P to P] | window (id list L | id N | N | NAME) | all windows|displays
 // [of application NAME] [without frame] [to [the] pictData of OBJECT | to [FORMAT] file PATH]": 0 or a
 // script error. 124 when there is no screen to take (no X display); a capture that gives no picture
-// stores nothing and answers 0.
+// stores nothing and answers 0, the result saying that nothing was captured, and a picture whose file
+// cannot be written answers 0 with the result saying so.
 int16_t comcapture(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 
 // Moves the rectangle without changing its size into the bounds: its left and top edges first, then

@@ -81,3 +81,5 @@ inline constexpr int16_t kResultNotANumber = 123;          // the text is not a 
 inline constexpr int16_t kResultWindowNotOpen = 130;       // the window is not open
 inline constexpr int16_t kResultTimedOut = 133;            // the command timed out (a note follows)
 inline constexpr int16_t kResultWrittenElsewhere = 134;    // open for writing elsewhere: read-only here
+inline constexpr int16_t kResultNothingCaptured = 135;     // no display or window matched a capture
+inline constexpr int16_t kResultPictureNotWritten = 136;   // a captured picture's file was not written

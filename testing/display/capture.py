@@ -83,8 +83,12 @@ def main():
             run('capture window id list %d without frame to file "%s"' % (wid, path("window.pict")))
             run('capture all windows of application "tvcolourwindow" without frame to pictData of graphic "Photo"')
             run('export picture of graphic "Photo" to png file "%s"' % path("photo.png"))
-            # A window that matches nothing gives no picture and no file.
-            run('capture window "No such window" to png file "%s"' % path("none.png"))
+            # A window that matches nothing gives no picture and no file, and the result says so; so
+            # does a file that cannot be written.
+            s.typed('capture window "No such window" to png file "%s"' % path("none.png"))
+            s.check("the result", "Nothing was captured: no display or window on screen matches.")
+            s.typed('capture screen to png file "%s"' % path("no/such/folder/x.png"))
+            s.check("the result", "The captured picture could not be written to the file.")
             # A field cannot show a picture: 112, and the line after it runs on.
             s.typed('capture screen to pictData of card field "Notes"')
             s.check("6 * 7", "42")
