@@ -4,6 +4,7 @@
 #include "runtime/externalhost/xcallbackRT.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/osservices/carbonprocsRT.h"
 #include "runtime/externalhost/externalhostown.h"
 #include "runtime/externalhost/xfieldRT.h"
 #include "runtime/externalhost/xresRT.h"
@@ -25,8 +26,10 @@
 #include "runtime/valuecore/utilRT_strings.h"
 #include "runtime/valuecore/utilRT_words.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -407,10 +410,16 @@ void fillcarbonprocs() {
     ExternalHostOwn& own = externalhostown();
     if (own.procsfilled) return;
     own.procsfilled = true;
+    // A slot that no range covers, and every slot of the table handed to externals of another entry
+    // point, answers an error when called: an external never calls through null.
+    const auto missing = reinterpret_cast<void (*)()>(&noroutine);
+    std::fill(std::begin(own.carbonprocs), std::end(own.carbonprocs), missing);
+    std::fill(std::begin(own.cfmprocs), std::end(own.cfmprocs), missing);
     void (*const* table)() = mainglobals.appshell.carbonproctable;
     if (!table) return;
     for (const ProcRange& r : kProcRanges)
-        for (int16_t k = r.slot; k <= r.last; k++) own.carbonprocs[k] = table[r.entry + (k - r.slot)];
+        for (int16_t k = r.slot; k <= r.last; k++)
+            if (table[r.entry + (k - r.slot)]) own.carbonprocs[k] = table[r.entry + (k - r.slot)];
 }
 
 // ---- the handle calls exported to externals ----

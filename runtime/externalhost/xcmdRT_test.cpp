@@ -7,12 +7,17 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/externalhost/externalhostown.h"
 #include "runtime/externalhost/hostRT.h"
+#include "runtime/externalhost/xcallbackRT.h"
 #include "runtime/externalhost/xcmdRT.h"
+#include "runtime/interpreter/indentRT.h"
+#include "runtime/osservices/carbonprocsRT.h"
+#include "runtime/recordstore/virtRT.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/types/errors.h"
 #include "testing/project/resourceproject.h"
 #include "testing/script/scriptkit.h"
 #include "testing/startup/startupkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +162,32 @@ TEST_F(Externals, ByReferenceArgumentsAreTheVariablesOwnText) {
         EXPECT_EQ(kit.var("v"), "abc") << nul;
     }
     EXPECT_EQ(command("xsample byref, @nosuchvar").substr(0, 6), "error ");
+}
+
+// The handshake's two tables: every slot of the procedure table holds the callback table's routine or
+// the routine that answers the external an error (a slot the table does not cover, one whose routine
+// this system has not), and so does every slot of the table for another entry point; each of the
+// latter, called, answers that error.
+TEST(ExternalsProcedureTable, NoSlotIsNullAndTheMissingOnesAnswerAnError) {
+    KeepState<void (*const*)()> table{mainglobals.appshell.carbonproctable};
+    ASSERT_EQ(initcarbonprocs(), 0);
+    ExternalHostOwn& own = externalhostown();
+    own.procsfilled = false;
+    fillcarbonprocs();
+    const auto missing = reinterpret_cast<void (*)()>(&noroutine);
+    int routines = 0;
+    for (int k = 0; k < xcarbonprocsCount; k++) {
+        ASSERT_NE(own.carbonprocs[k], nullptr) << k;
+        EXPECT_EQ(own.cfmprocs[k], missing) << k;
+        if (own.carbonprocs[k] == missing)
+            EXPECT_EQ(reinterpret_cast<int16_t (*)()>(own.carbonprocs[k])(), kErrNoSuchRoutine) << k;
+        else
+            routines++;
+    }
+    EXPECT_EQ(own.carbonprocs[11], reinterpret_cast<void (*)()>(&xtv4indent));
+    EXPECT_EQ(own.carbonprocs[1], reinterpret_cast<void (*)()>(&addvir));
+    for (int k : {9, 10, 44, 47, 98}) EXPECT_EQ(own.carbonprocs[k], missing) << k;
+    EXPECT_GT(routines, xcarbonprocsCount / 2);
 }
 
 TEST_F(Externals, CallbacksAnswerAsTheirTables) {

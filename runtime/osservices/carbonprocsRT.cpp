@@ -37,9 +37,35 @@
 #include "runtime/setters/setupropRT.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/appshell/mainRT_listkeys.h"
+#include "runtime/cocoabridge/nsdecimal.h"
+#include "runtime/dialogmenus/answerRT.h"
+#include "runtime/fieldext/iotaRT.h"
+#include "runtime/fieldext/objectsRT.h"
+#include "runtime/fieldext/tabsRT.h"
+#include "runtime/fieldext/textpaneRT.h"
+#include "runtime/interpreter/indentRT.h"
+#include "runtime/media/PmovieRT.h"
+#include "runtime/mousetools/dragoutRT.h"
+#include "runtime/mousetools/dragtrackRT.h"
+#include "runtime/mousetools/dropRT.h"
+#include "runtime/mousetools/listclickRT.h"
+#include "runtime/mousetools/mousestateRT.h"
+#include "runtime/mousetools/scrollbarRT.h"
+#include "runtime/mousetools/toolmsgRT.h"
+#include "runtime/picturesio/drawpictRT.h"
+#include "runtime/recordstore/transMP_hint.h"
+#include "runtime/recordstore/transMP_text.h"
+#include "runtime/rendering/controlprocsRT.h"
+#include "runtime/rendering/drawpassRT.h"
+#include "runtime/rendering/mainRT_clut.h"
+#include "runtime/rendering/objRT.h"
+#include "runtime/rendering/shadowRT.h"
+#include "runtime/textengine/weRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/osservices/osservicesown.h"
 #include "runtime/osservices/sys7RT.h"
+#include "runtime/types/errors.h"
 
 #include <math.h>
 #include <stdarg.h>
@@ -57,10 +83,18 @@ template <typename F> CarbonProc proc(F* f) {
 }
 
 void build(std::array<CarbonProc, kCarbonProcCount>& t) {
-    t = {};
+    t.fill(proc(&noroutine));
+    t[12] = proc(&PdrawRTmatchproc);
+    t[13] = proc(&PdrawRTfakeback);
+    t[30] = proc(&PmainRTdrawgrouproc);
+    t[32] = proc(&PcreateRTcontrolscroll);
+    t[33] = proc(&PeditRTscrollcard);
     t[39] = proc(&Psys7RTwildwild);
     t[43] = proc(&Psys7RTidleproc);
     t[44] = proc(&Psys7RTeventproc);
+    t[57] = proc(&PtransMPpassfilter);
+    t[58] = proc(&PtoolsRTfalseproc);
+    t[70] = proc(&PmovieRTmoovcallback);
     t[71] = proc(&addvir);
     t[72] = proc(&getvir);
     t[73] = proc(&changevir);
@@ -69,6 +103,7 @@ void build(std::array<CarbonProc, kCarbonProcCount>& t) {
     t[76] = proc(&namevir);
     t[77] = proc(&savevir);
     t[78] = proc(&nomemory);
+    t[81] = proc(&xtv4indent);
     t[82] = proc(&drawspot);
     t[83] = proc(&ptinspot);
     t[84] = proc(&createdrawrect);
@@ -164,8 +199,51 @@ void build(std::array<CarbonProc, kCarbonProcCount>& t) {
     t[178] = proc(&drawedit);
     t[179] = proc(&forcelistload);
     t[180] = proc(&lowsetpicturedata);
+    t[183] = proc(&wepacktext);
+    t[184] = proc(&WENew);
+    t[185] = proc(&WEDispose);
+    t[186] = proc(&WEUpdate);
+    t[187] = proc(&WECalText);
+    t[188] = proc(&WEUseText);
+    t[189] = proc(&WEActivate);
+    t[190] = proc(&WEDeactivate);
+    t[191] = proc(&WEGetSelection);
+    t[192] = proc(&WESetSelection);
+    t[193] = proc(&WEKey);
+    t[194] = proc(&WEInsert);
+    t[195] = proc(&WESetStyle);
+    t[196] = proc(&WECut);
+    t[197] = proc(&WECopy);
+    t[198] = proc(&WECopyRange);
+    t[199] = proc(&WEPaste);
+    t[200] = proc(&WECanPaste);
+    t[201] = proc(&WEDelete);
+    t[202] = proc(&WEUseStyleScrap);
+    t[203] = proc(&WEOffsetToLine);
+    t[204] = proc(&WEGetOffset);
+    t[205] = proc(&WEGetPoint);
+    t[206] = proc(&WEScroll);
+    t[207] = proc(&WESelView);
+    t[208] = proc(&WEGetHeight);
+    t[209] = proc(&WEGetTextLength);
+    t[210] = proc(&WEGetChar);
+    t[211] = proc(&WECountLines);
+    t[212] = proc(&WEContinuousStyle);
+    t[213] = proc(&WEVersion);
+    t[214] = proc(&WEBuildFontTable);
+    t[215] = proc(&WEUpdateFontTable);
+    t[216] = proc(&WEUpdateStyleScrap);
+    t[217] = proc(&WEFindWord);
+    t[218] = proc(&WEFindLine);
+    t[219] = proc(&WEFindParagraph);
+    t[220] = proc(&WECharByte);
+    t[221] = proc(&WECharType);
+    t[222] = proc(&WEClick);
+    t[223] = proc(&WEIsActive);
     t[224] = proc(&myvsprintf);
     t[225] = proc(&myvsscanf);
+    t[226] = proc(&xanswer);
+    t[234] = proc(&getcachepicture);
     t[235] = proc(&lowdefine);
     t[236] = proc(&lowuserprop);
     t[237] = proc(&lowuserpropidx);
@@ -174,7 +252,12 @@ void build(std::array<CarbonProc, kCarbonProcCount>& t) {
     t[240] = proc(&lowsetuserpropidx);
     t[241] = proc(&objectcursor);
     t[242] = proc(&proputil);
+    t[243] = proc(&proputilidx);
+    t[244] = proc(&prophandutil);
+    t[245] = proc(&prophandutilidx);
+    t[246] = proc(&propuserutil);
     t[247] = proc(&modproperty);
+    t[248] = proc(&modpropertyidx);
     t[249] = proc(&lowmovepicturedata);
     t[251] = proc(&shuffleuprops);
     t[252] = proc(&comodproperty);
@@ -188,17 +271,118 @@ void build(std::array<CarbonProc, kCarbonProcCount>& t) {
     t[261] = proc(&stringtotoken);
     t[263] = proc(&updatewindow);
     t[264] = proc(&redrawbehind);
+    t[266] = proc(&PtoolRTtrackbtn);
+    t[267] = proc(&Pfindbehindcolor);
     t[274] = proc(&spincursor);
+    t[277] = proc(&WEGetInfo);
+    t[278] = proc(&WESetInfo);
+    t[279] = proc(&WESetDestRect);
+    t[280] = proc(&WESetViewRect);
     t[281] = proc(&pack);
     t[282] = proc(&unpack);
     t[283] = proc(&getsize);
+    t[285] = proc(&bwmatchproc);
+    t[286] = proc(&dontActivateProc);
+    t[290] = proc(&PdrawRTsanitycheckedrectproc);
+    t[300] = proc(&TPPaneDrawProc);
+    t[301] = proc(&TPPaneHitTestProc);
+    t[302] = proc(&TPPaneTrackingProc);
+    t[303] = proc(&TPPaneIdleProc);
+    t[304] = proc(&TPPaneKeyDownProc);
+    t[305] = proc(&TPPaneActivateProc);
+    t[306] = proc(&TPPaneFocusProc);
+    t[307] = proc(&TPTEClickLoopProc);
+    t[308] = proc(&TPScrollActionProc);
+    t[309] = proc(&MyDefaultTrackingHandler);
+    t[310] = proc(&MyDefaultReceiveHandler);
+    t[311] = proc(&MySendTextDataProc);
+    t[312] = proc(&MySendSpotDataProc);
+    t[313] = proc(&_WEHandleUpdateActiveInputArea);
+    t[314] = proc(&_WEHandlePositionToOffset);
+    t[315] = proc(&_WEHandleOffsetToPosition);
+    t[316] = proc(&_WEHandleGetSelectedText);
+    t[321] = proc(&_WESendFlavor);
+    t[323] = proc(&_WEStdDrawText);
+    t[324] = proc(&_WEStdPixelToChar);
+    t[325] = proc(&_WEStdCharToPixel);
+    t[326] = proc(&_WEStdLineBreak);
+    t[327] = proc(&_WERomanLineBreak);
+    t[328] = proc(&_WEStdWordBreak);
+    t[329] = proc(&_WEStdCharByte);
+    t[330] = proc(&_WEStdCharType);
+    t[331] = proc(&_WEStdClickLoop);
+    t[332] = proc(&_WEStdHiliteDropArea);
+    t[333] = proc(&_WEStdErase);
+    t[334] = proc(&_WEStdDrawTSMHilite);
     t[338] = proc(&ldestview);
+    t[339] = proc(&WEFeatureFlag);
+    t[340] = proc(&WESetAlignment);
     t[341] = proc(&lowclipup);
     t[342] = proc(&lowclipdown);
     t[343] = proc(&lowfixbar);
     t[344] = proc(&lowrectbar);
     t[345] = proc(&lowgetinterior);
+    t[351] = proc(&PscriRTautoindentproc);
     t[kSlotFilterFilter] = proc(&PdialogRTfilterfilter);
+    t[353] = proc(&PdrawRTdonteraserectproc);
+    t[354] = proc(&PdrawRTdonterasergnproc);
+    t[358] = proc(&HandleNewPicture);
+    t[359] = proc(&HandleDisposePicture);
+    t[360] = proc(&HandleDrawPicture);
+    t[362] = proc(&HandleClickPicture);
+    t[363] = proc(&HandleNewTIFF);
+    t[364] = proc(&HandleDisposeTIFF);
+    t[365] = proc(&HandleDrawTIFF);
+    t[366] = proc(&HandleNewLegacyIota);
+    t[367] = proc(&HandleDisposeLegacyIota);
+    t[368] = proc(&HandleDrawLegacyIota);
+    t[369] = proc(&HandleStreamLegacyIota);
+    t[370] = proc(&HandleClickLegacyIota);
+    t[383] = proc(&_WETabDrawText);
+    t[384] = proc(&_WETabPixelToChar);
+    t[385] = proc(&_WETabCharToPixel);
+    t[386] = proc(&_WETabLineBreak);
+    t[392] = proc(&PlistRTasklistmatchproc);
+    t[393] = proc(&PobjRTwescrollcallbackproc);
+    t[397] = proc(&wenewpacktext);
+    t[398] = proc(&GetWERecDirtyFlag);
+    t[399] = proc(&SetWERecDirtyFlag);
+    t[400] = proc(&putdownspotwerec);
+    t[401] = proc(&MyListDefinition);
+    t[402] = proc(&WEStreamRange);
+    t[403] = proc(&WEPut);
+    t[404] = proc(&WEInsertObject);
+    t[405] = proc(&WEGetObjectAtOffset);
+    t[406] = proc(&WEGetSelectedObject);
+    t[407] = proc(&WEGetObjectOffset);
+    t[408] = proc(&WEGetObjectRefCon);
+    t[409] = proc(&WESetObjectRefCon);
+    t[410] = proc(&WEGetObjectProperty);
+    t[411] = proc(&WESetObjectProperty);
+    t[412] = proc(&WERemoveObjectProperty);
+    t[413] = proc(&WEGetObjectFrame);
+    t[414] = proc(&WEGetObjectBaseline);
+    t[415] = proc(&WESetObjectBaseline);
+    t[416] = proc(&WEGetObjectSize);
+    t[417] = proc(&WESetObjectSize);
+    t[418] = proc(&WESetObjectPlacement);
+    t[419] = proc(&WEGetObjectOwner);
+    t[420] = proc(&WEGetObjectType);
+    t[421] = proc(&WEFindNextObject);
+    t[422] = proc(&WEFindPreviousObject);
+    t[423] = proc(&WEGetObjectDataHandle);
+    t[424] = proc(&WEGetProperty);
+    t[425] = proc(&WESetProperty);
+    t[426] = proc(&WERemoveProperty);
+    t[427] = proc(&WEGetUserInfo);
+    t[428] = proc(&WESetUserInfo);
+    t[429] = proc(&WERemoveUserInfo);
+    t[430] = proc(&WESetObjectDataHandle);
+    t[431] = proc(&WEGetObjectByIndex);
+    t[436] = proc(&PdrawRTsetidlerBGproc);
+    t[437] = proc(&PobjRTmetaleraserectproc);
+    t[438] = proc(&PobjRTmetalerasergnproc);
+    t[439] = proc(&PdrawRTDrawMetalWindowControl);
     t[441] = proc(&::strtok);
     t[442] = proc(&::strlen);
     t[443] = proc(&::strcmp);
@@ -209,17 +393,51 @@ void build(std::array<CarbonProc, kCarbonProcCount>& t) {
     t[448] = proc(static_cast<char* (*)(char*, const char*)>(&::strstr));
     t[449] = proc(&::strcpy);
     t[450] = proc(static_cast<char* (*)(char*, const char*)>(&::strpbrk));
+    t[453] = proc(&WEInsertFormattedText);
+    t[455] = proc(&importimage);
     t[457] = proc(&verifystar);
     t[458] = proc(&updateword);
+    t[459] = proc(&WEContinuousRuler);
+    t[460] = proc(&WEGetOneAttribute);
+    t[461] = proc(&WEOffsetToParaRun);
+    t[466] = proc(&HandleNewIota);
+    t[467] = proc(&HandleDisposeIota);
+    t[468] = proc(&HandleDrawIota);
+    t[469] = proc(&HandleClickIota);
     t[470] = proc(&findpictbuffer);
+    t[471] = proc(&get_id_from_spot);
+    t[473] = proc(&HandleNewIota);
+    t[474] = proc(&HandleDisposeIota);
+    t[475] = proc(&HandleDrawIota);
+    t[476] = proc(&HandleStreamIota);
+    t[477] = proc(&HandleClickIota);
     t[482] = proc(&handtolongdatetime);
     t[484] = proc(&formatnumber);
     t[485] = proc(&unformatnumber);
     t[486] = proc(&convertdate);
+    t[496] = proc(&ns_get_number_parts);
+    t[497] = proc(&FormattedStringToNSDecimal);
     t[498] = proc(&stringtolongdatetime);
+    t[499] = proc(&NSDecimalToFormattedString);
+    t[500] = proc(&NSDecimalToStringWithFormat);
+    t[501] = proc(&WEOffsetToRun);
+    t[502] = proc(&WECountRuns);
+    t[503] = proc(&WECountParaRuns);
+    t[504] = proc(&WEGetRunRange);
+    t[505] = proc(&WEGetRunInfo);
+    t[506] = proc(&WEGetIndRunInfo);
+    t[507] = proc(&WEGetParaRunRange);
+    t[508] = proc(&WEGetParaInfo);
+    t[509] = proc(&WEGetIndParaInfo);
+    t[510] = proc(&nsdIsLatinLanguage);
+    t[514] = proc(&PlistRTliveVtrackingproc);
 }
 
 }  // namespace
+
+int16_t noroutine() {
+    return kErrNoSuchRoutine;
+}
 
 int16_t initcarbonprocs() {
     std::array<CarbonProc, kCarbonProcCount>& table = osservicesown().carbonproctable;

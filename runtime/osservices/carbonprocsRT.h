@@ -1,8 +1,9 @@
 // The callback procedure table: one indexed table of procedure addresses, built once at start-up
 // (`initcarbonprocs`) and read through `getproc`. Externals receive its address (the field of the
 // shell's record, mainglobals.appshell.carbonproctable) and call runtime routines and a fixed set of
-// standard-library functions by slot number, so every slot number is fixed for good. A slot whose
-// routine this system does not have is null, as the unused slots are. Main thread only.
+// standard-library functions by slot number, so every slot number is fixed for good. No slot is null:
+// a slot that is not used, or whose routine this system does not have, holds `noroutine`, which answers
+// an error to the external that calls it. Main thread only.
 #pragma once
 #include <cstdint>
 
@@ -13,9 +14,11 @@ inline constexpr int16_t kCarbonProcCount = 518;
 // Fills the table and stores its address for the externals. Called once by start-up after the bridge
 // bundles are bound.
 int16_t initcarbonprocs();
-// The entry of a slot; null for a slot that is not used or not a slot number (and before
-// initcarbonprocs).
+// The entry of a slot; null for a number that is no slot (and before initcarbonprocs).
 CarbonProc getproc(int16_t slot);
+// What a slot without a routine holds: it takes no arguments (an external's are ignored) and answers
+// kErrNoSuchRoutine.
+int16_t noroutine();
 
 // The forwarders the table holds in slots 123, 135, 224 and 225: the standard library's sprintf,
 // sscanf, vsprintf and vsscanf with the same arguments and answer.

@@ -1,8 +1,12 @@
-// The callback table's fixed slots: null ones, the standard library's, the runtime's own, the
+// The callback table's fixed slots: the unused ones, the standard library's, the runtime's own, the
 // forwarders, and the discard predicate.
 #include "runtime/osservices/carbonprocsRT.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/indentRT.h"
+#include "runtime/recordstore/transMP_text.h"
+#include "runtime/textengine/weRT.h"
+#include "runtime/types/errors.h"
 #include "runtime/filesystem/bynameRT.h"
 #include "runtime/osservices/sys7RT.h"
 #include "runtime/picturesio/filtereditRT.h"
@@ -25,7 +29,7 @@ TEST(CarbonProcs, SlotsHoldTheirRoutines) {
     KeepState<void (*const*)()> keep{mainglobals.appshell.carbonproctable};
     EXPECT_EQ(initcarbonprocs(), 0);
     EXPECT_EQ(mainglobals.appshell.carbonproctable[124], proc(&::malloc));
-    for (int16_t slot : {0, 8, 15, 79, 487, 517 + 1, -1}) EXPECT_EQ(getproc(slot), nullptr) << slot;
+    for (int16_t slot : {517 + 1, -1}) EXPECT_EQ(getproc(slot), nullptr) << slot;
     EXPECT_EQ(getproc(39), proc(&Psys7RTwildwild));
     EXPECT_EQ(getproc(43), proc(&Psys7RTidleproc));
     EXPECT_EQ(getproc(71), proc(&addvir));
@@ -33,6 +37,31 @@ TEST(CarbonProcs, SlotsHoldTheirRoutines) {
     EXPECT_EQ(getproc(442), proc(&::strlen));
     EXPECT_EQ(getproc(123), proc(&mysprintf));
     EXPECT_EQ(getproc(175), proc(&getpicture));
+    // Routines of the later slots: the indenter, the text engine, the object handlers.
+    EXPECT_EQ(getproc(81), proc(&xtv4indent));
+    EXPECT_EQ(getproc(184), proc(&WENew));
+    EXPECT_EQ(getproc(209), proc(&WEGetTextLength));
+    EXPECT_EQ(getproc(397), proc(&wenewpacktext));
+}
+
+// No slot is null: each holds its routine or the one that answers the external an error, and calling
+// every slot of the second kind answers that error.
+TEST(CarbonProcs, EverySlotHoldsARoutineOrAnswersAnError) {
+    KeepState<void (*const*)()> keep{mainglobals.appshell.carbonproctable};
+    ASSERT_EQ(initcarbonprocs(), 0);
+    int missing = 0;
+    for (int16_t slot = 0; slot < kCarbonProcCount; slot++) {
+        const CarbonProc p = getproc(slot);
+        ASSERT_NE(p, nullptr) << slot;
+        if (p != proc(&noroutine)) continue;
+        missing++;
+        EXPECT_EQ(reinterpret_cast<int16_t (*)()>(p)(), kErrNoSuchRoutine) << slot;
+    }
+    // The unused slots and the routines this system does not have (packtext, getpath, imagedit ...).
+    for (int16_t slot : {0, 8, 79, 80, 117, 231, 487, 517})
+        EXPECT_EQ(getproc(slot), proc(&noroutine)) << slot;
+    EXPECT_GT(missing, 0);
+    EXPECT_LT(missing, kCarbonProcCount / 2);
 }
 
 // The player's stand-ins for the user-property editor and the picture-filter editor stand in their
