@@ -4,7 +4,10 @@
 #include "platform/files/Files.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/errors.h"
+#include "runtime/valuecore/pathformRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
+
+#include <sys/stat.h>
 
 #include <cstring>
 
@@ -118,6 +121,32 @@ void hfs2posix(Handle path) {
 void hfs2posixutf(Handle path) {
     convertPathTypeAndEncoding(path, kCFURLHFSPathStyle, current_text_encoding(), kCFURLPOSIXPathStyle,
                                kCFStringEncodingUTF8);
+}
+
+int16_t newgetlongpath(ConstStr255Param name, int16_t vrefnum, int32_t dirid, Handle* out, int32_t reserved,
+                       CFStringRef* url) {
+    (void)reserved;
+    if (!out) return kErrNoSuchPath;
+    *out = nilhandle;
+    if (url) *url = nullptr;
+    std::string posix;
+    if (FSFolderPath(vrefnum, dirid, &posix) != noErr) return kErrNoSuchPath;
+    if (name && name[0] > 0) {
+        std::string leaf;
+        if (!recodetext(name + 1, name[0], current_text_encoding(), kCFStringEncodingUTF8, &leaf) ||
+            leaf.find('/') != std::string::npos || leaf == "." || leaf == "..")
+            return kErrNoSuchPath;
+        posix += (posix.size() > 1 ? "/" : "") + leaf;
+    }
+    struct stat st {};
+    if (::stat(posix.c_str(), &st) != 0) return kErrNoSuchPath;
+    Handle h = NewHandle(Size(posix.size()));
+    if (!HandleIsLive(h)) return kErrNoMemory;
+    std::memcpy(HandlePtr(h), posix.data(), posix.size());
+    posixutf2hfs(h);
+    *out = h;
+    if (url) *url = CFStringCreateWithCString(nullptr, posixtofileurl(posix).c_str(), kCFStringEncodingUTF8);
+    return 0;
 }
 
 int16_t tildexpand(Handle path) {

@@ -36,6 +36,12 @@ void posixutf2hfs(Handle path);
 void posix2hfs(Handle path);
 void hfs2posix(Handle path);
 void hfs2posixutf(Handle path);
+// The full HFS path, with long names and in the current text encoding, of the item of that name in the
+// folder (of the folder itself for an empty name) in a new handle the caller disposes, and with `url`
+// its file URL as a new string. 0; 227 when there is no such item (nothing is made); 37. The fifth
+// argument is kept for the externals' table and not read.
+int16_t newgetlongpath(ConstStr255Param name, int16_t vrefnum, int32_t dirid, Handle* out, int32_t reserved,
+                       CFStringRef* url);
 // Expands a leading "~" of the path text in place: 0, or 37 for an invalid handle or no memory.
 int16_t tildexpand(Handle path);
 

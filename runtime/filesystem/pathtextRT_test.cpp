@@ -4,9 +4,12 @@
 
 #include "platform/files/Files.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include <gtest/gtest.h>
+
+#include <stdlib.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +55,37 @@ TEST(PathText, HfsPosixAndUrlFormsOfTheSamePaths) {
         ASSERT_TRUE(fileurltoposix(c.url, &back)) << c.url;
         EXPECT_EQ(back, c.posix);
     }
+}
+
+// The long path of an item by folder and name, as the externals' table gives it: the file, the folder
+// itself for no name, and 227 for a name the folder does not hold.
+TEST(PathText, TheLongPathOfAnItemByFolderAndName) {
+    char tmpl[] = "/tmp/tvlongpathXXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    std::string leaf = "A rather long name of a file, past 31 characters.txt";
+    std::system(("touch '" + dir + "/" + leaf + "'").c_str());
+    int16_t vol = 0;
+    int32_t folder = 0;
+    ASSERT_EQ(FSFolderForPath(dir.c_str(), &vol, &folder), noErr);
+    Str255 name{};
+    name[0] = uint8_t(leaf.size());
+    std::memcpy(name + 1, leaf.data(), leaf.size());
+    Handle out = nilhandle;
+    CFStringRef url = nullptr;
+    ASSERT_EQ(newgetlongpath(name, vol, folder, &out, 0, &url), 0);
+    EXPECT_EQ(take(out), posixtohfsutf8(dir + "/" + leaf));
+    ASSERT_NE(url, nullptr);
+    char u[512] = {};
+    CFStringGetCString(url, u, sizeof u, kCFStringEncodingUTF8);
+    EXPECT_EQ(std::string(u), posixtofileurl(dir + "/" + leaf));
+    CFRelease(url);
+    const uint8_t none[1] = {0};
+    ASSERT_EQ(newgetlongpath(none, vol, folder, &out, 0, nullptr), 0);
+    EXPECT_EQ(take(out), posixtohfsutf8(dir));
+    const uint8_t missing[] = {7, 'n', 'o', ' ', 's', 'u', 'c', 'h'};
+    EXPECT_EQ(newgetlongpath(missing, vol, folder, &out, 0, nullptr), kErrNoSuchPath);
+    EXPECT_EQ(out, nilhandle);
+    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 TEST(PathText, RelativeAndFolderPathsAndOnesThatNameNothing) {

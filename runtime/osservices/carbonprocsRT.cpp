@@ -8,6 +8,7 @@
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/commands/groupRT.h"
 #include "runtime/filesystem/bynameRT.h"
+#include "runtime/filesystem/pathtextRT.h"
 #include "runtime/functions/datesRT.h"
 #include "runtime/functions/numkindRT.h"
 #include "runtime/getters/proputilRT.h"
@@ -411,6 +412,7 @@ void build(std::array<CarbonProc, kCarbonProcCount>& t) {
     t[475] = proc(&HandleDrawIota);
     t[476] = proc(&HandleStreamIota);
     t[477] = proc(&HandleClickIota);
+    t[479] = proc(&newgetlongpath);
     t[482] = proc(&handtolongdatetime);
     t[484] = proc(&formatnumber);
     t[485] = proc(&unformatnumber);

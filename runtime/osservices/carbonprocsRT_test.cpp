@@ -8,6 +8,7 @@
 #include "runtime/textengine/weRT.h"
 #include "runtime/types/errors.h"
 #include "runtime/filesystem/bynameRT.h"
+#include "runtime/filesystem/pathtextRT.h"
 #include "runtime/osservices/sys7RT.h"
 #include "runtime/picturesio/filtereditRT.h"
 #include "runtime/picturesio/upropeditRT.h"
@@ -42,6 +43,7 @@ TEST(CarbonProcs, SlotsHoldTheirRoutines) {
     EXPECT_EQ(getproc(184), proc(&WENew));
     EXPECT_EQ(getproc(209), proc(&WEGetTextLength));
     EXPECT_EQ(getproc(397), proc(&wenewpacktext));
+    EXPECT_EQ(getproc(479), proc(&newgetlongpath));
 }
 
 // No slot is null: each holds its routine or the one that answers the external an error, and calling
