@@ -3,6 +3,7 @@
 #include "runtime/appshell/appshellown.h"
 #include "runtime/appshell/findRT_show.h"
 
+#include "platform/quickdraw/Regions.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
@@ -14,6 +15,7 @@
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/interpreter/errorRT.h"
+#include "runtime/rendering/cardwindRT.h"
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/hittestRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
@@ -551,6 +553,35 @@ void drawinval() {
     EndUpdate(window);
     SetPort(port);
     SetPenState(&pen);
+}
+
+int16_t imagedit(GWorldPtr* world, RgnHandle* region) {
+    if (world) *world = 0;
+    if (region) *region = nilhandle;
+    const WindowRef window = mainglobals.appshell.currwind.window;
+    if (!IsValidWindowRef(window)) return 0;
+    GrafPtr saved = 0;
+    GetPort(&saved);
+    const CGrafPtr port = GetWindowPort(window);
+    SetPort(port);
+    Rect interior{};
+    lowgetinterior(&interior);
+    // The card is drawn only where the interior is visible; the port's own visible region comes back.
+    RgnHandle visible = NewRgn(), before = NewRgn();
+    RectRgn(visible, &interior);
+    GetPortVisibleRegion(port, before);
+    SectRgn(visible, before, visible);
+    SetPortVisibleRegion(port, visible);
+    drawcase(0);
+    SetPortVisibleRegion(port, before);
+    DisposeRgn(before);
+    SetPort(saved);
+    if (region)
+        *region = visible;
+    else
+        DisposeRgn(visible);
+    if (world) *world = GetOffScreenWorld();
+    return 0;
 }
 
 void drawmovies(WindowRef window) {

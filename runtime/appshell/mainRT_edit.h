@@ -69,6 +69,10 @@ void drawinval();
 // card area and the card. With `flag` nothing is drawn while the window's pen is hidden, and pending
 // drawing is flushed first.
 void drawcase(int16_t flag);
+// For externals: draws the current card window's card into the shared offscreen buffer within the
+// window's interior (as far as it is visible) and answers the buffer's world and that region (a new
+// region the caller disposes). 0; the world and the region stay none without a current card window.
+int16_t imagedit(GWorldPtr* world, RgnHandle* region);
 // Draws the movies of the window and their controllers over its card.
 void drawmovies(WindowRef window);
 // Marks the compiled scripts of every spot of a card (kind 4) or background (kind 5) changed, after a

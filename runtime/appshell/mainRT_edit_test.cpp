@@ -3,6 +3,7 @@
 #include "runtime/appshell/mainRT_edit.h"
 
 #include "platform/quickdraw/QDGolden_testkit.h"
+#include "platform/quickdraw/Regions.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
@@ -12,6 +13,7 @@
 #include "runtime/commands/commandsown.h"
 #include "runtime/rendering/cardkit_testkit.h"
 #include "runtime/rendering/drawcardRT.h"
+#include "runtime/rendering/offscreenRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/startup/startupkit.h"
 #include "runtime/appshell/mainRT_windows.h"
@@ -173,6 +175,29 @@ TEST(CardWindowDrawing, TheInteriorAndTheBarsFollowTheStyleAndTheCard) {
         EXPECT_FALSE(IsControlVisible(w.r.vercontrol));
         EXPECT_EQ(GetControl32BitMaximum(w.r.vercontrol), 0);  // exactly as high: nothing to scroll
     }
+}
+
+// What externals get through the table: the card drawn into the shared offscreen buffer, its world,
+// and the visible part of the interior; nothing without a current card window.
+TEST(CardWindowDrawing, ImageditAnswersTheOffscreenWorldAndTheInteriorDrawn) {
+    {
+        CardWindow w(kStyleScrolling, kContent, 500, 600);
+        GWorldPtr world = 0;
+        RgnHandle region = nilhandle;
+        ASSERT_EQ(imagedit(&world, &region), 0);
+        EXPECT_EQ(world, GetOffScreenWorld());
+        ASSERT_TRUE(HandleIsLive(region));
+        Rect bounds, interior;
+        GetRegionBounds(region, &bounds);
+        getinterior(&interior);
+        EXPECT_TRUE(EqualRect(&bounds, &interior));
+        DisposeRgn(region);
+    }
+    GWorldPtr world = GWorldPtr(1);
+    RgnHandle region = nilhandle;
+    EXPECT_EQ(imagedit(&world, &region), 0);
+    EXPECT_EQ(world, GWorldPtr(0));
+    EXPECT_FALSE(HandleIsLive(region));
 }
 
 TEST(CardWindowDrawing, AScrolledViewShowsThePartOfTheCardAtTheScrollPosition) {

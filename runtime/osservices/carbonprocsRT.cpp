@@ -104,6 +104,7 @@ void build(std::array<CarbonProc, kCarbonProcCount>& t) {
     t[76] = proc(&namevir);
     t[77] = proc(&savevir);
     t[78] = proc(&nomemory);
+    t[80] = proc(&imagedit);
     t[81] = proc(&xtv4indent);
     t[82] = proc(&drawspot);
     t[83] = proc(&ptinspot);

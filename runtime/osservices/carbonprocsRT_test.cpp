@@ -2,6 +2,7 @@
 // forwarders, and the discard predicate.
 #include "runtime/osservices/carbonprocsRT.h"
 
+#include "runtime/appshell/mainRT_edit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/indentRT.h"
 #include "runtime/recordstore/transMP_text.h"
@@ -44,6 +45,7 @@ TEST(CarbonProcs, SlotsHoldTheirRoutines) {
     EXPECT_EQ(getproc(209), proc(&WEGetTextLength));
     EXPECT_EQ(getproc(397), proc(&wenewpacktext));
     EXPECT_EQ(getproc(479), proc(&newgetlongpath));
+    EXPECT_EQ(getproc(80), proc(&imagedit));
 }
 
 // No slot is null: each holds its routine or the one that answers the external an error, and calling
@@ -60,8 +62,7 @@ TEST(CarbonProcs, EverySlotHoldsARoutineOrAnswersAnError) {
         EXPECT_EQ(reinterpret_cast<int16_t (*)()>(p)(), kErrNoSuchRoutine) << slot;
     }
     // The unused slots and the routines this system does not have (packtext, getpath, imagedit ...).
-    for (int16_t slot : {0, 8, 79, 80, 117, 231, 487, 517})
-        EXPECT_EQ(getproc(slot), proc(&noroutine)) << slot;
+    for (int16_t slot : {0, 8, 79, 117, 231, 487, 517}) EXPECT_EQ(getproc(slot), proc(&noroutine)) << slot;
     EXPECT_GT(missing, 0);
     EXPECT_LT(missing, kCarbonProcCount / 2);
 }
