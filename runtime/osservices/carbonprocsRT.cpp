@@ -27,6 +27,7 @@
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/rendering/cardwindRT.h"
 #include "runtime/rendering/drawcardRT.h"
+#include "runtime/rendering/graphicRT.h"
 #include "runtime/rendering/hittestRT.h"
 #include "runtime/rendering/listfieldRT.h"
 #include "runtime/rendering/portsRT.h"
@@ -138,6 +139,7 @@ void build(std::array<CarbonProc, kCarbonProcCount>& t) {
     t[111] = proc(&savestar);
     t[112] = proc(&addstar);
     t[113] = proc(&delstar);
+    t[114] = proc(&destview);
     t[115] = proc(&backspot);
     t[116] = proc(&getdepth);
     t[118] = proc(&drawread);

@@ -14,6 +14,7 @@
 #include "runtime/picturesio/filtereditRT.h"
 #include "runtime/picturesio/upropeditRT.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/rendering/graphicRT.h"
 #include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,7 @@ TEST(CarbonProcs, SlotsHoldTheirRoutines) {
     EXPECT_EQ(getproc(397), proc(&wenewpacktext));
     EXPECT_EQ(getproc(479), proc(&newgetlongpath));
     EXPECT_EQ(getproc(80), proc(&imagedit));
+    EXPECT_EQ(getproc(114), proc(&destview));
 }
 
 // No slot is null: each holds its routine or the one that answers the external an error, and calling

@@ -291,6 +291,12 @@ Rect TextGrcRect(const SpotRecord* spot) {
     return textrect(spot);
 }
 
+void destview(const SpotRecord* spot, LongRect* dest, LongRect* view) {
+    const LongRect lr = longrect(textrect(spot));
+    if (dest) *dest = lr;
+    if (view) *view = lr;
+}
+
 WEReference NewTextGrcInstance(const SpotRecord* spot) {
     const Handle data = spotdata(spot);
     if (!HandleValid(data)) return 0;

@@ -50,6 +50,9 @@ void LowDrawTextGrcText(SpotRecord* spot, int16_t limittoview);
 // port; 0 without text or when none can be made.
 WEReference NewTextGrcInstance(const SpotRecord* spot);
 Rect TextGrcRect(const SpotRecord* spot);
+// The destination and view rectangles of a text graphic's text instance, as a field's are given by
+// ldestview: both its text rectangle.
+void destview(const SpotRecord* spot, LongRect* dest, LongRect* view);
 // Draws the members of a group (its data, a spot list of its own) in drawing mode 3, keeping the
 // drawing pass's Quartz state around the nested pass.
 void LowDrawGroupGrc(SpotRecord* spot);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <vector>
 
 namespace {
@@ -169,6 +171,20 @@ TEST(GraphicGolden, GroupMembersNeverGetGreyOutlines) {
 }
 
 // ---- the fill areas ----
+
+// A text graphic's text instance lies over its text rectangle: both rectangles are it.
+TEST(GraphicText, DestviewGivesTheTextRectangleForBoth) {
+    const SpotRecord s = graphic(spottextgraphic, 1, Rect{10, 20, 50, 120});
+    LongRect dest{}, view{};
+    destview(&s, &dest, &view);
+    const Rect r = TextGrcRect(&s);
+    EXPECT_EQ(dest.top, r.top);
+    EXPECT_EQ(dest.left, r.left);
+    EXPECT_EQ(dest.bottom, r.bottom);
+    EXPECT_EQ(dest.right, r.right);
+    EXPECT_EQ(std::memcmp(&dest, &view, sizeof dest), 0);
+    EXPECT_GT(r.right - r.left, 90);
+}
 
 TEST(GraphicFills, TheEdgeCasesOfTheFillAreas) {
     // A pen as wide as half the rectangle leaves no fill.
