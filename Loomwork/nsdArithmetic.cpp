@@ -94,13 +94,13 @@ int nsdDivide(NSDecimal* result, const NSDecimal* a, const NSDecimal* b, int mod
     return NSDecimalDivide(result, a, b, mode);
 }
 
-// The quotient rounded toward zero to an integer (7 div 2 = 3, -7 div 2 = -3, -7.5 div 2 = -3),
-// computed exactly from the aligned mantissas and then cut once to 38 digits, toward zero too (answer
-// 1). A zero divisor of any form answers 4 and an exponent beyond the range 3, the result untouched.
+// The quotient rounded toward negative infinity (7 div 2 = 3, -7 div 2 = -4), computed exactly from the
+// aligned mantissas and then rounded once to 38 digits, toward negative infinity too (answer 1). A
+// zero divisor of any form answers 4 and an exponent beyond the range 3, the result untouched.
 int nsdDiv(NSDecimal* result, const NSDecimal* a, const NSDecimal* b) {
     if (infinite(a)) return nsdCopy(result, a), 0;
     if (infinite(b)) return nsdCopy(result, &zero()), 0;
-    return DecimalTruncatedQuotient(result, a, b);
+    return DecimalFloorQuotient(result, a, b);
 }
 
 // The remainder with the sign of the divisor: the exact truncating remainder, plus the divisor when

@@ -216,7 +216,7 @@ NSDecimal DecimalModulo(const NSDecimal* a, const NSDecimal* b) {
     return out;
 }
 
-NSCalculationError DecimalTruncatedQuotient(NSDecimal* out, const NSDecimal* a, const NSDecimal* b) {
+NSCalculationError DecimalFloorQuotient(NSDecimal* out, const NSDecimal* a, const NSDecimal* b) {
     if (NSDecimalIsZero(b)) return NSCalculationDivideByZero;
     if (NSDecimalIsNotANumber(a) || NSDecimalIsNotANumber(b)) {
         *out = NSDecimalNaN();
@@ -235,6 +235,8 @@ NSCalculationError DecimalTruncatedQuotient(NSDecimal* out, const NSDecimal* a, 
     x.mulpow10(ea - e);
     y.mulpow10(eb - e);
     decwide::divmod(x, y, &q, &r);
+    // A negative quotient with a remainder lies below the truncated one.
+    if (neg && !r.zero()) q.mulsmall(1, 1);
     int exp = 0;
     bool rounded = false;
     int nd = decwide::digits(q);
@@ -242,8 +244,16 @@ NSCalculationError DecimalTruncatedQuotient(NSDecimal* out, const NSDecimal* a, 
         int guard = 0;
         bool sticky = false;
         exp = nd - kNSDecimalMaxDigits;
-        decwide::dropdigits(q, exp, &guard, &sticky);  // toward zero
+        decwide::dropdigits(q, exp, &guard, &sticky);
         rounded = guard != 0 || sticky;
+        // Toward negative infinity: a negative magnitude rounds up.
+        if (rounded && neg) {
+            q.mulsmall(1, 1);
+            if (decwide::digits(q) > kNSDecimalMaxDigits) {
+                q.divsmall(10);
+                exp++;
+            }
+        }
     }
     if (exp > kNSDecimalMaxExponent) return NSCalculationOverflow;
     u128 m = q.low128();

@@ -27,11 +27,11 @@ NSDecimal DecimalNthRoot(const NSDecimal* x, const NSDecimal* n);
 NSDecimal DecimalFactorial(const NSDecimal* x);
 // a - trunc(a / b) x b, exactly: the sign of a (b = 0: not a number).
 NSDecimal DecimalModulo(const NSDecimal* a, const NSDecimal* b);
-// trunc(a / b), the quotient rounded toward zero to an integer, computed exactly from the aligned
-// mantissas and cut once to 38 digits, toward zero too. Answers 0 (exact), 1 (cut to 38 digits), 3
-// (beyond the exponent range) or 4 (b is zero in any form); out is written only on 0 and 1. Not-a-number
-// operands give the not-a-number form and 0; a zero quotient is never negative.
-NSCalculationError DecimalTruncatedQuotient(NSDecimal* out, const NSDecimal* a, const NSDecimal* b);
+// floor(a / b), computed exactly from the aligned mantissas and rounded once to 38 digits toward
+// negative infinity. Answers 0 (exact), 1 (rounded to 38 digits), 3 (beyond the exponent range) or 4
+// (b is zero in any form); out is written only on 0 and 1. Not-a-number operands give the
+// not-a-number form and 0.
+NSCalculationError DecimalFloorQuotient(NSDecimal* out, const NSDecimal* a, const NSDecimal* b);
 // ln(1 + x) and e^x - 1 without forming 1 + x or e^x: exact to 38 digits for tiny x as elsewhere.
 NSDecimal DecimalLn1p(const NSDecimal* x);
 NSDecimal DecimalExpm1(const NSDecimal* x);

@@ -312,14 +312,11 @@ int16_t nsdDiv(NSDecimal* out, const NSDecimal* dividend, const NSDecimal* divis
     int e;
     if (nsd()->nsdDiv) {
         e = nsd()->nsdDiv(&r, dividend, divisor);
-    } else {  // a bundle without the slot: the quotient of the magnitudes, floored, given its sign
-        NSDecimal a = *dividend, b = *divisor, q = zerofilled();
-        a.header &= ~kNSDecimalNegative;
-        b.header &= ~kNSDecimalNegative;
-        e = nsd()->nsdDivide(&q, &a, &b, NSRoundDown);
+    } else {  // a bundle without the slot: the rounded quotient, floored
+        NSDecimal q = zerofilled();
+        e = nsd()->nsdDivide(&q, dividend, divisor, NSRoundDown);
         if (e == 0 || e == 1) {
             nsd()->nsdFloor(&r, &q);
-            if (NSDecimalLength(&r) != 0 && xorsign(dividend, divisor)) r.header |= kNSDecimalNegative;
             e = 0;
         }
     }

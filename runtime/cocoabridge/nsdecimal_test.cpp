@@ -147,15 +147,41 @@ TEST_F(DecimalLayer, InfiniteOperands) {
     });
 }
 
-// div rounds the quotient toward zero; mod takes the floored quotient, so it has the divisor's sign.
-// The same answers when the bundle has no integer division of its own.
+// div rounds the quotient toward negative infinity, and mod takes that quotient, so it has the divisor's
+// sign. The same answers when the bundle has no integer division of its own.
 TEST_F(DecimalLayer, IntegerDivisionAndRemainder) {
     const std::vector<BinaryCase> quotients = {
-        {"div", nsdDiv, "7", "2", "3", 0, {}},    {"div", nsdDiv, "-7", "2", "-3", 0, {}},
-        {"div", nsdDiv, "7", "-2", "-3", 0, {}},  {"div", nsdDiv, "-7", "-2", "3", 0, {}},
-        {"div", nsdDiv, "7.5", "2", "3", 0, {}},  {"div", nsdDiv, "-7.5", "2", "-3", 0, {}},
-        {"div", nsdDiv, "-0.5", "3", "0", 0, {}}, {"div", nsdDiv, "1", "-0.3", "-3", 0, {}},
+        {"div", nsdDiv, "7", "2", "3", 0, {}},
+        {"div", nsdDiv, "-7", "2", "-4", 0, {}},
+        {"div", nsdDiv, "7", "-2", "-4", 0, {}},
+        {"div", nsdDiv, "-7", "-2", "3", 0, {}},
+        {"div", nsdDiv, "7.5", "2", "3", 0, {}},
+        {"div", nsdDiv, "-7.5", "2", "-4", 0, {}},
+        {"div", nsdDiv, "-0.5", "3", "-1", 0, {}},
+        {"div", nsdDiv, "1", "-0.3", "-4", 0, {}},
         {"div", nsdDiv, "-6", "3", "-2", 0, {}},
+        {"div", nsdDiv, "0.5", "-3", "-1", 0, {}},
+        {"div",
+         nsdDiv,
+         "-12345678901234567890123456789012345678",
+         "7",
+         "-1763668414462081127160493827001763669",
+         0,
+         {}},
+        {"div",
+         nsdDiv,
+         "12345678901234567890123456789012345678",
+         "-7",
+         "-1763668414462081127160493827001763669",
+         0,
+         {}},
+        {"div",
+         nsdDiv,
+         "-12345678901234567890123456789012345678",
+         "-7",
+         "1763668414462081127160493827001763668",
+         0,
+         {}},
     };
     runbinary(quotients);
     const NSDBinary slot = nsd()->nsdDiv;

@@ -70,7 +70,7 @@ TEST_F(Eval, ExpressionsGiveTheirValuesOrErrors) {
         // arithmetic
         {"7 / 2", 0, "3.5"},
         {"7 div 2", 0, "3"},
-        {"-7 div 2", 0, "-3"},
+        {"-7 div 2", 0, "-4"},
         {"7 mod 3", 0, "1"},
         {"\"\" + 1", 0, "1"},
         {"y * 2 + 1", 0, "11"},

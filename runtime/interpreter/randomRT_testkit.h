@@ -139,8 +139,7 @@ inline Dec divide(const Dec& a, const Dec& b) {
     throw Unmodelled{__LINE__};
 }
 
-// The quotient rounded toward zero to a whole number (-7 div 2 is -3), as the bridge bundle's integer
-// division.
+// The quotient rounded down to a whole number (-7 div 2 is -4), as the bridge bundle's integer division.
 inline Dec intdiv(const Dec& a, const Dec& b) {
     if (a.inf) return a;
     if (b.inf) return Dec{};
@@ -148,7 +147,9 @@ inline Dec intdiv(const Dec& a, const Dec& b) {
     Wide x, y;
     int p;
     align(a, b, &x, &y, &p);
-    return norm(Dec{x / y, 0, 0});
+    Wide q = x / y;
+    if (x % y != 0 && ((x < 0) != (y < 0))) q -= 1;
+    return norm(Dec{q, 0, 0});
 }
 
 // The remainder with the sign of the divisor (-7 mod 3 is 2); a zero divisor gives the infinity of the
