@@ -271,7 +271,6 @@ int16_t sortcards(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
 
     WindRecord& cw = mainglobals.appshell.currwind;
     ProjectContext* project = cw.path;
-    const int32_t startcard = cw.carduser;
     const uint8_t lockedmessages = mainglobals.interpreter.lockmessages;
     mainglobals.interpreter.lockmessages = 1;
     const CGrafPtr port = cw.window ? GetWindowPort(cw.window) : CGrafPtr{};
@@ -342,8 +341,8 @@ int16_t sortcards(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     }
     DebugDisposeHandle(table);
     if (err) return err;
-    // The card that was current before the sort is current again, at its new place.
-    const int16_t back = gotocardform(howid, startcard);
+    // The sort ends on the first card of the new order.
+    const int16_t back = gotocardform(hownumber, 1);
     return back == kErrMovedElsewhere ? int16_t(0) : back;
 }
 

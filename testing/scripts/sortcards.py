@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A window of 1,000 cards sorted by a numeric key, by a text key with accented letters in the byte
-order and in the international order (both directions), and by a date key; the card that was current
-stays current. Every card's fields give
+order and in the international order (both directions), and by a date key; each sort ends on the
+first card of the new order. Every card's fields give
 its number key, its text key (one of six, so many cards share a key) and a date; its name "cN" is its
 place before any sort. The project script's checkers walk the cards and answer "in order" or the first
 card out of place; cards with equal keys must keep their old order.
@@ -19,6 +19,8 @@ import tempfile
 
 CARDS = 1000
 KEYS = ["été", "ete", "Ézra", "eu", "zèbre", "fa"]
+# The card whose number key (n * 7919 mod 1000) is 0, first after the numeric sort.
+FIRST = "c%d" % next(n for n in range(1, CARDS + 1) if (n * 7919) % CARDS == 0)
 
 SCRIPT = """\
 function place n
@@ -70,9 +72,9 @@ TEST = """\
 > sort numeric by card field "Num"
 > put checknumbers()
 in order
-# The card that was current is current still, at its new place.
+# The sort ends on the first card of the new order, whichever card was current.
 > put the short name of this card && the number of this card
-c500 {c500}
+{first} 1
 # Each text sort starts from the order the cards were made in, so that equal keys are seen to keep it.
 > sort numeric by place(the short name of this card)
 > sort by card field "Key"
@@ -113,8 +115,7 @@ def main():
                 f.write('field When rect 70,10,90,200 text "%s"\n' % when.isoformat())
         test = os.path.join(scratch, "sortcards.vdztest")
         with open(test, "w", encoding="utf-8") as f:
-            # Card c500 holds the number key 500 * 7919 mod 1000 = 500, so it is card 501 after the sort.
-            f.write(TEST.replace("{c500}", "501"))
+            f.write(TEST.replace("{first}", FIRST))
         return subprocess.run([sys.executable, runscript, player, test, builder]).returncode
 
 
