@@ -234,7 +234,21 @@ bool closed(Args* a) {
     return false;
 }
 
-// The named component made current: opened when it is not open. 0, or 1 with the opening error text.
+// Whether an installed component has that name (compared as the component table compares names).
+bool installed(ConstStr255Param name) {
+    for (int32_t c = FindNextOSAComponent(0, 0); c; c = FindNextOSAComponent(c, 0)) {
+        OSType subtype = 0;
+        std::string found;
+        if (GetOSAComponentInfo(c, &subtype, &found)) return false;
+        Str255 p{};
+        pstring(tosystem(found), p, 63);
+        if (myequalstring(p, name)) return true;
+    }
+    return false;
+}
+
+// The named component made current: opened when it is not open. 0; else the opening error text with
+// 1, or with 233 when no installed component has that name (AppleScript's on this system).
 int16_t OpenSpecifiedComponent(Args* a, fred* value) {
     own().osainstance = 0;
     step(a, 2);  // the verb and the comma after it
@@ -243,7 +257,7 @@ int16_t OpenSpecifiedComponent(Args* a, fred* value) {
     int32_t index = -1;
     if (GetOpenComponent(name, &index) || GetClosedComponent(name, &index)) return 0;
     settext(kOpeningComponent, value);
-    return 1;
+    return installed(name) ? int16_t(1) : kErrNoScriptLanguage;
 }
 
 // ---- outcomes ----
@@ -577,7 +591,7 @@ int16_t CloseComponent(Args* a, fred* value) {
     const ComponentInstance ci = GetOpenComponent(name, &index);
     if (!ci) {
         settext(kComponentNotFound, value);
-        return 1;
+        return installed(name) ? int16_t(1) : kErrNoScriptLanguage;
     }
     OsServicesOwn& o = own();
     for (const LoadedScriptEntry& e : o.osacomponents[size_t(index)].scripts) OSADispose(ci, e.scriptid);
