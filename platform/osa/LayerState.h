@@ -27,5 +27,7 @@ struct OSAInstanceState {
 struct PlatOsaState {
     // The instances, numbered from 1 (a closed one stays, closed, so that its number is not reused).
     FirstUse<std::vector<OSAInstanceState>> instances;
+    // Every engine call a run makes is bound (runs in a child process need it).
+    bool enginebound = false;
 };
 extern constinit PlatOsaState platosa;

@@ -3,8 +3,16 @@
 #include "platform/osa/LayerState.h"
 
 #include <duktape.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <strings.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -13,66 +21,243 @@ constinit PlatOsaState platosa;
 
 namespace {
 
-using RunProc = int16_t (*)(const std::string& source, const std::string* handler,
-                            const std::vector<OSAArgument>& arguments, std::string* answer, bool* answered,
-                            std::string* message);
-
 // ---- JavaScript ----
 // Each script runs in a heap of its own, so scripts share no state. The answer is the value of the
-// script's last statement (or the handler's return value) as text; undefined and null are no answer.
+// script's last statement as text; undefined and null are no answer.
 
 struct HeapDeleter {
     void operator()(duk_context* ctx) const { duk_destroy_heap(ctx); }
 };
 
-void pushargument(duk_context* ctx, const OSAArgument& a) {
-    switch (a.kind) {
-    case osaInteger:
-        duk_push_int(ctx, a.integer);
-        break;
-    case osaDouble:
-        duk_push_number(ctx, a.real);
-        break;
-    case osaBoolean:
-        duk_push_boolean(ctx, a.boolean);
-        break;
-    case osaString:
-        duk_push_lstring(ctx, a.text.data(), a.text.size());
-        break;
+// What one run of a script gave: its value's texts (for humans, and as source) or its error's message
+// and line.
+struct RunOutcome {
+    int32_t failed = 0;  // 1 when the script did not compile or threw
+    int32_t answered = 0;
+    int32_t line = 0;
+    std::string human, quoted, message;
+};
+
+// The error on the top of the stack.
+void takeerror(duk_context* ctx, RunOutcome* out) {
+    out->failed = 1;
+    if (duk_is_object(ctx, -1)) {
+        duk_get_prop_string(ctx, -1, "lineNumber");
+        out->line = duk_get_int(ctx, -1);
+        duk_pop(ctx);
+    }
+    out->message = duk_safe_to_string(ctx, -1);
+}
+
+// Compiles the source and, when `run`, runs it.
+void javascript(const std::string& source, bool run, RunOutcome* out) {
+    std::unique_ptr<duk_context, HeapDeleter> heap(duk_create_heap_default());
+    duk_context* ctx = heap.get();
+    if (!ctx) {
+        out->failed = 1;
+        out->message = "Error: no memory for the script";
+        return;
+    }
+    duk_push_lstring(ctx, source.data(), source.size());
+    duk_push_string(ctx, "script");
+    if (duk_pcompile(ctx, 0) != 0) return takeerror(ctx, out);
+    if (!run) return;
+    if (duk_pcall(ctx, 0) != DUK_EXEC_SUCCESS) return takeerror(ctx, out);
+    out->answered = !duk_is_undefined(ctx, -1) && !duk_is_null(ctx, -1);
+    if (!out->answered) return;
+    // A text shows in quotes as source; the test comes first, as the conversion below makes every
+    // value a text in place.
+    const bool istext = duk_is_string(ctx, -1);
+    if (istext) {
+        duk_dup(ctx, -1);
+        out->quoted = duk_json_encode(ctx, -1);
+        duk_pop(ctx);
+    }
+    duk_size_t n = 0;
+    const char* text = duk_safe_to_lstring(ctx, -1, &n);
+    out->human.assign(text, n);
+    if (!istext) out->quoted = out->human;
+}
+
+// ---- runs that can be stopped ----
+// The engine has no interrupt of its own, so such a run is made in a child process, which writes
+// the outcome into a pipe and ends; the parent reads the pipe, asks the active procedure between
+// reads, and kills the child when it answers.
+
+constexpr int kActivePollMs = 50;
+
+void putnumber(std::string* s, int32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) s->push_back(char((uint32_t(v) >> shift) & 0xFF));
+}
+
+void puttext(std::string* s, const std::string& t) {
+    putnumber(s, int32_t(t.size()));
+    s->append(t);
+}
+
+bool getnumber(const std::string& s, size_t* at, int32_t* v) {
+    if (s.size() - *at < 4) return false;
+    uint32_t u = 0;
+    for (size_t i = 0; i < 4; i++) u = (u << 8) | static_cast<unsigned char>(s[*at + i]);
+    *at += 4;
+    *v = int32_t(u);
+    return true;
+}
+
+bool gettext(const std::string& s, size_t* at, std::string* t) {
+    int32_t n = 0;
+    if (!getnumber(s, at, &n) || n < 0 || s.size() - *at < size_t(n)) return false;
+    t->assign(s, *at, size_t(n));
+    *at += size_t(n);
+    return true;
+}
+
+std::string packed(const RunOutcome& o) {
+    std::string s;
+    putnumber(&s, o.failed);
+    putnumber(&s, o.answered);
+    putnumber(&s, o.line);
+    puttext(&s, o.human);
+    puttext(&s, o.quoted);
+    puttext(&s, o.message);
+    return s;
+}
+
+bool unpacked(const std::string& s, RunOutcome* o) {
+    size_t at = 0;
+    return getnumber(s, &at, &o->failed) && getnumber(s, &at, &o->answered) && getnumber(s, &at, &o->line) &&
+           gettext(s, &at, &o->human) && gettext(s, &at, &o->quoted) && gettext(s, &at, &o->message) &&
+           at == s.size();
+}
+
+// Binds every engine call a run makes (they are bound on first use) before a child is forked, so that
+// the child looks nothing up in the dynamic linker, whose lock another thread may hold at the fork.
+void bindengine() {
+    if (platosa.enginebound) return;
+    RunOutcome o;
+    javascript("'x'", true, &o);
+    javascript("throw new Error('x')", true, &o);
+    platosa.enginebound = true;
+}
+
+void writeall(int fd, const std::string& s) {
+    size_t done = 0;
+    while (done < s.size()) {
+        const ssize_t n = write(fd, s.data() + done, s.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        done += size_t(n);
     }
 }
 
-int16_t failed(duk_context* ctx, std::string* message) {
-    if (message) *message = duk_safe_to_string(ctx, -1);
-    return kOSAScriptError;
+// Runs the source; false when the active procedure stopped it.
+bool runscript(const std::string& source, OSAActiveProc active, RunOutcome* out) {
+    if (!active) {
+        javascript(source, true, out);
+        return true;
+    }
+    bindengine();
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        javascript(source, true, out);
+        return true;
+    }
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        javascript(source, true, out);
+        return true;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        RunOutcome o;
+        javascript(source, true, &o);
+        writeall(fds[1], packed(o));
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string bytes;
+    char buffer[4096];
+    bool stopped = false;
+    for (;;) {
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = poll(&p, 1, kActivePollMs);
+        if (ready > 0) {
+            const ssize_t n = read(fds[0], buffer, sizeof buffer);
+            if (n == 0) break;
+            if (n > 0) bytes.append(buffer, size_t(n));
+            if (n < 0 && errno != EINTR && errno != EAGAIN) break;
+        } else if (ready < 0 && errno != EINTR) {
+            break;
+        }
+        if (active() != 0) {
+            stopped = true;
+            kill(pid, SIGKILL);
+            break;
+        }
+    }
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (stopped) return false;
+    if (!unpacked(bytes, out)) {
+        *out = RunOutcome{};
+        out->failed = 1;
+        out->message = "Error: the script ended without an answer";
+    }
+    return true;
+}
+
+// The text of an argument in a failed call's error text.
+std::string argumenttext(const OSAArgument& a) {
+    switch (a.kind) {
+    case osaInteger:
+        return std::to_string(a.integer);
+    case osaDouble: {
+        char s[40];
+        std::snprintf(s, sizeof s, "%.15g", a.real);
+        return s;
+    }
+    case osaBoolean:
+        return a.boolean ? "1" : "0";
+    case osaString:
+        break;
+    }
+    return a.text;
+}
+
+// The error text of a failed run: the call's form when arguments were given, else the plain one.
+std::string runerror(int32_t number, const std::string& message, const std::string* handler,
+                     const std::vector<OSAArgument>& arguments) {
+    const std::string n = std::to_string(number);
+    if (arguments.empty()) return "Error " + n + " " + message;
+    std::string name = handler && !handler->empty() ? *handler : "run";
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    std::string list;
+    for (size_t i = 0; i < arguments.size(); i++) list += (i ? ", " : "") + argumenttext(arguments[i]);
+    return "Error " + n + " occured in the " + name + "(" + list + ") call: " + message;
 }
 
 int16_t runjavascript(const std::string& source, const std::string* handler,
                       const std::vector<OSAArgument>& arguments, std::string* answer, bool* answered,
-                      std::string* message) {
-    std::unique_ptr<duk_context, HeapDeleter> heap(duk_create_heap_default());
-    duk_context* ctx = heap.get();
-    if (!ctx) return kOSAScriptError;
-    duk_push_lstring(ctx, source.data(), source.size());
-    duk_push_string(ctx, "script");
-    if (duk_pcompile(ctx, 0) != 0 || duk_pcall(ctx, 0) != DUK_EXEC_SUCCESS) return failed(ctx, message);
-    if (handler) {
-        duk_pop(ctx);
-        if (!duk_get_global_lstring(ctx, handler->data(), handler->size()) || !duk_is_callable(ctx, -1)) {
-            if (message) *message = "No handler " + *handler + " in the script.";
-            return kOSAScriptError;
-        }
-        for (const OSAArgument& a : arguments) pushargument(ctx, a);
-        if (duk_pcall(ctx, duk_idx_t(arguments.size())) != DUK_EXEC_SUCCESS) return failed(ctx, message);
+                      std::string* message, OSAActiveProc active) {
+    RunOutcome o;
+    if (!runscript(source, active, &o)) return kOSAStopped;
+    if (o.failed) {
+        if (message) *message = runerror(kOSAErrGeneral, o.message, handler, arguments);
+        return kOSAScriptError;
     }
-    *answered = !duk_is_undefined(ctx, -1) && !duk_is_null(ctx, -1);
-    if (*answered) {
-        duk_size_t n = 0;
-        const char* text = duk_safe_to_lstring(ctx, -1, &n);
-        answer->assign(text, n);
-    }
+    *answered = o.answered != 0;
+    if (*answered) *answer = o.human;
     return 0;
 }
+
+using RunProc = int16_t (*)(const std::string& source, const std::string* handler,
+                            const std::vector<OSAArgument>& arguments, std::string* answer, bool* answered,
+                            std::string* message, OSAActiveProc active);
 
 // ---- JavaScript as a component ----
 // A compiled script is its source, checked by compiling it; each run compiles it again in a heap of its
@@ -96,53 +281,31 @@ void linerange(const std::string& source, int32_t line, int32_t* start, int32_t*
     *end = at;
 }
 
-// The error on the top of the stack, kept in the instance as its last error.
-OSAError keeperror(duk_context* ctx, const std::string& source, OSAInstanceState* in) {
-    int32_t line = 0;
-    if (duk_is_object(ctx, -1)) {
-        duk_get_prop_string(ctx, -1, "lineNumber");
-        line = duk_get_int(ctx, -1);
-        duk_pop(ctx);
-    }
-    in->errormessage = duk_safe_to_string(ctx, -1);
+// A failed outcome kept in the instance as its last error.
+OSAError keeperror(const RunOutcome& o, const std::string& source, OSAInstanceState* in) {
+    in->errormessage = o.message;
     in->errorstart = in->errorend = 0;
-    if (line > 0) linerange(source, line, &in->errorstart, &in->errorend);
+    if (o.line > 0) linerange(source, o.line, &in->errorstart, &in->errorend);
     return kOSAErrScript;
 }
 
 OSAError compilejavascript(const std::string& source, OSAInstanceState* in) {
-    std::unique_ptr<duk_context, HeapDeleter> heap(duk_create_heap_default());
-    duk_context* ctx = heap.get();
-    if (!ctx) return kOSAErrSystem;
-    duk_push_lstring(ctx, source.data(), source.size());
-    duk_push_string(ctx, "script");
-    if (duk_pcompile(ctx, 0) != 0) return keeperror(ctx, source, in);
-    return 0;
+    RunOutcome o;
+    javascript(source, false, &o);
+    return o.failed ? keeperror(o, source, in) : OSAError(0);
 }
 
 // Runs the source; *answered false when it gave nothing back.
-OSAError executejavascript(const std::string& source, OSAInstanceState* in, OSAHeld* value, bool* answered) {
-    std::unique_ptr<duk_context, HeapDeleter> heap(duk_create_heap_default());
-    duk_context* ctx = heap.get();
-    if (!ctx) return kOSAErrSystem;
-    duk_push_lstring(ctx, source.data(), source.size());
-    duk_push_string(ctx, "script");
-    if (duk_pcompile(ctx, 0) != 0 || duk_pcall(ctx, 0) != DUK_EXEC_SUCCESS) return keeperror(ctx, source, in);
-    *answered = !duk_is_undefined(ctx, -1) && !duk_is_null(ctx, -1);
+OSAError executejavascript(const std::string& source, OSAInstanceState* in, OSAHeld* value, bool* answered,
+                           OSAActiveProc active) {
+    RunOutcome o;
+    if (!runscript(source, active, &o)) return userCanceledErr;
+    if (o.failed) return keeperror(o, source, in);
+    *answered = o.answered != 0;
     if (!*answered) return 0;
     value->isscript = false;
-    // A text shows in quotes as source; the test comes first, as the conversion below makes every
-    // value a text in place.
-    const bool istext = duk_is_string(ctx, -1);
-    if (istext) {
-        duk_dup(ctx, -1);
-        value->quoted = duk_json_encode(ctx, -1);
-        duk_pop(ctx);
-    }
-    duk_size_t n = 0;
-    const char* text = duk_safe_to_lstring(ctx, -1, &n);
-    value->human.assign(text, n);
-    if (!istext) value->quoted = value->human;
+    value->human = o.human;
+    value->quoted = o.quoted;
     return 0;
 }
 
@@ -202,29 +365,30 @@ std::vector<std::string> OSAAvailableLanguages() {
 
 int16_t OSADoScript(const std::string& language, const std::string& source, const std::string* handler,
                     const std::vector<OSAArgument>& arguments, std::string* answer, bool* answered,
-                    std::string* message) {
+                    std::string* message, OSAActiveProc active) {
     answer->clear();
     *answered = false;
     for (const Component& c : kComponents)
         if (strcasecmp(c.name, language.c_str()) == 0)
-            return c.run(source, handler, arguments, answer, answered, message);
-    if (message) *message = "No scripting component for " + language + ".";
-    return kOSANoLanguage;
+            return c.run(source, handler, arguments, answer, answered, message, active);
+    return kOSANoLanguage;  // no text: the caller names the missing language's error
 }
 
 int16_t OSADoScriptFile(const std::string& language, const std::string& path, const std::string* handler,
                         const std::vector<OSAArgument>& arguments, std::string* answer, bool* answered,
-                        std::string* message) {
+                        std::string* message, OSAActiveProc active) {
     answer->clear();
     *answered = false;
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        if (message) *message = "The script file " + path + " could not be read.";
+        if (message)
+            *message = "Error " + std::to_string(kOSAErrNoFile) + " loading script file: The file " + path +
+                       " could not be read.";
         return kOSANoFile;
     }
     std::ostringstream text;
     text << file.rdbuf();
-    return OSADoScript(language, text.str(), handler, arguments, answer, answered, message);
+    return OSADoScript(language, text.str(), handler, arguments, answer, answered, message, active);
 }
 
 int32_t FindNextOSAComponent(int32_t previous, OSType subtype) {
@@ -265,7 +429,7 @@ OSAError OSACompile(ComponentInstance ci, const std::string& source, OSAID* scri
     return 0;
 }
 
-OSAError OSAExecute(ComponentInstance ci, OSAID script, OSAID* result) {
+OSAError OSAExecute(ComponentInstance ci, OSAID script, OSAID* result, OSAActiveProc active) {
     OSAInstanceState* in = instance(ci);
     if (!in) return kOSAErrBadInstance;
     const OSAHeld* s = held(in, script);
@@ -273,7 +437,7 @@ OSAError OSAExecute(ComponentInstance ci, OSAID script, OSAID* result) {
     OSAHeld value;
     bool answered = false;
     const std::string source = s->source;
-    if (OSAError err = executejavascript(source, in, &value, &answered)) return err;
+    if (OSAError err = executejavascript(source, in, &value, &answered, active)) return err;
     *result = answered ? hold(in, std::move(value)) : 0;
     return 0;
 }

@@ -28,21 +28,36 @@ struct OSAArgument {
 inline constexpr int16_t kOSANoLanguage = 1;   // no component for the language
 inline constexpr int16_t kOSAScriptError = 2;  // the script did not compile or failed while it ran
 inline constexpr int16_t kOSANoFile = 3;       // the script file could not be read
+inline constexpr int16_t kOSAStopped = 4;      // the active procedure stopped the script
+
+// The error number that a failed script's error text names: the general scripting error.
+inline constexpr int32_t kOSAErrGeneral = -2700;
+// The number that the error text of a script file that cannot be read names.
+inline constexpr int32_t kOSAErrNoFile = -43;
+
+// Called about every 50 ms while a script runs: 0 lets it go on, any other answer stops it. A run
+// that can be stopped is made in a child process of its own (the engine has no way to be interrupted
+// inside one), which is ended when the procedure answers; a script touches nothing of the program's,
+// so running it there changes no answer but its cost (a fork, a few milliseconds).
+using OSAActiveProc = int16_t (*)();
 
 // The names of the installed languages, in registry order.
 std::vector<std::string> OSAAvailableLanguages();
 
-// Runs `source` in `language` (matched without regard to case). With a handler name the script runs
-// first and then that handler is called with the arguments. 0 with *answered and *answer (false when
-// the script gave nothing back); else one of the answers above, with the component's message in
-// *message when given.
+// Runs `source` in `language` (matched without regard to case), always as a whole: a handler name
+// and arguments are named only in the error text. 0 with *answered and *answer (false when the script
+// gave nothing back); else one of the answers above. A failure of the script itself (it does not
+// compile, it throws) leaves the error text in *message when given: "Error NUMBER MESSAGE", or with
+// arguments "Error NUMBER occured in the HANDLER(ARGUMENTS) call: MESSAGE" (the handler name in
+// lower case, the arguments joined by ", "); a missing language and a stop leave none.
 int16_t OSADoScript(const std::string& language, const std::string& source, const std::string* handler,
                     const std::vector<OSAArgument>& arguments, std::string* answer, bool* answered,
-                    std::string* message);
-// The same with the source read from the file at the POSIX path.
+                    std::string* message, OSAActiveProc active = nullptr);
+// The same with the source read from the file at the POSIX path; a file that cannot be read leaves
+// "Error -43 loading script file: MESSAGE".
 int16_t OSADoScriptFile(const std::string& language, const std::string& path, const std::string* handler,
                         const std::vector<OSAArgument>& arguments, std::string* answer, bool* answered,
-                        std::string* message);
+                        std::string* message, OSAActiveProc active = nullptr);
 
 // ---- Components and compiled scripts ----
 // A component is numbered from 1 in registry order; an open instance of it is a ComponentInstance
@@ -79,8 +94,9 @@ OSAError CloseOSAComponent(ComponentInstance instance);
 // and range for OSAScriptErrorMessage and OSAScriptErrorRange.
 OSAError OSACompile(ComponentInstance instance, const std::string& source, OSAID* script);
 // Runs the script; its result is a new value (`*result`, 0 when the script gave nothing back). A
-// failure at run time answers kOSAErrScript and keeps its message.
-OSAError OSAExecute(ComponentInstance instance, OSAID script, OSAID* result);
+// failure at run time answers kOSAErrScript and keeps its message; a run that the active procedure
+// stopped answers userCanceledErr.
+OSAError OSAExecute(ComponentInstance instance, OSAID script, OSAID* result, OSAActiveProc active = nullptr);
 // A value as text: for humans (a text as it reads), or as source (a text in quotes).
 OSAError OSADisplay(ComponentInstance instance, OSAID value, bool forhumans, std::string* text);
 // The message and the range (byte offsets into the source's characters, start and end) of the last

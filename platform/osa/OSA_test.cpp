@@ -1,9 +1,10 @@
-// Scripting components: the registry, JavaScript scripts and handlers with typed arguments, and the
-// answers for a language without a component, a failing script and a missing file.
+// Scripting components: the registry, JavaScript scripts run whole whatever handler they name, and the
+// answers for a language without a component, a failing script, a missing file and a stopped run.
 #include "platform/osa/OSA.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 
@@ -19,38 +20,85 @@ TEST(OSA, ScriptsHandlersAndFailures) {
     EXPECT_EQ(OSADoScript("JavaScript", "var x = 1;", nullptr, {}, &answer, &answered, &message), 0);
     EXPECT_FALSE(answered);
 
-    // A handler receives each argument with its own type.
+    // A handler name and arguments do not change what runs: the script runs as a whole.
     std::vector<OSAArgument> args(3);
     args[0].text = "t";
     args[1].kind = osaInteger;
     args[1].integer = 7;
     args[2].kind = osaBoolean;
     args[2].boolean = true;
-    const std::string kinds = "kinds";
-    const std::string source =
-        "function kinds(a, b, c) { return typeof a + typeof b + typeof c + (b + 1) + c; }";
+    const std::string kinds = "Kinds";
+    const std::string source = "function kinds(a, b, c) { return 'called'; } 'whole'";
     EXPECT_EQ(OSADoScript("JavaScript", source, &kinds, args, &answer, &answered, &message), 0);
-    EXPECT_EQ(answer, "stringnumberboolean8true");
-
+    EXPECT_EQ(answer, "whole");
     const std::string missing = "nothere";
-    EXPECT_EQ(OSADoScript("JavaScript", source, &missing, {}, &answer, &answered, &message), kOSAScriptError);
+    EXPECT_EQ(OSADoScript("JavaScript", source, &missing, {}, &answer, &answered, &message), 0);
+    EXPECT_EQ(answer, "whole");
+
+    // A failure leaves its error text: the plain form, or the call's form when arguments were given.
     EXPECT_EQ(OSADoScript("JavaScript", "1 +", nullptr, {}, &answer, &answered, &message), kOSAScriptError);
-    EXPECT_NE(message.find("SyntaxError"), std::string::npos);
-    EXPECT_EQ(OSADoScript("JavaScript", "throw new Error('no')", nullptr, {}, &answer, &answered, &message),
+    EXPECT_EQ(message.rfind("Error -2700 SyntaxError", 0), 0u) << message;
+    EXPECT_EQ(OSADoScript("JavaScript", "throw new Error('no')", &kinds, args, &answer, &answered, &message),
               kOSAScriptError);
+    EXPECT_EQ(message, "Error -2700 occured in the kinds(t, 7, 1) call: Error: no");
+    message.clear();
     EXPECT_EQ(OSADoScript("AppleScript", "1 + 2", nullptr, {}, &answer, &answered, &message), kOSANoLanguage);
     EXPECT_FALSE(answered);
 
     const std::string path = testing::TempDir() + "osa_script.js";
-    std::ofstream(path) << "function twice(n) { return n * 2; }";
+    std::ofstream(path) << "function twice(n) { return n * 2; }\ntwice(21)";
     const std::string twice = "twice";
-    args.resize(1);
-    args[0].kind = osaDouble;
-    args[0].real = 1.25;
     EXPECT_EQ(OSADoScriptFile("JavaScript", path, &twice, args, &answer, &answered, &message), 0);
-    EXPECT_EQ(answer, "2.5");
+    EXPECT_EQ(answer, "42");
     std::remove(path.c_str());
     EXPECT_EQ(OSADoScriptFile("JavaScript", path, nullptr, {}, &answer, &answered, &message), kOSANoFile);
+    EXPECT_EQ(message.rfind("Error -43 loading script file: ", 0), 0u) << message;
+}
+
+namespace {
+
+int gActiveCalls = 0;
+int16_t stopafterfive() {
+    return ++gActiveCalls >= 5 ? int16_t(1) : int16_t(0);
+}
+
+}  // namespace
+
+// A run given an active procedure is stopped when it answers, however long the script would go on;
+// one that ends first answers as an ordinary run, long answers and errors included.
+TEST(OSA, ActiveProcedureStopsARun) {
+    std::string answer, message;
+    bool answered = false;
+    gActiveCalls = 0;
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_EQ(OSADoScript("JavaScript", "while (true) {}", nullptr, {}, &answer, &answered, &message,
+                          stopafterfive),
+              kOSAStopped);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(2));
+    EXPECT_EQ(gActiveCalls, 5);
+
+    gActiveCalls = -1000000;
+    EXPECT_EQ(OSADoScript("JavaScript", "new Array(100001).join('ab')", nullptr, {}, &answer, &answered,
+                          &message, stopafterfive),
+              0);
+    EXPECT_EQ(answer.size(), 200000u);
+    EXPECT_EQ(OSADoScript("JavaScript", "1 +", nullptr, {}, &answer, &answered, &message, stopafterfive),
+              kOSAScriptError);
+    EXPECT_EQ(message.rfind("Error -2700 SyntaxError", 0), 0u) << message;
+
+    const ComponentInstance ci = OpenOSAComponent(FindNextOSAComponent(0, 0));
+    ASSERT_NE(ci, 0u);
+    OSAID script = 0, result = 0;
+    ASSERT_EQ(OSACompile(ci, "for (;;) {}", &script), 0);
+    gActiveCalls = 0;
+    EXPECT_EQ(OSAExecute(ci, script, &result, stopafterfive), userCanceledErr);
+    ASSERT_EQ(OSACompile(ci, "'caf\xC3\xA9'", &script), 0);
+    gActiveCalls = -1000000;
+    ASSERT_EQ(OSAExecute(ci, script, &result, stopafterfive), 0);
+    std::string text;
+    EXPECT_EQ(OSADisplay(ci, result, false, &text), 0);
+    EXPECT_EQ(text, "\"caf\xC3\xA9\"");
+    EXPECT_EQ(CloseOSAComponent(ci), 0);
 }
 
 // The component calls: finding and opening JavaScript, compiling, running and showing a result, the

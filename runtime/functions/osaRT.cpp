@@ -1,6 +1,7 @@
 // appleScript, javaScript, osaScript and osaLanguages: scripts of the installed scripting components,
 // their handlers called with typed arguments, and their answers as text.
 #include "platform/osa/OSA.h"
+#include "platform/time/Timing.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/functions/funRT.h"
 #include "runtime/functions/sysfunRT.h"
@@ -64,8 +65,23 @@ int16_t toargument(fred* cell, OSAArgument* arg) {
     return 0;
 }
 
+// The error of a run that left no error text.
 int16_t bridgeerror(int16_t answer) {
-    return answer == 0 ? int16_t(0) : answer == kOSANoLanguage ? kErrNoScriptLanguage : kErrScriptFailed;
+    switch (answer) {
+    case 0:
+        return 0;
+    case kOSANoLanguage:
+        return kErrNoScriptLanguage;
+    case kOSAStopped:
+        return kErrAborted;
+    default:
+        return kErrScriptFailed;
+    }
+}
+
+// A script of another language is stopped as a Vedudaz loop is, by the abort check.
+int16_t stopcheck() {
+    return mainglobals.hooks.interp.isabort(TickCount()) != 0 ? int16_t(1) : int16_t(0);
 }
 
 // The written form after "(" (or after the language and its comma): [mode ,] [file ,] script
@@ -116,18 +132,21 @@ int16_t lowosascript(const std::string& language, HierSlot* context, Atom* atom,
     if (a->id != atom_rightparn) return kErrNoCloseParen;
     *count = int32_t(a + 1 - atom);
 
-    std::string answer;
+    std::string answer, message;
     bool answered = false;
     const std::string* name = hashandler ? &handler : nullptr;
     // The run is a nested call: the busy counter is raised around it, and while script text (not a
     // file's) runs the executing flag tells the Apple event handler that a component is running.
     mainglobals.cocoabridge.bridgebusy++;
     if (!file) mainglobals.cocoabridge.osaexecuting = 1;
-    const int16_t ran = file ? OSADoScriptFile(language, script, name, arguments, &answer, &answered, nullptr)
-                             : OSADoScript(language, script, name, arguments, &answer, &answered, nullptr);
+    const int16_t ran =
+        file ? OSADoScriptFile(language, script, name, arguments, &answer, &answered, &message, stopcheck)
+             : OSADoScript(language, script, name, arguments, &answer, &answered, &message, stopcheck);
     mainglobals.cocoabridge.osaexecuting = 0;
     if (mainglobals.cocoabridge.bridgebusy > 0) mainglobals.cocoabridge.bridgebusy--;
-    if (ran) return bridgeerror(ran);
+    // A failure's error text is the value; its number counts only when no text came back.
+    if (ran && message.empty()) return bridgeerror(ran);
+    if (ran) answer = message;
     Handle h = nilhandle;
     if (PtrToHand(answer.data(), &h, Size(answer.size())) != noErr) return kErrNoMemory;
     if (textmode) {

@@ -1,5 +1,5 @@
-// The scripting-component functions: the written forms, typed handler arguments, the answer's
-// encoding by mode, and the errors.
+// The scripting-component functions: the written forms, scripts run whole, the answer's encoding by
+// mode, the error texts and the errors.
 #include "platform/memory/Memory.h"
 #include "runtime/types/errors.h"
 #include "testing/script/scriptkit.h"
@@ -25,14 +25,13 @@ class OSATest : public ::testing::Test {
     ScriptKit kit;
 };
 
+// A script runs as a whole, whatever handler and arguments the call names; a failure's error text is
+// the value (the number only when no text came back).
 TEST_F(OSATest, ScriptsAndTheirAnswers) {
     const std::string path = testing::TempDir() + "osa_functions.js";
-    std::ofstream(path)
-        << "function kinds(a, b, c, d) { return typeof a + typeof b + typeof c + typeof d + a + b + c + d; }";
+    std::ofstream(path) << "function kinds(a, b) { return typeof a + typeof b + a + b; }\nkinds('f', 2.5)";
     kit.setvar("path", path);
-    kit.setvar(
-        "source",
-        "function kinds(a, b, c, d) { return typeof a + typeof b + typeof c + typeof d + a + b + c + d; }");
+    kit.setvar("source", "function kinds(a, b) { return 'called'; } 'whole'");
     struct Case {
         const char* expr;
         const char* value;
@@ -42,18 +41,22 @@ TEST_F(OSATest, ScriptsAndTheirAnswers) {
         {"javaScript(raw, \"'caf\\u00e9'\")", "caf\xC3\xA9"},
         {"javaScript(\"'\x8E'.length\")", "1"},  // the source reaches the component as UTF-8
         {"javaScript(\"var x = 1;\")", ""},
-        {"javaScript(source, \"kinds\", \"t\", 7, 1.5, true)", "stringnumbernumberbooleant71.5true"},
-        {"javaScript(file, path, \"kinds\", \"a b\", -2, 0.25, false)",
-         "stringnumbernumberbooleana b-20.25false"},
+        {"javaScript(source, \"kinds\", \"t\", 7, 1.5, true)", "whole"},
+        {"javaScript(source, \"nothere\")", "whole"},
+        {"javaScript(file, path, \"kinds\", \"a b\", -2)", "stringnumberf2.5"},
         {"osaScript(javaScript, \"2 * 3\")", "6"},
         {"osaScript(\"javascript\", raw, \"'x'\")", "x"},
         {"osaLanguages()", "JavaScript"},
         {"appleScript(\"1 + 2\")", "error 233"},
         {"osaScript(appleScript, \"1 + 2\")", "error 233"},
         {"osaScript(\"Nonesuch\", \"1\")", "error 233"},
-        {"javaScript(\"1 +\")", "error 234"},
-        {"javaScript(source, \"nothere\")", "error 234"},
-        {"javaScript(file, \"/no/such/script.js\")", "error 234"},
+        {"char 1 to 24 of javaScript(\"1 +\")", "Error -2700 SyntaxError:"},
+        {"javaScript(\"throw new Error('no')\", \"Kinds\", \"t\", 7, 1.5, true)",
+         "Error -2700 occured in the kinds(t, 7, 1.5, 1) call: Error: no"},
+        {"javaScript(\"throw 'caf\\u00e9'\")", "Error -2700 caf\x8E"},
+        {"javaScript(raw, \"throw 'caf\\u00e9'\")", "Error -2700 caf\xC3\xA9"},
+        {"javaScript(file, \"/no/such/script.js\")",
+         "Error -43 loading script file: The file /no/such/script.js could not be read."},
         {"the javaScript", "error 49"},
         {"the osaLanguages", "error 49"},
         {"javaScript(\"1\" 2)", "error 88"},

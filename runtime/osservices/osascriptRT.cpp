@@ -1,6 +1,7 @@
 // Scripts of other languages (see osascriptRT.h): the component table, the stored scripts, running and
 // compiling, and the script function's verbs.
 #include "runtime/osservices/osascriptRT.h"
+#include "platform/time/Timing.h"
 #include "runtime/osservices/osservicesown.h"
 
 #include "runtime/appshell/mainRT_windows.h"
@@ -287,11 +288,16 @@ int16_t report(ComponentInstance ci, OSAError code, OSAID result, bool forhumans
     return 0;
 }
 
+// A script of a component is stopped as a Vedudaz loop is, by the abort check.
+int16_t stopcheck() {
+    return mainglobals.hooks.interp.isabort(TickCount()) != 0 ? int16_t(1) : int16_t(0);
+}
+
 // Runs a compiled script of the current component with the flags and counter that mark it.
 OSAError execute(ComponentInstance ci, OSAID script, OSAID* result) {
     mainglobals.cocoabridge.osaexecuting = 1;
     mainglobals.cocoabridge.bridgebusy++;
-    const OSAError err = OSAExecute(ci, script, result);
+    const OSAError err = OSAExecute(ci, script, result, stopcheck);
     mainglobals.cocoabridge.osaexecuting = 0;
     if (mainglobals.cocoabridge.bridgebusy > 0) mainglobals.cocoabridge.bridgebusy--;
     return err;
@@ -333,6 +339,8 @@ int16_t RunUnCompiledScript(Args* a, fred* value) {
     }
     const OSAError e = execute(ci, script, &result);
     OSADispose(ci, script);
+    // A run the user stopped ends the Vedudaz script too.
+    if (e == userCanceledErr) return kErrAborted;
     return report(ci, e, result, forhumans != 0, value);
 }
 
@@ -360,6 +368,7 @@ int16_t RunCompiledScript(Args* a, fred* value) {
     const ComponentInstance ci = own().osainstance;
     OSAID result = 0;
     const OSAError e = execute(ci, script, &result);
+    if (e == userCanceledErr) return kErrAborted;
     return report(ci, e, result, forhumans != 0, value);
 }
 

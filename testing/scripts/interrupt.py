@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The interrupt key on the terminal: Ctrl-C (SIGINT) stops the running script with error 48 and the
-player goes on with the next line. The driver types a line that runs a handler's repeat forever, then a
-wait of 100 seconds, interrupting each until its error line appears, and checks that the lines after
-them still run and that the player ends with status 0 at the end of its input.
+player goes on with the next line. The driver types a line that runs a handler's repeat forever, a
+wait of 100 seconds and endless loops of JavaScript (the javaScript function and the script
+function's do), interrupting each until its error line appears, and checks that the lines after them
+still run and that the player ends with status 0 at the end of its input.
 
     interrupt.py PLAYER PROJECTBUILDER PROJECTFOLDER
 """
@@ -58,14 +59,16 @@ def main():
             # Nothing runs now: the key is dropped and the player stays.
             proc.send_signal(signal.SIGINT)
             time.sleep(0.2)
-            for line in (b"spin\n", b"wait 100 seconds\n"):
+            loops = (b"spin\n", b"wait 100 seconds\n", b'put javaScript("while(true){}")\n',
+                     b'put script(do, "JavaScript", "for(;;){}")\n')
+            for line in loops:
                 proc.stdin.write(line)
                 proc.stdin.flush()
                 got = interrupt(proc, err, 30)
                 if got != ABORTED:
                     problems.append("%r: expected %r on standard error, got %r" % (line, ABORTED, got))
                     break
-            proc.stdin.write(b"put turns > 0\nput \"after\"\n")
+            proc.stdin.write(b"put turns > 0\nput \"after\"\nput javaScript(\"6 * 7\")\n")
             proc.stdin.close()
             rest = []
             while True:
@@ -73,7 +76,7 @@ def main():
                 if line is None:
                     break
                 rest.append(line)
-            if rest != ["true", "after"]:
+            if rest != ["true", "after", "42"]:
                 problems.append("after the interrupts standard output was %r" % rest)
             code = proc.wait(timeout=60)
             if code != 0:
