@@ -329,7 +329,7 @@ int16_t playsound(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     if (a->id == atom_sound) a++;
     const bool usingquicktime = a->id == atom_using;
     if (usingquicktime) {
-        if (a[1].id != atom_quicktime) return errorword(kErrUnknownCommand, a + 1, text);
+        if (a[1].id != atom_quicktime) return errorword(kErrBadParameter, a + 1, text);
         a += 2;
         if (a->id == atom_file) a++;
         if (own.moovtablcount >= kSoundQueueLength || (forever && own.foreversndmoov.held))
