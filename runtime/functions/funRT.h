@@ -70,6 +70,8 @@ int16_t fundescribe(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
 RgnHandle getrgnfromspot(const uint8_t* spot);
 // The functions without an argument: "the F", "F()" and "F(modifier)" (funzeroRT.cpp).
 int16_t funzero(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value);
+// "the long systemVersion": the full system version, as systemVersion(long) (count 3).
+int16_t funlongsystemversion(int32_t* count, fred* value);
 // The open projects in list order, each as its long name reference (the word project and its full
 // path), one per line, as a new text cell; no projects give empty text.
 int16_t buildprojnames(fred* value);

@@ -741,6 +741,11 @@ int16_t buildprojnames(fred* value) {
     return ownedvalue(err, text, value);
 }
 
+int16_t funlongsystemversion(int32_t* count, fred* value) {
+    *count = 3;
+    return textvalue(systemversion(true), value);
+}
+
 int16_t funzero(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                 fred* value) {
     if (atom->id == atom_the) {

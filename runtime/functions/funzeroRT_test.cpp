@@ -114,6 +114,10 @@ TEST_F(FunzeroTest, ClocksAndMachineFactsAreStable) {
         EXPECT_EQ(eval(fact), a) << fact;
     }
     EXPECT_GE(std::stoll(eval("the processorCount")), 1);
+    // The long system version is the same in both of its forms, and has one more number.
+    EXPECT_EQ(eval("the long systemVersion"), eval("systemVersion(long)"));
+    EXPECT_EQ(eval("the long systemVersion").rfind(eval("the systemVersion") + ".", 0), 0u);
+    EXPECT_EQ(eval("the long systemVersion & \"|\""), eval("systemVersion(long)") + "|");
     const std::string uuid = eval("the createUUID");
     EXPECT_EQ(uuid.size(), 36u);
     EXPECT_NE(eval("the createUUID"), uuid);

@@ -367,6 +367,8 @@ int16_t neverfunproc(HierSlot*, Atom* atom, const uint8_t* text, Handle, int32_t
 int16_t funcase(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                 fred* value) {
     const Atom* after = atom->id == atom_the ? atom + 2 : atom + 1;
+    if (atom->id == atom_the && atom[1].id == atom_long && after->id == atom_systemversion)
+        return funlongsystemversion(count, value);
     FunctionProc proc = after->id == atom_date   ? functionproc(atom_date)
                         : after->id == atom_time ? functionproc(atom_time)
                                                  : neverfunproc;

@@ -499,7 +499,9 @@ int16_t theform(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int
     if (isatomproperty(id)) return callhook(hooks().property, ctx, atom, script, vt, count, value);
     if (isatomfunction(id)) return callhook(hooks().sysfun, ctx, atom, script, vt, count, value);
     if (isatomnameform(id)) {
-        if (a[1].id == atom_date || a[1].id == atom_time)
+        // The date and the time take every name form; the system version takes "long".
+        if (a[1].id == atom_date || a[1].id == atom_time ||
+            (id == atom_long && a[1].id == atom_systemversion))
             return callhook(hooks().sysfun, ctx, atom, script, vt, count, value);
         if (a[1].id == atom_name || a[1].id == atom_id)
             return callhook(hooks().property, ctx, atom, script, vt, count, value);
