@@ -87,7 +87,7 @@ int16_t setphrases(fred* value) {
         at = end + 1;
     }
     DebugDisposeHandle(text);
-    if (toolong) return putresultitem(kResultProjectOld);
+    if (toolong) return putresultitem(kResultTooLong);
     if (SRSetPhrases(phrases) != 0) return putresultitem(kResultPhrasesRefused);
     if (own.listening) SRStartListening();
     return 0;

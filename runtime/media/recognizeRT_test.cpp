@@ -55,7 +55,7 @@ TEST_F(Recognition, RefusedPhrasesKeepTheEarlierOnes) {
         std::string value;
         int16_t result;
     } cases[] = {
-        {"\"go\" & return & \"" + std::string(256, 'a') + "\"", kResultProjectOld},
+        {"\"go\" & return & \"" + std::string(256, 'a') + "\"", kResultTooLong},
         {"\"blorfing zqxv\"", kResultPhrasesRefused},
     };
     for (const Case& c : cases) {
