@@ -19,6 +19,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 // One entry of the volume list of the global state.
 struct VolumeEntry {
@@ -65,9 +67,12 @@ OSErr FNNotifyByFileFSSpec(int16_t vrefnum, int32_t dirid, ConstStr255Param name
 // cannot grow.
 int16_t addVolumeToList(int16_t vrefnum, StringPtr name);
 // Rebuilds the volume list from the mounted volumes, the system's first: each its reference number, its
-// locked flag and its name in the system text encoding (empty when it has no form there). 0, or 37
-// when the list's handle cannot be had.
+// locked flag and its name in the system text encoding (empty when it has no form there). A mount that
+// cannot be looked into is left out and the walk goes on. 0, or 37 when the list's handle cannot be
+// had.
 int16_t buildvolumelist();
+// The same from the given mount points, in their order.
+int16_t buildvolumelistof(const std::vector<std::string>& points);
 // Writes the handle's bytes as the text of a C byte table into the file named by the name with ".txt"
 // added, in the default folder (the working folder while none is set), replacing any file of that
 // name: 0, the file error of deleting or creating it, or the memory error when no handle is given.

@@ -22,6 +22,10 @@ constexpr size_t kValuesPerLine = 16;
 }  // namespace
 
 int16_t buildvolumelist() {
+    return buildvolumelistof(MountedVolumePoints());
+}
+
+int16_t buildvolumelistof(const std::vector<std::string>& points) {
     Handle& list = mainglobals.appshell.volumelist;
     if (validhandle(list)) DebugDisposeHandle(list);
     list = DebugNewHandle(kVolumeListRoom);
@@ -30,10 +34,10 @@ int16_t buildvolumelist() {
         return kErrNoMemory;
     }
     DebugSetHandleSize(list, 0);
-    for (const std::string& point : MountedVolumePoints()) {
+    for (const std::string& point : points) {
         int16_t vrefnum = 0;
         int32_t dirid = 0;
-        if (FSFolderForPath(point.c_str(), &vrefnum, &dirid) != noErr) break;
+        if (FSFolderForPath(point.c_str(), &vrefnum, &dirid) != noErr) continue;
         VolumeEntry entry{};
         entry.vrefnum = vrefnum;
         entry.locked = FSVolumeIsLocked(vrefnum) ? 1 : 0;

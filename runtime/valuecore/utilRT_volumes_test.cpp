@@ -45,6 +45,23 @@ TEST(VolumeList, EveryMountedVolumeInOrder) {
     DebugDisposeHandle(mainglobals.appshell.volumelist);
 }
 
+// A mount that cannot be looked into (here one that is gone) is left out; the walk goes on past it.
+TEST(VolumeList, AMountThatCannotBeReadIsSkipped) {
+    KeepState keep(mainglobals.appshell.volumelist);
+    mainglobals.appshell.volumelist = nilhandle;
+    const std::string tmp = testing::TempDir();
+    ASSERT_EQ(buildvolumelistof({"/", "/no/such/mount/point", tmp}), 0);
+    const Handle list = mainglobals.appshell.volumelist;
+    ASSERT_EQ(size_t(GetHandleSize(list)), 2 * sizeof(VolumeEntry));
+    VolumeEntry last{};
+    std::memcpy(&last, HandlePtr(list) + sizeof last, sizeof last);
+    int16_t vrefnum = 0;
+    int32_t dirid = 0;
+    ASSERT_EQ(FSFolderForPath(tmp.c_str(), &vrefnum, &dirid), noErr);
+    EXPECT_EQ(last.vrefnum, vrefnum);
+    DebugDisposeHandle(list);
+}
+
 TEST(VolumeList, ByteTableDump) {
     uint8_t bytes[17];
     for (int i = 0; i < 17; i++) bytes[i] = uint8_t(i * 15);
