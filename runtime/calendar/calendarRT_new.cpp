@@ -464,7 +464,14 @@ int16_t evaltask(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
                     text.assign(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
                     DisposeHandle(h);
                 }
-                if (!err) {
+                // The operand's text: a priority word (as in quotes or a variable), else a whole number.
+                static const char* const kPriorityWords[] = {"none", "high", "medium", "low"};
+                for (size_t w = 0; !err && !named && w < std::size(kPriorityWords); w++)
+                    if (strcasecmp(text.c_str(), kPriorityWords[w]) == 0) {
+                        n = kPriorities[w].number;
+                        named = true;
+                    }
+                if (!err && !named) {
                     char* end = nullptr;
                     const long v = strtol(text.c_str(), &end, 10);  // whole numbers only
                     if (text.empty() || *end) err = kErrColourRange;
