@@ -1,8 +1,6 @@
 // tvget's and tvdo's common part (see tvtools.h).
 #include "Command Line Tools/tvtools.h"
 
-#include "platform/text/TextEncoding.h"
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -24,11 +22,6 @@ std::string joined(int argc, const char* const* argv, bool quote) {
         if (wrap) text += '"';
     }
     return text;
-}
-
-std::string utf8of(const std::string& roman) {
-    return TextConvert(kTextEncodingMacRoman, kTextEncodingUTF8,
-                       reinterpret_cast<const uint8_t*>(roman.data()), roman.size());
 }
 
 }  // namespace
@@ -56,15 +49,15 @@ std::string tvgetoutput(const AppleEvent& reply) {
     if (d->descriptorType == typeAEList) {
         bool first = true;
         for (const AEDesc& item : d->items) {
-            if (AECoerceToText(&item, &text) != 0) continue;
+            if (AECoerceToUTF8(&item, &text) != 0) continue;
             if (!first) out += '\r';
             out += text;
             first = false;
         }
-    } else if (AECoerceToText(d, &text) == 0) {
+    } else if (AECoerceToUTF8(d, &text) == 0) {
         out = text;
     }
-    return utf8of(out);
+    return out;
 }
 
 bool tvsend(AEEventID id, const std::string& text, std::string* output) {
@@ -73,10 +66,9 @@ bool tvsend(AEEventID id, const std::string& text, std::string* output) {
     if (AEBusConnect() != 0) return false;
     AppleEvent event, reply;
     event.eventclass = kClassMisc, event.eventid = id;
-    const std::string roman = TextConvert(kTextEncodingUTF8, kTextEncodingMacRoman,
-                                          reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    // The arguments are the terminal's UTF-8, which the bus carries as it is.
     AEPutParamDesc(&event.params, keyDirectObject,
-                   AETextDesc(reinterpret_cast<const uint8_t*>(roman.data()), roman.size()));
+                   AEUTF8Desc(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     // The answer is waited for even when it is not wanted: the runtime has then done the script by the
     // time the tool ends, so the task that ran the tool sees what it did.
     const OSErr err = AESend(busname.c_str(), &event, &reply, kAEDefaultTimeout, nullptr);

@@ -75,6 +75,11 @@ TEST(Tvtools, WhatTvgetPrintsOfTheReply) {
     AppleEvent roman;
     AEPutParamDesc(&roman.params, keyDirectObject, text("caf\x8E"));
     EXPECT_EQ(tvgetoutput(roman), "caf\xC3\xA9");
+    // A text Mac OS Roman has no form for comes as UTF-8 and is printed as it came.
+    AppleEvent wide;
+    const char nihon[] = "\xE6\x97\xA5\xE6\x9C\xAC";
+    AEPutParamDesc(&wide.params, keyDirectObject, AEUTF8Desc(reinterpret_cast<const uint8_t*>(nihon), 6));
+    EXPECT_EQ(tvgetoutput(wide), nihon);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -84,9 +85,15 @@ OSErr decode(GVariant* v, AEDesc* out, int32_t depth, Budget* budget) {
         gsize length = 0;
         const gchar* s = g_variant_get_string(v, &length);
         if (!budget->take(length, 0)) return memFullErr;
-        const std::string roman = TextConvert(kTextEncodingUTF8, kTextEncodingMacRoman,
-                                              reinterpret_cast<const uint8_t*>(s), length);
-        *out = AETextDesc(reinterpret_cast<const uint8_t*>(roman.data()), roman.size());
+        // A text Mac OS Roman holds whole is a 'TEXT' in it; any other keeps its UTF-8 as it came.
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(s);
+        const std::string roman = TextConvert(kTextEncodingUTF8, kTextEncodingMacRoman, bytes, length);
+        const std::string back = TextConvert(kTextEncodingMacRoman, kTextEncodingUTF8,
+                                             reinterpret_cast<const uint8_t*>(roman.data()), roman.size());
+        if (back.size() == length && std::memcmp(back.data(), s, length) == 0)
+            *out = AETextDesc(reinterpret_cast<const uint8_t*>(roman.data()), roman.size());
+        else
+            *out = AEUTF8Desc(bytes, length);
         return 0;
     }
     case G_VARIANT_CLASS_VARIANT: {
@@ -142,12 +149,27 @@ GVariant* textvariant(const std::vector<uint8_t>& data) {
     return g_variant_new_string(utf8.c_str());
 }
 
+// A 'utf8' text as it is; bytes that are no UTF-8 (a text put together with Mac OS Roman ones) are
+// taken as Mac OS Roman. A NUL ends a bus text, as it ends a Mac OS Roman one.
+GVariant* utf8variant(const std::vector<uint8_t>& data) {
+    const char* text = reinterpret_cast<const char*>(data.data());
+    const size_t n = std::find(data.begin(), data.end(), uint8_t(0)) - data.begin();
+    if (!g_utf8_validate(text, gssize(n), nullptr)) return textvariant(data);
+    return g_variant_new_string(std::string(text, n).c_str());
+}
+
 }  // namespace
 
 AEDesc AETextDesc(const uint8_t* bytes, size_t length) {
     AEDesc d;
     d.descriptorType = typeChar;
     if (length) d.data.assign(bytes, bytes + length);
+    return d;
+}
+
+AEDesc AEUTF8Desc(const uint8_t* bytes, size_t length) {
+    AEDesc d = AETextDesc(bytes, length);
+    d.descriptorType = typeUTF8Text;
     return d;
 }
 
@@ -175,6 +197,7 @@ OSErr AECoerceToText(const AEDesc* desc, std::string* text) {
     const uint64_t v = getbig(desc->data);
     switch (desc->descriptorType) {
     case typeChar:
+    case typeUTF8Text:
         text->assign(desc->data.begin(), desc->data.end());
         return 0;
     case typeBoolean:
@@ -202,6 +225,18 @@ OSErr AECoerceToText(const AEDesc* desc, std::string* text) {
     }
 }
 
+OSErr AECoerceToUTF8(const AEDesc* desc, std::string* text) {
+    if (desc->descriptorType == typeUTF8Text) {
+        text->assign(desc->data.begin(), desc->data.end());
+        return 0;
+    }
+    std::string roman;
+    if (OSErr err = AECoerceToText(desc, &roman)) return err;
+    *text = TextConvert(kTextEncodingMacRoman, kTextEncodingUTF8,
+                        reinterpret_cast<const uint8_t*>(roman.data()), roman.size());
+    return 0;
+}
+
 OSErr AEDescFromVariant(GVariant* value, AEDesc* desc) {
     Budget budget;
     return decode(value, desc, 0, &budget);
@@ -212,6 +247,8 @@ GVariant* AEDescToVariant(const AEDesc* desc) {
     switch (desc->descriptorType) {
     case typeChar:
         return textvariant(desc->data);
+    case typeUTF8Text:
+        return utf8variant(desc->data);
     case typeBoolean:
         return g_variant_new_boolean(v != 0);
     case typeSInt16:

@@ -63,6 +63,25 @@ TEST(AEDesc, TextsAreMacRomanInsideAndUtf8Outside) {
     GVariant* back = g_variant_ref_sink(AEDescToVariant(&d));
     EXPECT_STREQ(g_variant_get_string(back, nullptr), "caf\u00e9 \u2022");
     g_variant_unref(back);
+    // A text with a character Mac OS Roman lacks keeps its UTF-8 and goes back as it came; a 'utf8'
+    // that a script joined with Mac OS Roman bytes is read as Mac OS Roman.
+    ASSERT_EQ(decoded("'\u65e5\u672c \u00e9'", &d), 0);
+    EXPECT_EQ(d.descriptorType, typeUTF8Text);
+    EXPECT_EQ(astext(d), "\u65e5\u672c \u00e9");
+    back = g_variant_ref_sink(AEDescToVariant(&d));
+    EXPECT_STREQ(g_variant_get_string(back, nullptr), "\u65e5\u672c \u00e9");
+    g_variant_unref(back);
+    std::string utf8;
+    EXPECT_EQ(AECoerceToUTF8(&d, &utf8), 0);
+    EXPECT_EQ(utf8, "\u65e5\u672c \u00e9");
+    const uint8_t mixed[] = {'x', 0x8E};
+    AEDesc m = AEUTF8Desc(mixed, sizeof mixed);
+    back = g_variant_ref_sink(AEDescToVariant(&m));
+    EXPECT_STREQ(g_variant_get_string(back, nullptr), "x\u00e9");
+    g_variant_unref(back);
+    AEDesc roman = AETextDesc(mixed, sizeof mixed);
+    EXPECT_EQ(AECoerceToUTF8(&roman, &utf8), 0);
+    EXPECT_EQ(utf8, "x\u00e9");
 }
 
 TEST(AEDesc, ListsAndRecordsNestAndEncodeBack) {

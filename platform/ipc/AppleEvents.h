@@ -34,7 +34,8 @@ using AEEventID = OSType;
 inline constexpr DescType typeChar = FourCC("TEXT"), typeSInt16 = FourCC("shor"), typeSInt32 = FourCC("long"),
                           typeSInt64 = FourCC("comp"), typeIEEE64BitFloatingPoint = FourCC("doub"),
                           typeBoolean = FourCC("bool"), typeAEList = FourCC("list"),
-                          typeAERecord = FourCC("reco"), typeNull = FourCC("null");
+                          typeAERecord = FourCC("reco"), typeNull = FourCC("null"),
+                          typeUTF8Text = FourCC("utf8");
 inline constexpr AEKeyword keyDirectObject = FourCC("----"), keyErrorNumber = FourCC("errn"),
                            keyErrorString = FourCC("errs");
 
@@ -49,8 +50,10 @@ inline constexpr OSErr errAECoercionFail = -1700, errAEDescNotFound = -1701, err
 inline constexpr int32_t kAEMaxDepth = 32;
 inline constexpr size_t kAEMaxBytes = size_t(1) << 20, kAEMaxItems = 65536;
 
-// A descriptor: scalar bytes (texts in Mac OS Roman, numbers big-endian), or the items of a list or
-// a record (a record's keywords in `keys`, one an item).
+// A descriptor: scalar bytes (texts in Mac OS Roman, 'utf8' texts in UTF-8, numbers big-endian), or
+// the items of a list or a record (a record's keywords in `keys`, one an item). A text from the bus is
+// a 'TEXT' when Mac OS Roman holds every character of it, else a 'utf8' with its bytes as they came,
+// so that no character is lost on the way in; texts go on the bus as UTF-8.
 struct AEDesc {
     DescType descriptorType = typeNull;
     std::vector<uint8_t> data;
@@ -74,12 +77,15 @@ struct AppleEvent {
 // The descriptor of a text, a 16-bit number; a parameter of an event or reply (replacing one of the
 // same keyword); the parameter of that keyword (nullptr when there is none).
 AEDesc AETextDesc(const uint8_t* bytes, size_t length);
+AEDesc AEUTF8Desc(const uint8_t* bytes, size_t length);
 AEDesc AEShortDesc(int16_t n);
 void AEPutParamDesc(AEDesc* record, AEKeyword key, AEDesc desc);
 const AEDesc* AEGetParamDesc(const AEDesc* record, AEKeyword key);
-// The descriptor as text: a text's bytes, a number or boolean written in decimal ("true"/"false");
-// errAECoercionFail for lists, records and other types.
+// The descriptor as text: a text's bytes (of either kind), a number or boolean written in decimal
+// ("true"/"false"); errAECoercionFail for lists, records and other types.
 OSErr AECoerceToText(const AEDesc* desc, std::string* text);
+// The same as UTF-8: a 'TEXT' converted from Mac OS Roman, a 'utf8' as it is.
+OSErr AECoerceToUTF8(const AEDesc* desc, std::string* text);
 
 // Descriptors from and to D-Bus values. The decoder takes a value of any type, follows the limits
 // above and answers errAEWrongDataType for a type no descriptor has (structures, object paths, file

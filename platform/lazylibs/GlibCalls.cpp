@@ -148,6 +148,11 @@ void(g_main_loop_unref)(GMainLoop* a0) {
     call(a0);
 }
 
+gboolean(g_utf8_validate)(const gchar* a0, gssize a1, const gchar** a2) {
+    static const auto call = TV_BIND(g_utf8_validate);
+    return call(a0, a1, a2);
+}
+
 void(g_variant_builder_add_value)(GVariantBuilder* a0, GVariant* a1) {
     static const auto call = TV_BIND(g_variant_builder_add_value);
     call(a0, a1);

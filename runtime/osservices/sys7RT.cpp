@@ -83,6 +83,14 @@ bool directtext(std::string* text) {
     return d && AECoerceToText(d, text) == 0;
 }
 
+// Whether the event's direct object is a text the system encoding has no form for, which comes as
+// its UTF-8 bytes: the reply's texts then go back as UTF-8 too, so that what came in goes out whole.
+bool directisutf8() {
+    const AppleEvent* e = osservicesown().gotit;
+    const AEDesc* d = e ? AEGetParamDesc(&e->params, keyDirectObject) : nullptr;
+    return d && d->descriptorType == typeUTF8Text;
+}
+
 // Class 'misc' texts take backquotes for double quotes, so that a shell can send quoted literals.
 void backquotes(std::string* text) {
     if (osservicesown().currentclass != kClassMisc) return;
@@ -95,8 +103,11 @@ int16_t newtexthandle(const std::string& s, Handle* out) {
 }
 
 void replytext(AEKeyword key, const std::string& s) {
-    if (AppleEvent* r = osservicesown().sendit)
-        AEPutParamDesc(&r->params, key, AETextDesc(reinterpret_cast<const uint8_t*>(s.data()), s.size()));
+    AppleEvent* r = osservicesown().sendit;
+    if (!r) return;
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(s.data());
+    AEPutParamDesc(&r->params, key,
+                   directisutf8() ? AEUTF8Desc(bytes, s.size()) : AETextDesc(bytes, s.size()));
 }
 
 // 'dosc': each line of the text is sent to the current card as a message, with the global variables
