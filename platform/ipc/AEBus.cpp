@@ -51,6 +51,45 @@ GVariant* busdaemoncall(const char* method, GVariant* args, const char* answer) 
     return r;
 }
 
+// Events are taken from this user's programs only. The session bus admits no one else, but its policy
+// is the bus's: the sender's credentials are asked for and checked here as well, once for each unique
+// name (a unique name is never given to another connection; its entry goes when the bus says so).
+AESenderFacts senderfacts(const std::string& sender) {
+    std::map<std::string, AESenderFacts>& seen = platipc.senders.get();
+    if (const auto found = seen.find(sender); found != seen.end()) return found->second;
+    AESenderFacts facts;
+    GVariant* name = g_variant_new_string(sender.c_str());
+    GVariant* answer = busdaemoncall("GetConnectionCredentials", g_variant_new_tuple(&name, 1), "(a{sv})");
+    if (!answer) {
+        facts.allowed = errAEPrivilegeError;
+        return facts;  // not kept: the bus may answer the next time
+    }
+    GVariant* credentials = g_variant_get_child_value(answer, 0);
+    facts.allowed = AECheckCredentials(credentials, getuid());
+    if (GVariant* pid = g_variant_lookup_value(credentials, "ProcessID", G_VARIANT_TYPE("u"))) {
+        facts.pid = int32_t(g_variant_get_uint32(pid));
+        facts.name = AEProcessName(facts.pid);
+        g_variant_unref(pid);
+    }
+    g_variant_unref(credentials);
+    g_variant_unref(answer);
+    // Only a unique name (":1.42") is kept: a well-known one may change hands.
+    if (!sender.empty() && sender[0] == ':') seen.emplace(sender, facts);
+    return facts;
+}
+
+// The bus's NameOwnerChanged (name, old owner, new owner): a name that has no owner now is forgotten.
+void ownerchanged(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                  GVariant* parameters, gpointer) {
+    if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sss)"))) return;
+    GVariant* name = g_variant_get_child_value(parameters, 0);
+    GVariant* after = g_variant_get_child_value(parameters, 2);
+    if (!*g_variant_get_string(after, nullptr))
+        platipc.senders.get().erase(g_variant_get_string(name, nullptr));
+    g_variant_unref(name);
+    g_variant_unref(after);
+}
+
 void refuse(GDBusMethodInvocation* invocation, OSErr err) {
     g_dbus_method_invocation_return_dbus_error(invocation, kAEBusErrorName, std::to_string(err).c_str());
 }
@@ -66,21 +105,10 @@ OSErr readcall(const gchar* sender, GVariant* parameters, AppleEvent* event) {
     if (!err) err = AEDescFromVariant(args[2], &event->params);
     for (GVariant* a : args) g_variant_unref(a);
     if (err) return err;
-    // Events are taken from this user's programs only. The session bus admits no one else, but its
-    // policy is the bus's: the sender's credentials are asked for and checked here as well.
-    GVariant* name = g_variant_new_string(sender ? sender : "");
-    GVariant* answer = busdaemoncall("GetConnectionCredentials", g_variant_new_tuple(&name, 1), "(a{sv})");
-    if (!answer) return errAEPrivilegeError;
-    GVariant* credentials = g_variant_get_child_value(answer, 0);
-    err = AECheckCredentials(credentials, getuid());
-    if (GVariant* pid = g_variant_lookup_value(credentials, "ProcessID", G_VARIANT_TYPE("u"))) {
-        event->senderpid = int32_t(g_variant_get_uint32(pid));
-        event->sendername = AEProcessName(int32_t(g_variant_get_uint32(pid)));
-        g_variant_unref(pid);
-    }
-    g_variant_unref(credentials);
-    g_variant_unref(answer);
-    return err;
+    const AESenderFacts facts = senderfacts(sender ? sender : "");
+    event->senderpid = facts.pid;
+    event->sendername = facts.name;
+    return facts.allowed;
 }
 
 // Hands the call's event to the handler and answers it, unless the handler answered or kept it.
@@ -110,7 +138,9 @@ void methodcall(GDBusConnection*, const gchar* sender, const gchar*, const gchar
     platipc.taken++;
     AppleEvent event;
     event.senderbus = sender ? sender : "";
-    event.returnid = g_dbus_message_get_serial(g_dbus_method_invocation_get_message(invocation));
+    // The call's serial number counts on its sender's connection only: two senders' calls may share one.
+    if (++platipc.lastreturnid == 0) platipc.lastreturnid = 1;
+    event.returnid = platipc.lastreturnid;
     OSErr err = readcall(sender, parameters, &event);
     if (err) {
         refuse(invocation, err);
@@ -200,6 +230,9 @@ OSErr AEBusOpen(AEEventHandlerProcPtr handler) {
     s.registration = g_dbus_connection_register_object(
         bus, kAEBusObjectPath, g_dbus_node_info_lookup_interface(s.node, kAEBusInterface), &kVTable, nullptr,
         nullptr, nullptr);
+    s.ownerwatch = g_dbus_connection_signal_subscribe(
+        bus, "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged", "/org/freedesktop/DBus",
+        nullptr, G_DBUS_SIGNAL_FLAGS_NONE, ownerchanged, nullptr, nullptr);
     g_main_context_pop_thread_default(s.context);
     const std::string name = kAEBusNamePrefix + std::to_string(getpid());
     GVariant* args[2] = {g_variant_new_string(name.c_str()), g_variant_new_uint32(4)};  // do not queue
@@ -224,6 +257,7 @@ OSErr AEBusOpen(AEEventHandlerProcPtr handler) {
 void AEBusClose() {
     PlatIpcState& s = platipc;
     if (s.bus && s.registration) g_dbus_connection_unregister_object(s.bus, s.registration);
+    if (s.bus && s.ownerwatch) g_dbus_connection_signal_unsubscribe(s.bus, s.ownerwatch);
     if (s.bus && s.name[0]) {
         GVariant* name = g_variant_new_string(s.name);
         if (GVariant* r = busdaemoncall("ReleaseName", g_variant_new_tuple(&name, 1), "(u)"))
@@ -240,7 +274,14 @@ void AEBusClose() {
     }
     if (s.node) g_dbus_node_info_unref(s.node);
     if (s.bus) g_object_unref(s.bus);
-    s = PlatIpcState{};
+    // Every field as it starts but the return id, which goes on counting; the kept senders go, as
+    // another bus may give their unique names again.
+    const uint32_t lastreturnid = s.lastreturnid;
+    s.senders.get().clear();
+    s.bus = nullptr, s.context = nullptr, s.node = nullptr, s.registration = 0, s.handler = nullptr;
+    s.wakeup = -1, s.name[0] = 0, s.current = nullptr, s.taken = 0, s.suspended = nullptr;
+    s.suspendedevent = nullptr, s.ownerwatch = 0;
+    s.lastreturnid = lastreturnid;
 }
 
 const char* AEBusName() {

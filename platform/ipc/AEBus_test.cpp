@@ -1,5 +1,7 @@
-// A call kept for later on a session bus of the test's own: its sender waits while it is kept, a second
-// kept call refuses the first, and a resumed call is handed to the handler again and answered.
+// The program's object on a session bus of the test's own. A call kept for later: its sender waits
+// while it is kept, a second kept call refuses the first, and a resumed call is handed to the handler
+// again and answered. Senders: each asked about once, forgotten when it leaves the bus; return ids
+// that no two senders share; texts that Mac OS Roman cannot hold arriving and going back whole.
 #include "platform/ipc/LayerState.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -32,17 +35,18 @@ OSErr handler(const AppleEvent* event, AppleEvent* reply) {
     return 0;
 }
 
-// A call of the program's own method from another thread: the reply's text, or the error's message.
+// A call of the program's own method from another thread (on the program's connection, or another):
+// the reply's text, or the error's message.
 struct Caller {
     std::atomic<bool> done{false};
     std::string answer;
     std::thread thread;
-    explicit Caller(const std::string& name) {
-        thread = std::thread([this, name] {
-            GVariant* args =
-                g_variant_parse(nullptr, "('misc', 'eval', @a{sv} {})", nullptr, nullptr, nullptr);
+    explicit Caller(const std::string& name, GDBusConnection* bus = nullptr,
+                    const char* call = "('misc', 'eval', @a{sv} {})") {
+        thread = std::thread([this, name, bus, call] {
+            GVariant* args = g_variant_parse(nullptr, call, nullptr, nullptr, nullptr);
             GError* error = nullptr;
-            GVariant* r = g_dbus_connection_call_sync(platipc.bus, name.c_str(), kAEBusObjectPath,
+            GVariant* r = g_dbus_connection_call_sync(bus ? bus : platipc.bus, name.c_str(), kAEBusObjectPath,
                                                       kAEBusInterface, kAEBusMethod, args, nullptr,
                                                       G_DBUS_CALL_FLAGS_NONE, 20000, nullptr, &error);
             if (r) {
@@ -71,15 +75,80 @@ template <typename F> bool serve(F until, int ms = 5000) {
     return until();
 }
 
-TEST(AEBus, AKeptCallWaitsUntilItIsResumed) {
-    FILE* daemon =
-        popen("exec dbus-daemon --session --nofork --print-address=1 --print-pid=1 2>/dev/null", "r");
+// A bus daemon of the test's own, made the session bus; ended with the object.
+struct OwnBus {
+    FILE* daemon = nullptr;
     char address[512] = {};
-    if (!daemon || !std::fgets(address, sizeof address, daemon)) GTEST_SKIP() << "no dbus-daemon";
-    address[std::strcspn(address, "\n")] = 0;
     char pid[32] = {};
-    std::fgets(pid, sizeof pid, daemon);
-    setenv("DBUS_SESSION_BUS_ADDRESS", address, 1);
+    bool up = false;
+    OwnBus() {
+        daemon =
+            popen("exec dbus-daemon --session --nofork --print-address=1 --print-pid=1 2>/dev/null", "r");
+        if (!daemon || !std::fgets(address, sizeof address, daemon)) return;
+        address[std::strcspn(address, "\n")] = 0;
+        std::fgets(pid, sizeof pid, daemon);
+        setenv("DBUS_SESSION_BUS_ADDRESS", address, 1);
+        up = true;
+    }
+    ~OwnBus() {
+        if (up) kill(pid_t(std::atol(pid)), SIGTERM);
+        if (daemon) pclose(daemon);
+    }
+};
+
+std::vector<uint32_t> returnids;
+std::vector<std::string> senders;
+
+// Answers every call with its own direct object, and notes its return id and sender.
+OSErr echo(const AppleEvent* event, AppleEvent* reply) {
+    returnids.push_back(event->returnid);
+    senders.push_back(event->senderbus);
+    if (const AEDesc* d = AEGetParamDesc(&event->params, keyDirectObject); d && reply)
+        AEPutParamDesc(&reply->params, keyDirectObject, *d);
+    return 0;
+}
+
+TEST(AEBus, SendersAreAskedOnceAndForgottenWhenTheyLeave) {
+    OwnBus own;
+    if (!own.up) GTEST_SKIP() << "no dbus-daemon";
+    ASSERT_EQ(AEBusOpen(echo), 0);
+    const std::string name = AEBusName();
+    GError* error = nullptr;
+    GDBusConnection* other = g_dbus_connection_new_for_address_sync(
+        own.address,
+        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &error);
+    ASSERT_NE(other, nullptr) << (error ? error->message : "");
+    const char* nihon = "('misc', 'eval', {'----': <'\xE6\x97\xA5\xE6\x9C\xAC'>})";
+    const char* cafe = "('misc', 'eval', {'----': <'caf\xC3\xA9'>})";
+    for (GDBusConnection* bus : {platipc.bus, other, other, platipc.bus}) {
+        Caller call(name, bus, nihon);
+        ASSERT_TRUE(serve([&] { return call.done.load(); })) << call.answer;
+        EXPECT_EQ(call.answer, "({'----': <'\xE6\x97\xA5\xE6\x9C\xAC'>},)");
+    }
+    Caller roman(name, other, cafe);
+    ASSERT_TRUE(serve([&] { return roman.done.load(); })) << roman.answer;
+    EXPECT_EQ(roman.answer, "({'----': <'caf\xC3\xA9'>},)");
+    // Each sender once, whatever it sent; every event its own return id.
+    EXPECT_EQ(platipc.senders.get().size(), 2u);
+    ASSERT_EQ(returnids.size(), 5u);
+    for (size_t i = 0; i < returnids.size(); i++)
+        for (size_t j = 0; j < i; j++) EXPECT_NE(returnids[i], returnids[j]) << i << " " << j;
+    EXPECT_NE(senders[0], senders[1]);
+    // The other connection leaves: its entry goes when the bus tells.
+    const std::string gone = senders[1];
+    g_dbus_connection_close_sync(other, nullptr, nullptr);
+    g_object_unref(other);
+    EXPECT_TRUE(serve([&] { return platipc.senders.get().count(gone) == 0; }));
+    EXPECT_EQ(platipc.senders.get().size(), 1u);
+    AEBusClose();
+    EXPECT_EQ(platipc.senders.get().size(), 0u);
+}
+
+TEST(AEBus, AKeptCallWaitsUntilItIsResumed) {
+    OwnBus own;
+    if (!own.up) GTEST_SKIP() << "no dbus-daemon";
     ASSERT_EQ(AEBusOpen(handler), 0);
     const std::string name = AEBusName();
     {
@@ -100,8 +169,6 @@ TEST(AEBus, AKeptCallWaitsUntilItIsResumed) {
         EXPECT_EQ(AEResumeTheCurrentEvent(), errAEDescNotFound);
     }
     AEBusClose();
-    kill(pid_t(std::atol(pid)), SIGTERM);
-    pclose(daemon);
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ struct AEDesc {
 
 // An event: its class and id, its parameters (a record) and what the bus tells of the sender: its
 // process id, that process's name (empty when the bus cannot tell) and its connection's unique bus
-// name; the return id is the serial number of the call on the sender's connection.
+// name; the return id numbers the events this program has taken, from 1, whoever sent them.
 struct AppleEvent {
     AEEventClass eventclass = 0;
     AEEventID eventid = 0;

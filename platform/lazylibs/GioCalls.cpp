@@ -52,6 +52,11 @@ GVariant*(g_dbus_connection_call_sync)(GDBusConnection* a0, const gchar* a1, con
     return call(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10);
 }
 
+gboolean(g_dbus_connection_close_sync)(GDBusConnection* a0, GCancellable* a1, GError** a2) {
+    static const auto call = TV_BIND(g_dbus_connection_close_sync);
+    return call(a0, a1, a2);
+}
+
 gboolean(g_dbus_connection_emit_signal)(GDBusConnection* a0, const gchar* a1, const gchar* a2,
                                         const gchar* a3, const gchar* a4, GVariant* a5, GError** a6) {
     static const auto call = TV_BIND(g_dbus_connection_emit_signal);
