@@ -111,17 +111,18 @@ void replytext(AEKeyword key, const std::string& s) {
 }
 
 // 'dosc': each line of the text is sent to the current card as a message, with the global variables
-// as its variables, until one answers an error.
+// as its variables, until one answers an error. A line ends at a return, a line feed or the two
+// together, as other programs write them.
 int16_t doscript() {
     std::string text;
     if (!directtext(&text)) return 0;
     text += '\r';
     size_t start = 0;
     while (start <= text.size()) {
-        size_t end = text.find('\r', start);
+        size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(start, end - start);
-        start = end + 1;
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
         if (line.size() > size_t(kDoLineMax)) return kErrDoLineTooLong;
         backquotes(&line);
         if (mainglobals.interpreter.lockmessages) continue;

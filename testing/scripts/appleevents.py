@@ -110,6 +110,28 @@ def main():
             problems.append("the line after the error must not run")
         expect("backquotes in misc", gdbus(dest, "misc", "eval", "{'----': <'`a b` & `c`'>}")[1],
                "({'----': <'a bc'>},)")
+        # The bus carries UTF-8: a text the player's encoding holds is one character a letter there, and
+        # one it cannot hold comes back as it went.
+        expect("a text outside Mac OS Roman", gdbus(dest, "misc", "eval", "{'----': <'\"\u65e5\u672c\"'>}")[1],
+               "({'----': <'\u65e5\u672c'>},)")
+        expect("an accented letter", gdbus(dest, "misc", "eval", "{'----': <'\"caf\u00e9\" && length(\"caf\u00e9\")'>}")[1],
+               "({'----': <'caf\u00e9 4'>},)")
+        tvget = os.path.join(os.path.dirname(player), "tvget")
+        run = subprocess.run([tvget, '"\u65e5\u672c" & "\u00e9"'], capture_output=True, timeout=20,
+                             env=dict(os.environ, TVPSN="0:%X" % proc.pid))
+        expect("tvget of a text outside Mac OS Roman", run.stdout.decode(), "\u65e5\u672c\u00e9")
+        # A 'dosc' takes lines ended by a line feed, a return or both.
+        expect("dosc of LF, CRLF and CR lines",
+               gdbus(dest, "misc", "dosc", "{'----': <'put 1 into lf1\\nput 2 into lf2\\r\\nput 3 into lf3\\rput 4 into lf4'>}")[1],
+               "(@a{sv} {},)")
+        expect("every line ran", gdbus(dest, "misc", "eval", "{'----': <'lf1 & lf2 & lf3 & lf4'>}")[1],
+               "({'----': <'1234'>},)")
+        # Each sender's first call has the same serial number on its own connection; the return ids
+        # differ all the same.
+        for n in (1, 2):
+            gdbus(dest, "misc", "dosc", "{'----': <'request appleEvent return id\\rput it into rid%d'>}" % n)
+        expect("return ids of two senders", gdbus(dest, "misc", "eval", "{'----': <'rid1 is not rid2 and rid1 > 0'>}")[1],
+               "({'----': <'true'>},)")
         code, out, _ = gdbus(dest, "syso", "eval", "{'----': <'`a`'>}")
         if "errn" not in out:
             problems.append("backquotes in syso must stay: %r" % out)
