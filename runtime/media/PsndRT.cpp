@@ -1,6 +1,7 @@
 // Sound playback (see PsndRT.h): the play command's sound forms, the queues, the channels' call-backs
 // and the poll.
 #include "runtime/media/PsndRT.h"
+#include "runtime/media/PmovieRT.h"
 #include "runtime/media/mediaown.h"
 #include "runtime/media/PtuneRT.h"
 #include "runtime/media/speechRT.h"
@@ -92,6 +93,7 @@ void moovdoneproc(SndChannel, int32_t param) {
 bool startmoov(MoovEntry* e, int32_t param) {
     e->done.store(0);
     if (!e->channel && SndNewChannel(&e->channel, moovdoneproc) != 0) return false;
+    e->startframe = SndFramesMixed();
     SndPlaySound(e->channel, e->sound);
     SndCallBack(e->channel, param);
     return true;
@@ -437,6 +439,23 @@ void soundname(StringPtr name) {
                     "\x04"
                     "done",
                     5);
+}
+
+void getmoovfileplaytime(StringPtr text) {
+    text[0] = 0;
+    const MediaOwn* own = mainglobals.own.media.get();
+    if (!own) return;
+    const MoovEntry* e = nullptr;
+    if (own->moovtablcount != 0 && own->sndmoovtable[own->moovtablread].held)
+        e = &own->sndmoovtable[own->moovtablread];
+    else if (own->foreversndmoov.held)
+        e = &own->foreversndmoov;
+    if (!e || !e->channel) return;
+    // The frames mixed since it started, at the mix rate, up to the sound's own length.
+    const int64_t length =
+        e->sound.rate > 0 ? int64_t(double(e->sound.frames.size()) * kMixRate / e->sound.rate) : 0;
+    const int64_t played = std::clamp<int64_t>(SndFramesMixed() - e->startframe, 0, length);
+    formatmovietime(int32_t(std::min<int64_t>(played, INT32_MAX)), kMixRate, text);
 }
 
 void closesoundchannel(int16_t flag) {

@@ -29,6 +29,9 @@ void checksound(uint32_t ticks);
 int16_t soundisplaying();
 // The name of what plays, else "done" (after a poll).
 void soundname(StringPtr name);
+// The play time of the sound file playing (the queue's first, else the background one) as movie time
+// text ("00:00:01:15"), counted by the frames mixed since it started; empty when none plays.
+void getmoovfileplaytime(StringPtr text);
 // 1 and a new handle with a copy of the data of the project's 'snd ' resource of that name, as stored;
 // 0 when it has none.
 int16_t lowsnd(ProjectContext* project, ConstStr255Param name, Handle* out);

@@ -38,6 +38,7 @@ struct SndEntry {
 // file's name and whether it has played to its end. `held` marks a slot in use.
 struct MoovEntry {
     bool held = false;
+    int64_t startframe = 0;  // the mixer's frame count when it was started: its play time counts from it
     SampledSound sound;
     SndChannel channel = 0;
     uint8_t name[kMovieSoundNameBytes] = {};

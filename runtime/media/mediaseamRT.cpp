@@ -14,8 +14,7 @@ namespace {
 class PlayerMedia : public MediaSeam {
   public:
     void soundname(StringPtr name) override { ::soundname(name); }
-    // Sound files play through the media layer's mixer, not as movies: no movie time is kept yet.
-    void getmoovfileplaytime(StringPtr text) override { text[0] = 0; }
+    void getmoovfileplaytime(StringPtr text) override { ::getmoovfileplaytime(text); }
     void getrecogstate(StringPtr text) override { ::getrecogstate(text); }
     int16_t play(HierSlot* context, Atom* word, const uint8_t* text, Handle vars) override {
         if (word->id == atom_movie) return playmovie(context, word, text, vars);

@@ -9,6 +9,7 @@ one that is ignored), a long name cut to 31 characters, a full queue of 20, the 
 "resources", and the sound volume at 0. A third run has no sink to open, as on a machine without a
 sound device. A fourth queues sound files while a handler runs a loop of its own and while a wait holds
 the script: each file follows the one before it within the poll's few ticks, not once the script ends.
+A fifth reads the play time of a sound file of two seconds while it plays, and after.
 
     playsound.py PLAYER PROJECTBUILDER
 """
@@ -95,6 +96,24 @@ BUSY_LINES = [
 ]
 # The longest silence between two queued tones: the poll's few ticks and a block of the mix, with room.
 QUEUE_GAP_FRAMES = MIX_RATE // 4
+
+# Lines of the fifth run: the play time of a sound file of two seconds while it plays, for both names
+# of the function, in 30ths of a second from its movie time text; empty before and after.
+PLAY_TIME_FRAMES = "(item 1 of t * 3600 + item 2 of t * 60 + item 3 of t) * 30 + item 4 of t"
+PLAY_TIME_LINES = [
+    ('put "[" & the filePlayTime & "]"', "[]"),
+    ('play file "long.wav"', None),
+    ("wait 30 ticks", None),
+    ("set the itemDelimiter to colon", None),
+    ("put the filePlayTime into t", None),
+    ("put " + PLAY_TIME_FRAMES + " into f", None),
+    ("put the number of items of t && (f >= 12 and f <= 30)", "4 true"),
+    ("wait 30 ticks", None),
+    ("put qtFilePlayTime() into t", None),
+    ("put (" + PLAY_TIME_FRAMES + ") - f >= 12", "true"),
+    ("wait 90 ticks", None),
+    ('put "[" & the filePlayTime & "|" & the sound & "]"', "[|done]"),
+]
 
 NO_DEVICE_LINES = [
     ('play "Beep"', None),
@@ -201,6 +220,10 @@ def main():
         # A sink that cannot be opened (a WAV sink without a file) stands for a machine without a
         # sound device: the play command answers its message at once and nothing is queued.
         if not run_player(player, project, scratch, "", NO_DEVICE_LINES):
+            return 1
+        with open(os.path.join(scratch, "long.wav"), "wb") as f:
+            f.write(wav_file([8000 * (i % 2) for i in range(2 * TONE_RATE)], TONE_RATE))
+        if not run_player(player, project, scratch, os.path.join(scratch, "time.wav"), PLAY_TIME_LINES):
             return 1
         busysink = os.path.join(scratch, "busy.wav")
         if not run_player(player, busyproject, scratch, busysink, BUSY_LINES):
