@@ -119,6 +119,8 @@ struct MovieSlot {
     void* pipeline = nullptr;
     void* sink = nullptr;
     void* bus = nullptr;
+    void* soundsink = nullptr;  // the app sink of the movie's sound, which goes to the mixer
+    int32_t channel = 0;        // the mixer's channel of that sound, made with its first samples
     std::vector<uint32_t> frame;
     int32_t width = 0, height = 0;
     int64_t frames = 0;

@@ -5,6 +5,7 @@
 #include "platform/media/Movies.h"
 #include "platform/files/Files.h"
 #include "platform/media/LayerState.h"
+#include "platform/media/SoundOutput.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
@@ -22,6 +23,12 @@ constexpr GstClockTime kPrerollWait = 10 * GST_SECOND;
 // The frame sink: the newest frame only, at the clock's pace, as 32-bit xRGB in host order.
 constexpr const char* kFrameSink = "videoconvert ! video/x-raw,format=BGRx ! "
                                    "appsink name=frames sync=true max-buffers=1 drop=true";
+// The sound sink: every sample, at the clock's pace, in the mixer's own form, so that the movie's sound
+// goes into the same mix (and the same sink) as the sounds, tunes and speech.
+constexpr const char* kSoundSink = "audioconvert ! audioresample ! "
+                                   "audio/x-raw,format=S16LE,rate=44100,channels=1,layout=interleaved ! "
+                                   "appsink name=sound sync=true";
+static_assert(kMixRate == 44100, "the sound sink's caps name the mix rate");
 
 MovieRegistry& registry() {
     return platmedia.movies.get();
@@ -46,7 +53,13 @@ int32_t tounits(int64_t nanos) {
     return int32_t(std::clamp<int64_t>(u, 0, INT32_MAX));
 }
 
-void freeslot(MovieSlot* s) {
+// Ends the slot's pipeline; with `channels`, its sound channel too (not while the program's state is
+// being destroyed, when the mixer may be gone already).
+void freeslot(MovieSlot* s, bool channels = true) {
+    if (channels && s->channel) SndDisposeChannel(s->channel);
+    s->channel = 0;
+    if (s->soundsink) gst_object_unref(s->soundsink);
+    s->soundsink = nullptr;
     if (s->sink) gst_object_unref(s->sink);
     if (s->bus) gst_object_unref(s->bus);
     if (s->pipeline) {
@@ -62,6 +75,7 @@ int64_t segmentend(const MovieSlot* s) {
 
 // Seeks to `at` (nanoseconds) with the slot's rate and segment; a rate of 0 seeks paused at rate 1.
 bool seekto(MovieSlot* s, int64_t at) {
+    if (s->channel) SndQuiet(s->channel);  // the sound queued from before the seek is dropped
     const double rate = s->rate == 0 ? 1.0 : s->rate;
     const int64_t start = std::clamp<int64_t>(at, s->segstart, segmentend(s));
     const auto flags = GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
@@ -80,6 +94,27 @@ int64_t position(MovieSlot* s) {
     if (s->rate == 0) return s->at;
     if (!gst_element_query_position(pipeof(s), GST_FORMAT_TIME, &at) || at < 0) return s->segstart;
     return std::clamp<int64_t>(at, 0, s->duration);
+}
+
+// Queues the sound samples the sink holds on the movie's channel, made with the first of them; with no
+// sound output to be had they are dropped.
+void takesound(MovieSlot* s) {
+    auto* sink = reinterpret_cast<GstAppSink*>(s->soundsink);
+    if (!sink) return;
+    while (GstSample* sample = gst_app_sink_try_pull_sample(sink, 0)) {
+        GstBuffer* buffer = gst_sample_get_buffer(sample);
+        GstMapInfo map;
+        if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+            SampledSound sound;
+            sound.rate = kMixRate;
+            sound.frames.resize(map.size / 2);
+            std::memcpy(sound.frames.data(), map.data, sound.frames.size() * 2);
+            gst_buffer_unmap(buffer, &map);
+            if (!s->channel && SndNewChannel(&s->channel, nullptr) != 0) s->channel = 0;
+            if (s->channel && !sound.frames.empty()) SndPlaySound(s->channel, std::move(sound));
+        }
+        gst_mini_object_unref(GST_MINI_OBJECT_CAST(sample));
+    }
 }
 
 // Keeps the sample's frame; true when it was a picture.
@@ -125,7 +160,7 @@ void reachedend(MovieSlot* s) {
 }  // namespace
 
 MovieRegistry::~MovieRegistry() {
-    for (MovieSlot& s : slots) freeslot(&s);
+    for (MovieSlot& s : slots) freeslot(&s, false);
 }
 
 int16_t OpenMovieFile(const char* path, Movie* movie) {
@@ -151,19 +186,23 @@ int16_t OpenMovieFile(const char* path, Movie* movie) {
     GstElement* playbin = gst_element_factory_make("playbin", nullptr);
     GstElement* frames = gst_parse_bin_from_description(kFrameSink, TRUE, &error);
     if (error) g_error_free(error), error = nullptr;
+    GstElement* sound = gst_parse_bin_from_description(kSoundSink, TRUE, &error);
+    if (error) g_error_free(error), error = nullptr;
     gchar* uri = gst_filename_to_uri(path, &error);
     if (error) g_error_free(error);
-    if (!playbin || !frames || !uri) {
+    if (!playbin || !frames || !sound || !uri) {
         if (playbin) gst_object_unref(playbin);
         if (frames) gst_object_unref(frames);
+        if (sound) gst_object_unref(sound);
         g_free(uri);
         return badFileFormat;
     }
-    // The playbin takes the frame bin; the sink is found in it by name.
-    g_object_set(playbin, "uri", uri, "video-sink", frames, nullptr);
+    // The playbin takes the frame and sound bins; their sinks are found in them by name.
+    g_object_set(playbin, "uri", uri, "video-sink", frames, "audio-sink", sound, nullptr);
     g_free(uri);
     s.pipeline = playbin;
     s.sink = gst_bin_get_by_name(reinterpret_cast<GstBin*>(frames), "frames");
+    s.soundsink = gst_bin_get_by_name(reinterpret_cast<GstBin*>(sound), "sound");
     s.bus = gst_element_get_bus(playbin);
     GstState state = GST_STATE_NULL;
     if (!s.sink || !s.bus || gst_element_set_state(playbin, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
@@ -227,6 +266,9 @@ int16_t SetMovieRate(Movie movie, double rate) {
     s->rate = rate;
     if (rate == 0) {
         gst_element_set_state(pipeof(s), GST_STATE_PAUSED);
+        // A stopped movie keeps no channel, so that the mixer stops when nothing else plays.
+        if (s->channel) SndDisposeChannel(s->channel);
+        s->channel = 0;
         s->at = at;
         s->done = wasdone;
         return 0;
@@ -287,6 +329,7 @@ int16_t MoviesTask(Movie movie) {
         gst_mini_object_unref(GST_MINI_OBJECT_CAST(m));
         if (end) reachedend(s);
     }
+    takesound(s);
     auto* sink = reinterpret_cast<GstAppSink*>(s->sink);
     bool changed = false;
     while (GstSample* sample = gst_app_sink_try_pull_sample(sink, 0))

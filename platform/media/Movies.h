@@ -2,8 +2,10 @@
 // movie is named by a small number (never 0); its times are counted in units of kMovieTimeScale a
 // second. Underneath is GStreamer's playbin, loaded on the first open: the pictures go to an app sink
 // whose newest frame the main thread takes in MoviesTask (32-bit xRGB, as the offscreen worlds hold
-// them), the sound to the desktop's audio output (autoaudiosink: the mixer of SoundOutput.h takes whole
-// sampled sounds, not a stream that must keep the movie's clock).
+// them), the sound to a second app sink in the mixer's form, whose samples MoviesTask queues on a
+// channel of the mixer of SoundOutput.h (made with the first of them), so that a movie's sound is in
+// the same mix, and the same sink, as every other sound; a seek drops what was queued, and a stop the
+// channel with it.
 //
 // Before GStreamer sees a file, its bytes are checked (CheckMovieBytes): a QuickTime or MPEG-4 file's
 // top-level atoms must fit the file and hold a movie atom; Matroska, AVI, Ogg and MPEG program streams

@@ -7,11 +7,14 @@ to a picture file and to the clipboard, and the card's
 script hears "movieCallBack" when the callback time passes; remove, remove movies and the closing of
 the window free every movie; a spot's outline shapes a movie, and a reference to anything else answers
 its error. The movies are made by the test sources (tvmakemovie): 6 frames of green
-at 30 a second, 32 by 24 pixels.
+at 30 a second, 32 by 24 pixels. A movie with a sound track, made by ffmpeg, is played with the WAV
+sink set, and its tone must be in the mix.
 
     playmovie.py PLAYER PROJECTBUILDER MAKEMOVIE
 """
 import os
+import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -174,6 +177,41 @@ ERRORS = [
 ]
 
 
+def movie_sound(player, project, scratch):
+    """A movie with a sound track, made by ffmpeg (a second of green with a second of a 440 Hz tone),
+    played with the WAV sink set: its sound must be in the mix, about a second of the tone. 0 when it
+    is, or when there is no ffmpeg to make the movie."""
+    movie = os.path.join(scratch, "tone.mov")
+    made = subprocess.run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
+                           "color=c=green:s=32x24:r=30:d=1", "-f", "lavfi", "-i",
+                           "sine=frequency=440:sample_rate=44100:duration=1", "-c:v", "qtrle", "-c:a",
+                           "pcm_s16le", "-shortest", movie], capture_output=True) if shutil.which("ffmpeg") else None
+    if not made or made.returncode != 0:
+        print("no ffmpeg to make a movie with sound: its part is skipped")
+        return 0
+    sink = os.path.join(scratch, "moviesound.wav")
+    run = subprocess.run([player, "--headless", project], input=b'play movie "tone.mov"\nput the result\n',
+                         capture_output=True, timeout=60, cwd=scratch,
+                         env=dict(os.environ, TOLVANE_AUDIO_SINK="wav:" + sink))
+    if run.returncode != 0 or run.stdout.decode().strip() or not os.path.exists(sink):
+        print("the movie with sound:", run.stdout, run.stderr, run.returncode)
+        return 1
+    with open(sink, "rb") as f:
+        data = f.read()[44:]
+    frames = struct.unpack("<%dh" % (len(data) // 2), data[: len(data) // 2 * 2])
+    loud = [i for i, v in enumerate(frames) if abs(v) > 1000]
+    if not loud:
+        print("the movie's sound never reached the mix")
+        return 1
+    heard = frames[loud[0]:loud[-1] + 1]
+    rises = sum(1 for a, b in zip(heard, heard[1:]) if a < 0 <= b)
+    seconds = len(heard) / 44100
+    if not 0.9 <= seconds <= 1.1 or abs(rises / seconds - 440) > 10:
+        print("the movie's sound in the mix: %.2f s at %.0f Hz" % (seconds, rises / seconds))
+        return 1
+    return 0
+
+
 def main():
     player, builder, makemovie = sys.argv[1:4]
     with tempfile.TemporaryDirectory() as scratch:
@@ -209,7 +247,7 @@ def main():
         if not picture:
             print("the copied frame is no picture file at", frame)
         if run.returncode == 0 and out == expected and errors_ok and picture:
-            return 0
+            return movie_sound(player, project, scratch)
         for i, (got, want) in enumerate(zip(out, expected)):
             if got != want:
                 print("line", i, "answered", repr(got), "expected", repr(want))
