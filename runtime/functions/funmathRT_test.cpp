@@ -129,16 +129,6 @@ TEST_F(MathFunctionTest, MemoryAndHandleProbes) {
         gRefuseBig = false;
     }
 
-    kit.load(
-        "function inner\r  return the callStack & \"|\" & callStack() & \"|\" & callStack(true)\rend inner\r"
-        "on outer\r  global g\r  put inner() into g\rend outer\r");
-    ASSERT_EQ(kit.call("outer"), 0);
-    const std::string g = kit.global("g");
-    const size_t bar = g.find('|');
-    ASSERT_NE(bar, std::string::npos);
-    const std::string first = g.substr(0, bar);
-    EXPECT_EQ(g, first + "|" + first + "|" + first);
-    EXPECT_EQ(first, "inner\router\r");
     EXPECT_EQ(eval("callStack(maybe)"), "error 15");
     EXPECT_EQ(eval("callStack(true 1)"), "error 88");
 
@@ -166,4 +156,45 @@ TEST_F(MathFunctionTest, MemoryAndHandleProbes) {
     EXPECT_EQ(installsigcatchers(0), 1);
     mainglobals.appshell.validateUserProps = 0;
     DebugDisposeHandle(live);
+}
+
+// The call stack: each running level's statement, innermost first, one a line with no return after
+// the last; the detailed form adds each level's frame and variables and ends with the global variables.
+TEST_F(MathFunctionTest, TheCallStackListsEachLevelsStatement) {
+    const std::string longline = "put callStack() & \"" + std::string(300, 'x') + "\" into y";
+    kit.load("function inner\r  put 3 into x\r  return the callStack & \"|\" & callStack() & \"|\" & "
+             "callStack(true)\rend inner\r"
+             "on outer a\r  global g\r  put inner() into g\rend outer\r"
+             "function deep\r  " +
+             longline +
+             "\r  return y\rend deep\r"
+             "on cut\r  global g\r  put deep() into g\rend cut\r");
+    ASSERT_EQ(kit.call("outer 7"), 0);
+    const std::string g = kit.global("g");
+    const std::string line = "return the callStack & \"|\" & callStack() & \"|\" & callStack(true)";
+    const std::string plain = line + "\rput inner() into g\router 7";
+    ASSERT_EQ(g.rfind(plain + "|" + plain + "|", 0), 0u) << g;
+    const std::string full = g.substr(2 * (plain.size() + 1));
+    // inner: its local x, which held the number 3, counts 1 + 1 + 152 bytes; outer: the global g
+    // (1 + 152) and the parameter a holding 7 (1 + 1 + 152).
+    EXPECT_EQ(full.rfind(line + "\tFrame: ", 0), 0u) << full;
+    const std::string innerline = full.substr(0, full.find('\r'));
+    EXPECT_NE(innerline.find("\tGlobals: 0 @ 0 bytes\tLocals: 1 @ 154 bytes\tParams: 0 @ 0 bytes"),
+              std::string::npos)
+        << innerline;
+    const size_t outer = full.find("\rput inner() into g\tFrame: ");
+    ASSERT_NE(outer, std::string::npos) << full;
+    EXPECT_NE(full.find("\tGlobals: 1 @ 153 bytes\tLocals: 0 @ 0 bytes\tParams: 1 @ 154 bytes", outer),
+              std::string::npos)
+        << full;
+    const size_t summary = full.find("\r\rGlobals: ");
+    ASSERT_NE(summary, std::string::npos) << full;
+    EXPECT_NE(full.find(" bytes\rTotal: ", summary), std::string::npos) << full;
+    EXPECT_EQ(full.substr(full.size() - 6), " bytes");
+
+    // A statement longer than 250 bytes is listed as its first 250.
+    ASSERT_EQ(kit.call("cut"), 0);
+    const std::string cut = kit.global("g");
+    EXPECT_EQ(cut.substr(0, cut.find('\r')), longline.substr(0, 250));
+    EXPECT_EQ(cut.substr(cut.find('\r')), "\rput deep() into g\rcut" + std::string(300, 'x'));
 }

@@ -30,6 +30,7 @@ bool ispointervalid(const void* address);
 // The plain test: the id passes the address rule and names a live, filled entry of the handle table.
 bool safeishandlevalid(Handle h);
 
-// The text of the running handlers' call stack, innermost first, as a new handle (nil when memory runs
-// short), from the level stack; `full` asks for each handler's object as well.
+// The text of the call stack, innermost level first, as a new handle (nil when memory runs short), from
+// the level stack: each running level's statement (at most 250 bytes; "<ENCRYPTED>" for a secured
+// script), one a line; `full` adds each level's frame and variable sizes and the global variables'.
 Handle backtrace(int16_t full);

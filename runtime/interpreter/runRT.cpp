@@ -424,6 +424,9 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
             r = sendstatementcommand(own, st.slot, stmt, st.text, st.vars, row);
             if (r > 0) post(&st, stmt);
         } else if (const StatementFn fn = s->fn) {
+            // The running handler's level names this statement as a command line's send names its
+            // own, so that the call stack lists a return or an if line as it runs.
+            if (LevelRecord* level = innermostlevel(own)) level->atoms = stmt;
             r = fn(&st, stmt);
         } else if (s->kind == CompiledKind::command) {
             r = sendstatementsend(st.slot, stmt, st.text, st.vars);
