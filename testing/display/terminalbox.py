@@ -2,8 +2,9 @@
 """The message box on the terminal beside a real window: under xvfb-run, the player started on a
 project with a pipe for standard input enters the lines it reads there and prints what the box shows;
 the interrupt key (SIGINT) and the desktop's cancel keystrokes (Control-period, Escape, sent with
-xdotool) stop a running wait with error 48 and the player goes on; the end of its input ends only the
-message box: the window stays, and SIGINT then ends the program as it ends any other.
+xdotool) stop a running wait, and SIGINT and Control-period an endless JavaScript, with error 48 and
+the player goes on; the end of its input ends only the message box: the window stays, and SIGINT
+then ends the program as it ends any other.
 
     terminalbox.py PLAYER PROJECT TITLE
 
@@ -59,6 +60,12 @@ def main():
             typed("wait 100 seconds")
             if not stops(s.err, cancel):
                 problems.append("%s: no %r on standard error" % (what, ABORTED))
+        # A JavaScript that never ends stops the same way.
+        for what, cancel in (("SIGINT", lambda: proc.send_signal(signal.SIGINT)),
+                             ("Control-period", key("ctrl+period"))):
+            typed('put javaScript("while (true) {}")')
+            if not stops(s.err, cancel):
+                problems.append("JavaScript, %s: no %r on standard error" % (what, ABORTED))
         typed('put "after"')
         if answer() != "after":
             problems.append("the line after the cancels did not run")

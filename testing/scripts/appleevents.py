@@ -118,7 +118,7 @@ def main():
                "({'----': <'caf\u00e9 4'>},)")
         tvget = os.path.join(os.path.dirname(player), "tvget")
         run = subprocess.run([tvget, '"\u65e5\u672c" & "\u00e9"'], capture_output=True, timeout=20,
-                             env=dict(os.environ, TVPSN="0:%X" % proc.pid))
+                             env=dict(os.environ, TVPSN="0:%X" % int(dest.rsplit(".p", 1)[1])))
         expect("tvget of a text outside Mac OS Roman", run.stdout.decode(), "\u65e5\u672c\u00e9")
         # A 'dosc' takes lines ended by a line feed, a return or both.
         expect("dosc of LF, CRLF and CR lines",
