@@ -47,6 +47,7 @@ inline constexpr OSErr permErr = -54;
 inline constexpr OSErr wrPermErr = -61;
 inline constexpr OSErr dirNFErr = -120;
 inline constexpr OSErr notAFileErr = -1302;
+inline constexpr OSErr fsDataTooBigErr = -1310;  // more bytes than the caller takes
 
 struct FSRef {
     uint64_t device;
@@ -252,3 +253,14 @@ void FSTestFreeBytes(std::optional<uint64_t> bytes);
 
 // The platform's error number for an errno value.
 OSErr FSErrorFromErrno(int err);
+
+// ---- whole files ----
+
+// Reads the whole of the regular file at `path` into *bytes, read once into the result. Answers noErr;
+// fnfErr when nothing is there (or the path holds a NUL); notAFileErr for a folder, a device, a FIFO or a
+// socket, which is never read: the open never waits for a writer or a device; fsDataTooBigErr when the
+// file holds more than `limit` bytes, of which no more than `limit` + 1 are read; permErr when it may not
+// be read; ioErr when a read fails; memFullErr when the bytes find no room. *bytes is empty after any
+// failure; nothing is thrown.
+OSErr FSReadWholeFile(const std::string& path, uint64_t limit, std::string* bytes);
+OSErr FSReadWholeFile(const std::string& path, uint64_t limit, std::vector<uint8_t>* bytes);

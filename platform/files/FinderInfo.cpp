@@ -51,31 +51,9 @@ struct Entry {
     uint32_t length;
 };
 
-bool readable(const struct stat& st) {
-    return S_ISREG(st.st_mode) && st.st_size >= 0 && uint64_t(st.st_size) <= kMaxSidecar;
-}
-
-// Reads a sidecar that is a regular file. A FIFO, device or folder of that name is refused before it is
-// opened (opening a FIFO would wait for a writer), and the open itself never blocks.
+// Reads a sidecar that is a regular file; a FIFO, device or folder of that name is never opened.
 bool readWhole(const std::string& path, std::vector<uint8_t>* out) {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !readable(st)) return false;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return false;
-    bool ok = fstat(fd, &st) == 0 && readable(st);
-    if (ok) {
-        out->resize(size_t(st.st_size));
-        size_t got = 0;
-        while (got < out->size()) {
-            ssize_t n = read(fd, out->data() + got, out->size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += size_t(n);
-        }
-        out->resize(got);
-    }
-    close(fd);
-    return ok;
+    return FSReadWholeFile(path, kMaxSidecar, out) == noErr;
 }
 
 // Reads a sidecar's entry table; false when it is not a sound AppleDouble file.
