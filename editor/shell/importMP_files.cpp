@@ -16,8 +16,6 @@
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace pellamy {
@@ -29,6 +27,8 @@ constexpr uint32_t kIcnsHeader = 8;
 constexpr int32_t kSndHead = 14, kExtHeader = 64;
 constexpr uint8_t kExtendedEncoding = 0xFF, kBaseFrequency = 60;
 constexpr uint16_t kBufferCmd = 0x8050;
+// The largest file imported whole as one resource.
+constexpr uint64_t kMaxImportedFile = uint64_t(256) << 20;
 
 #define CHECK(err, fn) checkerr(int16_t(err), "importMP", fn, __LINE__)
 
@@ -53,13 +53,12 @@ void setpstring(const std::string& s, StringPtr out) {
     std::memcpy(out + 1, s.data(), out[0]);
 }
 
+// The whole of a regular file; false when it is none, cannot be read or is larger than a resource
+// imported from a file may be.
 bool readwhole(const FSRef* file, std::vector<uint8_t>* bytes) {
     std::string path;
     if (FSRefMakePath(file, &path)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    return FSReadWholeFile(path, kMaxImportedFile, bytes) == noErr;
 }
 
 // The file's name without its last "." and what follows.
@@ -260,7 +259,7 @@ int16_t importbundlex(FSRef* file, int16_t index, int16_t count, uint64_t total)
     FSRef exe{};
     std::vector<uint8_t> bytes;
     CHECK(FSPathMakeRef(executable.c_str(), &exe, nullptr), fn);
-    CHECK(readwhole(&exe, &bytes) ? 0 : ioErr, fn);
+    if (!readwhole(&exe, &bytes)) return refusebatch(kReadError);
     Str255 name;
     setpstring(executable.substr(executable.rfind('/') + 1), name);
     Handle data = handleof(bytes);

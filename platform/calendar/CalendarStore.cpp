@@ -3,6 +3,7 @@
 
 #include "platform/calendar/LayerState.h"
 #include "platform/cf/CFPreferences.h"
+#include "platform/files/Files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,14 +19,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 constinit PlatCalendarState platcalendar;
 
 namespace {
 
-constexpr double kUnixTo2001 = 978307200.0;  // seconds from 1970 to 2001
+constexpr double kUnixTo2001 = 978307200.0;                 // seconds from 1970 to 2001
+constexpr uint64_t kItemFileMaxBytes = uint64_t(64) << 20;  // the largest item or notes file read
 constexpr const char* kProductId = "-//Tolvane//Tolvane for Linux//EN";
 
 double fromunix(time_t t) {
@@ -37,13 +37,10 @@ time_t tounix(double at) {
 
 // ---- files ----
 
+// The whole of one of the store's regular files: false for anything else put there (a FIFO is never
+// waited for) and for a file larger than an item is taken.
 bool readfile(const std::string& path, std::string* out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    *out = s.str();
-    return true;
+    return FSReadWholeFile(path, kItemFileMaxBytes, out) == noErr;
 }
 
 std::string firstline(const std::string& path) {

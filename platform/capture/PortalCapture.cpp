@@ -4,7 +4,9 @@
 #include "platform/capture/ScreenCapture.h"
 
 #include "platform/capture/LayerState.h"
+#include "platform/files/Files.h"
 #include "platform/quickdraw/ImageDecode.h"
+#include "platform/quickdraw/Pictures.h"
 #include "platform/memory/Memory.h"
 
 #include <gio/gio.h>
@@ -12,8 +14,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 
@@ -62,9 +62,10 @@ std::string requestpath(const char* unique, const std::string& token) {
 int16_t readpicture(const std::string& uri, ScreenImage* out) {
     gchar* file = g_filename_from_uri(uri.c_str(), nullptr, nullptr);
     if (!file) return kScreenNoDisplay;
-    std::ifstream in(file, std::ios::binary);
+    std::string bytes;
+    const OSErr read = FSReadWholeFile(file, kPictMaxFileBytes, &bytes);
     g_free(file);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (read != noErr) return kScreenNoDisplay;
     Ptr pixels = nullptr;
     int32_t width = 0, height = 0;
     if (bytes.empty() || ImageDecode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &pixels,

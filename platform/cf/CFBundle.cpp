@@ -1,6 +1,7 @@
 // The information property list of the main bundle, through libplist.
 #include "platform/cf/CFBundle.h"
 #include "platform/cf/LayerState.h"
+#include "platform/files/Files.h"
 
 #include <plist/plist.h>
 #include <strings.h>
@@ -9,11 +10,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
 namespace {
+
+// The largest property list read as a program's information file.
+constexpr uint64_t kInfoFileMaxBytes = uint64_t(16) << 20;
 
 PlatCFState::BundleInfo& bundleinfo() {
     return platcf.bundle.get();
@@ -110,9 +112,8 @@ void readinfo() {
 }  // namespace
 
 bool CFReadInfoFile(const std::string& path, CFInfoValue* dictionary) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    if (FSReadWholeFile(path, kInfoFileMaxBytes, &bytes) != noErr) return false;
     plist_t root = nullptr;
     plist_from_memory(bytes.data(), uint32_t(bytes.size()), &root);
     if (!root) return false;

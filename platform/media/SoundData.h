@@ -21,3 +21,6 @@ int32_t SndResourceFormat(const uint8_t* data, size_t size);
 int16_t DecodeSndResource(const uint8_t* data, size_t size, SampledSound* out);
 // A WAV or AIFF file's sound: 0 with *out, or badFormat.
 int16_t DecodeSoundFile(const uint8_t* data, size_t size, SampledSound* out);
+// The largest sound file read whole: some 25 minutes of CD sound as a WAV file. A larger one cannot
+// be opened.
+inline constexpr uint64_t kSoundFileMaxBytes = uint64_t(256) << 20;

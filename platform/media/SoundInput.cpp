@@ -3,6 +3,7 @@
 #include "platform/media/SoundInput.h"
 #include "platform/media/SoundData.h"
 #include "platform/media/SoundOutput.h"
+#include "platform/files/Files.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
@@ -11,9 +12,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -38,10 +39,7 @@ constexpr uint8_t kStdEncode = 0x00, kExtEncode = 0xFF, kBaseNote = 60;
 constexpr int32_t kExtFrames = 22, kExtRate80 = 26, kExtSampleSize = 48;
 
 bool readfile(const std::string& path, std::vector<uint8_t>* bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    return FSReadWholeFile(path, kSoundFileMaxBytes, bytes) == noErr;
 }
 
 // The test source's file, or empty when the setting names none.
@@ -187,8 +185,11 @@ Handle makeresource(const std::vector<int16_t>& frames, int32_t rate, bool sixte
 
 bool SoundInputDevice() {
     if (hassetting()) {
-        std::ifstream in(sourcefile(), std::ios::binary);
-        return !sourcefile().empty() && in.good();
+        // Only looked at: a FIFO named here is never opened.
+        struct stat st {};
+        const std::string file = sourcefile();
+        return !file.empty() && ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+               ::access(file.c_str(), R_OK) == 0;
     }
     GstElement* pipeline = opendevice();
     if (!pipeline) return false;

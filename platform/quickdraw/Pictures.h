@@ -40,6 +40,8 @@ inline constexpr int64_t kPictMaxPixels = int64_t(16) * 1024 * 1024;
 inline constexpr OSType kPictResourceType = FourCC("PICT");
 // The header a picture file carries in front of the picture.
 inline constexpr size_t kPictFileHeader = 512;
+// The largest picture or image file read whole; a larger one cannot be opened.
+inline constexpr uint64_t kPictMaxFileBytes = uint64_t(256) << 20;
 
 // What a picture's header says.
 struct PictHeaderInfo {

@@ -3,6 +3,7 @@
 #include "platform/speech/Recognition.h"
 #include "platform/speech/LayerState.h"
 
+#include "platform/files/Files.h"
 #include "platform/media/SoundData.h"
 #include "platform/media/SoundInput.h"
 #include "platform/memory/Memory.h"
@@ -18,8 +19,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <mutex>
 
@@ -132,9 +131,8 @@ bool openinput(SoundInput* in) {
     const std::string s = setting ? setting : "";
     if (s.empty()) return opendevice(in);
     if (s.rfind("wav:", 0) != 0 || s.size() == 4) return false;
-    std::ifstream f(s.substr(4), std::ios::binary);
-    if (!f) return false;
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    if (FSReadWholeFile(s.substr(4), kSoundFileMaxBytes, &bytes) != noErr) return false;
     SampledSound sound;
     if (DecodeSoundFile(bytes.data(), bytes.size(), &sound) != 0 || sound.rate <= 0) return false;
     // Linear interpolation to the model's rate.

@@ -93,21 +93,14 @@ bool locate(const std::string& pathtext, bool wide, std::string* posix, bool* fo
 
 // The whole of a regular file: 0, 191 when it cannot be opened or read, 224 for 2 GB or more.
 int16_t readwhole(const std::string& posix, std::string* bytes) {
-    struct stat st {};
-    if (::stat(posix.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return kErrRTFNotStreamed;
-    if (int64_t(st.st_size) >= kMaxImport) return kErrFileTooLarge;
-    std::FILE* f = std::fopen(posix.c_str(), "rb");
-    if (!f) return kErrRTFNotStreamed;
-    bytes->clear();
-    char buffer[8192];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-        bytes->append(buffer, n);
-        if (int64_t(bytes->size()) >= kMaxImport) break;
+    switch (FSReadWholeFile(posix, uint64_t(kMaxImport) - 1, bytes)) {
+    case noErr:
+        return 0;
+    case fsDataTooBigErr:
+        return kErrFileTooLarge;
+    default:
+        return kErrRTFNotStreamed;
     }
-    const bool failed = std::ferror(f) != 0 || int64_t(bytes->size()) >= kMaxImport;
-    std::fclose(f);
-    return failed ? kErrRTFNotStreamed : int16_t(0);
 }
 
 // Hands the bytes to the setter in a new handle: 0 or 37.

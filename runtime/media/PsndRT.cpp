@@ -29,9 +29,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -109,12 +108,14 @@ void clearmoov(MoovEntry* e) {
 }
 
 // The file a name or path text names, looked for in the working folder (a relative name), the folder
-// of the current card window's project and the user's music folder: its path, or empty.
+// of the current card window's project and the user's music folder: its path, or empty. Anything there
+// but a folder counts (a device or a FIFO is found, and then cannot be read); the test only looks, so
+// it never waits for what it finds. A name that holds a NUL names nothing.
 std::string findsoundfile(const std::string& name) {
-    if (name.empty()) return "";
+    if (name.empty() || name.find('\0') != std::string::npos) return "";
     auto exists = [](const std::string& p) {
-        std::ifstream f(p, std::ios::binary);
-        return f.good();
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
     };
     if (name[0] == '/') return exists(name) ? name : "";
     std::vector<std::string> folders = {"."};
@@ -287,10 +288,11 @@ int16_t lowplaymoovsnd(Handle name, int16_t forever) {
     const std::string text(reinterpret_cast<const char*>(HandlePtr(name)), size_t(GetHandleSize(name)));
     const std::string path = findsoundfile(text);
     if (path.empty()) return kStoppedFile;
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    if (FSReadWholeFile(path, kSoundFileMaxBytes, &bytes) != noErr) return putresultitem(kResultCannotOpen);
     SampledSound sound;
     if (DecodeSoundFile(bytes.data(), bytes.size(), &sound) != 0) return putresultitem(kResultCannotOpen);
+    bytes = std::vector<uint8_t>();  // the decoded frames are what plays
     // The file's own name, as a short string.
     const std::string leaf = path.substr(path.rfind('/') + 1);
     Str255 s{};

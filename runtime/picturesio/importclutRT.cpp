@@ -37,8 +37,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -134,9 +132,8 @@ Handle filepicture(const std::string& path, int16_t* item) {
     Boolean folder = false;
     if (!placed || FSPathMakeRef(posix.c_str(), &ref, &folder) != noErr || folder) return nilhandle;
     *item = kResultCannotOpen;
-    std::ifstream in(posix, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) return nilhandle;
+    std::vector<uint8_t> bytes;
+    if (FSReadWholeFile(posix, kPictMaxFileBytes, &bytes) != noErr) return nilhandle;
     Handle data = DebugNewHandle(Size(bytes.size()));
     if (!validhandle(data)) return nilhandle;
     if (!bytes.empty()) std::memcpy(HandlePtr(data), bytes.data(), bytes.size());
