@@ -10,6 +10,7 @@
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_strings.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -55,7 +56,9 @@ struct Lexer {
     int32_t lastcommand = -1, lastfunction = -1;  // the last handler names linked
     int32_t switchtop = -1, trytop = -1;          // the innermost open structures
 
-    uint8_t at(int32_t i) const { return i < limit ? t[i] : 0; }
+    // The byte at i. Past the text it is given the lexer reads the end of a stop handle, a CR and then
+    // a NUL, so that bare bytes lex as the stop handle of the same text does.
+    uint8_t at(int32_t i) const { return i < limit ? t[i] : (i == limit ? CR : 0); }
 
     void refetch() {
         slots = tokenhashtable();  // may build the dictionary, so before the other two
@@ -272,22 +275,17 @@ struct Lexer {
         int32_t end = i + 2;
         while (end < limit && t[end] != CR) end++;
         if (count > 0 && previousid() == atom_endofline)
-            while (end < limit && t[end] == CR) end++;
+            while (at(end) == CR) end++;
         return end;
     }
 
-    // Ends the list at `offset`: the last line's end-of-line atom when the text stopped inside a line
-    // (at a NUL of its own, or at its end without a return), then the end atom. Every statement then
-    // finds its line's end before the list's, whatever the text holds. The end-of-line atom made here
-    // covers no byte.
+    // Ends the list at `offset` (the NUL's, or the end of the text) with the end atom, the one atom that
+    // ends every list. A text that stops inside a line at a NUL leaves that line without its end.
     int16_t finish(int32_t offset) {
-        const bool lineopen = count > 0 && previousid() != atom_endofline;
-        const int32_t need = lineopen ? 2 : 1;
         const Atom eol = makeatom(atom_endofline, offset, 0), last = makeatom(atom_endofhand, offset, 1);
-        while (count + need > capacity && !failed && grow()) {
+        while (count + 1 > capacity && !failed && grow()) {
         }
-        if (count + need <= capacity) {
-            if (lineopen) atoms[count++] = eol;
+        if (count + 1 <= capacity) {
             atoms[count++] = last;
         } else if (capacity > 0) {
             // No room left: the text is cut short after its last whole line that leaves room for the
@@ -309,23 +307,24 @@ struct Lexer {
     int16_t run() {
         int32_t i = 0;
         for (;;) {
-            if (failed) return finish(i);
+            if (failed) return finish(std::min(i, limit));
             uint8_t c = at(i);
             switch (tokentable[c]) {
             case charspace:
                 i++;
                 break;
             case charreturn:
-                append(makeatom(atom_endofline, i, 1));
+                // The CR read past the text covers no byte of it.
+                append(makeatom(atom_endofline, i, i < limit ? 1 : 0));
                 i++;
                 while (at(i) == CR) i++;
                 break;
             case charnul:
-                return finish(i);
+                return finish(std::min(i, limit));
             case charcontinue:
                 i++;
                 while (i < limit && t[i] != CR) i++;
-                if (i < limit) i++;
+                if (at(i) == CR) i++;
                 break;
             case charpunctuation:
                 append(makeatom(atom_unknown, i, 1));

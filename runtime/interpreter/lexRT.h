@@ -12,8 +12,11 @@
 //   - links every try to its catch and its end try, and every switch to its cases and its end switch.
 //
 // The lexer reads exactly the text it is given: a stop handle (text, CR, NUL) ends at its NUL, and
-// atomizetext stops at the length it is told (a script handle without its 24-byte trailer), as if a NUL
-// stood there. It never reads past either.
+// atomizetext stops at the length it is told (a script handle without its 24-byte trailer). Past the
+// bytes it is given it reads the end of a stop handle, a CR and a NUL, without reading past them: bare
+// bytes give the atoms that the stop handle of the same text gives, but that the end-of-line atom of
+// that CR covers no byte and the end atom stands at the text's end. A NUL ends the list with the end
+// atom alone, inside a line or not.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/types/atom.h"

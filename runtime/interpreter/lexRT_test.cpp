@@ -453,24 +453,24 @@ TEST_F(Lexer, AScriptIsLexedWithoutItsTrailer) {
 7 0 27 0 -1 
 8 1 27 1 -1 z
 )");
-    // A length past the handle is cut to it; a negative one lexes nothing.
+    // A length past the handle is cut to it; a negative one lexes an empty text, which is one line.
     ASSERT_EQ(atomizetext(script, 1 << 30, list, nullptr), 0);
     EXPECT_EQ(atomsof(list).back().offset, int32_t(text.size() + trailer.size()));
     ASSERT_EQ(atomizetext(script, -5, list, nullptr), 0);
-    EXPECT_EQ(atomsof(list).size(), 1u);
+    EXPECT_EQ(atomsof(list).size(), 2u);
     DisposeHandle(script);
     DisposeHandle(list);
 }
 
-// A NUL ends the text inside its line: the line still ends with its end-of-line atom (covering no
-// byte) before the list's end, as every line does; a NUL before any atom leaves only the end.
+// A NUL ends the text inside its line: the list ends there with its end atom alone; a NUL before any
+// atom leaves only the end.
 TEST_F(Lexer, ANulInsideTheTextEndsIt) {
     struct Case {
         std::string text;
         std::vector<int32_t> ids;
         int32_t at;
     } cases[] = {
-        {std::string("beep\0put 1", 10), {atom_beep, atom_endofline, atom_endofhand}, 4},
+        {std::string("beep\0put 1", 10), {atom_beep, atom_endofhand}, 4},
         {std::string("beep\r\0put 1", 11), {atom_beep, atom_endofline, atom_endofhand}, 5},
         {std::string("put \"a\0b\"", 9),
          {atom_put, atom_strdata, atom_endofline, atom_endofhand},
@@ -488,6 +488,55 @@ TEST_F(Lexer, ANulInsideTheTextEndsIt) {
         EXPECT_EQ(atoms.back().offset, c.at) << c.text;
         DisposeHandle(stop);
         DisposeHandle(list);
+    }
+}
+
+// The two entry points are one lexer: bare bytes give the atoms of the stop handle of the same text,
+// but that the end-of-line atom of the stop's CR covers no byte and the end atom stands at the text's
+// end. A continuation swallows the stop's CR, so the line it ends has no end of its own.
+TEST_F(Lexer, BareTextLexesAsItsStopHandle) {
+    struct Case {
+        std::string text;
+        std::vector<int32_t> ids;
+    } cases[] = {
+        {"put 1 \xC2 junk", {atom_put, atom_numdata, atom_endofhand}},
+        {"beep \xC2", {atom_beep, atom_endofhand}},
+        {"put 1 + \xC2\r2",
+         {atom_put, atom_numdata, atom_plus, atom_numdata, atom_endofline, atom_endofhand}},
+        {"beep", {atom_beep, atom_endofline, atom_endofhand}},
+        {"beep\r", {atom_beep, atom_endofline, atom_endofhand}},
+        {"beep\r ", {atom_beep, atom_endofline, atom_endofline, atom_endofhand}},
+        {"beep\r-- note", {atom_beep, atom_endofline, atom_endofhand}},
+        {"put \"open", {atom_put, atom_strdata, atom_endofline, atom_endofhand}},
+        {"", {atom_endofline, atom_endofhand}},
+        {std::string("beep\0\xC2", 6), {atom_beep, atom_endofhand}},
+    };
+    for (const Case& c : cases) {
+        const int32_t size = int32_t(c.text.size());
+        Handle stop = stophandle(c.text), bare = hand(c.text);
+        Handle fromstop = NewHandle(0), frombare = NewHandle(0);
+        ASSERT_EQ(atomize(stop, fromstop, nullptr), 0);
+        ASSERT_EQ(atomizetext(bare, size, frombare, nullptr), 0);
+        const std::vector<Atom> a = atomsof(fromstop), b = atomsof(frombare);
+        std::vector<int32_t> ids;
+        for (const Atom& x : b) ids.push_back(x.id);
+        EXPECT_EQ(ids, c.ids) << c.text;
+        ASSERT_EQ(a.size(), b.size()) << c.text;
+        for (size_t i = 0; i < a.size(); i++) {
+            EXPECT_EQ(a[i].id, b[i].id) << c.text << " atom " << i;
+            EXPECT_EQ(a[i].link, b[i].link) << c.text << " atom " << i;
+            if (b[i].offset < size) {
+                EXPECT_EQ(a[i].offset, b[i].offset) << c.text << " atom " << i;
+                EXPECT_EQ(a[i].length, b[i].length) << c.text << " atom " << i;
+            }
+            EXPECT_LE(b[i].offset + (b[i].id == atom_endofhand ? 0 : b[i].length), size) << c.text;
+        }
+        EXPECT_EQ(b.back().offset,
+                  c.text.find('\0') == std::string::npos ? size : int32_t(c.text.find('\0')));
+        DisposeHandle(stop);
+        DisposeHandle(bare);
+        DisposeHandle(fromstop);
+        DisposeHandle(frombare);
     }
 }
 
