@@ -3,6 +3,7 @@
 // carbacks) and the system log (nslog, without an exception guard). Every function has C linkage and
 // is exported by its name; everything else is hidden.
 #include "platform/foundation/CFCore.h"
+#include "platform/foundation/LoomworkTypes.h"
 #include "platform/process/SystemLog.h"
 
 #include <cstdint>
@@ -11,13 +12,6 @@
 #include <vector>
 
 #define PLW_EXPORT extern "C" __attribute__((visibility("default")))
-
-// The editor's callback record: the version (1, not read) and the exception reporter.
-struct PellamyCallbacks {
-    int32_t version;
-    void (*exceptionReporterProc)(const void* exception, const char* name, const char* reason,
-                                  const char* file, const char* function, int line);
-};
 
 extern "C" {
 __attribute__((visibility("default"))) PellamyCallbacks carbacks = {};

@@ -3,6 +3,8 @@
 // name into the bridge table `cp`; and the two entry points of the editor's own that use the table,
 // `Log` and `CTQualifyFont`. The runtime's binding of its own bundles is another one. Main thread only.
 #pragma once
+#include "platform/foundation/LoomworkTypes.h"
+
 #include <cstdint>
 
 namespace pellamy {
@@ -48,12 +50,9 @@ inline constexpr int16_t kBridgeSlots = 34;  // slot 0 is not used
 // Cocoa did not start.
 inline constexpr int16_t kBridgeBindFailed = 211;
 
-// The editor's callback record, which InitCarbonCallbacks copies into the first bundle.
-struct EditorCallbacks {
-    int32_t version;  // 1
-    void (*exceptionReporterProc)(const void* exception, const char* name, const char* reason,
-                                  const char* file, const char* function, int line);
-};
+// The editor's callback record, which InitCarbonCallbacks copies into the first bundle: the bundle's
+// own type, so that the call through the looked-up pointer has the type of the function it calls.
+using EditorCallbacks = ::PellamyCallbacks;
 
 // Loads and binds the bundles: 0 when the table is usable; 211 as above; the recorded failure at once
 // when an earlier call failed (a failed binding is not tried again); 0 at once when bound already.

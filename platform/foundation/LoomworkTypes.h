@@ -1,6 +1,6 @@
-// Types that cross the bridge between the runtime and Loomwork-10.4: the callback record and the
-// result setter. Both sides include this header; the bundle's functions themselves are looked up by
-// name and called through the runtime's tables.
+// Types that cross the bridge between the runtime and Loomwork-10.4 (the callback record and the
+// result setter), and the editor's callback record for its own first bundle. Both sides include this header;
+// the bundle's functions themselves are looked up by name and called through the runtime's tables.
 #pragma once
 #include "platform/foundation/CFCore.h"
 
@@ -13,6 +13,15 @@ struct CarbonCallbacks {
     int (*twoByteScriptProc)();       // non-zero while the host's text is in a two-byte script
     int (*allowUnixCallbacksProc)();  // low byte non-zero: a running unix task may serve host events
     // (exception, name, reason, source file, function, line); the texts NUL-ended MacRoman or nullptr.
+    void (*exceptionReporterProc)(const void* exception, const char* name, const char* reason,
+                                  const char* file, const char* function, int line);
+};
+
+// The editor's callback record, copied in by the editor's first bundle's InitCarbonCallbacks: shorter
+// than the runtime's, the version (1, not read) and the exception reporter. The editor calls that
+// function through a pointer of this very type, which the bundle's definition takes.
+struct PellamyCallbacks {
+    int32_t version;
     void (*exceptionReporterProc)(const void* exception, const char* name, const char* reason,
                                   const char* file, const char* function, int line);
 };
