@@ -46,7 +46,7 @@ OSErr decode(GVariant* v, AEDesc* out, int32_t depth, Budget* budget);
 
 OSErr decodearray(GVariant* v, AEDesc* out, int32_t depth, Budget* budget) {
     const size_t n = g_variant_n_children(v);
-    if (!budget->take(0, n)) return memFullErr;
+    if (!budget->take(0, n)) return errAEEventTooLarge;
     // An array of dictionary entries keyed by texts is a record; any other array a list.
     const char* signature = g_variant_get_type_string(v);
     const bool record = signature[1] == '{';
@@ -84,7 +84,7 @@ OSErr decode(GVariant* v, AEDesc* out, int32_t depth, Budget* budget) {
     case G_VARIANT_CLASS_STRING: {
         gsize length = 0;
         const gchar* s = g_variant_get_string(v, &length);
-        if (!budget->take(length, 0)) return memFullErr;
+        if (!budget->take(length, 0)) return errAEEventTooLarge;
         // A text Mac OS Roman holds whole is a 'TEXT' in it; any other keeps its UTF-8 as it came.
         const uint8_t* bytes = reinterpret_cast<const uint8_t*>(s);
         const std::string roman = TextConvert(kTextEncodingUTF8, kTextEncodingMacRoman, bytes, length);
@@ -107,7 +107,7 @@ OSErr decode(GVariant* v, AEDesc* out, int32_t depth, Budget* budget) {
     default:
         break;
     }
-    if (!budget->take(8, 0)) return memFullErr;
+    if (!budget->take(8, 0)) return errAEEventTooLarge;
     switch (g_variant_classify(v)) {
     case G_VARIANT_CLASS_BOOLEAN:
         *out = scalar(typeBoolean, g_variant_get_boolean(v) ? 1 : 0, 1);

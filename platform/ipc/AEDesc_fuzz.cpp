@@ -22,7 +22,8 @@ bool same(const AEDesc& a, const AEDesc& b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AEDesc desc;
     const OSErr err = AEDescFromBytes(data, size, &desc);
-    if (err != 0 && err != errAEWrongDataType && err != errAENotAEDesc && err != memFullErr) std::abort();
+    if (err != 0 && err != errAEWrongDataType && err != errAENotAEDesc && err != errAEEventTooLarge)
+        std::abort();
     if (err) return 0;
     if (desc.descriptorType != typeAERecord) std::abort();
     GVariant* again = g_variant_ref_sink(AEDescToVariant(&desc));

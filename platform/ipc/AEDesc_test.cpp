@@ -126,11 +126,11 @@ TEST(AEDesc, TheLimitsHold) {
     EXPECT_EQ(decoded(deep, &d), errAENotAEDesc);
     const std::string huge(kAEMaxBytes + 1, 'a');
     GVariant* text = g_variant_ref_sink(g_variant_new_string(huge.c_str()));
-    EXPECT_EQ(AEDescFromVariant(text, &d), memFullErr);
+    EXPECT_EQ(AEDescFromVariant(text, &d), errAEEventTooLarge);
     g_variant_unref(text);
     // Many small texts count together.
     const std::string half(kAEMaxBytes / 2 + 1, 'a');
-    EXPECT_EQ(decoded("['" + half + "', '" + half + "']", &d), memFullErr);
+    EXPECT_EQ(decoded("['" + half + "', '" + half + "']", &d), errAEEventTooLarge);
     EXPECT_EQ(decoded("['" + half + "']", &d), 0);
 }
 

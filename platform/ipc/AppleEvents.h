@@ -43,12 +43,16 @@ inline constexpr OSErr errAECoercionFail = -1700, errAEDescNotFound = -1701, err
                        errAENotAEDesc = -1704, errAEEventNotHandled = -1708, errAEPrivilegeError = -10004,
                        errAEReplyHasError = -1753, errAETimeout = -1712,
                        noOutstandingHLE = -608;  // no event is being handled
+// An event past the limits below: refused before anything of it is taken, for its size and not for want
+// of memory.
+inline constexpr OSErr errAEEventTooLarge = -1790;
 
 // The limits of what a caller may send: nesting of lists and records, the bytes of all texts and
-// numbers of one event together, and the items of all lists and records. More answers memFullErr
-// (errAENotAEDesc for the nesting).
+// numbers of one event together, and the items of all lists and records. More answers
+// errAEEventTooLarge (errAENotAEDesc for the nesting). The bytes leave room for a script of many lines,
+// and for a line far longer than a script line may be, which the script's own line check then refuses.
 inline constexpr int32_t kAEMaxDepth = 32;
-inline constexpr size_t kAEMaxBytes = size_t(1) << 20, kAEMaxItems = 65536;
+inline constexpr size_t kAEMaxBytes = size_t(16) << 20, kAEMaxItems = 65536;
 
 // A descriptor: scalar bytes (texts in Mac OS Roman, 'utf8' texts in UTF-8, numbers big-endian), or
 // the items of a list or a record (a record's keywords in `keys`, one an item). A text from the bus is

@@ -136,7 +136,7 @@ int16_t doscript() {
 }
 
 // 'eval': the text is evaluated as one expression in the current card's context; its value's text is
-// the reply.
+// the reply. A text of no atoms leaves the cell as it was made, empty, and the reply is an empty text.
 int16_t evaluate() {
     std::string text;
     if (!directtext(&text)) return 0;
@@ -144,7 +144,8 @@ int16_t evaluate() {
     Handle h = nilhandle;
     if (newtexthandle(text, &h)) return kErrNoMemory;
     fred cell{};
-    int16_t err = evalsendlong(h, &cell);
+    int16_t err = stringtonewfred(reinterpret_cast<const uint8_t*>(""), &cell);
+    if (!err) err = evalsendlong(h, &cell);
     DisposeHandle(h);
     if (!err && osservicesown().sendit) {
         Handle value = nilhandle;

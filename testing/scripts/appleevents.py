@@ -6,7 +6,8 @@ answers the value of an expression; a 'dosc' runs a line (a put into a variable 
 and a typed line read back); the card's "appleEvent" handler hears class, id and sender and passes the
 message to the default handling, or answers "hold" itself. Backquotes are quotes in class 'misc' only.
 A script error comes back as an error reply ('errn', 'errs'); a class no one handles, wrong types, bad
-codes and a text over the limit are refused with their error numbers; 'aevt'/'quit' ends the player.
+codes and a text over the size limit are refused with their error numbers, a dosc line over a
+script line's limit answers that limit's error, and an empty text evaluates to an empty text; 'aevt'/'quit' ends the player.
 Run under dbus-run-session (the test's registration does), so that the bus is the test's own. With
 "display" the player runs with its windows under xvfb-run, where the main loop's wait takes the events.
 
@@ -55,14 +56,16 @@ def player_name():
     return found[0] if found else None
 
 
-def huge_text_call(dest, size):
+def huge_text_call(dest, size, event="eval"):
     """A call whose direct object is a text of `size` bytes, through GIO from Python (a text that big
-    does not fit a command line). The D-Bus error's message, or None when the call succeeded."""
+    does not fit a command line). The D-Bus error's message, or None when the call succeeded; with
+    `event` "dosc", the reply's parameters when it succeeded."""
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    params = GLib.Variant("(ssa{sv})", ("misc", "eval", {"----": GLib.Variant("s", "x" * size)}))
+    params = GLib.Variant("(ssa{sv})", ("misc", event, {"----": GLib.Variant("s", "x" * size)}))
     try:
-        bus.call_sync(dest, PATH, "org.tolvane.Player", "Event", params, None, Gio.DBusCallFlags.NONE, 20000, None)
-        return None
+        reply = bus.call_sync(dest, PATH, "org.tolvane.Player", "Event", params, None, Gio.DBusCallFlags.NONE,
+                              60000, None)
+        return reply.unpack()[0] if event == "dosc" else None
     except GLib.Error as e:
         return e.message
 
@@ -149,11 +152,21 @@ def main():
         code, out, err = gdbus(dest, "misc", "eval", "'1'")
         if code == 0:
             problems.append("parameters of the wrong type must be refused: %r" % out)
-        message = huge_text_call(dest, (1 << 20) + 1)
-        if message is None or not message.endswith("-108"):
-            problems.append("a text over the limit must be refused with -108: %r" % message)
+        # An event over the bus's size limit is refused for its size (-1790), not for want of memory; a
+        # line within it but over the limit of a script line answers that limit's error, 14.
+        message = huge_text_call(dest, (16 << 20) + 1)
+        if message is None or not message.endswith("-1790"):
+            problems.append("a text over the limit must be refused with -1790: %r" % message)
+        message = huge_text_call(dest, 50 << 20, "dosc")
+        if not isinstance(message, str) or not message.endswith("-1790"):
+            problems.append("a 50 MB dosc must be refused with -1790: %r" % message)
+        reply = huge_text_call(dest, 5 << 20, "dosc")
+        if not isinstance(reply, dict) or reply.get("errn") != 14:
+            problems.append("a dosc line of 5 MB must answer error 14: %r" % (reply,))
         if huge_text_call(dest, 1000) is not None:
             problems.append("a text of 1000 bytes must be taken")
+        expect("eval of an empty text", gdbus(dest, "misc", "eval", "{'----': <''>}")[1], "({'----': <''>},)")
+        expect("eval of blanks", gdbus(dest, "misc", "eval", "{'----': <'  '>}")[1], "({'----': <''>},)")
         # The other events of the default handling: a message with "it", a handler called by name as a
         # command and as a function, documents (a missing one answers nothing; a desktop search's
         # words reach "spotlightRequest" as a value, quotes and all), and the activations.
