@@ -173,7 +173,9 @@ int16_t fscopyfile(Handle fromtext, Handle totext) {
         if (!err) err = copyfork(a, b);
         if (a) FSCloseFork(a);
         if (b) FSCloseFork(b);
-    } else if (!err && (info.fileType || info.fileCreator)) {
+    } else if (!err && (info.fileType != FSTypeForName(to.c_str()) || info.fileCreator)) {
+        // A source without a sidecar has the type its name gives: the copy needs one only when its own
+        // name gives another.
         FSSetFinderInfo(&tempref, &info);
     }
     if (!err) err = FSRenamePath(temp.c_str(), to.c_str());

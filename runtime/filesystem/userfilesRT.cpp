@@ -85,12 +85,18 @@ std::string parentof(const std::string& posix) {
     return slash == 0 || slash == std::string::npos ? std::string("/") : posix.substr(0, slash);
 }
 
-// The fileType property's type and creator for new files.
+// The fileType property's type and creator for new files. The start-up codes, those of a plain text
+// file, give none: such a file is made without a sidecar, as the other programs of this system make
+// their text files, and its type follows its name. Codes a script set are kept in the sidecar.
 void newfilecodes(OSType* type, OSType* creator) {
     char codes[8];
     std::memcpy(codes, kDefaultFileType, sizeof codes);
     Handle h = mainglobals.appshell.fileType;
     if (HandleIsLive(h) && GetHandleSize(h) >= 8) std::memcpy(codes, HandlePtr(h), sizeof codes);
+    if (std::memcmp(codes, kDefaultFileType, sizeof codes) == 0) {
+        *type = *creator = 0;
+        return;
+    }
     auto code = [](const char* c) {
         return OSType(uint8_t(c[0])) << 24 | OSType(uint8_t(c[1])) << 16 | OSType(uint8_t(c[2])) << 8 |
                OSType(uint8_t(c[3]));
