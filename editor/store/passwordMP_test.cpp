@@ -90,5 +90,17 @@ TEST_F(ProjectPassword, ALongPasswordIsCheckedAsItIsKept) {
     EXPECT_EQ(check(passwordkey(kept)), 1);
 }
 
+// What the README tells of the key: texts that differ only in case, accents, the characters that are no
+// letter or digit, or a digit 5 to 9 for its letter, open the same project; a length or a letter does not.
+TEST_F(ProjectPassword, TheKeyIgnoresWhatTheReadmeSays) {
+    const char* const same[][2] = {
+        {"Secret", "sECRET"}, {"caf\x8E", "cafe"}, {"my pass", "my-pass"},
+        {"a.b!c", "a b?c"},   {"pass5", "passq"},  {"x6789", "xxzjv"},
+    };
+    for (const auto& pair : same) EXPECT_EQ(passwordkey(pair[0]), passwordkey(pair[1])) << pair[0];
+    const char* const other[][2] = {{"password", "pass word"}, {"pass1", "passq"}, {"secret", "secreu"}};
+    for (const auto& pair : other) EXPECT_NE(passwordkey(pair[0]), passwordkey(pair[1])) << pair[0];
+}
+
 }  // namespace
 }  // namespace pellamy
