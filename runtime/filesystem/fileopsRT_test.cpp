@@ -122,6 +122,15 @@ TEST_F(FileOps, CopyingKeepsTypeAndResourcesAndNeverLeavesHalfAFile) {
     EXPECT_FALSE(exists("copy2.txt"));
     // Only the copies and their sidecars are there: no temporary file was left.
     EXPECT_EQ(std::system(("test $(ls -A '" + dir + "' | wc -l) -eq 5").c_str()), 0);
+    // A file without a sidecar has the type its name gives: a copy whose name gives the same needs none,
+    // one whose name gives none keeps the type in a sidecar of its own.
+    write("plain.txt", "plain");
+    ASSERT_EQ(fscopyfile(path("plain.txt"), path("plain2.txt")), 0);
+    EXPECT_FALSE(exists("._plain2.txt"));
+    ASSERT_EQ(fscopyfile(path("plain.txt"), path("plain3")), 0);
+    FSRef p3 = ref("plain3");
+    ASSERT_EQ(FSGetFinderInfo(&p3, &info), noErr);
+    EXPECT_EQ(info.fileType, FourCC("TEXT"));
 }
 
 TEST_F(FileOps, RenamingOnlyChangesLetterCase) {

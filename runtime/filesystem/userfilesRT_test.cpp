@@ -192,4 +192,32 @@ TEST_F(UserFiles, TheConsentStoreIsRefusedByItsPathThroughLinksAndAsTheSameFile)
     CFPreferencesResetForTests();
 }
 
+// A file made with the start-up codes of text files is a plain file, no sidecar beside it; codes a
+// script set are kept in one.
+TEST_F(UserFiles, OnlyCodesAScriptSetGiveANewFileASidecar) {
+    const auto sidecars = [&] {
+        return std::system(("ls -A '" + scratch.dir + "' | grep -q '^\\._'").c_str()) == 0;
+    };
+    ASSERT_EQ(kit.call("open file \"notes\""), 0);
+    ASSERT_EQ(kit.call("write \"hello\" to file \"notes\""), 0);
+    ASSERT_EQ(kit.call("close file \"notes\""), 0);
+    EXPECT_EQ(scratch.read("notes"), "hello");
+    EXPECT_FALSE(sidecars());
+
+    KeepState keep(mainglobals.appshell.fileType);
+    Handle codes = NewHandle(8);
+    std::memcpy(HandlePtr(codes), "abcdWXYZ", 8);
+    mainglobals.appshell.fileType = codes;
+    ASSERT_EQ(kit.call("open file \"data\""), 0);
+    ASSERT_EQ(kit.call("close file \"data\""), 0);
+    FSRef ref{};
+    ASSERT_EQ(FSPathMakeRef((scratch.dir + "/data").c_str(), &ref, nullptr), noErr);
+    FileInfo info{};
+    ASSERT_EQ(FSGetFinderInfo(&ref, &info), noErr);
+    EXPECT_EQ(info.fileType, FourCC("WXYZ"));
+    EXPECT_EQ(info.fileCreator, FourCC("abcd"));
+    EXPECT_TRUE(sidecars());
+    DisposeHandle(codes);
+}
+
 }  // namespace
