@@ -279,13 +279,18 @@ struct Lexer {
         return end;
     }
 
-    // Ends the list at `offset` (the NUL's, or the end of the text) with the end atom, the one atom that
-    // ends every list. A text that stops inside a line at a NUL leaves that line without its end.
+    // Ends the list at `offset` (the NUL's, or the end of the text): the last line's end-of-line atom
+    // when the text stopped inside a line (at a NUL of its own, or after a continuation that took the
+    // line's end), then the end atom. Every statement then finds its line's end before the list's,
+    // whatever the text holds. The end-of-line atom made here covers no byte.
     int16_t finish(int32_t offset) {
+        const bool lineopen = count > 0 && previousid() != atom_endofline;
+        const int32_t need = lineopen ? 2 : 1;
         const Atom eol = makeatom(atom_endofline, offset, 0), last = makeatom(atom_endofhand, offset, 1);
-        while (count + 1 > capacity && !failed && grow()) {
+        while (count + need > capacity && !failed && grow()) {
         }
-        if (count + 1 <= capacity) {
+        if (count + need <= capacity) {
+            if (lineopen) atoms[count++] = eol;
             atoms[count++] = last;
         } else if (capacity > 0) {
             // No room left: the text is cut short after its last whole line that leaves room for the

@@ -15,8 +15,9 @@
 // atomizetext stops at the length it is told (a script handle without its 24-byte trailer). Past the
 // bytes it is given it reads the end of a stop handle, a CR and a NUL, without reading past them: bare
 // bytes give the atoms that the stop handle of the same text gives, but that the end-of-line atom of
-// that CR covers no byte and the end atom stands at the text's end. A NUL ends the list with the end
-// atom alone, inside a line or not.
+// that CR covers no byte and the end atom stands at the text's end. A line the text leaves open (at a
+// NUL inside it, or after a continuation that took its end) still ends with an end-of-line atom that
+// covers no byte, before the end atom.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/types/atom.h"

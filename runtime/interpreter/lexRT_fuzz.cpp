@@ -1,5 +1,6 @@
 // libFuzzer target for the lexer: any bytes, lexed from a handle that holds exactly them, give a
-// well-formed atom list: ended by one end atom, every atom inside the text, every link inside the list.
+// well-formed atom list: ended by one end atom with an end-of-line atom before it (unless the list is
+// the end alone), every atom inside the text, every link inside the list.
 // Only an end-of-line atom may cover no byte (the one the end of the text gives). The stop handle of the
 // same bytes (CR and NUL after them) gives the same atoms: the same ids and links, and the same places
 // for every atom the text holds.
@@ -45,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (a.link < -1 || a.link >= count) std::abort();
         previous = a.offset;
     }
+    if (count > 1 && atoms[count - 2].id != atom_endofline) std::abort();
     if (slot.firstcommand < -1 || slot.firstcommand >= count) std::abort();
     if (slot.firstfunction < -1 || slot.firstfunction >= count) std::abort();
 

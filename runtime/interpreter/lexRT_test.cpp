@@ -462,15 +462,15 @@ TEST_F(Lexer, AScriptIsLexedWithoutItsTrailer) {
     DisposeHandle(list);
 }
 
-// A NUL ends the text inside its line: the list ends there with its end atom alone; a NUL before any
-// atom leaves only the end.
+// A NUL ends the text inside its line: the line still ends with its end-of-line atom (covering no
+// byte) before the list's end, as every line does; a NUL before any atom leaves only the end.
 TEST_F(Lexer, ANulInsideTheTextEndsIt) {
     struct Case {
         std::string text;
         std::vector<int32_t> ids;
         int32_t at;
     } cases[] = {
-        {std::string("beep\0put 1", 10), {atom_beep, atom_endofhand}, 4},
+        {std::string("beep\0put 1", 10), {atom_beep, atom_endofline, atom_endofhand}, 4},
         {std::string("beep\r\0put 1", 11), {atom_beep, atom_endofline, atom_endofhand}, 5},
         {std::string("put \"a\0b\"", 9),
          {atom_put, atom_strdata, atom_endofline, atom_endofhand},
@@ -493,14 +493,14 @@ TEST_F(Lexer, ANulInsideTheTextEndsIt) {
 
 // The two entry points are one lexer: bare bytes give the atoms of the stop handle of the same text,
 // but that the end-of-line atom of the stop's CR covers no byte and the end atom stands at the text's
-// end. A continuation swallows the stop's CR, so the line it ends has no end of its own.
+// end. A continuation takes the stop's CR in both, and the line it leaves open gets its end atom.
 TEST_F(Lexer, BareTextLexesAsItsStopHandle) {
     struct Case {
         std::string text;
         std::vector<int32_t> ids;
     } cases[] = {
-        {"put 1 \xC2 junk", {atom_put, atom_numdata, atom_endofhand}},
-        {"beep \xC2", {atom_beep, atom_endofhand}},
+        {"put 1 \xC2 junk", {atom_put, atom_numdata, atom_endofline, atom_endofhand}},
+        {"beep \xC2", {atom_beep, atom_endofline, atom_endofhand}},
         {"put 1 + \xC2\r2",
          {atom_put, atom_numdata, atom_plus, atom_numdata, atom_endofline, atom_endofhand}},
         {"beep", {atom_beep, atom_endofline, atom_endofhand}},
@@ -509,7 +509,7 @@ TEST_F(Lexer, BareTextLexesAsItsStopHandle) {
         {"beep\r-- note", {atom_beep, atom_endofline, atom_endofhand}},
         {"put \"open", {atom_put, atom_strdata, atom_endofline, atom_endofhand}},
         {"", {atom_endofline, atom_endofhand}},
-        {std::string("beep\0\xC2", 6), {atom_beep, atom_endofhand}},
+        {std::string("beep\0\xC2", 6), {atom_beep, atom_endofline, atom_endofhand}},
     };
     for (const Case& c : cases) {
         const int32_t size = int32_t(c.text.size());
