@@ -5,6 +5,7 @@
 #include "runtime/fieldext/tabsRT.h"
 
 #include "platform/quickdraw/ImageDecode.h"
+#include "platform/files/Files.h"
 #include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QDText.h"
 #include "platform/text/TextEncoding.h"
@@ -1283,22 +1284,7 @@ bool endswith(const std::string& s, const char* ending) {
 
 // The whole of a regular file of at most kAttachmentFileMost bytes; false when there is none.
 bool readattachment(const std::string& path, std::vector<uint8_t>* bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    bytes->clear();
-    uint8_t buffer[8192];
-    size_t n;
-    bool fits = true;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-        if (int64_t(bytes->size() + n) > kAttachmentFileMost) {
-            fits = false;
-            break;
-        }
-        bytes->insert(bytes->end(), buffer, buffer + n);
-    }
-    const bool read = fits && !std::ferror(f);
-    std::fclose(f);
-    return read;
+    return FSReadWholeFile(path, uint64_t(kAttachmentFileMost), bytes) == noErr;
 }
 
 // The picture of an attachment file's bytes: a PICT file without its header, the image formats through

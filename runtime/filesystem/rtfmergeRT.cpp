@@ -108,17 +108,11 @@ bool findfile(const std::string& line, std::string* posix, bool* folder) {
     return false;
 }
 
-// The bytes of a file in a new handle: false when it cannot be opened or read.
+// The bytes of a file in a new handle: false when it is no regular file, cannot be read or holds more
+// than a handle does.
 bool readwhole(const std::string& posix, Handle* out) {
-    std::FILE* f = std::fopen(posix.c_str(), "rb");
-    if (!f) return false;
     std::string bytes;
-    char buffer[8192];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) return false;
+    if (FSReadWholeFile(posix, uint64_t(kMaxHandleSize), &bytes) != noErr) return false;
     *out = DebugNewHandle(Size(bytes.size()));
     if (!HandleIsLive(*out)) return false;
     if (!bytes.empty()) std::memcpy(HandlePtr(*out), bytes.data(), bytes.size());

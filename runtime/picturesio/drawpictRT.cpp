@@ -2,6 +2,7 @@
 #include "runtime/picturesio/drawpictRT.h"
 
 #include "platform/quartz/Images.h"
+#include "platform/files/Files.h"
 #include "platform/quickdraw/Pictures.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/functions/funRT.h"
@@ -121,12 +122,8 @@ int16_t importimage(Handle path, PicHandle* out) {
     *out = nilhandle;
     std::string name;
     if (!picturefilepath(path, &name)) return kErrNoSuchPath;
-    std::FILE* f = std::fopen(name.c_str(), "rb");
-    if (!f) return kErrNoSuchPath;
     std::string bytes;
-    char chunk[65536];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
-    std::fclose(f);
+    if (FSReadWholeFile(name, kPictMaxFileBytes, &bytes) != noErr) return kErrNoSuchPath;
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     const size_t at = PictFileOffset(data, bytes.size());
     if (at > 0) {

@@ -197,13 +197,8 @@ int16_t rawpicture(const uint8_t* spot, bool wholefile, Handle* out, OSType* typ
         for (char& c : ext) c = char(std::tolower(uint8_t(c)));
         *type = ext == ".pict" ? kPICTType : 0;
         if (wholefile) {
-            std::FILE* f = std::fopen(path.c_str(), "rb");
-            if (!f) return kErrBadFileReference;
             std::vector<uint8_t> bytes;
-            uint8_t chunk[65536];
-            for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
-                bytes.insert(bytes.end(), chunk, chunk + n);
-            std::fclose(f);
+            if (FSReadWholeFile(path, kPictMaxFileBytes, &bytes) != noErr) return kErrBadFileReference;
             // A PICT file keeps one 512-byte lead: the one newimagefile writes.
             const size_t at = *type == kPICTType ? PictFileOffset(bytes.data(), bytes.size()) : 0;
             if (PtrToHand(bytes.data() + at, out, Size(bytes.size() - at)) != 0) return kErrNoMemory;

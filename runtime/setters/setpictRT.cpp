@@ -24,6 +24,7 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_tokens.h"
 #include "platform/files/Files.h"
+#include "platform/quickdraw/Pictures.h"
 #include "platform/resources/ResourceFiles.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/seams/ClipboardSeam.h"
@@ -463,14 +464,11 @@ int16_t formatword(fred* v, OSType* type) {
     return kErrBadParameter;
 }
 
-// The bytes of the file the path names, as a new handle; nil when it cannot be read.
+// The bytes of the picture file the path names, as a new handle; nil when it is no regular file, cannot
+// be read or is larger than a picture file is taken.
 Handle readfile(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return nilhandle;
     std::string bytes;
-    char chunk[65536];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
-    std::fclose(f);
+    if (FSReadWholeFile(path, kPictMaxFileBytes, &bytes) != noErr) return nilhandle;
     Handle h = DebugNewHandle(Size(bytes.size()));
     if (h && !bytes.empty()) std::memcpy(HandlePtr(h), bytes.data(), bytes.size());
     return h;
