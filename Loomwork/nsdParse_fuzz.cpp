@@ -1,7 +1,10 @@
 // Fuzz target: number text through the platform reader, the bundle's plain and formatter parsers and
 // the runtime's parsers (its syntax check and its too-large fallback), with the runtime's table filled
-// from the linked bundle code. The first byte picks the locale and style.
+// from the linked bundle code and the calculation-error hook filled as the player's start-up fills it
+// (an overflowing number reports through it). The first byte picks the locale and style.
 #include "runtime/cocoabridge/nsdecimal.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/valuecore/utilRT_parse.h"
 
 #include <cstring>
 #include <string>
@@ -11,6 +14,7 @@ void bindfuzztable();  // nsdParseBind_fuzz.cpp
 namespace {
 void bind() {
     bindfuzztable();
+    mainglobals.hooks.bridge.nsdresult = nsdresult;
 }
 const char* const kLocales[] = {"en_US", "de_DE", "fr_FR", "ja_JP", "ar_EG", "de_CH", "xx", ""};
 }  // namespace
