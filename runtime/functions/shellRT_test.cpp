@@ -148,6 +148,10 @@ TEST_F(ShellTest, ACallNestedInsideTheWait) {
 
 TEST_F(ShellTest, LargeOutputAndEarlyClosedInput) {
     EXPECT_EQ(eval("shell(\"head -c 52428800 /dev/zero\", raw)").size(), 52428800u);
+    // Output of many blocks, read in pieces of every size, comes back whole and in order.
+    std::string lines;
+    for (int i = 1; i <= 400000; i++) lines += std::to_string(i) + "\n";
+    EXPECT_TRUE(eval("shell(\"seq 1 400000\", raw)") == lines);
     kit.setvar("big", std::string(1 << 20, 'x'));
     EXPECT_EQ(eval("shell(\"exec 0<&-; echo done\", 0, text, big)"), "done\r");
     EXPECT_EQ(eval("unixTask(big, \"/usr/bin/wc\", \"-c\")"), "1048576\r") << kit.result();
