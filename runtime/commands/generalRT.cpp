@@ -269,10 +269,20 @@ int16_t comflush(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
         writeobj(&d);
         return errorword(kErrBadParameter, atom + 1, text);
     }
-    // The edits open in the object's window are put down: the field being edited when the object names
-    // it. (No live controls are made on this system, so there are none to build again.)
+    // The card's and the background's cached PDF renderings go, so that the next draw renders them
+    // anew. In an open window the edits of the object are put down (the bitmap being painted, the text
+    // graphic being edited, the open field, when the object names it), and its live controls are
+    // disposed of and drawn again.
+    const CommandHooks& hooks = mainglobals.hooks.command;
+    if (HandleIsLive(d.wind.cardspots)) hooks.pdqclean(d.wind.cardspots);
+    if (HandleIsLive(d.wind.backspots)) hooks.pdqclean(d.wind.backspots);
     int16_t err = 0;
-    if (d.wind.window && fieldseam().readisfield(&d)) err = fieldseam().putdownfield();
+    if (d.wind.window) {
+        if (hooks.readisbmap(&d)) err = hooks.putdownbmap();
+        if (!err && hooks.readisgraph(&d)) hooks.putdowngraph();
+        if (!err && fieldseam().readisfield(&d)) err = fieldseam().putdownfield();
+        if (!err) hooks.lowflush(&d, true);
+    }
     writeobj(&d);
     return err;
 }

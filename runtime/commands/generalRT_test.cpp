@@ -11,6 +11,7 @@
 #include "platform/time/Timing.h"
 #include "testing/fakes/seamfakes.h"
 #include "testing/state/keepstate.h"
+#include "runtime/player/mainRT_player_testkit.h"
 
 #include <cstdio>
 #include <fstream>
@@ -178,4 +179,42 @@ TEST_F(CommandTest, GrabKeepsTheFlushAndTheSoundGoingWhileTheButtonIsDown) {
             EXPECT_GE(media.polls[i] - media.polls[i - 1], kSoundPollTicks);
     }
     SetMicrosecondsClock(nullptr);
+}
+
+// flush drops the cached renderings of the card's and the background's spots and builds the live
+// controls of its object again, whichever of a window, card, background or spot it names.
+std::vector<std::pair<uint16_t, bool>> flushed;
+std::vector<Handle> cleaned;
+TEST(Flush, DropsTheRenderingsAndRebuildsTheControlsOfItsObject) {
+    playerkit::ProjectPlayer p("flush",
+                               "project\nwindow \"Flush\" rect 100,100,300,400\nbackground \"B\"\n"
+                               "button \"Under\" rect 10,10,30,80\n"
+                               "card \"C\" background \"B\" script card.script\n"
+                               "button \"Over\" rect 40,10,60,80\n",
+                               {{"card.script", ""}});
+    ASSERT_TRUE(p.started) << p.project.error;
+    KeepState keep(mainglobals.hooks.command);
+    mainglobals.hooks.command.lowflush = [](const ObjectDescriptor* d, bool all) {
+        flushed.push_back({d->kind, all});
+        return int16_t(0);
+    };
+    mainglobals.hooks.command.pdqclean = [](Handle list) { cleaned.push_back(list); };
+    const WindRecord& w = mainglobals.appshell.currwind;
+    const struct {
+        const char* line;
+        uint16_t kind;
+    } cases[] = {{"flush this card", kObjectCard},
+                 {"flush this window", kObjectWindow},
+                 {"flush background 1", kObjectBackground},
+                 {"flush card button 1", kObjectSpot},
+                 {"flush background button \"Under\"", kObjectSpot}};
+    for (const auto& c : cases) {
+        flushed.clear();
+        cleaned.clear();
+        EXPECT_EQ(playerkit::typederror(c.line), 0) << c.line;
+        ASSERT_EQ(flushed.size(), 1u) << c.line;
+        EXPECT_EQ(flushed[0].first, c.kind) << c.line;
+        EXPECT_TRUE(flushed[0].second) << c.line;
+        EXPECT_EQ(cleaned, (std::vector<Handle>{w.cardspots, w.backspots})) << c.line;
+    }
 }

@@ -254,6 +254,21 @@ struct CommandHooks {
     // of a text graphic (the shell's putdowngraph): what choose does when it leaves those tools.
     int16_t (*putdownbmap)() = nullptr;
     void (*putdowngraph)() = nullptr;
+    // Ends painting and the editing of a text graphic, and redraws the current window when either
+    // ended (the shell's putdownmodes): 0 or the painting's error. What select does before it changes
+    // what is selected.
+    int16_t (*putdownmodes)() = nullptr;
+    // Whether the descriptor names the bitmap being painted or the text graphic being edited (the
+    // shell's readisbmap and readisgraph): 1 or 0. What flush, show and hide ask before they end the
+    // editing of the object they name.
+    int16_t (*readisbmap)(const ObjectDescriptor* desc) = nullptr;
+    int16_t (*readisgraph)(const ObjectDescriptor* desc) = nullptr;
+    // Drops the cached PDF renderings of a spot list, keeping its entry (the renderer's pdqclean; a nil
+    // list would clean every list).
+    void (*pdqclean)(Handle list) = nullptr;
+    // Disposes of the live controls the descriptor names and redraws the object (the renderer's
+    // lowflush; `all`: every control, else tabs and pop-up menus): 0, or the pen level of a hidden pen.
+    int16_t (*lowflush)(const ObjectDescriptor* desc, bool all) = nullptr;
     // The pick command's drag of spots out of the current card window (the mouse tools): one spot (the
     // descriptor resolved, `selected` 0) or the selected spots of the descriptor's list under the mouse
     // (`selected` 1); the event is the current mouse event with its location made global. True when a

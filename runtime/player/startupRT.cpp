@@ -71,6 +71,7 @@
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_scrap.h"
 #include "runtime/rendering/controlspotRT.h"
+#include "runtime/rendering/pdfcacheRT.h"
 #include "runtime/rendering/hiliteRT.h"
 #include "runtime/rendering/hittestRT.h"
 #include "runtime/appshell/mainRT_styles.h"
@@ -726,6 +727,11 @@ const StartupInstall kStartupInstalls[] = {
              .deletepreference = deletepreference,
              .putdownbmap = putdownbmap,
              .putdowngraph = putdowngraph,
+             .putdownmodes = putdownmodes,
+             .readisbmap = readisbmap,
+             .readisgraph = readisgraph,
+             .pdqclean = pdqclean,
+             .lowflush = lowflush,
              .pick = pickspots,
              .findputdown = findputdown,
              .findshow = findshow,
