@@ -25,6 +25,7 @@ inline constexpr uint16_t nullEvent = 0, mouseDown = 1, mouseUp = 2, keyDown = 3
                           updateEvt = 6, diskEvt = 7, activateEvt = 8, osEvt = 15, kHighLevelEvent = 23;
 inline constexpr uint16_t everyEvent = 0xFFFF;
 inline constexpr uint16_t mDownMask = 1u << mouseDown, mUpMask = 1u << mouseUp;
+inline constexpr uint16_t keyDownMask = 1u << keyDown, keyUpMask = 1u << keyUp, autoKeyMask = 1u << autoKey;
 // The message of a mouse-down of the second button, which asks for a contextual menu: 'ctxt'.
 inline constexpr uint32_t kContextClickMessage = 0x63747874;
 inline constexpr uint16_t osMask = 1u << osEvt;

@@ -13,6 +13,7 @@
 #include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/DrawSeam.h"
+#include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/MediaSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -79,7 +80,8 @@ int16_t showhidewindow(HierSlot* context, ObjectDescriptor* desc, Atom* atom, in
     }
     if (atom[used].id != atom_endofline) {
         writeobj(desc);
-        return errorword(kErrExpectedEndOfLine, atom + used, text);
+        // hide takes nothing after its window; its answer is 59, not show's 19.
+        return visible ? errorword(kErrExpectedEndOfLine, atom + used, text) : kErrMessageBoxObject;
     }
     if (!wind.window) {
         writeobj(desc);
@@ -196,16 +198,25 @@ int16_t showhidespot(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
     WindRecord wind = desc.wind;
     Rect after{};
     if (moving) drawseam().calcspot(desc.spotlist, desc.spotindex, &after);
+    // The editing of that very spot ends once it is drawn: the painting of its bitmap, the typing into
+    // its text graphic or into the open field.
+    const CommandHooks& hooks = mainglobals.hooks.command;
+    const bool painted = hooks.readisbmap(&desc), graphic = hooks.readisgraph(&desc),
+               field = fieldseam().readisfield(&desc);
     writeobj(&desc);
-    if (!window || !mainglobals.seams.draw) return 0;
-    if (moving) {
-        Rect both{};
-        UnionRect(&before, &after, &both);
-        mainglobals.seams.draw->drawedit(&wind, &both);
-    } else if (now != flags) {
-        mainglobals.seams.draw->drawedit(&wind, nullptr);
+    if (window && mainglobals.seams.draw) {
+        if (moving) {
+            Rect both{};
+            UnionRect(&before, &after, &both);
+            mainglobals.seams.draw->drawedit(&wind, &both);
+        } else if (now != flags) {
+            mainglobals.seams.draw->drawedit(&wind, nullptr);
+        }
     }
-    return 0;
+    if (painted)
+        if (int16_t err = hooks.putdownbmap()) return err;
+    if (graphic) hooks.putdowngraph();
+    return field ? fieldseam().putdownfield() : int16_t(0);
 }
 
 // show [count | all] cards: with messages locked, the next card count times ("cards" alone: once
@@ -213,7 +224,20 @@ int16_t showhidespot(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
 int16_t showcards(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     int32_t count = 0;
     if (atom->id == atom_cards) {
-        count = windcardcount(mainglobals.appshell.currwind.windata);
+        // One card after another until a click or the abort key; the key that stopped it goes with
+        // the other waiting keys.
+        const uint8_t locked = mainglobals.interpreter.lockmessages;
+        mainglobals.interpreter.lockmessages = 1;
+        int16_t err = 0;
+        bool clicked = false;
+        while (!clicked && !(err = showutil(1, &clicked))) {
+        }
+        mainglobals.interpreter.lockmessages = locked;
+        if (err == kErrAborted) {
+            FlushEvents(keyDownMask | keyUpMask | autoKeyMask);
+            return 0;
+        }
+        return err == kErrMovedElsewhere ? int16_t(0) : err;
     } else if (atom->id == atom_all && atom[1].id == atom_cards) {
         count = windcardcount(mainglobals.appshell.currwind.windata);
     } else {
@@ -227,7 +251,8 @@ int16_t showcards(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     }
     const uint8_t locked = mainglobals.interpreter.lockmessages;
     mainglobals.interpreter.lockmessages = 1;
-    const int16_t err = showutil(count);
+    bool clicked = false;
+    const int16_t err = showutil(count, &clicked);
     mainglobals.interpreter.lockmessages = locked;
     return err == kErrMovedElsewhere ? int16_t(0) : err;
 }
@@ -341,7 +366,8 @@ constexpr char kAboutCredits[] = "The Tolvane runtime engine, %d.\nStyled text b
 
 }  // namespace
 
-int16_t showutil(int32_t count) {
+int16_t showutil(int32_t count, bool* clicked) {
+    *clicked = false;
     for (int32_t i = 0; i < count; i++) {
         CardForm form{};
         form.card.how = hownext;
@@ -353,6 +379,7 @@ int16_t showutil(int32_t count) {
         if (mainglobals.hooks.interp.isclick()) {
             // A click ends the steps and goes with the button's other waiting events.
             FlushEvents(mDownMask | mUpMask);
+            *clicked = true;
             return 0;
         }
     }

@@ -19,8 +19,10 @@ int16_t comdisplay(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
 // Closes every about box.
 void hideabout();
 
-// Goes to the next card `count` times (nothing below 1). 0, or the go's error for a failed step.
-int16_t showutil(int32_t count);
+// Goes to the next card `count` times (nothing below 1), stopping at a click, which sets *clicked (its
+// mouse events discarded). 0 when the steps were done or a click stopped them, 48 when the user
+// aborted, or the go's error for a failed step.
+int16_t showutil(int32_t count, bool* clicked);
 
 // Queues a visual effect for the next card change: the name text (the queue owns it), the speed and the
 // image. A queue already full drops it. 0.

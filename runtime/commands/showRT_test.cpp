@@ -1,6 +1,8 @@
 // The visual effect clause, of visual and of unlock screen: the name (over several words), the speed words or
 // ticks and the target image go into the effect queue, which takes ten and drops the rest.
 #include "runtime/commands/showRT.h"
+#include "runtime/commands/comRT_testkit.h"
+#include "runtime/objectrefs/cardrefRT.h"
 
 #include "platform/toolbox/Dialogs.h"
 #include "runtime/core/mainglobals.h"
@@ -11,6 +13,8 @@
 
 #include <cstdio>
 #include <string>
+
+using comkit::CommandTest;
 
 namespace {
 
@@ -66,6 +70,40 @@ TEST(AboutBox, ShowsTheRuntimesVersion) {
     for (int c; (c = std::fgetc(out)) != EOF;) shown += char(c);
     std::fclose(out);
     EXPECT_NE(shown.find("Version " + std::string(kShortVersion) + "\n"), std::string::npos) << shown;
+}
+
+// show cards goes from card to card with messages locked until a click or the abort key stops it,
+// and either stop is no error; a count goes that many cards.
+int32_t cardsgone = 0, clickat = 0, abortat = 0;
+TEST_F(CommandTest, ShowCardsGoesOnUntilAClickOrTheAbortKey) {
+    KeepState keep(mainglobals.hooks.windowcommand, mainglobals.interpreter.lockmessages);
+    mainglobals.interpreter.lockmessages = 0;
+    mainglobals.hooks.windowcommand.gotowindow = [](CardForm* form) -> int16_t {
+        EXPECT_EQ(form->card.how, hownext);
+        EXPECT_EQ(mainglobals.interpreter.lockmessages, 1);
+        cardsgone++;
+        return 0;
+    };
+    mainglobals.hooks.interp.isabort = [](uint32_t) -> int16_t {
+        return cardsgone == abortat ? kErrAborted : int16_t(0);
+    };
+    mainglobals.hooks.interp.isclick = []() -> int16_t {
+        return cardsgone == clickat ? kErrAborted : int16_t(0);
+    };
+    const struct {
+        const char* line;
+        int32_t click, abort, gone;
+    } cases[] = {{"show cards", 25, -1, 25},
+                 {"show cards", -1, 7, 7},
+                 {"show 3 cards", -1, -1, 3},
+                 {"show 0 cards", 1, -1, 0},
+                 {"show 3 cards", 2, -1, 2}};
+    for (const auto& c : cases) {
+        cardsgone = 0, clickat = c.click, abortat = c.abort;
+        EXPECT_EQ(kit.call(c.line), 0) << c.line;
+        EXPECT_EQ(cardsgone, c.gone) << c.line;
+        EXPECT_EQ(mainglobals.interpreter.lockmessages, 0) << c.line;
+    }
 }
 
 }  // namespace
