@@ -123,7 +123,9 @@ int16_t selectspot(HierSlot* context, Atom* a, const uint8_t* text, Handle vars)
     }
     writeobj(&desc);
     if (!fits) return kErrDamagedRecord;
-    // The spot is what is selected now: the field being edited is put down.
+    // The spot is what is selected now: painting, the text graphic and the field being edited are put
+    // down.
+    if (int16_t err = mainglobals.hooks.command.putdownmodes()) return err;
     return fieldseam().putdownfield();
 }
 
@@ -169,6 +171,7 @@ int16_t selectinfield(ObjectDescriptor* desc, bool whole, int32_t start, int32_t
         deselectall(w);
         settool(&w, kToolBrowse);
         redraw(&w);
+        if (int16_t err = mainglobals.hooks.command.putdownmodes()) return err;
     }
     AppShellState& shell = mainglobals.appshell;
     FieldSeam& fields = fieldseam();
@@ -297,6 +300,7 @@ int16_t lowselect(HierSlot* context, Atom* a, const uint8_t* text, Handle vars, 
             deselectall(w);
             redraw(&w);
         }
+        if (int16_t err = mainglobals.hooks.command.putdownmodes()) return err;
         return fieldseam().putdownfield();
     }
     if (a->id == atom_all) return selectall(a + 1, text);
