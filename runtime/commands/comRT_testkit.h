@@ -72,6 +72,7 @@ class FadeWindow : public fakes::BlankWindow {
     bool refuse = false;
     int32_t buttondowns = 0;  // readings of the button that still find it down
     bool Button() override { return buttondowns > 0 && buttondowns-- > 0; }
+    bool WaitMouseUp() override { return Button(); }
 };
 
 class CommandTest : public ::testing::Test {

@@ -6,14 +6,20 @@
 #include "platform/process/Process.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/time/Timing.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/Windows.h"
+#include "runtime/commands/captureRT.h"
 #include "runtime/commands/comRT.h"
 #include "runtime/commands/goRT.h"
+#include "runtime/commands/moveRT.h"
 #include "runtime/commands/printRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/core/seams.h"
 #include "runtime/interpreter/evalRT.h"
+#include "runtime/interpreter/senderRT.h"
+#include "runtime/interpreter/sendentryRT.h"
 #include "runtime/objectrefs/cardrefRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/objectrefs/convertRT.h"
@@ -1073,28 +1079,186 @@ int16_t compick(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     return 0;
 }
 
+namespace {
+
+// The cursor a grab shows while it follows the mouse (a 'CURS' resource of the application).
+constexpr int16_t kGrabCursor = 1503;
+
+// The rectangle of a grab's "within": left, top, right, bottom. 0, 2 for anything but two points, or
+// the list's error.
+int16_t grablimits(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used, Rect* r) {
+    Handle points{};
+    if (int16_t err = getloclist(context, atom, text, vars, used, &points)) return err;
+    Point p[2]{};
+    const bool two = GetHandleSize(points) == Size(sizeof p);
+    if (two) std::memcpy(p, HandlePtr(points), sizeof p);
+    DebugDisposeHandle(points);
+    if (!two) return kErrBadParameter;
+    *r = Rect{p[0].v, p[0].h, p[1].v, p[1].h};
+    return 0;
+}
+
+// The limits widened about their centre to at least the width and height: a side that is too short
+// grows by the difference, half of it on the left or the top.
+void widenlimits(Rect* limits, int32_t width, int32_t height) {
+    if (const int32_t dw = width - (limits->right - limits->left); dw > 0) {
+        limits->left = int16_t(limits->left - dw / 2);
+        limits->right = int16_t(limits->left + width);
+    }
+    if (const int32_t dh = height - (limits->bottom - limits->top); dh > 0) {
+        limits->top = int16_t(limits->top - dh / 2);
+        limits->bottom = int16_t(limits->top + height);
+    }
+}
+
+// The spot a grab moves: its rectangle read from the held descriptor's list (false when the entry is
+// gone), moved, and the area it covered and covers redrawn when it shows.
+struct GrabbedSpot {
+    ObjectDescriptor* desc;
+    bool rect(Rect* r) const {
+        const Size at = Size(desc->spotindex) * Size(sizeof(SpotRecord));
+        if (!validhandle(desc->spotlist) || desc->spotindex < 0 ||
+            GetHandleSize(desc->spotlist) < at + Size(sizeof(SpotRecord)))
+            return false;
+        std::memcpy(r, HandlePtr(desc->spotlist) + at + spotboundsoff, sizeof *r);
+        return true;
+    }
+    bool shows() const {
+        const Size at = Size(desc->spotindex) * Size(sizeof(SpotRecord));
+        const bool visible = peek32(HandlePtr(desc->spotlist) + at, spotflagsoff) & spotflagvisible;
+        const Handle w = desc->wind.windata;
+        return visible || (validhandle(w) && GetHandleSize(w) >= Size(sizeof(WindObject)) &&
+                           (peek32(HandlePtr(w), offsetof(WindObject, flags)) & windshowinvisibles));
+    }
+    // Moves the spot to the rectangle (scale as mapspot takes it), marks its owner changed and redraws
+    // the old and the new area when they differ and the spot shows.
+    void moveto(Rect* to, int16_t scale) {
+        DrawSeam& draw = drawseam();
+        Rect before{}, after{}, both{};
+        draw.calcspot(desc->spotlist, desc->spotindex, &before);
+        draw.mapspot(desc->spotlist, desc->spotindex, to, scale);
+        checkerr(changevir(desc->wind.path, desc->spotowner), "generalRT", "comgrab", __LINE__);
+        draw.calcspot(desc->spotlist, desc->spotindex, &after);
+        if (EqualRect(&before, &after) || !desc->wind.window || !shows()) return;
+        UnionRect(&before, &after, &both);
+        draw.drawedit(&desc->wind, &both);
+    }
+};
+
+}  // namespace
+
 int16_t comgrab(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     Atom* a = atom + 1;
+    const WindRecord& cw = mainglobals.appshell.currwind;
+    ObjectDescriptor d{};
+    bool spot = false, message = false, limited = false;
     if (!atomends(a) && a->id != atom_within) {
-        Resolved r;
+        // A spot of the current window follows the mouse; any other reference grabs nothing.
         int32_t used = 0;
-        if (resolve(context, a, text, vars, &used, &r) != 0) return 0;
-        if (r.kind != kObjectSpot || r.wind.window != mainglobals.appshell.currwind.window) return 0;
+        if (scanobj(context, a, text, vars, &used, &d) != 0) return 0;
+        if (d.kind != kObjectSpot || !d.wind.window || d.wind.window != cw.window) {
+            writeobj(&d);
+            return 0;
+        }
+        spot = true;
+        a += used;
+        if (a->id == atom_with && (a[1].id == atom_message || a[1].id == atom_msg)) {
+            message = true;
+            a += 2;
+        }
     }
-    // The grab follows the mouse while its button is down; it is up already, so the grab ends at once.
-    // Meanwhile the windows' timed flush has its turn on every pass, and the sound poll every few ticks.
+    GrabbedSpot grabbed{&d};
+    auto release = [&](int16_t err) {
+        if (spot) writeobj(&d);
+        return err;
+    };
+    Rect limits{};
+    if (a->id == atom_within) {
+        int32_t used = 0;
+        if (int16_t err = grablimits(context, a + 1, text, vars, &used, &limits)) return release(err);
+        a += 1 + used;
+        limited = true;
+    }
+    if (!atomends(a)) return release(errorword(kErrExpectedEndOfLine, a, text));
+    Rect r{};
+    if (spot && !grabbed.rect(&r)) return release(kErrDamagedRecord);
+    const int32_t h0 = cw.horcontrol ? GetControl32BitValue(cw.horcontrol) : 0;
+    const int32_t v0 = cw.vercontrol ? GetControl32BitValue(cw.vercontrol) : 0;
+    if (limited && EmptyRect(&limits)) {
+        // A spot cannot be kept in no room; the card keeps the scroll it has.
+        if (spot) return release(kErrEmptyRect);
+        limits = Rect{int16_t(v0), int16_t(h0), int16_t(v0), int16_t(h0)};
+    }
+    if (spot && limited) {
+        widenlimits(&limits, r.right - r.left, r.bottom - r.top);
+        Rect inside = r;
+        clampRect(&inside, &limits);
+        if (!EqualRect(&inside, &r)) grabbed.moveto(&inside, 0);
+        grabbed.rect(&r);
+    }
+    const int16_t stamp = mainglobals.appshell.changestamp;
+    if (!mainglobals.appshell.lockCursor) SetOwnCursor(kGrabCursor);
+
+    // The spot's rectangle, or the card's scroll, follows the mouse from where the click was while the
+    // button is down (each wait for its release takes a tick at most). Meanwhile the windows' timed flush has
+    // its turn on every pass, and the sound and the movies every few ticks.
     WindowSeam& ws = windowseam();
+    const GrafPtr savedport = ws.GetPort();
+    const GrafPtr port = ws.GetWindowPort(cw.window);
+    if (cw.window) ws.SetPort(port);
+    Point start = mainglobals.appshell.theevent.where;
+    if (cw.window) ws.GlobalToLocal(port, &start);
+    Point last = start;
+    const Rect grabstart = r;
     uint32_t lastturn = 0;
-    while (ws.Button()) {
+    int16_t err = 0;
+    while (!err && ws.WaitMouseUp()) {
         const uint32_t now = TickCount();
         if (mainglobals.appshell.flushpending) mainglobals.hooks.interp.checkflush(now);
         if (now - lastturn >= kSoundPollTicks) {
             lastturn = now;
             if (MediaSeam& media = mediaseam(); media.soundisplaying()) media.checksound(now);
+            const EventRecord idle{};
+            mediaseam().checkmovies(&idle);
         }
-        const EventRecord idle{};
-        mediaseam().checkmovies(&idle);
-        if (int16_t abort = pause(1)) return abort;
+        Point p{};
+        ws.GetMouse(&p);
+        if (p.h == last.h && p.v == last.v) {
+            err = abortpoll(now);
+            continue;
+        }
+        last = p;
+        const int32_t dh = p.h - start.h, dv = p.v - start.v;
+        if (!spot) {
+            int32_t h = h0 - dh, v = v0 - dv;
+            if (limited) {
+                h = std::clamp<int32_t>(h, limits.left, std::max(limits.left, limits.right));
+                v = std::clamp<int32_t>(v, limits.top, std::max(limits.top, limits.bottom));
+            }
+            if (cw.horcontrol) SetControl32BitValue(cw.horcontrol, h);
+            if (cw.vercontrol) SetControl32BitValue(cw.vercontrol, v);
+            if (cw.window) drawseam().drawedit(&cw, nullptr);
+            continue;
+        }
+        Rect before{};
+        if (!grabbed.rect(&before)) break;
+        Rect moved = grabstart;
+        OffsetRect(&moved, int16_t(dh), int16_t(dv));
+        if (limited) clampRect(&moved, &limits);
+        grabbed.moveto(&moved, 1);
+        if (message && mainglobals.appshell.changestamp == stamp) {
+            const int16_t answer =
+                spotsend(kSendPlain, d.spotlist, d.spotindex,
+                         reinterpret_cast<ConstStr255Param>("\x0emouseStillDown"), cw.window);
+            if (cw.window) ws.SetPort(port);
+            if (answer > 0) {
+                err = answer;
+            } else if (answer == kRunExitToTop) {
+                // Refused: the spot goes back to where this step found it.
+                if (grabbed.rect(&moved)) grabbed.moveto(&before, 1);
+            }
+        }
     }
-    return 0;
+    ws.SetPort(savedport);
+    return release(err);
 }

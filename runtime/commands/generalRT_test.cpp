@@ -3,9 +3,11 @@
 #include "runtime/commands/comRT_testkit.h"
 #include "runtime/commands/commandsown.h"
 #include "runtime/commands/generalRT.h"
+#include "runtime/appshell/mainRT_edit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/seams/TextEngineSeam.h"
 #include "testing/startup/startupkit.h"
+#include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Feedback.h"
 #include "runtime/types/layouts.h"
 #include "platform/time/Timing.h"
@@ -216,5 +218,113 @@ TEST(Flush, DropsTheRenderingsAndRebuildsTheControlsOfItsObject) {
         EXPECT_EQ(flushed[0].first, c.kind) << c.line;
         EXPECT_TRUE(flushed[0].second) << c.line;
         EXPECT_EQ(cleaned, (std::vector<Handle>{w.cardspots, w.backspots})) << c.line;
+    }
+}
+
+// grab moves a spot of the current card with the mouse, from where the click was, while the button
+// is down: kept within its limits (widened first to the spot's size), each move told to the spot with
+// "mouseStillDown" when asked for, a refused move undone. Without a spot it scrolls the card.
+// The mouse is scripted; the windows are the player's.
+class GrabMouse : public fakes::BlankWindow {
+  public:
+    explicit GrabMouse(WindowSeam* player) : player(player) {}
+    WindowSeam* player;
+    std::vector<Point> moves;  // the mouse at each reading while the button is down
+    size_t next = 0;
+    bool WaitMouseUp() override { return next < moves.size(); }
+    void GetMouse(Point* where) override { *where = moves[next++]; }
+    WindowRef currentcardwindow() override { return player->currentcardwindow(); }
+    const WindRecord* currentwindowrecord() override { return player->currentwindowrecord(); }
+    const WindRecord* topwindowrecord() override { return player->topwindowrecord(); }
+    const WindRecord* windowrecord(int16_t index) override { return player->windowrecord(index); }
+    int16_t windowcount() override { return player->windowcount(); }
+    bool IsValidWindowPtr(WindowRef window) override { return player->IsValidWindowPtr(window); }
+    void swapcurrentwindow(const WindRecord* record, WindRecord* saved) override {
+        player->swapcurrentwindow(record, saved);
+    }
+    void putwind(WindowRef window, const WindRecord* record) override { player->putwind(window, record); }
+    GrafPtr GetPort() override { return player->GetPort(); }
+    void SetPort(GrafPtr port) override { player->SetPort(port); }
+    GrafPtr GetWindowPort(WindowRef window) override { return player->GetWindowPort(window); }
+};
+TEST(Grab, MovesTheSpotWithTheMouseWithinItsLimits) {
+    playerkit::ProjectPlayer p("grab",
+                               "project\nwindow \"Grab\" rect 100,100,400,500\nbackground \"B\"\n"
+                               "card \"C\" background \"B\" script card.script\n"
+                               "button \"Press\" rect 80,20,110,140\n",
+                               {{"card.script", "on mouseStillDown\n  global stills, refusing\n"
+                                                "  add 1 to stills\n  if refusing then exit to Tolvane\nend "
+                                                "mouseStillDown\n"}});
+    ASSERT_TRUE(p.started) << p.project.error;
+    GrabMouse mouse(mainglobals.seams.window);
+    KeepState keep(mainglobals.seams.window, mainglobals.appshell.theevent);
+    mainglobals.appshell.theevent.where = Point{100, 50};  // v, h
+    const struct {
+        const char* line;
+        std::vector<Point> moves;
+        const char* rect;  // of the button afterwards
+        const char* stills;
+        int16_t error;
+    } cases[] = {
+        {"grab card button 1", {{105, 60}, {105, 60}, {110, 70}}, "40,90,160,120", "0", 0},
+        {"grab card button 1 within 0,0,200,130", {{100, 150}}, "80,90,200,120", "0", 0},
+        // Limits narrower and lower than the button grow about their centre to its size.
+        {"grab card button 1 within 100,0,110,10", {}, "45,-10,165,20", "0", 0},
+        {"grab card button 1 with message", {{110, 60}, {120, 60}}, "55,10,175,40", "2", 0},
+        {"grab card button 1 with msg", {{130, 60}}, "55,10,175,40", "3", 0},
+        {"grab card button 1 within 0,0,0,0", {{130, 60}}, "55,10,175,40", "3", kErrEmptyRect},
+        {"grab card button 1 within 0,0", {}, "55,10,175,40", "3", kErrBadParameter},
+        {"grab card button 9", {{130, 60}}, "55,10,175,40", "3", 0},
+        {"grab within 0,0,0,0", {{130, 60}}, "55,10,175,40", "3", 0},
+    };
+    playerkit::typed("put 0 into stills");
+    for (const auto& c : cases) {
+        playerkit::typed(std::string("put ") +
+                         (c.line == std::string("grab card button 1 with msg") ? "true" : "false") +
+                         " into refusing");
+        mouse.moves = c.moves;
+        mouse.next = 0;
+        mainglobals.seams.window = &mouse;
+        const int16_t error = playerkit::typederror(c.line);
+        mainglobals.seams.window = std::get<0>(keep.saved());
+        EXPECT_EQ(error, c.error) << c.line;
+        EXPECT_EQ(playerkit::typedfresh("put the rect of card button 1"), c.rect) << c.line;
+        EXPECT_EQ(playerkit::typedfresh("put stills"), c.stills) << c.line;
+    }
+}
+
+// Without a spot the card scrolls against the mouse's move, pinned within the limits; empty limits
+// keep the scroll it has.
+TEST(Grab, ScrollsTheCardWithTheMouse) {
+    playerkit::ProjectPlayer p(
+        "grabscroll",
+        "project\nwindow \"Scroll\" rect 100,100,300,400\nbackground \"B\" cardsize 900,900\n"
+        "card \"C\" background \"B\" script card.script\n",
+        {{"card.script", ""}});
+    ASSERT_TRUE(p.started) << p.project.error;
+    const WindRecord& w = mainglobals.appshell.currwind;
+    playerkit::makescrolling(w);
+    runedit(kStepResize, 0, w.window);
+    SetControl32BitValue(w.horcontrol, 100);
+    SetControl32BitValue(w.vercontrol, 100);
+    GrabMouse mouse(mainglobals.seams.window);
+    KeepState keep(mainglobals.seams.window, mainglobals.appshell.theevent);
+    mainglobals.appshell.theevent.where = Point{50, 50};
+    const struct {
+        const char* line;
+        std::vector<Point> moves;
+        int32_t h, v;
+    } cases[] = {{"grab", {{40, 30}, {45, 20}}, 130, 105},
+                 {"grab within 0,0,120,200", {{10, 10}}, 120, 145},
+                 {"grab within 0,0,0,0", {{0, 0}}, 120, 145}};
+    for (const auto& c : cases) {
+        mouse.moves = c.moves;
+        mouse.next = 0;
+        mainglobals.seams.window = &mouse;
+        const int16_t error = playerkit::typederror(c.line);
+        mainglobals.seams.window = std::get<0>(keep.saved());
+        EXPECT_EQ(error, 0) << c.line;
+        EXPECT_EQ(GetControl32BitValue(w.horcontrol), c.h) << c.line;
+        EXPECT_EQ(GetControl32BitValue(w.vercontrol), c.v) << c.line;
     }
 }
