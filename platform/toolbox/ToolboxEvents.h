@@ -103,6 +103,10 @@ inline constexpr uint16_t kPostedWheelEvent = 127;
 // rotation (degrees, counter-clockwise positive), each a float in the message's bits, and a swipe, whose
 // message is the arrow character of the side swiped to.
 inline constexpr uint16_t kPostedMagnifyEvent = 124, kPostedRotateEvent = 125, kPostedSwipeEvent = 126;
+// The kind of the record the runtime posts itself after a change of its locale: its message holds the
+// handle of the new locale identifier's text, its time field that of the old one (0 for none); whoever
+// takes the event disposes of both.
+inline constexpr uint16_t kLocaleChangeEvent = 123;
 bool FetchEventFromInternalQueue(EventRecord* event);
 // Drops every event of the internal queue.
 void FlushInternalQueue();

@@ -628,11 +628,29 @@ void HandleEvent(int16_t eventcame, uint32_t ticks) {
     case kMouseWheelEvent:
         mainglobals.hooks.loop.mousewheel(&e);
         break;
+    case kLocaleChangeEvent:
+        localechangepath(e);
+        break;
     default:
         if (e.what >= kGestureFirstEvent && e.what <= kGestureLastEvent)
             mainglobals.hooks.loop.mousegesture(&e);
         break;
     }
+}
+
+void localechangepath(const EventRecord& e) {
+    std::string message = "localeChange ";
+    const Handle ids[2] = {Handle{e.message}, Handle{e.when}};
+    for (const Handle id : ids) {
+        if (id != ids[0]) message += ',';
+        message += '"';
+        if (HandleIsLive(id)) {
+            message.append(reinterpret_cast<const char*>(HandlePtr(id)), size_t(GetHandleSize(id)));
+            DebugDisposeHandle(id);
+        }
+        message += '"';
+    }
+    if (WindowRef window = mainglobals.appshell.currwind.window) sendtocard(message.c_str(), window);
 }
 
 int16_t HandleHighLevelEvent() {

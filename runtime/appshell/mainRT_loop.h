@@ -37,8 +37,8 @@ inline constexpr int16_t kXMouseDown = 2000, kXIdle = 2001, kXDrag = 2002, kXGro
                          kXDisk = 2010, kXResume = 2011, kXSuspend = 2012, kXKeyDown = 2013, kXAutoKey = 2014,
                          kXEvent = 2015, kXCollapse = 2031, kXProxy = 2032, kXUpdateDone = 2035;
 // The events the runtime posts to itself beyond the platform's kinds.
-inline constexpr uint16_t kLocaleChangeEvent = 123, kGestureFirstEvent = kPostedMagnifyEvent,
-                          kGestureLastEvent = kPostedSwipeEvent, kMouseWheelEvent = kPostedWheelEvent;
+inline constexpr uint16_t kGestureFirstEvent = kPostedMagnifyEvent, kGestureLastEvent = kPostedSwipeEvent,
+                          kMouseWheelEvent = kPostedWheelEvent;
 // A platform answer for an event a handler leaves to the platform.
 inline constexpr int16_t kEventNotHandled = -9874;
 
@@ -94,6 +94,9 @@ void checkbackgroundtasks();
 void HandleEvent(int16_t eventcame, uint32_t ticks);
 // Offers the high-level event in `theevent` to the externals, else to the Apple event handlers.
 int16_t HandleHighLevelEvent();
+// The locale-change record (kLocaleChangeEvent): "localeChange" to the current card with the new and the
+// old locale identifier the record's handles hold (each empty when absent), which are disposed of.
+void localechangepath(const EventRecord& e);
 // The bracket of every platform event handler of the runtime: `busy` counts the handlers running and
 // `carbonevent` remembers the innermost one's call, event and user data. exitCarbonEvent answers the
 // new count (never below 0).

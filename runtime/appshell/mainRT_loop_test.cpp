@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -1309,4 +1310,29 @@ TEST(ContextualClick, TheSecondButtonOrControlAsksForTheMenu) {
         const EventRecord e{c.what, c.message, 0, Point{c.v, 10}, c.modifiers};
         EXPECT_EQ(IsBugFixedShowContextualMenuClick(&e), c.contextual) << c.v;
     }
+}
+
+// The locale-change record reaches the current card as "localeChange" with the new and the old
+// identifier, quoted (an absent one empty), and its texts are disposed of.
+TEST(MainLoop, TheLocaleChangeRecordIsSentToTheCard) {
+    const playerkit::ProjectPlayer run(
+        "localechange", playerkit::onecardmanifest("Locale"),
+        {{"card.script",
+          "on localeChange now, was\n  global log\n  put now & \"<\" & was & \"|\" after log\nend "
+          "localeChange\n"}});
+    ASSERT_TRUE(run.started) << run.project.error;
+    auto text = [](const char* s) {
+        Handle h = DebugNewHandle(Size(std::strlen(s)));
+        std::memcpy(HandlePtr(h), s, std::strlen(s));
+        return h;
+    };
+    const Handle now = text("de_DE"), was = text("en_US");
+    const EventRecord changes[] = {{kLocaleChangeEvent, now.id, was.id, Point{0, 0}, 0},
+                                   {kLocaleChangeEvent, 0, 0, Point{0, 0}, 0}};
+    for (const EventRecord& e : changes) PostEventToInternalQueue(&e);
+    looppass();
+    looppass();
+    EXPECT_FALSE(HandleIsLive(now));
+    EXPECT_FALSE(HandleIsLive(was));
+    EXPECT_EQ(playerkit::typedfresh("put log"), "de_DE<en_US|<|");
 }

@@ -166,7 +166,9 @@ TEST_F(DateTest, CacheFollowsTheLocale) {
         {"ru_RU.UTF-8", "en_RU", 0, "%hd/%hd/%hd", 1, 2, 3, 0, 0},
         {"ja_JP.UTF-8", "ja_JP", 0, "%hd/%hd/%hd", 2, 3, 1, 1, 1},
         {"zh_TW.UTF-8", "zh_TW", 0, "%hd/%hd/%hd", 2, 3, 1, 1, 2},
-        {"zh_CN.UTF-8", "zh_CN", 0, "%hd/%hd/%hd", 2, 3, 1, 1, 25},
+        // Chinese without a script code is taken as traditional, whatever its region writes.
+        {"zh_CN.UTF-8", "zh_CN", 0, "%hd/%hd/%hd", 2, 3, 1, 1, 2},
+        {"zh_Hans_CN.UTF-8", "zh_Hans_CN", 0, "%hd/%hd/%hd", 2, 3, 1, 1, 25},
         {"ko_KR.UTF-8", "ko_KR", 0, "%hd.%hd.%hd", 2, 3, 1, 1, 3},
     };
     for (const Case& c : cases) {
@@ -200,6 +202,42 @@ TEST_F(DateTest, CacheFollowsTheLocale) {
     EXPECT_EQ(CFLiveObjectCount(), live);
     EXPECT_EQ(lcache().builds, builds + 3);
     EXPECT_EQ(rebuilt, (std::vector<std::string>{"de_DE built", "en_RU built", "ko_KR built"}));
+}
+
+// A change of locale is announced with the new and the old identifier, after the record is built
+// again; the inline-input handlers go and come back for a language of two-byte script, the Font menu is
+// rebuilt from the old to the new identifier, and the Asian-ellipsis flag is read again (no menu bar
+// here asks for them).
+std::vector<std::string> localecalls;
+TEST_F(DateTest, LocaleChangeIsAnnouncedAndResetsInputAndMenus) {
+    mainglobals.hooks.function.removeinputhandlers = [] { localecalls.push_back("remove"); };
+    mainglobals.hooks.function.installinputhandlers = [] { localecalls.push_back("install"); };
+    mainglobals.hooks.function.rebuildfontmenu = [](const char* oldkey, const char* newkey) {
+        localecalls.push_back(std::string("font ") + oldkey + ">" + newkey);
+    };
+    const int16_t ellipses = mainglobals.appshell.needAsianEllipses;
+    struct Case {
+        const char* lang;
+        std::vector<std::string> calls;
+        const char* announced;
+    } cases[] = {
+        {"ja_JP.UTF-8", {"remove", "install", "font en_US>ja_JP"}, "ja_JP en_US"},
+        {"de_DE.UTF-8", {"remove", "font ja_JP>de_DE"}, "de_DE ja_JP"},
+        {"zh_TW.UTF-8", {"remove", "install", "font de_DE>zh_TW"}, "zh_TW de_DE"},
+    };
+    for (const Case& c : cases) {
+        localecalls.clear();
+        mainglobals.appshell.needAsianEllipses = 1;
+        setenv("LANG", c.lang, 1);
+        localeChanged();
+        EXPECT_EQ(localecalls, c.calls) << c.lang;
+        EXPECT_EQ(lcache().inited, 1) << c.lang;
+        const auto changes = localechanges();
+        ASSERT_EQ(changes.size(), 1u) << c.lang;
+        EXPECT_EQ(changes[0].first + " " + changes[0].second, c.announced) << c.lang;
+        EXPECT_EQ(mainglobals.appshell.needAsianEllipses, 0) << c.lang;
+    }
+    mainglobals.appshell.needAsianEllipses = ellipses;
 }
 
 TEST_F(DateTest, LanguageAvailability) {

@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/cf/CFLocale.h"
 #include "platform/text/LongDate.h"
+#include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/functions/datesRT.h"
 #include "runtime/functions/funRT_testkit.h"
@@ -21,6 +22,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dateskit {
@@ -48,7 +50,7 @@ class DateTest : public ::testing::Test {
   protected:
     void SetUp() override {
         startupkit::install({"hashtokens", "lexhooks", "evalhooks", "commandtable", "functiontable",
-                             "interphooks", "valuehooks"});
+                             "interphooks", "valuehooks", "functionhooks"});
         CFSetClockProc(fixedclock);
         for (const char* name : {"TZ", "LANG", "LC_ALL", "LC_TIME", "LC_NUMERIC", "LANGUAGE"}) {
             const char* v = std::getenv(name);
@@ -75,6 +77,26 @@ class DateTest : public ::testing::Test {
         mainglobals.valuecore.twobyte = 0;
         mainglobals.valuecore.scriptcode = 0;
         mainglobals.valuecore.scriptencoding = 0;
+        mainglobals.hooks.function = FunctionHooks{};
+        localechanges();
+    }
+    // The locale changes announced since the last call, each the new and the old identifier, taken off
+    // the internal queue (their texts disposed of).
+    static std::vector<std::pair<std::string, std::string>> localechanges() {
+        std::vector<std::pair<std::string, std::string>> seen;
+        auto text = [](uint32_t id) {
+            const Handle h{id};
+            if (!HandleIsLive(h)) return std::string();
+            std::string t(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+            DebugDisposeHandle(h);
+            return t;
+        };
+        for (EventRecord e{}; FetchEventFromInternalQueue(&e);)
+            if (e.what == kLocaleChangeEvent) {
+                std::string now = text(e.message);
+                seen.emplace_back(now, text(e.when));
+            }
+        return seen;
     }
     template <class T> static void release(T* slot) {
         if (*slot) CFRelease(*slot);
@@ -88,6 +110,7 @@ class DateTest : public ::testing::Test {
         dumplcache(1);
         release(&lcache().systemZone);  // made again for the new zone
         localeChanged();
+        localechanges();
     }
     std::string eval(const std::string& expr) { return funkit::evalput(kit, expr); }
     // The text read as seconds, or the error as a negative number below -1e12.

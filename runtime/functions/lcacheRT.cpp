@@ -1,10 +1,12 @@
 // The locale cache, the runtime's locale and the locale change (see lcacheRT.h).
 #include "runtime/functions/lcacheRT.h"
 
+#include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/valuecore/intlRT_convert.h"
+#include "runtime/valuecore/utilRT_memory.h"
 
 #include <cctype>
 #include <cstring>
@@ -230,23 +232,37 @@ void freelcache() {
     release(&lcache().isoTimeFormatter);
 }
 
+namespace {
+
+// A new handle of the text, nil for an empty one or when memory is short.
+Handle newtext(const std::string& text) {
+    if (text.empty()) return nilhandle;
+    Handle h = DebugNewHandle(Size(text.size()));
+    if (HandleIsLive(h)) std::memcpy(HandlePtr(h), text.data(), text.size());
+    return h;
+}
+
+}  // namespace
+
 void localeChanged() {
     CFLocaleRef locale = cfLocaleCopyCurrent();
-    std::string language, script;
+    std::string language, script, newid, oldid;
     if (locale) {
         language = utf8(static_cast<CFStringRef>(CFLocaleGetValue(locale, kCFLocaleLanguageCode)));
         script = utf8(static_cast<CFStringRef>(CFLocaleGetValue(locale, kCFLocaleScriptCode)));
-        if (script.empty()) {
-            // zh_TW and zh_HK are written in traditional characters, zh_CN in simplified ones.
-            char likely[8];
-            CFLocaleLikelyScript(utf8(CFLocaleGetIdentifier(locale)).c_str(), likely);
-            if (language == "zh") script = likely;
-        }
+        newid = utf8(CFLocaleGetIdentifier(locale));
     }
+    // The old identifier is the system locale's of the record as it was built (a build put off has none).
+    if (const LocaleCache& c = functionsown().lcache; c.inited > 0 && c.systemLocale)
+        oldid = utf8(CFLocaleGetIdentifier(c.systemLocale));
     dumplcache(1);
     if (nsd() && nsd()->nsdFlushCachedNumberFormatters) nsd()->nsdFlushCachedNumberFormatters();
+    const FunctionHooks& hooks = mainglobals.hooks.function;
+    hooks.removeinputhandlers();
 
-    // The text encoding, script code and two-byte mode of the language.
+    // The text encoding, script code and two-byte mode of the language; a language of two-byte script
+    // takes the inline-input handlers again. Chinese without a script code is written in traditional
+    // characters.
     struct Row {
         const char* language;
         const char* script;  // nullptr: any
@@ -268,17 +284,21 @@ void localeChanged() {
             mainglobals.valuecore.scriptcode = row->code;
         }
         mainglobals.valuecore.twobyte = 1;
+        hooks.installinputhandlers();
     } else {
         mainglobals.valuecore.scriptencoding = 0;
         mainglobals.valuecore.scriptcode = 0;
         mainglobals.valuecore.twobyte = 0;
     }
+    hooks.rebuildfontmenu(oldid.c_str(), newid.c_str());
     if (locale) CFRelease(locale);
+    mainglobals.appshell.needAsianEllipses = needAsianEllipses() ? 1 : 0;
+
+    // Scripts hear of the change as "localeChange" with the new and the old identifier, once the main
+    // loop takes the event, after the record has been built again.
+    const EventRecord event{kLocaleChangeEvent, newtext(newid).id, newtext(oldid).id, Point{0, 0}, 0};
     initlcache();
-    // The change is not announced yet. Scripts will hear of it as "localeChange", the new identifier
-    // first and the old one second, once the main loop's dispatcher sends that to the current card on
-    // an internal event of kind kLocaleChangeEvent, which it has no case for yet (the event record's
-    // 32-bit fields cannot carry the two identifiers themselves).
+    PostEventToInternalQueue(&event);
 }
 
 int16_t languageIsAvailable(CFStringRef language) {

@@ -4,9 +4,10 @@
 // the runtime's text encoding and two-byte mode; and `languageIsAvailable`.
 //
 // The four fixed objects (enUSLocale and the three international formatters) live for the whole run;
-// `dumplcache` releases the others, and the next build makes them again. Linux delivers no locale-change
-// notification to a running process, so no observer is registered: the set command's twoByteMode and
-// twoByteScript setters, and start-up, call the rebuild. Main thread only.
+// `dumplcache` releases the others, and the next build makes them again. The runtime's locale is the
+// process environment's (LC_ALL, LC_TIME, LANG), which no one changes while it runs, so no observer of
+// the user's locale is registered: the set command's twoByteMode and twoByteScript setters call the
+// rebuild, and start-up the first build. Main thread only.
 #pragma once
 #include "platform/cf/CFLocale.h"
 #include "runtime/functions/functionsown.h"
@@ -44,8 +45,9 @@ void releaselocaleformatters();
 // region (ru_RU gives en_RU). Null when the platform gives no locale or one without identifier.
 CFLocaleRef cfLocaleCopyCurrent();
 // Rebuilds the record for the present locale and sets the text encoding, script code and two-byte mode
-// by its language. The change is not announced to scripts yet ("localeChange" waits for the main loop's
-// dispatcher of it).
+// by its language (the inline-input handlers removed, and installed again for Japanese, Korean and
+// Chinese), rebuilds the Font menu and notes whether menus take Asian ellipses; then posts the event
+// (kLocaleChangeEvent) by which the main loop sends "localeChange" with the new and the old identifier.
 void localeChanged();
 // 1 when a language code ("ja", "zh-Hans") is among the user's preferred languages, once the suffix of
 // the user's own country ("-US") is trimmed from them; else 0.

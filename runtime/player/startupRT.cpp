@@ -159,6 +159,7 @@
 #include "runtime/valuecore/sniffRT.h"
 #include "runtime/filesystem/userfilesRT.h"
 #include "runtime/filesystem/volumesRT.h"
+#include "runtime/textengine/weRT.h"
 #include "runtime/textengine/weseamRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
@@ -840,7 +841,10 @@ const StartupInstall kStartupInstalls[] = {
                                                     .objectscript = referencescript,
                                                     .spothit = ptinspot,
                                                     .doapplevent = doapplevent,
-                                                    .listcolumntable = mclisttable};
+                                                    .listcolumntable = mclisttable,
+                                                    .removeinputhandlers = [] { WERemoveTSMHandlers(); },
+                                                    .installinputhandlers = [] { WEInstallTSMHandlers(); },
+                                                    .rebuildfontmenu = rebuildfontmenu};
          return int16_t(0);
      }},
     {"globalsethooks", "setters",

@@ -41,7 +41,9 @@ class GlobalSetTest : public CommandTest {
   protected:
     void SetUp() override {
         CommandTest::SetUp();
-        ASSERT_EQ(startupkit::install({"evalhooks", "commandtable", "functiontable", "commandhooks"}), 0);
+        ASSERT_EQ(startupkit::install(
+                      {"evalhooks", "commandtable", "functiontable", "commandhooks", "functionhooks"}),
+                  0);
         saved = mainglobals;
         ASSERT_EQ(startupkit::install({"globalsethooks"}), 0);
     }
@@ -62,6 +64,12 @@ class GlobalSetTest : public CommandTest {
         mainglobals.interpreter.levels = levels, interpreterown().levelcount = levelcount,
         mainglobals.valuecore.globalvars = globals;
         mainglobals.hooks.globalset = GlobalSetHooks{};
+        mainglobals.hooks.function = FunctionHooks{};
+        // The locale re-reads' announcements, with the identifiers they hold.
+        for (EventRecord e{}; FetchEventFromInternalQueue(&e);)
+            if (e.what == kLocaleChangeEvent)
+                for (const Handle h : {Handle{e.message}, Handle{e.when}})
+                    if (HandleIsLive(h)) DebugDisposeHandle(h);
         CommandTest::TearDown();
     }
     // setglobal over the words of the phrase (what follows "set"), as comset and setspot hand them on.
