@@ -113,11 +113,14 @@ int16_t userprop(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
     int16_t err = expression(context, nameword, script, vartable, &taken, &cell);
     if (mainglobals.interpreter.barewords > 0) mainglobals.interpreter.barewords--;
     if (!err) {
-        // Any name a setter can store (up to 255 bytes) is looked up, not only short inline ones.
+        // A property is read by a short name, of at most kFredInlineMax bytes; a longer one, like a
+        // hidden one, names none.
         Str255 name{};
         err = fredtostring(&cell, name);
         disposfred(&cell);
-        if (!err) err = hiddenpropname(name) ? kErrNoSuchUserProperty : lowuserprop(&desc, name, value);
+        if (!err)
+            err = name[0] > kFredInlineMax || hiddenpropname(name) ? kErrNoSuchUserProperty
+                                                                   : lowuserprop(&desc, name, value);
         if (err == kErrNoSuchUserProperty) errorvalue(err, name);
     }
     writeobj(&desc);

@@ -494,7 +494,8 @@ int16_t theform(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int
         *count = 2;
         return selectiontext(value);
     }
-    if ((id == atom_unknown || id == atom_variable) && a[1].id == atom_of)
+    // "the" and a word that names nothing is a user property, which wants "of" next (5 without it).
+    if (((id == atom_unknown || id == atom_variable) && a[1].id == atom_of) || id == atom_unknown)
         return callhook(hooks().userprop, ctx, atom, script, vt, count, value);
     if (isatomproperty(id)) return callhook(hooks().property, ctx, atom, script, vt, count, value);
     if (isatomfunction(id)) return callhook(hooks().sysfun, ctx, atom, script, vt, count, value);
@@ -518,6 +519,13 @@ int16_t theform(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int
         return err;
     }
     return kErrNotHandled;
+}
+
+// Whether an atom begins an operand as a function's argument would: a literal, a plain word, "the" or
+// an object's word (not an operator, a keyword of the statement or the end of the line).
+bool argumentstart(int32_t id) {
+    return id == atom_strdata || id == atom_numdata || id == atom_unknown || id == atom_variable ||
+           id == atom_the || isatomobject(id);
 }
 
 int16_t variable(Atom* atom, const uint8_t* script, Handle vt, fred* value) {
@@ -1417,6 +1425,11 @@ int16_t operate(fred* left, int32_t op, fred* right) {
         if (validhandle(h)) DisposeHandle(h);
         return 0;
     }
+    // A function's word with its argument after it, but neither "of" nor "(" between, is a call the
+    // function's handler refuses (49), unless a variable has the word's name.
+    if (isatomfunction(id) && argumentstart(next) && validhandle(vartable) &&
+        wordcell(atom, script, vartable) == nilhandle)
+        return callhook(hooks().sysfun, context, atom, script, vartable, count, value);
     return variable(atom, script, vartable, value);
 }
 
