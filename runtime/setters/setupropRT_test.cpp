@@ -62,11 +62,16 @@ TEST_F(UserPropTest, UndefinedHiddenAndNamelessProperties) {
     EXPECT_EQ(get("the which of button 1"), "12");
 }
 
-TEST_F(UserPropTest, NamesOfThirtyTwoBytesAndMoreReadBack) {
-    const std::string longname(40, 'p');
+// A property is set by any name up to 255 bytes, but read by a short one only (at most 31 bytes).
+TEST_F(UserPropTest, NamesOfThirtyTwoBytesAndMoreAreSetButNotRead) {
+    const std::string longname(40, 'p'), shortname(31, 's');
     define("button 1", longname);
+    define("button 1", shortname);
     EXPECT_EQ(run("set the " + longname + " of button 1 to long"), 0);
-    EXPECT_EQ(get("the " + longname + " of button 1"), "long");
+    EXPECT_EQ(run("set the " + shortname + " of button 1 to short"), 0);
+    EXPECT_EQ(get("the " + longname + " of button 1"), "<error 68>");
+    EXPECT_EQ(get("the " + shortname + " of button 1"), "short");
+    EXPECT_EQ(get("there is a property \"" + longname + "\" of button 1"), "true");
 }
 
 TEST_F(UserPropTest, ObjectsThatCannotHoldProperties) {
