@@ -1065,6 +1065,8 @@ int16_t compick(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     if (a->id == atom_up) a++;
     if (atomends(a)) return 0;
     const auto pick = mainglobals.hooks.command.pick;
+    // Without the drag manager nothing can be dragged out.
+    if (!mainglobals.appshell.hasDragMgr) return 0;
     if (a->id != atom_selected) {
         Resolved r;
         int32_t used = 0;

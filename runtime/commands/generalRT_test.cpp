@@ -328,3 +328,28 @@ TEST(Grab, ScrollsTheCardWithTheMouse) {
         EXPECT_EQ(GetControl32BitValue(w.vercontrol), c.v) << c.line;
     }
 }
+
+// pick drags nothing without the drag manager.
+std::vector<int16_t> picked;
+TEST_F(CommandTest, PickNeedsTheDragManager) {
+    KeepState keep(mainglobals.appshell.currwind, mainglobals.appshell.theevent,
+                   mainglobals.appshell.hasDragMgr);
+    Handle list = DebugNewHandle(Size(sizeof(SpotRecord)));
+    std::memset(HandlePtr(list), 0, sizeof(SpotRecord));
+    const Rect bounds{10, 10, 50, 90};
+    std::memcpy(HandlePtr(list) + spotboundsoff, &bounds, sizeof bounds);
+    mainglobals.appshell.currwind = WindRecord{};
+    mainglobals.appshell.currwind.cardspots = list;
+    mainglobals.appshell.theevent.where = Point{20, 20};
+    mainglobals.hooks.command.pick = [](ObjectDescriptor* d, int16_t selected) {
+        picked.push_back(selected ? d->spotindex : int16_t(-2));
+        return true;
+    };
+    for (int16_t dragmanager : {1, 0}) {
+        picked.clear();
+        mainglobals.appshell.hasDragMgr = dragmanager;
+        EXPECT_EQ(kit.call("pick up selected"), 0);
+        EXPECT_EQ(picked, dragmanager ? std::vector<int16_t>{0} : std::vector<int16_t>{}) << dragmanager;
+    }
+    DebugDisposeHandle(list);
+}
