@@ -181,21 +181,41 @@ int16_t verifystar(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
     if (err == fnfErr) return kVerifyNotFound;
     if (err == opWrErr) return kVerifyBusy;
     if (err) return kVerifyUnknownVersion;
-    // The header as the last flush left it: a journal beside the file is rolled back first.
+    // The header as the last flush left it: a journal beside the file is rolled back first. A store of a
+    // version the editor reads is tested whole, as the runtime's store tests it, before anything converts
+    // it: a damaged file is refused (kErrBadFile) and never written.
     uint8_t bytes[kStarHeadSize];
     int64_t size = 0;
-    err = starrecoverhead(&ref, fork, bytes, &size);
+    StarHeader h{};
+    int16_t sound = 0;
+    bool known = false;
+    auto check = [&](const StarFileRead& read) -> int16_t {
+        starheadfromfile(bytes, &h);
+        StarHeader plain = h;
+        known = h.version == kStarVersion || h.version == kStarVersionOld1 || h.version == kStarVersionOld3;
+        if (h.version == kStarVersionOld4 || h.version == kStarVersionOld7 ||
+            h.version == kStarVersionDressed) {
+            dress(&plain, plain.stamp);
+            known = true;
+        }
+        if (known) sound = starstoresound(&plain, size, read, nullptr);
+        return sound == kErrBadFile ? 0 : sound;
+    };
+    err = starrecoverhead(&ref, fork, bytes, &size, check);
     FSCloseFork(fork);
     if (err == fBsyErr) return kVerifyBusy;
+    // A journal beside the file that is not this file's own, or damaged: both files stay as they are.
+    if (err == kErrBadFile) return kErrBadFile;
     if (err) return kVerifyUnknownVersion;
-    StarHeader h;
-    starheadfromfile(bytes, &h);
+    if (known && sound) return kErrBadFile;
     switch (h.version) {
     case kStarVersion:
+        return kVerifyOK;
     case kStarVersionOld4:
     case kStarVersionOld7:
     case kStarVersionDressed:
-        return kVerifyOK;
+        // Opening converts these in the file itself: only after the user agrees.
+        return askconvert(name) ? int16_t(kVerifyOK) : int16_t(kVerifyOldVersion);
     case kStarVersionOld1:
     case kStarVersionOld3:
         return askconvert(name) ? convertversion(&ref, &h) : kVerifyOldVersion;
@@ -244,20 +264,23 @@ int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectC
         s.head.stamp = 0;
         s.head.reserved56 = 0;
     }
-    // Only a sound header is used: its free list and id table are trusted by every record operation.
+    // Only a sound store is used: its free list and id table are trusted by every record operation. It is
+    // tested whole, as the runtime's store tests it, before anything is written.
     int64_t size = 0;
     if ((err = starfilesize(&s, &size))) return err;
-    const int64_t end = int64_t(s.head.base) + int64_t(s.head.storesize);
+    int64_t tail = 0;
+    auto read = [&s](uint64_t pos, void* out, uint32_t n) { return starfileread(&s, pos, out, n); };
+    if ((err = starstoresound(&s.head, size, read, &tail))) return err;
     // Records a kill left appended past the store's end after its last flush are referred to by
-    // nothing: a writable project is cut back to its store and opens as it was flushed. A file shorter
-    // than its store, or a read-only one with such a tail, does not match its header.
-    if (size > end && !s.cantmodify) {
+    // nothing: a writable project is cut back to its store and opens as it was flushed. A read-only one
+    // with such a tail does not match its header.
+    if (tail > 0 && !s.cantmodify) {
+        const int64_t end = int64_t(s.head.base) + int64_t(s.head.storesize);
         if ((err = FSSetForkSize(s.forkref, fsFromStart, end))) return err;
-        s.repairedtail = uint32_t(std::min<int64_t>(size - end, UINT32_MAX));
-        size = end;
+        s.repairedtail = uint32_t(std::min<int64_t>(tail, UINT32_MAX));
+        tail = 0;
     }
-    if (size != end) return kStarBadLength;
-    if (starheadsound(&s.head, size, nullptr)) return kVerifyUnknownVersion;
+    if (tail != 0) return kErrBadFile;
     starjournalbegin(&s);
     if (version != s.head.version) {
         s.headchanged = 1;

@@ -25,7 +25,6 @@ inline constexpr int32_t kStarVersionOld7 = 0x20007;
 // The editor's codes: a record's directory entry names another id, the file's length is not its
 // header's; verifystar's verdicts are the store's kVerifyOK (1000) to kVerifyOldVersion (1004).
 inline constexpr int16_t kStarWrongId = 100;
-inline constexpr int16_t kStarBadLength = 101;
 
 // A project file's type and creator are the core's file helpers' (utilMP_files.h).
 // Older project files' types and creators, replaced by kProjectFileType and kProjectFileCreator.
@@ -54,13 +53,16 @@ struct ProjectContext {
 int16_t createstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name);
 int16_t deletestar(int16_t vrefnum, int32_t dirid, ConstStr255Param name);
 // kVerifyOK when the file is a store the editor can open, else kVerifyNotFound, kVerifyBusy,
-// kVerifyUnknownVersion (unreadable, or a version it does not know) or kVerifyOldVersion (0x10000, or
-// the conversion of a 0x20001 or 0x20003 file declined). Such a file is converted after the user's
-// "Proceed": its version word becomes 0x20006, its type and creator 'ZIRi' and 'DAVa'.
+// kVerifyUnknownVersion (unreadable, or a version it does not know), kVerifyOldVersion (0x10000, or
+// the conversion of an older file declined) or kErrBadFile (a store that does not match its file, tested
+// by starstoresound, or a journal beside it that is not its own). A sound older file is converted only
+// after the user's "Proceed": a 0x20001 or 0x20003 file here (its version word becomes 0x20006, its type
+// and creator 'ZIRi' and 'DAVa'), a 0x20004, 0x20007 or 0x20008 file by openstar.
 int16_t verifystar(int16_t vrefnum, int32_t dirid, ConstStr255Param name);
 // Verifies and opens the file into a cleared context, converting 0x20004, 0x20007 and 0x20008 to
-// 0x20006 (unscrambled, compacted and flushed). kStarBadLength when the file's length is not its
-// header's. After a failure past the open the fork stays open in the context: the caller closes it.
+// 0x20006 (unscrambled, compacted and flushed) once the user agreed. kErrBadFile when the store does not
+// match its file; nothing is written to such a file. After a failure past the open the fork stays open in
+// the context: the caller closes it.
 int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectContext* ctx);
 // Closes the data fork; what was written since the last flush is rolled back.
 int16_t closestar(ProjectContext* ctx);

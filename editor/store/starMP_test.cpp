@@ -192,8 +192,9 @@ TEST_F(EditorStore, TheFixtureProjectsOpenWithEveryRecord) {
     }
 }
 
-// A scrambled 0x20008 file (and a 0x20004 or 0x20007 one) opens as a compacted plain 0x20006 file with the
-// key cleared and the editor's type and creator.
+// A scrambled 0x20008 file (and a 0x20004 or 0x20007 one) is converted in place only after the user's
+// "Proceed" ("Cancel" leaves it as it was): it opens as a compacted plain 0x20006 file with the key cleared
+// and the editor's type and creator.
 TEST_F(EditorStore, ScrambledVersionsConvertWhenOpened) {
     struct {
         int32_t version;
@@ -211,6 +212,13 @@ TEST_F(EditorStore, ScrambledVersionsConvertWhenOpened) {
         closestar(ctx.get());
         setversion("old.tv45", c.version, 0x7A3B1C2Du);
         settype("old.tv45", c.type, c.creator);
+        const std::vector<uint8_t> before = readfile(folder.file("old.tv45"));
+        gAnswer = 1;
+        EXPECT_EQ(verify("old.tv45"), kVerifyOldVersion);
+        auto declined = context();
+        EXPECT_EQ(open(declined.get(), "old.tv45"), kVerifyOldVersion);
+        EXPECT_EQ(readfile(folder.file("old.tv45")), before);
+        gAnswer = 2;
         EXPECT_EQ(verify("old.tv45"), kVerifyOK);
 
         auto conv = context();
@@ -250,7 +258,7 @@ TEST_F(EditorStore, VersionsAndDamagedFilesAnswerTheirCodes) {
     EXPECT_EQ(verify("v.tv45"), kVerifyUnknownVersion);
     writefile(folder.file("v.tv45"), std::vector<uint8_t>(plain.begin(), plain.end() - 64));
     auto ctx = context();
-    EXPECT_EQ(open(ctx.get(), "v.tv45"), kStarBadLength);
+    EXPECT_EQ(open(ctx.get(), "v.tv45"), kErrBadFile);
     closestar(ctx.get());
     // Bytes past the store's end (records a kill left after the last flush) are cut off.
     std::vector<uint8_t> longer = plain;

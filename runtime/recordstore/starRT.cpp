@@ -30,10 +30,12 @@
 #include "runtime/valuecore/pathformRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 static_assert(std::endian::native == std::endian::little,
               "the byte-order converters assume a little-endian host");
@@ -125,8 +127,9 @@ int16_t diskhead(ProjectContext* ctx, uint8_t bytes[kStarHeadSize]) {
 }
 
 // Reads the header through the journal's view into `h` (host order, plain) and tests it against the
-// file's size: *tail gets the bytes past the store's end.
-int16_t readhead(ProjectContext* ctx, StarHeader* h, int64_t* tail) {
+// file's size: *tail gets the bytes past the store's end. At the open (`whole`) the id table is tested
+// against it too; a reader's later look at a header another process committed tests the header only.
+int16_t readhead(ProjectContext* ctx, StarHeader* h, int64_t* tail, bool whole) {
     uint8_t bytes[kStarHeadSize];
     int16_t err = starfileread(ctx, 0, bytes, kStarHeadSize);
     if (err) return err;
@@ -134,7 +137,9 @@ int16_t readhead(ProjectContext* ctx, StarHeader* h, int64_t* tail) {
     if (starstandalone() && h->version == kStarVersionDressed) dress(h, h->stamp);
     int64_t size = 0;
     if ((err = starfilesize(ctx, &size))) return err;
-    return starheadsound(h, size, tail);
+    if (!whole) return starheadsound(h, size, tail);
+    return starstoresound(
+        h, size, [ctx](uint64_t pos, void* out, uint32_t n) { return starfileread(ctx, pos, out, n); }, tail);
 }
 
 // A reader's check of its view, under the read share. When no writer is left and a journal lies beside
@@ -161,7 +166,7 @@ int16_t checkview(ProjectContext* ctx) {
     }
     StarHeader h;
     int64_t tail = 0;
-    if ((err = readhead(ctx, &h, &tail))) return err;
+    if ((err = readhead(ctx, &h, &tail, false))) return err;
     ctx->head = h;
     starjournalbegin(ctx);
     std::memcpy(ctx->viewhead, raw, kStarHeadSize);
@@ -226,6 +231,99 @@ int16_t starheadsound(const StarHeader* h, int64_t filesize, int64_t* tail) {
     if (total != h->freetotal) return kErrBadFile;
     if (tail) *tail = filesize - int64_t(end);
     return 0;
+}
+
+int16_t starstoresound(const StarHeader* h, int64_t filesize, const StarFileRead& read, int64_t* tail) {
+    int16_t err = starheadsound(h, filesize, tail);
+    if (err) return err;
+    const uint32_t tableend = startableend(h);
+    const uint32_t ids = uint32_t(h->idcount);
+    // The entries of the issued ids, as one read (the table lies inside the store, so inside the file).
+    std::vector<uint32_t> entry(ids);
+    if (ids && (err = read(uint64_t(h->base) + kStarHeadSize, entry.data(), ids * 4))) return err;
+    endianswaplongs(entry.data(), ids);
+    // A slot's header at `at` would lie in the slot area, outside the free blocks.
+    auto inslots = [h, tableend](uint32_t at) {
+        if (at < tableend || uint64_t(at) + kStarDirSize > h->storesize) return false;
+        for (int32_t f = 0; f < h->freecount && h->freelist[f].offset <= at; f++)
+            if (at - h->freelist[f].offset < h->freelist[f].size) return false;
+        return true;
+    };
+    auto readdir = [h, &read](uint32_t at, StarDirEntry* d) {
+        uint8_t bytes[kStarDirSize];
+        int16_t err = read(uint64_t(h->base) + at, bytes, kStarDirSize);
+        endianswapstardir(bytes);
+        std::memcpy(d, bytes, kStarDirSize);
+        return err;
+    };
+    // The deleted-id chain: as many distinct issued ids as the header counts. Its last link has no
+    // meaning and is not followed; but no link leads to a slot that names its id, which would be live.
+    std::vector<bool> deleted(ids, false);
+    uint32_t id = uint32_t(h->delfirst);
+    for (int32_t n = 0; n < h->delcount; n++) {
+        if (id >= ids || deleted[id]) return kErrBadFile;
+        deleted[id] = true;
+        if (inslots(entry[id])) {
+            StarDirEntry d;
+            if ((err = readdir(entry[id], &d))) return err;
+            if (d.id == int32_t(id)) return kErrBadFile;
+        }
+        id = entry[id];
+    }
+    // Every other issued id is live: its slot's header lies in the slot area and outside the free blocks,
+    // and no two ids share a slot.
+    std::vector<std::pair<uint32_t, uint32_t>> live;  // (offset, id), by offset
+    live.reserve(ids);
+    for (uint32_t i = 0; i < ids; i++) {
+        if (deleted[i]) continue;
+        if (!inslots(entry[i])) return kErrBadFile;
+        live.emplace_back(entry[i], i);
+    }
+    std::sort(live.begin(), live.end());
+    for (size_t i = 1; i < live.size(); i++)
+        if (live[i].first == live[i - 1].first) return kErrBadFile;
+    // The slot of a live id: its header names the id and it fits the store; its end.
+    auto slotend = [&](const std::pair<uint32_t, uint32_t>& slot, uint64_t* end) -> int16_t {
+        StarDirEntry d;
+        if (int16_t e = readdir(slot.first, &d)) return e;
+        if (d.id != int32_t(slot.second) || d.slotsize < kStarDirSize ||
+            d.datasize > d.slotsize - kStarDirSize)
+            return kErrBadFile;
+        *end = uint64_t(slot.first) + d.slotsize;
+        return *end > h->storesize ? kErrBadFile : 0;
+    };
+    auto slotat = [&live](uint64_t at) {
+        auto it = std::lower_bound(live.begin(), live.end(), std::pair<uint32_t, uint32_t>{uint32_t(at), 0});
+        return it != live.end() && it->first == at;
+    };
+    // Slots and free blocks tile the store. Only the neighbours of the free blocks are read (a walk of
+    // every slot would read the whole file): the first slot or block begins at the table's end, each free
+    // block begins where the slot below it ends and ends where a slot begins, and the store ends where the
+    // last of its slots and free blocks does.
+    const uint64_t first = live.empty() ? h->storesize : live.front().first;
+    if (h->freecount > 0 ? std::min<uint64_t>(first, h->freelist[0].offset) != tableend
+                         : !live.empty() && first != tableend)
+        return kErrBadFile;
+    for (int32_t f = 0; f < h->freecount; f++) {
+        const FreeBlock& b = h->freelist[f];
+        const uint64_t bend = uint64_t(b.offset) + b.size;
+        if (bend != h->storesize && !slotat(bend)) return kErrBadFile;
+        if (b.offset == tableend) continue;
+        auto below = std::lower_bound(live.begin(), live.end(), std::pair<uint32_t, uint32_t>{b.offset, 0});
+        if (below == live.begin()) return kErrBadFile;
+        uint64_t end = 0;
+        if ((err = slotend(*std::prev(below), &end))) return err;
+        if (end != b.offset) return kErrBadFile;
+    }
+    uint64_t end = tableend;
+    if (h->freecount > 0)
+        end = uint64_t(h->freelist[h->freecount - 1].offset) + h->freelist[h->freecount - 1].size;
+    if (!live.empty()) {
+        uint64_t last = 0;
+        if ((err = slotend(live.back(), &last))) return err;
+        if (last > end) end = last;
+    }
+    return end == h->storesize ? 0 : kErrBadFile;
 }
 
 uint32_t stardatetime() {
@@ -407,27 +505,38 @@ int16_t verifystar(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
         FSSetForkBusyWait(fork, kStarBusyWait);
         err = FSSetForkShare(fork, fsShareRead);
     }
-    if (!err) err = starrecoverhead(&ref, fork, bytes, &size);
+    // A store that does not describe a sound store in its file is refused here, where a script can be
+    // told, rather than by openstar, whose failures end the program; and before an older header is
+    // converted, so that a damaged file is never written. Only the versions this runtime reads are tested.
+    const bool standalone = starstandalone();
+    StarHeader h{};
+    int16_t sound = 0;
+    auto check = [&](const StarFileRead& read) -> int16_t {
+        starheadfromfile(bytes, &h);
+        StarHeader plain = h;
+        if (standalone && h.version == kStarVersionDressed) dress(&plain, plain.stamp);
+        const bool known = h.version == kStarVersion ||
+                           (standalone && (h.version == kStarVersionDressed ||
+                                           h.version == kStarVersionOld1 || h.version == kStarVersionOld3));
+        if (known) sound = starstoresound(&plain, size, read, nullptr);
+        return sound == kErrBadFile ? 0 : sound;
+    };
+    if (!err) err = starrecoverhead(&ref, fork, bytes, &size, check);
     FSCloseFork(fork);
     if (err == fBsyErr) return kVerifyBusy;
     // A journal that is damaged, or not of this file's flushed state (an older copy restored beside a newer
     // journal), refuses the project as openstar would: both files stay as they are.
     if (err == kErrBadFile) return kErrBadFile;
     if (err) return kVerifyReadFailed;
-    StarHeader h;
-    starheadfromfile(bytes, &h);
 
     if (h.version == kStarVersionMajor1) return kVerifyOldVersion;
-    // A header that does not describe a sound store is refused here, where a script can be told, rather
-    // than by openstar, whose failures end the program.
-    if (h.version == kStarVersion) return starheadsound(&h, size, nullptr) ? kVerifyReadFailed : kVerifyOK;
-    bool standalone = starstandalone();
+    if (h.version == kStarVersion) return sound ? kVerifyReadFailed : kVerifyOK;
     if (standalone && (h.version == kStarVersionOld1 || h.version == kStarVersionOld3))
-        return convertolder(&ref, name, &h);
+        return sound ? kVerifyReadFailed : convertolder(&ref, name, &h);
     if (standalone && h.version == kStarVersionDressed) {
         dress(&h, h.stamp);
         if (h.writerversion > kStarWriterVersion) return kVerifyNewer;
-        return starheadsound(&h, size, nullptr) ? kVerifyReadFailed : kVerifyOK;
+        return sound ? kVerifyReadFailed : kVerifyOK;
     }
     return kVerifyUnknownVersion;
 }
@@ -515,10 +624,10 @@ int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectC
         ctx->hotjournal = starjournalinmemory(ctx) ? 1 : 0;
         err = diskhead(ctx, ctx->viewhead);
     }
-    // Only the header is tested here, so that opening costs the same whatever the store holds; the
-    // deleted-id chain is tested link by link as addstar reuses its ids.
+    // The header and the id table are tested before anything is written: a store that does not match
+    // its file is refused whole (kErrBadFile), never cut to the size its header claims.
     int64_t tail = 0;
-    if (!err) err = readhead(ctx, &ctx->head, &tail);
+    if (!err) err = readhead(ctx, &ctx->head, &tail, true);
     FileInfo info{};
     if (!err) err = FSGetFinderInfo(&ref, &info);
     // Records appended after the last flush lie past the store's end: nothing refers to them, so the

@@ -23,6 +23,7 @@
 #include "runtime/types/errors.h"
 
 #include <cstddef>
+#include <functional>
 
 // Header versions.
 inline constexpr int32_t kStarVersion = 0x20006;         // current format, plain header
@@ -235,6 +236,15 @@ void starheadfromfile(const uint8_t in[kStarHeadSize], StarHeader* header);
 // 0 when the header describes a sound store in a file of `filesize` bytes (a file longer than the store
 // counts as sound; *tail, when given, gets the extra bytes), else kErrBadFile.
 int16_t starheadsound(const StarHeader* header, int64_t filesize, int64_t* tail);
+// Reads n bytes at a file position of a project as its store sees them.
+using StarFileRead = std::function<int16_t(uint64_t pos, void* buffer, uint32_t n)>;
+// The check of a store before anything is written to it at open, shared by the runtime's and the editor's
+// stores: the header as starheadsound tests it, then the id table against the header and the file. Every
+// issued id that is not on the deleted-id chain must point into the slot area outside the free blocks; the
+// chain must hold the deleted count of distinct ids; and the store must end where its last slot or free
+// block ends, so that a store size that lies (a flipped bit) is never taken for records appended after the
+// last flush and cut off. 0, kErrBadFile, or the read's error. *tail as for starheadsound.
+int16_t starstoresound(const StarHeader* header, int64_t filesize, const StarFileRead& read, int64_t* tail);
 // The current date-time in seconds since 1904; never the same value twice in one run.
 uint32_t stardatetime();
 // The runtime is a standalone application (the settings record's first word is not 0).

@@ -67,8 +67,10 @@ void starjournalclose(ProjectContext* ctx);
 bool starjournalinmemory(const ProjectContext* ctx);
 bool starjournalbeside(ProjectContext* ctx);
 // verifystar: rolls a journal beside the open fork back (in memory when read-only) and reads the header
-// and the file size as they were at the last flush.
-int16_t starrecoverhead(const FSRef* ref, int16_t fork, uint8_t head[kStarHeadSize], int64_t* size);
+// and the file size as they were at the last flush; then `check`, when given, tests the store through a
+// reader of that state, and its answer is answered.
+int16_t starrecoverhead(const FSRef* ref, int16_t fork, uint8_t head[kStarHeadSize], int64_t* size,
+                        const std::function<int16_t(const StarFileRead& read)>& check = {});
 // createstar and deletestar: removes a journal beside the file, and a compaction's new file left by a
 // crash, if there are.
 int16_t starjournalremove(const FSRef* ref);

@@ -1182,7 +1182,8 @@ bool starjournalbeside(ProjectContext* ctx) {
     return ctx->journal && FSPathMakeRef(ctx->journal->path.c_str(), &ref, nullptr) == noErr;
 }
 
-int16_t starrecoverhead(const FSRef* ref, int16_t fork, uint8_t head[kStarHeadSize], int64_t* size) {
+int16_t starrecoverhead(const FSRef* ref, int16_t fork, uint8_t head[kStarHeadSize], int64_t* size,
+                        const std::function<int16_t(const StarFileRead& read)>& check) {
     StarJournal j;
     uint32_t syncs = 0;
     int16_t stuck = 0;
@@ -1195,6 +1196,9 @@ int16_t starrecoverhead(const FSRef* ref, int16_t fork, uint8_t head[kStarHeadSi
         else
             err = FSGetForkSize(fork, size);
     }
+    if (!err && check)
+        err = check(
+            [&j, fork](uint64_t pos, void* out, uint32_t n) { return overlayread(&j, fork, pos, out, n); });
     return err;
 }
 

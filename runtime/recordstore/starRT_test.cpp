@@ -506,6 +506,8 @@ TEST_F(Store, DamagedHeadersAreRefused) {
     }
 }
 
+// A table entry, or a slot beside a free block or at the store's end, that does not fit the store is
+// refused at the open, the file left as it was; an id that names no record answers 100.
 TEST_F(Store, DamagedSlotsAnswer100) {
     ASSERT_NO_FATAL_FAILURE(threewithonedeleted());
     const std::vector<uint8_t> good = readfile(path());
@@ -514,24 +516,38 @@ TEST_F(Store, DamagedSlotsAnswer100) {
         const char* what;
         std::function<void(std::vector<uint8_t>&)> damage;
         int32_t id;
+        int16_t open;
     } cases[] = {
-        {"deleted id: its chain link is no offset", [](auto&) {}, 1},
-        {"entry inside the header", [](auto& b) { put32(b, 1024, 8); }, 0},
-        {"entry inside the id table", [](auto& b) { put32(b, 1024, 1028); }, 0},
-        {"entry past the store", [](auto& b) { put32(b, 1024, 1728); }, 0},
-        {"entry at the last bytes", [](auto& b) { put32(b, 1024, 1720); }, 0},
-        {"slot names another id", [](auto& b) { put32(b, 1024, 1664); }, 0},
-        {"slot size 0", [](auto& b) { put32(b, 1664 + 8, 0); }, 2},
-        {"slot past the store", [](auto& b) { put32(b, 1664 + 8, 128); }, 2},
-        {"data longer than the slot", [](auto& b) { put32(b, 1664 + 4, 53); }, 2},
-        {"negative id", [](auto&) {}, -1},
-        {"id not issued", [](auto&) {}, 3},
+        {"deleted id: its chain link is no offset", [](auto&) {}, 1, 0},
+        {"entry inside the header", [](auto& b) { put32(b, 1024, 8); }, 0, kErrBadFile},
+        {"entry inside the id table", [](auto& b) { put32(b, 1024, 1028); }, 0, kErrBadFile},
+        {"entry past the store", [](auto& b) { put32(b, 1024, 1728); }, 0, kErrBadFile},
+        {"entry at the last bytes", [](auto& b) { put32(b, 1024, 1720); }, 0, kErrBadFile},
+        {"entry in a free block", [](auto& b) { put32(b, 1024, 1600); }, 0, kErrBadFile},
+        {"slot names another id", [](auto& b) { put32(b, 1024, 1664); }, 0, kErrBadFile},
+        {"last slot's size 0", [](auto& b) { put32(b, 1664 + 8, 0); }, 2, kErrBadFile},
+        {"last slot past the store", [](auto& b) { put32(b, 1664 + 8, 128); }, 2, kErrBadFile},
+        {"last slot short of the store",
+         [](auto& b) {
+             put32(b, 1664 + 4, 8);
+             put32(b, 1664 + 8, 32);
+         },
+         2, kErrBadFile},
+        {"data longer than the last slot", [](auto& b) { put32(b, 1664 + 4, 53); }, 2, kErrBadFile},
+        {"the slot below a free block names another id", [](auto& b) { put32(b, 1536, 2); }, 0, kErrBadFile},
+        {"the slot below a free block of size 0", [](auto& b) { put32(b, 1536 + 8, 0); }, 0, kErrBadFile},
+        {"negative id", [](auto&) {}, -1, 0},
+        {"id not issued", [](auto&) {}, 3, 0},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> b = good;
         c.damage(b);
         writefile(path(), b);
-        ASSERT_EQ(open(), 0) << c.what;
+        ASSERT_EQ(open(), c.open) << c.what;
+        if (c.open) {
+            EXPECT_EQ(readfile(path()), b) << c.what;
+            continue;
+        }
         Handle h = NewHandle(0);
         uint8_t name260[260];
         uint32_t size;
@@ -566,17 +582,15 @@ TEST_F(Store, WalksStopAtDamagedSlots) {
     EXPECT_EQ(compactstar(ctx), kErrBadId);
     close();
 
-    // No free block and no deleted id: the next new id grows the table, and the growth meets the stale
-    // slot of id 0 at 1536, which its table entry (a chain link) no longer points at.
+    // No free block and no deleted id: then id 0, whose table entry is a chain link, would be live. The
+    // open's count of the table refuses it (the file as it was), where the growth that the next new id
+    // makes would have met the stale slot at 1536.
     put32(b, 8, 0);
     put32(b, 12, 0);
     put32(b, 24, 0);
     writefile(path(), b);
-    ASSERT_EQ(open(), 0);
-    int32_t id;
-    Handle h = fileorderhand(rackrecord(rng, 40));
-    EXPECT_EQ(addstar(ctx, &id, h), kErrBadId);
-    DisposeHandle(h);
+    EXPECT_EQ(open(), kErrBadFile);
+    EXPECT_EQ(readfile(path()), b);
 }
 
 // ---- records ----
@@ -898,42 +912,46 @@ TEST_F(Store, PageCacheKeepsFourPagesLeastRecentlyUsedOut) {
 }
 
 TEST_F(Store, DeletedIdChainIsTestedAsItIsUsed) {
-    // Ids 0 and 2 live, id 1 deleted. Opening reads no id-table page whatever the chain holds; a chain
-    // that would hand out a live id is refused when the id is taken, before anything is written.
+    // Ids 0 and 2 live, id 1 deleted. Opening walks the chain for as many ids as the header counts: a chain
+    // that loops, runs into a live id or leaves the issued ids is refused there, the file as it was. Its
+    // last link is not followed and may hold anything.
     ASSERT_NO_FATAL_FAILURE(threewithonedeleted());
     const std::vector<uint8_t> good = readfile(path());
     struct Case {
         const char* what;
         std::function<void(std::vector<uint8_t>&)> damage;
-        int16_t first, second;  // the first and second addstar
+        int16_t open, first, second;  // the open, the first and the second addstar
     } cases[] = {
-        {"sound", [](auto&) {}, 0, 0},
-        {"last link holds an offset", [](auto& b) { put32(b, 1024 + 4, 1664); }, 0, 0},
+        {"sound", [](auto&) {}, 0, 0, 0},
+        {"last link holds an offset", [](auto& b) { put32(b, 1024 + 4, 1664); }, 0, 0, 0},
         {"loop",
          [](auto& b) {
              put32(b, 24, 2);
              put32(b, 1024 + 4, 1);
          },
-         0, kErrBadId},
+         kErrBadFile, 0, 0},
         {"into a live id",
          [](auto& b) {
              put32(b, 24, 2);
              put32(b, 1024 + 4, 0);
          },
-         0, kErrBadId},
+         kErrBadFile, 0, 0},
         {"link not issued",
          [](auto& b) {
              put32(b, 24, 2);
              put32(b, 1024 + 4, 7);
          },
-         kErrBadId, kErrBadId},
+         kErrBadFile, 0, 0},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> b = good;
         c.damage(b);
         writefile(path(), b);
-        ASSERT_EQ(open(), 0) << c.what;
-        EXPECT_EQ(ctx->pagereads, 0u) << c.what;
+        ASSERT_EQ(open(), c.open) << c.what;
+        if (c.open) {
+            EXPECT_EQ(readfile(path()), b) << c.what;
+            continue;
+        }
         int16_t got[2];
         for (int16_t& g : got) {
             Handle h = fileorderhand(rackrecord(rng, 40));
