@@ -597,6 +597,18 @@ JournalState parsejournal(const std::vector<uint8_t>& b, int16_t fork, ParsedJou
         digest != get64(&b[kDigestAt]))
         return JournalState::damaged;
     const uint8_t* flushed = flushedhead + kStarIdentityAt;
+    // A journal applies only to the state it was written against, which this program tagged before it
+    // journaled it: a file without the record is never that state, whatever its bytes.
+    if (!tagged(flushed)) return JournalState::damaged;
+    // Nor is a state whose header does not describe a sound store of the journal's flushed size: rolling
+    // it back would write a damaged file.
+    StarHeader fh;
+    starheadfromfile(flushedhead, &fh);
+    if (fh.version == kStarVersionDressed) dress(&fh, fh.stamp);
+    int64_t extra = 0;
+    if ((fh.version == kStarVersion || fh.version == kStarVersionDressed) &&
+        (starheadsound(&fh, int64_t(out->flushed), &extra) || extra != 0))
+        return JournalState::damaged;
     if (head) {
         // The commit's overwrites began: the header holds the flushed record, the commit's, or a torn mix.
         uint8_t next[kStarIdentitySize];
@@ -841,12 +853,50 @@ void strand(ProjectContext* ctx, int16_t err) {
     ctx->savefailed = err;
 }
 
+// Gives a file without this program's record one (the project's new id, generation 0, no interval's salt)
+// before the first journal of its session names its state. The record's bytes are reserved to this program
+// and nothing else reads them, so the write needs no journal of its own: the file is the same store with it
+// or without it. Its sync must answer success before the journal may name the tagged state; a held copy of
+// the header's page takes the record into its original bytes too.
+int16_t tagfile(ProjectContext* ctx) {
+    StarJournal* j = ctx->journal;
+    uint8_t record[kStarIdentitySize];
+    put32(record, kStarIdentityTag);
+    put64(record + kIdAt, j->newid ? j->newid : (j->newid = newprojectid()));
+    put64(record + kGenerationAt, 0);
+    put32(record + kIdSaltAt, 0);
+    if (int16_t err =
+            FSWriteFork(ctx->forkref, fsFromStart, kStarIdentityAt, kStarIdentitySize, record, nullptr))
+        return err;
+    if (int16_t err = FSFlushFork(ctx->forkref)) return err;
+    ctx->syncs++;
+    std::memcpy(j->flushedid, record, kStarIdentitySize);
+    std::memcpy(j->flushedhead.reserved64, record, kStarIdentitySize);
+    if (auto it = j->held.find(0); it != j->held.end())
+        std::memcpy(it->second.orig + kStarIdentityAt, record, kStarIdentitySize);
+    return 0;
+}
+
 // Appends the originals of the held pages to the journal as one batch (making the journal first, and
 // writing its header at the interval's first batch), syncs it, then writes the pages' new contents. The
 // batch counts once its sync answered success: after a failure it is written again, header and all.
 int16_t spill(ProjectContext* ctx) {
     StarJournal* j = ctx->journal;
     if (j->held.empty()) return 0;
+    if (!j->fork) {
+        // A journal left by another program under this name is no journal of ours: never overwritten.
+        // It holds copies of the project's pages: nobody may read it who may not read the project. Where
+        // none can be made, nothing is written: the flush answers the error.
+        int16_t err = FSCreateFileLike(j->path.c_str(), &ctx->fsref, &j->ref);
+        if (!err) err = FSOpenFork(&j->ref, fsRdWrPerm, &j->fork);
+        if (!err) err = FSFlushParentFolder(&j->ref);
+        if (err && !j->fork && !folderwritable(j->path)) strand(ctx, err);
+        if (err) return err;
+        ctx->syncs++;
+    }
+    // A journal names a tagged state only: a file without this program's record gets it first.
+    if (!j->live && !tagged(j->flushedid))
+        if (int16_t err = tagfile(ctx)) return err;
     std::vector<uint8_t> out;
     out.reserve(kJournalHead + j->held.size() * (kEntryHead + kPage + kEntryTail) +
                 trailersize(j->held.size()));
@@ -894,19 +944,8 @@ int16_t spill(ProjectContext* ctx) {
     out.resize(out.size() + kTrailerTail);
     put32(&out[out.size() - kTrailerTail], saltedcrc(j->salt, &out[at], out.size() - kTrailerTail - at));
 
-    int16_t err;
-    if (!j->fork) {
-        // A journal left by another program under this name is no journal of ours: never overwritten.
-        // It holds copies of the project's pages: nobody may read it who may not read the project. Where
-        // none can be made, nothing is written: the flush answers the error.
-        err = FSCreateFileLike(j->path.c_str(), &ctx->fsref, &j->ref);
-        if (!err) err = FSOpenFork(&j->ref, fsRdWrPerm, &j->fork);
-        if (!err) err = FSFlushParentFolder(&j->ref);
-        if (err && !j->fork && !folderwritable(j->path)) strand(ctx, err);
-        if (err) return err;
-        ctx->syncs++;
-    }
-    err = FSWriteFork(j->fork, fsFromStart, int64_t(j->end), uint32_t(out.size()), out.data(), nullptr);
+    int16_t err =
+        FSWriteFork(j->fork, fsFromStart, int64_t(j->end), uint32_t(out.size()), out.data(), nullptr);
     if (!err) err = FSFlushFork(j->fork);
     if (err) return err;
     ctx->syncs++;
