@@ -63,10 +63,10 @@ void check(int16_t err) {
     CHECKERR(err, "mainRT");
 }
 
-// A flush that left the project read-only, its folder taking no new file (its changes stay in memory):
-// the save says so once.
+// A project whose folder takes no new file keeps its changes in memory: a save of it says it failed while
+// it holds any.
 int16_t unsaved(ProjectContext* project) {
-    if (!project->savefailed) return 0;
+    if (!project->savefailed && !starjournalunsaved(project)) return 0;
     project->savefailed = 0;
     return kErrProjectNotSaved;
 }

@@ -28,6 +28,7 @@
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/objectrefs/varsRT.h"
+#include "runtime/recordstore/starRT.h"
 #include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_read.h"
@@ -400,11 +401,28 @@ const CommandProc* commandprocs() {
     return commandsown().procs.data();
 }
 
+namespace {
+
+// A save the command made that did not reach its project's file (its folder takes no new file, so the
+// change is kept in memory): the command's error, once for all the projects it wrote.
+bool savesfailed() {
+    bool failed = false;
+    for (ProjectContext* p = mainglobals.recordstore.projects; p; p = p->next) {
+        if (!p->savefailed) continue;
+        p->savefailed = 0;
+        failed = true;
+    }
+    return failed;
+}
+
+}  // namespace
+
 int16_t syscom(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     const int32_t id = atom->id;
     const CommandProc proc =
         procforid(commandsown().procs, atom_firstcommand, isatomcommand(id), id, commandproc);
-    const int16_t r = proc(context, atom, text, vars);
+    int16_t r = proc(context, atom, text, vars);
+    if (savesfailed() && r == 0) r = kErrProjectNotSaved;
     if (r > 0) postscripterror(context, atom, text);
     return r;
 }

@@ -616,7 +616,8 @@ int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectC
     // One that can be neither rolled back on disk nor then removed or cleared leaves the project
     // read-only, rolled back in memory (this fork stays the only writer, so it reads without the share).
     if (!err) err = starjournalopen(ctx);
-    if (!err && ctx->readonlyerr) {
+    // A project whose folder takes no new file still takes changes: they are kept in memory (stranded).
+    if (!err && ctx->readonlyerr && !starjournalstranded(ctx)) {
         writable = false;
         ctx->cantmodify = 1;
     }

@@ -151,14 +151,14 @@ struct ProjectContext {
     // The rollback journal (starRT_journal.cpp): made by openstar, freed by closestar.
     struct StarJournal* journal;
     int16_t nojournal;  // set before the first write: this project is written without a journal
-    // Why a file that could be written was opened read-only, or went read-only since (cantmodify set): the
-    // error met when a journal beside it could neither be rolled back on disk nor removed or cleared, or
-    // when its folder takes no new file and no journal of its own lies there (so none could be made: at the
-    // open, or at the flush that found the folder so); 0 when it was not.
+    // Why a file that could be written cannot be saved: the error met when a journal beside it could neither
+    // be rolled back on disk nor removed or cleared (then it opened read-only, cantmodify set), or when its
+    // folder takes no new file and no journal of its own lies there (so none could be made: at the open, or
+    // at the flush that found the folder so; then it is stranded); 0 when it was neither.
     int16_t readonlyerr;
-    // A flush that found the folder taking no new file any more, so that no journal could be made: the
-    // project went on read-only (`cantmodify`, `readonlyerr`) with its changes in memory and the file as
-    // last flushed. The error met, until the save command reports it; 0 otherwise.
+    // A write or flush of a stranded project (its folder takes no new file, so no journal can be made):
+    // held in memory, the file as last flushed. The error met, until the caller reports the failed save
+    // and clears it; 0 otherwise.
     int16_t savefailed;
     uint32_t syncs;         // durable syncs since open (project, journal and folder)
     uint64_t journalbytes;  // bytes appended to the journal since open
@@ -196,10 +196,11 @@ int16_t verifystr(int16_t code);
 // longer than its store (records appended after the last flush) is opened with the tail cut off (left alone
 // when read-only) and `repairedtail` set. The journal knows the project by its flushed header, so a project
 // moved, renamed or copied with its journal is rolled back too. A damaged journal, or one of another file or
-// generation, is left as it is and the project refused (kErrBadFile). A writable file whose journal can
-// neither be rolled back on disk nor then removed or cleared opens read-only, rolled back in memory, with
-// `readonlyerr` set; so does one in a folder that takes no new file, where no journal could be made for its
-// flushes.
+// generation, is left as it is and the project refused (kErrBadFile); so is a store that does not match its
+// file (starstoresound), which is never written. A writable file whose journal can neither be rolled back on
+// disk nor then removed or cleared opens read-only, rolled back in memory, with `readonlyerr` set. One in a
+// folder that takes no new file, where no journal could be made for its flushes, opens stranded, as
+// flushstar describes, with `readonlyerr` set.
 int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectContext* ctx);
 // In a project opened read-only, readers in other processes and the one writer keep apart: each read
 // takes the file's read share, and the writer holds readers off while its commit (or anything else that
@@ -220,10 +221,12 @@ bool starviewcurrent(ProjectContext* ctx);
 // rollback journal: the commit of everything written since the last flush. A failure (a journal that cannot
 // be made, a write or a sync that fails) is answered with nothing committed, and the next flush writes
 // again everything that a failed sync may have lost. But where the journal cannot be made because the
-// project's folder no longer takes a new file (made read-only since the open), the project goes on
-// read-only as it would have opened: its changes stay in memory, the file keeps its last flushed state,
-// nothing is flushed from then on, and the flush answers 0 with `savefailed` set for the save command.
+// project's folder takes no new file (at the open, or made read-only since), the project is stranded: its
+// writes and changes stay in memory, the file keeps its last flushed state, nothing is flushed from then on,
+// and every flush or write answers 0 with `savefailed` set, for the caller to report the save that failed.
 int16_t flushstar(ProjectContext* ctx);
+// A stranded project holds changes its file lacks: a save of it fails, whatever the flush had to write.
+bool starjournalunsaved(const ProjectContext* ctx);
 // Closes the resource and data forks and releases the names; does not flush or free the context. Changes
 // since the last flush that overwrote flushed bytes are rolled back.
 int16_t closestar(ProjectContext* ctx);

@@ -65,6 +65,9 @@ void starjournalclose(ProjectContext* ctx);
 // A reader's look at its journal state: it holds a journal rolled back in memory; a journal file lies
 // beside the project (made by a writer, perhaps one that ended part-way through).
 bool starjournalinmemory(const ProjectContext* ctx);
+// The project's folder takes no new file, so no journal can be made: its writes are held in memory and
+// its flushes answer 0 with `savefailed` set (at the open, or since the flush that found it so).
+bool starjournalstranded(const ProjectContext* ctx);
 bool starjournalbeside(ProjectContext* ctx);
 // verifystar: rolls a journal beside the open fork back (in memory when read-only) and reads the header
 // and the file size as they were at the last flush; then `check`, when given, tests the store through a

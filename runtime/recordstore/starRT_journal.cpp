@@ -245,6 +245,7 @@ struct StarJournal {
     // pages (appends past the flushed end still go to the file, whose next open cuts them) and nothing
     // is committed. The project goes on read-only with its changes in memory.
     bool stranded = false;
+    bool unsaved = false;  // stranded, it was written: it holds changes its file lacks
     uint64_t flushedend = 0;
     uint32_t base = 0;
     int32_t freecount = 0;  // the free list at the last flush: its blocks hold nothing the flushed
@@ -843,14 +844,21 @@ int16_t writeheld(ProjectContext* ctx) {
     return flushrun();
 }
 
-// The folder no longer takes the journal (its first batch could not be made): the project goes on
-// read-only, its held pages kept, and says why (`readonlyerr`) and that a flush was lost (`savefailed`).
+// The folder no longer takes the journal (its first batch could not be made): the project goes on with
+// its writes held in memory, its file as last flushed, and says why (`readonlyerr`) and that a flush was
+// lost (`savefailed`).
 void strand(ProjectContext* ctx, int16_t err) {
     StarJournal* j = ctx->journal;
     j->stranded = true;
-    ctx->cantmodify = 1;
     ctx->readonlyerr = err;
     ctx->savefailed = err;
+}
+
+// A write or commit of a stranded project: held in memory, and a save that did not reach the file, which
+// the caller is told of through `savefailed` (each time, until it looks).
+void strandedsave(ProjectContext* ctx) {
+    ctx->journal->unsaved = true;
+    ctx->savefailed = ctx->readonlyerr ? ctx->readonlyerr : int16_t(permErr);
 }
 
 // Gives a file without this program's record one (the project's new id, generation 0, no interval's salt)
@@ -997,6 +1005,7 @@ int16_t starfileread(ProjectContext* ctx, uint64_t pos, void* buffer, uint32_t n
 
 int16_t starfilewrite(ProjectContext* ctx, uint64_t pos, const void* buffer, uint32_t n) {
     if (ctx->journal && ctx->journal->stuck) return wrPermErr;
+    if (ctx->journal && ctx->journal->stranded) strandedsave(ctx);
     if (!journaling(ctx)) {
         if (int16_t err = starholdreaders(ctx)) return err;
         return FSWriteFork(ctx->forkref, fsFromStart, int64_t(pos), n, buffer, nullptr);
@@ -1070,6 +1079,7 @@ int16_t starfilesize(ProjectContext* ctx, int64_t* size) {
 
 int16_t starsetend(ProjectContext* ctx, uint64_t size) {
     if (ctx->journal && ctx->journal->stuck) return wrPermErr;
+    if (ctx->journal && ctx->journal->stranded) strandedsave(ctx);
     if (!journaling(ctx)) {
         if (int16_t err = starholdreaders(ctx)) return err;
         return FSSetForkSize(ctx->forkref, fsFromStart, int64_t(size));
@@ -1142,9 +1152,11 @@ int16_t starjournalopen(ProjectContext* ctx) {
     int16_t err = sidepath(&ctx->fsref, kJournalSuffix, &j->path);
     if (!err) err = rollback(j, &ctx->fsref, ctx->forkref, &ctx->syncs, &ctx->readonlyerr);
     // A writable project in a folder that takes no new file, with no journal of its own there, could never
-    // make one: every flush would fail and lose the change. It opens read-only and says why.
+    // make one: its flushes could never reach the file. It opens stranded, as one whose folder stopped
+    // taking new files: its changes are kept in memory, every save says it failed, and the file stays as
+    // it is.
     if (!err && FSForkIsWritable(ctx->forkref) && !j->stuck && !j->fork && !folderwritable(j->path)) {
-        j->stuck = true;
+        j->stranded = true;
         ctx->readonlyerr = permErr;
     }
     // A compaction's new file that a crash left before its rename: nothing refers to it.
@@ -1171,7 +1183,10 @@ void starjournalbegin(ProjectContext* ctx) {
 int16_t starcommit(ProjectContext* ctx) {
     StarJournal* j = ctx->journal;
     if (j && j->stuck) return wrPermErr;
-    if (j && j->stranded) return 0;
+    if (j && j->stranded) {
+        strandedsave(ctx);
+        return 0;
+    }
     int16_t err = journaling(ctx) ? spill(ctx) : 0;
     if (j && j->stranded) return 0;
     if (!err) err = journaling(ctx) ? syncproject(ctx) : FSFlushFork(ctx->forkref);
@@ -1210,6 +1225,14 @@ void starjournalclose(ProjectContext* ctx) {
     }
     delete j;
     ctx->journal = nullptr;
+}
+
+bool starjournalstranded(const ProjectContext* ctx) {
+    return ctx->journal && ctx->journal->stranded;
+}
+
+bool starjournalunsaved(const ProjectContext* ctx) {
+    return ctx->journal && ctx->journal->stranded && ctx->journal->unsaved;
 }
 
 bool starjournalinmemory(const ProjectContext* ctx) {

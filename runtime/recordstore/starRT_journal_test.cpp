@@ -810,8 +810,9 @@ int nonewfiles(const ScratchFolder& folder, const std::function<void()>& body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
 }
 
-// A writable project in such a folder: with no journal there can be none, so it opens read-only and says
-// why rather than take changes no flush could save (the file stays as it was). A hot journal there is rolled
+// A writable project in such a folder: with no journal there can be none, so it opens stranded: it takes
+// changes and keeps them in memory, each write and flush says the save failed, and the file stays as it
+// was. A hot journal there is rolled
 // back and, as it cannot be removed, cleared in place and used by the session's flushes; one that cannot be
 // written either leaves the project read-only, rolled back in memory, both files as they were.
 TEST_F(Journal, AFolderThatTakesNoNewFile) {
@@ -821,15 +822,21 @@ TEST_F(Journal, AFolderThatTakesNoNewFile) {
     int status = nonewfiles(folder, [&] {
         EXPECT_EQ(verifystar(folder.vrefnum, folder.dirid, name), kVerifyOK);
         ASSERT_EQ(open(), 0);
-        EXPECT_EQ(ctx->cantmodify, 1);
+        EXPECT_EQ(ctx->cantmodify, 0);
         EXPECT_EQ(ctx->readonlyerr, permErr);
+        EXPECT_EQ(ctx->savefailed, 0);
         EXPECT_EQ(comparestar(ctx, model), "");
-        Handle h = hand(rackrecord(rng, 300));
-        EXPECT_EQ(savestar(ctx, 3, h), wrPermErr);
-        DisposeHandle(h);
+        StoreModel kept = model;
+        save(3, 300);
+        EXPECT_EQ(ctx->savefailed, permErr);
+        ctx->savefailed = 0;
         ctx->headchanged = 1;
-        EXPECT_NE(flushstar(ctx), 0);
+        EXPECT_EQ(flushstar(ctx), 0);
+        EXPECT_EQ(ctx->savefailed, permErr);
+        EXPECT_TRUE(starjournalunsaved(ctx));
+        EXPECT_EQ(comparestar(ctx, model), "");
         close();
+        model = kept;
     });
     if (status == 77) GTEST_SKIP() << "the tests' user may make files in any folder";
     ASSERT_EQ(status, 0) << "no journal";
@@ -875,10 +882,10 @@ TEST_F(Journal, AFolderThatTakesNoNewFile) {
 }
 
 // A folder made read-only while the project is open, before its first journal: the flush that finds no
-// journal can be made goes on read-only with the changes in memory (a rewrite in place, a move, an addition
-// and a compaction), answers 0 and says so once; later flushes write nothing. The file keeps its last
-// flushed state (what was appended goes at the close), and no journal is left. Run as an unprivileged user
-// who owns the folder.
+// journal can be made goes on with the changes in memory (a rewrite in place, a move, an addition and a
+// compaction), answers 0 and says the save failed; so does each later flush, which writes nothing. The file
+// keeps its last flushed state (what was appended goes at the close), and no journal is left. Run as an
+// unprivileged user who owns the folder.
 TEST_F(Journal, AFolderMadeReadOnlyAfterTheOpen) {
     std::vector<uint8_t> flushed;
     flushedproject(&flushed);
@@ -906,13 +913,13 @@ TEST_F(Journal, AFolderMadeReadOnlyAfterTheOpen) {
             ctx->headchanged = 1;
             EXPECT_EQ(flushstar(ctx), 0);
             EXPECT_EQ(ctx->savefailed, permErr);
-            EXPECT_EQ(ctx->cantmodify, 1);
+            EXPECT_EQ(ctx->cantmodify, 0);
             EXPECT_EQ(ctx->readonlyerr, permErr);
             EXPECT_EQ(comparestar(ctx, model), "");
             ctx->savefailed = 0;
             ctx->headchanged = 1;
             EXPECT_EQ(flushstar(ctx), 0);
-            EXPECT_EQ(ctx->savefailed, 0);
+            EXPECT_EQ(ctx->savefailed, permErr);
             EXPECT_EQ(comparestar(ctx, model), "");
             close();
         }();
