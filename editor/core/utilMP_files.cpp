@@ -24,7 +24,7 @@ namespace {
 
 // The messages of string list 1002 the checks show.
 constexpr int16_t kMsgInUse = 1, kMsgLocked = 2, kMsgNotProject = 3, kMsgVolumeLocked = 4, kMsgNoRoom = 5,
-                  kMsgProjectInUse = 10, kMsgFileError = 32, kMsgReadOnlyText = 57,
+                  kMsgProjectInUse = 10, kMsgFileError = 32, kMsgReadOnlyText = 57, kMsgReadOnlyFileText = 94,
                   kMsgReadOnlyExplanation = 58, kMsgReadOnlyButton = 62;
 // How long notify waits for the user to bring the editor forward, in ticks.
 constexpr int32_t kNotifyTimeout = 60 * 60;
@@ -211,11 +211,17 @@ int16_t fsopenit(ConstStr255Param name, int16_t vrefnum, int32_t dirid, int16_t*
     if (const int16_t err = fspopenfile(vrefnum, dirid, leaf, readonly, refnum, ref, &canwrite)) return err;
     if (writable) *writable = canwrite;
     if (canwrite || shared) return 0;
-    // Someone else writes the project: the user may open it read-only.
+    // Someone else writes the project, or the file itself may only be read: the user may open it
+    // read-only. Which of the two it is, the open for writing tells again.
+    int16_t probe = 0;
+    const FSRef at = ref ? *ref : FSRef{};
+    const OSErr why = ref ? FSOpenFork(&at, fsRdWrPerm, &probe) : opWrErr;
+    if (why == noErr) FSCloseFork(probe);
+    const bool elsewhere = why == noErr || why == opWrErr || why == fBsyErr;
     notify(kNotifyTimeout);
     // The cancel button takes the alert's standard title.
     Str255 format, text, explanation, button, cancel = {0};
-    messagetext(kEditorErrors, kMsgReadOnlyText, format);
+    messagetext(kEditorErrors, elsewhere ? kMsgReadOnlyText : kMsgReadOnlyFileText, format);
     std::string f(reinterpret_cast<const char*>(format + 1), format[0]);
     char buf[512];
     const int n =

@@ -24,6 +24,7 @@
 #include "platform/text/TextCompare.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/filesystem/newprojectRT.h"
+#include "runtime/recordstore/starRT_io.h"
 #include "runtime/seams/DialogSeam.h"
 #include "runtime/types/layouts.h"
 
@@ -235,6 +236,44 @@ void newfile() {
     ctx->changed = 0;
 }
 
+namespace {
+
+// What the store's open answers when the user would not open a file read-only (fsopenit).
+constexpr int16_t kOpenDeclined = 1;
+
+// Tells why the store refused to open the file: its own message for each refusal, naming the file. The
+// user's own no (to a conversion, to opening read-only) needs none.
+void refuseopen(ConstStr255Param name, int16_t err) {
+    struct Refusal {
+        int16_t err, message;
+    };
+    static constexpr Refusal kRefusals[] = {
+        {kErrBadFile, kMsgProjectDamaged},
+        {kVerifyUnknownVersion, kMsgNotAProject},
+        {kVerifyBusy, kMsgOpenForWriting},
+        {kVerifyNotFound, kMsgFileNotFound},
+        {fnfErr, kMsgFileNotFound},
+        {eofErr, kMsgNotAProject},
+        {kVerifyOldVersion, 0},
+        {kOpenDeclined, 0},
+    };
+    Str255 shown;
+    std::memcpy(shown, name, size_t(name[0]) + 1);
+    utf2legacystr(shown);
+    for (const Refusal& r : kRefusals) {
+        if (r.err != err) continue;
+        if (r.message) showmessagewith(r.message, shown);
+        return;
+    }
+    const std::string number = std::to_string(err);
+    Str255 param;
+    param[0] = uint8_t(number.size());
+    std::memcpy(param + 1, number.data(), number.size());
+    showmessagewith(kMsgFileError, param);
+}
+
+}  // namespace
+
 int16_t lowopen(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
     EditorShellState& shell = mainglobals.shell;
     if (sharedfile(vrefnum, dirid, name)) {
@@ -261,12 +300,15 @@ int16_t lowopen(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
         releasecontext(ctx);
         return 1;
     }
-    if (openstar(vrefnum, dirid, name, ctx) != 0) {
+    if (const int16_t err = openstar(vrefnum, dirid, name, ctx)) {
         closevir(ctx);
         if (ctx->store.forkref) closestar(ctx);
         releasecontext(ctx);
+        refuseopen(name, err);
         return 1;
     }
+    // A project whose folder takes no new file can keep no journal: it opens read-only, and says so.
+    if (starjournalstranded(&ctx->store)) showmessagewith(kMsgReadOnlyFolder, ctx->legacyname);
     if (checkpassword(ctx) != 0) {
         showmessage(kMsgNoPassword);
         dumpvir(ctx);

@@ -20,6 +20,10 @@ inline constexpr int32_t kProjectRoomBytes = 100000;
 inline constexpr int16_t kMsgTooManyProjects = 7, kMsgSharedShown = 10, kMsgUntitledName = 11,
                          kMsgNoRoom = 12, kMsgNoPassword = 33, kMsgSaveChanges = 64,
                          kMsgSaveChangesReadOnly = 65, kMsgOpenPrompt = 66;
+// The refusals of an open, each naming the file, and the note on a project in a folder that takes no new
+// file (it opens read-only).
+inline constexpr int16_t kMsgFileNotFound = 31, kMsgFileError = 32, kMsgProjectDamaged = 91,
+                         kMsgNotAProject = 92, kMsgOpenForWriting = 93, kMsgReadOnlyFolder = 95;
 // A new project's head record: its rectangle before the untitled counter moves it, 8 pixels a step.
 inline constexpr Rect kNewProjectRect{60, 40, 256, 290};
 inline constexpr int16_t kNewProjectStep = 8;
@@ -36,7 +40,9 @@ void newfile();
 // record does not get its id, or the cache's error.
 int16_t addnew(ProjectContext* ctx);
 // Opens the file (the name UTF-8) or brings forward its project when it is open already: 0 when a
-// project browser shows it afterwards, 1 otherwise.
+// project browser shows it afterwards, 1 otherwise. A file the store refuses (damaged, not a project, open
+// for writing elsewhere) is refused with a message that names it and says why; the editor and the other
+// projects go on.
 int16_t lowopen(int16_t vrefnum, int32_t dirid, ConstStr255Param name);
 // Closes the project: its browser (and with it the project's other windows), its cache and its file.
 int16_t lowclose(ProjectContext* ctx);

@@ -104,6 +104,26 @@ bool fatal(int16_t err, const char* function) {
     return true;
 }
 
+// A save or compaction of an open project that the store failed: its file goes back to the last save (the
+// journal rolls back what the failed commit wrote, and the store is opened again as it is now), the project
+// keeps its changes in the cache and stays open, and the person is told which project and why, so that it
+// can be saved again or under another name. The editor and every other project go on.
+bool failed(ProjectContext* ctx, int16_t err, int16_t message) {
+    if (!err) return false;
+    closestar(ctx);
+    const int16_t changed = ctx->changed;
+    const int16_t vrefnum = ctx->store.vrefnum;
+    const int32_t dirid = ctx->store.dirid;
+    Str255 name;
+    std::memcpy(name, ctx->name, size_t(ctx->name[0]) + 1);
+    ctx->store = ::ProjectContext{};
+    openstar(vrefnum, dirid, name, ctx);
+    ctx->changed = changed;
+    if (message == kMsgSaveFailed && err == dskFulErr) message = kMsgSaveDiskFull;
+    showmessagewith(message, ctx->legacyname);
+    return true;
+}
+
 int16_t saveuntitled(WindowRef window, ProjectContext* ctx) {
     int16_t vrefnum = 0;
     int32_t dirid = 0;
@@ -152,7 +172,7 @@ int16_t savefile(WindowRef window) {
         PYBeep(1);
         return 1;
     }
-    if (fatal(savevir(ctx), "savefile")) return 1;
+    if (failed(ctx, savevir(ctx), kMsgSaveFailed)) return 1;
     redrawheader(ctx);
     marksaved(window, ctx);
     return 0;
@@ -245,7 +265,9 @@ void compactfile(WindowRef window) {
     int16_t locked = ctx->store.cantmodify;
     if (islockedpath(&ctx->store.fsref, &locked) != 0) return;
     if (fsfilerr(ctx->store.vrefnum, ctx->store.dirid, nullptr, 0) != 0) return;
-    if (fatal(compactstar(ctx), "compactfile") || fatal(flushstar(ctx), "compactfile")) return;
+    int16_t err = compactstar(ctx);
+    if (!err) err = flushstar(ctx);
+    if (failed(ctx, err, kMsgCompactFailed)) return;
     redrawheader(ctx);
 }
 

@@ -11,7 +11,8 @@
 namespace pellamy {
 
 // The messages of list 1002 shown here.
-inline constexpr int16_t kMsgIsFolder = 3, kMsgSavePrompt = 8, kMsgNoSaveMemory = 13, kMsgSaveAsPrompt = 16;
+inline constexpr int16_t kMsgIsFolder = 3, kMsgSavePrompt = 8, kMsgNoSaveMemory = 13, kMsgSaveAsPrompt = 16,
+                         kMsgSaveDiskFull = 96, kMsgSaveFailed = 97, kMsgCompactFailed = 98;
 // Saving needs twice the largest pending record plus this much free memory.
 inline constexpr int32_t kSaveMemoryBase = 64000;
 // A project file's header, copied whole by Save As; the free total's offset in it.
@@ -20,11 +21,14 @@ inline constexpr int32_t kProjectHeaderBytes = 1024, kHeaderFreeTotalAt = 8, kHe
 inline constexpr char kProjectExtension[] = ".tv45";
 inline constexpr int32_t kLongestSaveName = 250;
 
-// 0 when saved or nothing needed saving, 1 when not saved (a null window: the front one).
+// 0 when saved or nothing needed saving, 1 when not saved (a null window: the front one). A save the
+// store fails (a full disk, a failing write) is said in a message; the project stays open with its changes
+// in memory and its file as last saved, so that it can be saved again or under another name.
 int16_t savefile(WindowRef window);
 // Saves the front window's project under a new name; success clears its changed flag.
 void saveasfile();
-// Compacts the window's project file (a null window: the front one).
+// Compacts the window's project file (a null window: the front one). A compaction the store fails is said
+// in a message and leaves the file as last saved, the project open with its changes.
 void compactfile(WindowRef window);
 // Copies count bytes from the current position of one open fork to the current position of another:
 // 0, -108 without a buffer, or the read or write error.

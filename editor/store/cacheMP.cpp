@@ -437,7 +437,12 @@ int16_t savevir(ProjectContext* ctx) {
         }
         int16_t err = 0;
         if (e.state == kVirChanged) {
-            err = savestar(&ctx->store, e.id, packed);
+            // The store turns what it writes into file order in place: the cache's own block is written
+            // from a copy, so that a save that fails later leaves the change as it was, to be saved again.
+            Handle copy = packed;
+            if (!owned && DebugHandToHand(&copy) != noErr) err = memFullErr;
+            if (!err) err = savestar(&ctx->store, e.id, copy);
+            if (!owned && copy != packed) DebugDisposeHandle(copy);
         } else {
             int32_t got = -1;
             endianswapackedstarLtoB(packed);

@@ -299,5 +299,37 @@ TEST_F(EditorStore, OlderVersionsConvertOnlyAfterProceed) {
     }
 }
 
+// Every single bit of the header flipped: the editor's open (and its verify) refuses the file, asks before
+// converting a version that would be written (declined here), or opens it whole; the file is the same bytes
+// afterwards whichever it did.
+TEST_F(EditorStore, EveryFlippedHeaderBitLeavesTheFileAsItWas) {
+    ASSERT_EQ(pellamy::createstar(folder.vrefnum, folder.dirid, PName("f.tv45")), 0);
+    {
+        auto ctx = context();
+        ASSERT_EQ(open(ctx.get(), "f.tv45"), 0);
+        fillstore(ctx.get(), 24);
+        closestar(ctx.get());
+    }
+    const std::vector<uint8_t> good = readfile(folder.file("f.tv45"));
+    gAnswer = 1;  // "Cancel"
+    int refused = 0;
+    for (size_t at = 0; at < kStarHeadSize; at++) {
+        for (int bit = 0; bit < 8; bit++) {
+            std::vector<uint8_t> b = good;
+            b[at] ^= uint8_t(1 << bit);
+            writefile(folder.file("f.tv45"), b);
+            auto ctx = context();
+            const int16_t err = open(ctx.get(), "f.tv45");
+            if (err == 0) {
+                ASSERT_EQ(checkstar(&ctx->store), "") << "byte " << at << " bit " << bit;
+            }
+            refused += err != 0;
+            if (ctx->store.forkref) closestar(ctx.get());
+            ASSERT_EQ(readfile(folder.file("f.tv45")), b) << "byte " << at << " bit " << bit << ": " << err;
+        }
+    }
+    EXPECT_GT(refused, 8 * (4 * 6 + 8 * 2));
+}
+
 }  // namespace
 }  // namespace pellamy
