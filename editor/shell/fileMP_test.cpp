@@ -41,8 +41,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <deque>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -518,6 +520,141 @@ TEST_F(EditorFiles, AKillDuringSaveLeavesTheLastSavedProject) {
         lowclose(project());
     }
     EXPECT_TRUE(finished);
+}
+
+// Writes that fail once `gWritesLeft` is spent, as on a full disk: one that would make a file longer
+// finds no room, one over bytes a file already has is made.
+int64_t fullwrite(int fd, const void* buffer, uint64_t count, int64_t offset) {
+    struct stat st {};
+    if (--gWritesLeft < 0 && (fstat(fd, &st) != 0 || offset + int64_t(count) > st.st_size)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return pwrite(fd, buffer, count, offset);
+}
+
+// A disk that fills at any write of a Save or a Compact: the save says so, the project keeps its changes
+// and its windows, its file stays as last saved, and another project's unsaved change is untouched. Once
+// the disk has room the same save goes through.
+// The full disk for the scope: writes fail once `writes` more were made.
+struct FullDisk {
+    FSWriteProc kept;
+    explicit FullDisk(int writes) : kept(FSSetWriteProc(fullwrite)) { gWritesLeft = writes; }
+    ~FullDisk() { FSSetWriteProc(kept); }
+};
+
+TEST_F(EditorFiles, AFullDiskDuringSaveOrCompactKeepsEveryProjectOpen) {
+    saved("Full.tv45");
+    ProjectContext* ctx = project();
+    const WindowRef window = first();
+    newfile();
+    DeskEntry e;
+    ASSERT_TRUE(windat(1, &e));
+    dialogs.paths.push_back(folder.file("Other.tv45"));
+    ASSERT_EQ(savefile(e.window), 0);
+    ProjectContext* other = e.project;
+    change(other, 21);
+    ASSERT_NE(ctx, other);
+    const std::string path = folder.file("Full.tv45");
+    std::mt19937 rng(5);
+    std::vector<int32_t> added;
+    bool finished = false;
+    for (int writes = 0; !finished && writes < 400; writes++) {
+        const std::vector<uint8_t> before = readfile(path);
+        change(ctx, int16_t(100 + writes));
+        int32_t id;
+        ASSERT_EQ(addvir(ctx, &id, hand(rackrecord(rng, 3000))), 0);
+        added.push_back(id);
+        alerted().clear();
+        int16_t result = 0;
+        {
+            FullDisk full(writes);
+            result = savefile(window);
+        }
+        finished = result == 0;
+        if (!finished) {
+            ASSERT_EQ(alerted().size(), 1u) << writes;
+            EXPECT_NE(alerted()[0].find("\"Full.tv45\" could not be saved"), std::string::npos)
+                << alerted()[0];
+            EXPECT_EQ(readfile(path), before) << writes;
+            EXPECT_EQ(ctx->changed, 1) << writes;
+            EXPECT_EQ(headleft(ctx), 100 + writes) << writes;
+            EXPECT_EQ(checkstar(&ctx->store), "") << writes;
+            ASSERT_EQ(savefile(window), 0) << writes;  // room again
+        }
+        EXPECT_EQ(ctx->changed, 0) << writes;
+        EXPECT_EQ(headleft(ctx), 100 + writes) << writes;
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(headleft(other), 21);
+    EXPECT_EQ(other->changed, 1);
+    EXPECT_EQ(shell.opencount, 2);
+
+    // A compaction that fills the disk says so and leaves the project open with its changes; its file goes
+    // back to the last save (here only once there is room again: the rollback must grow the file the
+    // compaction cut, so the store is opened again at the next compaction).
+    ASSERT_GT(added.size(), 2u);
+    for (size_t i = 0; i + 1 < added.size(); i++) ASSERT_EQ(deletevir(ctx, added[i]), 0);
+    ctx->changed = 1;
+    ASSERT_EQ(savefile(window), 0);
+    const std::vector<uint8_t> before = readfile(path);
+    alerted().clear();
+    {
+        FullDisk full(1);
+        compactfile(window);
+    }
+    ASSERT_EQ(alerted().size(), 1u);
+    EXPECT_NE(alerted()[0].find("\"Full.tv45\" could not be compacted"), std::string::npos) << alerted()[0];
+    EXPECT_EQ(shell.opencount, 2);
+    change(ctx, 7);
+    compactfile(window);
+    EXPECT_EQ(checkstar(&ctx->store), "");
+    EXPECT_LT(readfile(path).size(), before.size());
+    EXPECT_EQ(headleft(ctx), 7);
+    EXPECT_EQ(ctx->changed, 1);
+    ASSERT_EQ(savefile(window), 0);
+    EXPECT_EQ(headleft(other), 21);
+}
+
+// Each file the editor cannot open is refused with its own message naming it, the file left as it was,
+// and the other projects open.
+TEST_F(EditorFiles, EachRefusedOpenSaysWhy) {
+    saved("Good.tv45");
+    change(project(), 8);
+    const std::vector<uint8_t> good = readfile(folder.file("Good.tv45"));
+    std::vector<uint8_t> cut = good;
+    cut[6] ^= 0x02;  // the store size word: 512 bytes fewer than the file holds
+    std::vector<uint8_t> text(2000, 'x');
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* says;
+    } cases[] = {
+        {"Cut.tv45", cut, "\"Cut.tv45\" cannot be opened: the project file is damaged"},
+        {"Text.tv45", text, "\"Text.tv45\" cannot be opened: it is not a project file, or it is cut short"},
+        {"Short.tv45", std::vector<uint8_t>(good.begin(), good.begin() + 600),
+         "\"Short.tv45\" cannot be opened: it is not a project file"},
+    };
+    for (const Case& c : cases) {
+        writefile(folder.file(c.name), c.bytes);
+        alerted().clear();
+        EXPECT_EQ(lowopen(folder.vrefnum, folder.dirid, PName(c.name)), 1) << c.name;
+        ASSERT_EQ(alerted().size(), 1u) << c.name;
+        EXPECT_EQ(alerted()[0].rfind(c.says, 0), 0u) << alerted()[0];
+        EXPECT_EQ(readfile(folder.file(c.name)), c.bytes) << c.name;
+    }
+    // Open for writing in the player.
+    writefile(folder.file("Busy.tv45"), good);
+    ::ProjectContext player{};
+    ASSERT_EQ(::openstar(folder.vrefnum, folder.dirid, PName("Busy.tv45"), &player), 0);
+    alerted().clear();
+    EXPECT_EQ(lowopen(folder.vrefnum, folder.dirid, PName("Busy.tv45")), 1);
+    ASSERT_EQ(alerted().size(), 1u);
+    EXPECT_EQ(alerted()[0].rfind("\"Busy.tv45\" is open for writing in another program", 0), 0u)
+        << alerted()[0];
+    ::closestar(&player);
+    EXPECT_EQ(shell.opencount, 1);
+    EXPECT_EQ(headleft(project()), 8);
 }
 
 TEST_F(EditorFiles, RevertGoesBackToTheSavedFile) {

@@ -108,17 +108,42 @@ bool fatal(int16_t err, const char* function) {
 // journal rolls back what the failed commit wrote, and the store is opened again as it is now), the project
 // keeps its changes in the cache and stays open, and the person is told which project and why, so that it
 // can be saved again or under another name. The editor and every other project go on.
-bool failed(ProjectContext* ctx, int16_t err, int16_t message) {
-    if (!err) return false;
-    closestar(ctx);
+// The project's store opened again from its file, as it is now: 0 or the open's error. A file that could
+// not be taken back to its last save (the rollback itself could not write) is read as last saved all the
+// same, its journal rolled back in memory only (`openforreading`), so that the project's windows go on
+// reading it; the next save or compaction opens it again first.
+int16_t reopenstore(ProjectContext* ctx) {
     const int16_t changed = ctx->changed;
     const int16_t vrefnum = ctx->store.vrefnum;
     const int32_t dirid = ctx->store.dirid;
     Str255 name;
     std::memcpy(name, ctx->name, size_t(ctx->name[0]) + 1);
+    if (ctx->store.forkref) closestar(ctx);
     ctx->store = ::ProjectContext{};
-    openstar(vrefnum, dirid, name, ctx);
+    const int16_t err = openstar(vrefnum, dirid, name, ctx);
+    if (err) {
+        if (ctx->store.forkref) closestar(ctx);
+        ctx->store = ::ProjectContext{};
+        ctx->store.openforreading = 1;
+        if (::openstar(vrefnum, dirid, name, &ctx->store) != 0) {
+            ctx->store = ::ProjectContext{};
+            ctx->store.openforreading = 1;
+            ctx->store.vrefnum = vrefnum;
+            ctx->store.dirid = dirid;
+        }
+    }
     ctx->changed = changed;
+    return err;
+}
+
+// The store is not the file's own writable store since a failed save: it is opened again before the next.
+bool takenback(const ProjectContext* ctx) {
+    return ctx->store.forkref && !ctx->store.openforreading;
+}
+
+bool failed(ProjectContext* ctx, int16_t err, int16_t message) {
+    if (!err) return false;
+    reopenstore(ctx);
     if (message == kMsgSaveFailed && err == dskFulErr) message = kMsgSaveDiskFull;
     showmessagewith(message, ctx->legacyname);
     return true;
@@ -165,6 +190,8 @@ int16_t savefile(WindowRef window) {
     storeedits(window, ctx);
     if (ctx->untitled) return saveuntitled(window, ctx);
     if (!ctx->changed) return 0;
+    // A failed save that could not take the file back left its store closed: it is opened again first.
+    if (!takenback(ctx) && failed(ctx, reopenstore(ctx), kMsgSaveFailed)) return 1;
     uint32_t total = 0;
     int16_t locked = ctx->store.cantmodify;
     if (totalvir(ctx, &total) != 0 || !enoughmemory(ctx) || islockedpath(&ctx->store.fsref, &locked) != 0 ||
@@ -262,6 +289,7 @@ void compactfile(WindowRef window) {
     window = orfront(window);
     ProjectContext* ctx = windowproject(window);
     if (!ctx || ctx->untitled) return;
+    if (!takenback(ctx) && failed(ctx, reopenstore(ctx), kMsgCompactFailed)) return;
     int16_t locked = ctx->store.cantmodify;
     if (islockedpath(&ctx->store.fsref, &locked) != 0) return;
     if (fsfilerr(ctx->store.vrefnum, ctx->store.dirid, nullptr, 0) != 0) return;

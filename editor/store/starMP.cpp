@@ -301,6 +301,9 @@ int16_t closestar(ProjectContext* ctx) {
     starjournalclose(&s);
     OSErr err = FSCloseFork(s.forkref);
     s.forkref = 0;
+    // A store opened by the runtime's openstar (after a failed save) has its names too.
+    if (s.name) DebugForgetHandle(&s.name);
+    if (s.pathtext) DebugForgetHandle(&s.pathtext);
     return err;
 }
 
