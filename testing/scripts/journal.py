@@ -196,8 +196,9 @@ def crash_cases(player, builder, source, scratch, checks):
 
 def folder_case(player, builder, source, scratch, checks):
     """The project's folder made read-only after the player opened it. Before the session's first journal
-    was made, the save answers error 84, the project goes on read-only with its change, the player runs on,
-    and the file stays as it was; after it, the session's journal, kept open, takes the save."""
+    was made, the save answers error 84: the project goes on with its change in memory (its cantModify
+    stays false), the player runs on, and the file stays as it was; after it, the session's journal, kept
+    open, takes the save."""
     if os.geteuid() == 0 and not shutil.which("setpriv"):
         return 77
     prefix = []
@@ -228,8 +229,7 @@ def folder_case(player, builder, source, scratch, checks):
         os.chmod(folder, 0o755)
         if not held_back:
             return 77
-        readonly = ["false"] if saved_first else ["true"]
-        expected = [["false"]] + ([[], []] if saved_first else []) + [[], [], readonly, [], [], ["changed"]]
+        expected = [["false"]] + ([[], []] if saved_first else []) + [[], [], ["false"], [], [], ["changed"]]
         checks.expect(case, "the player answers and exits 0", status == 0 and answers == expected,
                       "%s %s" % (status, answers))
         if saved_first:

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""A project in a folder that takes no new file: the player opens it read-only and says so (its
-cantModify is true), keeps the change in memory, runs on and quits normally; the file stays as it was.
+"""A project in a folder that takes no new file: the player opens it and takes changes (its cantModify
+is false), keeps the change in memory, says the save failed (error 84), runs on and quits normally; the
+file stays as it was.
 
     readonlyfolder.py PLAYER PROJECTBUILDER PROJECTFOLDER
 
@@ -52,8 +53,8 @@ def main():
     err = run.stderr.decode("utf-8", "replace")
     ok = True
     for what, good in (("the player exits 0", run.returncode == 0),
-                       ("it says the project is read-only, and keeps the change", out == ["true", "changed"]),
-                       ("no error on standard error", err == ""),
+                       ("it takes the change and keeps it", out == ["false", "changed"]),
+                       ("the save says it failed, once", err.count("Error Number 84") == 1 and "fatal" not in err),
                        ("the project file is as it was", after == before),
                        ("nothing left beside it", left == ["notes"])):
         if not good:
