@@ -277,6 +277,8 @@ void disposecluts(WindRecord* w) {
 void releaseopenother(ObjectDescriptor* desc, const WindRecord* window, const char* function) {
     WindRecord& w = desc->wind;
     keepbacktexts(w, function);
+    // A project that cannot be written gives the change up, as leaving its card does.
+    if (islocked(w.path)) clearvir(w.path);
     checkerr(putvir(w.path, w.cardid), kModule, function, __LINE__);
     checkerr(putvir(w.path, w.backid), kModule, function, __LINE__);
     checkerr(flushstar(w.path), kModule, function, __LINE__);
@@ -288,6 +290,7 @@ void releaseclosed(ObjectDescriptor* desc, const char* function) {
     WindRecord& w = desc->wind;
     ProjectContext* project = w.path;
     keepbacktexts(w, function);
+    if (islocked(project)) clearvir(project);
     checkerr(putvir(project, w.cardid), kModule, function, __LINE__);
     checkerr(putvir(project, w.backid), kModule, function, __LINE__);
     checkerr(putvir(project, w.windid), kModule, function, __LINE__);
