@@ -1,6 +1,7 @@
 // The spell checker's state: one record, `platspell`, valid when default-constructed.
 #pragma once
 #include "platform/memory/FirstUse.h"
+#include "platform/spell/Spell.h"
 
 #include <cstdint>
 #include <map>
@@ -20,8 +21,8 @@ struct SpellDocument {
 };
 
 struct SpellDocuments {
-    std::map<int32_t, SpellDocument> documents;
-    int32_t lasttag = 0;
+    std::map<int32_t, SpellDocument> documents{{kSpellStartTag, SpellDocument{}}};  // the start one open
+    int32_t lasttag = kSpellStartTag;
     // The checker's own broker and dictionaries, for what no document holds (guesses, learned words).
     str_enchant_broker* broker = nullptr;
     std::map<std::string, str_enchant_dict*> dicts;

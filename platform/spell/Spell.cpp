@@ -195,7 +195,7 @@ int32_t SpellNewDocument() {
     SpellDocuments& c = checker();
     int32_t tag = c.lasttag;
     do {
-        tag = tag == INT32_MAX ? 1 : tag + 1;
+        tag = tag == INT32_MAX ? kSpellStartTag + 1 : tag + 1;
     } while (c.documents.count(tag));
     c.lasttag = tag;
     c.documents[tag].learned = c.learned;

@@ -19,8 +19,13 @@ struct SpellRange {
 };
 
 // ---- spell documents ----
-// A new document tag (never 0). Taking one loads nothing: Enchant is loaded on the first check.
+// A new document tag (never 0, nor kSpellStartTag). Taking one loads nothing: Enchant is loaded on the
+// first check.
 int32_t SpellNewDocument();
+// The tag of the document a bridge bundle takes before the checker's shared object is loaded (the
+// runtime's own, bound at start-up, platform/lazylibs/SpellCalls.cpp): a document of the checker's
+// from the start, whose tag the checker never hands out itself.
+inline constexpr int32_t kSpellStartTag = 1;
 // Forgets the document and its ignored words; a tag never handed out is ignored.
 void SpellCloseDocument(int32_t tag);
 void SpellIgnoreWord(const std::string& word, int32_t tag);
