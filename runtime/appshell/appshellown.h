@@ -20,6 +20,8 @@ struct AppShellOwn {
     RgnHandle marginclip{};       // drawcase's saved clip, made on first use
     uint32_t lastflushticks = 0;  // the tick of the last timed flush
     uint8_t updatingwindow = 0;   // an updateWindow message is being handled (updatewindow)
+    // What is left due in the window of mainglobals.appshell.drawdue, in window coordinates (leavedue).
+    Rect duearea{};
     // This process's serial number as each front test took it.
     ProcessSerialNumber fronttestpsn{};
     ProcessSerialNumber frontapppsn{};

@@ -12,6 +12,7 @@
 #include "runtime/appshell/mainRT_keys.h"
 #include "runtime/appshell/mainRT_mouse.h"
 #include "runtime/appshell/mainRT_layout.h"
+#include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/interpreter/errorRT.h"
@@ -448,15 +449,15 @@ void drawedit(const WindRecord* record, const Rect* area) {
     getinterior(&r);
     // The area left due, in local coordinates, joins the rectangle.
     const bool due = mainglobals.appshell.drawdue == record->window;
-    Rect joined, left;
-    if (area && due && GetWindowUpdateRect(record->window, &left)) {
+    Rect joined, left = appshellown().duearea;
+    if (area && due && !EmptyRect(&left)) {
         Rect portbounds;
         GetPortBounds(port, &portbounds);
         OffsetRect(&left, portbounds.left, portbounds.top);
         UnionRect(area, &left, &joined);
         area = &joined;
     }
-    if (due) mainglobals.appshell.drawdue = 0;
+    if (due) mainglobals.appshell.drawdue = 0, appshellown().duearea = Rect{};
     if (area) {
         Rect grown = *area;
         InsetRect(&grown, -kRedrawOutset, -kRedrawOutset);
@@ -502,11 +503,13 @@ void drawedit(const WindRecord* record, const Rect* area) {
 
 void drawleftdue() {
     const WindowRef window = mainglobals.appshell.drawdue;
+    Rect left = appshellown().duearea;
     mainglobals.appshell.drawdue = 0;
+    appshellown().duearea = Rect{};
     WindRecord r{};
-    Rect left;
-    if (!window || !getwind(window, &r) || !GetWindowUpdateRect(window, &left)) return;
+    if (!window || !getwind(window, &r) || EmptyRect(&left)) return;
     mainglobals.appshell.drawdue = window;
+    appshellown().duearea = left;
     Rect portbounds;
     GetPortBounds(GetWindowPort(window), &portbounds);
     OffsetRect(&left, portbounds.left, portbounds.top);
@@ -519,8 +522,28 @@ void leavedue(WindowRef window, const Rect& area) {
     Rect portbounds, due = area;
     GetPortBounds(GetWindowPort(window), &portbounds);
     OffsetRect(&due, int16_t(-portbounds.left), int16_t(-portbounds.top));
-    InvalWindowRect(window, &due);
+    // The window's own extent bounds what is due, as it bounds an update.
+    Rect whole;
+    GetWindowPortBounds(window, &whole);
+    OffsetRect(&whole, int16_t(-whole.left), int16_t(-whole.top));
+    if (!SectRect(&due, &whole, &due)) return;
+    Rect& kept = appshellown().duearea;
+    if (mainglobals.appshell.drawdue != window || EmptyRect(&kept))
+        kept = due;
+    else
+        UnionRect(&kept, &due, &kept);
     mainglobals.appshell.drawdue = window;
+}
+
+bool duearea(WindowRef window, Rect* area) {
+    *area = mainglobals.appshell.drawdue == window ? appshellown().duearea : Rect{};
+    return window && !EmptyRect(area);
+}
+
+void drawfordisplay(WindowRef window) {
+    if (mainglobals.appshell.drawdue == window) drawleftdue();
+    Rect update;
+    if (GetWindowUpdateRect(window, &update)) redrawupdate(window);
 }
 
 void draweditall() {

@@ -58,7 +58,13 @@ void drawedit(const WindRecord* record, const Rect* area);
 // Draws what was left due in its window (drawdue), when a window has any.
 void drawleftdue();
 // Leaves the local rectangle of the window due (drawdue), drawing first what another window has due.
+// Nothing is drawn for it (no update is asked for) until drawleftdue, drawedit or drawfordisplay.
 void leavedue(WindowRef window, const Rect& area);
+// What is left due in the window, in window coordinates: false when nothing is.
+bool duearea(WindowRef window, Rect* area);
+// Draws what the window has to draw before its pixels are read (a card shot, a capture): what is left
+// due in it and its update area.
+void drawfordisplay(WindowRef window);
 // drawedit of every window of the table, from the last record to the first.
 void draweditall();
 // After a change of the window's frame: the bars placed and sized, the card and the bars drawn.

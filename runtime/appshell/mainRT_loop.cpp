@@ -2,6 +2,7 @@
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/appshellown.h"
 
+#include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_field.h"
 #include "runtime/appshell/mainRT_layout.h"
 
@@ -823,6 +824,14 @@ void oldHandleUpdate() {
     offer(w, kXUpdateDone);
 }
 
+void redrawupdate(WindowRef window) {
+    const WindRecord saved = mainglobals.appshell.currwind;
+    BeginUpdate(window);
+    runmain(kStepRedraw, 0, window);
+    EndUpdate(window);
+    mainglobals.appshell.currwind = saved;
+}
+
 void updatewindow(WindowRef window, int16_t askScripts) {
     WindRecord r;
     if (!getwind(window, &r)) {
@@ -837,11 +846,11 @@ void updatewindow(WindowRef window, int16_t askScripts) {
     }
     Rect area;
     if (!GetWindowUpdateRect(window, &area)) return;
-    const WindRecord saved = mainglobals.appshell.currwind;
-    BeginUpdate(window);
-    runmain(kStepRedraw, 0, window);
-    EndUpdate(window);
-    mainglobals.appshell.currwind = saved;
+    redrawupdate(window);
+    tellupdate(window, askScripts);
+}
+
+void tellupdate(WindowRef window, int16_t askScripts) {
     if (askScripts && !mainglobals.appshell.inbackground) {
         AppShellOwn& own = appshellown();
         const uint8_t outer = own.updatingwindow;
@@ -859,7 +868,24 @@ void pollevents() {
         EventRecord e{};
         if (getnextevent(uint16_t(1u << updateEvt), &e) && e.what == updateEvt) {
             const WindowRef w = WindowRef(e.message);
-            if (IsValidWindowRef(w)) updatewindow(w, g.recordstore.modaldialog ? 0 : 1);
+            const int16_t ask = g.recordstore.modaldialog ? 0 : 1;
+            WindRecord r;
+            Rect area;
+            if (IsValidWindowRef(w) && toolbox().headless() && getwind(w, &r) &&
+                GetWindowUpdateRect(w, &area)) {
+                // No screen shows the card window: what the update asks for is left due, drawn once
+                // something reads the window's pixels or draws over them, so that a running handler
+                // pays no drawing (nor the text stack its fields would load) for a card no one looks
+                // at. Its card is told as after a redraw.
+                Rect portbounds;
+                GetPortBounds(GetWindowPort(w), &portbounds);
+                OffsetRect(&area, portbounds.left, portbounds.top);
+                leavedue(w, area);
+                ValidWindow(w);
+                tellupdate(w, ask);
+            } else if (IsValidWindowRef(w)) {
+                updatewindow(w, ask);
+            }
         }
     }
     if (!g.appshell.curdrag && !g.interpreter.receivingdrop) toolbox().presentnow();

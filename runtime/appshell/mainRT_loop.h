@@ -130,6 +130,10 @@ int16_t dclick(Point where, uint32_t time);
 void oldHandleUpdate();
 // Redraws the window's update area; askScripts sends "updateWindow" to a card window's card.
 void updatewindow(WindowRef window, int16_t askScripts);
+// updatewindow's two halves: the redraw of a card window's update area, and the card told of it
+// ("updateWindow", when askScripts is set and the program is in front).
+void redrawupdate(WindowRef window);
+void tellupdate(WindowRef window, int16_t askScripts);
 // The poll a running script's pacing makes (InterpHooks::pollevents): one waiting update event redrawn,
 // its card told unless a modal dialog runs, then the platform lets the desktop see what changed and
 // takes in its events for later, none removed. No update is taken while an updateWindow message is

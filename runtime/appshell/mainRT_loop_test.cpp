@@ -1036,10 +1036,11 @@ TEST(DispatcherThroughThePlayer, ClicksKeysAndIdleReachTheCard) {
     releasebutton();  // the desk press
 }
 
-// A running script's sends poll for updates: a card window invalidated before a long handler is redrawn
-// and its card hears updateWindow before the handler ends, once foregroundScriptTime has passed. Under
-// a modal dialog the window is redrawn without the message; while a drop is received no update is
-// taken and the window waits for the loop. The handler goes on for 200 passes after its fourth tick, so
+// A running script's sends poll for updates: a card window invalidated before a long handler has its
+// update taken and its card hears updateWindow before the handler ends, once foregroundScriptTime has
+// passed. Without a screen the update draws nothing then: it is left due, drawn once the window's pixels
+// are read. Under a modal dialog the card hears no message; while a drop is received no update is taken
+// and the window waits for the loop. The handler goes on for 200 passes after its fourth tick, so
 // that its sends pace at least once after that time even where the machine held the process back.
 TEST(DispatcherThroughThePlayer, ARunningScriptRedrawsTheWindowsThatWaitForAnUpdate) {
     const ProjectPlayer run(
@@ -1075,12 +1076,19 @@ TEST(DispatcherThroughThePlayer, ARunningScriptRedrawsTheWindowsThatWaitForAnUpd
         InvalWindowRect(w, &part);
         mainglobals.recordstore.modaldialog = c.modal;
         mainglobals.interpreter.receivingdrop = c.drop;
+        const int32_t drawn = drawcount();
         typed("spin");
         mainglobals.recordstore.modaldialog = 0;
         mainglobals.interpreter.receivingdrop = 0;
         Rect left;
         EXPECT_EQ(GetWindowUpdateRect(w, &left), c.waits);
         EXPECT_EQ(typed("put log"), c.log);
+        EXPECT_EQ(drawcount(), drawn);
+        EXPECT_EQ(mainglobals.appshell.drawdue == w, !c.waits);
+        lookedat();  // draws what was left due, or the update still waiting
+        EXPECT_GT(drawcount(), drawn);
+        EXPECT_EQ(mainglobals.appshell.drawdue, 0u);
+        EXPECT_FALSE(GetWindowUpdateRect(w, &left));
         looppass();  // the loop takes what is left
     }
 }

@@ -331,6 +331,10 @@ bool changedarea(const WindRecord& c, const Rect& before, const std::array<int32
         area->top = std::min(area->top, due.top), area->left = std::min(area->left, due.left);
         area->bottom = std::max(area->bottom, due.bottom), area->right = std::max(area->right, due.right);
     }
+    if (duearea(c.window, &due)) {
+        area->top = std::min(area->top, due.top), area->left = std::min(area->left, due.left);
+        area->bottom = std::max(area->bottom, due.bottom), area->right = std::max(area->right, due.right);
+    }
     if (area->bottom <= area->top || area->right <= area->left) *area = Rect{};
     return true;
 }
@@ -367,8 +371,8 @@ int16_t arrive(int32_t card, bool keeptool, const char* function) {
     const bool partial = sameback && changedarea(c, before, left, &changed);
     if (partial && toolbox().headless() && !effectsqueued()) {
         // No screen shows the window: what the change changes is left due, drawn by the window's next
-        // draw or before the next command but put (drawleftdue), so that an area the card's scripts
-        // change again at once is drawn once.
+        // draw, before the next command that may read or draw over the card (drawleftdue) or when its
+        // pixels are read, so that an area the card's scripts change again at once is drawn once.
         leavedue(c.window, changed);
     } else {
         drawarrived(c, partial ? &changed : nullptr);

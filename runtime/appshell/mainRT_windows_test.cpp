@@ -425,8 +425,8 @@ TEST(ProjectWindows, AMinimumSizeGrowsTheWindowOnArrivalAtItsBackground) {
               "sizes 200x150/200x150 200x150/200x150 320x210/320x210 320x210/320x210 ");
 }
 
-// Going to another card draws it in the window at once, before its open messages, with no update
-// event in between: a card of the same background and one of another background.
+// Going to another card shows it in the window, with no update event in between: a card of the same
+// background and one of another background, as a read of the window's pixels finds them.
 TEST(ProjectWindows, GoingToAnotherCardDrawsItInTheWindow) {
     Projects p;
     const std::string project = p.build(
@@ -440,7 +440,7 @@ TEST(ProjectWindows, GoingToAnotherCardDrawsItInTheWindow) {
     std::string shown;
     for (const char* go : {"go card 2", "go card 1", "go card 3", "go card 2"}) {
         typed(go);
-        const WindowRef w = mainglobals.appshell.currwind.window;
+        const WindowRef w = playerkit::lookedat();
         const Rect b = WindowBounds(w);
         shown +=
             printed("%06x ", unsigned((*WindowSurface(w))[20 * size_t(b.right - b.left) + 20] & 0xFFFFFFu));
@@ -448,9 +448,10 @@ TEST(ProjectWindows, GoingToAnotherCardDrawsItInTheWindow) {
     EXPECT_EQ(shown, "0000ff ffffff ff0000 0000ff ");
 }
 
-// Without a screen a change of card within its background, and a put into a field, leave what they
-// change due in the window: any command but put and go draws it before it runs, and a typed line ends
-// with nothing due. Each time the window then holds the pixels of a whole redraw.
+// Without a screen a change of card within its background, a put into a field and an update leave what
+// they change due in the window, and so does a typed line: the commands that change containers (put,
+// get, add …) and go leave it, any other command draws it before it runs, and so does a read of the
+// window's pixels. Each time the window then holds the pixels of a whole redraw.
 TEST(ProjectWindows, AChangeOfCardOrAFieldIsDrawnByTheNextCommandButPutOrGo) {
     Projects p;
     const std::string project =
@@ -486,14 +487,20 @@ TEST(ProjectWindows, AChangeOfCardOrAFieldIsDrawnByTheNextCommandButPutOrGo) {
     seen += due();
     send("go card 1");
     send("put 3 into n");  // a put into a variable draws nothing
-    seen += due();
     send("get 1");
+    send("add 1 to n");
+    seen += due();
+    send("wait 0");
     seen += settled();
     typed("put 8 into card field 1");
+    seen += due();
+    playerkit::lookedat();
     seen += settled();
     typed("go card 2");
+    seen += due();
+    playerkit::lookedat();
     seen += settled();
-    EXPECT_EQ(seen, "due 1 due 1 due 1 11 11 11 ");
+    EXPECT_EQ(seen, "due 1 due 1 due 1 11 due 1 11 due 1 11 ");
 }
 
 // A standalone opens "main.tv45" of its bundle's Resources folder as the shared project; with

@@ -76,8 +76,8 @@ struct InterpHooks {
     // taken.
     void (*pollevents)() = nullptr;
     // Draws what was left due in a window (the shell's drawleftdue): what a built-in command of a
-    // script or a typed line, put aside, does first, so that it reads and draws over the card as it
-    // stands.
+    // script or a typed line that may read or draw over the card does first, so that it finds the card
+    // as it stands.
     void (*drawleftdue)() = nullptr;
     int16_t (*isabort)(uint32_t ticks) = nullptr;  // 48 when the user cancels
     // 48 when a click waits (looked for at most every 30 ticks) or the program is in the background,

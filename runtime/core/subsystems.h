@@ -483,9 +483,10 @@ struct AppShellState {
     Handle fileType{};
     Rect findrect{};
     WindowRef findwindow = 0;  // the card window the find frame is drawn in, 0 none
-    // The card window with drawing left due (0: none): without a screen, a change of card and a put
-    // into a field leave the area they change due in that window, and the next draw of the window, the
-    // next command but put or the end of the typed line draws it (drawleftdue, mainRT_edit.h).
+    // The card window with drawing left due (0: none): without a screen, a change of card, a put into
+    // a field and an update taken while a handler runs leave the area they change due in that window,
+    // and the next draw of the window, the next command that may read or draw over it, or a read of
+    // its pixels draws it (drawleftdue, drawfordisplay, mainRT_edit.h).
     WindowRef drawdue = 0;
     int16_t isdblclick = 0, usercancel = 0, allowModal = 0, allowToolTips = 0, allowEmptyPaint = 0,
             allowDoubleClick = 0;

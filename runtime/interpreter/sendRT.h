@@ -193,14 +193,25 @@ inline void statementlevel(LevelRecord* level, HierSlot* start, Atom* message, c
 
 void postscripterror(HierSlot* context, const Atom* atom, const uint8_t* text);
 
-// What was left due in a window (a change of card, a put into a field) is drawn before a built-in
-// command of a statement, a typed line or do runs, since it may read or draw over the card; a put and a
-// go leave what they change due as well (a go with a visual effect draws what is due before the effect
-// reads the window), and a message a sender sends (openCard that no handler took) is no command of a
+// The built-in commands that neither read nor draw over a card window: they change a container (a
+// field they change leaves its area due or draws it with what is due), and a go leaves what it changes
+// due as well (a go with a visual effect draws what is due before the effect reads the window).
+inline constexpr int32_t kCommandsLeavingDue[] = {atom_put,      atom_go,     atom_add, atom_subtract,
+                                                  atom_multiply, atom_divide, atom_get};
+
+[[gnu::always_inline]] inline bool leavesdue(int32_t id) {
+    for (int32_t c : kCommandsLeavingDue)
+        if (c == id) return true;
+    return false;
+}
+
+// What was left due in a window (a change of card, a put into a field, an update without a screen) is
+// drawn before any other built-in command of a statement, a typed line or do runs, since it may read or
+// draw over the card; a message a sender sends (openCard that no handler took) is no command of a
 // script.
 [[gnu::always_inline]] inline void drawduebeforecommand(const Atom* message, int16_t kind) {
     if (mainglobals.appshell.drawdue && kind != kLevelSent && isatomcommand(message->id) &&
-        message->id != atom_put && message->id != atom_go)
+        !leavesdue(message->id))
         mainglobals.hooks.interp.drawleftdue();
 }
 

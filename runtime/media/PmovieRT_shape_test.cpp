@@ -29,7 +29,7 @@ constexpr uint32_t kGreen = 0x00C000;
 
 // The card window's pixel at local (h, v), top byte dropped.
 uint32_t pixelat(int16_t h, int16_t v) {
-    const CGrafPtr port = GetWindowPort(mainglobals.appshell.currwind.window);
+    const CGrafPtr port = GetWindowPort(lookedat());
     GrafPtr saved = 0;
     GetPort(&saved);
     SetPort(port);

@@ -6,6 +6,7 @@
 #include "platform/toolbox/Controls.h"
 #include "runtime/player/playerown.h"
 #include "runtime/player/mainRT_start.h"
+#include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/player/mainRT_terminal.h"
 #include "runtime/core/mainglobals.h"
@@ -55,6 +56,14 @@ inline std::string typed(const std::string& line) {
     std::free(buffer);
     while (!text.empty() && text.back() == '\n') text.pop_back();
     return text;
+}
+
+// The current card window as something that reads its pixels finds it: without a screen, what is left
+// due in it is drawn first (drawfordisplay). Its window.
+inline WindowRef lookedat() {
+    const WindowRef w = mainglobals.appshell.currwind.window;
+    if (w) drawfordisplay(w);
+    return w;
 }
 
 // Types the line as a fresh line of the terminal (the message box taken as not shown, so that each

@@ -235,8 +235,6 @@ int16_t msgboxline(const uint8_t* text, int32_t length, bool* shown) {
     } else {
         err = enterline(line);
     }
-    // The line ends with its windows drawn as they stand: nothing left due outlasts it.
-    drawleftdue();
     *shown = playerown().terminalshown != 0;
     localtoglobal();
     resetpass();
@@ -257,7 +255,6 @@ int16_t sendlaunchmessage(const char* argument) {
         err = sendfrombox(message);
         if (err > 0) reportscripterror(err);
     }
-    drawleftdue();  // as a typed line, the message ends with nothing left due
     localtoglobal();
     DisposeHandle(message);
     return err;

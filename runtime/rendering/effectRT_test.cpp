@@ -223,7 +223,7 @@ std::string twocards() {
 
 // The window's pixels.
 std::vector<uint32_t> windowpixels() {
-    const CGrafPtr port = GetWindowPort(mainglobals.appshell.currwind.window);
+    const CGrafPtr port = GetWindowPort(playerkit::lookedat());
     PixMapHandle pm = GetPortPixMap(port);
     const int32_t w = pm->bounds.right - pm->bounds.left, h = pm->bounds.bottom - pm->bounds.top;
     std::vector<uint32_t> px(size_t(w) * size_t(h));
