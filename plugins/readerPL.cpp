@@ -74,12 +74,20 @@ int16_t readeropen(const char* path, ProjectContext** project) {
         freeprojectcontext(ctx);
         return err;
     }
+    // One read of the store for the whole walk: the records come from one commit, under one lock, and
+    // no record's read takes the lock and looks at the file again.
+    if (int16_t err = starbeginread(ctx)) {
+        closevir(ctx);
+        return err;
+    }
     *project = ctx;
     return 0;
 }
 
 void readerclose(ProjectContext* project) {
-    if (project) closevir(project);
+    if (!project) return;
+    starendread(project);
+    closevir(project);
 }
 
 int16_t readerhold(ProjectContext* project, int32_t id, Handle* object) {

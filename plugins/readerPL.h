@@ -27,7 +27,8 @@ inline constexpr int16_t kReaderHeaderOK = 1000, kReaderNotFound = 1001, kReader
 int16_t readerheader(const char* path, uint32_t* flags);
 
 // Opens the project at the path for reading only after the header check: 0 with *project open, else
-// the check's code or the store's error (nothing stays open then).
+// the check's code or the store's error (nothing stays open then). The project is read as one read of
+// the store until readerclose: a writer elsewhere waits until then.
 int16_t readeropen(const char* path, ProjectContext** project);
 void readerclose(ProjectContext* project);
 
