@@ -68,6 +68,7 @@ namespace {
 constexpr uint32_t kPage = 512;
 constexpr uint32_t kHeldPages = 4096;          // 2 MiB of new content held before it is spilled to the file
 constexpr uint32_t kUnsyncedBytes = 8u << 20;  // project bytes kept until a sync; past that it is synced
+constexpr uint32_t kTailBytes = 256u << 10;    // appended bytes gathered before they are written
 constexpr uint32_t kJournalHead = 32;
 constexpr uint32_t kEntryHead = 12;
 constexpr uint32_t kEntryTail = 4;
@@ -267,6 +268,12 @@ struct StarJournal {
     std::vector<StarLogged> logged;
     std::vector<uint8_t> logbytes;
     bool resync = false;
+    // Bytes past the flushed end not written to the project yet: one run from `tailat`, gathered so that
+    // records added one after another cost one write of the file, not one each. It is written when it
+    // grows past kTailBytes, before anything reads, sizes or cuts the file or writes it elsewhere over
+    // the run, and at every commit; a close drops it (the next open would cut it, as any unflushed tail).
+    uint64_t tailat = 0;
+    std::vector<uint8_t> tail;
 };
 
 namespace {
@@ -781,6 +788,29 @@ int16_t projectwrite(ProjectContext* ctx, uint64_t pos, const void* buffer, uint
     return err ? err : logwrite(ctx, pos, buffer, n);
 }
 
+// Writes the gathered tail to the project (kept when the write fails, to be written again).
+int16_t writetail(ProjectContext* ctx) {
+    StarJournal* j = ctx->journal;
+    if (!j || j->tail.empty()) return 0;
+    const int16_t err = projectwrite(ctx, j->tailat, j->tail.data(), uint32_t(j->tail.size()));
+    if (!err) j->tail.clear();
+    return err;
+}
+
+// A write that lies wholly past the flushed end: it joins the tail when it begins inside the run or at
+// its end, else the run is written and the write begins a new one.
+int16_t gathertail(ProjectContext* ctx, uint64_t pos, const uint8_t* in, uint32_t n) {
+    StarJournal* j = ctx->journal;
+    if (!j->tail.empty() && (pos < j->tailat || pos > j->tailat + j->tail.size())) {
+        if (int16_t err = writetail(ctx)) return err;
+    }
+    if (j->tail.empty()) j->tailat = pos;
+    const size_t at = size_t(pos - j->tailat);
+    if (at + n > j->tail.size()) j->tail.resize(at + n);
+    std::memcpy(j->tail.data() + at, in, n);
+    return j->tail.size() >= kTailBytes ? writetail(ctx) : 0;
+}
+
 // Takes a page into memory with its original bytes (read from the file, or from `orig` when given).
 int16_t takepage(ProjectContext* ctx, uint32_t page, const uint8_t* orig, StarPage** out) {
     StarJournal* j = ctx->journal;
@@ -1000,6 +1030,10 @@ int16_t removeside(const FSRef* project, const char* suffix) {
 }  // namespace
 
 int16_t starfileread(ProjectContext* ctx, uint64_t pos, void* buffer, uint32_t n) {
+    const StarJournal* j = ctx->journal;
+    if (j && !j->tail.empty() && pos + n > j->tailat) {
+        if (int16_t err = writetail(ctx)) return err;
+    }
     return overlayread(ctx->journal, ctx->forkref, pos, buffer, n);
 }
 
@@ -1007,12 +1041,17 @@ int16_t starfilewrite(ProjectContext* ctx, uint64_t pos, const void* buffer, uin
     if (ctx->journal && ctx->journal->stuck) return wrPermErr;
     if (ctx->journal && ctx->journal->stranded) strandedsave(ctx);
     if (!journaling(ctx)) {
+        if (int16_t err = writetail(ctx)) return err;
         if (int16_t err = starholdreaders(ctx)) return err;
         return FSWriteFork(ctx->forkref, fsFromStart, int64_t(pos), n, buffer, nullptr);
     }
     StarJournal* j = ctx->journal;
     const auto* in = static_cast<const uint8_t*>(buffer);
     uint64_t end = pos + n;
+    if (pos >= j->flushedend && !j->stranded) return gathertail(ctx, pos, in, n);
+    if (!j->tail.empty() && end > j->tailat) {
+        if (int16_t err = writetail(ctx)) return err;
+    }
     // The originals of the pages this write takes, read with one read.
     uint64_t lo = pos / kPage * kPage;
     uint64_t hi = end < j->flushedend ? end : j->flushedend;
@@ -1070,6 +1109,7 @@ int16_t starfilewrite(ProjectContext* ctx, uint64_t pos, const void* buffer, uin
 }
 
 int16_t starfilesize(ProjectContext* ctx, int64_t* size) {
+    if (int16_t err = writetail(ctx)) return err;
     if (ctx->journal && ctx->journal->inmemory) {
         *size = int64_t(ctx->journal->flushedend);
         return 0;
@@ -1080,6 +1120,7 @@ int16_t starfilesize(ProjectContext* ctx, int64_t* size) {
 int16_t starsetend(ProjectContext* ctx, uint64_t size) {
     if (ctx->journal && ctx->journal->stuck) return wrPermErr;
     if (ctx->journal && ctx->journal->stranded) strandedsave(ctx);
+    if (int16_t err = writetail(ctx)) return err;
     if (!journaling(ctx)) {
         if (int16_t err = starholdreaders(ctx)) return err;
         return FSSetForkSize(ctx->forkref, fsFromStart, int64_t(size));
@@ -1187,7 +1228,8 @@ int16_t starcommit(ProjectContext* ctx) {
         strandedsave(ctx);
         return 0;
     }
-    int16_t err = journaling(ctx) ? spill(ctx) : 0;
+    int16_t err = writetail(ctx);
+    if (!err && journaling(ctx)) err = spill(ctx);
     if (j && j->stranded) return 0;
     if (!err) err = journaling(ctx) ? syncproject(ctx) : FSFlushFork(ctx->forkref);
     if (err) return err;
@@ -1210,6 +1252,7 @@ void starjournalclose(ProjectContext* ctx) {
     StarJournal* j = ctx->journal;
     if (!j) return;
     j->held.clear();
+    j->tail.clear();
     // What a stranded project appended past its flushed end goes: the file is as last flushed.
     if (j->stranded) FSSetForkSize(ctx->forkref, fsFromStart, int64_t(j->flushedend));
     if (j->live) {

@@ -391,9 +391,12 @@ TEST_F(Store, AFileLongerThanItsStoreIsOpenedWithTheTailCut) {
     std::vector<uint8_t> a = rackrecord(rng, 300);
     int32_t ida = add(a);
     flush();
-    // Records appended after the flush, then a crash: the header on disk still has the old size.
-    add(500);
+    // Records appended after the flush and written (a read of one writes what the adds gathered), then
+    // a crash: the header on disk still has the old size.
+    const int32_t idb = add(500);
     add(70);
+    EXPECT_EQ(readfile(path()).size(), 1536u + 320u);  // gathered, not written yet
+    get(idb);
     EXPECT_GT(readfile(path()).size(), 1536u + 320u);
     close();
 
@@ -607,6 +610,7 @@ TEST_F(Store, SlotSizesAndTheFirstRecord) {
     EXPECT_EQ(add(r), 0);
     EXPECT_EQ(offset(0), 1536u);
     EXPECT_EQ(ctx->head.storesize, 1600u);
+    flush();  // what an add appends reaches the file by the next flush at the latest
     std::vector<uint8_t> file = readfile(path());
     ASSERT_EQ(file.size(), 1600u);
     EXPECT_EQ(be32(file, 1536), 0u);
