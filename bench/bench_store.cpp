@@ -1,8 +1,9 @@
 // The project store: compaction of a 50 MB store and of projects of 10,000 and 100,000 cards beside SQLite's
 // VACUUM, and get/add/save of 10^5 small
-// records in sequential and random id order, with the id-table page cache's reads and writes counted. Gets
-// and saves run beside SQLite through its C API doing the same 40-byte reads and updates of a table of the
-// same rows (1,000 a transaction, synchronous off), in a file in the same folder, in the same run.
+// records in sequential and random id order, with the id-table page cache's reads and writes counted. Adds,
+// gets and saves run beside SQLite through its C API doing the same 40-byte inserts, reads and updates of a
+// table of the same rows (1,000 a transaction, synchronous off), in a file in the same folder, in the same
+// run.
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/recordstore/starRT.h"
 #include "testing/store/storecheck.h"
@@ -63,26 +64,64 @@ std::vector<int32_t> order(bool random) {
     return ids;
 }
 
+// SQLite's add of a row: kSmall 40-byte rows inserted into a new table (1,000 a transaction, synchronous
+// off), timed from its open to its close.
+double sqliteadds(const std::string& path, const std::vector<uint8_t>& row) {
+    unlink(path.c_str());
+    const auto t0 = benchpeer::Clock::now();
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "PRAGMA synchronous=OFF; CREATE TABLE r(id INTEGER PRIMARY KEY, data BLOB);", nullptr,
+                 nullptr, nullptr);
+    sqlite3_stmt* put = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO r(data) VALUES(?)", -1, &put, nullptr);
+    for (int32_t k = 0; k < kSmall; k++) {
+        if (k % 1000 == 0) sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_bind_blob(put, 1, row.data(), int(row.size()), SQLITE_STATIC);
+        sqlite3_step(put);
+        sqlite3_reset(put);
+        if (k % 1000 == 999 || k + 1 == kSmall) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(put);
+    sqlite3_close(db);
+    return benchpeer::nssince(t0) / kSmall;
+}
+
+// kSmall 40-byte records added to a new store, from its open to its flush and close, beside SQLite's
+// inserts of the same rows into a new table in the same folder, in alternating rounds (the best of
+// five each): ours and SQLite's ns per row and our rate over SQLite's (vs_sqlite).
 void BM_AddSmall(benchmark::State& state) {
     int64_t ops = 0;
     uint32_t reads = 0, writes = 0;
+    double ours = 0, peer = 0;
+    std::mt19937 rng(1);
+    const std::vector<uint8_t> row = rackrecord(rng, 40);
     for (auto _ : state) {
-        state.PauseTiming();
-        auto* f = new Fixture;
-        state.ResumeTiming();
-        f->fill(kSmall, 40);
-        ops += kSmall;
-        reads += f->ctx.pagereads;
-        writes += f->ctx.pagewrites;
-        state.PauseTiming();
-        delete f;
-        state.ResumeTiming();
+        ScratchFolder folder;
+        for (int r = 0; r < 5; r++) {
+            const auto t0 = benchpeer::Clock::now();
+            {
+                Fixture f;
+                f.fill(kSmall, 40);
+                f.ctx.headchanged = 1;
+                flushstar(&f.ctx);
+                reads += f.ctx.pagereads;
+                writes += f.ctx.pagewrites;
+            }
+            const double ns = benchpeer::nssince(t0) / kSmall;
+            if (ours == 0 || ns < ours) ours = ns;
+            ops += kSmall;
+            const double theirs = sqliteadds(folder.file("peer.db"), row);
+            if (peer == 0 || theirs < peer) peer = theirs;
+        }
     }
     state.counters["page_reads_per_op"] = double(reads) / double(ops);
     state.counters["page_writes_per_op"] = double(writes) / double(ops);
+    state.counters["ours_ns_per_op"] = ours;
+    benchpeer::report(state, "sqlite", ours, peer);
     state.SetItemsProcessed(ops);
 }
-BENCHMARK(BM_AddSmall)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddSmall)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The peer: a table of kSmall 40-byte rows keyed by id, read or updated in the given order.
 struct SqlitePeer {
