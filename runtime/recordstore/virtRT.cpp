@@ -263,7 +263,9 @@ int16_t closevir(ProjectContext* ctx) {
 
 int16_t getvir(ProjectContext* ctx, int32_t id, Handle* out) {
     if (!validcontext(ctx)) return out ? kErrBadContext : noErr;
-    if (ctx->readshare) dropstale(ctx, !starviewcurrent(ctx));
+    // Within a read of the store (starbeginread) the view holds: no writer commits while it lasts, so the
+    // file need not be looked at again.
+    if (ctx->readshare) dropstale(ctx, ctx->readdepth == 0 && !starviewcurrent(ctx));
     uint8_t* p = nullptr;
     if (findvir(ctx, id, &p) >= 0) {
         if (!out) return noErr;
