@@ -9,6 +9,11 @@
 // best round of each) and our rate over SQLite's (vs_sqlite: above 1 we are faster), the median of the
 // rounds' rates, each round's two programs on one CPU; TV_BENCH_ROUNDS sets the count of rounds (three).
 //
+// BM_ChangesAt100000Cards runs the first case in a second player whose copy has grown to 100,000 cards
+// (99,990 `new card` after the last of the ten, untimed), beside the first player's ten cards in the same
+// rounds: each one's ns per step and the large project's rate over the small one's (vs_10_cards, the
+// median of the rounds': 1 is as fast, below 1 slower).
+//
 // The folder is TV_BENCH_DIR, else /dev/shm when it exists (a tmpfs, where a commit's flush costs
 // nothing), else the temporary folder.
 #include "bench/child.h"
@@ -119,6 +124,22 @@ using benchrounds::median;
 using benchrounds::RoundCPUs;
 using benchrounds::rounds;
 
+const std::filesystem::path& largecopy() {
+    static const std::filesystem::path copy =
+        std::filesystem::path(benchfolder()) / ("tv_bench_cardchanges_large_" + std::to_string(getpid()));
+    return copy;
+}
+
+// The second player, on a copy grown to 100,000 cards before the run times anything; started by the
+// first benchmark that asks for it (gLarge).
+Child* gLarge = nullptr;
+Child& largeplayer() {
+    if (!gLarge)
+        gLarge = benchchild::headlessplayer(TV_PLAYER_PATH, TV_CARDCHANGES_PROJECT, largecopy(),
+                                            "grow(99990)", "100000");
+    return *gLarge;
+}
+
 void BM_CardChanges(benchmark::State& state, const Case& c) {
     Child& p = player();
     if (!p.pid) return state.SkipWithError("the player did not start");
@@ -153,17 +174,50 @@ void BM_CardChanges(benchmark::State& state, const Case& c) {
     }
 }
 
+void BM_ChangesAt100000Cards(benchmark::State& state) {
+    Child& small = player();
+    Child& large = largeplayer();
+    if (!small.pid || !large.pid) return state.SkipWithError("a player did not start");
+    const Case& c = kCases[0];
+    double smallbest = 0, largebest = 0;
+    std::vector<double> rates;
+    RoundCPUs smallcpus(small.pid), largecpus(large.pid);
+    auto timed = [&](Child& p) {
+        std::string answer;
+        const auto t0 = Clock::now();
+        if (!p.ask(c.line, &answer) || answer != c.answer) return 0.0;
+        return std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / kSteps;
+    };
+    for (auto _ : state) {
+        for (int r = 0; r < rounds(); r++) {
+            smallcpus.round(r);
+            largecpus.round(r);
+            const double s = timed(small), l = timed(large);
+            if (s == 0 || l == 0) return state.SkipWithError("a player answered otherwise");
+            if (smallbest == 0 || s < smallbest) smallbest = s;
+            if (largebest == 0 || l < largebest) largebest = l;
+            rates.push_back(s / l);
+        }
+    }
+    state.counters["ns_per_step_10_cards"] = smallbest;
+    state.counters["ns_per_step_100000_cards"] = largebest;
+    state.counters["vs_10_cards"] = median(rates);
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_CardChanges, goputsave, kCases[0])->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CardChanges, newcards, kCases[1])->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CardChanges, deletecards, kCases[2])->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChangesAt100000Cards)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (player().pid) player().finish();
+    if (gLarge && gLarge->pid) gLarge->finish();
     std::filesystem::remove(projectcopy());
+    std::filesystem::remove(largecopy());
     return 0;
 }
