@@ -265,6 +265,9 @@ int16_t doOpenWith(ProjectContext* project, const ScriptOpenRequest* request, co
     getail(copy, &t, int16_t(kScriptTailSize));
     std::memcpy(data.tail, &t, sizeof t);
     unpacktail(t, &s.longcode);
+    // A tail that keeps no window rectangle (the empty script of an object that never had one) opens
+    // the window where a new script's opens.
+    if (EmptyRect(&s.longcode.window)) s.longcode.window = ScriptSettings{}.window;
     if (int16_t err = holder.hold(project, request->holderid)) {
         DisposeHandle(copy);
         checkerr(err, "wescriptMP.ii", "doOpen", 1493);
