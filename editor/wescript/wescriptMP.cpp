@@ -1015,8 +1015,14 @@ void idle() {
         colorize(-1, -1, we());
         redrawcontents();
     }
+    // The caret's blink, and what the last pass's drawing left for the next frame, are shown.
+    const WERec* r = _WERecOf(we());
+    const uint32_t caret = r ? r->statusWord & statusCaretShown : 0;
     uint32_t sleep = 0;
     WEIdle(&sleep, we());
+    r = _WERecOf(we());
+    if ((r && (r->statusWord & statusCaretShown) != caret) || QDIsPortBufferDirty(GetWindowPort(s.window)))
+        showdrawn();
 }
 
 // A popup button's menu at the button's left edge, 26 pixels down: the item chosen, 0 for none. The
@@ -1445,6 +1451,21 @@ int32_t runscript(int16_t message, intptr_t value, WindowRef window) {
             colorize(-1, -1, we());
         else
             WEReset(we());
+        break;
+    default:
+        break;
+    }
+    // The messages that draw outside an update show what they drew (a redraw flushes its own).
+    switch (message) {
+    case kMsgClick:
+    case kMsgEditMenu:
+    case kMsgMenu5:
+    case kMsgKey:
+    case kMsgActivate:
+    case kMsgDeactivate:
+    case kMsgCommandKey:
+    case kMsgTextAttrs:
+        showdrawn();
         break;
     default:
         break;

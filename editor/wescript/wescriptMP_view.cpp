@@ -220,6 +220,15 @@ void drawLineNumbers() {
     const Rect all = portbounds();
     ClipRect(&all);
     unlockscreen();
+    showdrawn();
+}
+
+void showdrawn() {
+    const WindowRef window = st().window;
+    if (!window || !IsValidWindowRef(window)) return;
+    const Rect p = portbounds();
+    QDAddRectToDirtyRegion(GetWindowPort(window), &p);
+    if (!screenupdatesoff()) EconomyFlush(window, nilhandle);
 }
 
 void updateview() {
@@ -442,6 +451,8 @@ bool PscriMPautotext(WEReference) {
         step(s.templang.hbar, kControlDownButtonPart);
     SetClip(saved);
     DisposeRgn(saved);
+    // The selection as far as the mouse has dragged it is shown as it goes.
+    showdrawn();
     return true;
 }
 

@@ -46,6 +46,10 @@ bool viewinsert(bool scroll);
 void drawLineNumbers();
 void redrawcontents();
 void updateview();
+// What the window drew outside an update (a typed key, the caret, a selection dragged, a breakpoint's
+// disc) reaches the screen: its port marked dirty and flushed, at most once a frame (the main loop's
+// pass and the window's idle flush what a frame held back).
+void showdrawn();
 void fixrecord();
 // The scroll bars' action while a part is held: the step the click stored ("MANX"/"STEP"), the up
 // arrow always back, the down arrow always on, the pages by the step's sign, within 0 and the maximum;
