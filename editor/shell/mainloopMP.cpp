@@ -380,6 +380,12 @@ void mainpass() {
     WindowRef moved = 0;
     Rect previous{};
     while (TakeWindowBoundsChange(&moved, &previous)) boundschanged(moved, previous);
+    // A window the desktop gave the focus (a click on its frame, the window manager's keys) comes in
+    // front as a click in it brings it: its menus and its command keys are the ones in force.
+    if (WindowRef focused = 0; TakeWindowFocused(&focused) && focused != frontwindow()) {
+        DeskEntry listed;
+        if (getwind(focused, &listed) && GetWindowClass(focused) == kDocumentWindowClass) selectwind(focused);
+    }
     if (!came) {
         while (unlockscreen() != 0) {
         }

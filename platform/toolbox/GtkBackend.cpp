@@ -244,6 +244,10 @@ class GtkBackend : public ToolboxBackend {
     void controlchanged(uint32_t control) override { ControlChangedGtk(control); }
     void controldisposed(uint32_t control) override { ControlDisposedGtk(control); }
     bool infront() const override { return front; }
+    bool hasfocus(WindowRef ref) const override {
+        const auto it = windows.find(ref);
+        return it != windows.end() && gtk_window_is_active(GTK_WINDOW(it->second));
+    }
     int16_t buttondialog(const ButtonDialog& d) override { return RunButtonDialogGtk(d); }
     int16_t dialogbuttonwidth(const std::string& title) override { return DialogButtonWidthGtk(title); }
     int16_t askdialog(const AskDialog& d, std::string* answer) override { return RunAskDialogGtk(d, answer); }
@@ -1176,6 +1180,7 @@ gboolean onfocusin(GtkWidget*, GdkEventFocus*, gpointer p) {
     Link* l = static_cast<Link*>(p);
     if (l->im) gtk_im_context_focus_in(l->im);
     l->backend->focusgained();
+    NoteWindowFocused(l->ref);
     return FALSE;
 }
 gboolean onfocusout(GtkWidget*, GdkEventFocus*, gpointer p) {

@@ -79,6 +79,7 @@ struct PlatToolboxState {
         Rect previous;
     };
     FirstUse<std::deque<BoundsChange>> boundschanges;
+    WindowRef focused = 0;  // the window the desktop last gave the focus, until taken (0: none)
     bool menubarshown = false;
     struct WindowSlot {
         uint16_t generation = 0;

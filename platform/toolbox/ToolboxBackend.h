@@ -80,6 +80,8 @@ class ToolboxBackend {
     // window takes the focus; with `allwindows` every window comes in front of other programs' windows.
     virtual bool infront() const { return true; }
     virtual void makefront(bool /*allwindows*/) {}
+    // Whether the desktop gives the window the keyboard focus now (headless: the front window has it).
+    virtual bool hasfocus(WindowRef window) const;
     // The alert sound (headless: the terminal's bell, Feedback.cpp), the attention request switched on
     // or off, and the cursor of Feedback.h changed.
     virtual void beep();

@@ -668,6 +668,22 @@ void NoteWindowBoundsChanged(WindowRef ref, const Rect* bounds) {
     setbounds(w, bounds);
 }
 
+void NoteWindowFocused(WindowRef ref) {
+    if (lookup(ref)) plattoolbox.focused = ref;
+}
+
+bool TakeWindowFocused(WindowRef* window) {
+    const WindowRef ref = plattoolbox.focused;
+    plattoolbox.focused = 0;
+    if (!ref || !lookup(ref) || !IsWindowShown(ref) || !toolbox().hasfocus(ref)) return false;
+    *window = ref;
+    return true;
+}
+
+bool ToolboxBackend::hasfocus(WindowRef window) const {
+    return window == FrontWindow();
+}
+
 bool TakeWindowBoundsChange(WindowRef* window, Rect* previous) {
     std::deque<BoundsChange>& changes = boundschanges();
     while (!changes.empty()) {

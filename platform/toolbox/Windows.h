@@ -179,6 +179,13 @@ void NoteWindowBoundsChanged(WindowRef window, const Rect* bounds);
 // The oldest waiting change: the window and its bounds before the change; false when none waits.
 // Changes of a window disposed meanwhile are dropped.
 bool TakeWindowBoundsChange(WindowRef* window, Rect* previous);
+// A backend reports that the desktop gave the window the focus (a click on its frame, the window
+// manager's keys): the window waits for TakeWindowFocused. The list's order is not changed: the program
+// brings the window in front as a click in it would.
+void NoteWindowFocused(WindowRef window);
+// The window the desktop last gave the focus, when it is shown and has the focus still (an older note
+// that the focus has left since is dropped); false when none waits.
+bool TakeWindowFocused(WindowRef* window);
 
 // ---- custom window definitions ----
 // A window of the program's own definition (procID -1) has no frame of the platform's: the definition
