@@ -48,9 +48,18 @@ int16_t updateword() {
         for (int16_t j = 0; j < entries; j++) {
             uint8_t* entry = HandlePtr(page) + kPageEntriesOffset + sizeof(CardListEntry) * size_t(j);
             if (peek32(entry, offsetof(CardListEntry, cardrecord)) != d.cardid) continue;
-            poke32(entry, kCardEntrySizes, size);
-            std::memcpy(entry + kCardEntryHint, signature, sizeof signature);
-            fatal(changevir(project, pageid), __LINE__);
+            // An entry that holds these values already is left unchanged. The entry follows its card:
+            // a change of the card marked the project already, and a card that only keeps its window's
+            // new rectangle is no change of the project, so the refresh leaves the project's
+            // unsaved-changes flag as it was.
+            if (peek32(entry, kCardEntrySizes) != size ||
+                std::memcmp(entry + kCardEntryHint, signature, sizeof signature) != 0) {
+                poke32(entry, kCardEntrySizes, size);
+                std::memcpy(entry + kCardEntryHint, signature, sizeof signature);
+                const int16_t unsaved = project->changed;
+                fatal(changevir(project, pageid), __LINE__);
+                project->changed = unsaved;
+            }
             fatal(putvir(project, pageid), __LINE__);
             fatal(putvir(project, d.windrecord), __LINE__);
             return 0;

@@ -284,9 +284,14 @@ void resizecase() {
     InvalWindowRect(thewindow(), &whole);
     const Rect b = WindowBounds(thewindow());
     const RectBE r{b.top, b.left, b.bottom, b.right};
+    // The card keeps the window's rectangle for the next open and the next save, but a window moved
+    // or sized is no change of the project's: its unsaved-changes flag (the windows' marks, the save
+    // prompt at quit) stays as it was.
     if (HandleIsLive(d.cardrecord)) {
         std::memcpy(HandlePtr(d.cardrecord) + offsetof(CardObject, rect), &r, sizeof r);
+        const int16_t unsaved = st.project ? st.project->changed : int16_t(0);
         checkerr(changevir(st.project, d.cardid), kModule, "resizecase", __LINE__);
+        if (st.project) st.project->changed = unsaved;
     }
 }
 

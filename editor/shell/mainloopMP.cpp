@@ -60,16 +60,15 @@ void windowmoved(WindowRef window, const Rect& before) {
 // A change the window manager made: a card layout window that changed its size while it resizes live
 // is redrawn through the live-resize handler (callback table slot kLiveResizeSlot); a move is a move.
 // The other windows take their size only from their own grow box: the window manager also sizes a
-// window as it first shows it (its menu bar laid out), which is no change of the user's to keep.
+// window as it first shows it (its menu bar laid out), which is no change of the user's to keep. A
+// change of size is no change of the project (as the grow box's is not), even where the window's
+// corner moved with it (a window placed as it is first shown, a frame dragged by its top edge).
 void boundschanged(WindowRef window, const Rect& before) {
     const Rect after = WindowBounds(window);
     const uint32_t attributes = GetWindowAttributes(window);
     const bool sized = after.bottom - after.top != before.bottom - before.top ||
                        after.right - after.left != before.right - before.left;
     if (sized && (attributes & kWindowLiveResizeAttribute) && iscardwd(window)) {
-        DeskEntry e;
-        if (getwind(window, &e) && e.project && (before.top != after.top || before.left != after.left))
-            e.project->changed = 1;
         reinterpret_cast<LiveResizeProc>(getproc(kLiveResizeSlot))(window);
         return;
     }
