@@ -128,8 +128,17 @@ void menucase() {
     const LayoutEditorData& d = mirror();
     const bool back = d.layer == kLayerBackground;
     installmenu(back ? kBackEditMenu : kCardEditMenu, kEditMenu);
+    // Redo and the layer's script and info take their keys with option (Control-I is the objects'
+    // info, option-Control-I the layer's); the File menu's Import Graphic gives up Control-I here, so
+    // that the key does one thing, the one the Edit menu shows.
+    if (MenuRef edit = GetMenuHandle(kEditMenu))
+        for (const int16_t item : {kEditRedo, kEditLayerScript, kEditLayerInfo})
+            SetMenuItemModifiers(edit, item, kMenuOptionModifier);
     checkwindow(layoutstate().window);
-    if (MenuRef file = GetMenuHandle(kFileMenu)) applymenuflags(file, kLayoutFileFlags);
+    if (MenuRef file = GetMenuHandle(kFileMenu)) {
+        applymenuflags(file, kLayoutFileFlags);
+        SetItemCmd(file, kFileImportGraphic, 0);
+    }
     setsaveitem(1);
     setsaveasitem(1);
     setrunitem();

@@ -36,6 +36,8 @@ constexpr int16_t kUndoItem = 1, kRedoItem = 2, kCutItem = 4, kCopyItem = 5, kPa
 constexpr int16_t kOptionItems[] = {kFilePageSetup, kFileCloseProject, kFileSaveAs, kFileImportResources};
 constexpr int16_t kShiftItems[] = {kFileImportBundles, kFileImportIcons, kFileImportSounds, kFileCloseOthers};
 constexpr int16_t kMaxMenuItems = 32767;
+// Import Graphic's command key, as the File menu's resource gives it.
+constexpr uint8_t kImportGraphicKey = 'I';
 
 uint32_t be32(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
@@ -247,6 +249,10 @@ void menustate() {
     WindowRef front = FrontWindow();
     if (front && front == mainglobals.shell.barwindow) front = 0;
     DeskEntry e;
+    // Every window's setup starts from the File menu's own command keys (the layout window's takes
+    // Import Graphic's for its Edit menu).
+    if (const MenuRef file = GetMenuHandle(kFileMenu))
+        SetItemCmd(file, kFileImportGraphic, kImportGraphicKey);
     if (front && getwind(front, &e)) {
         runmain(kMsgMenuSetup, 0, front);
         // The window's path (its proxy icon's menu elsewhere) hangs from the File menu's last item.
