@@ -1,0 +1,219 @@
+#!/usr/bin/env python3
+"""What a person meets first in Pellamy's windows, on a desktop: under xvfb-run with openbox, Pellamy
+opens a project of one window with two cards (the first with a field, a button and a rectangle).
+- Return on the window's row opens its card browser and a double click the first card in a layout
+  window: no window is marked changed ("*" before the title). The layout window is sized by the window
+  manager: still no mark; closed and opened again it has its new size.
+- The project browser brought in front by the window manager takes the keys: Control-2 lists the
+  project's menus there, and the layout window still shows the first card.
+- Control-Q quits without asking to save, as nothing changed.
+- Started again, the project browser's Control-T opens the first window's script, and a key typed at
+  once into the new script window is drawn there at once (within a second: the text used to wait for
+  the next key or for the re-colouring three seconds on). Then, in the first card's layout window with
+  nothing selected, Control-I (the objects' info) opens nothing, and option-Control-I the card's info
+  dialog (Escape closes it).
+The screen is written to $TV_SHOTS (when set) as pellamyfront-STEP.ppm.
+
+    pellamyfront.py PELLAMY PROJECTBUILD
+
+Exits 77 (skipped) when the X server does not start or openbox or xdotool is missing.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from displaykit import (fail, findwindow, focus, geometry, grab, pixels, screenshot, shownwindows,  # noqa: E402
+                        stop, underxvfb, waitfor, windowmanager, writeppm, xdo)
+
+PROJECT = """window main rect 40,40,360,520
+background back cardsize 440,280
+card first background back
+field Notes rect 20,20,120,200 text "Some notes"
+button Go rect 200,260,230,360
+graphic rectangle Box rect 150,20,230,180 fill on fillpat gray
+card second background back
+"""
+BROWSER = 'Project "Front.tv"'
+LAYOUT = 'Card "first" ID = 1000'
+
+
+def titles(pid, env):
+    """The titles of the process's shown windows."""
+    return sorted(subprocess.run(["xdotool", "getwindowname", w], env=env, capture_output=True,
+                                 text=True).stdout.strip() for w in shownwindows(pid, env))
+
+
+def shoot(env, name):
+    if os.environ.get("TV_SHOTS"):
+        dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
+        writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], "pellamyfront-%s.ppm" % name))
+
+
+def ink(shot, top, bottom, right):
+    """The dark pixels of the script text's first lines (below the pop-up strip)."""
+    return sum(1 for row in shot[2][top:bottom] for p in row[:right] if sum(p) < 300)
+
+
+def typedatonce(env, browser, problems):
+    """Control-T on the first window's row, then a key at once into the new script window: its text is
+    drawn within a second."""
+    xdo(env, "windowactivate", "--sync", browser, check=False)
+    time.sleep(0.5)
+    xdo(env, "key", "Down")
+    time.sleep(0.5)
+    xdo(env, "key", "ctrl+t")
+    script = findwindow('Script of window "main".*', env, tries=100)
+    if not script:
+        fail("Control-T did not open the window's script")
+    before = waitfor(lambda: screenshot(script, env), 10)
+    focus(script, env)
+    blank = ink(before, 52, 72, 200)
+    xdo(env, "type", "--delay", "20", "put")
+    typed = time.monotonic()
+    drawn = waitfor(lambda: ink(grab(script, env), 52, 72, 200) > blank + 20, 1.0)
+    took = time.monotonic() - typed
+    shoot(env, "script")
+    if not drawn:
+        problems.append("the keys typed into the new script window were not drawn within a second")
+    else:
+        print("the typed keys were drawn after %.0f ms" % (took * 1000))
+
+
+def cardbrowser(env, browser):
+    """Return on the first window's row: its card browser."""
+    xdo(env, "windowactivate", "--sync", browser, check=False)
+    time.sleep(0.3)
+    xdo(env, "key", "Down")
+    time.sleep(0.3)
+    xdo(env, "key", "Return")
+    cards = findwindow('\\*?Cards of .*', env, tries=100)
+    if not cards:
+        fail("Return on the window's row opened no card browser")
+    time.sleep(1.5)
+    return cards
+
+
+def openlayout(env, cards, proc):
+    """A double click on the first card's row: its layout window, unmarked, once it has settled."""
+    xdo(env, "windowactivate", "--sync", cards, check=False)
+    time.sleep(0.5)
+    xdo(env, "mousemove", "--window", cards, "120", "90", "click", "--repeat", "2", "--delay", "80", "1")
+    layout = findwindow("\\*?" + LAYOUT, env, tries=100)
+    if not layout:
+        fail("a double click on the first card opened no layout window: %r" % titles(proc.pid, env))
+    time.sleep(1.5)
+    return layout
+
+
+def started(pellamy, project, env, home):
+    """Pellamy on the project, once its project browser shows (and the splash has gone)."""
+    proc = subprocess.Popen([pellamy, project], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL, cwd=home)
+    browser = findwindow(BROWSER, env, tries=600)
+    if not browser:
+        stop(proc)
+        fail("the project browser did not appear")
+    time.sleep(3)
+    return proc, browser
+
+
+def layoutwork(pellamy, project, env, home, problems):
+    """The layout window opened, sized, closed and opened again; its keys; the browser's Control-2;
+    Control-Q."""
+    proc, browser = started(pellamy, project, env, home)
+    try:
+        cards = cardbrowser(env, browser)
+        layout = openlayout(env, cards, proc)
+        shoot(env, "opened")
+        marked = [t for t in titles(proc.pid, env) if t.startswith("*")]
+        if marked:
+            problems.append("opening the layout window marked %r" % marked)
+        xdo(env, "windowsize", layout, 600, 420)
+        time.sleep(1.5)
+        marked = [t for t in titles(proc.pid, env) if t.startswith("*")]
+        if marked:
+            problems.append("resizing the layout window marked %r" % marked)
+        sized = geometry(layout, env)[2:]
+        focus(layout, env)
+        xdo(env, "key", "ctrl+w")
+        time.sleep(1.0)
+        layout = openlayout(env, cards, proc)
+        if geometry(layout, env)[2:] != sized:
+            problems.append("the layout window opened again at %r, not at its new size %r" %
+                            (geometry(layout, env)[2:], sized))
+        # The project browser brought in front by the window manager takes Control-2.
+        xdo(env, "windowactivate", "--sync", browser, check=False)
+        time.sleep(1.0)
+        windows = grab(browser, env)
+        xdo(env, "key", "ctrl+2")
+        time.sleep(1.5)
+        shoot(env, "menus")
+        if not findwindow(LAYOUT, env, tries=1):
+            problems.append("Control-2 in the project browser turned the layout window's card: %r" %
+                            titles(proc.pid, env))
+        if grab(browser, env) == windows:
+            problems.append("Control-2 in the project browser did not list its menus")
+        focus(browser, env)
+        xdo(env, "key", "ctrl+q")
+        if not waitfor(lambda: proc.poll() is not None, 10):
+            shoot(env, "quit")
+            problems.append("Control-Q did not quit at once: %r" % titles(proc.pid, env))
+    finally:
+        stop(proc)
+
+
+def scripttyping(pellamy, project, env, home, problems):
+    """A second run: the typed keys of a new script window."""
+    proc, browser = started(pellamy, project, env, home)
+    try:
+        typedatonce(env, browser, problems)
+        layout = openlayout(env, cardbrowser(env, browser), proc)
+        # One key, one command: Control-I is the objects' info (nothing is selected), option-Control-I
+        # the card's.
+        before = shownwindows(proc.pid, env)
+        focus(layout, env)
+        xdo(env, "key", "ctrl+i")
+        time.sleep(1.5)
+        if shownwindows(proc.pid, env) - before:
+            problems.append("Control-I with nothing selected opened %r" % titles(proc.pid, env))
+            xdo(env, "key", "Escape")
+            time.sleep(0.5)
+        focus(layout, env)
+        xdo(env, "key", "ctrl+alt+i")
+        if not findwindow("Card Info", env, tries=50):
+            problems.append("option-Control-I opened no card info dialog")
+        else:
+            xdo(env, "key", "Escape")
+            time.sleep(0.8)
+    finally:
+        stop(proc)
+
+
+def main():
+    pellamy, builder = (os.path.abspath(a) for a in sys.argv[1:3])
+    underxvfb(("xvfb-run", "xdotool", "openbox"))
+    with tempfile.TemporaryDirectory() as home:
+        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                   XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_DATA_HOME=os.path.join(home, "data"))
+        os.makedirs(os.path.join(home, "Front"))
+        with open(os.path.join(home, "Front", "project.txt"), "w") as f:
+            f.write(PROJECT)
+        project = os.path.join(home, "Front.tv")
+        subprocess.run([builder, os.path.join(home, "Front"), project], check=True, capture_output=True)
+        manager = windowmanager(env)
+        problems = []
+        try:
+            layoutwork(pellamy, project, env, home, problems)
+            scripttyping(pellamy, project, env, home, problems)
+        finally:
+            stop(manager)
+        if problems:
+            fail("; ".join(problems))
+    print("typed keys drawn at once, no marks without a change, keys of the window in front")
+
+
+if __name__ == "__main__":
+    main()
