@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+"""Tolvane's script windows on a desktop, as a person opens them: under xvfb-run with openbox, Tolvane
+runs a project whose card has a button with a script, a field and a graphic without one, and whose
+background has a button without one. `edit the script of` each kind of object typed into the message
+box opens its script window at its saved size: the size a new script's window has for an object
+without a script (a window one pixel square was the fault), the button's own for the button. The
+screen is written to $TV_SHOTS (when set) as tolvanescripts-NAME.ppm.
+
+    tolvanescripts.py TOLVANE PROJECTBUILDER
+
+Exits 77 (skipped) when the X server does not start or openbox is missing.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from displaykit import Session, fail, findwindow, geometry, pixels, underxvfb, waitfor, windowmanager, writeppm, stop  # noqa: E402
+
+PROJECT = """project
+window "Demo" rect 60,100,360,500
+background "Plain"
+button "Next" rect 100,220,130,320
+card "One" background "Plain"
+button "Go" rect 100,100,130,200 script go.script
+field "Out" rect 150,20,200,380
+graphic rectangle Pic rect 20,250,80,350
+"""
+SCRIPT = "on mouseUp\r  put 1 into card field 1\rend mouseUp\r"
+# A new script's window: 262 high and 512 wide.
+NEWSIZE = (512, 262)
+# The objects, and what their window's title begins with.
+OWNERS = [('bg button "Next"', "Script of bkgnd button"), ("card field 1", "Script of card field"),
+          ("card graphic 1", "Script of card graphic"), ('card button "Go"', "Script of card button"),
+          ("this card", "Script of card"), ("this background", "Script of bkgnd"),
+          ("this window", "Script of window")]
+
+
+def shoot(env, name):
+    if os.environ.get("TV_SHOTS"):
+        dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
+        writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], "tolvanescripts-%s.ppm" % name))
+
+
+def main():
+    tolvane, builder = (os.path.abspath(a) for a in sys.argv[1:3])
+    underxvfb(("xvfb-run", "xdotool", "openbox", "xwd"), required=False)
+    with tempfile.TemporaryDirectory() as home:
+        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                   XDG_DATA_HOME=os.path.join(home, "data"))
+        folder = os.path.join(home, "demo")
+        os.makedirs(folder)
+        with open(os.path.join(folder, "project.txt"), "w") as f:
+            f.write(PROJECT)
+        with open(os.path.join(folder, "go.script"), "w") as f:
+            f.write(SCRIPT.replace("\r", "\n"))
+        manager = windowmanager(env)
+        try:
+            with Session(tolvane, folder, env=env, builder=builder, name="Demo") as s:
+                if not findwindow("Demo", env, tries=300):
+                    fail("the project's window did not appear")
+                sizes = {}
+                for owner, title in OWNERS:
+                    s.typed("edit the script of " + owner)
+                    wid = findwindow(title + " .*", env, tries=100)
+                    if not wid:
+                        s.problems.append("no script window opened for " + owner)
+                        continue
+                    waitfor(lambda: geometry(wid, env)[2] > 1, 3)
+                    time.sleep(0.3)
+                    sizes[owner] = geometry(wid, env)[2:]
+                shoot(env, "opened")
+                for owner, size in sizes.items():
+                    if size[0] < 200 or size[1] < 100:
+                        s.problems.append("the script window of %s opened %dx%d" % (owner, size[0], size[1]))
+                for owner in ('bg button "Next"', "card field 1", "card graphic 1"):
+                    if owner in sizes and sizes[owner] != NEWSIZE:
+                        s.problems.append("the script window of %s opened at %r, not a new script's %r" %
+                                          (owner, sizes[owner], NEWSIZE))
+                if s.problems:
+                    fail("; ".join(s.problems))
+        finally:
+            stop(manager)
+    print("every kind of object's script window opened at its size")
+
+
+if __name__ == "__main__":
+    main()
