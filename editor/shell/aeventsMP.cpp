@@ -5,6 +5,7 @@
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/utilMP_system.h"
 #include "editor/shell/fileMP.h"
+#include "editor/shell/startMP.h"
 #include "editor/shell/procsMP.h"
 #include "editor/shell/runMP.h"
 #include "platform/files/Files.h"
@@ -65,6 +66,8 @@ OSErr Psys7MPaevtrapp(const AppleEvent* event, AppleEvent*, int32_t) {
 OSErr Psys7MPaevtodoc(const AppleEvent* event, AppleEvent*, int32_t) {
     if (held(event)) return errAEEventNotHandled;
     note(event);
+    // The projects' windows take the place of the splash as soon as they are read.
+    closesplash(true);
     const AEDesc* direct = AEGetParamDesc(&event->params, keyDirectObject);
     if (!direct) return 0;
     if (direct->descriptorType == typeAEList) {

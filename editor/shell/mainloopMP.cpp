@@ -8,6 +8,7 @@
 #include "editor/shell/procsMP.h"
 #include "editor/shell/zoomMP.h"
 #include "editor/shell/screenMP.h"
+#include "editor/shell/startMP.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/store/starMP.h"
 #include "platform/toolbox/Feedback.h"
@@ -240,7 +241,7 @@ void drawbarwindow(WindowRef window) {
 
 void keepbarwindow() {
     EditorShellState& shell = mainglobals.shell;
-    const bool wanted = shell.windcount == 0 && !shell.quitflag && !toolbox().headless();
+    const bool wanted = shell.windcount == 0 && !shell.quitflag && !shell.splash && !toolbox().headless();
     if (wanted == (shell.barwindow != 0)) return;
     if (!wanted) {
         DisposeWindow(shell.barwindow);
@@ -331,6 +332,8 @@ void dispatchevent(const EventRecord* e) {
 void mainpass() {
     EditorShellState& shell = mainglobals.shell;
     shell.doubleclick = 0;
+    // The splash goes once its time has passed (start-up does not wait for it).
+    if (shell.splash && int32_t(shell.stoptimer - TickCount()) <= 0) closesplash(true);
     keepbarwindow();
     const WindowRef front = frontwindow();
     runmain(kMsgIdle, 0, front);

@@ -390,7 +390,10 @@ int16_t DoInitialize(std::span<const StartupInstall> installs) {
     checkerr(initwork(), "mainMP", "initwork", __LINE__);
     inithome();
     if (!shell.dragtracking) SetThemeCursor(kThemeArrowCursor);
-    closesplash(false);
+    // On a display the splash stays while the start goes on: the main loop closes it once its time
+    // has passed, and a project's window opened meanwhile takes its place at once (mainloopMP,
+    // aeventsMP). Without a display nothing shows it: start-up waits out its time here.
+    if (toolbox().headless()) closesplash(false);
     return 1;
 }
 
