@@ -1,7 +1,8 @@
 // The editor's start-up and rest. First in the process with the headless backend: from the cleared
 // global record through the start-up table to the splash window, the editor's first window (the goal:
 // well under a second). Then the built editor on an Xvfb display of its own (skipped when Xvfb or
-// xdotool is not installed): the time from launch until its splash window is on the display, and the
+// xdotool is not installed): the time from launch until its splash window is on the display; the time
+// until a project's browser is, beside the player's first window in the same run; and the
 // CPU time it uses over 5 seconds at rest in its main loop once the splash has gone, without a project
 // and with one open in its project browser (the goal: near 0; the counter `cpu_percent` is the CPU time
 // over the wall time).
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <spawn.h>
@@ -117,6 +119,72 @@ void BM_EditorLaunchToSplashOnDisplay(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EditorLaunchToSplashOnDisplay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Whether a window of the title (a pattern of xdotool's) is on the display.
+bool windowshown(const std::string& title) {
+    return std::system(("xdotool search --onlyvisible --name '^" + title + "$' >/dev/null 2>&1").c_str()) ==
+           0;
+}
+
+// The seconds from the launch of the program with the arguments until a window of `first` shows, and
+// until one of `last` shows (negative when none came within 20 seconds); the program is then ended.
+std::pair<double, double> launchtimes(std::vector<std::string> args, const std::string& first,
+                                      const std::string& last) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const pid_t program = spawn(std::move(args));
+    auto since = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(); };
+    double a = -1, b = -1;
+    while ((a < 0 || b < 0) && since() < 20) {
+        if (a < 0 && windowshown(first)) a = since();
+        if (b < 0 && windowshown(last)) b = since();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    stop(program);
+    return {a, b};
+}
+
+// The player's first window on the display, from its launch on the example project: the time the
+// editor's project window below is set beside.
+void BM_PlayerLaunchToFirstWindowOnDisplay(benchmark::State& state) {
+    if (!tools(state)) return;
+    Display display;
+    for (auto _ : state) {
+        const auto [shown, _again] = launchtimes({TV_PLAYER_PATH, TV_PLAYER_PROJECT}, "Hello", "Hello");
+        if (shown < 0) {
+            state.SkipWithError("the player's window did not appear");
+            return;
+        }
+        state.SetIterationTime(shown);
+    }
+}
+BENCHMARK(BM_PlayerLaunchToFirstWindowOnDisplay)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// The editor started on a project: the time until its project browser is on the display, and (the
+// counter `after_first_ms`) how long after the editor's first window, its splash (the goal: within
+// 150 ms; the browser opens as soon as the project is read, with no wait for the splash).
+void BM_EditorLaunchToProjectBrowserOnDisplay(benchmark::State& state) {
+    if (!tools(state)) return;
+    Display display;
+    double after = 0;
+    for (auto _ : state) {
+        const auto [splash, browser] =
+            launchtimes({TV_PELLAMY_PATH, TV_PELLAMY_PROJECT}, "Pellamy", "Project \"PellamyIdle.tv\"");
+        if (browser < 0) {
+            state.SkipWithError("the project browser did not appear");
+            return;
+        }
+        state.SetIterationTime(browser);
+        after += splash < 0 ? 0 : browser - splash;
+    }
+    state.counters["after_first_ms"] = benchmark::Counter(after * 1000, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_EditorLaunchToProjectBrowserOnDisplay)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // The CPU time of the editor at rest, started with the arguments, once the window of that title shows.
 void idle(benchmark::State& state, std::vector<std::string> args, const std::string& title) {
