@@ -14,6 +14,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Dialogs.h"
 #include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_layout.h"
@@ -301,6 +302,29 @@ void watcherkey(WindowRef w, const EventRecord* e) {
     }
 }
 
+// Control-Home and Control-End: the insertion point at the text's start or end, or with shift the
+// selection widened from where it starts (or ends) to there; shown and kept in view.
+void textend(WindowRef w, bool end, bool widen) {
+    useport(w);
+    if (!pellamy::loadscriptwindow(w)) return;
+    const WEReference we = pellamy::currentinstance();
+    int32_t a = 0, b = 0;
+    WEGetSelection(&a, &b, we);
+    const int32_t to = end ? WEGetTextLength(we) : 0;
+    if (!widen)
+        WESetSelection(to, to, we);
+    else if (end)
+        WESetSelection(a, to, we);
+    else
+        WESetSelection(to, b, we);
+    pellamy::viewinsert(true);
+    pellamy::showdrawn();
+    pellamy::storescriptwindow();
+}
+
+// The edit item of the script window's Edit menu that Select All is.
+constexpr int16_t kSelectAllItem = 9;
+
 void scriptkey(WindowRef w, const EventRecord* e) {
     const uint8_t c = uint8_t(e->message & charCodeMask);
     if (e->modifiers & cmdKey) {
@@ -310,6 +334,16 @@ void scriptkey(WindowRef w, const EventRecord* e) {
         }
         if (c == 'w' || c == 'W') {
             closescript(w);
+            return;
+        }
+        // The window has no menu bar of its own here: Select All, and the text's ends, are keys.
+        if (c == 'a' || c == 'A') {
+            useport(w);
+            pellamy::runmain(pellamy::kMsgEditMenu, kSelectAllItem, w);
+            return;
+        }
+        if (c == kHomeCharacter || c == kEndCharacter) {
+            textend(w, c == kEndCharacter, (e->modifiers & shiftKey) != 0);
             return;
         }
         useport(w);
@@ -480,8 +514,26 @@ void checkmoves() {
     }
 }
 
+// The window the desktop gave the focus (a click on its frame, the window manager's keys) comes in
+// front, as a click in it brings it, so that the keys typed next go to it: a script window is selected
+// with its activation, a watcher or the filter editor brought in front, and a window of the runtime's
+// brought in front of the editing window that had the keys.
+void takefocus() {
+    WindowRef w = 0;
+    if (!TakeWindowFocused(&w) || w == FrontWindow() || GetWindowClass(w) != kDocumentWindowClass) return;
+    const WindowRef front = FrontWindow();
+    if (scriptwindow(w)) {
+        useport(w);
+        pellamy::selectwind(w);
+    } else if (watcher(w) || filtereditor(w) || scriptwindow(front) || watcher(front) ||
+               filtereditor(front)) {
+        BringToFront(w);
+    }
+}
+
 int16_t offerevent(const EventRecord* e) {
     checkmoves();
+    takefocus();
     if (!e) {
         if (const WindowRef front = FrontWindow(); scriptwindow(front)) {
             useport(front);

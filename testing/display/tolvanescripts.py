@@ -3,8 +3,12 @@
 runs a project whose card has a button with a script, a field and a graphic without one, and whose
 background has a button without one. `edit the script of` each kind of object typed into the message
 box opens its script window at its saved size: the size a new script's window has for an object
-without a script (a window one pixel square was the fault), the button's own for the button. The
-screen is written to $TV_SHOTS (when set) as tolvanescripts-NAME.ppm.
+without a script (a window one pixel square was the fault), the button's own for the button. Then in
+the button's script window, which has no menu bar of its own: Control-A selects the whole text,
+Control-End puts the insertion point at its end (nothing selected), Control-Home and Shift-Control-End
+select it all again; a drag across two lines shows its selection while the button is still down; and a
+click in the margin shows the breakpoint's red disc at once. The screen is written to $TV_SHOTS (when
+set) as tolvanescripts-NAME.ppm.
 
     tolvanescripts.py TOLVANE PROJECTBUILDER
 
@@ -17,7 +21,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import Session, fail, findwindow, geometry, pixels, underxvfb, waitfor, windowmanager, writeppm, stop  # noqa: E402
+from displaykit import (Session, fail, findwindow, focus, geometry, grab, pixels, stop, underxvfb,  # noqa: E402
+                        waitfor, windowmanager, writeppm, xdo)
 
 PROJECT = """project
 window "Demo" rect 60,100,360,500
@@ -42,6 +47,50 @@ def shoot(env, name):
     if os.environ.get("TV_SHOTS"):
         dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
         writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], "tolvanescripts-%s.ppm" % name))
+
+
+def selected(shot):
+    """How many pixels of the text area show the selection's colour (a blue, whatever its shade)."""
+    return sum(1 for row in shot[2][30:200] for p in row[40:400] if p[2] > 180 and p[0] < 120)
+
+
+def red(shot):
+    """How many pixels of the margin are the breakpoint disc's red."""
+    return sum(1 for row in shot[2][28:200] for p in row[:40] if p[0] > 180 and p[1] < 80 and p[2] < 80)
+
+
+def scriptkeys(s, env, script):
+    """The keys of the window's text, the drag's selection and the margin's disc."""
+    focus(script, env)
+    checks = [("ctrl+a", True, "Control-A selected nothing"),
+              ("ctrl+End", False, "Control-End left a selection"),
+              ("ctrl+Home", False, "Control-Home left a selection"),
+              ("shift+ctrl+End", True, "Shift-Control-End selected nothing")]
+    for key, whole, what in checks:
+        xdo(env, "key", key)
+        shown = waitfor(lambda: (selected(grab(script, env)) > 2000) == whole, 1.0)
+        shoot(env, key.replace("+", "-"))
+        if not shown:
+            s.problems.append(what)
+    xdo(env, "key", "ctrl+Home")
+    time.sleep(0.5)
+    xdo(env, "mousemove", "--window", script, 60, 36)
+    xdo(env, "mousedown", 1)
+    for x in (80, 100, 120):
+        xdo(env, "mousemove", "--window", script, x, 60)
+        time.sleep(0.1)
+    dragged = waitfor(lambda: selected(grab(script, env)) > 300, 1.0)
+    shoot(env, "drag")
+    xdo(env, "mouseup", 1)
+    if not dragged:
+        s.problems.append("a drag's selection was not shown while the button was down")
+    time.sleep(0.5)
+    xdo(env, "mousemove", "--window", script, 10, 28 + 12 + 6)
+    xdo(env, "click", 1)
+    disc = waitfor(lambda: red(grab(script, env)) > 10, 1.0)
+    shoot(env, "breakpoint")
+    if not disc:
+        s.problems.append("the breakpoint's disc was not drawn at once")
 
 
 def main():
@@ -71,6 +120,8 @@ def main():
                     waitfor(lambda: geometry(wid, env)[2] > 1, 3)
                     time.sleep(0.3)
                     sizes[owner] = geometry(wid, env)[2:]
+                    if owner.startswith("card button"):
+                        button = wid
                 shoot(env, "opened")
                 for owner, size in sizes.items():
                     if size[0] < 200 or size[1] < 100:
@@ -79,11 +130,14 @@ def main():
                     if owner in sizes and sizes[owner] != NEWSIZE:
                         s.problems.append("the script window of %s opened at %r, not a new script's %r" %
                                           (owner, sizes[owner], NEWSIZE))
+                xdo(env, "windowactivate", "--sync", button, check=False)
+                time.sleep(0.5)
+                scriptkeys(s, env, button)
                 if s.problems:
                     fail("; ".join(s.problems))
         finally:
             stop(manager)
-    print("every kind of object's script window opened at its size")
+    print("every kind of object's script window opened at its size; its keys, drag and disc shown")
 
 
 if __name__ == "__main__":
