@@ -283,6 +283,9 @@ void BringToFront(WindowRef ref) {
     if (at == z.end()) return;
     z.erase(at);
     z.insert(z.begin(), ref);
+    // The program's own choice of the front window goes before a focus the desktop gave earlier and
+    // has not caught up with yet.
+    plattoolbox.focused = 0;
     toolbox().windowordered(ref);
 }
 void SendBehind(WindowRef ref, WindowRef behind) {

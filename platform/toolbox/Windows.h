@@ -184,7 +184,8 @@ bool TakeWindowBoundsChange(WindowRef* window, Rect* previous);
 // brings the window in front as a click in it would.
 void NoteWindowFocused(WindowRef window);
 // The window the desktop last gave the focus, when it is shown and has the focus still (an older note
-// that the focus has left since is dropped); false when none waits.
+// that the focus has left since is dropped, and so is one the program's own BringToFront came after);
+// false when none waits.
 bool TakeWindowFocused(WindowRef* window);
 
 // ---- custom window definitions ----
