@@ -458,6 +458,7 @@ TEST(FilterEditor, ParametersAreTypedAsHexadecimal) {
 
 TEST_F(Authoring, EditFiltersOpensTheEditorOnAGraphicThatShowsAPicture) {
     EXPECT_NE(playerkit::typederror("edit the filters of button \"Go\""), 0);
+    EXPECT_EQ(playerkit::typederror("edit the filters of graphic \"Pic\""), kErrNoPictureToFilter);
     EXPECT_FALSE(authoringown().filterwindow);
     const std::string png = std::string(TV_PICTURES_TESTDATA) + "/pict_fill.png";
     typedfresh("set the picture of graphic \"Pic\" to file \"" + png + "\"");

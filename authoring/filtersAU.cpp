@@ -274,9 +274,11 @@ void pressed(int16_t button) {
 int16_t openon(const ObjectDescriptor* desc, int16_t index) {
     AuthoringOwn& own = authoringown();
     SpotRecord spot{};
+    // What is wrong is said: an object that cannot show a picture, or a graphic that shows none yet.
     if (!desc || desc->kind != kObjectSpot || !getspotat(desc->spotlist, desc->spotindex, &spot) ||
-        spotkind(&spot) != spotgraphic || spottype(&spot) == spotline || !HandleIsLive(spotpictalt(&spot)))
-        return kErrBadParameter;
+        spotkind(&spot) != spotgraphic || spottype(&spot) == spotline)
+        return kErrNotAnImageSpot;
+    if (!HandleIsLive(spotpictalt(&spot))) return kErrNoPictureToFilter;
     own.filterowner = ownerof(desc);
     own.filterselected = index;
     if (!own.filterwindow) {

@@ -8,7 +8,8 @@ the button's script window, which has no menu bar of its own: Control-A selects 
 Control-End puts the insertion point at its end (nothing selected), Control-Home and Shift-Control-End
 select it all again; a drag across two lines shows its selection while the button is still down; and a
 click in the margin shows the breakpoint's red disc at once. The screen is written to $TV_SHOTS (when
-set) as tolvanescripts-NAME.ppm.
+set) as tolvanescripts-NAME.ppm. And `edit the filters of` the graphic, which shows no picture, answers
+an error that says so.
 
     tolvanescripts.py TOLVANE PROJECTBUILDER
 
@@ -130,6 +131,12 @@ def main():
                     if owner in sizes and sizes[owner] != NEWSIZE:
                         s.problems.append("the script window of %s opened at %r, not a new script's %r" %
                                           (owner, sizes[owner], NEWSIZE))
+                # The filters of a graphic without a picture: the error says why.
+                s.errors()
+                s.typed('edit the filters of card graphic 1')
+                said = waitfor(lambda: [e for e in s.errors() if "Error Number" in e], 10) or []
+                if not any("no picture" in e for e in said):
+                    s.problems.append("edit the filters of a graphic without a picture answered %r" % said)
                 xdo(env, "windowactivate", "--sync", button, check=False)
                 time.sleep(0.5)
                 scriptkeys(s, env, button)
