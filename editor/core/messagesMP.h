@@ -16,6 +16,7 @@ namespace pellamy {
 inline constexpr int16_t kEditorMessages = 1000;  // general texts: default scripts, the fatal alert
 inline constexpr int16_t kEditorErrors = 1002;    // errors and refusals by number
 inline constexpr int16_t kEditorNames = 1014;     // file and folder names
+inline constexpr int16_t kNoProjectTexts = 1015;  // the menus' window while no project is open
 
 // Item `item` of string list `list`; empty when missing.
 void editorstring(int16_t list, int16_t item, StringPtr out);

@@ -2,6 +2,7 @@
 #include "editor/shell/mainloopMP.h"
 
 #include "editor/core/mainglobalsMP.h"
+#include "editor/core/messagesMP.h"
 #include "editor/shell/dialogMP.h"
 #include "editor/shell/fileMP.h"
 #include "editor/shell/menusMP.h"
@@ -17,6 +18,7 @@
 #include "platform/toolbox/Scrap.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
+#include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "runtime/appshell/mainRT_loop.h"
 
@@ -227,14 +229,24 @@ void mousedown(const EventRecord* e) {
     }
 }
 
-// The menus' own window: the bounds of its content below its bar, and its erased content.
+// The menus' own window: the bounds of its content below its bar, and its content: what a person can
+// do while no project is open (open one, or make a new one), a line each, 18 pixels apart.
 constexpr Rect kBarWindowBounds{60, 40, 140, 520};
+constexpr int16_t kBarTextLeft = 16, kBarTextTop = 22, kBarTextStep = 18;
 
 void drawbarwindow(WindowRef window) {
     SetPort(GetWindowPort(window));
     Rect r = kBarWindowBounds;
     OffsetRect(&r, int16_t(-r.left), int16_t(-r.top));
     EraseRect(&r);
+    TextFont(0);
+    TextSize(12);
+    for (int16_t i = 1; i <= editorcount(kNoProjectTexts); i++) {
+        Str255 line;
+        editorstring(kNoProjectTexts, i, line);
+        MoveTo(kBarTextLeft, int16_t(kBarTextTop + (i - 1) * kBarTextStep));
+        DrawString(line);
+    }
 }
 
 }  // namespace

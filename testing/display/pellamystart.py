@@ -2,7 +2,8 @@
 """The editor on a desktop: under xvfb-run with openbox, Pellamy started with folders of its own shows
 its splash window, titled "Pellamy", for at least a second and then closes it; its preferences folder
 and its work file are made in the freedesktop folders. With no project to open it then shows the
-window of its menus, also titled "Pellamy" and taller than its empty content by the menu bar; at rest
+window of its menus, also titled "Pellamy" and taller than its content by the menu bar, its content
+lines of text that say how to open a project or make a new one; at rest
 in its main loop it uses well under a fifth of one processor (the user and system time of the process,
 from /proc). Control-N there makes a new project, whose browser takes the menus' window's place; asked
 to end, the editor ends.
@@ -18,7 +19,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import fail, focus, stop, underxvfb, windowmanager  # noqa: E402
+from displaykit import dark, fail, focus, grab, stop, underxvfb, windowmanager  # noqa: E402
 
 BOUND = 0.20
 SECONDS = 3
@@ -80,6 +81,11 @@ def main():
                                         capture_output=True, text=True).stdout.split("HEIGHT=")[1].split()[0])
             if height <= MENUS_CONTENT:
                 fail("the menus' window shows no menu bar (%d pixels tall)" % height)
+            # Below the bar it tells a newcomer what to do: lines of text, not an empty white window.
+            time.sleep(0.5)
+            shot = grab(bars[0], env)
+            if dark(shot, (0, height - MENUS_CONTENT, shot[0], height)) < 200:
+                fail("the menus' window says nothing of what a person can do (an empty window)")
             time.sleep(0.5)
             before, t0 = cputime(proc.pid), time.monotonic()
             time.sleep(SECONDS)
