@@ -383,6 +383,16 @@ TEST_F(Authoring, AScriptErrorOpensTheScriptAtTheFailingLine) {
     closewatcher(authoringown().variablewatcher);
 }
 
+TEST_F(Authoring, TheVariableWatcherKnowsWhenTheHandlerHasEnded) {
+    openvariablewatcher();
+    typedfresh("set the script of button \"Go\" to \"on mouseUp\" & return & \"put 1 into x\" & return & "
+               "\"end mouseUp\"");
+    typedfresh("click at 150,115");
+    EXPECT_FALSE(authoringown().running) << "the watcher would say Running with nothing running";
+    EXPECT_TRUE(authoringown().failure.empty());
+    closewatcher(authoringown().variablewatcher);
+}
+
 TEST(AuthoringTable, ThePlayerTableKeepsItsStandInsAndTolvaneReplacesThem) {
     const std::vector<StartupInstall> table = authoringinstalls();
     for (const char* name :

@@ -61,6 +61,7 @@ struct AuthoringOwn {
     uint8_t stopped = 0;    // a statement waits for the user's step, run or stop
     uint8_t abandon = 0;    // the user stopped the script at the stop: the statement is not run
     uint8_t failing = 0;    // a failure was reported for the error under way (the outer statements' too)
+    uint8_t running = 0;    // a handler runs: set at a statement, cleared when the outermost one ends
     std::string failure;    // where the last failing statement was: "line N of OWNER (error E)"; empty
                             // once an outermost handler ends well
     std::string stopowner;  // where the debugger stopped: the object's owner text, the line

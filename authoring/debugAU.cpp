@@ -128,6 +128,7 @@ void listen() {
 int16_t debugstatement(HierSlot* slot, Atom* stmt, Handle vars) {
     AuthoringOwn& own = authoringown();
     own.failing = 0;
+    own.running = 1;
     if (own.stopped) return 0;  // a script the user runs from a stop is not stepped through
     const std::string owner = slotowner(slot);
     const int32_t line = lineat(slot->text, stmt->offset);
@@ -166,8 +167,9 @@ void debugexited(HierSlot* slot, Atom* name, Handle vars, int16_t r) {
     // A step out of the handler stops in the one that called it; when the outermost handler ends,
     // stepping ends with it.
     if (own.mode != DebugMode::run && depthnow() <= 1) own.mode = DebugMode::run;
-    // An outermost handler that ends well leaves no failure to show.
+    // An outermost handler that ends well leaves no failure to show, and nothing runs any more.
     if (depthnow() <= 1 && r <= 0) own.failure.clear();
+    if (depthnow() <= 1) own.running = 0;
     listen();
     if (own.variablewatcher) refreshwatchers();
 }

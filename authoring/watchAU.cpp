@@ -85,8 +85,9 @@ void drawvariablewatcher(WindowRef w) {
     }
     const std::string where = own.stopped
                                   ? "Stopped at line " + std::to_string(own.stopline) + " of " + own.stopowner
-                              : own.failure.empty() ? std::string("Running")
-                                                    : "Failed at " + own.failure;
+                              : !own.failure.empty() ? "Failed at " + own.failure
+                              : own.running          ? std::string("Running")
+                                                     : std::string("Not running");
     drawtext(6, int16_t(kStripHeight + kHeaderHeight - 5), where);
     int16_t v = int16_t(kStripHeight + kHeaderHeight + kRowHeight - 3);
     bool globals = false;
