@@ -11,7 +11,8 @@ opens a project of one window with two cards (the first with a field, a button a
   once into the new script window is drawn there at once (within a second: the text used to wait for
   the next key or for the re-colouring three seconds on). Then, in the first card's layout window with
   nothing selected, Control-I (the objects' info) opens nothing, and option-Control-I the card's info
-  dialog (Escape closes it).
+  dialog (Escape closes it); the button dragged, the move undone (Control-Z) and redone
+  (option-Control-Z).
 The screen is written to $TV_SHOTS (when set) as pellamyfront-STEP.ppm.
 
     pellamyfront.py PELLAMY PROJECTBUILD
@@ -165,6 +166,35 @@ def layoutwork(pellamy, project, env, home, problems):
         stop(proc)
 
 
+def undoredo(env, layout, problems):
+    """The button Go dragged up and left, the move undone (Control-Z) and redone (option-Control-Z): the
+    card shows it moved, back, and moved again."""
+    def card():
+        return grab(layout, env)[2][40:300]
+    focus(layout, env)
+    before = card()
+    xdo(env, "mousemove", "--window", layout, 340, 252, "mousedown", 1)
+    time.sleep(0.3)
+    for step in range(1, 6):
+        xdo(env, "mousemove", "--window", layout, 340 - 10 * step, 252 - 10 * step)
+        time.sleep(0.08)
+    xdo(env, "mouseup", 1)
+    time.sleep(1.0)
+    moved = card()
+    xdo(env, "key", "ctrl+z")
+    time.sleep(1.0)
+    undone = card()
+    xdo(env, "key", "ctrl+alt+z")
+    time.sleep(1.0)
+    shoot(env, "redone")
+    if moved == before:
+        problems.append("the drag did not move the button")
+    elif undone == moved:
+        problems.append("Control-Z did not undo the move")
+    elif card() != moved:
+        problems.append("option-Control-Z (Redo) did not redo the undone move")
+
+
 def scripttyping(pellamy, project, env, home, problems):
     """A second run: the typed keys of a new script window."""
     proc, browser = started(pellamy, project, env, home)
@@ -188,6 +218,7 @@ def scripttyping(pellamy, project, env, home, problems):
         else:
             xdo(env, "key", "Escape")
             time.sleep(0.8)
+        undoredo(env, layout, problems)
     finally:
         stop(proc)
 
