@@ -79,7 +79,8 @@ struct PlatToolboxState {
         Rect previous;
     };
     FirstUse<std::deque<BoundsChange>> boundschanges;
-    WindowRef focused = 0;  // the window the desktop last gave the focus, until taken (0: none)
+    WindowRef focused = 0;   // the window the desktop last gave the focus, until taken (0: none)
+    uint32_t orderedat = 0;  // the tick of the program's last BringToFront
     bool menubarshown = false;
     struct WindowSlot {
         uint16_t generation = 0;

@@ -7,6 +7,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
+#include "platform/time/Timing.h"
 
 #include <algorithm>
 #include <deque>
@@ -286,6 +287,7 @@ void BringToFront(WindowRef ref) {
     // The program's own choice of the front window goes before a focus the desktop gave earlier and
     // has not caught up with yet.
     plattoolbox.focused = 0;
+    plattoolbox.orderedat = TickCount();
     toolbox().windowordered(ref);
 }
 void SendBehind(WindowRef ref, WindowRef behind) {
@@ -671,7 +673,15 @@ void NoteWindowBoundsChanged(WindowRef ref, const Rect* bounds) {
     setbounds(w, bounds);
 }
 
+// How long after the program's own BringToFront a focus the desktop gives another window is taken for
+// the desktop catching up (half a second, in ticks).
+constexpr uint32_t kOwnOrderTicks = 30;
+
 void NoteWindowFocused(WindowRef ref) {
+    // The desktop catches up with the program's own choice of the front window late: a focus it gives
+    // another window within half a second of that choice (the windows the program opened one after
+    // the other being mapped) is its own order, not the user's.
+    if (ref != FrontWindow() && TickCount() - plattoolbox.orderedat < kOwnOrderTicks) return;
     if (lookup(ref)) plattoolbox.focused = ref;
 }
 
