@@ -112,11 +112,11 @@ int32_t clientpid(Window w) {
     Display* d = platcapture.display;
     int event = 0, error = 0;
     if (!XResQueryExtension(d, &event, &error)) return 0;
-    XResClientIdSpec spec{w, XRES_CLIENT_ID_PID_MASK};
+    XResClientIdSpec asked{w, XRES_CLIENT_ID_PID_MASK};
     long count = 0;
     XResClientIdValue* values = nullptr;
     int32_t pid = 0;
-    if (XResQueryClientIds(d, 1, &spec, &count, &values) == Success && values) {
+    if (XResQueryClientIds(d, 1, &asked, &count, &values) == Success && values) {
         for (long i = 0; i < count && pid <= 0; i++) pid = int32_t(XResGetClientPid(&values[i]));
         XResClientIdsDestroy(count, values);
     }

@@ -59,8 +59,8 @@ OSErr FNNotifyByFolderID(int16_t vrefnum, int32_t dirid);
 OSErr FNNotifyByFolderPath(ConstStr255Param path);
 // The same for the folder that holds the file at a path: 0 or the file layer's error.
 OSErr FNNotifyByFilePath(ConstStr255Param path);
-// The same for the folder that holds the file a specification names (its volume, parent folder and
-// name): 0 or the file layer's error when there is no such file.
+// The same for the folder that holds the file named by its volume, parent folder id and name: 0 or the
+// file layer's error when there is no such file.
 OSErr FNNotifyByFileFSSpec(int16_t vrefnum, int32_t dirid, ConstStr255Param name);
 // Appends the newly mounted volume to the volume list and gives its name (the script's encoding; an
 // empty or unreadable name is "Unknown"); 1 when added, 0 when the volume cannot be read or the list
