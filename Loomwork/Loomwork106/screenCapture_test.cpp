@@ -1,4 +1,4 @@
-// The bundle's window queries and captures on a real X server (xvfb-run with openbox): two windows of a
+// The bundle's window queries and captures on a real X server (Xvfb with openbox): two windows of a
 // second program, filled with known colours, named by program and title, counted front to back.
 #include "Loomwork/Loomwork106/Exports106.h"
 

@@ -1,4 +1,4 @@
-// Screen capture and the window list on a real X server: the test runs itself again under xvfb-run
+// Screen capture and the window list on a real X server: the test runs itself again under Xvfb
 // with openbox as the window manager, and a second process shows a window filled with a known colour.
 #include "platform/capture/ScreenCapture.h"
 

@@ -1,8 +1,9 @@
-// For tests of the screen on a real X server: the test runs itself again under xvfb-run (640 × 480),
-// starts a window manager, and shows windows of known colours from second processes. Include it after
-// gtest: Xlib's macros (None, Bool) would spoil gtest's names.
+// For tests of the screen on a real X server: the test runs itself again on a server of its own of
+// 640 × 480, starts a window manager, and shows windows of known colours from second processes. Include
+// it after gtest: Xlib's macros (None, Bool) would spoil gtest's names.
 #pragma once
 #include "platform/capture/ScreenCapture.h"
+#include "testing/display/ownserver.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -18,18 +19,9 @@
 
 namespace screentestkit {
 
+// Runs this test program again on an X server of its own of 640 × 480 (ownserver::rerun).
 inline int rerun(const char* filter) {
-    if (std::getenv("TV_IN_XVFB")) return -1;
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) return -2;
-    char self[4096];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return 1;
-    self[n] = 0;
-    const std::string command =
-        std::string("TV_IN_XVFB=1 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 640x480x24' '") +
-        self + "' --gtest_filter=" + filter;
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    return ownserver::rerun(filter, "640x480x24");
 }
 
 inline pid_t spawn(const char* program) {
@@ -87,7 +79,7 @@ inline bool waitfor(const std::string& name, ScreenWindow* out) {
 
 #define UNDER_XVFB(filter)                                                                                   \
     if (const int status = screentestkit::rerun(filter); status != -1) {                                     \
-        if (status == -2) GTEST_SKIP() << "xvfb-run is not installed";                                       \
+        if (status == -2) GTEST_SKIP() << "Xvfb is not installed";                                           \
         ASSERT_EQ(status, 0) << "the run under Xvfb failed";                                                 \
         return;                                                                                              \
     }

@@ -1,7 +1,7 @@
 // The native controls' widgets of the gtk backend on a real X display: each control shows as the
 // toolkit's widget of its kind at the control's bounds while it is visible and not parked, follows the
 // control's value and items, and what the user does in it comes back as the control's value and a
-// user event. The test runs itself again under xvfb-run and is skipped when xvfb-run is not installed.
+// user event. The test runs itself again under Xvfb and is skipped when Xvfb is not installed.
 #include "platform/toolbox/Controls.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
@@ -70,7 +70,7 @@ ControlUserEvent take() {
 
 TEST(ControlWidgets, ShowFollowAndReportWhatTheUserDoes) {
     if (const int rerun = xvfbtest::rerununderxvfb("ControlWidgets.*"); rerun != xvfbtest::kRunsHere) {
-        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "xvfb-run is not installed";
+        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
         EXPECT_EQ(rerun, 0);
         return;
     }
@@ -295,7 +295,7 @@ uint32_t widgetpixel(GtkWidget* g, int x, int y) {
 TEST(ControlWidgetBackground, TheColourProceduresBackgroundIsPaintedBehindTheWidget) {
     if (const int rerun = xvfbtest::rerununderxvfb("ControlWidgetBackground.*");
         rerun != xvfbtest::kRunsHere) {
-        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "xvfb-run is not installed";
+        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
         EXPECT_EQ(rerun, 0);
         return;
     }
@@ -340,7 +340,7 @@ std::vector<std::string> listed(GtkWidget* combo) {
 // its entry stays, and nothing of it is reported as the user's.
 TEST(ControlWidgetItems, AComboBoxTakesNewItemsAndKeepsItsTypedText) {
     if (const int rerun = xvfbtest::rerununderxvfb("ControlWidgetItems.*"); rerun != xvfbtest::kRunsHere) {
-        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "xvfb-run is not installed";
+        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
         EXPECT_EQ(rerun, 0);
         return;
     }

@@ -1,5 +1,5 @@
 // The choosers on a real X display (the desktop's file chooser): several files taken at once, and an
-// item the chooser's test refuses keeping the dialog up. The test runs itself again under xvfb-run;
+// item the chooser's test refuses keeping the dialog up. The test runs itself again under Xvfb;
 // xdotool plays the user from a thread of its own while the dialog's loop turns.
 #include "platform/toolbox/Dialogs.h"
 #include "platform/toolbox/Xvfb_testkit.h"
@@ -31,7 +31,7 @@ std::thread user(const std::string& title, const std::string& does) {
 TEST(GtkChooser, SeveralFilesAtOnceAndARefusedItemKeepsTheDialogUp) {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     if (const int rerun = xvfbtest::rerununderxvfb("GtkChooser.*"); rerun != xvfbtest::kRunsHere) {
-        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "xvfb-run is not installed";
+        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
         EXPECT_EQ(rerun, 0);
         return;
     }
@@ -88,7 +88,7 @@ TEST(GtkChooser, SeveralFilesAtOnceAndARefusedItemKeepsTheDialogUp) {
 TEST(GtkDrawnDialog, APressIsTakenAtItsReleaseWithBothPoints) {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     if (const int rerun = xvfbtest::rerununderxvfb("GtkDrawnDialog.*"); rerun != xvfbtest::kRunsHere) {
-        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "xvfb-run is not installed";
+        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
         EXPECT_EQ(rerun, 0);
         return;
     }

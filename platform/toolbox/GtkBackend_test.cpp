@@ -1,7 +1,7 @@
 // The gtk backend on a real X display: a move and resize made past the window (as a window manager or
 // the user makes them) reaches the window registry as a bounds change, while the backend's own moves
 // do not. The test runs itself again
-// under xvfb-run and is skipped when xvfb-run is not installed; Xvfb has no window manager, so the outside
+// under Xvfb and is skipped when Xvfb is not installed; Xvfb has no window manager, so the outside
 // change is made on the X window directly.
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Scrap.h"
@@ -91,7 +91,7 @@ TEST(GtkBackend, TheClipboardGoesToOtherProgramsAndComesFromThem) {
     if (const int rerun =
             xvfbtest::rerununderxvfb("GtkBackend.TheClipboardGoesToOtherProgramsAndComesFromThem");
         rerun != xvfbtest::kRunsHere) {
-        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "xvfb-run is not installed";
+        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
         EXPECT_EQ(rerun, 0);
         return;
     }
@@ -135,7 +135,7 @@ TEST(GtkBackend, TheScreensAreTheDisplaysMonitors) {
     if (const int rerun =
             xvfbtest::rerununderxvfb("GtkBackend.TheScreensAreTheDisplaysMonitors", "800x600x24");
         rerun != xvfbtest::kRunsHere) {
-        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "xvfb-run is not installed";
+        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
         EXPECT_EQ(rerun, 0);
         return;
     }
@@ -154,7 +154,7 @@ TEST(GtkBackend, TheScreensAreTheDisplaysMonitors) {
 TEST(GtkBackend, NewPortsHiliteInTheThemesSelectionColour) {
     if (const int rerun = xvfbtest::rerununderxvfb("GtkBackend.NewPortsHiliteInTheThemesSelectionColour");
         rerun != xvfbtest::kRunsHere) {
-        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "xvfb-run is not installed";
+        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
         EXPECT_EQ(rerun, 0);
         return;
     }
@@ -182,7 +182,7 @@ TEST(GtkBackend, NewPortsHiliteInTheThemesSelectionColour) {
 TEST(GtkBackend, MovesMadePastTheWindowReachTheRegistry) {
     if (const int rerun = xvfbtest::rerununderxvfb("GtkBackend.MovesMadePastTheWindowReachTheRegistry");
         rerun != xvfbtest::kRunsHere) {
-        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "xvfb-run is not installed";
+        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
         EXPECT_EQ(rerun, 0);
         return;
     }
@@ -221,7 +221,7 @@ TEST(GtkBackend, MovesMadePastTheWindowReachTheRegistry) {
 TEST(GtkBackend, AnExposeBeforeTheFlushShowsWhatWasDrawn) {
     if (const int rerun = xvfbtest::rerununderxvfb("GtkBackend.AnExposeBeforeTheFlushShowsWhatWasDrawn");
         rerun != xvfbtest::kRunsHere) {
-        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "xvfb-run is not installed";
+        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
         EXPECT_EQ(rerun, 0);
         return;
     }
@@ -310,7 +310,7 @@ void gesturestep(GdkWindow* card, GdkEventType type, GdkTouchpadGesturePhase pha
 TEST(GtkBackend, TouchpadGesturesPostGestureRecords) {
     if (const int rerun = xvfbtest::rerununderxvfb("GtkBackend.TouchpadGesturesPostGestureRecords");
         rerun != xvfbtest::kRunsHere) {
-        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "xvfb-run is not installed";
+        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
         EXPECT_EQ(rerun, 0);
         return;
     }

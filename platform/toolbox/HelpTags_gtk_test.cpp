@@ -1,7 +1,7 @@
 // Help tags through the gtk backend on a real X display: the mouse resting over a control whose owner
 // installed a content procedure shows the procedure's short text as the card area's tooltip, and no tag
-// shows while tags are not displayed. The test runs itself again under xvfb-run and is skipped when
-// xvfb-run is not installed.
+// shows while tags are not displayed. The test runs itself again under Xvfb and is skipped when
+// Xvfb is not installed.
 #include "platform/toolbox/Controls.h"
 #include "platform/toolbox/HelpTags.h"
 #include "platform/toolbox/ToolboxBackend.h"
@@ -87,7 +87,7 @@ std::string awaittag(const std::string& wanted) {
 
 TEST(HelpTagsGtk, TheControlUnderTheMouseShowsItsTag) {
     if (const int rerun = xvfbtest::rerununderxvfb("HelpTagsGtk.*"); rerun != xvfbtest::kRunsHere) {
-        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "xvfb-run is not installed";
+        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
         EXPECT_EQ(rerun, 0);
         return;
     }

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The answer dialog's buttons on a real display: under xvfb-run the player is started on a project with a
+"""The answer dialog's buttons on a real display: under Xvfb the player is started on a project with a
 pipe for standard input, and answer dialogs of three buttons are opened, with short titles, with long ones
 and with a prompt of several lines. In a screenshot of each, the row of buttons must show as separate
 boxes, one for each button, each with its title inside, the boxes inside the window and below the prompt's
@@ -8,7 +8,7 @@ each box must put that button's title into `it`.
 
     answerbuttons.py PLAYER PROJECT TITLE
 
-Exits 77 (skipped) when xvfb-run, xdotool or xwd is missing, or the X server does not start.
+Exits 77 (skipped) when Xvfb, xdotool or xwd is missing, or the X server does not start.
 """
 import os
 import subprocess
@@ -18,7 +18,7 @@ from collections import Counter
 
 from displaykit import Session, grab, openedwindow, underxvfb  # noqa: E402
 
-TOOLS = ("xvfb-run", "xdotool", "xwd")
+TOOLS = ("xdotool", "xwd")
 
 
 def edges(rows, back):

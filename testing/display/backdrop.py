@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""The backdrop on a real display: under xvfb-run, the player on a project is told through its standard
+"""The backdrop on a real display: under Xvfb, the player on a project is told through its standard
 input to set the backDrop to a fill of colour 5 (yellow); a window named "Backdrop" then covers the
 screen (1024 by 768) behind the card window, in that colour; set the backDrop to none takes it away.
 
     backdrop.py PLAYER PROJECT TITLE
 
-Exits 77 (skipped) with a message when xvfb-run, xdotool or xwd is missing.
+Exits 77 (skipped) with a message when Xvfb, xdotool or xwd is missing.
 """
 import os
 import shutil
@@ -40,7 +40,7 @@ def painted(env):
 
 def main():
     player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
-    underxvfb(("xvfb-run", "xdotool", "xwd"))
+    underxvfb(("xdotool", "xwd"))
     env = dict(os.environ)
     scratch = tempfile.TemporaryDirectory()
     copy = os.path.join(scratch.name, os.path.basename(project))

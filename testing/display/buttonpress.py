@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A press of a drawn button on a real X display (under xvfb-run, driven with xdotool): the button is
+"""A press of a drawn button on a real X display (under Xvfb, driven with xdotool): the button is
 hilited while the mouse is held down over it, shows plain again when the mouse leaves it with the button
 still down, hilited again when it comes back, and plain after the release, whose mouseUp handler writes
 "up" into the field below it; a press released outside the button ends plain too and reaches the

@@ -26,7 +26,7 @@ except ImportError:
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from displaykit import Session, fail, stop, underxvfb, windowmanager  # noqa: E402
 
-TOOLS = ("xvfb-run", "xauth", "openbox", "xwininfo")
+TOOLS = ("openbox", "xwininfo")
 RED = (255, 0, 0)
 # The window: the place asked for (the manager puts its frame there) and its size.
 PLACE, WIDTH, HEIGHT = (820, 620), 160, 90  # clear of the player's window, which opens centred

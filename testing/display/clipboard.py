@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The system clipboard between the player and another program: under xvfb-run, the player started on
+"""The system clipboard between the player and another program: under Xvfb, the player started on
 the picture sources project reads what xclip puts on the clipboard: rich text (text/rtf) set as a
 field's rtfText keeps its bold word, and a PNG (image/png) becomes the picture of a graphic on the card
 through "set the pictureData ... to clipboard". Then the field's styled text copied in the player is
@@ -8,7 +8,7 @@ copy command is not available yet).
 
     clipboard.py PLAYER BUILDER FOLDER
 
-Exits 77 (skipped) with a message when xvfb-run, xdotool or xclip is missing or the X server does not
+Exits 77 (skipped) with a message when Xvfb, xdotool or xclip is missing or the X server does not
 start.
 """
 import os
@@ -34,7 +34,7 @@ def main():
     # player has the command.
     ask = subprocess.run([player, "--headless"], input=b"copy\n", capture_output=True, timeout=60)
     copies = b"not available yet" not in ask.stderr
-    underxvfb(("xvfb-run", "xdotool", "xclip"))
+    underxvfb(("xdotool", "xclip"))
     s = Session(player, folder, builder=builder, name="clipboard.vdz")
     env, typed, asked, problems = s.env, s.typed, s.check, s.problems
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A native button's font from a script, on a real X display (under xvfb-run), on the card of
+"""A native button's font from a script, on a real X display (under Xvfb), on the card of
 projects/controlfonts: the default push button stays live on the card as its toolkit widget; a script
 gives it a larger, bold font in another family, and its widget's title grows (twice the pixels of ink, reaching
 further than before) within the spot's rect.

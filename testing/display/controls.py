@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Native controls on a real X display (under xvfb-run, driven with xdotool), on the card of
+"""Native controls on a real X display (under Xvfb, driven with xdotool), on the card of
 projects/controls with one control of each common kind: while the mouse is held on the check box or
 the slider its live control is up and its toolkit widget shows inside the spot's rect (and nowhere
 else); clicks on the push button, the check box and a radio button send each spot its mouseDown and

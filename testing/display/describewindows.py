@@ -25,7 +25,7 @@ except ImportError:
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from displaykit import Session, stop, underxvfb, windowmanager  # noqa: E402
 
-TOOLS = ("xvfb-run", "xauth", "openbox", "xwininfo")
+TOOLS = ("openbox", "xwininfo")
 PROGRAM = "tvcolourwindow"
 WIDTH, HEIGHT = 120, 70
 # Title, colour, place; the last has a class and no pid.

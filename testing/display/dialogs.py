@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The answer and ask dialogs on a real display: under xvfb-run the player is started on a project with
+"""The answer and ask dialogs on a real display: under Xvfb the player is started on a project with
 a pipe for standard input; an answer with a 10-line prompt opens a dialog whose screenshot shows all ten
 lines above its buttons, and a click on its default button puts that button's title into `it`; the card
 window behind the dialog is redrawn while the dialog is up (the dialog is moved over it and away); an
@@ -8,7 +8,7 @@ runs.
 
     dialogs.py PLAYER PROJECT TITLE
 
-Exits 77 (skipped) when xvfb-run, xdotool, xwd or xwininfo is missing.
+Exits 77 (skipped) when Xvfb, xdotool, xwd or xwininfo is missing.
 """
 import os
 import subprocess
@@ -17,7 +17,7 @@ import time
 
 from displaykit import Session, findwindow, geometry, grab, openedwindow, underxvfb, writeppm  # noqa: E402
 
-TOOLS = ("xvfb-run", "xdotool", "xwd", "xwininfo")
+TOOLS = ("xdotool", "xwd", "xwininfo")
 
 
 def textbands(rows, left, right, bottom):

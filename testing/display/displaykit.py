@@ -111,24 +111,60 @@ def newwindow(pid, env, before=frozenset()):
     return waitfor(found, WINDOW_SECONDS)
 
 
+def xserver():
+    """An Xvfb server of its own, on the display number the server itself chose as free (-displayfd, so
+    that servers started at the same time never take one number), and that number; None, None when it
+    does not start within WINDOW_SECONDS."""
+    readend, writeend = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(writeend), "-screen", "0", "1024x768x24", "-nolisten",
+                               "tcp"], pass_fds=(writeend,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(writeend)
+    number = b""
+    deadline = time.monotonic() + WINDOW_SECONDS
+    with os.fdopen(readend, "rb", buffering=0) as answer:
+        os.set_blocking(answer.fileno(), False)
+        while not number.endswith(b"\n") and time.monotonic() < deadline and server.poll() is None:
+            try:
+                number += answer.read(16) or b""
+            except BlockingIOError:
+                pass
+            time.sleep(0.02)
+    if not number.strip().isdigit():
+        server.kill()
+        server.wait()
+        return None, None
+    return server, number.strip().decode()
+
+
 def underxvfb(tools=(), required=False):
-    """Runs this test again under xvfb-run and exits with its code, unless it runs there already; a
-    server that does not start skips the test. Inside, marks that it started. A tool of `tools` that is
-    not installed skips the test first, or fails it when the tools are `required` (scripts/packages.txt
-    lists them)."""
+    """Runs this test again under an X server of its own (see xserver) and exits with its code, unless it
+    runs there already; a server that does not start skips the test. Inside, marks that it started. A tool
+    of `tools` that is not installed skips the test first, or fails it when the tools are `required`
+    (scripts/packages.txt lists them)."""
     if "TV_IN_XVFB" in os.environ:
         open(os.environ["TV_IN_XVFB"], "w").close()
         return
-    for tool in tools:
+    for tool in ("Xvfb",) + tuple(tools):
         if not shutil.which(tool):
             if required:
                 fail(tool + " is not installed (scripts/packages.txt lists it; scripts/setup installs it)")
             skip(tool + " is not installed")
     scratch = tempfile.TemporaryDirectory()
     started = os.path.join(scratch.name, "started")
-    env = dict(os.environ, TV_IN_XVFB=started)
-    cmd = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", sys.executable] + sys.argv
-    code = subprocess.run(cmd, env=env).returncode
+    server, number = xserver()
+    if not server:
+        skip("the X server (Xvfb) did not start")
+    env = dict(os.environ, TV_IN_XVFB=started, DISPLAY=":" + number)
+    env.pop("XAUTHORITY", None)
+    try:
+        code = subprocess.run([sys.executable] + sys.argv, env=env).returncode
+    finally:
+        server.terminate()
+        try:
+            server.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            server.kill()
+            server.wait()
     if code != 0 and not os.path.exists(started):
         skip("the X server (Xvfb) did not start")
     sys.exit(code)

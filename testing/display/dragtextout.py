@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Text dragged out of a card window to another program: under xvfb-run, a small GTK program
+"""Text dragged out of a card window to another program: under Xvfb, a small GTK program
 (tvdroptarget) shows a window beside the player's, started on the dragging project; the first word of
 the Source field is selected, and xdotool presses on it, moves the mouse over the other program's window
 in steps and lets go. While it is over the other window the word's translucent picture rides under
@@ -8,7 +8,7 @@ The other program prints the text it took: the word, and the field keeps it.
 
     dragtextout.py PLAYER BUILDER FOLDER TARGET
 
-Exits 77 (skipped) with a message when xvfb-run or xdotool is missing or the X server does not start.
+Exits 77 (skipped) with a message when Xvfb or xdotool is missing or the X server does not start.
 """
 import os
 import subprocess
@@ -22,7 +22,7 @@ from displaykit import (Session, fail, findwindow, geometry, lineafter, readline
 
 def main():
     player, builder, folder, target = (os.path.abspath(a) for a in sys.argv[1:5])
-    underxvfb(("xvfb-run", "xdotool", "xwd"))
+    underxvfb(("xdotool", "xwd"))
     env = dict(os.environ)
     scratch = tempfile.TemporaryDirectory()
     other = subprocess.Popen([target, "620", "100"], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)

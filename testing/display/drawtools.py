@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A rectangle drawn with the draw rectangle tool on a real X display (under xvfb-run, driven with
+"""A rectangle drawn with the draw rectangle tool on a real X display (under Xvfb, driven with
 xdotool): the mouse pressed on empty card space, dragged and released makes a rectangle graphic whose
 frame shows on the card, and its newGraphic handler writes its rect into the field below.
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A file dragged from another program onto a card window: under xvfb-run, a small GTK program
+"""A file dragged from another program onto a card window: under Xvfb, a small GTK program
 (tvdragsource) offers a temporary text file as a drag source in a window beside the player's, which
 runs the file drop project. xdotool presses in the other program's window, moves the mouse over the
 card window in steps and lets go. In the browse tool the field under the pointer hears "mouseDrop",
@@ -9,7 +9,7 @@ pointer tool the card hears it and the dropped file becomes a new field holding 
 
     dropfile.py PLAYER BUILDER FOLDER SOURCE
 
-Exits 77 (skipped) with a message when xvfb-run or xdotool is missing or the X server does not start.
+Exits 77 (skipped) with a message when Xvfb or xdotool is missing or the X server does not start.
 """
 import os
 import subprocess
@@ -23,7 +23,7 @@ from displaykit import (Session, findwindow, geometry, lineafter, openedwindow, 
 
 def main():
     player, builder, folder, source = (os.path.abspath(a) for a in sys.argv[1:5])
-    underxvfb(("xvfb-run", "xdotool", "xwd"))
+    underxvfb(("xdotool", "xwd"))
     env = dict(os.environ)
     scratch = tempfile.TemporaryDirectory()
     dropped = os.path.join(scratch.name, "notes.txt")

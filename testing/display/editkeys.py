@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The editing keys of an open field in a real window (under xvfb-run, with xdotool): a project's Edit
+"""The editing keys of an open field in a real window (under Xvfb, with xdotool): a project's Edit
 menu gives them. Before the menu is in the bar, Control-X (the command key) is no menu's key: the card
 hears "menuKey x" and the field keeps its text. With the menu in the bar, Control-C copies the selected
 "ab", Control-V pastes it after the insertion point, Control-Z takes the paste back, Control-X cuts and
@@ -8,7 +8,7 @@ box on standard input.
 
     editkeys.py PLAYER PROJECTBUILDER FOLDER TITLE
 
-Exits 77 (skipped) with a message when xvfb-run or xdotool is missing or the X server does not start.
+Exits 77 (skipped) with a message when Xvfb or xdotool is missing or the X server does not start.
 """
 import os
 import sys
@@ -19,7 +19,7 @@ from displaykit import Session, openedwindow, underxvfb  # noqa: E402
 def main():
     player, builder, folder, title = (os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]),
                                       os.path.abspath(sys.argv[3]), sys.argv[4])
-    underxvfb(("xvfb-run", "xdotool"))
+    underxvfb(("xdotool",))
     with Session(player, folder, builder=builder, name="EditKeys") as s:
         wid = openedwindow(title, s.env)
         s.asked("1 + 1", "2")

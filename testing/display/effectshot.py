@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A visual effect on a real X display, as a person sees it: under xvfb-run the player shows the
+"""A visual effect on a real X display, as a person sees it: under Xvfb the player shows the
 effects project's first card; a line typed on standard input goes to the next card through a slow wipe
 to the left (seven frames of half a second: transtep 1, trandelay 30, speed "very slow"); a screenshot
 taken part way shows the old card on the left and the new card on the right, and the window ends
@@ -7,7 +7,7 @@ showing the new card.
 
     effectshot.py PLAYER PROJECTBUILDER PROJECTFOLDER
 
-The tools it needs (xvfb-run, xauth, xwd, xwininfo) are in scripts/packages.txt; one missing is a
+The tools it needs (Xvfb, xwd, xwininfo) are in scripts/packages.txt; one missing is a
 failure. Exits 77 (skipped) only when the X server does not start.
 """
 import os
@@ -19,7 +19,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from displaykit import expect, fail, listedwindow, running, screenshot, underxvfb, writeppm  # noqa: E402
 
-TOOLS = ("xvfb-run", "xauth", "xwd", "xwininfo")
+TOOLS = ("xwd", "xwininfo")
 TITLE = "Effects"
 
 

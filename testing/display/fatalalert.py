@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The fatal alert on a real display: under xvfb-run a copy of the player with its display module but
+"""The fatal alert on a real display: under Xvfb a copy of the player with its display module but
 without its bridge bundles is started, so that start-up ends in fatal error 44. The error shows as an
 alert window of the player's, whose screenshot holds its text; Return presses its default button, which
 writes the crash log, and Escape its Quit button, which writes none. Either way the program ends with a
@@ -7,7 +7,7 @@ non-zero status and the numbers of the error on standard error.
 
     fatalalert.py PLAYER
 
-Exits 77 (skipped) when xvfb-run, xdotool, xwd or xwininfo is missing.
+Exits 77 (skipped) when Xvfb, xdotool, xwd or xwininfo is missing.
 """
 import os
 import shutil

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Clicks in fields of a real window (under xvfb-run, driven with xdotool): a drag of a scrolling field's
+"""Clicks in fields of a real window (under Xvfb, driven with xdotool): a drag of a scrolling field's
 thumb far below its bar scrolls to the end of the text (and the window changes), three clicks on the up
 arrow bring it back 10 pixels a click, each scrolling click sends one "scrollField"; a click on a word
 of a locked field records it, and the card's mouseUp handler shows clickText and clickLine; the
@@ -8,7 +8,7 @@ scrolling field opened for typing still shows its bar.
     fieldclicks.py PLAYER PROJECT TITLE [SHOT]
 
 SHOT, when given, is where the window's dump after the thumb drag is written (an xwd dump) for a person
-to look at. Exits 77 (skipped) when xvfb-run, xdotool or xwd is missing or the X server does not start.
+to look at. Exits 77 (skipped) when Xvfb, xdotool or xwd is missing or the X server does not start.
 """
 import os
 import subprocess
@@ -29,7 +29,7 @@ def dump(wid, env):
 def main():
     player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
     shot = sys.argv[4] if len(sys.argv) > 4 else None
-    underxvfb(("xvfb-run", "xdotool", "xwd"))
+    underxvfb(("xdotool", "xwd"))
     s = Session(player, project)
     env, proc, problems = s.env, s.proc, s.problems
 

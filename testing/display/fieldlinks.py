@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Clicking a link in a field of a real window: under xvfb-run, the player on a project built from
+"""Clicking a link in a field of a real window: under Xvfb, the player on a project built from
 projects/links reads a hyperlink into its field from RTF; a first click with xdotool on the link selects
 it, a second one (after the double-click time) is taken by the link, which sends "clickFieldObject" to
 the field with the object's index, id and kind, the address and the link's text, each a value of the
@@ -9,7 +9,7 @@ message: the field's script keeps them in a global that the message box reads ba
 
 SHOT, when given, is where the screenshot after the clicks is written (an xwd dump).
 
-Exits 77 (skipped) with a message when xvfb-run, xdotool or xwd is missing or the X server does not start.
+Exits 77 (skipped) with a message when Xvfb, xdotool or xwd is missing or the X server does not start.
 """
 import os
 import subprocess
@@ -25,7 +25,7 @@ EXPECTED = "clicked 1/100/HLnk/" + ADDRESS + "/the docs"
 def main():
     player, build, folder = (os.path.abspath(a) for a in sys.argv[1:4])
     shot = sys.argv[4] if len(sys.argv) > 4 else None
-    underxvfb(("xvfb-run", "xdotool", "xwd"))
+    underxvfb(("xdotool", "xwd"))
     s = Session(player, folder, builder=build, name="Links")
     env, typed, problems = s.env, s.typed, s.problems
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Typing into a field of a real window: under xvfb-run, the player started on the example project with
+"""Typing into a field of a real window: under Xvfb, the player started on the example project with
 a pipe for standard input opens the first field of the card with a typed "tabKey" line (its whole text
 selected), then keys typed into the window with xdotool replace the field's text; the window shows the
 change (the field's pixels differ from before, and change again after the first keys), the message box
@@ -10,7 +10,7 @@ reads the new text back, and a tab key typed into the window moves on to the nex
 FIELD_RECT is the first field's rectangle "top,left,bottom,right" in the window; SHOT, when given, is
 where the screenshot after the typing is written (an xwd dump) for a person to look at.
 
-Exits 77 (skipped) with a message when xvfb-run, xdotool or xwd is missing or the X server does not start.
+Exits 77 (skipped) with a message when Xvfb, xdotool or xwd is missing or the X server does not start.
 """
 import os
 import struct
@@ -39,7 +39,7 @@ def main():
     player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
     rect = tuple(int(v) for v in sys.argv[4].split(","))
     shot = sys.argv[5] if len(sys.argv) > 5 else None
-    underxvfb(("xvfb-run", "xdotool", "xwd"))
+    underxvfb(("xdotool", "xwd"))
     s = Session(player, project)
     env, typed, answer, problems = s.env, s.typed, s.answer, s.problems
 

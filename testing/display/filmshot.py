@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A film and the poof on a real display (under xvfb-run): a sheet of four coloured 20 by 20 frames,
+"""A film and the poof on a real display (under Xvfb): a sheet of four coloured 20 by 20 frames,
 opened as a film from a PNG file, is played to its third frame with keep picture, and the window shows
 that frame's blue at the film's place, the rest of the card as it was; "play poof" puts the grey puff
 over the screen point it names, in a window of its own shaped to it that goes once its frames are
@@ -7,7 +7,7 @@ played.
 
     filmshot.py PLAYER PROJECTBUILDER
 
-Exits 77 (skipped) with a message when xvfb-run or xwd is missing or the X server does not start.
+Exits 77 (skipped) with a message when Xvfb or xwd is missing or the X server does not start.
 """
 import os
 import struct
@@ -52,7 +52,7 @@ def colourbox(shot, colour):
 
 def main():
     player, builder = (os.path.abspath(a) for a in sys.argv[1:3])
-    underxvfb(("xvfb-run", "xwd"))
+    underxvfb(("xwd",))
     scratch = tempfile.TemporaryDirectory()
     folder = os.path.join(scratch.name, "src")
     os.mkdir(folder)

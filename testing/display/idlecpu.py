@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The desktop player at rest: under xvfb-run with openbox, the player started on the example project
+"""The desktop player at rest: under Xvfb with openbox, the player started on the example project
 sits on its first card, and then with the card's first field open and its caret blinking. Its main loop
 waits for events and timers between the idle messages, so over five seconds of each it uses well under a
 fifth of one processor (the user and system time of the process, from /proc); a loop that polls without
@@ -8,7 +8,7 @@ and a sanitized build.
 
     idlecpu.py PLAYER PROJECT TITLE
 
-Exits 77 (skipped) with a message when xvfb-run, xdotool or openbox is missing, the X server does not
+Exits 77 (skipped) with a message when Xvfb, xdotool or openbox is missing, the X server does not
 start or /proc does not give the process's times.
 """
 import os
@@ -35,7 +35,7 @@ def main():
     player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
     if not os.path.exists("/proc/self/stat"):
         skip("/proc gives no process times here")
-    underxvfb(("xvfb-run", "xdotool", "openbox"))
+    underxvfb(("xdotool", "openbox"))
     env = dict(os.environ)
     manager = windowmanager(env)
     try:

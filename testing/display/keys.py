@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The keys that type no character, pressed in a real window (under xvfb-run, with xdotool): the arrows
+"""The keys that type no character, pressed in a real window (under Xvfb, with xdotool): the arrows
 send arrowKey, the function keys functionKey with their numbers (F17 too, which comes its own way, and
 F10 while the window shows no menu bar), and Home, End, Page Up, Page Down, Help (pressed by its keysym:
 xdotool reads the word as its own command), Insert (Help on this keyboard) and forward delete reach the
@@ -9,7 +9,7 @@ the card and the field hold is asked through the message box on standard input.
 
     keys.py PLAYER PROJECTBUILDER FOLDER TITLE
 
-Exits 77 (skipped) with a message when xvfb-run or xdotool is missing or the X server does not start.
+Exits 77 (skipped) with a message when Xvfb or xdotool is missing or the X server does not start.
 """
 import os
 import sys
@@ -29,7 +29,7 @@ CARD_KEYS = [
 def main():
     player, builder, folder, title = (os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]),
                                       os.path.abspath(sys.argv[3]), sys.argv[4])
-    underxvfb(("xvfb-run", "xdotool"))
+    underxvfb(("xdotool",))
     with Session(player, folder, builder=builder, name="Keys") as s:
         wid = openedwindow(title, s.env)
         s.asked("1 + 1", "2")

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A list held below its view on a real display: under xvfb-run the player is started on the lists
+"""A list held below its view on a real display: under Xvfb the player is started on the lists
 project with a pipe for standard input. A press on the first row of the scrolling list "Long" (forty
 rows, ten shown), held just below the list, scrolls it a row a step at a slowing-down pace, the one
 selected row following to the part row at the bottom of the view; held far below, the waits are cut short and the list
@@ -9,7 +9,7 @@ While the button is down the list's waits keep the windows flushed, so each step
     listautoscroll.py PLAYER PROJECT TITLE
 
 With TV_KEEP_SHOTS set to a folder, the window's screenshots are kept there as PPM files. Exits 77
-(skipped) when xvfb-run, xdotool, xwd or xwininfo is missing.
+(skipped) when Xvfb, xdotool, xwd or xwininfo is missing.
 """
 import os
 import sys
@@ -18,7 +18,7 @@ import time
 from displaykit import Session, grab, openedwindow, underxvfb  # noqa: E402
 from listcolumns import keep  # noqa: E402
 
-TOOLS = ("xvfb-run", "xdotool", "xwd", "xwininfo")
+TOOLS = ("xdotool", "xwd", "xwininfo")
 
 # The list "Long": top 20, left 200, bottom 182, right 380; its bar takes the right 15 pixels.
 TOP, LEFT, BOTTOM = 20, 200, 182

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The list dialog with a column layout on a real display: under xvfb-run the player is started on a
+"""The list dialog with a column layout on a real display: under Xvfb the player is started on a
 project with a pipe for standard input; `ask list ... style` opens a dialog whose rows are drawn in the
 layout's columns (the money column right-aligned, a row bar on every other row, the first line selected
 in the layout's highlight colour); a click on the third row selects it instead, and Return answers 3.
@@ -7,7 +7,7 @@ in the layout's highlight colour); a click on the third row selects it instead, 
     listcolumns.py PLAYER PROJECT TITLE
 
 With TV_KEEP_SHOTS set to a folder, the dialog's screenshots are kept there as PPM files. Exits 77
-(skipped) when xvfb-run, xdotool, xwd or xwininfo is missing.
+(skipped) when Xvfb, xdotool, xwd or xwininfo is missing.
 """
 import os
 import subprocess
@@ -16,7 +16,7 @@ import time
 
 from displaykit import Session, grab, openedwindow, underxvfb, writeppm  # noqa: E402
 
-TOOLS = ("xvfb-run", "xdotool", "xwd", "xwininfo")
+TOOLS = ("xdotool", "xwd", "xwininfo")
 
 
 def keep(name, shot):

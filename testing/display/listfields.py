@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""List fields on a real display: under xvfb-run the player is started on the lists project with a pipe
+"""List fields on a real display: under Xvfb the player is started on the lists project with a pipe
 for standard input. A click on the list's third row selects it (drawn in the selection colour, and
 hilitedLines reads 3); the scrolling list made multicolumn takes its columns from tabs, and a click on
 its vertical bar's down arrow scrolls it by one row; leaving the card and coming back shows it at its
@@ -8,7 +8,7 @@ first row again with nothing selected.
     listfields.py PLAYER PROJECT TITLE
 
 With TV_KEEP_SHOTS set to a folder, the window's screenshots are kept there as PPM files. Exits 77
-(skipped) when xvfb-run, xdotool, xwd or xwininfo is missing.
+(skipped) when Xvfb, xdotool, xwd or xwininfo is missing.
 """
 import os
 import subprocess
@@ -18,7 +18,7 @@ import time
 from displaykit import Session, grab, openedwindow, underxvfb  # noqa: E402
 from listcolumns import keep  # noqa: E402
 
-TOOLS = ("xvfb-run", "xdotool", "xwd", "xwininfo")
+TOOLS = ("xdotool", "xwd", "xwininfo")
 
 
 def main():

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The project's menus in a real window's menu bar: under xvfb-run the player starts on the project
+"""The project's menus in a real window's menu bar: under Xvfb the player starts on the project
 built from a manifest folder with menus, a typed line puts the menus into the bar, and choices made as a
 person makes them run the items' scripts: a command key (Control for the command key) and a click on a
 menu's title followed by the arrow and Return keys, F10 and the arrow keys, the keys in a pop-up
@@ -8,7 +8,7 @@ the message box on standard input.
 
     menubar.py PLAYER PROJECTBUILDER FOLDER TITLE
 
-The tools it needs (xvfb-run, xauth, xdotool) are in scripts/packages.txt; one missing is a failure.
+The tools it needs (Xvfb, xdotool) are in scripts/packages.txt; one missing is a failure.
 Exits 77 (skipped) only when the X server does not start.
 """
 import os
@@ -22,7 +22,7 @@ from displaykit import Session, geometry, openedwindow, underxvfb  # noqa: E402
 def main():
     player, builder, folder, title = (os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]),
                                       os.path.abspath(sys.argv[3]), sys.argv[4])
-    underxvfb(("xvfb-run", "xauth", "xdotool"), required=True)
+    underxvfb(("xdotool",), required=True)
     s = Session(player, folder, builder=builder, name="Menus")
     env, typed, asked, problems, proc = s.env, s.typed, s.asked, s.problems, s.proc
 

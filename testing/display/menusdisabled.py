@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The menu bar greyed out around a modal dialog on a real display: under xvfb-run the player starts on
+"""The menu bar greyed out around a modal dialog on a real display: under Xvfb the player starts on
 the project of menus, a typed line puts them into the bar, and while the icon dialog ("ask icon") is up
 the bar's File and Edit titles are drawn greyed and a click on File followed by the arrow and Return
 keys chooses nothing (xdotool). Once the dialog is cancelled the titles are drawn as before and the same
@@ -7,7 +7,7 @@ click chooses File's first item.
 
     menusdisabled.py PLAYER PROJECTBUILDER FOLDER TITLE
 
-The tools it needs (xvfb-run, xauth, xdotool, xwd) are in scripts/packages.txt; one missing is a failure.
+The tools it needs (Xvfb, xdotool, xwd) are in scripts/packages.txt; one missing is a failure.
 Exits 77 (skipped) only when the X server does not start.
 """
 import os
@@ -29,7 +29,7 @@ def barink(window, env):
 def main():
     player, builder, folder, title = (os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]),
                                       os.path.abspath(sys.argv[3]), sys.argv[4])
-    underxvfb(("xvfb-run", "xauth", "xdotool", "xwd"), required=True)
+    underxvfb(("xdotool", "xwd"), required=True)
     s = Session(player, folder, builder=builder, name="Menus")
     env, typed, asked, problems = s.env, s.typed, s.asked, s.problems
 

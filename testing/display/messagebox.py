@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The message box window placed and selected by scripts: under xvfb-run, the player started on the
+"""The message box window placed and selected by scripts: under Xvfb, the player started on the
 example project with a pipe for standard input shows the box centred on a point ("show message at"),
 and the box keeps that place when hidden and shown again; "select after text of msg" leaves the caret
 after the box's line, so keys typed into the box with xdotool go after it, and "select before text of
@@ -8,7 +8,7 @@ shows the about box in a window of its own, and "hide about" closes it.
 
     messagebox.py PLAYER PROJECT TITLE
 
-Exits 77 (skipped) with a message when xvfb-run or xdotool is missing or the X server does not start.
+Exits 77 (skipped) with a message when Xvfb or xdotool is missing or the X server does not start.
 """
 import os
 import subprocess
@@ -20,7 +20,7 @@ from displaykit import Session, findwindow, geometry, grab, openedwindow, underx
 
 def main():
     player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
-    underxvfb(("xvfb-run", "xdotool"))
+    underxvfb(("xdotool",))
     s = Session(player, project)
     env, typed, answer, problems = s.env, s.typed, s.answer, s.problems
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The mouse over a card window on a real X display (under xvfb-run, driven with xdotool): resting on a
+"""The mouse over a card window on a real X display (under Xvfb, driven with xdotool): resting on a
 button whose ToolTip property is set shows the tooltip, a small light grey window with dark text, 16
 pixels below the mouse; the wheel over a scrolling field moves its text and removes the tooltip; a click
 on a locked field reaches the background's mouseUp handler, which highlights the button.

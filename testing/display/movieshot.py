@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A movie with its controller in a card window on a real display (under xvfb-run, with xdotool): the
+"""A movie with its controller in a card window on a real display (under Xvfb, with xdotool): the
 movie's frames (all green) are part of the card's pixels at the movie's rectangle, and the controller's
 bar lies under it; a click on the bar's play button plays the movie (its playRate 1.00) and a second
 pauses it (0.00); a click in the movie 10 pixels right and 5 down of its top left sends "movieClick" to
@@ -8,7 +8,7 @@ quadrilateral distorts it; a small oval's outline "using … and scale" shapes a
 
     movieshot.py PLAYER PROJECTBUILDER MAKEMOVIE
 
-Exits 77 (skipped) with a message when xvfb-run or xdotool is missing or the X server does not start.
+Exits 77 (skipped) with a message when Xvfb or xdotool is missing or the X server does not start.
 """
 import os
 import subprocess
@@ -66,7 +66,7 @@ def keep(shot, what):
 
 def main():
     player, builder, makemovie = (os.path.abspath(a) for a in sys.argv[1:4])
-    underxvfb(("xvfb-run", "xdotool"))
+    underxvfb(("xdotool",))
     scratch = tempfile.TemporaryDirectory()
     folder = os.path.join(scratch.name, "src")
     os.mkdir(folder)

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The paint tools on a real X display (under xvfb-run, driven with xdotool): with the fill colour set on
+"""The paint tools on a real X display (under Xvfb, driven with xdotool): with the fill colour set on
 standard input (black for the pencil, brush and spray, white again for the shapes' fill inside their
 frames in the pen colour), each of the pencil, brush, spray, line, rectangle and oval tools first drags
 out a new bitmap on empty card space, then paints a stroke inside it with a second drag; when the browse

@@ -7,7 +7,7 @@ cancels ("Cancel" in the result), and the save panel's check box hides the exten
     panels.py PLAYER PROJECT TITLE
 
 With TV_KEEP_SHOTS set to a folder, the open panel's screenshot is written there. Exits 77 (skipped)
-when xvfb-run, xdotool, xwd or xwininfo is missing or the X server does not start.
+when Xvfb, xdotool, xwd or xwininfo is missing or the X server does not start.
 """
 import os
 import queue
@@ -18,7 +18,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from displaykit import Session, geometry, grab, openedwindow, underxvfb, windowmanager, writeppm  # noqa: E402
 
-TOOLS = ("xvfb-run", "xdotool", "xwd", "xwininfo", "openbox")
+TOOLS = ("xdotool", "xwd", "xwininfo", "openbox")
 
 
 def together(*lines):

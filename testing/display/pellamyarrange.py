@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Arranging objects in the card layout window as a person does it, then reading them back in the player:
-under xvfb-run with openbox, Pellamy opens a project whose first card holds a filled rectangle, an oval,
+under Xvfb with openbox, Pellamy opens a project whose first card holds a filled rectangle, an oval,
 an arc, a line and a button. The project browser opens the window's card browser and a double click opens
 the first card in a layout window. There the selection arrow and the Arrange and Objects menus group the
 rectangle and the oval, undo that once and group them again; ungroup, undo once and ungroup again; bring
@@ -91,7 +91,7 @@ NEXT_CARD = 386
 
 def main():
     pellamy, player, builder = (os.path.abspath(a) for a in sys.argv[1:4])
-    underxvfb(("xvfb-run", "xdotool", "openbox", "xclip"))
+    underxvfb(("xdotool", "openbox", "xclip"))
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_CACHE_HOME=os.path.join(home, "cache"))

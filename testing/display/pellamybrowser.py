@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The project browser on a desktop: under xvfb-run with openbox, Pellamy opens a project named on its
+"""The project browser on a desktop: under Xvfb with openbox, Pellamy opens a project named on its
 command line (editor/pellamy/fixtures/browser) in its project browser, which lists the project's
 windows. As a person would: the down arrow selects the first window and moves on to the second (its row
 shows inverted); the wheel scrolls the list and back; Control-2 shows the menus and Control-3 the
@@ -85,7 +85,7 @@ def settle(wid, env, test, what, seconds=10):
 
 def main():
     program, builder, fixture = (os.path.abspath(a) for a in sys.argv[1:4])
-    underxvfb(("xvfb-run", "xdotool", "openbox", "pdftotext"), required=False)
+    underxvfb(("xdotool", "openbox", "pdftotext"), required=False)
     with helpstandin(program):
         run(program, builder, fixture)
 

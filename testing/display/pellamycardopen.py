@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A card opened from the card browser in the editor's layout window, on a desktop: under xvfb-run with
+"""A card opened from the card browser in the editor's layout window, on a desktop: under Xvfb with
 openbox, the card browser test kit (CARDBROWSER, editor/pellamy/fixtures/cardbrowser_testkit.cpp) shows
 the card browser of a generated project; as a person would, a double click on the first card's row
 opens that card in a card layout window, titled after the card, with its tool palette down its left
@@ -21,7 +21,7 @@ from displaykit import fail, findwindow, grab, pixels, stop, underxvfb, windowma
 
 def main():
     program = os.path.abspath(sys.argv[1])
-    underxvfb(("xvfb-run", "xdotool", "openbox", "xwd"), required=False)
+    underxvfb(("xdotool", "openbox", "xwd"), required=False)
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_DATA_HOME=os.path.join(home, "data"))

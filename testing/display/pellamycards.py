@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A day's work in the card browser, as a person does it in Pellamy: under xvfb-run with openbox,
+"""A day's work in the card browser, as a person does it in Pellamy: under Xvfb with openbox,
 Pellamy opens two projects, Other and then Deck, whose project browsers list their windows. In Deck (in
 front) the down arrow selects its window and Return opens its card browser. There the down arrow
 selects the first card, Control-C copies it, the down arrow moves to the second and Control-V pastes
@@ -109,7 +109,7 @@ def ask(player, path, lines, home):
 
 def main():
     pellamy, player, builder = (os.path.abspath(a) for a in sys.argv[1:4])
-    underxvfb(("xvfb-run", "xdotool", "openbox"))
+    underxvfb(("xdotool", "openbox"))
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_CACHE_HOME=os.path.join(home, "cache"))

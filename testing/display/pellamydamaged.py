@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A damaged project beside a changed one, in Pellamy as a person meets it: under xvfb-run with openbox,
+"""A damaged project beside a changed one, in Pellamy as a person meets it: under Xvfb with openbox,
 Pellamy opens Deck and a card is pasted in its card browser (the project is marked "*"). The File menu's
 Open then opens Cut.tv, a copy of Deck whose header's store size lost one bit (a store 64 or more bytes short of the file): the editor says
 in an alert (titled "Pellamy") that the file is damaged, names it, and goes on; Return closes the alert.
@@ -31,7 +31,7 @@ def shoot(env, name):
 
 def main():
     pellamy, player, builder = (os.path.abspath(a) for a in sys.argv[1:4])
-    underxvfb(("xvfb-run", "xdotool", "openbox"))
+    underxvfb(("xdotool", "openbox"))
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_DATA_HOME=os.path.join(home, "data"))

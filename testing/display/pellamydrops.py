@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The layout window's overlays, drops, find and panels on a desktop, as a person uses them: under
-xvfb-run with openbox, the layout shot tool (LAYOUTSHOT) opens the fixture card (FOLDER: a filled
+Xvfb with openbox, the layout shot tool (LAYOUTSHOT) opens the fixture card (FOLDER: a filled
 rectangle "Frame", an oval "Ring" and two buttons) in a card layout window and stays in the editor's
 main loop. The Layout menu's Crosshair turns the crosshair on: its lines and the rulers follow the
 mouse to two places. A text file, an RTF file and a PNG image are dragged from another program (the
@@ -57,7 +57,7 @@ def png(path, width, height):
 
 def main():
     layoutshot, player, source, folder = (os.path.abspath(a) for a in sys.argv[1:5])
-    underxvfb(("xvfb-run", "xdotool", "openbox", "xwd"))
+    underxvfb(("xdotool", "openbox", "xwd"))
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_DATA_HOME=os.path.join(home, "data"))

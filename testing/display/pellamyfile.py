@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The File menu as a person uses it in Pellamy: under xvfb-run with openbox, Pellamy opens Deck, whose
+"""The File menu as a person uses it in Pellamy: under Xvfb with openbox, Pellamy opens Deck, whose
 project browser shows no modified mark, nor after a card was only looked at in its layout window. A card
 copied and pasted in the card browser marks every window of the project ("*" before the title). Save As
 (Control-Alt-S) writes Copy.tv45, whose browser takes the new title without the mark. Another paste
@@ -122,7 +122,7 @@ def pasted(env, cards, what):
 
 def main():
     pellamy, player, builder = (os.path.abspath(a) for a in sys.argv[1:4])
-    underxvfb(("xvfb-run", "xdotool", "openbox", "pdftotext"))
+    underxvfb(("xdotool", "openbox", "pdftotext"))
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_DATA_HOME=os.path.join(home, "data"))

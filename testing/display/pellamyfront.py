@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""What a person meets first in Pellamy's windows, on a desktop: under xvfb-run with openbox, Pellamy
+"""What a person meets first in Pellamy's windows, on a desktop: under Xvfb with openbox, Pellamy
 opens a project of one window with two cards (the first with a field, a button and a rectangle).
 - Return on the window's row opens its card browser and a double click the first card in a layout
   window: no window is marked changed ("*" before the title). The layout window is sized by the window
@@ -225,7 +225,7 @@ def scripttyping(pellamy, project, env, home, problems):
 
 def main():
     pellamy, builder = (os.path.abspath(a) for a in sys.argv[1:3])
-    underxvfb(("xvfb-run", "xdotool", "openbox"))
+    underxvfb(("xdotool", "openbox"))
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_DATA_HOME=os.path.join(home, "data"))

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Run and back, as a person does it: under xvfb-run with openbox, Pellamy opens Trip and Control-R
+"""Run and back, as a person does it: under Xvfb with openbox, Pellamy opens Trip and Control-R
 runs it. The editor quits and Tolvane, the authoring program, shows the project at the window and card
 the editor handed over (card "a1" of window "Trip": the editor's Run names the first of each). The
 Right arrow goes, by the card's script, to card "b2" of window "Second", whose script quits at the
@@ -79,7 +79,7 @@ def key(env, wid, name, pause=1.0):
 
 def main():
     pellamy, tolvane, builder = (os.path.abspath(a) for a in sys.argv[1:4])
-    underxvfb(("xvfb-run", "xdotool", "openbox"))
+    underxvfb(("xdotool", "openbox"))
     expected = os.path.join(os.path.dirname(os.path.dirname(pellamy)), "Tolvane")
     if os.path.realpath(expected) != os.path.realpath(tolvane):
         fail("Tolvane is not beside the editor's folder: %s" % tolvane)

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Imports into projects as a person makes them in Pellamy: under xvfb-run with openbox, Pellamy opens a
+"""Imports into projects as a person makes them in Pellamy: under Xvfb with openbox, Pellamy opens a
 project, and from the File menu a plain resource file (an icon and a sound) is converted into a project
 of its own (the choice dialog's Import takes the usual types), and an icon family file and an AIFF sound
 each become a project of one resource. The file choosers are typed into (Control-L and the path), the
@@ -151,7 +151,7 @@ def choose(env, path):
 
 def main():
     pellamy, player, builder = (os.path.abspath(a) for a in sys.argv[1:4])
-    underxvfb(("xvfb-run", "xdotool", "openbox", "pdftotext"))
+    underxvfb(("xdotool", "openbox", "pdftotext"))
     with tempfile.TemporaryDirectory() as home:
         files = {"Art.rsrc": fork([(b"ICON", 128, bytes([0xF0, 0x0F] * 64), b"Star"),
                                    (b"snd ", 200, sound(64), b"Chime"),

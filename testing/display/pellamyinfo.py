@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The object info dialogs in the card layout window as a person uses them, then read back in the player:
-under xvfb-run with openbox, Pellamy opens a project whose first card holds a field, a button and a
+under Xvfb with openbox, Pellamy opens a project whose first card holds a field, a button and a
 rectangle, and a project icon 128. The project browser opens the window's card browser and a double
 click opens the first card in a layout window. There:
 - a double click on the field opens the field info dialog: its name is typed anew, lockText, showLines
@@ -72,7 +72,7 @@ RECT = {"ok": (325, 260)}
 
 def main():
     pellamy, player, builder = (os.path.abspath(a) for a in sys.argv[1:4])
-    underxvfb(("xvfb-run", "xdotool", "openbox"))
+    underxvfb(("xdotool", "openbox"))
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_CACHE_HOME=os.path.join(home, "cache"))

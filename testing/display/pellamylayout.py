@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A card in the editor's layout window on a desktop: under xvfb-run with openbox, the layout shot tool
+"""A card in the editor's layout window on a desktop: under Xvfb with openbox, the layout shot tool
 (LAYOUTSHOT, editor/layout/fixtures/layoutshot_testkit.cpp) builds the fixture project, starts Pellamy's
 libraries and opens the project's first card in a card layout window as the card browser opens one, then
 stays in the editor's main loop. As a person sees it: the window's screenshot shows the card as the
@@ -74,7 +74,7 @@ def tippixels(env, box):
 
 def main():
     layoutshot, cardshot, folder = (os.path.abspath(a) for a in sys.argv[1:4])
-    underxvfb(("xvfb-run", "xdotool", "openbox", "xwd"), required=False)
+    underxvfb(("xdotool", "openbox", "xwd"), required=False)
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_DATA_HOME=os.path.join(home, "data"))

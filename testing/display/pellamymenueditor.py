@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The menu editor on a desktop, as a person uses it: under xvfb-run with openbox, Pellamy opens the
+"""The menu editor on a desktop, as a person uses it: under Xvfb with openbox, Pellamy opens the
 project named on its command line in the project browser; Control-2 shows its menus, the down arrow
 selects "File" and Return opens its menu editor. With the keys and the mouse the person renames the first item in its info dialog and
 gives it a command key, adds items with Control-M (New Item) and sets each in the dialog (Control-I,
@@ -104,7 +104,7 @@ def menubar(window, env):
 
 def main():
     editor, builder, player = (os.path.abspath(a) for a in sys.argv[1:4])
-    underxvfb(("xvfb-run", "xdotool", "openbox"), required=False)
+    underxvfb(("xdotool", "openbox"), required=False)
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_DATA_HOME=os.path.join(home, "data"))

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The editor's menus on a desktop: under xvfb-run with openbox, Pellamy's start-up and main loop run
+"""The editor's menus on a desktop: under Xvfb with openbox, Pellamy's start-up and main loop run
 with two windows of a test kind (editor/shell/fixtures/menuswindows_testkit.cpp), titled as card browsers are.
 Each window shows the editor's menu bar, built from its menu resources. As a person would: F10 and the
 arrow keys open the Edit menu and choose Undo, which reaches the front window as its Edit message; the
@@ -26,7 +26,7 @@ ONE, TWO = 'Cards of "One"', 'Cards of "Two"'
 
 def main():
     program = os.path.abspath(sys.argv[1])
-    underxvfb(("xvfb-run", "xdotool", "openbox"), required=False)
+    underxvfb(("xdotool", "openbox"), required=False)
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_DATA_HOME=os.path.join(home, "data"))

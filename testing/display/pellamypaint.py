@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A day's painting in the editor's layout window on a desktop: under xvfb-run with openbox, the layout
+"""A day's painting in the editor's layout window on a desktop: under Xvfb with openbox, the layout
 shot tool (LAYOUTSHOT) opens the blank card of FOLDER in a card layout window and stays in the editor's
 main loop. As a person, with the mouse and the keyboard, in paint mode: a new bitmap dragged out with
 the rectangle tool, a rectangle, an oval and a line in it, a pencil stroke, a brush stroke (the oval,
@@ -76,7 +76,7 @@ def png(width, height, pixel):
 
 def main():
     layoutshot, player, cardshot, folder = (os.path.abspath(a) for a in sys.argv[1:5])
-    underxvfb(("xvfb-run", "xdotool", "openbox", "xwd", "xclip"), required=False)
+    underxvfb(("xdotool", "openbox", "xwd", "xclip"), required=False)
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_DATA_HOME=os.path.join(home, "data"))

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """A window with its cards from one project into another, as a person does it in Pellamy: under
-xvfb-run with openbox, Pellamy opens two projects, Target and then Source, whose project browsers list
+Xvfb with openbox, Pellamy opens two projects, Target and then Source, whose project browsers list
 their windows. In Source (in front) the down arrow selects its window "Stack" (five cards on two
 backgrounds) and Control-C copies it; the Window menu brings Target's browser forward; Control-V pastes
 the window after Target's own, Control-E makes a new window after it, and Control-S saves Target. The
@@ -77,7 +77,7 @@ def waitfor(test, seconds):
 
 def main():
     pellamy, player, builder = (os.path.abspath(a) for a in sys.argv[1:4])
-    underxvfb(("xvfb-run", "xdotool", "openbox"))
+    underxvfb(("xdotool", "openbox"))
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_CACHE_HOME=os.path.join(home, "cache"))

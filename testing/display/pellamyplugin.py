@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A plug-in resource editor changing a resource, used as a person uses it: under xvfb-run with openbox,
+"""A plug-in resource editor changing a resource, used as a person uses it: under Xvfb with openbox,
 the editor (PELLAMY, copied into a folder of its own whose plug-ins folder holds the text plug-in PLUGIN,
 TEXT.bundle, beside the sample's cicn.bundle) opens a project whose own resources are a text ('TEXT')
 resource and a second one. Control-3 lists them in the project browser; the first is opened from its
@@ -38,7 +38,7 @@ projectresource TEXT 129 other.hex name "Other"
 
 def main():
     pellamy, plugin, builder, dump = (os.path.abspath(a) for a in sys.argv[1:5])
-    underxvfb(("xvfb-run", "xdotool", "openbox"))
+    underxvfb(("xdotool", "openbox"))
     with tempfile.TemporaryDirectory() as home:
         run(pellamy, plugin, builder, dump, home)
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The editor's user-property window on a desktop: under xvfb-run with openbox, the property window
+"""The editor's user-property window on a desktop: under Xvfb with openbox, the property window
 opens on a generated project's window (editor/pellamy/fixtures/userprops_testkit.cpp). As a person
 would: New adds "colour" through the name dialog and the value "red" is typed into the pane; New adds
 "weight" with "12", "remark" with a value of 38 characters (the pane must show it as typed, without a
@@ -39,7 +39,7 @@ HELPMENU = (460, 28, 630, 120)
 
 def main():
     program, player = (os.path.abspath(a) for a in sys.argv[1:3])
-    underxvfb(("xvfb-run", "xdotool", "openbox", "xwd"), required=False)
+    underxvfb(("xdotool", "openbox", "xwd"), required=False)
     with helpstandin(program):
         run(program, player)
     print("ok")

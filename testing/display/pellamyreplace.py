@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The preferences dialog and the replace background dialog as a person uses them in Pellamy: under
-xvfb-run with openbox, Pellamy opens Deck; Control-comma opens the preferences, where the card height
+Xvfb with openbox, Pellamy opens Deck; Control-comma opens the preferences, where the card height
 typed (its field is selected when the dialog opens), a click on "Compact a project when it is closed"
 and, in its Text Defaults dialog, a click on the card text size's pop-up (12 becomes 14, confirmed with
 Return) are kept with Return in the editor's preferences file. In the card browser the first card is selected
@@ -123,7 +123,7 @@ def quit(env, proc):
 
 def main():
     pellamy, player, builder = (os.path.abspath(a) for a in sys.argv[1:4])
-    underxvfb(("xvfb-run", "xdotool", "openbox"))
+    underxvfb(("xdotool", "openbox"))
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_CACHE_HOME=os.path.join(home, "cache"))

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The resource editors used as a person uses them, then read back by the player: under xvfb-run with
+"""The resource editors used as a person uses them, then read back by the player: under Xvfb with
 openbox, Pellamy opens a project whose own resources are an icon, a cursor, a colour table and a colour
 icon. Control-3 lists them in the project browser, and each is opened from its row (Return). The sample
 plug-in shows the colour icon in its alert (looked at and dismissed): it answers that nothing changed,
@@ -209,7 +209,7 @@ def writepng(path, shot):
 
 def main():
     pellamy, player, builder, dump, cardshot, testdata = (os.path.abspath(a) for a in sys.argv[1:7])
-    underxvfb(("xvfb-run", "xdotool", "openbox"))
+    underxvfb(("xdotool", "openbox"))
     with tempfile.TemporaryDirectory() as home:
         run(pellamy, player, builder, dump, cardshot, testdata, home)
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Selecting, moving and resizing objects with the arrow in the editor's layout window, on a desktop
-under xvfb-run with openbox, as a person does it: the layout shot tool (LAYOUTSHOT) opens the fixture
+under Xvfb with openbox, as a person does it: the layout shot tool (LAYOUTSHOT) opens the fixture
 card (FOLDER) in a layout window and stays in the editor's main loop. A click selects the rectangle
 "Frame" (its corner handles show), a shift-click adds the oval "Ring", a marquee around the oval and the
 buttons selects those three alone; the rectangle is dragged 40 pixels right and down, then its
@@ -27,7 +27,7 @@ from pellamylayout import cardtop, readppm  # noqa: E402
 
 def main():
     layoutshot, cardshot, player, folder = (os.path.abspath(a) for a in sys.argv[1:5])
-    underxvfb(("xvfb-run", "xdotool", "openbox", "xwd"), required=False)
+    underxvfb(("xdotool", "openbox", "xwd"), required=False)
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_DATA_HOME=os.path.join(home, "data"))

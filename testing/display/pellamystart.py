@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The editor on a desktop: under xvfb-run with openbox, Pellamy started with folders of its own shows
+"""The editor on a desktop: under Xvfb with openbox, Pellamy started with folders of its own shows
 its splash window, titled "Pellamy", for at least a second and then closes it; its preferences folder
 and its work file are made in the freedesktop folders. With no project to open it then shows the
 window of its menus, also titled "Pellamy" and taller than its content by the menu bar, its content
@@ -10,7 +10,7 @@ to end, the editor ends.
 
     pellamystart.py PELLAMY
 
-Exits 77 (skipped) when xvfb-run, xdotool or openbox is missing or the X server does not start.
+Exits 77 (skipped) when Xvfb, xdotool or openbox is missing or the X server does not start.
 """
 import os
 import subprocess
@@ -40,7 +40,7 @@ def visible(title, env):
 
 def main():
     pellamy = os.path.abspath(sys.argv[1])
-    underxvfb(("xvfb-run", "xdotool", "openbox"))
+    underxvfb(("xdotool", "openbox"))
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_CACHE_HOME=os.path.join(home, "cache"))

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A day's drawing in the editor's layout window on a desktop: under xvfb-run with openbox, the layout shot
+"""A day's drawing in the editor's layout window on a desktop: under Xvfb with openbox, the layout shot
 tool (LAYOUTSHOT) opens the blank card of FOLDER in a card layout window and stays in the editor's main
 loop. As a person, with the mouse and the keyboard: a rectangle, an oval and a freehand polygon drawn
 with the graphics tools, then every graphic selected with a double click on the arrow's slot; a field
@@ -35,7 +35,7 @@ def slot(n):
 
 def main():
     layoutshot, player, cardshot, folder = (os.path.abspath(a) for a in sys.argv[1:5])
-    underxvfb(("xvfb-run", "xdotool", "openbox", "xwd"), required=False)
+    underxvfb(("xdotool", "openbox", "xwd"), required=False)
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_DATA_HOME=os.path.join(home, "data"))

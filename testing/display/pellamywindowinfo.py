@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The window info dialog on a desktop: under xvfb-run with openbox, the editor's start-up opens a
+"""The window info dialog on a desktop: under Xvfb with openbox, the editor's start-up opens a
 project built from a folder (examples/hello) in its project browser and shows the window info dialog of
 its first window (editor/pellamy/fixtures/winfoMP_display_testkit.cpp). As a person would: a click on
 the metal tile chooses that style (the tiles are drawn with a ring round the chosen one), a click turns the close box off, Window Size... opens the window
@@ -66,7 +66,7 @@ def screenshot(env, title, name):
 
 def main():
     fixture, player, builder, folder = (os.path.abspath(a) for a in sys.argv[1:5])
-    underxvfb(("xvfb-run", "xdotool", "openbox"), required=False)
+    underxvfb(("xdotool", "openbox"), required=False)
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_DATA_HOME=os.path.join(home, "data"))

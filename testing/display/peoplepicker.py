@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The people picker on a real display (under xvfb-run, driven with xdotool): contacts(show with ...)
+"""The people picker on a real display (under Xvfb, driven with xdotool): contacts(show with ...)
 opens a window titled "People" at the rectangle; a click on a person in its list sends the card
 contactsNameSelectionChanged with that person's id, a double click contactsNameDoubleClicked, a click on
 a group contactsGroupSelectionChanged with the group's id (its list then holds only its members), text
@@ -9,7 +9,7 @@ contacts(hide) hides it. The card's handlers keep a log that the message box rea
 
     peoplepicker.py PLAYER PROJECT TITLE
 
-Exits 77 (skipped) when xvfb-run or xdotool is missing.
+Exits 77 (skipped) when Xvfb or xdotool is missing.
 """
 import os
 import subprocess
@@ -20,7 +20,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from displaykit import Session, geometry, grab, openedwindow, underxvfb, writeppm  # noqa: E402
 
-TOOLS = ("xvfb-run", "xdotool", "xwininfo")
+TOOLS = ("xdotool", "xwininfo")
 MESSAGES = (("contactsGroupSelectionChanged", "group"), ("contactsNameSelectionChanged", "name"),
             ("contactsNameDoubleClicked", "open"), ("contactsGroupDoubleClicked", "opengroup"),
             ("contactsDisplayedPropertyChanged", "property"), ("contactsValueSelectionChanged", "value"))

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The print dialog on a real display: under xvfb-run the player is started on a project with a pipe for
+"""The print dialog on a real display: under Xvfb the player is started on a project with a pipe for
 standard input; "print card with dialog" opens the desktop's print dialog, Escape presses its Cancel and
 the command succeeds with "Cancel" as the result; the dialog opened again and accepted with Return on
 its file printer prints the card into the dialog's PDF file, whose pages pdfinfo counts; "print 2 cards
@@ -8,7 +8,7 @@ shows the page setup dialog, whose Escape answers "Cancel" and whose Apply succe
 
     printdialog.py PLAYER PROJECT
 
-Exits 77 (skipped) when xvfb-run, xdotool or pdfinfo is missing.
+Exits 77 (skipped) when Xvfb, xdotool or pdfinfo is missing.
 """
 import glob
 import os
@@ -30,7 +30,7 @@ def pdfpages(path):
 
 def main():
     player, project = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    underxvfb(("xvfb-run", "xdotool", "pdfinfo"))
+    underxvfb(("xdotool", "pdfinfo"))
     scratch = tempfile.TemporaryDirectory()
     # A home of its own: no printing settings kept from another run, and the file printer's default
     # file lands in the scratch folder.

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A push button's icon on a real X display (under xvfb-run), on the card of projects/pushicon: the
+"""A push button's icon on a real X display (under Xvfb), on the card of projects/pushicon: the
 default push button stays live on the card as its toolkit widget; a script gives it the project's
 icon family 128 (a magenta square), and the widget shows the icon beside its title, every pixel of it
 inside the spot's rect: on the title's right by default, on its left once the text is right-aligned.

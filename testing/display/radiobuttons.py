@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Radio buttons on a real X display (under xvfb-run, driven with xdotool), on the card of
+"""Radio buttons on a real X display (under Xvfb, driven with xdotool), on the card of
 projects/controls: two radio buttons made each of its own spot are each their own control, so a click
 on the second leaves the first hilited too; the buttons of one radio control, listed in its
 "radioData", are one group, where a click on one takes the choice from the other (the control's

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """A card window closed and opened again while lines come in quickly, on a real X display (under
-xvfb-run): the player started on the count project takes four lines written to its standard input at
+Xvfb): the player started on the count project takes four lines written to its standard input at
 once, so that no pass of its main loop waits for events between them (what a person pasting or typing
 them quickly does): open the second window, go to it (which closes Main), go back to the first card of
 Main (which opens Main again, its card still to be drawn by its update), and select a word of the
@@ -44,7 +44,7 @@ def differences(rows, want):
 def main():
     player, cardshot, builder, folder = (os.path.abspath(a) for a in sys.argv[1:5])
     keep = sys.argv[5] if len(sys.argv) > 5 else None
-    underxvfb(("xvfb-run", "xdotool", "xwd"))
+    underxvfb(("xdotool", "xwd"))
     built = tempfile.TemporaryDirectory()
     project = os.path.join(built.name, "Count")
     subprocess.run([builder, folder, project], check=True)

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Script dialogs and the icon picker on a real display: under xvfb-run the player is started on the
+"""Script dialogs and the icon picker on a real display: under Xvfb the player is started on the
 script-dialogs project with a pipe for standard input. A script dialog's window opens at its place, a
 click on its check box ends the display with that item (the box now set); Tab, typed text and Return
 fill the second edit item and press OK; Escape cancels. The icon picker's window shows the default
@@ -7,7 +7,7 @@ icon's cell highlighted; the Right arrow and Return choose the next icon, a doub
 
     scriptdialogs.py PLAYER PROJECTBUILDER PROJECTFOLDER
 
-Exits 77 (skipped) when xvfb-run, xdotool, xwd or xwininfo is missing.
+Exits 77 (skipped) when Xvfb, xdotool, xwd or xwininfo is missing.
 """
 import os
 import subprocess

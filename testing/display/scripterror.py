@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The script error dialog on a real display: under xvfb-run the player is started on the example
+"""The script error dialog on a real display: under Xvfb the player is started on the example
 project with a pipe for standard input. A line typed into the message box window that names nothing
 opens the error dialog, a window of the player's whose screenshot holds its text, and nothing goes to
 standard error; Return presses its default button, Cancel, and the program goes on. A card script that
@@ -8,7 +8,7 @@ closes its window and ends with status 0. A line typed on the terminal still rep
 
     scripterror.py PLAYER PROJECT TITLE
 
-Exits 77 (skipped) when xvfb-run, xdotool, xwd or xwininfo is missing.
+Exits 77 (skipped) when Xvfb, xdotool, xwd or xwininfo is missing.
 """
 import os
 import subprocess

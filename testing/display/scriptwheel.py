@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The wheel over a script window on a desktop: under xvfb-run with openbox, Pellamy's start-up and main
+"""The wheel over a script window on a desktop: under Xvfb with openbox, Pellamy's start-up and main
 loop run with a script window open on a 300-line script (editor/wescript/fixtures/
 scriptwindow_testkit.cpp). Three notches down scroll the text and the line numbers six lines each (three
 lines a notch, twice without modifiers) and move the bar's thumb; three notches up bring back the very
@@ -29,7 +29,7 @@ def shot(env, left, top, width, height):
 
 def main():
     kit = os.path.abspath(sys.argv[1])
-    underxvfb(("xvfb-run", "xdotool", "openbox"), required=False)
+    underxvfb(("xdotool", "openbox"), required=False)
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_DATA_HOME=os.path.join(home, "data"))

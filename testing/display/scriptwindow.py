@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The script window on a desktop, as a person uses it: under xvfb-run with openbox, Pellamy's start-up
+"""The script window on a desktop, as a person uses it: under Xvfb with openbox, Pellamy's start-up
 and main loop run with a script window open on a button's script (editor/wescript/fixtures/
 scriptwindow_testkit.cpp, which stands in for the layout editor and writes the script it gets back to a
 file). The person types a handler (Return leaves the next line to the window's own indentation),
@@ -72,7 +72,7 @@ def checkscript(env, pid, what, name):
 
 def main():
     kit, player, builder = (os.path.abspath(a) for a in sys.argv[1:4])
-    underxvfb(("xvfb-run", "xdotool", "openbox"), required=False)
+    underxvfb(("xdotool", "openbox"), required=False)
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_DATA_HOME=os.path.join(home, "data"))

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A button dragged with the pointer tool on a real X display (under xvfb-run, driven with xdotool): the
+"""A button dragged with the pointer tool on a real X display (under Xvfb, driven with xdotool): the
 press selects it, the drag moves it by the pointer's travel, and at the release its frame is drawn at
 the new place and no longer at the old one.
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The selection knobs on a real X display (under xvfb-run): with the pointer tool chosen, a spot
+"""The selection knobs on a real X display (under Xvfb): with the pointer tool chosen, a spot
 selected by `set the selected` shows its four corner knobs, and the copy `clone` makes shows its own
 knobs, while the spot it came from no longer shows any. The lines are typed on the player's standard
 input (its message box); the window is dumped with xwd after each step.
@@ -33,7 +33,7 @@ def corners(shot, rect, side=4):
 def main():
     player, builder, folder = sys.argv[1], sys.argv[2], sys.argv[3]
     keep = sys.argv[4] if len(sys.argv) > 4 else None
-    underxvfb(("xvfb-run", "xdotool", "xwd", "xwininfo"))
+    underxvfb(("xdotool", "xwd", "xwininfo"))
     s = Session(player, folder, builder=builder, name="Knobs.tv")
     env, proc, typed = s.env, s.proc, s.typed
 

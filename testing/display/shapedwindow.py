@@ -6,7 +6,7 @@ the hole and beyond the oval, and a click there does not reach the window; a cli
 
     shapedwindow.py PLAYER PROJECT
 
-The tools it needs (xvfb-run, xauth, xwd, xwininfo, xdotool) are in scripts/packages.txt. Exits 77
+The tools it needs (Xvfb, xwd, xwininfo, xdotool) are in scripts/packages.txt. Exits 77
 (skipped) only when the X server does not start.
 """
 import os

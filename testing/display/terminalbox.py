@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The message box on the terminal beside a real window: under xvfb-run, the player started on a
+"""The message box on the terminal beside a real window: under Xvfb, the player started on a
 project with a pipe for standard input enters the lines it reads there and prints what the box shows;
 the interrupt key (SIGINT) and the desktop's cancel keystrokes (Control-period, Escape, sent with
 xdotool) stop a running wait, and SIGINT and Control-period an endless JavaScript, with error 48 and
@@ -8,7 +8,7 @@ then ends the program as it ends any other.
 
     terminalbox.py PLAYER PROJECT TITLE
 
-Exits 77 (skipped) with a message when xvfb-run or xdotool is missing.
+Exits 77 (skipped) with a message when Xvfb or xdotool is missing.
 """
 import os
 import queue
@@ -41,7 +41,7 @@ def stops(errors, cancel, within=30):
 
 def main():
     player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
-    underxvfb(("xvfb-run", "xdotool"))
+    underxvfb(("xdotool",))
     # A copy of its own: an open project is busy for every other player (the window test runs beside).
     s = Session(player, project)
     env, typed, answer, problems, proc = s.env, s.typed, s.answer, s.problems, s.proc

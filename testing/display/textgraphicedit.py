@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""An oval and a text graphic drawn on a real X display as a person draws them (under xvfb-run, driven
+"""An oval and a text graphic drawn on a real X display as a person draws them (under Xvfb, driven
 with xdotool), and a word cut out of the text graphic: the oval tool's drag makes an oval whose outline
 shows, the draw text tool's drag makes a text graphic, three typed words show in it, a double click on
 the middle one selects it and the command key's X (Control) cuts it, so that its place on the card is

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A text graphic made with the draw text tool on a real X display (under xvfb-run, driven with
+"""A text graphic made with the draw text tool on a real X display (under Xvfb, driven with
 xdotool): a drag across empty card space makes a text graphic one line high, whose newGraphic handler
 writes its rect into the field below; the keys typed then show as text inside it, and a return makes it
 a line higher, so that the second line shows below the first.

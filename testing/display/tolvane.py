@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Tolvane on a desktop, as a person uses it: under xvfb-run with openbox, the authoring program runs a
+"""Tolvane on a desktop, as a person uses it: under Xvfb with openbox, the authoring program runs a
 project of a button and a field (authoring/fixtures/demo). The person opens the button's script from
 the message box while the project runs, changes "10" into "100" and clicks the button: the field shows
 the new script's answer. The script window's Messages pop-up lists the handler templates, and its
@@ -198,7 +198,7 @@ def menuscript(s, env, card):
 
 def main():
     tolvane, builder, fixture, player = (os.path.abspath(a) for a in sys.argv[1:5])
-    underxvfb(("xvfb-run", "xdotool", "openbox", "xwd"), required=False)
+    underxvfb(("xdotool", "openbox", "xwd"), required=False)
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_DATA_HOME=os.path.join(home, "data"))

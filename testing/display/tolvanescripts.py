@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Tolvane's script windows on a desktop, as a person opens them: under xvfb-run with openbox, Tolvane
+"""Tolvane's script windows on a desktop, as a person opens them: under Xvfb with openbox, Tolvane
 runs a project whose card has a button with a script, a field and a graphic without one, and whose
 background has a button without one. `edit the script of` each kind of object typed into the message
 box opens its script window at its saved size: the size a new script's window has for an object
@@ -96,7 +96,7 @@ def scriptkeys(s, env, script):
 
 def main():
     tolvane, builder = (os.path.abspath(a) for a in sys.argv[1:3])
-    underxvfb(("xvfb-run", "xdotool", "openbox", "xwd"), required=False)
+    underxvfb(("xdotool", "openbox", "xwd"), required=False)
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_DATA_HOME=os.path.join(home, "data"))

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The mouse wheel over a scrolling field in a real window (under xvfb-run, with xdotool): a notch is
+"""The mouse wheel over a scrolling field in a real window (under Xvfb, with xdotool): a notch is
 three lines of the wheel, so the card hears "mouseWheel vertical, -3" and, as its handler passes the
 message, the field scrolls 12 pixels (4 a line); with Control (the command key) held a notch scrolls 60
 (20 a line), and a notch up scrolls back by 12. What the card and the field hold is asked through the
@@ -8,7 +8,7 @@ message box on standard input.
     wheel.py PLAYER PROJECTBUILDER FOLDER TITLE
 
 FOLDER is projects/keys, whose field "Long" lies at 190,20,290,380 in the window. Exits 77 (skipped)
-with a message when xvfb-run or xdotool is missing or the X server does not start.
+with a message when Xvfb or xdotool is missing or the X server does not start.
 """
 import os
 import sys
@@ -22,7 +22,7 @@ FIELD_X, FIELD_Y = 200, 240
 def main():
     player, builder, folder, title = (os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]),
                                       os.path.abspath(sys.argv[3]), sys.argv[4])
-    underxvfb(("xvfb-run", "xdotool"))
+    underxvfb(("xdotool",))
     with Session(player, folder, builder=builder, name="Keys") as s:
         wid = openedwindow(title, s.env)
         s.asked("1 + 1", "2")

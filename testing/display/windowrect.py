@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The rect of a window under a window manager: under xvfb-run with openbox (the desktop's usual small
+"""The rect of a window under a window manager: under Xvfb with openbox (the desktop's usual small
 window manager, which frames each window with a title bar), the player started on the example project
 answers `the rect of this window` with where its card really is on the screen: the X window that
 holds the card lies at the rect's left and top (less the window's own menu bar above the card), and
@@ -7,7 +7,7 @@ stays so after a script moves the window.
 
     windowrect.py PLAYER PROJECT TITLE
 
-Exits 77 (skipped) with a message when xvfb-run, xdotool, xwininfo or openbox is missing or the X
+Exits 77 (skipped) with a message when Xvfb, xdotool, xwininfo or openbox is missing or the X
 server does not start.
 """
 import os
@@ -35,7 +35,7 @@ def origin(wid, env):
 
 def main():
     player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
-    underxvfb(("xvfb-run", "xdotool", "xwininfo", "openbox"))
+    underxvfb(("xdotool", "xwininfo", "openbox"))
     env = dict(os.environ)
     manager = windowmanager(env)
     try:

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The player's project window on a real X display, as a person sees it: under xvfb-run the project's
+"""The player's project window on a real X display, as a person sees it: under Xvfb the project's
 window appears with its title and its content size, a screenshot of it taken with the X server's own
 tools (xwd) shows the first card pixel for pixel as the headless backend draws it, and after a click at
 a point of the window (xdotool) it shows the card the click led to, pixel for pixel as the headless
@@ -13,7 +13,7 @@ window shows the drawn pixels unchanged. The first card must show something othe
 colour, and the click must change what the window shows, so that the test cannot pass on two blank
 windows. Each run works on a copy of the project: the player saves what changes.
 
-The tools it needs (xvfb-run, xauth, xwd, xwininfo, xdotool) are in scripts/packages.txt; one missing
+The tools it needs (Xvfb, xwd, xwininfo, xdotool) are in scripts/packages.txt; one missing
 is a failure. Exits 77 (skipped) only when the X server does not start. Stacking, focus and decorations
 are never checked: Xvfb has no window manager.
 """
@@ -27,7 +27,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from displaykit import WINDOW_SECONDS, fail, listedwindow, screenshot, underxvfb, waitfor  # noqa: E402
 
-TOOLS = ("xvfb-run", "xauth", "xwd", "xwininfo", "xdotool")
+TOOLS = ("xwd", "xwininfo", "xdotool")
 
 
 def headless(cardshot, project, scratch, name, messages):

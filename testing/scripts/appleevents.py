@@ -9,7 +9,7 @@ A script error comes back as an error reply ('errn', 'errs'); a class no one han
 codes and a text over the size limit are refused with their error numbers, a dosc line over a
 script line's limit answers that limit's error, and an empty text evaluates to an empty text; 'aevt'/'quit' ends the player.
 Run under dbus-run-session (the test's registration does), so that the bus is the test's own. With
-"display" the player runs with its windows under xvfb-run, where the main loop's wait takes the events.
+"display" the player runs with its windows on an X server of its own (Xvfb), where the main loop's wait takes the events.
 
     appleevents.py PLAYER PROJECTBUILDER PROJECTFOLDER [display]
 """
@@ -29,6 +29,9 @@ except ImportError:
     if sys.executable != "/usr/bin/python3" and os.path.exists("/usr/bin/python3"):
         os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
     raise
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "display"))
+from displaykit import xserver  # noqa: E402
 
 PATH = "/org/tolvane/Player"
 METHOD = "org.tolvane.Player.Event"
@@ -73,9 +76,25 @@ def huge_text_call(dest, size, event="eval"):
 def main():
     player, builder, folder = (os.path.abspath(a) for a in sys.argv[1:4])
     display = sys.argv[4:5] == ["display"]
-    if display and not shutil.which("xvfb-run"):
-        print("no xvfb-run")
+    if display and not shutil.which("Xvfb"):
+        print("no Xvfb")
         return 77
+    env, server = os.environ, None
+    if display:
+        server, number = xserver()
+        if not server:
+            print("the X server (Xvfb) did not start")
+            return 77
+        env = dict(os.environ, DISPLAY=":" + number)
+    try:
+        return events(player, builder, folder, display, env)
+    finally:
+        if server:
+            server.terminate()
+            server.wait()
+
+
+def events(player, builder, folder, display, env):
     problems = []
 
     def expect(what, got, want):
@@ -85,9 +104,9 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         project = os.path.join(tmp, "Events")
         subprocess.run([builder, folder, project], check=True)
-        command = ["xvfb-run", "-a", player, project] if display else [player, "--headless", project]
+        command = [player, project] if display else [player, "--headless", project]
         proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                cwd=tmp)
+                                cwd=tmp, env=env)
         dest = None
         deadline = time.time() + 30
         while not dest and time.time() < deadline and proc.poll() is None:

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A native external's window on a real X display, as a person sees it: under xvfb-run the player
+"""A native external's window on a real X display, as a person sees it: under Xvfb the player
 (trusting the project's externals) opens a project holding the sample native external, a line typed
 into the message box makes its window "Sketch", and the window shows what the external draws on its
 update: a red square, a blue disc and a black frame on white. A screenshot taken with the X server's
@@ -8,7 +8,7 @@ person to look at.
 
     nativewindow.py PLAYER PROJECTBUILDER XRTN.so
 
-The tools it needs (xvfb-run, xauth, xwd, xwininfo) are in scripts/packages.txt; one missing is a
+The tools it needs (Xvfb, xwd, xwininfo) are in scripts/packages.txt; one missing is a
 failure. Exits 77 (skipped) only when the X server does not start.
 """
 import os
@@ -21,7 +21,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from displaykit import (WINDOW_SECONDS, expect, fail, listedwindow, readlines, screenshot, settled,  # noqa: E402
                         stop, underxvfb, writeppm)
 
-TOOLS = ("xvfb-run", "xauth", "xwd", "xwininfo")
+TOOLS = ("xwd", "xwininfo")
 
 # Points of the window's content and the colour the external draws there (see xrtnsample.c).
 POINTS = [((40, 40), (255, 0, 0), "the red square"), ((130, 50), (0, 0, 255), "the blue disc"),
