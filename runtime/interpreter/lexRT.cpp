@@ -53,6 +53,7 @@ struct Lexer {
     int32_t capacity;
     bool failed = false;  // the list could not grow: lexing stopped early
     HierSlot* slot;
+    bool message = false;  // a message's text: its last line always ends with an end-of-line atom
     int32_t lastcommand = -1, lastfunction = -1;  // the last handler names linked
     int32_t switchtop = -1, trytop = -1;          // the innermost open structures
 
@@ -279,12 +280,12 @@ struct Lexer {
         return end;
     }
 
-    // Ends the list at `offset` (the NUL's, or the end of the text): the last line's end-of-line atom
-    // when the text stopped inside a line (at a NUL of its own, or after a continuation that took the
-    // line's end), then the end atom. Every statement then finds its line's end before the list's,
-    // whatever the text holds. The end-of-line atom made here covers no byte.
+    // Ends the list at `offset` (the NUL's, or the end of the text) with the end atom, the one atom that
+    // ends every list. A text that stops inside a line (at a NUL of its own, or after a continuation
+    // that took the stop's CR) leaves that line without an end-of-line atom; a message's last line
+    // (`message`) is ended first, by an end-of-line atom that covers no byte.
     int16_t finish(int32_t offset) {
-        const bool lineopen = count > 0 && previousid() != atom_endofline;
+        const bool lineopen = message && count > 0 && previousid() != atom_endofline;
         const int32_t need = lineopen ? 2 : 1;
         const Atom eol = makeatom(atom_endofline, offset, 0), last = makeatom(atom_endofhand, offset, 1);
         while (count + need > capacity && !failed && grow()) {
@@ -357,7 +358,7 @@ struct Lexer {
     }
 };
 
-int16_t lex(Handle text, int32_t length, Handle list, HierSlot* slot) {
+int16_t lex(Handle text, int32_t length, Handle list, HierSlot* slot, bool message = false) {
     if (!validhandle(list)) return kErrNoMemory;
     Lexer lx;
     lx.list = list;
@@ -366,6 +367,7 @@ int16_t lex(Handle text, int32_t length, Handle list, HierSlot* slot) {
     lx.limit = length < 0 ? 0 : (length > size ? size : length);
     lx.capacity = int32_t(GetHandleSize(list) / Size(sizeof(Atom)));
     lx.slot = slot;
+    lx.message = message;
     lx.refetch();
     if (!lx.t) lx.limit = 0;
     return lx.run();
@@ -378,7 +380,7 @@ void lexmessage(Handle stop, Handle* list) {
         return;
     }
     if (validhandle(stop)) {
-        atomize(stop, *list, nullptr);
+        lex(stop, GetHandleSize(stop), *list, nullptr, true);
         return;
     }
     // No text: the list is just its end.
@@ -421,7 +423,7 @@ int16_t tokenize(Handle text, Handle* list) {
         *list = nilhandle;
         return kErrNoMemory;
     }
-    return atomize(text, *list, nullptr);
+    return lex(text, GetHandleSize(text), *list, nullptr, true);
 }
 
 void buildmess(ConstStr255Param message, Handle* stop, Handle* list) {

@@ -15,9 +15,12 @@
 // atomizetext stops at the length it is told (a script handle without its 24-byte trailer). Past the
 // bytes it is given it reads the end of a stop handle, a CR and a NUL, without reading past them: bare
 // bytes give the atoms that the stop handle of the same text gives, but that the end-of-line atom of
-// that CR covers no byte and the end atom stands at the text's end. A line the text leaves open (at a
-// NUL inside it, or after a continuation that took its end) still ends with an end-of-line atom that
-// covers no byte, before the end atom.
+// that CR covers no byte and the end atom stands at the text's end. A NUL ends the list with the end
+// atom alone, inside a line or not, and so does a continuation that takes the stop's CR.
+//
+// The three that lex a message (tokenize, buildmess, buildlongmess) end a line that the text leaves
+// open that way with an end-of-line atom that covers no byte, before the end atom: a statement of a
+// message always finds its line's end before the list's.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/types/atom.h"
@@ -39,7 +42,7 @@ int16_t atomize(Handle stop, Handle list, HierSlot* slot);
 int16_t atomizetext(Handle text, int32_t length, Handle list, HierSlot* slot);
 
 // Appends CR and NUL to `text` (which stays two bytes longer), makes a new list for 32 atoms and lexes
-// into it without a slot. 0 or 37; *list is nil when no list could be made.
+// into it without a slot, as a message. 0 or 37; *list is nil when no list could be made.
 int16_t tokenize(Handle text, Handle* list);
 
 // A new stop handle of the message and a new list for 16 atoms lexed from it; the caller disposes both.

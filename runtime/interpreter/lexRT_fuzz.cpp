@@ -1,9 +1,9 @@
 // libFuzzer target for the lexer: any bytes, lexed from a handle that holds exactly them, give a
-// well-formed atom list: ended by one end atom with an end-of-line atom before it (unless the list is
-// the end alone), every atom inside the text, every link inside the list.
+// well-formed atom list: ended by one end atom, every atom inside the text, every link inside the list.
 // Only an end-of-line atom may cover no byte (the one the end of the text gives). The stop handle of the
 // same bytes (CR and NUL after them) gives the same atoms: the same ids and links, and the same places
-// for every atom the text holds.
+// for every atom the text holds. Lexed as a message (tokenize), the bytes give a list whose last line
+// ends with its end-of-line atom before the end atom, whatever NUL or continuation the text holds.
 #include "runtime/interpreter/lexRT.h"
 
 #include <cstdlib>
@@ -46,9 +46,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (a.link < -1 || a.link >= count) std::abort();
         previous = a.offset;
     }
-    if (count > 1 && atoms[count - 2].id != atom_endofline) std::abort();
     if (slot.firstcommand < -1 || slot.firstcommand >= count) std::abort();
     if (slot.firstfunction < -1 || slot.firstfunction >= count) std::abort();
+
+    // A message's last line has its end.
+    Handle message = NewHandle(Size(size));
+    if (size) std::memcpy(HandlePtr(message), data, size);
+    Handle messagelist = nilhandle;
+    if (tokenize(message, &messagelist) != 0) std::abort();
+    const Size messagebytes = GetHandleSize(messagelist);
+    const Atom* messageatoms = reinterpret_cast<const Atom*>(HandlePtr(messagelist));
+    const size_t messagecount = size_t(messagebytes) / sizeof(Atom);
+    if (messagecount < 2 || messageatoms[messagecount - 1].id != atom_endofhand ||
+        messageatoms[messagecount - 2].id != atom_endofline)
+        std::abort();
+    DisposeHandle(message);
+    DisposeHandle(messagelist);
 
     // One lexer, one answer.
     if (GetHandleSize(stoplist) != bytes) std::abort();

@@ -462,45 +462,73 @@ TEST_F(Lexer, AScriptIsLexedWithoutItsTrailer) {
     DisposeHandle(list);
 }
 
-// A NUL ends the text inside its line: the line still ends with its end-of-line atom (covering no
-// byte) before the list's end, as every line does; a NUL before any atom leaves only the end.
+// A NUL ends the text where it stands, inside its line or not: the list ends there with the end atom
+// alone. Lexed as a message, a line the text leaves open still ends before the list does.
 TEST_F(Lexer, ANulInsideTheTextEndsIt) {
     struct Case {
         std::string text;
-        std::vector<int32_t> ids;
+        std::vector<int32_t> ids;   // of the stop handle of the text
+        std::vector<int32_t> sent;  // of the text lexed as a message
         int32_t at;
     } cases[] = {
-        {std::string("beep\0put 1", 10), {atom_beep, atom_endofline, atom_endofhand}, 4},
-        {std::string("beep\r\0put 1", 11), {atom_beep, atom_endofline, atom_endofhand}, 5},
+        {std::string("beep\0put 1", 10),
+         {atom_beep, atom_endofhand},
+         {atom_beep, atom_endofline, atom_endofhand},
+         4},
+        {std::string("beep\r\0put 1", 11),
+         {atom_beep, atom_endofline, atom_endofhand},
+         {atom_beep, atom_endofline, atom_endofhand},
+         5},
         {std::string("put \"a\0b\"", 9),
          {atom_put, atom_strdata, atom_endofline, atom_endofhand},
+         {atom_put, atom_strdata, atom_endofline, atom_endofhand},
          10},  // a literal holds it
-        {std::string("\0beep", 5), {atom_endofhand}, 0},
+        {std::string("\0beep", 5), {atom_endofhand}, {atom_endofhand}, 0},
+        {"put 1 \xC2",
+         {atom_put, atom_numdata, atom_endofhand},
+         {atom_put, atom_numdata, atom_endofline, atom_endofhand},
+         8},  // a continuation takes the stop's CR
+    };
+    auto idsof = [](Handle list) {
+        std::vector<int32_t> ids;
+        for (const Atom& a : atomsof(list)) ids.push_back(a.id);
+        return ids;
     };
     for (const Case& c : cases) {
         Handle stop = stophandle(c.text);
         Handle list = NewHandle(0);
         ASSERT_EQ(atomize(stop, list, nullptr), 0);
-        std::vector<Atom> atoms = atomsof(list);
-        std::vector<int32_t> ids;
-        for (const Atom& a : atoms) ids.push_back(a.id);
-        EXPECT_EQ(ids, c.ids) << c.text;
-        EXPECT_EQ(atoms.back().offset, c.at) << c.text;
-        DisposeHandle(stop);
+        EXPECT_EQ(idsof(list), c.ids) << c.text;
+        EXPECT_EQ(atomsof(list).back().offset, c.at) << c.text;
         DisposeHandle(list);
+        DisposeHandle(stop);
+
+        // The same text as a message, by two of the three ways: the atoms before the NUL, their line's
+        // end, and the end, both standing at the NUL when it cut the line short.
+        Handle text = hand(c.text), tokens = nilhandle;
+        ASSERT_EQ(tokenize(text, &tokens), 0);
+        EXPECT_EQ(idsof(tokens), c.sent) << c.text;
+        Handle messagestop = nilhandle, message = nilhandle;
+        buildlongmess(text, &messagestop, &message);
+        EXPECT_EQ(idsof(message), c.sent) << c.text;
+        EXPECT_EQ(atomsof(message).back().offset, atomsof(tokens).back().offset) << c.text;
+        DisposeHandle(text);
+        DisposeHandle(tokens);
+        DisposeHandle(messagestop);
+        DisposeHandle(message);
     }
 }
 
 // The two entry points are one lexer: bare bytes give the atoms of the stop handle of the same text,
 // but that the end-of-line atom of the stop's CR covers no byte and the end atom stands at the text's
-// end. A continuation takes the stop's CR in both, and the line it leaves open gets its end atom.
+// end. A continuation takes the stop's CR in both, and the line it leaves open ends with the end atom.
 TEST_F(Lexer, BareTextLexesAsItsStopHandle) {
     struct Case {
         std::string text;
         std::vector<int32_t> ids;
     } cases[] = {
-        {"put 1 \xC2 junk", {atom_put, atom_numdata, atom_endofline, atom_endofhand}},
-        {"beep \xC2", {atom_beep, atom_endofline, atom_endofhand}},
+        {"put 1 \xC2 junk", {atom_put, atom_numdata, atom_endofhand}},
+        {"beep \xC2", {atom_beep, atom_endofhand}},
         {"put 1 + \xC2\r2",
          {atom_put, atom_numdata, atom_plus, atom_numdata, atom_endofline, atom_endofhand}},
         {"beep", {atom_beep, atom_endofline, atom_endofhand}},
@@ -509,7 +537,7 @@ TEST_F(Lexer, BareTextLexesAsItsStopHandle) {
         {"beep\r-- note", {atom_beep, atom_endofline, atom_endofhand}},
         {"put \"open", {atom_put, atom_strdata, atom_endofline, atom_endofhand}},
         {"", {atom_endofline, atom_endofhand}},
-        {std::string("beep\0\xC2", 6), {atom_beep, atom_endofline, atom_endofhand}},
+        {std::string("beep\0\xC2", 6), {atom_beep, atom_endofhand}},
     };
     for (const Case& c : cases) {
         const int32_t size = int32_t(c.text.size());
