@@ -138,3 +138,8 @@ gboolean(gst_structure_get_int)(const GstStructure* a0, const gchar* a1, gint* a
     static const auto call = TV_BIND(gst_structure_get_int);
     return call(a0, a1, a2);
 }
+
+void(gst_version)(guint* a0, guint* a1, guint* a2, guint* a3) {
+    static const auto call = TV_BIND(gst_version);
+    call(a0, a1, a2, a3);
+}

@@ -32,6 +32,7 @@ struct AlsaCalls {
     decltype(&snd_ctl_pcm_info) pcminfo = nullptr;
     decltype(&snd_pcm_info_get_name) pcminfoname = nullptr;
     decltype(&snd_config_update_free_global) configfree = nullptr;
+    decltype(&snd_asoundlib_version) version = nullptr;
 };
 
 // Where the mix goes (SoundOutput.h): a WAV file with the bytes of frames written so far, or GStreamer's

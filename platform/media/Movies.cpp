@@ -163,6 +163,12 @@ MovieRegistry::~MovieRegistry() {
     for (MovieSlot& s : slots) freeslot(&s, false);
 }
 
+MovieLibraryVersion MoviesVersion() {
+    guint major = 0, minor = 0, micro = 0, nano = 0;
+    gst_version(&major, &minor, &micro, &nano);
+    return MovieLibraryVersion{major, minor, micro};
+}
+
 int16_t OpenMovieFile(const char* path, Movie* movie) {
     *movie = 0;
     struct stat st {};

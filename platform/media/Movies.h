@@ -27,6 +27,13 @@ inline constexpr int16_t cantFindHandler = -2048;  // a file of no movie format 
 inline constexpr int16_t badFileFormat = -208;     // bytes the player could not decode
 inline constexpr int16_t invalidMovieRef = -2009;  // not a movie that is open
 
+// The version of the movie library underneath (GStreamer's major, minor and micro numbers), which this
+// asks without starting it.
+struct MovieLibraryVersion {
+    uint32_t major = 0, minor = 0, micro = 0;
+};
+MovieLibraryVersion MoviesVersion();
+
 // Reads up to `size` bytes at `offset` into `to`; answers the bytes read.
 using MovieByteReader = std::function<size_t(uint64_t offset, uint8_t* to, size_t size)>;
 

@@ -7,6 +7,8 @@
 #include <alsa/asoundlib.h>
 #include "platform/memory/DynamicLibrary.h"
 
+#include <cstdio>
+
 constinit PlatMediaState platmedia;
 
 namespace {
@@ -29,7 +31,8 @@ AlsaCalls loadalsa() {
                bindsymbol(lib, "snd_pcm_info_set_stream", &c.pcmsetstream) &&
                bindsymbol(lib, "snd_ctl_pcm_info", &c.pcminfo) &&
                bindsymbol(lib, "snd_pcm_info_get_name", &c.pcminfoname) &&
-               bindsymbol(lib, "snd_config_update_free_global", &c.configfree);
+               bindsymbol(lib, "snd_config_update_free_global", &c.configfree) &&
+               bindsymbol(lib, "snd_asoundlib_version", &c.version);
     if (!c.loaded) c = AlsaCalls{};
     return c;  // the library stays loaded for the program's life
 }
@@ -64,4 +67,12 @@ std::vector<std::string> SoundInputDevices() {
     }
     alsa.configfree();  // the configuration the control opens read
     return names;
+}
+
+SoundLayerVersion SoundVersion() {
+    SoundLayerVersion v;
+    const AlsaCalls& alsa = platmedia.alsa.get(loadalsa);
+    const char* text = alsa.loaded ? alsa.version() : nullptr;
+    if (text) std::sscanf(text, "%u.%u.%u", &v.major, &v.minor, &v.subminor);
+    return v;
 }
