@@ -507,6 +507,7 @@ struct AppShellState {
     int16_t backdroptransparency = 0;  // 100 minus the backdrop window's opacity in percent
     uint8_t graypattern[8] = {};
     int16_t hasquicktime = 0, moviecount = 0;
+    int16_t nofileplay = 0;  // set at start-up when sound files cannot be played
     Handle movietable{};
     int16_t movieIdle = 0, bufferMode = 0, multiEffect = 0;
     int32_t streamBuffer = 0, streamRate = 0;

@@ -164,15 +164,9 @@ struct FixedRow {
     const char* text;
 };
 constexpr FixedRow kFixed[] = {
-    {atom_platform, "Macintosh"},
-    {atom_projectfiletype, "MDPx"},
-    {atom_projectfilecreator, "tvPx"},
-    {atom_projectfileextension, ".tp45"},
+    {atom_platform, "Macintosh"},          {atom_projectfiletype, "MDPx"},
+    {atom_projectfilecreator, "tvPx"},     {atom_projectfileextension, ".tp45"},
     {atom_projectfileuti, TV_PROJECT_UTI},
-    // Components of the desktop platform this system does not have report no version.
-    {atom_carbonversion, ""},
-    {atom_quicktimeversion, ""},
-    {atom_soundmgrversion, ""},
 };
 
 // The kernel's release: its numbers joined by points, two of them or (long) three.

@@ -347,6 +347,7 @@ int16_t playsound(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     }
     if (own.tablcount.load() >= kSoundQueueLength) return putresultitem(kResultSoundQueueFull);
     if (a->id == atom_file) {
+        if (mainglobals.appshell.nofileplay) return putresultitem(kResultNoFilePlay);
         Handle name = nilhandle;
         int32_t used = 0;
         if (int16_t err = texthandle(context, a + 1, text, vars, &used, &name)) return err;

@@ -17,7 +17,8 @@ namespace {
 
 // A fresh media record for the test, freed after it; and the result text in a handle of its own.
 struct MediaFixture : ::testing::Test {
-    KeepState<Handle, uint32_t> keep{mainglobals.valuecore.resulttext, mainglobals.appshell.soundvolume};
+    KeepState<Handle, uint32_t, int16_t> keep{
+        mainglobals.valuecore.resulttext, mainglobals.appshell.soundvolume, mainglobals.appshell.nofileplay};
     MediaFixture() {
         mainglobals.own.media.reset();
         mainglobals.valuecore.resulttext = NewHandle(0);
@@ -78,6 +79,19 @@ TEST_F(MediaFixture, VolumeAtZeroOnlySetsTheMessage) {
     words[1].id = atom_endofline;
     EXPECT_EQ(playsound(nullptr, words, nullptr, nilhandle), 0);
     EXPECT_EQ(result(), "The sound volume is off.");
+    EXPECT_EQ(soundisplaying(), 0);
+}
+
+// Where the start-up found that sound files cannot be played, play file answers that message and
+// reads no name.
+TEST_F(MediaFixture, PlayFileWithoutFilePlaybackOnlySetsTheMessage) {
+    mainglobals.appshell.soundvolume = 0x01000100;
+    mainglobals.appshell.nofileplay = 1;
+    Atom words[2]{};
+    words[0].id = atom_file;
+    words[1].id = atom_endofline;
+    EXPECT_EQ(playsound(nullptr, words, nullptr, nilhandle), 0);
+    EXPECT_EQ(result(), "Sound files cannot be played.");
     EXPECT_EQ(soundisplaying(), 0);
 }
 

@@ -7,6 +7,7 @@
 #include "runtime/osservices/spellRT.h"
 #include "runtime/osservices/sendaeRT.h"
 #include "runtime/osservices/sys7RT.h"
+#include "runtime/osservices/sysinfoRT.h"
 #include "runtime/types/atomids.h"
 
 namespace {
@@ -18,7 +19,10 @@ constexpr CommandRow kCommandRows[] = {
 };
 
 constexpr FunctionRow kFunctionRows[] = {
+    {atom_carbonversion, funversions, "funversions"},
+    {atom_quicktimeversion, funversions, "funversions"},
     {atom_script, funscript, "funscript"},
+    {atom_soundmgrversion, funversions, "funversions"},
     {atom_spellcheck, funspellcheck, "funspellcheck"},
 };
 

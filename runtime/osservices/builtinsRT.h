@@ -1,5 +1,6 @@
-// The library's rows of the command and function tables: the appleEvent command and the spellCheck
-// function, which the program's start-up merges into the dispatchers' tables (syscomRT.h, sysfunRT.h).
+// The library's rows of the command and function tables: the appleEvent command, the spellCheck
+// function and the version functions, which the program's start-up merges into the dispatchers' tables
+// (syscomRT.h, sysfunRT.h).
 #pragma once
 #include "runtime/commands/syscomRT.h"
 #include "runtime/functions/sysfunRT.h"

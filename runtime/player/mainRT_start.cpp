@@ -5,6 +5,7 @@
 #include "runtime/valuecore/utilRT_prefs.h"
 #include "runtime/osservices/carbonprocsRT.h"
 #include "runtime/osservices/sys7RT.h"
+#include "runtime/osservices/sysinfoRT.h"
 
 #include "runtime/commands/generalRT.h"
 
@@ -196,6 +197,7 @@ void initparameters() {
     g.appshell.serialControl = 0x14C01;
     g.interpreter.lockerrordialogs = 0, g.appshell.movieIdle = 0, g.appshell.multiEffect = 0;
     g.appshell.streamBuffer = 8192, g.appshell.streamRate = 0, g.appshell.streamMode = 0;
+    g.appshell.nofileplay = hasfileplay() ? 0 : 1;
     g.appshell.allowDragAndDrop = 0, g.appshell.allowMouseWithin = 1, g.appshell.allowMouseMessages = 1,
     g.appshell.modernLook = 1;
     g.appshell.wysiwygFontMenu = 0, g.appshell.appleEventTimeout = -1, g.appshell.showFocusRects = 1,
@@ -246,8 +248,10 @@ void initglobs(std::span<const StartupInstall> table) {
     g.appshell.startupstate = 1, g.appshell.fromeditor = 0, g.interpreter.localdelimiters = 1,
     g.appshell.menubarshown = 1, g.appshell.idleControls = 1;
     // Movies play through GStreamer, which is loaded by the first play: a machine without it answers
-    // then that the movie cannot be opened.
-    g.appshell.hasquicktime = 1, g.appshell.serialControl = 0x14C01, g.appshell.menubarvisible = 0;
+    // then that the movie cannot be opened. Panoramic movies have no player here.
+    g.appshell.hasquicktime = hasquicktime(), g.appshell.serialControl = 0x14C01,
+    g.appshell.menubarvisible = 0;
+    g.appshell.hasQTVRMgr = g.appshell.hasquicktime ? hasqtvr() : 0;
     g.appshell.ourpsn = int32_t(getpid());
     g.appshell.findrect = Rect{32767, 32767, -32768, -32768};
     // The work handles, empty or with room to start with.
@@ -283,9 +287,9 @@ void initglobs(std::span<const StartupInstall> table) {
     g.appshell.streamBuffer = 8192, g.appshell.streamRate = 0, g.appshell.streamMode = 0;
     // Speech is built with the program (its libraries are loaded when first used): the speech queue is
     // made empty. A machine without voice data answers at the first say that no voice fits.
-    g.appshell.hasTextToSpeechMgr = 1, g.appshell.speechqueue = NewHandle(0);
-    g.appshell.hasSpeechRecogMgr = 1, g.appshell.allowRecog = 0, g.appshell.allowListenModes = 1,
-    g.appshell.modernLook = 1;
+    g.appshell.hasTextToSpeechMgr = haspeech(), g.appshell.speechqueue = NewHandle(0);
+    g.appshell.hasSpeechRecogMgr = haspeechrecog(), g.appshell.allowRecog = 0,
+    g.appshell.allowListenModes = 1, g.appshell.modernLook = 1;
     g.appshell.hasAppearanceMgr = 0, g.appshell.hasDragMgr = hasDragMgr() ? 1 : 0;
     g.appshell.allowDragExport = 1, g.appshell.allowAutoFlavors = 1;
     g.appshell.allowObjectCursors = 0, g.appshell.allowFavorites = 0, g.appshell.objcursor = nilhandle,
