@@ -710,7 +710,7 @@ void finderfile() {
     mainglobals.appshell.editScripts = 0;
     const std::string bundle =
         mainglobals.appshell.mainbundle ? mainglobals.appshell.mainbundle : CFBundleGetBundlePath();
-    const std::string resources = bundle + "/Resources";
+    const std::string resources = bundle + "/" + kBundleResources;
     const std::string project = resources + "/main.tv45";
     int16_t err = 1;
     if (cloneonlaunch()) {

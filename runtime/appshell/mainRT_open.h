@@ -42,6 +42,8 @@ int16_t openpath(const char* path, int16_t shared);
 int16_t openfile();
 // The standalone flag: settings word 0 (non-zero: the runtime runs as a standalone).
 int16_t amialone();
+// The folder of a standalone's bundle that holds its project and the files it ships with.
+inline constexpr char kBundleResources[] = "Resources";
 // The start-up project of a standalone: "main.tv45" in the Resources folder of the program's bundle,
 // opened as the shared project (through a temporary copy when the bundle asks for "CloneOnLaunch";
 // every failure of the copy falls back to the bundle's own file). A failure of the bundle's project

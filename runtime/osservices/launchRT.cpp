@@ -1,9 +1,11 @@
 // Launching applications (see launchRT.h).
 #include "runtime/osservices/launchRT.h"
 
+#include "platform/cf/CFBundle.h"
 #include "platform/files/Files.h"
 #include "platform/launch/Applications.h"
 #include "platform/process/Process.h"
+#include "runtime/appshell/mainRT_open.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/recordstore/starRT.h"
@@ -74,21 +76,27 @@ std::string programfolder() {
     return path.substr(0, path.rfind('/'));
 }
 
-// A document: a path that exists, or a bare name found in the default folder, this program's folder or
-// the folder of the current window's project, the first that has it.
+// A document: a path that exists, or a bare name found in the bundle's resources (a standalone's
+// only), the default folder, this program's folder or the folder of the current window's project, the
+// first that has it.
 bool finddocument(const std::string& text, std::string* path) {
     struct stat st {};
     if (text.find('/') != std::string::npos) {
         *path = text;
         return exists(text, &st);
     }
-    std::string places[3];
+    std::string places[4];
+    if (amialone()) {
+        const char* bundle =
+            mainglobals.appshell.mainbundle ? mainglobals.appshell.mainbundle : CFBundleGetBundlePath();
+        if (bundle && *bundle) places[0] = std::string(bundle) + "/" + kBundleResources;
+    }
     if (const Handle folder = mainglobals.appshell.defaultfolder; HandleIsLive(folder))
-        places[0].assign(reinterpret_cast<const char*>(HandlePtr(folder)), size_t(GetHandleSize(folder)));
-    places[1] = programfolder();
+        places[1].assign(reinterpret_cast<const char*>(HandlePtr(folder)), size_t(GetHandleSize(folder)));
+    places[2] = programfolder();
     if (ProjectContext* project = mainglobals.appshell.currwind.path) {
         std::string file;
-        if (FSRefMakePath(&project->fsref, &file) == noErr) places[2] = file.substr(0, file.rfind('/'));
+        if (FSRefMakePath(&project->fsref, &file) == noErr) places[3] = file.substr(0, file.rfind('/'));
     }
     for (const std::string& place : places) {
         if (place.empty()) continue;

@@ -3,8 +3,11 @@
 // its type, and the not-found answers.
 #include "runtime/osservices/launchRT.h"
 
+#include "runtime/appshell/mainRT_open.h"
 #include "runtime/commands/comRT_testkit.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/errors.h"
+#include "testing/state/keepstate.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -83,6 +87,25 @@ TEST_F(CommandTest, LaunchStartsProgramsAndDesktopEntriesWithTheirDocuments) {
     EXPECT_EQ(written(out), "1|" + notes.string() + "|");
     EXPECT_EQ(kit.call("launch doc with \"no-such-program-of-ours\""), 0);
     EXPECT_EQ(written(out), "1|" + notes.string() + "|");
+
+    // A bare document name: a standalone looks in its bundle's resources first; a runtime that is no
+    // standalone does not look there.
+    fs::create_directories(home / "bundle" / kBundleResources);
+    std::ofstream(home / "bundle" / kBundleResources / "shipped.tvlaunch") << "x";
+    {
+        KeepState<Handle, const char*> keep{mainglobals.recordstore.settings,
+                                            mainglobals.appshell.mainbundle};
+        const std::string bundle = (home / "bundle").string();
+        mainglobals.appshell.mainbundle = bundle.c_str();
+        mainglobals.recordstore.settings = NewHandleClear(36);
+        EXPECT_EQ(kit.call("launch \"shipped.tvlaunch\" with \"Launch Test\""), kErrNoSuchPath);
+        const int16_t standalone = 1;
+        std::memcpy(HandlePtr(mainglobals.recordstore.settings), &standalone, 2);
+        EXPECT_EQ(kit.call("launch \"shipped.tvlaunch\" with \"Launch Test\""), 0);
+        EXPECT_EQ(written(out),
+                  "1|" + (home / "bundle" / kBundleResources / "shipped.tvlaunch").string() + "|");
+        DisposeHandle(mainglobals.recordstore.settings);
+    }
 
     EXPECT_EQ(kit.call("launch \"no-such-program-of-ours\""), kErrNoSuchPath);
     kit.setvar("doc", (home / "missing.tvlaunch").string());
