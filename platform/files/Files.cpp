@@ -69,6 +69,11 @@ int64_t writeat(int fd, const void* buffer, uint64_t count, int64_t offset) {
     return pwrite(fd, buffer, size_t(count), off_t(offset));
 }
 
+int64_t readat(int fd, void* buffer, uint64_t count, int64_t offset) {
+    if (platfiles.readproc) return platfiles.readproc(fd, buffer, count, offset);
+    return pread(fd, buffer, size_t(count), off_t(offset));
+}
+
 // Leaves no mapping; the fork's descriptor stays open.
 void unmapLocked(Fork* f) {
     if (f->map) munmap(const_cast<uint8_t*>(f->map), size_t(f->maplen));
@@ -844,7 +849,7 @@ OSErr FSReadFork(int16_t forkRefNum, uint16_t positionMode, int64_t positionOffs
         if ((err = flushPendingLocked(f))) return err;
     }
     uint32_t got = 0;
-    if (requestCount && requestCount <= kMapReadMax && knowsLocked(f, end)) {
+    if (requestCount && requestCount <= kMapReadMax && !platfiles.readproc && knowsLocked(f, end)) {
         if (!f->map) f->smallreads++;
         if (mapCoversLocked(f, end)) {
             std::memcpy(buffer, f->map + pos, requestCount);
@@ -852,7 +857,7 @@ OSErr FSReadFork(int16_t forkRefNum, uint16_t positionMode, int64_t positionOffs
         }
     }
     while (got < requestCount) {
-        ssize_t n = pread(f->fd, static_cast<uint8_t*>(buffer) + got, requestCount - got, off_t(pos + got));
+        const int64_t n = readat(f->fd, static_cast<uint8_t*>(buffer) + got, requestCount - got, pos + got);
         if (n < 0) {
             if (errno == EINTR) continue;
             err = FSErrorFromErrno(errno);
@@ -1004,6 +1009,13 @@ FSWriteProc FSSetWriteProc(FSWriteProc proc) {
     std::lock_guard<std::mutex> g(platfiles.lock);
     FSWriteProc old = platfiles.writeproc;
     platfiles.writeproc = proc;
+    return old;
+}
+
+FSReadProc FSSetReadProc(FSReadProc proc) {
+    std::lock_guard<std::mutex> g(platfiles.lock);
+    FSReadProc old = platfiles.readproc;
+    platfiles.readproc = proc;
     return old;
 }
 

@@ -149,6 +149,11 @@ OSErr FSFlushParentFolder(const FSRef* ref);
 // can tear a write part-way and end the process. Answers the previous procedure; null restores pwrite.
 using FSWriteProc = int64_t (*)(int fd, const void* buffer, uint64_t count, int64_t offset);
 FSWriteProc FSSetWriteProc(FSWriteProc proc);
+// Every read of FSReadFork goes through this procedure when one is set (pread when none is, and the
+// fork's mapping is then not read), so that tests can fail a read as a failing disk does: it answers the
+// bytes read, or -1 with errno set. Answers the previous procedure; null restores pread.
+using FSReadProc = int64_t (*)(int fd, void* buffer, uint64_t count, int64_t offset);
+FSReadProc FSSetReadProc(FSReadProc proc);
 // Every sync of FSFlushFork (fdatasync) and FSFlushParentFolder (fsync of the folder, `folder` true) goes
 // through this procedure when one is set, so that tests can fail a sync as a failing disk does: it answers
 // 0 or -1 with errno set. Answers the previous procedure; null restores the system's calls.

@@ -47,6 +47,7 @@ struct PlatFilesState {
     };
     std::vector<Fork> forks;  // refnum = index + 1
     FSWriteProc writeproc = nullptr;
+    FSReadProc readproc = nullptr;
     FSSyncProc syncproc = nullptr;
     std::optional<uint64_t> testfreebytes;  // FSTestFreeBytes: the free space every volume answers
 };

@@ -123,7 +123,7 @@ OSErr starinitnames(ProjectContext* ctx, ConstStr255Param name) {
 
 // The header's bytes as the file holds them, read past the journal's view.
 int16_t diskhead(ProjectContext* ctx, uint8_t bytes[kStarHeadSize]) {
-    return FSReadFork(ctx->forkref, fsFromStart, 0, kStarHeadSize, bytes, nullptr);
+    return starforkread(ctx->forkref, 0, kStarHeadSize, bytes, nullptr);
 }
 
 // Reads the header through the journal's view into `h` (host order, plain) and tests it against the

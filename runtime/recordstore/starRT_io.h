@@ -3,6 +3,12 @@
 #pragma once
 #include "runtime/recordstore/starRT.h"
 
+// Every read of the store's files: n bytes of the fork at a file position, *got (when given) the bytes
+// read. A read that fails with the I/O error is tried again at once, kStarReadAttempts times in all;
+// any other error, the end of the file's eofErr included, ends it at once.
+inline constexpr int32_t kStarReadAttempts = 50;
+int16_t starforkread(int16_t fork, uint64_t pos, uint32_t n, void* buffer, uint32_t* got);
+
 // Reads or writes n bytes at base + offset of the open data fork; a short read answers eofErr.
 int16_t starread(ProjectContext* ctx, uint32_t offset, void* buffer, uint32_t n);
 int16_t starwrite(ProjectContext* ctx, uint32_t offset, const void* buffer, uint32_t n);

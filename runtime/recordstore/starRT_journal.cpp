@@ -305,11 +305,24 @@ bool folderwritable(const std::string& path) {
     return access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
+}  // namespace
+
+int16_t starforkread(int16_t fork, uint64_t pos, uint32_t n, void* buffer, uint32_t* got) {
+    int16_t err = 0;
+    for (int32_t attempt = 0; attempt < kStarReadAttempts; attempt++) {
+        err = FSReadFork(fork, fsFromStart, int64_t(pos), n, buffer, got);
+        if (err != ioErr) break;
+    }
+    return err;
+}
+
+namespace {
+
 // Reads bytes of the project. Past the file's end (cut by a compaction since the flush) lie only bytes of
 // flushed free blocks, which the journal need not keep: they read as zeros.
 int16_t readflushed(int16_t fork, uint64_t pos, uint8_t* buffer, uint32_t n) {
     uint32_t got = 0;
-    int16_t err = FSReadFork(fork, fsFromStart, int64_t(pos), n, buffer, &got);
+    int16_t err = starforkread(fork, pos, n, buffer, &got);
     if (err == eofErr) {
         std::memset(buffer + got, 0, n - got);
         err = 0;
@@ -320,7 +333,7 @@ int16_t readflushed(int16_t fork, uint64_t pos, uint8_t* buffer, uint32_t n) {
 // Reads through the held pages.
 int16_t overlayread(const StarJournal* j, int16_t fork, uint64_t pos, void* buffer, uint32_t n) {
     uint32_t got = 0;
-    int16_t err = FSReadFork(fork, fsFromStart, int64_t(pos), n, buffer, &got);
+    int16_t err = starforkread(fork, pos, n, buffer, &got);
     auto* out = static_cast<uint8_t*>(buffer);
     // A read-only project cut by a compaction that was rolled back in memory: the cut pages are held.
     if (err == eofErr && j && j->inmemory && pos + n <= j->flushedend) {
@@ -658,7 +671,7 @@ int16_t rollback(StarJournal* j, const FSRef* project, int16_t fork, uint32_t* s
     if (!err && size > int64_t(UINT32_MAX)) err = kErrBadFile;
     if (!err && size > 0) {
         bytes.resize(size_t(size));
-        err = FSReadFork(jfork, fsFromStart, 0, uint32_t(size), bytes.data(), nullptr);
+        err = starforkread(jfork, 0, uint32_t(size), bytes.data(), nullptr);
     }
     ParsedJournal p;
     JournalState state = err ? JournalState::damaged : parsejournal(bytes, fork, &p);

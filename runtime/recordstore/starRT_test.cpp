@@ -4,11 +4,13 @@
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/endianswapMP_store.h"
+#include "runtime/recordstore/starRT_io.h"
 #include "testing/fakes/seamfakes.h"
 #include "testing/state/keepstate.h"
 #include "testing/store/storecheck.h"
 
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <sys/stat.h>
@@ -119,6 +121,43 @@ struct Store : ::testing::Test {
 };
 
 // ---- file format and lifecycle ----
+
+// A disk that fails reads with the I/O error a number of times before it reads again.
+int32_t gFailingReads = 0;
+int64_t failingread(int fd, void* buffer, uint64_t count, int64_t offset) {
+    if (gFailingReads > 0) {
+        gFailingReads--;
+        errno = EIO;
+        return -1;
+    }
+    return pread(fd, buffer, size_t(count), off_t(offset));
+}
+
+// A read that fails with the I/O error is tried again at once: 49 failures in a row still read the
+// record, the 50th ends the read with that error. Other errors are not tried again.
+TEST_F(Store, ReadsAreTriedAgainWhileTheDiskAnswersAnIOError) {
+    create();
+    ASSERT_EQ(open(), 0);
+    const std::vector<uint8_t> record = rackrecord(rng, 40);
+    const int32_t id = add(record);
+    flush();
+    close();
+    ASSERT_EQ(open(), 0);
+    const FSReadProc before = FSSetReadProc(failingread);
+    gFailingReads = kStarReadAttempts - 1;
+    uint8_t head[kStarHeadSize];
+    EXPECT_EQ(starfileread(ctx, 0, head, kStarHeadSize), 0);
+    EXPECT_EQ(gFailingReads, 0);
+    gFailingReads = kStarReadAttempts;
+    EXPECT_EQ(starfileread(ctx, 0, head, kStarHeadSize), ioErr);
+    EXPECT_EQ(gFailingReads, 0);
+    gFailingReads = kStarReadAttempts - 1;
+    EXPECT_EQ(get(id), record);
+    FSSetReadProc(before);
+    uint32_t got = 0;
+    EXPECT_EQ(starforkread(ctx->forkref, 1 << 20, 16, head, &got), eofErr);
+    EXPECT_EQ(got, 0u);
+}
 
 TEST_F(Store, NewFileIsExactlyTheEmptyStore) {
     create();
