@@ -162,9 +162,23 @@ int16_t fscopyfile(Handle fromtext, Handle totext) {
         if (!err) err = closed;
     }
     // The type, creator and resource fork live in the sidecar: it is copied whole when there is one.
+    // A destination that exists with a sidecar of its own keeps its Finder information but for the
+    // source's type and creator, and its resource fork when the source has none.
     const std::string side = FSSidecarPath(from);
-    FSRef sideref{};
-    if (!err && FSPathMakeRef(side.c_str(), &sideref, nullptr) == noErr) {
+    FSRef sideref{}, destside{};
+    const bool keepdest = exists && FSPathMakeRef(FSSidecarPath(to).c_str(), &destside, nullptr) == noErr;
+    std::vector<uint8_t> sourceres, destres;
+    if (!err && keepdest) {
+        FileInfo kept{};
+        FSGetFinderInfo(&dest, &kept);
+        kept.fileType = info.fileType;
+        kept.fileCreator = info.fileCreator;
+        FSReadResourceFork(&source, &sourceres);
+        if (sourceres.empty()) FSReadResourceFork(&dest, &destres);
+        err = FSSetFinderInfo(&tempref, &kept);
+        if (!err && !sourceres.empty()) err = FSWriteResourceFork(&tempref, sourceres);
+        if (!err && !destres.empty()) err = FSWriteResourceFork(&tempref, destres);
+    } else if (!err && FSPathMakeRef(side.c_str(), &sideref, nullptr) == noErr) {
         FSRef tempside{};
         int16_t a = 0, b = 0;
         err = FSCreateFileLike(FSSidecarPath(temp).c_str(), &sideref, &tempside);

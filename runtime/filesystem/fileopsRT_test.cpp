@@ -17,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -131,6 +132,46 @@ TEST_F(FileOps, CopyingKeepsTypeAndResourcesAndNeverLeavesHalfAFile) {
     FSRef p3 = ref("plain3");
     ASSERT_EQ(FSGetFinderInfo(&p3, &info), noErr);
     EXPECT_EQ(info.fileType, FourCC("TEXT"));
+}
+
+// A copy onto a file that exists takes the source's bytes, type and creator; the destination keeps the
+// rest of its Finder information, and its resource fork while the source has none.
+TEST_F(FileOps, CopyingOntoAFileKeepsWhatTheSourceDoesNotHave) {
+    write("dest.dat", "old bytes");
+    FSRef d = ref("dest.dat");
+    FileInfo info{};
+    info.fileType = FourCC("OLDT");
+    info.fileCreator = FourCC("oldc");
+    info.finderFlags = 0x0400;
+    ASSERT_EQ(FSSetFinderInfo(&d, &info), noErr);
+    const std::vector<uint8_t> resources = {1, 2, 3, 4};
+    ASSERT_EQ(FSWriteResourceFork(&d, resources), noErr);
+    write("src.dat", "new");
+    FSRef s = ref("src.dat");
+    info = FileInfo{};
+    info.fileType = FourCC("NEWT");
+    info.fileCreator = FourCC("newc");
+    ASSERT_EQ(FSSetFinderInfo(&s, &info), noErr);
+
+    ASSERT_EQ(fscopyfile(path("src.dat"), path("dest.dat")), 0);
+    EXPECT_EQ(read("dest.dat"), "new");
+    d = ref("dest.dat");
+    ASSERT_EQ(FSGetFinderInfo(&d, &info), noErr);
+    EXPECT_EQ(info.fileType, FourCC("NEWT"));
+    EXPECT_EQ(info.fileCreator, FourCC("newc"));
+    EXPECT_EQ(info.finderFlags, 0x0400);
+    std::vector<uint8_t> got;
+    ASSERT_EQ(FSReadResourceFork(&d, &got), noErr);
+    EXPECT_EQ(got, resources);
+
+    // A source with a resource fork gives the copy its own.
+    const std::vector<uint8_t> theirs = {9, 8};
+    ASSERT_EQ(FSWriteResourceFork(&s, theirs), noErr);
+    ASSERT_EQ(fscopyfile(path("src.dat"), path("dest.dat")), 0);
+    d = ref("dest.dat");
+    ASSERT_EQ(FSReadResourceFork(&d, &got), noErr);
+    EXPECT_EQ(got, theirs);
+    EXPECT_EQ(std::system(("test $(ls -A '" + dir + "' | wc -l) -eq 4").c_str()), 0);
 }
 
 TEST_F(FileOps, RenamingOnlyChangesLetterCase) {
