@@ -2,16 +2,22 @@
 // dialogRT.h).
 #include "runtime/dialogmenus/dialogRT.h"
 
+#include "platform/files/Files.h"
 #include "platform/quickdraw/QDText.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/toolbox/NavServices.h"
 #include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/ToolboxEvents.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/recordstore/starRT.h"
 #include "runtime/seams/DialogSeam.h"
 #include "runtime/seams/seams_pending.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <fstream>
 
 namespace {
 
@@ -205,8 +211,16 @@ namespace {
 // the platform's open dialog, whose headless answers tests script.
 class RuntimeDialogs final : public DialogSeam {
   public:
+    // The project chooser starts in the defaultFolder when one is set, and offers folders and project
+    // files only, unless the Option key is down, when it offers every file.
     int16_t myNavGetProjectDialogReply(const std::string& prompt, std::string* path) override {
-        return NavChooseFile(prompt, path);
+        Chooser c;
+        c.prompt = prompt;
+        if (const Handle folder = mainglobals.appshell.defaultfolder; HandleIsLive(folder))
+            c.startfolder.assign(reinterpret_cast<const char*>(HandlePtr(folder)),
+                                 size_t(GetHandleSize(folder)));
+        if ((GetCurrentKeyModifiers() & optionKey) == 0) c.accept = isprojectfile;
+        return NavChooseFile(c, path);
     }
     int16_t myNavPutProjectDialogReply(const std::string& prompt, const std::string& name,
                                        std::string* path) override {
@@ -247,6 +261,33 @@ class RuntimeDialogs final : public DialogSeam {
 RuntimeDialogs gRuntimeDialogs;
 
 }  // namespace
+
+bool isprojectfile(const std::string& path) {
+    FSRef ref{};
+    Boolean folder = false;
+    const bool there = FSPathMakeRef(path.c_str(), &ref, &folder) == noErr;
+    if (there && folder) return true;
+    const size_t slash = path.rfind('/');
+    const std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+    FileInfo info{};
+    const OSType type = there && FSGetFinderInfo(&ref, &info) == noErr && info.fileType
+                            ? info.fileType
+                            : FSTypeForName(leaf.c_str());
+    if (std::find(std::begin(kProjectFileTypes), std::end(kProjectFileTypes), type) !=
+        std::end(kProjectFileTypes))
+        return true;
+    const size_t dot = leaf.rfind('.');
+    std::string extension = dot == std::string::npos ? std::string() : "," + leaf.substr(dot + 1) + ",";
+    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (!extension.empty() && std::strstr(kProjectExtensions, extension.c_str()) != nullptr) return true;
+    // Files here carry no type unless a program gave them one: a project made without a project
+    // extension is known by its header.
+    uint8_t head[kStarHeadSize];
+    std::ifstream in(path, std::ios::binary);
+    if (!there || !in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+    in.seekg(0, std::ios::end);
+    return starheadisproject(head, int64_t(in.tellg()));
+}
 
 DialogSeam& runtimedialogs() {
     return gRuntimeDialogs;

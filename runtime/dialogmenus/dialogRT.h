@@ -56,6 +56,13 @@ void answerbuttons(int16_t w, int16_t count, int16_t wanted[3]);
 // the system font and the button's sides; at least 70.
 int16_t bestbuttonwidth(ConstStr255Param title);
 
+// The project files: their file types, and their name extensions, each between commas, in lower case.
+inline constexpr OSType kProjectFileTypes[] = {FourCC("ZIRi"), FourCC("MDPx")};
+inline constexpr const char kProjectExtensions[] = ",tv45,tp45,proj,project,";
+// Whether the project chooser offers the item at the path: a folder, a file of a project type, one
+// named with a project extension (case ignored), or one that begins with a project's header.
+bool isprojectfile(const std::string& path);
+
 // MacRoman text to UTF-8 and back (what MacRoman cannot hold becomes "?"); returns become line ends on
 // the way out.
 std::string toplatform(const uint8_t* bytes, size_t length);

@@ -1,9 +1,18 @@
 // Tests of the answer and ask dialogs' fitting to their prompt and of the answer buttons' widths.
 #include "runtime/dialogmenus/dialogRT.h"
 
+#include "platform/files/Files.h"
+#include "platform/toolbox/NavServices.h"
+#include "platform/toolbox/ToolboxEvents.h"
+#include "runtime/recordstore/starRT.h"
+#include "runtime/seams/DialogSeam.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -91,6 +100,48 @@ TEST(DialogText, MacRomanReturnsBecomeLineEndsAndBack) {
     const uint8_t s[] = {6, 'c', 'a', 'f', 0x8E, '\r', 'x'};
     EXPECT_EQ(toplatform(s), "caf\xC3\xA9\nx");
     EXPECT_EQ(fromplatform("caf\xC3\xA9\nx"), std::string("caf\x8E\rx"));
+}
+
+}  // namespace
+
+namespace {
+
+// The project chooser offers folders and project files only, unless the Option key is down; a scripted
+// answer it would not offer is passed over as a user could not have picked it.
+TEST(ProjectChooser, OffersFoldersAndProjectsUnlessOptionIsDown) {
+    const std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / "tvchooser";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "Folder");
+    for (const char* name : {"notes.txt", "Stack.TV45", "b.proj", "README"})
+        std::ofstream(root / name) << "x";
+    // A project named without a project extension is known by its header; zeros are no header.
+    int16_t vrefnum = 0;
+    int32_t dirid = 0;
+    ASSERT_EQ(FSFolderForPath(root.c_str(), &vrefnum, &dirid), noErr);
+    ASSERT_EQ(createstar(vrefnum, dirid, reinterpret_cast<const uint8_t*>("\x07My work")), 0);
+    std::ofstream(root / "zeros", std::ios::binary) << std::string(2048, '\0');
+    for (const auto& [name, offered] : {std::pair<const char*, bool>{"Folder", true},
+                                        {"Stack.TV45", true},
+                                        {"b.proj", true},
+                                        {"My work", true},
+                                        {"notes.txt", false},
+                                        {"zeros", false},
+                                        {"README", false}})
+        EXPECT_EQ(isprojectfile((root / name).string()), offered) << name;
+
+    std::string path;
+    NavScriptAnswer((root / "notes.txt").string());
+    NavScriptAnswer((root / "Stack.TV45").string());
+    ASSERT_EQ(runtimedialogs().myNavGetProjectDialogReply("Where is it?", &path), 0);
+    EXPECT_EQ(path, (root / "Stack.TV45").string());
+    NavScriptAnswer((root / "README").string());
+    EXPECT_NE(runtimedialogs().myNavGetProjectDialogReply("Where is it?", &path), 0);
+    NoteKeyModifiers(optionKey);
+    NavScriptAnswer((root / "README").string());
+    ASSERT_EQ(runtimedialogs().myNavGetProjectDialogReply("Where is it?", &path), 0);
+    EXPECT_EQ(path, (root / "README").string());
+    NoteKeyModifiers(0);
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr OSType kProjectTypes[] = {FourCC("ZIRi"), FourCC("MDPx")};
-
 std::string text(ConstStr255Param s) {
     return s ? std::string(reinterpret_cast<const char*>(s + 1), s[0]) : std::string();
 }
@@ -85,18 +83,6 @@ void startindefaultfolder(Chooser* c) {
 }
 
 }  // namespace
-
-bool isprojectfile(const std::string& path) {
-    if (std::find(std::begin(kProjectTypes), std::end(kProjectTypes), filetypeof(path)) !=
-        std::end(kProjectTypes))
-        return true;
-    const std::string leaf = leafof(path);
-    const size_t dot = leaf.rfind('.');
-    if (dot == std::string::npos) return false;
-    std::string extension = "," + leaf.substr(dot + 1) + ",";
-    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return std::strstr(kProjectExtensions, extension.c_str()) != nullptr;
-}
 
 OSErr myNavPutDialog(ConstStr255Param prompt, StringPtr name, OSType, OSType, int16_t* vrefnum,
                      int32_t* dirid, uint8_t* replacing) {

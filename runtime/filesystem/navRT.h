@@ -8,13 +8,11 @@
 // UTF-8, the chosen file's name MacRoman. Main thread only.
 #pragma once
 #include "platform/files/Files.h"
+#include "runtime/dialogmenus/dialogRT.h"
 #include "platform/memory/MacTypes.h"
 #include "platform/memory/Memory.h"
 
 #include <string>
-
-// The project extensions, each between commas, in lower case.
-inline constexpr const char kProjectExtensions[] = ",tv45,tp45,proj,project,";
 
 // Asks where to save a file: the chosen folder's volume and folder id, its name in `name` (which
 // holds the default name on the way in) and whether a file of that name is there already.
@@ -25,5 +23,3 @@ OSErr myNavPutDialog(ConstStr255Param prompt, StringPtr name, OSType type, OSTyp
 OSErr myNavGetDialog(ConstStr255Param prompt, StringPtr name, Handle types, bool previews, FSRef* ref);
 // Asks for a project file: its name and file reference, each when asked for.
 OSErr myNavGetProjectDialog(ConstStr255Param prompt, StringPtr name, FSRef* ref);
-// Whether the project chooser offers the file at the path: a project type or a project extension.
-bool isprojectfile(const std::string& path);

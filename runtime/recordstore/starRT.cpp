@@ -233,6 +233,18 @@ int16_t starheadsound(const StarHeader* h, int64_t filesize, int64_t* tail) {
     return 0;
 }
 
+bool starheadisproject(const uint8_t head[kStarHeadSize], int64_t filesize) {
+    StarHeader h{};
+    starheadfromfile(head, &h);
+    if (h.version == kStarVersionOld1 || h.version == kStarVersionOld3 || h.version == kStarVersionMajor1)
+        return true;
+    if (h.version == kStarVersionDressed)
+        dress(&h, h.stamp);
+    else if (h.version != kStarVersion)
+        return false;
+    return starheadsound(&h, filesize, nullptr) == 0;
+}
+
 int16_t starstoresound(const StarHeader* h, int64_t filesize, const StarFileRead& read, int64_t* tail) {
     int16_t err = starheadsound(h, filesize, tail);
     if (err) return err;

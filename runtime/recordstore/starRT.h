@@ -239,6 +239,9 @@ void starheadfromfile(const uint8_t in[kStarHeadSize], StarHeader* header);
 // 0 when the header describes a sound store in a file of `filesize` bytes (a file longer than the store
 // counts as sound; *tail, when given, gets the extra bytes), else kErrBadFile.
 int16_t starheadsound(const StarHeader* header, int64_t filesize, int64_t* tail);
+// Whether a file that begins with these bytes is a project: its header names a version of the store, and
+// a header of the current format (unscrambled first) describes a sound store in a file of that size.
+bool starheadisproject(const uint8_t head[kStarHeadSize], int64_t filesize);
 // Reads n bytes at a file position of a project as its store sees them.
 using StarFileRead = std::function<int16_t(uint64_t pos, void* buffer, uint32_t n)>;
 // The check of a store before anything is written to it at open, shared by the runtime's and the editor's
