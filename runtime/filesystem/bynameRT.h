@@ -7,13 +7,12 @@
 #pragma once
 #include "platform/files/Files.h"
 #include "platform/memory/Memory.h"
+#include "runtime/picturesio/importRT.h"
 
 #include <cstdint>
 
 // The bytes of a picture file's header, before its picture.
 inline constexpr int64_t kPictFileHeader = 512;
-// The room a picture of n bytes needs beyond its own bytes before it is loaded.
-inline constexpr Size kPictLoadSlack = 40000;
 
 // Makes a reference to the item `name` (UTF-8) in the location and, when it is a symbolic link, to the
 // item it points to (one step, never a chain): the name (UTF-8), volume and folder then become the

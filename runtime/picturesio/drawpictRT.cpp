@@ -116,31 +116,6 @@ Rect bufferbounds(const PictCacheEntry& e) {
 
 }  // namespace
 
-// The picture file the path names (a POSIX or an HFS path, or a plain name found as picturefilepath
-// finds it): a PICT file's picture, or the image the importer makes of it. 0, or why not.
-int16_t importimage(Handle path, PicHandle* out) {
-    *out = nilhandle;
-    std::string name;
-    if (!picturefilepath(path, &name)) return kErrNoSuchPath;
-    std::string bytes;
-    if (FSReadWholeFile(name, kPictMaxFileBytes, &bytes) != noErr) return kErrNoSuchPath;
-    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    const size_t at = PictFileOffset(data, bytes.size());
-    if (at > 0) {
-        Handle pic = NewHandle(Size(bytes.size() - at));
-        if (!pic) return memFullErr;
-        std::memcpy(HandlePtr(pic), data + at, bytes.size() - at);
-        *out = pic;
-        return 0;
-    }
-    Handle raw = NewHandle(Size(bytes.size()));
-    if (!raw) return memFullErr;
-    std::memcpy(HandlePtr(raw), data, bytes.size());
-    const int16_t err = importimagedata(raw, 0, out);
-    if (err) DisposeHandle(raw);
-    return err;
-}
-
 int16_t pictbufferdepth(int16_t depth, int32_t width) {
     while (int64_t(width) * depth / 8 > kPictBufferMaxRow && depth > 1) depth = int16_t(depth / 2);
     return depth;

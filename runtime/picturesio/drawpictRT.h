@@ -9,6 +9,7 @@
 // picture on every draw.
 #pragma once
 #include "runtime/objectrefs/pictcacheRT.h"
+#include "runtime/picturesio/importRT.h"
 #include "runtime/picturesio/pictinfoRT.h"
 
 #include <cstdint>
@@ -19,11 +20,6 @@ inline constexpr int32_t kPictBufferMaxRow = 16380;
 // Makes the spot's picture ready: 1 with the entry (from the cache or newly made and cached) in *out,
 // 0 when there is no picture or it cannot be read.
 int16_t getcachepicture(const uint8_t* spot, PictCacheEntry* out);
-// The picture of the image file the path names (a POSIX or an HFS path, or a plain name found as
-// picture files are found): a PICT file's picture, or the picture the importer makes of another
-// image. 0 with a new handle (the caller's), kErrNoSuchPath when there is no such file, or the
-// importer's error.
-int16_t importimage(Handle path, Handle* out);
 // The depth a picture of the width is buffered at, from `depth`: halved while a row would exceed
 // kPictBufferMaxRow bytes and the depth is above 1.
 int16_t pictbufferdepth(int16_t depth, int32_t width);

@@ -7,6 +7,14 @@
 #include "runtime/types/errors.h"
 #include "testing/state/keepstate.h"
 
+#include "platform/files/Files.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -35,6 +43,19 @@ TEST(PictCompression, RecompressionFollowsTheSetting) {
     {
         Setting none(kNoRecompression);
         EXPECT_EQ(compressPICT(&plain), 0);
+    }
+    {
+        // The default setting (1024) still recompresses a plain picture, at the best JPEG quality.
+        PicHandle copy = plain;
+        ASSERT_EQ(HandToHand(&copy), noErr);
+        Setting best(kCodecQualityMax);
+        Size before = GetHandleSize(copy);
+        EXPECT_EQ(compressPICT(&copy), 1);
+        EXPECT_LT(GetHandleSize(copy), before);
+        ASSERT_EQ(GetPICTCompression(copy, &codec, &quality), 1);
+        EXPECT_TRUE(codec == kPictJPEGCodec && quality == kCodecQualityMax);
+        EXPECT_EQ(compressPICT(&copy), 0);  // already at the setting
+        KillPicture(copy);
     }
     {
         // A plain picture is recompressed, and kept because it is smaller.
@@ -97,6 +118,81 @@ TEST(PictCompression, ImportingImageData) {
         EXPECT_TRUE(HandleValid(data));  // a failed import leaves the data with the caller
         DisposeHandle(data);
     }
+}
+
+// Image files found by name or path: the Pictures folder is searched, a PICT file is read as it stands
+// (even when the setting asks for recompression), a short PICT file and a missing one are refused.
+TEST(PictCompression, ImportingImageFiles) {
+    namespace fs = std::filesystem;
+    const fs::path home = fs::temp_directory_path() / ("tv-import-" + std::to_string(::getpid()));
+    fs::create_directories(home / "Pictures");
+    const char* oldhome = std::getenv("HOME");
+    const std::string kepthome = oldhome ? oldhome : "";
+    ::setenv("HOME", home.c_str(), 1);
+    Setting low(256);
+
+    std::vector<uint32_t> px = phototest::photo(3);
+    PicHandle plain = nilhandle;
+    ASSERT_EQ(PictFromPixels(reinterpret_cast<const uint8_t*>(px.data()), kW, kH, kW * 4, &plain), noErr);
+    std::string pictfile(kPictFileHeader, '\0');
+    pictfile.append(reinterpret_cast<const char*>(HandlePtr(plain)), size_t(GetHandleSize(plain)));
+    std::string png;
+    ASSERT_EQ(PictureToPNG(plain, &png), noErr);
+    auto put = [&](const fs::path& at, const std::string& bytes) {
+        std::ofstream(at, std::ios::binary) << bytes;
+    };
+    put(home / "Pictures" / "only-here.png", png);
+    put(home / "Pictures" / "whole.pict", pictfile);
+    put(home / "Pictures" / "short.pict", std::string(kPictFileHeader, '\0'));
+
+    auto text = [](const std::string& t) {
+        Handle h = NewHandle(Size(t.size()));
+        std::memcpy(HandlePtr(h), t.data(), t.size());
+        return h;
+    };
+    struct Case {
+        std::string name;
+        int16_t err;
+    } cases[] = {
+        {"only-here.png", 0},
+        {"whole.pict", 0},
+        {(home / "Pictures" / "whole.pict").string(), 0},
+        {"short.pict", kErrPictFileEmpty},
+        {"nowhere.png", kErrBadFileReference},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Handle name = text(c.name);
+        PicHandle pic = nilhandle;
+        EXPECT_EQ(importimage(name, &pic), c.err);
+        EXPECT_EQ(pic != nilhandle, c.err == 0);
+        if (pic && c.name.find("pict") != std::string::npos) {
+            // The picture of a PICT file is its bytes after the header, not recompressed.
+            ASSERT_EQ(GetHandleSize(pic), GetHandleSize(plain));
+            EXPECT_EQ(std::memcmp(HandlePtr(pic), HandlePtr(plain), size_t(GetHandleSize(plain))), 0);
+        } else if (pic) {
+            OSType codec;
+            int16_t quality;
+            ASSERT_EQ(GetPICTCompression(pic, &codec, &quality), 1);
+            EXPECT_TRUE(codec == kPictJPEGCodec && quality == 256);  // an imported image is recompressed
+        }
+        if (pic) KillPicture(pic);
+        DisposeHandle(name);
+    }
+    Str255 shortname{};
+    shortname[0] = uint8_t(std::strlen("only-here.png"));
+    std::memcpy(shortname + 1, "only-here.png", shortname[0]);
+    PicHandle pic = nilhandle;
+    EXPECT_EQ(importimageshort(shortname, &pic), 0);
+    EXPECT_TRUE(pic);
+    if (pic) KillPicture(pic);
+
+    KillPicture(plain);
+    if (oldhome)
+        ::setenv("HOME", kepthome.c_str(), 1);
+    else
+        ::unsetenv("HOME");
+    fs::remove_all(home);
 }
 
 }  // namespace
