@@ -251,9 +251,9 @@ void dlogprefs() {
         }
     }
     if (item == kInfoOK) {
-        p.cardtool = std::max<int16_t>(getradio(&d, kPrefToolFirst, kPrefToolLast), 0);
-        p.cardview = std::max<int16_t>(getradio(&d, kPrefViewFirst, kPrefViewLast), 0);
-        p.sortrecentby = std::max<int16_t>(getradio(&d, kPrefSortFirst, kPrefSortLast), 0);
+        p.cardtool = chosenradio(&d, kPrefToolFirst, kPrefToolLast);
+        p.cardview = chosenradio(&d, kPrefViewFirst, kPrefViewLast);
+        p.sortrecentby = chosenradio(&d, kPrefSortFirst, kPrefSortLast);
         p.maxrecentfiles = int16_t(clamp(infonumber(&d, kPrefRecent), kMinRecent, kMaxRecent));
         p.autogenerate = infovalue(&d, kPrefAutoGenerate);
         p.autocompact = infovalue(&d, kPrefAutoCompact);

@@ -264,8 +264,7 @@ int16_t dlogfield(SpotRecord* copy, int32_t number, Handle list) {
     uint16_t newlist = 0;
     for (const FieldCheck& c : kListStyles)
         if (infovalue(&d, c.item)) newlist = uint16_t(newlist | c.bit);
-    const int16_t newstyle =
-        int16_t(kRectangleField + std::max<int16_t>(getradio(&d, kFieldFirstStyle, kFieldLastStyle), 0));
+    const int16_t newstyle = int16_t(kRectangleField + chosenradio(&d, kFieldFirstStyle, kFieldLastStyle));
     takename(&d, kFieldName, copy);
     bytes[spottabsizeoff] = uint8_t(typednumber(infotext(&d, kFieldTabSize)) & 0xFF);
     poke16(bytes, spotmodeoff, mode);
@@ -288,7 +287,7 @@ int16_t dlogfield(SpotRecord* copy, int32_t number, Handle list) {
     // alone.
     if (!istextstyle(newstyle)) poke16(bytes, spotliststyleoff, int16_t(newlist));
     if (isscrolling(newstyle))
-        setScrollBarSize(bytes, int16_t(std::max<int16_t>(getradio(&d, kFieldFirstBar, kFieldLastBar), 0)));
+        setScrollBarSize(bytes, int16_t(chosenradio(&d, kFieldFirstBar, kFieldLastBar)));
     ReEnableMenuBar(menus);
     return item;
 }

@@ -298,15 +298,15 @@ int16_t dlogbutton(SpotRecord* copy, int32_t number, bool background) {
         w[spottickmarksoff] = uint8_t(infonumber(&d, kTicksItem) & 0xFF);
         poke16(w, spotviewsizeoff, int16_t(infonumber(&d, kViewItem)));
         if (style == kTabs || style == kPopupArrow) {
-            const int16_t r = std::max<int16_t>(getradio(&d, 45, 48), 0);
+            const int16_t r = chosenradio(&d, 45, 48);
             setOrientation(w, (style == kTabs ? kTabCodes : kArrowCodes)[r]);
         }
         if (style == kBevel) {
-            setBevelStyle(copy, std::max<int16_t>(getradio(&d, 49, 52), 0));
-            setBevelBtnBehavior(copy, kBevelBehaviours[std::max<int16_t>(getradio(&d, 55, 58), 0)]);
+            setBevelStyle(copy, chosenradio(&d, 49, 52));
+            setBevelBtnBehavior(copy, kBevelBehaviours[chosenradio(&d, 55, 58)]);
             setBevelButtonOffsetContent(copy, infovalue(&d, kOffsetItem));
         }
-        if (style == kSlider) setOrientation(w, kSliderCodes[std::max<int16_t>(getradio(&d, 42, 44), 0)]);
+        if (style == kSlider) setOrientation(w, kSliderCodes[chosenradio(&d, 42, 44)]);
         if (hassizepair(style)) {
             const bool small = infovalue(&d, 53) != 0;
             setTabOrArrowOrBtnSize(w, small ? 1 : (style == kProgressBar || style == kIndeterminate ? 2 : 0));

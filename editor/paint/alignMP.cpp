@@ -137,8 +137,8 @@ void alignobj(Handle list) {
     }
     ReEnableMenuBar(menus);
     if (item != kInfoOK) return;
-    st.alignhor = std::max<int16_t>(0, getradio(&d, kAlignHorFirst, kAlignHorLast));
-    st.alignver = std::max<int16_t>(0, getradio(&d, kAlignVerFirst, kAlignVerLast));
+    st.alignhor = chosenradio(&d, kAlignHorFirst, kAlignHorLast);
+    st.alignver = chosenradio(&d, kAlignVerFirst, kAlignVerLast);
     st.alignuniform = infovalue(&d, kAlignUniform) ? 1 : 0;
     alignspots(list, st.alignhor, st.alignver, st.alignuniform);
 }

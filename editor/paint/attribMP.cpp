@@ -130,7 +130,7 @@ void confirm(BrowserDialog* d, TextAttributeState* t) {
         if (v == 1) t->style = int16_t(t->style | (1 << k));
     }
     const int16_t align = getradio(d, kAttribAlignFirst, kAttribAlignLast);
-    if (align >= 0) {
+    if (align <= kAttribAlignLast - kAttribAlignFirst) {
         t->align = kAlignOf[align];
         t->mask = int16_t(t->mask | pedit::kAttrAlign);
     }

@@ -201,6 +201,7 @@ int16_t selclut(int32_t* clutid, int16_t* mode, int16_t* remap) {
     ReEnableMenuBar(menus);
     if (item != kInfoOK) return 0;
     *mode = getradio(&d, kChooserFirstMode, kChooserLastMode);
+    if (*mode > kChooserLastMode - kChooserFirstMode) *mode = -1;  // none chosen
     *remap = infovalue(&d, kChooserRemap);
     list = infoitem(&d, kChooserList);
     for (size_t i = 0; i < list->selected.size() && i < rows.size(); i++)

@@ -543,9 +543,15 @@ void doradio(InfoDialog* d, int16_t first, int16_t last, int16_t item) {
 }
 
 int16_t getradio(InfoDialog* d, int16_t first, int16_t last) {
+    if (last < first) return first;
     for (int16_t n = first; n <= last; n++)
         if (infovalue(d, n)) return int16_t(n - first);
-    return -1;
+    return int16_t(last + 1);
+}
+
+int16_t chosenradio(InfoDialog* d, int16_t first, int16_t last) {
+    const int16_t at = getradio(d, first, last);
+    return at >= 0 && at <= last - first ? at : int16_t(0);
 }
 
 int32_t infonumber(InfoDialog* d, int16_t n) {

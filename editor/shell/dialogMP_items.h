@@ -96,9 +96,11 @@ bool keyabort(uint8_t character);
 // `point` is set. Any other key beeps (PYBeep 5) and answers false, for the filter to swallow it.
 bool keynumber(uint8_t character, bool point);
 // Turns radio first..last off and `item` on (doradio); the position of the first radio on, from 0
-// (getradio), -1 when none is.
+// (getradio), last + 1 when none is, and first when last is below first.
 void doradio(InfoDialog* dialog, int16_t first, int16_t last, int16_t item);
 int16_t getradio(InfoDialog* dialog, int16_t first, int16_t last);
+// The position of the radio on, 0 when none is: what a setting read from the run takes.
+int16_t chosenradio(InfoDialog* dialog, int16_t first, int16_t last);
 // A press at (h, v) on list item n (hitlist): selects the row under it alone and answers its number
 // from 1; a press below the last row deselects every row and answers 0, as does a press outside the
 // list or on an item that is no list (nothing then changes).

@@ -178,6 +178,21 @@ TEST(EditorDialogKeys, NumberKeysAndTheConfirmingKeys) {
     for (const uint8_t no : {uint8_t(10), uint8_t(27), uint8_t(' ')}) EXPECT_FALSE(keyabort(no));
 }
 
+// The radio runs: the position of the one on, last + 1 when none is, first for a run that ends before
+// it starts.
+TEST(EditorDialogKeys, RadioRunsAnswerThePositionOfTheOneOn) {
+    InfoDialog d;
+    d.model.items.resize(10);
+    for (DialogItem& it : d.model.items) it.type = kItemRadio;
+    doradio(&d, 5, 8, 7);
+    EXPECT_EQ(getradio(&d, 5, 8), 2);
+    EXPECT_EQ(chosenradio(&d, 5, 8), 2);
+    setinfovalue(&d, 7, 0);
+    EXPECT_EQ(getradio(&d, 5, 8), 9);
+    EXPECT_EQ(chosenradio(&d, 5, 8), 0);
+    EXPECT_EQ(getradio(&d, 8, 5), 8);
+}
+
 // A filter that counts the updates it is given.
 int filtered = 0;
 bool countingfilter(WindowRef, EventRecord* event, int16_t*) {
