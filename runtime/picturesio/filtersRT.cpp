@@ -249,6 +249,24 @@ bool filternametoidx(Handle filters, ConstStr255Param name, int16_t* index) {
     return false;
 }
 
+Handle getfilterbyname(Handle filters, ConstStr255Param name) {
+    int16_t index = -1;
+    return filternametoidx(filters, name, &index) ? getfilterbyidx(filters, index) : nilhandle;
+}
+
+void setfiltercount(Handle filters, int16_t count) {
+    if (!filters || !HandleValid(filters) || GetHandleSize(filters) < Size(kCountSize)) return;
+    std::memcpy(HandlePtr(filters), &count, kCountSize);
+}
+
+Handle getfilters(const ObjectDescriptor* desc) {
+    SpotRecord spot;
+    if (desc->kind != kObjectSpot || !getspotat(desc->spotlist, desc->spotindex, &spot) ||
+        spotkind(&spot) != spotgraphic || spottype(&spot) == spotline)
+        return nilhandle;
+    return GetPictFilterHandle(spotpictalt(&spot));
+}
+
 bool filteridxtoname(Handle filters, int16_t index, Str255 name) {
     if (!listok(filters)) return false;
     if (index >= countfilters(filters)) {
@@ -403,7 +421,7 @@ int16_t filtercommand(HierSlot* context, Atom* atom, const uint8_t* script, Hand
         return kErrBadParameter;
     }
     const Handle list = spotpictalt(&spot);
-    Handle filters = GetPictFilterHandle(list);
+    Handle filters = getfilters(&d);
     bool changed = false;
     int16_t index = -1;
     if (!all) {

@@ -53,6 +53,13 @@ int16_t setfilterbyidx(Handle* filters, Handle entry, int16_t index);
 Handle getfilterbyidx(Handle filters, int16_t index);
 // The index of the first entry of the name (letter case ignored): true, or false and -1.
 bool filternametoidx(Handle filters, ConstStr255Param name, int16_t* index);
+// A new handle holding a copy of the first entry whose name equals `name` (letter case aside), or nil.
+Handle getfilterbyname(Handle filters, ConstStr255Param name);
+// Overwrites the list's count and nothing else; nothing for nil.
+void setfiltercount(Handle filters, int16_t count);
+// The filter list of the spot the descriptor names: nil when it is no graphic or a line graphic, or
+// has no list.
+Handle getfilters(const ObjectDescriptor* desc);
 bool filteridxtoname(Handle filters, int16_t index, Str255 name);
 // Removes entry index: 0 (also for an index outside the list), or kErrNoMemory with the list unchanged.
 int16_t killfilterbyidx(Handle filters, int16_t index);

@@ -4,6 +4,7 @@
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/types/errors.h"
+#include "runtime/types/objdesc.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,24 @@ TEST(Filters, ListByIndexAndName) {
     EXPECT_FALSE(filternametoidx(list, PStr("zz").s, &i));
     EXPECT_EQ(i, -1);
     EXPECT_EQ(getfilterbyidx(list, 4), nilhandle);
+    // By name: a copy of the first entry of that name, letter case aside.
+    Handle byname = getfilterbyname(list, PStr("replaced").s);
+    ASSERT_TRUE(byname);
+    EXPECT_EQ(GetHandleSize(byname), 8 + 15 + 4);
+    EXPECT_EQ(std::memcmp(HandlePtr(byname), HandlePtr(list) + getfilteroffsetbyidx(list, 1), 8 + 15 + 4), 0);
+    DisposeHandle(byname);
+    EXPECT_EQ(getfilterbyname(list, PStr("zz").s), nilhandle);
+    EXPECT_EQ(getfilterbyname(nilhandle, PStr("a").s), nilhandle);
+    // The count alone is overwritten.
+    const Size whole = GetHandleSize(list);
+    setfiltercount(list, 2);
+    EXPECT_EQ(countfilters(list), 2);
+    EXPECT_EQ(GetHandleSize(list), whole);
+    EXPECT_EQ(getfilterbyidx(list, 2), nilhandle);
+    setfiltercount(list, 4);
+    setfiltercount(nilhandle, 4);
+    ObjectDescriptor card{};
+    EXPECT_EQ(getfilters(&card), nilhandle);  // no spot
     PStr n("keep");
     EXPECT_FALSE(filteridxtoname(list, 4, n.s));
     EXPECT_EQ(n.s[0], 0);
