@@ -12,6 +12,7 @@
 #include "runtime/objectrefs/lookupRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/objectrefs/objrefRT.h"
+#include "runtime/seams/ExternalsSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
@@ -119,9 +120,17 @@ int16_t runascommand(Handle message, HierSlot* context, Handle vars) {
     }
     Handle list = nilhandle;
     int16_t err = tokenize(text, &list);
-    // No external host is loaded: the built-in commands answer the message.
-    if (!err && HandleIsLive(list))
-        err = syscom(context, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(text), vars);
+    // The externals first, then the built-in commands; no script handler sees the message. An external
+    // that passed it leaves it to the built-ins.
+    if (!err && HandleIsLive(list)) {
+        Atom* atoms = reinterpret_cast<Atom*>(HandlePtr(list));
+        int16_t ran = 0;
+        const int16_t x = externalsseam().xlookup(context, atoms, HandlePtr(text), vars, &ran, nullptr);
+        if (ran && x != kErrNotHandled)
+            err = x;
+        else
+            err = syscom(context, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(text), vars);
+    }
     DebugDisposeHandle(list);
     DebugDisposeHandle(text);
     return err;

@@ -4,6 +4,8 @@
 #include "runtime/core/mainglobals.h"
 
 #include "runtime/objectrefs/varsRT.h"
+#include "runtime/seams/ExternalsSeam.h"
+#include "runtime/types/errors.h"
 #include "runtime/types/varrecord.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
@@ -67,6 +69,46 @@ TEST(SendWords, VariablesArePutIntoTheWordsOfALiteralMessage) {
     const std::string longword(300, 'x');
     EXPECT_EQ(substituted("go " + longword, vars), "go " + longword);
     dumpvars(vars);
+}
+
+// Externals that take the message "ext", pass "put" on, and know nothing else.
+class OneExternal final : public ExternalsSeam {
+  public:
+    std::string offered;
+    void xinit(ProjectContext*) override {}
+    void xdump(ProjectContext*) override {}
+    int16_t xlookup(HierSlot*, Atom* atom, const uint8_t* text, Handle, int16_t* handled, fred*) override {
+        const std::string word(reinterpret_cast<const char*>(text) + atom->offset, size_t(atom->length));
+        offered += word + ";";
+        *handled = word == "ext" || word == "put";
+        return word == "put" ? kErrNotHandled : int16_t(0);
+    }
+    int16_t xload(HierSlot*, Atom*, const uint8_t*, Handle) override { return 0; }
+    void idle() override {}
+    int16_t sendxrtnevent(uint32_t, int32_t, void*) override { return 0; }
+    void sendxrtnposted() override {}
+};
+
+// A message run as a command goes to the externals first, then to the built-in commands.
+TEST(SendWords, AMessageRunAsACommandIsOfferedToTheExternalsFirst) {
+    KeepState keep(mainglobals.hooks);
+    KeepState<ExternalsSeam*> seam{mainglobals.seams.externals};
+    ASSERT_EQ(startupkit::install({"variablehooks", "hashtokens", "lexhooks", "initqueues", "commandtable",
+                                   "functiontable", "interphooks"}),
+              0);
+    OneExternal ext;
+    mainglobals.seams.externals = &ext;
+    auto run = [](const char* text) {
+        Handle h = DebugNewHandle(Size(std::strlen(text)));
+        std::memcpy(HandlePtr(h), text, std::strlen(text));
+        const int16_t err = runascommand(h, nullptr, nilhandle);
+        DebugDisposeHandle(h);
+        return err;
+    };
+    EXPECT_EQ(run("ext 1,2"), 0);  // the external ran it: no built-in command is asked
+    EXPECT_EQ(ext.offered, "ext;");
+    EXPECT_NE(run("put"), 0);  // passed on: the built-in put refuses to put nothing
+    EXPECT_EQ(ext.offered, "ext;put;");
 }
 
 }  // namespace
