@@ -472,6 +472,10 @@ bool TakeSheetChoice(uint32_t* sheet, int16_t* item) {
     return !toolbox().headless() && toolbox().takesheetchoice(sheet, item);
 }
 
+void CloseSheet(uint32_t sheet) {
+    if (!toolbox().headless()) toolbox().closesheet(sheet);
+}
+
 bool IsPictureExtension(const std::string& extension) {
     static constexpr const char* kPictures[] = {"png",  "jpg", "jpeg", "gif",  "bmp", "tif", "tiff",
                                                 "pict", "pct", "pic",  "webp", "svg", "ico", "xpm"};

@@ -142,6 +142,9 @@ int16_t DialogButtonWidth(const std::string& title);
 uint32_t ShowSheet(const ButtonDialog& dialog);
 // The oldest choice of a closed sheet: true with its number and the item pressed.
 bool TakeSheetChoice(uint32_t* sheet, int16_t* item);
+// Closes the sheet of the number without a choice (its time-out goes with it); nothing when it is not
+// up.
+void CloseSheet(uint32_t sheet);
 // Runs the typed-answer dialog: 1 (OK, *answer the typed text) or 2 (Cancel).
 int16_t RunAskDialog(const AskDialog& dialog, std::string* answer);
 // Runs the list dialog: the item that ended it (1, 2 or 5) with *selected the chosen lines (1-based,
@@ -243,6 +246,7 @@ int16_t RunChooserGtk(const Chooser& chooser, ChooserAnswer* answer);
 bool GetColorGtk(Point where, const std::string& prompt, RGBColor* colour);
 uint32_t ShowSheetGtk(const ButtonDialog& dialog);
 bool TakeSheetChoiceGtk(uint32_t* sheet, int16_t* item);
+void CloseSheetGtk(uint32_t sheet);
 bool RunDrawnDialogGtk(const DrawnDialog& dialog);
 void ShowAboutBoxGtk(const AboutBox& box);
 int16_t HideAboutBoxesGtk();

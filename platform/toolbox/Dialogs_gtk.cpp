@@ -359,11 +359,13 @@ struct Sheets {
     uint32_t last = 0;
 };
 Sheets gSheets;
+// The item of a sheet closed without a choice.
+constexpr int16_t kSheetClosed = -1;
 
 // A sheet's item came: the sheet goes and its choice waits.
 gboolean closesheet(gpointer p) {
     Sheet* sheet = static_cast<Sheet*>(p);
-    gSheets.choices.emplace_back(sheet->number, sheet->running.item);
+    if (sheet->running.item != kSheetClosed) gSheets.choices.emplace_back(sheet->number, sheet->running.item);
     if (sheet->running.timer) g_source_remove(sheet->running.timer);
     gtk_widget_destroy(sheet->running.window);
     gSheets.up.erase(std::remove(gSheets.up.begin(), gSheets.up.end(), sheet), gSheets.up.end());
@@ -420,6 +422,17 @@ uint32_t ShowSheetGtk(const ButtonDialog& d) {
     gtk_widget_grab_default(r.defaultbutton);
     gSheets.up.push_back(sheet);
     return sheet->number;
+}
+
+void CloseSheetGtk(uint32_t number) {
+    const auto at = std::find_if(gSheets.up.begin(), gSheets.up.end(),
+                                 [&](const Sheet* s) { return s->number == number; });
+    if (at == gSheets.up.end()) return;
+    Sheet* sheet = *at;
+    if (sheet->running.timer) g_source_remove(sheet->running.timer);
+    sheet->running.timer = 0;
+    // The watch of its item ends it without a choice.
+    sheet->running.item = kSheetClosed;
 }
 
 bool TakeSheetChoiceGtk(uint32_t* sheet, int16_t* item) {

@@ -278,6 +278,7 @@ class GtkBackend : public ToolboxBackend {
     }
     void hidepeoplepicker() override { HidePeoplePickerGtk(); }
     bool takesheetchoice(uint32_t* sheet, int16_t* item) override { return TakeSheetChoiceGtk(sheet, item); }
+    void closesheet(uint32_t sheet) override { CloseSheetGtk(sheet); }
     void showmessagewindow(bool show) override {
         if (show)
             ShowMessageWindowGtk();

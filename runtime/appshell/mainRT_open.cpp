@@ -216,6 +216,7 @@ int16_t putdownopenfield(int32_t s) {
 // Leaves the current card of the current window for another card of the same window (sameback: of
 // the same background) or for another window: the closing messages.
 int16_t leavecard(bool sameback, bool otherwindow, int32_t s) {
+    mainglobals.hooks.loop.GetRidOfThatSheetNow(&mainglobals.appshell.currwind);
     if (int16_t err = putdownopenfield(s)) return err;
     if (mainglobals.interpreter.lockmessages) return 0;
     if (int16_t err = sendchecked("closeCard", s)) return err;
@@ -832,6 +833,7 @@ int16_t gotosecond(ProjectContext* project, int32_t card, int32_t windnum) {
 
 int16_t closefirst() {
     const int32_t s = mainglobals.appshell.currwind.cardflip;
+    mainglobals.hooks.loop.GetRidOfThatSheetNow(&mainglobals.appshell.currwind);
     if (int16_t err = putdownopenfield(s)) return err;
     if (!mainglobals.interpreter.lockmessages) {
         if (int16_t err = sendchecked("closeCard", s)) return err;

@@ -48,6 +48,9 @@ struct FieldRulerHooks {
 
 // The services of subsystems built later that the main loop and its dispatcher call. (The offers to the
 // native externals are no slot: they go through the externals seam.)
+// A window left or closed with no sheet alert of the dialogs up.
+inline void nosheetsup(const WindRecord*) {}
+
 struct LoopHooks {
     // ---- the per-pass housekeeping ----
     void (*buildmenubar)() = nullptr;
@@ -73,6 +76,9 @@ struct LoopHooks {
     // What the user did in the widget of a live native control (ControlUserEvent of Controls.h): the
     // spot's messages sent; their result.
     int16_t (*controlevent)(const ControlUserEvent* event) = nullptr;
+    // ---- leaving a card or closing its window ----
+    // Closes the sheet alert pending on the window the record shows, sending no message.
+    void (*GetRidOfThatSheetNow)(const WindRecord* record) = nosheetsup;
 };
 
 // The authoring program's editing windows (its script editor and the debugger's watchers) in the

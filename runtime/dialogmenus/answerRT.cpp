@@ -19,6 +19,7 @@
 #include "runtime/setters/setparseRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
+#include "runtime/types/objdesc.h"
 #include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/pathformRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
@@ -209,6 +210,19 @@ void checksheets() {
         // A sheet whose window closed meanwhile sends nothing.
         if (windowseam().IsValidWindowPtr(pending.parent))
             sendsheetbutton(pending.parent, titleofitem(item, buttons, pending.count));
+    }
+}
+
+void GetRidOfThatSheetNow(const WindRecord* record) {
+    if (!record || !record->window) return;
+    auto& sheets = dialogmenusown().sheets;
+    for (auto at = sheets.begin(); at != sheets.end();) {
+        if (at->parent == record->window) {
+            CloseSheet(at->sheet);
+            at = sheets.erase(at);
+        } else {
+            ++at;
+        }
     }
 }
 

@@ -18,10 +18,15 @@
 #include <cstdint>
 #include <string>
 
+struct WindRecord;
+
 int16_t comalert(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars);
 // The main loop's pass: each sheet whose button was pressed sends sheetButton to its card window's
 // current card (a window that closed meanwhile hears nothing).
 void checksheets();
+// Closes the sheet alert pending on the window the record shows (the window is being left or closed):
+// no sheetButton is sent for it, and its time-out goes with it.
+void GetRidOfThatSheetNow(const WindRecord* record);
 int16_t comanswer(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars);
 
 // The fatal path's alert (FatalServices.alert, fatalRT.h), which the player installs: with a display

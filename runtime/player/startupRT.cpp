@@ -910,6 +910,7 @@ const StartupInstall kStartupInstalls[] = {
              .menukey = menukeychoice,
              .docommand = docommand,
              .controlevent = controluserevent,
+             .GetRidOfThatSheetNow = GetRidOfThatSheetNow,
          };
          return int16_t(0);
      }},
