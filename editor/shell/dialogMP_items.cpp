@@ -13,9 +13,12 @@
 #include "runtime/dialogmenus/menubarRT.h"
 #include "runtime/dialogmenus/scriptdialogRT.h"
 #include "runtime/dialogmenus/scriptdrawRT.h"
+#include "runtime/picturesio/rtfdecodeRT.h"
+#include "runtime/types/layouts.h"
 #include "runtime/valuecore/intlRT_convert.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -106,17 +109,23 @@ void nextfocus(InfoDialog* d) {
     }
 }
 
-// The standard handling of a key the filter left: *item when it ends the step.
-bool standardkey(InfoDialog* d, uint8_t c, bool command, int16_t* item) {
+// The standard handling of a key the filter left: *item when it ends the step. Return and Enter do
+// nothing while item 1 is a control made inactive; Escape cancels only through a cancel item that is
+// shown and active, Command-period always.
+bool standardkey(InfoDialog* d, uint8_t c, bool command, bool shift, int16_t* item) {
+    if (command) return dialogedit(d, c, shift, item);
     if (c == kInfoReturn || c == kInfoEnter) {
+        const DialogItem* ok = infoitem(d, kInfoOK);
+        if (ok && ItemIsControl(ItemKind(*ok)) && ok->hilite != 0) return false;
         *item = kInfoOK;
         return true;
     }
-    if (c == kInfoEscape || (command && c == kPeriod)) {
+    if (c == kInfoEscape) {
+        const DialogItem* cancel = infoitem(d, kInfoCancel);
+        if (!cancel || !enabled(*cancel)) return false;
         *item = kInfoCancel;
         return true;
     }
-    if (command) return false;
     if (c == kInfoTab) {
         nextfocus(d);
         return false;
@@ -327,7 +336,7 @@ struct Step {
 bool move(InfoDialog* d, InfoDialogFilter filter, void* context, const InfoDialogEvent& e, int16_t* item) {
     *item = 0;
     if (filter && filter(context, d, e, item)) return *item != 0;
-    if (e.kind == InfoDialogEvent::key) return standardkey(d, e.character, e.command, item);
+    if (e.kind == InfoDialogEvent::key) return standardkey(d, e.character, e.command, e.shift, item);
     const int16_t n = itemat(*d, e.h, e.v);
     if (n == 0 || itemat(*d, e.uph, e.upv) != n || !clickitem(d, n, item)) return false;
     // A pop-up takes its next entry, as a press on it shows it.
@@ -402,7 +411,23 @@ bool browserkey(BrowserDialog* d, uint8_t c, bool command, int16_t* ended) {
     if ((c == kInfoReturn || c == kInfoEnter) && !command)
         return count >= 1 && infoenabled(d, 1) && ends(d, 1, ended);
     if (c == kInfoEscape || (command && c == kPeriod)) return count >= 2 && ends(d, 2, ended);
-    if (command) return false;
+    if (command) {
+        // Cut, copy and paste; a cut or a paste is typing into the focused item for the hit procedure.
+        const uint8_t key = uint8_t(std::tolower(c));
+        if (key == 'v') {
+            std::string pasted;
+            if (!TEFromScrapExtended(false, &pasted)) return false;
+            if (pasted.size() > kDialogPasteLimit) {
+                PYBeep(1);
+                return false;
+            }
+            return browsertype(d, pasted, false, ended);
+        }
+        int16_t item = 0;
+        dialogedit(d, c, false, &item);
+        const DialogItem* focus = infoitem(d, d->model.focus);
+        return key == 'x' && focus && ItemKind(*focus) == kItemEditText && ends(d, d->model.focus, ended);
+    }
     if (c == kInfoTab) {
         nextfocus(d);
         return false;
@@ -540,6 +565,101 @@ bool keynumber(uint8_t c, bool point) {
 
 void doradio(InfoDialog* d, int16_t first, int16_t last, int16_t item) {
     for (int16_t n = first; n <= last; n++) setinfovalue(d, n, n == item ? 1 : 0);
+}
+
+bool TextFromUTFScrap(ScrapFlavorType flavour, TextEncoding encoding, std::string* text) {
+    ScrapRef scrap = 0;
+    std::string bytes;
+    if (GetCurrentScrap(&scrap) != noErr || GetScrapFlavorBytes(scrap, flavour, &bytes) != noErr ||
+        bytes.empty())
+        return false;
+    std::string converted = TextConvert(encoding, kTextEncodingMacRoman,
+                                        reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    if (converted.empty()) return false;
+    *text = std::move(converted);
+    return true;
+}
+
+bool TextFromRTFScrap(std::string* text) {
+    ScrapRef scrap = 0;
+    std::string rtf;
+    if (GetCurrentScrap(&scrap) != noErr || GetScrapFlavorBytes(scrap, kScrapFlavorTypeRTF, &rtf) != noErr ||
+        rtf.empty())
+        return false;
+    Handle packed = nilhandle;
+    RTFState state;
+    if (RTFInitialize(&packed, &state) != 0) return false;
+    bool made = false;
+    if (RTFDecode(packed, reinterpret_cast<const uint8_t*>(rtf.data()), int32_t(rtf.size()), &state) == 0) {
+        // The packed text: the count of style elements, the elements, the text and the trailer.
+        const size_t total = size_t(GetHandleSize(packed));
+        int16_t count = 0;
+        if (total >= sizeof count) std::memcpy(&count, HandlePtr(packed), sizeof count);
+        const size_t at = sizeof count + size_t(std::max<int16_t>(count, 0)) * sizeof(StyleElement);
+        if (total >= at + sizeof(TextTrailer)) {
+            text->assign(reinterpret_cast<const char*>(HandlePtr(packed)) + at,
+                         total - at - sizeof(TextTrailer));
+            made = true;
+        }
+    }
+    RTFDone(packed, &state);
+    return made;
+}
+
+bool TEFromScrapExtended(bool shift, std::string* text) {
+    ScrapRef scrap = 0;
+    if (GetCurrentScrap(&scrap) != noErr) return false;
+    if (!shift) {
+        std::string plain;
+        if (GetScrapFlavorBytes(scrap, kScrapFlavorTypeText, &plain) == noErr) {
+            *text = std::move(plain);
+            return true;
+        }
+    }
+    std::string found;
+    if (!TextFromUTFScrap(kScrapFlavorTypeUTF8, kTextEncodingUTF8, &found) &&
+        !TextFromUTFScrap(kScrapFlavorTypeUnicode, kTextEncodingUnicodeDefault, &found) &&
+        !TextFromRTFScrap(&found))
+        return false;
+    if (found.size() > kDialogPasteLimit) found.resize(kDialogPasteLimit);
+    *text = std::move(found);
+    return true;
+}
+
+bool dialogedit(InfoDialog* d, uint8_t c, bool shift, int16_t* item) {
+    const uint8_t key = uint8_t(std::tolower(c));
+    if (c == kPeriod) {
+        *item = kInfoCancel;
+        return true;
+    }
+    DialogItem* focus = infoitem(d, d->model.focus);
+    const bool text = focus && ItemKind(*focus) == kItemEditText;
+    if ((key == 'x' || key == 'c') && text) {
+        const size_t a = std::min<size_t>(size_t(std::max<int16_t>(focus->selstart, 0)), focus->text.size());
+        const size_t b = std::min<size_t>(std::max<size_t>(size_t(std::max<int16_t>(focus->selend, 0)), a),
+                                          focus->text.size());
+        const std::string selected = focus->text.substr(a, b - a);
+        ClearCurrentScrap();
+        ScrapRef scrap = 0;
+        if (GetCurrentScrap(&scrap) == noErr)
+            PutScrapFlavor(scrap, kScrapFlavorTypeText, kScrapFlavorMaskNone, Size(selected.size()),
+                           selected.data());
+        if (key == 'x') typeinto(d, std::string(), false);
+        return false;
+    }
+    if (key == 'v') {
+        std::string pasted;
+        if (!TEFromScrapExtended(shift, &pasted)) return false;
+        if (pasted.size() > kDialogPasteLimit) {
+            PYBeep(1);
+            return false;
+        }
+        if (!text) return false;
+        typeinto(d, pasted, false);
+        *item = d->model.focus;
+        return true;
+    }
+    return false;
 }
 
 int16_t getradio(InfoDialog* d, int16_t first, int16_t last) {

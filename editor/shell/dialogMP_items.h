@@ -25,7 +25,9 @@
 // end of input is Escape. Main thread only.
 #pragma once
 #include "platform/memory/MacTypes.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/toolbox/DialogItems.h"
+#include "platform/toolbox/Scrap.h"
 
 #include <cstdint>
 #include <string>
@@ -52,14 +54,15 @@ struct InfoDialog {
     const void* drawcontext = nullptr;  // what the drawing draws from
 };
 
-// A move of the user: a key (its character, Command held) or a mouse press at (h, v) released at
-// (uph, upv), in the dialog's coordinates.
+// A move of the user: a key (its character, Command and Shift held) or a mouse press at (h, v) released
+// at (uph, upv), in the dialog's coordinates.
 struct InfoDialogEvent {
     enum Kind : int16_t { key, mouse } kind = key;
     uint8_t character = 0;
     bool command = false;
     int16_t h = 0, v = 0, uph = 0, upv = 0;
     bool doubleclick = false;  // the press is the second of a double click
+    bool shift = false;
 };
 // The dialog's filter: true when it took the event, with *item set when that ends the step (0 lets
 // the loop go on). A key it swallows without ending anything answers true with *item 0.
@@ -95,6 +98,23 @@ bool keyabort(uint8_t character);
 // A key a number item takes: a digit, plus, minus, backspace, tab or Return, and the point when
 // `point` is set. Any other key beeps (PYBeep 5) and answers false, for the filter to swallow it.
 bool keynumber(uint8_t character, bool point);
+// ---- the Command keys of text items: cut, copy and a paste that reads the newer text flavours ----
+// The most a paste puts into a dialog's text at once (the text item still keeps at most 255 bytes).
+inline constexpr size_t kDialogPasteLimit = 32000;
+// The clipboard's text for a paste (MacRoman): without Shift its 'TEXT' whole when it has one; with
+// Shift, or without 'TEXT', the first of its UTF-8, UTF-16 and RTF texts, cut to kDialogPasteLimit
+// bytes. False (nothing changed) when none is there.
+bool TEFromScrapExtended(bool shift, std::string* text);
+// The clipboard's flavour of text in that encoding, converted to MacRoman (characters it lacks
+// dropped): false when there is none, or nothing remains.
+bool TextFromUTFScrap(ScrapFlavorType flavour, TextEncoding encoding, std::string* text);
+// The plain text of the clipboard's RTF: false when there is none, or it cannot be read.
+bool TextFromRTFScrap(std::string* text);
+// A Command key in a dialog: X cuts and C copies the focused text item's selection to the clipboard,
+// V pastes (refused with the alert sound when more than kDialogPasteLimit bytes would come) and
+// answers the focused item, "." answers the cancel item. True with *item when the key ends the step.
+bool dialogedit(InfoDialog* dialog, uint8_t character, bool shift, int16_t* item);
+
 // Turns radio first..last off and `item` on (doradio); the position of the first radio on, from 0
 // (getradio), last + 1 when none is, and first when last is below first.
 void doradio(InfoDialog* dialog, int16_t first, int16_t last, int16_t item);

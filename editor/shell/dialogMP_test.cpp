@@ -193,6 +193,114 @@ TEST(EditorDialogKeys, RadioRunsAnswerThePositionOfTheOneOn) {
     EXPECT_EQ(getradio(&d, 8, 5), 8);
 }
 
+// A dialog of an OK button, a Cancel button and one text item with the focus.
+InfoDialog textdialog(const std::string& text) {
+    InfoDialog d;
+    d.model.items.resize(3);
+    d.model.items[0].type = d.model.items[1].type = kItemButton;
+    d.model.items[2].type = kItemEditText;
+    d.model.items[2].text = text;
+    d.model.focus = 3;
+    return d;
+}
+
+// The item the modal step answers to the moves typed on the dialogs' terminal, one a line.
+int16_t stepfor(InfoDialog* d, std::string moves) {
+    FILE* in = fmemopen(moves.data(), moves.size(), "r");
+    FILE* out = std::tmpfile();
+    FILE *keptin = nullptr, *keptout = nullptr;
+    SetDialogTerminal(in, out, &keptin, &keptout);
+    d->described = true;
+    const int16_t item = modalinfodialog(d, nullptr, nullptr);
+    SetDialogTerminal(keptin, keptout);
+    std::fclose(in);
+    std::fclose(out);
+    return item;
+}
+
+std::string scrapped(ScrapFlavorType type) {
+    ScrapRef scrap = 0;
+    std::string bytes;
+    GetCurrentScrap(&scrap);
+    GetScrapFlavorBytes(scrap, type, &bytes);
+    return bytes;
+}
+
+void putscrap(std::initializer_list<std::pair<ScrapFlavorType, std::string>> flavours) {
+    ClearCurrentScrap();
+    ScrapRef scrap = 0;
+    GetCurrentScrap(&scrap);
+    for (const auto& [type, bytes] : flavours)
+        PutScrapFlavor(scrap, type, kScrapFlavorMaskNone, Size(bytes.size()), bytes.data());
+}
+
+// Cut, copy and the paste that takes the newer text flavours when 'TEXT' is not there (or Shift is held).
+TEST(EditorDialogKeys, CommandKeysCutCopyAndPasteTheTextItem) {
+    ResetScrapForTesting();
+    InfoDialog d = textdialog("hello world");
+    d.model.items[2].selstart = 6, d.model.items[2].selend = 11;
+    int16_t item = -1;
+    EXPECT_FALSE(dialogedit(&d, 'c', false, &item));
+    EXPECT_EQ(scrapped(kScrapFlavorTypeText), "world");
+    EXPECT_FALSE(dialogedit(&d, 'X', false, &item));
+    EXPECT_EQ(d.model.items[2].text, "hello ");
+    EXPECT_TRUE(dialogedit(&d, 'v', false, &item));  // the paste answers the focused item
+    EXPECT_EQ(item, 3);
+    EXPECT_EQ(d.model.items[2].text, "hello world");
+    EXPECT_TRUE(dialogedit(&d, '.', false, &item));  // Command-period: cancel, with or without a button
+    EXPECT_EQ(item, kInfoCancel);
+
+    // A 'TEXT' past the limit is refused with the alert sound; UTF-8 past it is cut to it.
+    const std::string big(40000, 'a');
+    putscrap({{kScrapFlavorTypeText, big}});
+    const uint32_t beeps = BeepCount();
+    d = textdialog("keep");
+    item = 0;
+    EXPECT_FALSE(dialogedit(&d, 'v', false, &item));
+    EXPECT_EQ(BeepCount() - beeps, 1u);
+    EXPECT_EQ(d.model.items[2].text, "keep");
+    std::string text;
+    EXPECT_FALSE(TEFromScrapExtended(true, &text));  // with Shift 'TEXT' is not read
+    EXPECT_TRUE(text.empty());
+    putscrap({{kScrapFlavorTypeUTF8, big}});
+    ASSERT_TRUE(TEFromScrapExtended(false, &text));
+    EXPECT_EQ(text.size(), kDialogPasteLimit);
+
+    // UTF-8 before UTF-16 before RTF, each made MacRoman; Shift passes over 'TEXT'.
+    const char16_t utf16[] = u"caf\u00e9";
+    const std::string utxt(reinterpret_cast<const char*>(utf16), 8);
+    const std::string rtf = "{\\rtf1\\ansi {\\b bold} plain}";
+    struct Case {
+        std::initializer_list<std::pair<ScrapFlavorType, std::string>> flavours;
+        const char* want;
+    } cases[] = {
+        {{{kScrapFlavorTypeText, "plain"}, {kScrapFlavorTypeUTF8, "caf\xC3\xA9"}}, "caf\x8E"},
+        {{{kScrapFlavorTypeUnicode, utxt}, {kScrapFlavorTypeRTF, rtf}}, "caf\x8E"},
+        {{{kScrapFlavorTypeRTF, rtf}}, "bold plain"},
+    };
+    for (const Case& c : cases) {
+        putscrap(c.flavours);
+        text.clear();
+        ASSERT_TRUE(TEFromScrapExtended(true, &text)) << c.want;
+        EXPECT_EQ(text, c.want);
+    }
+    ResetScrapForTesting();
+}
+
+// Return and Enter do nothing while item 1 is inactive; Escape needs a cancel button shown and active.
+// A click on the text item (3) after a key shows that the key ended nothing.
+TEST(EditorDialogKeys, ReturnAndEscapeFollowTheirButtons) {
+    InfoDialog d = textdialog("");
+    EXPECT_EQ(stepfor(&d, "return\n"), kInfoOK);
+    EXPECT_EQ(stepfor(&d, "enter\n"), kInfoOK);
+    d.model.items[0].hilite = 255;
+    EXPECT_EQ(stepfor(&d, "return\n3\n"), 3);
+    EXPECT_EQ(stepfor(&d, "escape\n"), kInfoCancel);
+    d.model.items[1].hilite = 255;  // the cancel button inactive
+    EXPECT_EQ(stepfor(&d, "escape\n3\n"), 3);
+    EXPECT_EQ(stepfor(&d, "cmd-.\n"), kInfoCancel);
+}
+
 // A filter that counts the updates it is given.
 int filtered = 0;
 bool countingfilter(WindowRef, EventRecord* event, int16_t*) {
