@@ -36,13 +36,6 @@ struct Working {
     int16_t top, left, bottom, right;
 };
 
-void setnum(InfoDialog* d, int16_t n, int32_t v) {
-    setinfotext(d, n, std::to_string(v));
-}
-int16_t getnum(InfoDialog* d, int16_t n) {
-    return int16_t(infonumber(d, n));
-}
-
 // A text item shown as fixed text, and back: the kind changes, the text stays.
 void deactitem(InfoDialog* d, int16_t n) {
     if (DialogItem* it = infoitem(d, n)) it->type = int16_t((it->type & ~kItemTypeMask) | kItemStaticText);

@@ -16,9 +16,11 @@
 #include "runtime/picturesio/rtfdecodeRT.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/intlRT_convert.h"
+#include "runtime/valuecore/intlRT_numbers.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -505,6 +507,68 @@ int16_t infovalue(InfoDialog* d, int16_t n) {
 
 void setinfovalue(InfoDialog* d, int16_t n, int16_t value) {
     if (DialogItem* it = infoitem(d, n)) SetItemValue(it, value);
+}
+
+void getext(InfoDialog* d, int16_t n, uint8_t* buffer, int16_t size) {
+    if (size <= 0) return;
+    std::memset(buffer, 0, size_t(size));
+    const std::string t = infotext(d, n);
+    const size_t length = std::min<size_t>({t.size(), size_t(size - 1), kMaxDialogText});
+    buffer[0] = uint8_t(length);
+    if (length) std::memcpy(buffer + 1, t.data(), length);
+}
+
+void setext(InfoDialog* d, int16_t n, ConstStr255Param text) {
+    setinfotext(d, n, std::string(reinterpret_cast<const char*>(text + 1), text[0]));
+}
+
+double getdouble(InfoDialog* d, int16_t n) {
+    Str255 text;
+    getext(d, n, text, int16_t(sizeof text));
+    double x = 0;
+    stringtodouble(text, &x);
+    return x;
+}
+
+int16_t getnum(InfoDialog* d, int16_t n) {
+    const double x = std::trunc(getdouble(d, n));
+    return std::isfinite(x) ? int16_t(std::clamp<double>(x, INT16_MIN, INT16_MAX)) : int16_t(0);
+}
+
+void setnum(InfoDialog* d, int16_t n, int16_t number) {
+    setinfotext(d, n, std::to_string(number));
+}
+
+void setdouble(InfoDialog* d, int16_t n, double number) {
+    Str255 text;
+    doubletostring(number, text);
+    setext(d, n, text);
+}
+
+void setvalue(InfoDialog* d, int16_t n) {
+    setinfovalue(d, n, 1);
+}
+
+void clearvalue(InfoDialog* d, int16_t n) {
+    setinfovalue(d, n, 0);
+}
+
+int16_t getvalue(InfoDialog* d, int16_t n) {
+    return infovalue(d, n);
+}
+
+void docheck(InfoDialog* d, int16_t n) {
+    const int16_t v = infovalue(d, n);
+    setinfovalue(d, n, v == 1 ? 0 : v + 1);
+}
+
+void dotoggle(InfoDialog* d, int16_t n) {
+    const int16_t v = infovalue(d, n);
+    setinfovalue(d, n, v == 1 ? -1 : v + 1);
+}
+
+void notoggle(InfoDialog* d, int16_t n) {
+    setinfovalue(d, n, -1);
 }
 
 void toggleinfo(InfoDialog* d, int16_t n) {

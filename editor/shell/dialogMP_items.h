@@ -82,6 +82,25 @@ int16_t infovalue(InfoDialog* dialog, int16_t n);
 void setinfovalue(InfoDialog* dialog, int16_t n, int16_t value);
 // Turns a check box over.
 void toggleinfo(InfoDialog* dialog, int16_t n);
+// ---- the item accessors by number (a missing item reads empty or 0 and takes nothing) ----
+// The item's text as a short string cut to size - 1 characters; exactly `size` bytes are written.
+void getext(InfoDialog* dialog, int16_t n, uint8_t* buffer, int16_t size);
+void setext(InfoDialog* dialog, int16_t n, ConstStr255Param text);
+// The text read as a number: getnum truncates it toward zero to 16 bits.
+int16_t getnum(InfoDialog* dialog, int16_t n);
+void setnum(InfoDialog* dialog, int16_t n, int16_t number);
+double getdouble(InfoDialog* dialog, int16_t n);
+void setdouble(InfoDialog* dialog, int16_t n, double number);
+// A control's value: set to 1, to 0, read.
+void setvalue(InfoDialog* dialog, int16_t n);
+void clearvalue(InfoDialog* dialog, int16_t n);
+int16_t getvalue(InfoDialog* dialog, int16_t n);
+// Advances a check box (1 becomes 0, any other value one more, held to the control's range), a
+// three-state control (1 becomes -1, any other one more: 0, 1, -1, 0 ...), or puts it at -1 (held to
+// its minimum).
+void docheck(InfoDialog* dialog, int16_t n);
+void dotoggle(InfoDialog* dialog, int16_t n);
+void notoggle(InfoDialog* dialog, int16_t n);
 // Enables (litecon) or disables (dullcon) an item; whether it is enabled.
 void enableinfo(InfoDialog* dialog, int16_t n, bool on);
 bool infoenabled(InfoDialog* dialog, int16_t n);

@@ -301,6 +301,41 @@ TEST(EditorDialogKeys, ReturnAndEscapeFollowTheirButtons) {
     EXPECT_EQ(stepfor(&d, "cmd-.\n"), kInfoCancel);
 }
 
+// The accessors by number: a text cut to the buffer, numbers read toward zero, the controls' steps.
+TEST(EditorDialogKeys, ItemAccessorsReadAndStepTheItems) {
+    InfoDialog d = textdialog(std::string(20, 'w'));
+    uint8_t buffer[10];
+    getext(&d, 3, buffer, 10);
+    EXPECT_EQ(buffer[0], 9);
+    for (const auto& [text, number] : {std::pair{"12.9", 12}, {"-3.7", -3}, {"", 0}, {"nine", 0}}) {
+        setinfotext(&d, 3, text);
+        EXPECT_EQ(getnum(&d, 3), number) << text;
+    }
+    setdouble(&d, 3, 2.5);
+    EXPECT_EQ(getdouble(&d, 3), 2.5);
+    setnum(&d, 3, -40);
+    EXPECT_EQ(infotext(&d, 3), "-40");
+    DialogItem& tri = d.model.items[0];
+    tri.type = kItemControl, tri.minimum = -1, tri.maximum = 1;
+    std::vector<int16_t> seen;
+    for (int i = 0; i < 3; i++) {
+        dotoggle(&d, 1);
+        seen.push_back(getvalue(&d, 1));
+    }
+    EXPECT_EQ(seen, (std::vector<int16_t>{1, -1, 0}));
+    notoggle(&d, 1);
+    EXPECT_EQ(getvalue(&d, 1), -1);
+    DialogItem& box = d.model.items[1];
+    box.type = kItemCheckBox, box.maximum = 1;
+    setvalue(&d, 2);
+    docheck(&d, 2);
+    EXPECT_EQ(getvalue(&d, 2), 0);
+    docheck(&d, 2);
+    EXPECT_EQ(getvalue(&d, 2), 1);
+    clearvalue(&d, 2);
+    EXPECT_EQ(getvalue(&d, 2), 0);
+}
+
 // A filter that counts the updates it is given.
 int filtered = 0;
 bool countingfilter(WindowRef, EventRecord* event, int16_t*) {
