@@ -5,12 +5,14 @@
 #include "platform/quickdraw/Pictures.h"
 #include "platform/files/Files.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/picturesio/importfmtRT.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/seams/FileSeam.h"
 #include "runtime/valuecore/intlRT_convert.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/types/errors.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -163,6 +165,18 @@ bool findimagefile(Handle path, std::string* found) {
     return false;
 }
 
+// The importer subtype of a file without a type of its own, from its name's extension (only the kinds
+// whose data does not tell them).
+OSType extensiontype(const std::string& name) {
+    const size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos || name.find('/', dot) != std::string::npos) return 0;
+    std::string e = name.substr(dot + 1);
+    for (char& c : e) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (e == "tga" || e == "targa") return kTargaSubtype;
+    if (e == "pntg" || e == "mac" || e == "macpaint") return kMacPaintSubtype;
+    return 0;
+}
+
 // A PICT file's picture, the bytes after its header: no recompression.
 int16_t readpictfile(const std::string& name, PicHandle* out) {
     FSRef ref;
@@ -197,15 +211,24 @@ int16_t readpictfile(const std::string& name, PicHandle* out) {
     return 0;
 }
 
-// Image data (not a picture) through the importers, then compressPICT: 0 or an error; the data stays
-// the caller's.
-int16_t importbytes(const uint8_t* p, size_t n, PicHandle* out) {
-    if (ImageFormatOf(p, n) == ImageFormat::unknown) return kErrNoImageImporter;
-    int64_t w = 0, h = 0, depth = 0;
-    if (imagesize(p, n, &w, &h, &depth) && (w * h > kPictMaxPixels || nomemoryfor(w * h * depth / 8)))
-        return kErrNoMemory;
+// Image data (not a picture) through the importers (the subtype names the kind of data that tells none
+// by its bytes), then compressPICT: 0 or an error; the data stays the caller's.
+int16_t importbytes(const uint8_t* p, size_t n, OSType subtype, PicHandle* out) {
     PicHandle pic = nilhandle;
-    if (OSErr err = ImageToPicture(p, n, &pic)) return errorof(err);
+    if (ImageFormatOf(p, n) == ImageFormat::unknown) {
+        if (!otherimageformat(p, n, subtype)) return kErrNoImageImporter;
+        std::vector<uint32_t> px;
+        int32_t w = 0, h = 0;
+        if (int16_t err = decodeotherimage(p, n, subtype, &px, &w, &h)) return err;
+        if (nomemoryfor(int64_t(w) * h * 4)) return kErrNoMemory;
+        if (OSErr err = PictFromPixels(reinterpret_cast<const uint8_t*>(px.data()), w, h, w * 4, &pic))
+            return errorof(err);
+    } else {
+        int64_t w = 0, h = 0, depth = 0;
+        if (imagesize(p, n, &w, &h, &depth) && (w * h > kPictMaxPixels || nomemoryfor(w * h * depth / 8)))
+            return kErrNoMemory;
+        if (OSErr err = ImageToPicture(p, n, &pic)) return errorof(err);
+    }
     compressPICT(&pic);
     mendframe(pic);
     *out = pic;
@@ -257,11 +280,11 @@ int16_t compressPICT(PicHandle* pic) {
     return jpegpicture(pic, setting);
 }
 
-int16_t lowimportimage(Handle path, PicHandle* out, Handle data, OSType) {
+int16_t lowimportimage(Handle path, PicHandle* out, Handle data, OSType subtype) {
     *out = nilhandle;
     if (!path) {
         if (!data || !HandleValid(data) || !HandlePtr(data)) return kErrNoImageImporter;
-        const int16_t err = importbytes(HandlePtr(data), size_t(GetHandleSize(data)), out);
+        const int16_t err = importbytes(HandlePtr(data), size_t(GetHandleSize(data)), subtype, out);
         if (err == 0) DisposeHandle(data);
         return err;
     }
@@ -278,7 +301,8 @@ int16_t lowimportimage(Handle path, PicHandle* out, Handle data, OSType) {
     const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
     // A picture file that carries no type of its own is still read as one.
     if (PictFileOffset(p, bytes.size()) > 0) return readpictfile(name, out);
-    return importbytes(p, bytes.size(), out);
+    const OSType named = extensiontype(name);
+    return importbytes(p, bytes.size(), named ? named : typed ? info.fileType : OSType(0), out);
 }
 
 int16_t importimage(Handle path, PicHandle* out) {

@@ -8,6 +8,8 @@
 #include "testing/state/keepstate.h"
 
 #include "platform/files/Files.h"
+#include "platform/quickdraw/ImageEncode.h"
+#include "runtime/picturesio/importfmtRT.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -193,6 +195,66 @@ TEST(PictCompression, ImportingImageFiles) {
     else
         ::unsetenv("HOME");
     fs::remove_all(home);
+}
+
+// The importers of the kinds the platform's decoders do not read: BMP and Photoshop by their bytes,
+// Targa and MacPaint by the subtype that names them; the pixels come back as they were written.
+TEST(PictCompression, ImportingTheOtherImageKinds) {
+    Setting none(kNoRecompression);
+    std::vector<uint32_t> px = phototest::photo(5);
+    for (uint32_t& p : px) p &= 0xFFFFFF;
+    PicHandle want = nilhandle;
+    ASSERT_EQ(PictFromPixels(reinterpret_cast<const uint8_t*>(px.data()), kW, kH, kW * 4, &want), noErr);
+    using Encoder = OSErr (*)(const uint8_t*, int32_t, int32_t, int32_t, Handle*);
+    const struct {
+        Encoder encode;
+        OSType subtype;
+    } kinds[] = {{ImageEncodeBMP, 0}, {ImageEncodePSD, 0}, {ImageEncodeTGA, kTargaSubtype}};
+    for (const auto& k : kinds) {
+        Handle file = nilhandle;
+        ASSERT_EQ(k.encode(reinterpret_cast<const uint8_t*>(px.data()), kW, kH, kW * 4, &file), noErr);
+        PicHandle pic = nilhandle;
+        ASSERT_EQ(importimagedata(file, k.subtype, &pic), 0) << k.subtype;
+        ASSERT_EQ(GetHandleSize(pic), GetHandleSize(want));
+        EXPECT_EQ(std::memcmp(HandlePtr(pic), HandlePtr(want), size_t(GetHandleSize(want))), 0);
+        KillPicture(pic);
+    }
+    KillPicture(want);
+    // Targa data without the subtype that names it is no known kind.
+    Handle tga = nilhandle;
+    ASSERT_EQ(ImageEncodeTGA(reinterpret_cast<const uint8_t*>(px.data()), kW, kH, kW * 4, &tga), noErr);
+    PicHandle pic = nilhandle;
+    EXPECT_EQ(importimagedata(tga, 0, &pic), kErrNoImageImporter);
+    DisposeHandle(tga);
+
+    // MacPaint: a 512-byte header, then 720 PackBits rows of 72 bytes; this one's first row is black
+    // and its others repeat white, and it is cut short after row 3.
+    std::vector<uint8_t> paint(512, 0);
+    paint.push_back(uint8_t(-71)), paint.push_back(0xFF);  // 72 bytes of 0xFF
+    for (int row = 1; row < 3; row++) paint.push_back(uint8_t(-71)), paint.push_back(0x00);
+    Handle data = NewHandle(Size(paint.size()));
+    std::memcpy(HandlePtr(data), paint.data(), paint.size());
+    ASSERT_EQ(importimagedata(data, kMacPaintSubtype, &pic), 0);
+    Rect frame;
+    QDGetPictureBounds(pic, &frame);
+    EXPECT_TRUE(frame.right == 576 && frame.bottom == 720);
+    std::vector<uint32_t> page(size_t(576) * 720, 0x123456);
+    Rect all{0, 0, 720, 576};
+    GWorldPtr world = 0;
+    ASSERT_EQ(
+        NewGWorldFromPtr(&world, 32, &all, nilhandle, 0, 0, reinterpret_cast<uint8_t*>(page.data()), 576 * 4),
+        noErr);
+    CGrafPtr saved;
+    GDHandle dev;
+    GetGWorld(&saved, &dev);
+    SetGWorld(world, 0);
+    DrawPicture(pic, &all);
+    SetGWorld(saved, dev);
+    DisposeGWorld(world);
+    EXPECT_EQ(page[10] & 0xFFFFFF, 0u);                     // row 0: black
+    EXPECT_EQ(page[576 * 2 + 10] & 0xFFFFFF, 0xFFFFFFu);    // row 2: white
+    EXPECT_EQ(page[576 * 700 + 10] & 0xFFFFFF, 0xFFFFFFu);  // past the end of the data: white
+    KillPicture(pic);
 }
 
 }  // namespace
