@@ -292,3 +292,16 @@ bool isprojectfile(const std::string& path) {
 DialogSeam& runtimedialogs() {
     return gRuntimeDialogs;
 }
+
+bool collectoreturn(const uint8_t** cursor, StringPtr line, bool* overflow) {
+    const uint8_t* p = *cursor;
+    size_t n = 0;
+    while (p[n] != '\r' && p[n] != 0) n++;
+    if (overflow) *overflow = n > 255;
+    if (line) {
+        line[0] = uint8_t(std::min<size_t>(n, 255));
+        std::memcpy(line + 1, p, line[0]);
+    }
+    *cursor = p + n;
+    return p[n] == '\r';
+}

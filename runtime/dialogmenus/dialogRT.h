@@ -71,3 +71,9 @@ std::string fromplatform(const std::string& utf8);
 
 // The runtime's dialogs behind the dialog seam, which the player installs.
 DialogSeam& runtimedialogs();
+
+// The line at the cursor of a text ended by a zero byte: copied up to the next return or zero byte into
+// `line` (at most 255 bytes; *overflow, when given, is set for a longer line, which is cut), the cursor
+// left on that return or zero byte. True when it stopped at a return (the caller steps over it for the
+// next line), false at the end. `line` may be null.
+bool collectoreturn(const uint8_t** cursor, StringPtr line, bool* overflow);

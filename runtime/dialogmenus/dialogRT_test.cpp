@@ -102,6 +102,27 @@ TEST(DialogText, MacRomanReturnsBecomeLineEndsAndBack) {
     EXPECT_EQ(fromplatform("caf\xC3\xA9\nx"), std::string("caf\x8E\rx"));
 }
 
+// The line splitter: one line a call, the cursor left on the return that ended it; a long line is cut.
+TEST(DialogLines, CollectoreturnTakesOneLineACall) {
+    const std::string text = std::string("one\rtwo") + '\0';
+    const uint8_t* at = bytes(text);
+    Str255 line;
+    bool over = true;
+    EXPECT_TRUE(collectoreturn(&at, line, &over));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(line + 1), line[0]), "one");
+    EXPECT_FALSE(over);
+    EXPECT_EQ(*at, '\r');
+    at++;
+    EXPECT_FALSE(collectoreturn(&at, line, nullptr));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(line + 1), line[0]), "two");
+    const std::string longline = std::string(300, 'x') + '\0';
+    at = bytes(longline);
+    EXPECT_FALSE(collectoreturn(&at, line, &over));
+    EXPECT_EQ(line[0], 255);
+    EXPECT_TRUE(over);
+    EXPECT_EQ(at, bytes(longline) + 300);
+}
+
 }  // namespace
 
 namespace {
