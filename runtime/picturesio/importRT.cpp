@@ -215,6 +215,12 @@ int16_t readpictfile(const std::string& name, PicHandle* out) {
 // by its bytes), then compressPICT: 0 or an error; the data stays the caller's.
 int16_t importbytes(const uint8_t* p, size_t n, OSType subtype, PicHandle* out) {
     PicHandle pic = nilhandle;
+    const uint8_t* inner = nullptr;
+    size_t innerlength = 0;
+    if (qtifimage(p, n, &inner, &innerlength)) {
+        if (ImageFormatOf(inner, innerlength) == ImageFormat::unknown) return kErrNoImageImporter;
+        p = inner, n = innerlength;
+    }
     if (ImageFormatOf(p, n) == ImageFormat::unknown) {
         if (!otherimageformat(p, n, subtype)) return kErrNoImageImporter;
         std::vector<uint32_t> px;

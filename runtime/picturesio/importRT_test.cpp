@@ -220,6 +220,18 @@ TEST(PictCompression, ImportingTheOtherImageKinds) {
         KillPicture(pic);
     }
     KillPicture(want);
+    // A QuickTime image file: the JPEG of its 'idat' atom.
+    Handle jpeg = nilhandle, qtif = nilhandle;
+    ASSERT_EQ(PictEncodeJPEG(reinterpret_cast<const uint8_t*>(px.data()), kW, kH, kW * 4, 90, &jpeg), noErr);
+    ASSERT_EQ(ImageEncodeQTIF(HandlePtr(jpeg), size_t(GetHandleSize(jpeg)), kW, kH, 900, &qtif), noErr);
+    DisposeHandle(jpeg);
+    PicHandle fromqtif = nilhandle;
+    ASSERT_EQ(importimagedata(qtif, FourCC("qtif"), &fromqtif), 0);
+    OSType codec;
+    int16_t quality;
+    ASSERT_EQ(GetPICTCompression(fromqtif, &codec, &quality), 1);
+    EXPECT_EQ(codec, kPictJPEGCodec);
+    KillPicture(fromqtif);
     // Targa data without the subtype that names it is no known kind.
     Handle tga = nilhandle;
     ASSERT_EQ(ImageEncodeTGA(reinterpret_cast<const uint8_t*>(px.data()), kW, kH, kW * 4, &tga), noErr);

@@ -171,6 +171,20 @@ int16_t macpaint(const uint8_t* p, size_t n, std::vector<uint32_t>* px, int32_t*
 
 }  // namespace
 
+bool qtifimage(const uint8_t* data, size_t size, const uint8_t** image, size_t* length) {
+    if (size < 8 || std::memcmp(data + 4, "idsc", 4) != 0) return false;
+    for (size_t at = 0; at + 8 <= size;) {
+        const size_t atom = be32(data + at);
+        if (atom < 8 || atom > size - at) return false;
+        if (std::memcmp(data + at + 4, "idat", 4) == 0) {
+            *image = data + at + 8, *length = atom - 8;
+            return true;
+        }
+        at += atom;
+    }
+    return false;
+}
+
 bool otherimageformat(const uint8_t* data, size_t size, OSType subtype) {
     return isbmp(data, size) || ispsd(data, size) || subtype == kTargaSubtype || subtype == kMacPaintSubtype;
 }

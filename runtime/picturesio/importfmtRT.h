@@ -12,6 +12,9 @@
 
 inline constexpr OSType kTargaSubtype = FourCC("TPIC"), kMacPaintSubtype = FourCC("PNTG");
 
+// A QuickTime image file ('idsc' and 'idat' atoms, told by its first atom): true with the image data of
+// its 'idat' atom, which the caller imports as it imports any data.
+bool qtifimage(const uint8_t* data, size_t size, const uint8_t** image, size_t* length);
 // Whether one of these importers takes the data.
 bool otherimageformat(const uint8_t* data, size_t size, OSType subtype);
 // Decodes the data into x8r8g8b8 pixels, rows of width × 4 bytes: 0, kErrNoImageImporter for data none
