@@ -12,6 +12,7 @@
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_store.h"
+#include "runtime/valuecore/utilRT_strings.h"
 #include "runtime/valuecore/resulttextsRT.h"
 
 #include <cstdio>
@@ -138,6 +139,22 @@ int16_t runanswerprogramX(ConstStr255Param prompt, StringPtr address) {
     out += "/" + fromplatform(program);
     setpstring(address, out);
     return kProgramChosen;
+}
+
+int16_t xanswerprogram(ConstStr255Param prompt, ConstStr255Param defaultaddress, StringPtr result) {
+    if (result) result[0] = 0;
+    Str255 address = {0};
+    if (defaultaddress) std::memcpy(address, defaultaddress, size_t(defaultaddress[0]) + 1);
+    const std::string given = text(address);
+    if (hasprefix(given)) setpstring(address, given.substr(kPrefixLength));
+    const Str255 none = {0};
+    const int16_t chosen = runanswerprogramX(prompt ? prompt : none, address);
+    if (!result) return 0;
+    if (chosen == kProgramChosen)
+        std::memcpy(result, address, size_t(address[0]) + 1);
+    else
+        std::memcpy(result, resultstr(kResultCancel), size_t(resultstr(kResultCancel)[0]) + 1);
+    return 0;
 }
 
 int16_t answerprogram(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars) {

@@ -18,6 +18,10 @@ int16_t answerprogram(HierSlot* context, Atom* atom, const uint8_t* script, Hand
 // Runs the chooser with the prompt over the address (empty: this machine): 1 with the address buffer
 // holding the chosen program's address, 2 cancelled.
 int16_t runanswerprogramX(ConstStr255Param prompt, StringPtr address);
+// The chooser as externals call it: the default address (null: none; a leading "eppc://" dropped) to
+// start on, and the chosen address, or item 1 of list 1007 when cancelled, into `result` (a 256-byte
+// buffer; null: nothing is written). Always 0.
+int16_t xanswerprogram(ConstStr255Param prompt, ConstStr255Param defaultaddress, StringPtr result);
 // What filling the list answers: filled, the machine did not answer, the address was refused.
 inline constexpr int16_t kProgramsListed = 0, kProgramsNoAnswer = 1, kProgramsRefused = 2;
 // The chooser's answers: a program was chosen, the user cancelled.

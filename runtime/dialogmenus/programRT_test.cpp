@@ -106,4 +106,37 @@ TEST(ProgramChooser, TheChosenProgramsAddress) {
     EXPECT_EQ(choose("no-such-program-here\n\n", "", &address), 2);
 }
 
+// The externals' form: a default with the prefix starts the chooser without it, the chosen address
+// or "Cancel" goes into the caller's buffer, and the answer is always 0.
+TEST(ProgramChooser, TheExternalsFormFillsTheCallersBuffer) {
+    const std::string own = ownname(), mine = primaryaddress();
+    struct Case {
+        const char* input;
+        std::string start;
+        std::string want;
+    } cases[] = {
+        {"", "eppc://127.0.0.2", "Cancel"},
+        {"\n", "", "Cancel"},
+        {"x\n", "eppc://" + mine, "eppc://" + mine + "/" + own},
+    };
+    for (Case& c : cases) {
+        std::string typed = c.input;
+        if (typed == "x\n") typed = own + "\n";
+        FILE* in = fmemopen(const_cast<char*>(typed.c_str()), typed.size(), "r");
+        FILE* out = std::tmpfile();
+        FILE *oldin = nullptr, *oldout = nullptr;
+        SetDialogTerminal(in, out, &oldin, &oldout);
+        Str255 start{}, result{};
+        start[0] = uint8_t(c.start.size());
+        std::memcpy(start + 1, c.start.data(), c.start.size());
+        std::memset(result + 1, 'z', 20);
+        result[0] = 20;
+        EXPECT_EQ(xanswerprogram(reinterpret_cast<const uint8_t*>("\x04Pick"), start, result), 0);
+        SetDialogTerminal(oldin, oldout);
+        std::fclose(in);
+        std::fclose(out);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(result + 1), result[0]), c.want) << c.start;
+    }
+}
+
 }  // namespace

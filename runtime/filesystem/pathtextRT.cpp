@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -146,6 +147,32 @@ int16_t newgetlongpath(ConstStr255Param name, int16_t vrefnum, int32_t dirid, Ha
     posixutf2hfs(h);
     *out = h;
     if (url) *url = CFStringCreateWithCString(nullptr, posixtofileurl(posix).c_str(), kCFStringEncodingUTF8);
+    return 0;
+}
+
+int16_t getpath(StringPtr out, int16_t room, int16_t vrefnum, int32_t dirid) {
+    if (!out || room < 1) return 0;
+    out[0] = 0;
+    std::string posix;
+    if (FSFolderPath(vrefnum, dirid, &posix) != noErr) return 0;
+    Handle h = NewHandle(Size(posix.size()));
+    if (!HandleIsLive(h)) return 0;
+    std::memcpy(HandlePtr(h), posix.data(), posix.size());
+    posixutf2hfs(h);
+    std::string hfs = handletext(h);
+    DisposeHandle(h);
+    if (hfs.empty() || hfs.back() != ':') hfs += ':';
+    // Whole names only: a name and its ":" go in while both fit, and nothing deeper after one that
+    // does not.
+    size_t left = size_t(std::min<int>(room - 1, 255)), at = 0, written = 0;
+    while (at < hfs.size()) {
+        const size_t end = hfs.find(':', at);
+        const size_t n = end - at + 1;
+        if (n > left) break;
+        std::memcpy(out + 1 + written, hfs.data() + at, n);
+        written += n, left -= n, at = end + 1;
+    }
+    out[0] = uint8_t(written);
     return 0;
 }
 

@@ -42,6 +42,10 @@ void hfs2posixutf(Handle path);
 // argument is kept for the externals' table and not read.
 int16_t newgetlongpath(ConstStr255Param name, int16_t vrefnum, int32_t dirid, Handle* out, int32_t reserved,
                        CFStringRef* url);
+// The folder's full HFS path, each name followed by ":", as a short string in `out` of at most `room`
+// bytes with its length byte: the names from the volume down, as many whole ones as fit (an unknown
+// folder, or no room, gives the empty string). Always 0.
+int16_t getpath(StringPtr out, int16_t room, int16_t vrefnum, int32_t dirid);
 // Expands a leading "~" of the path text in place: 0, or 37 for an invalid handle or no memory.
 int16_t tildexpand(Handle path);
 

@@ -88,6 +88,43 @@ TEST(PathText, TheLongPathOfAnItemByFolderAndName) {
     std::system(("rm -rf '" + dir + "'").c_str());
 }
 
+// The short path of a folder for the externals' table: whole names from the volume down, as many as
+// the room holds, and nothing for a folder that is not there.
+TEST(PathText, TheShortPathOfAFolderKeepsWholeNamesWithinTheRoom) {
+    char tmpl[] = "/tmp/tvgetpathXXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    std::system(("mkdir -p '" + dir + "/Inner Folder'").c_str());
+    int16_t vol = 0;
+    int32_t folder = 0;
+    ASSERT_EQ(FSFolderForPath((dir + "/Inner Folder").c_str(), &vol, &folder), noErr);
+    const std::string whole = posixtohfsutf8(dir + "/Inner Folder") + ":";
+    const std::string outer = posixtohfsutf8(dir) + ":";
+    const std::string top = whole.substr(0, whole.find(':') + 1);
+    struct Case {
+        int16_t room;
+        std::string want;
+    } cases[] = {
+        {256, whole},
+        {int16_t(whole.size() + 1), whole},
+        {int16_t(whole.size()), outer},  // one byte short of the last name: it is left out whole
+        {int16_t(top.size() + 1), top},
+        {int16_t(top.size()), ""},
+        {1, ""},
+    };
+    for (const Case& c : cases) {
+        Str255 out{};
+        std::memset(out, 0x55, sizeof out);
+        EXPECT_EQ(getpath(out, c.room, vol, folder), 0);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(out + 1), out[0]), c.want) << c.room;
+        EXPECT_LT(out[0], c.room);
+    }
+    Str255 out{};
+    out[0] = 9;
+    EXPECT_EQ(getpath(out, 256, vol, folder + 100000), 0);
+    EXPECT_EQ(out[0], 0);
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
 TEST(PathText, RelativeAndFolderPathsAndOnesThatNameNothing) {
     struct Case {
         const char* hfs;

@@ -9,6 +9,8 @@
 #include "runtime/commands/groupRT.h"
 #include "runtime/filesystem/bynameRT.h"
 #include "runtime/filesystem/pathtextRT.h"
+#include "runtime/dialogmenus/programRT.h"
+#include "runtime/rendering/widgetRT.h"
 #include "runtime/functions/datesRT.h"
 #include "runtime/functions/numkindRT.h"
 #include "runtime/getters/proputilRT.h"
@@ -56,6 +58,7 @@
 #include "runtime/mousetools/scrollbarRT.h"
 #include "runtime/mousetools/toolmsgRT.h"
 #include "runtime/picturesio/drawpictRT.h"
+#include "runtime/picturesio/importRT.h"
 #include "runtime/recordstore/transMP_hint.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/rendering/controlprocsRT.h"
@@ -247,6 +250,9 @@ void build(std::array<CarbonProc, kCarbonProcCount>& t) {
     t[224] = proc(&myvsprintf);
     t[225] = proc(&myvsscanf);
     t[226] = proc(&xanswer);
+    t[231] = proc(&getpath);
+    t[232] = proc(&xanswerprogram);
+    t[233] = proc(&importimageshort);
     t[234] = proc(&getcachepicture);
     t[235] = proc(&lowdefine);
     t[236] = proc(&lowuserprop);
@@ -287,6 +293,8 @@ void build(std::array<CarbonProc, kCarbonProcCount>& t) {
     t[283] = proc(&getsize);
     t[285] = proc(&bwmatchproc);
     t[286] = proc(&dontActivateProc);
+    t[288] = proc(&widget);
+    t[289] = proc(&_WEDontErase);
     t[290] = proc(&PdrawRTsanitycheckedrectproc);
     t[300] = proc(&TPPaneDrawProc);
     t[301] = proc(&TPPaneHitTestProc);
@@ -444,9 +452,14 @@ int16_t noroutine() {
     return kErrNoSuchRoutine;
 }
 
-int16_t initcarbonprocs() {
+int16_t initcarbonprocs(std::span<const CarbonProcEntry> later) {
     std::array<CarbonProc, kCarbonProcCount>& table = osservicesown().carbonproctable;
     build(table);
+    for (const CarbonProcEntry& e : later) {
+        const bool above = e.slot == kSlotSendXrtnEvent || e.slot == kSlotXCmdCallback ||
+                           e.slot == kSlotXCmdCallbackToo || e.slot == kSlotAddressPicker;
+        if (above && e.proc) table[size_t(e.slot)] = e.proc;
+    }
     mainglobals.appshell.carbonproctable = table.data();
     return 0;
 }

@@ -6,14 +6,26 @@
 // an error to the external that calls it. Main thread only.
 #pragma once
 #include <cstdint>
+#include <span>
 
 using CarbonProc = void (*)();
 // Slots 0 to kCarbonProcCount - 1.
 inline constexpr int16_t kCarbonProcCount = 518;
 
-// Fills the table and stores its address for the externals. Called once by start-up after the bridge
-// bundles are bound.
-int16_t initcarbonprocs();
+// The slots whose routines belong to the libraries above this one: the externals' callback entry (in
+// two slots), the external-event sender and the address-book picker's event handler. Start-up hands
+// them in; no other slot is taken from outside.
+inline constexpr int16_t kSlotSendXrtnEvent = 259, kSlotXCmdCallback = 275, kSlotXCmdCallbackToo = 440,
+                         kSlotAddressPicker = 513;
+struct CarbonProcEntry {
+    int16_t slot;
+    CarbonProc proc;
+};
+
+// Fills the table, with the entries of `later` for the slots above (an entry of any other slot, or a
+// null one, is ignored), and stores its address for the externals. Called once by start-up after the
+// bridge bundles are bound.
+int16_t initcarbonprocs(std::span<const CarbonProcEntry> later = {});
 // The entry of a slot; null for a number that is no slot (and before initcarbonprocs).
 CarbonProc getproc(int16_t slot);
 // What a slot without a routine holds: it takes no arguments (an external's are ignored) and answers

@@ -10,6 +10,9 @@
 #include "runtime/types/errors.h"
 #include "runtime/filesystem/bynameRT.h"
 #include "runtime/filesystem/pathtextRT.h"
+#include "runtime/dialogmenus/programRT.h"
+#include "runtime/picturesio/drawpictRT.h"
+#include "runtime/rendering/widgetRT.h"
 #include "runtime/osservices/sys7RT.h"
 #include "runtime/picturesio/filtereditRT.h"
 #include "runtime/picturesio/upropeditRT.h"
@@ -48,6 +51,31 @@ TEST(CarbonProcs, SlotsHoldTheirRoutines) {
     EXPECT_EQ(getproc(479), proc(&newgetlongpath));
     EXPECT_EQ(getproc(80), proc(&imagedit));
     EXPECT_EQ(getproc(114), proc(&destview));
+    EXPECT_EQ(getproc(231), proc(&getpath));
+    EXPECT_EQ(getproc(232), proc(&xanswerprogram));
+    EXPECT_EQ(getproc(233), proc(&importimageshort));
+    EXPECT_EQ(getproc(288), proc(&widget));
+    EXPECT_EQ(getproc(289), proc(&_WEDontErase));
+}
+
+// The routines of the libraries above come from start-up, for their own slots only.
+TEST(CarbonProcs, StartUpHandsInTheSlotsOfTheLibrariesAbove) {
+    KeepState<void (*const*)()> keep{mainglobals.appshell.carbonproctable};
+    const CarbonProc a = proc(&mysprintf), b = proc(&mysscanf);
+    const CarbonProcEntry later[] = {{kSlotXCmdCallback, a},
+                                     {kSlotXCmdCallbackToo, a},
+                                     {kSlotSendXrtnEvent, b},
+                                     {kSlotAddressPicker, nullptr},
+                                     {124, b},
+                                     {0, a}};
+    ASSERT_EQ(initcarbonprocs(later), 0);
+    EXPECT_EQ(getproc(275), a);
+    EXPECT_EQ(getproc(440), a);
+    EXPECT_EQ(getproc(259), b);
+    EXPECT_EQ(getproc(513), proc(&noroutine));
+    EXPECT_EQ(getproc(124), proc(&::malloc));
+    EXPECT_EQ(getproc(0), proc(&noroutine));
+    ASSERT_EQ(initcarbonprocs(), 0);
 }
 
 // No slot is null: each holds its routine or the one that answers the external an error, and calling
@@ -64,7 +92,7 @@ TEST(CarbonProcs, EverySlotHoldsARoutineOrAnswersAnError) {
         EXPECT_EQ(reinterpret_cast<int16_t (*)()>(p)(), kErrNoSuchRoutine) << slot;
     }
     // The unused slots and the routines this system does not have (packtext, getpath, imagedit ...).
-    for (int16_t slot : {0, 8, 79, 117, 231, 487, 517}) EXPECT_EQ(getproc(slot), proc(&noroutine)) << slot;
+    for (int16_t slot : {0, 8, 79, 117, 487, 517}) EXPECT_EQ(getproc(slot), proc(&noroutine)) << slot;
     EXPECT_GT(missing, 0);
     EXPECT_LT(missing, kCarbonProcCount / 2);
 }

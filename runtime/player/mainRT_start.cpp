@@ -6,6 +6,9 @@
 #include "runtime/osservices/carbonprocsRT.h"
 #include "runtime/osservices/sys7RT.h"
 #include "runtime/osservices/sysinfoRT.h"
+#include "runtime/addressbook/pickerRT.h"
+#include "runtime/externalhost/xcallbackRT.h"
+#include "runtime/externalhost/xrtnRT.h"
 
 #include "runtime/commands/generalRT.h"
 
@@ -277,7 +280,13 @@ void initglobs(std::span<const StartupInstall> table) {
     }
     runinstalls(rows);
     // The callback table the externals receive, before any window or handler exists.
-    initcarbonprocs();
+    const CarbonProcEntry later[] = {
+        {kSlotSendXrtnEvent, reinterpret_cast<CarbonProc>(&sendxrtnevent)},
+        {kSlotXCmdCallback, reinterpret_cast<CarbonProc>(&PxcmdRTcallback)},
+        {kSlotXCmdCallbackToo, reinterpret_cast<CarbonProc>(&PxcmdRTcallback)},
+        {kSlotAddressPicker, reinterpret_cast<CarbonProc>(&PappRTAddressBookPickerProc)},
+    };
+    initcarbonprocs(later);
     // The Apple event handler: the program's name on the session bus (without a bus the program runs
     // without events from others).
     inithandlers();

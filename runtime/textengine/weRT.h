@@ -566,6 +566,8 @@ void _WEAutoScrollStep(const WERec* r, Point mouse, int32_t topMargin, int32_t b
                        int32_t* dv);
 OSErr _WEStdHiliteDropArea(DragRef drag, bool show, WEReference we);
 void _WEStdErase(const Rect* r, WEReference we);
+// An erase hook that erases nothing: the text is drawn over what is already there.
+void _WEDontErase(const Rect* r, WEReference we);
 void _WEStdDrawTSMHilite(const Rect* segment, int16_t hiliteStyle, WEReference we);
 
 // The wrappers of every hook kind.

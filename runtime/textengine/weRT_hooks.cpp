@@ -209,6 +209,8 @@ OSErr _WEStdHiliteDropArea(DragRef, bool show, WEReference we) {
     return noErr;
 }
 
+void _WEDontErase(const Rect*, WEReference) {}
+
 void _WEStdErase(const Rect* rect, WEReference we) {
     const WERec* r = _WERecOf(we);
     if (!r) return;
