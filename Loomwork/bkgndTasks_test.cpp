@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -209,6 +211,88 @@ TEST(BackgroundTasks, LargeOutputWhileReadingInput) {
     EXPECT_EQ(status, 0);
     deque_task_by_pid(pid);
     EXPECT_EQ(zombies(), 0);
+}
+
+// A task run to its end: its status, what it wrote to each stream, and whether each came back.
+struct RunResult {
+    int32_t status = 0;
+    std::string out, err;
+    bool hasout = false, haserr = false;
+};
+
+RunResult run(const char* program, const std::vector<const char*>& args, const std::string& input = "") {
+    CFStringRef path = CFStringCreateWithCString(nullptr, program, kCFStringEncodingUTF8);
+    std::vector<CFStringRef> argv;
+    for (const char* a : args) argv.push_back(CFStringCreateWithCString(nullptr, a, kCFStringEncodingUTF8));
+    uint8_t *out = nullptr, *err = nullptr;
+    int32_t outlength = 0, errlength = 0;
+    RunResult r;
+    r.status = unixTask(path, argv.empty() ? nullptr : argv.data(), int32_t(argv.size()),
+                        input.empty() ? nullptr : reinterpret_cast<const uint8_t*>(input.data()),
+                        int32_t(input.size()), &out, &outlength, &err, &errlength);
+    r.hasout = out != nullptr, r.haserr = err != nullptr;
+    if (out) r.out.assign(reinterpret_cast<const char*>(out), size_t(outlength));
+    if (err) r.err.assign(reinterpret_cast<const char*>(err), size_t(errlength));
+    std::free(out);
+    std::free(err);
+    CFRelease(path);
+    for (CFStringRef a : argv) CFRelease(a);
+    return r;
+}
+
+TEST(UnixTask, NoExecutableAtThePathRunsNothing) {
+    const std::string script = std::filesystem::temp_directory_path() / "tvunixtask-plain.txt";
+    std::ofstream(script) << "echo hi\n";
+    for (const char* path : {"/tmp", script.c_str(), "/no/such/program", ""}) {
+        const RunResult r = run(path, {});
+        EXPECT_EQ(r.status, -1) << path;
+        EXPECT_EQ(r.err, "No executable found at specified path!") << path;
+        EXPECT_FALSE(r.hasout) << path;
+    }
+    std::filesystem::remove(script);
+}
+
+// The child's status, its environment (the process serial number, PATH with the executable's folder
+// and /usr/local/bin after it) and its two streams: output byte for byte, errors from UTF-8 to
+// MacRoman; nothing handed out for a stream it left empty.
+TEST(UnixTask, StatusEnvironmentAndStreams) {
+    RunResult r =
+        run("/bin/sh", {"-c", "printf '%s|%s' \"$TVPSN\" \"$PATH\"; printf 'caf\\303\\251' >&2; exit 3"});
+    EXPECT_EQ(r.status, 3);
+    const std::string exe = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    const size_t bar = r.out.find('|');
+    ASSERT_NE(bar, std::string::npos) << r.out;
+    char psn[32];
+    std::snprintf(psn, sizeof psn, "%X:%X", 0u, unsigned(getpid()));
+    EXPECT_EQ(r.out.substr(0, bar), psn);
+    const std::string path = r.out.substr(bar + 1);
+    EXPECT_EQ(path, std::string(std::getenv("PATH")) + ":" + exe + ":/usr/local/bin");
+    EXPECT_EQ(path.find("::"), std::string::npos);
+    EXPECT_EQ(r.err, "caf\x8e");
+    r = run("/bin/true", {});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(r.hasout);
+    EXPECT_FALSE(r.haserr);
+}
+
+// More output than a pipe holds comes back whole; a child that leaves most of a large input unread
+// ends with its own status; the input reaches a child that reads it.
+TEST(UnixTask, LargeOutputAndUnreadInput) {
+    RunResult r = run("/bin/sh", {"-c", "head -c 300000 /dev/zero"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.size(), 300000u);
+    const std::string big(1 << 20, 'x');
+    r = run("/bin/sh", {"-c", "exit 7"}, big);
+    EXPECT_EQ(r.status, 7);
+    r = run("/usr/bin/wc", {"-c"}, big);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(std::stol(r.out), long(big.size()));
+}
+
+TEST(UnixTask, RelaunchAlwaysAnswersMinusOne) {
+    CFStringRef path = CFStringCreateWithCString(nullptr, "/tmp", kCFStringEncodingUTF8);
+    EXPECT_EQ(relaunch(path, nullptr, 0), -1);
+    CFRelease(path);
 }
 
 }  // namespace

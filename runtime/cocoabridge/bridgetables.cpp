@@ -36,10 +36,12 @@ void defaultexceptionreporter(const void*, const char* name, const char* reason,
     checkerr(-9958, file, function, line);
 }
 
+// Optional besides the frame's own: the AppleScript and OSA slots (55, 56, 86 to 90). There is no
+// AppleScript on this system, and the scripting functions reach the installed components (JavaScript)
+// through the platform's own OSA layer, so the bundle exports none of them and their slots stay null.
 SlotNeed need(int slot) {
     if (slot == 0 || slot == 26 || slot == 27) return kOptional;
-    if (slot >= 79 && slot <= 85) return kRequired;  // the background tasks
-    if ((slot >= 54 && slot <= 57) || (slot >= 79 && slot <= 90)) return kPending;
+    if (slot == 55 || slot == 56 || (slot >= 86 && slot <= 90)) return kOptional;
     return kRequired;
 }
 
@@ -106,7 +108,9 @@ const CocoaSlot kCocoaSlots[kCocoaProcsSlotCount] = {
     {"CreateWordDataFromRTFDPackage", 1, kRequired},
     {"CreateWordXMLFromRTFData", 1, kRequired},
     {"CreateWordXMLFromRTFDPackage", 1, kRequired},
-    {"ShowAnimationEffect", 1, kPending},
+    // The play command's effect is drawn by the platform's toolbox on the program's own display, which
+    // the bundle's private copy of the platform cannot reach: no bundle exports it.
+    {"ShowAnimationEffect", 1, kOptional},
     {"TempRTFDPathName", 1, kRequired},
     {"nslog", 1, kRequired},
     {"nslocaleCopyPreferredLanguages", 2, kRequired},

@@ -24,9 +24,8 @@ inline CocoaProcs* cocoaprocs() {
 }
 
 // What binding asks of a slot: a required name missing is error 211; an optional one leaves its slot
-// null. A pending slot's service is not built yet: bound when its bundle has the name, required once
-// it is built.
-enum SlotNeed : uint8_t { kRequired, kOptional, kPending };
+// null.
+enum SlotNeed : uint8_t { kRequired, kOptional };
 // One `cocoaprocs` slot: the exported name, the bundle it comes from (1 to 3) and what binding asks.
 struct CocoaSlot {
     const char* name;

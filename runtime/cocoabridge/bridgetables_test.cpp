@@ -65,13 +65,25 @@ TEST_F(Binding, BuiltBundlesBindEveryName) {
     EXPECT_EQ(mainglobals.cocoabridge.nsdtable, nsd());
     void** slots = reinterpret_cast<void**>(nsd());
     for (int i = 0; i < kNSDSlotCount; i++) {
-        const bool tasks = i >= 79 && i <= 85;  // the background tasks
-        bool pending = !tasks && ((i >= 54 && i <= 57) || (i >= 79 && i <= 90));
-        if (pending)
+        // The AppleScript and OSA slots are the ones no bundle exports.
+        const bool osa = i == 55 || i == 56 || (i >= 86 && i <= 90);
+        if (osa)
             EXPECT_EQ(slots[i], nullptr) << kNSDSlotNames[i];
         else
             EXPECT_NE(slots[i], nullptr) << kNSDSlotNames[i];
     }
+    // The unix task runs through its slot.
+    using UnixTask = int32_t (*)(CFStringRef, const CFStringRef*, int32_t, const uint8_t*, int32_t, uint8_t**,
+                                 int32_t*, uint8_t**, int32_t*);
+    ASSERT_NE(nsd()->unixTask, nullptr);
+    ASSERT_NE(nsd()->relaunch, nullptr);
+    CFStringRef sh = CFStringCreateWithCString(nullptr, "/bin/sh", kCFStringEncodingUTF8);
+    CFStringRef args[] = {CFStringCreateWithCString(nullptr, "-c", kCFStringEncodingUTF8),
+                          CFStringCreateWithCString(nullptr, "exit 4", kCFStringEncodingUTF8)};
+    EXPECT_EQ(reinterpret_cast<UnixTask>(nsd()->unixTask)(sh, args, 2, nullptr, 0, nullptr, nullptr, nullptr,
+                                                          nullptr),
+              4);
+    for (CFStringRef s : {sh, args[0], args[1]}) CFRelease(s);
     // Every required name of the three bundles is bound, and the spell document tag is taken.
     ASSERT_NE(cocoaprocs(), nullptr);
     EXPECT_NE(cocoaprocs()->spelldocumenttag, 0);
