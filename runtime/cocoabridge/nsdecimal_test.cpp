@@ -275,8 +275,11 @@ TEST_F(DecimalLayer, ScientificText) {
         {"NaN", 2, 0, "NaN"},
         {"-0.00012345", 3, 1, "-1.2345e-4"},
         {"1e127", 0, 0, "1e127"},
-        {"9.99e127", 1, 0, "INF"},
-        {"-9.99e127", 1, 0, "-INF"},  // rounding carries the exponent past 127
+        // A value just below the limit whose rounding would carry past it keeps its cut digits.
+        {"9.99e127", 1, 0, "9.9e127"},
+        {"-9.99e127", 1, 0, "-9.9e127"},
+        {"99999999999999999999999999999999999999e90", 6, 0, "9.999999e127"},
+        {"9.95e126", 1, 0, "1e127"},
         {"123456789012345678901234567890123456789", 5, 0, "1.23457e38"},
     };
     for (const auto& c : cases) {

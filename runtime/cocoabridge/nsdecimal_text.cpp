@@ -329,8 +329,14 @@ CFStringRef nsdCreateScientificString(const NSDecimal* value, int16_t forced, in
     nsd()->nsdOne(&ten);
     NSDecimalSetExponent(&ten, NSDecimalExponent(&ten) + 1);
     if (nsd()->nsdCompare(&r, &ten) >= 0) {  // 9.999 rounded to 10.00: 1.000 and one more in the exponent
-        NSDecimalSetExponent(&r, NSDecimalExponent(&r) - 1);
-        sciexp++;
+        if (sciexp == 127) {
+            // The value lies within the range; only its rounding would leave it. Its digits are cut
+            // instead, so that the text stays the number it is (9.99e127 to one decimal: 9.9e127).
+            nsdRound(&r, &c, int16_t(forced + optional), NSRoundDown);
+        } else {
+            NSDecimalSetExponent(&r, NSDecimalExponent(&r) - 1);
+            sciexp++;
+        }
     }
     if (sciexp > 127)
         return CFStringCreateWithCString(nullptr, NSDecimalNegative(value) ? "-INF" : "INF",
