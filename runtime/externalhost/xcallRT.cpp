@@ -1,6 +1,7 @@
 // The classic call: a message the scripts declined is looked up among the externals of the current and
 // the shared project; a classic external gets its arguments as texts in the parameter block, runs, and
 // what it leaves in the block becomes the command's result text or the function's value.
+#include "platform/quickdraw/QuickDraw.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/externalhost/externalhostown.h"
 #include "runtime/externalhost/xcallbackRT.h"
@@ -9,6 +10,7 @@
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/recordstore/starRT.h"
+#include "runtime/rendering/cardwindRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_cells.h"
@@ -208,13 +210,17 @@ int16_t xlookup(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
         *handled = 1;
         return callxtn(&e, context, atom, text, vars, result);
     }
-    if (e.kind != kExternalCommand && e.kind != kExternalFunction) return kErrExternalLink;
     const bool function = result != nullptr;
     if (function && atom[1].id != atom_leftparn) return kErrNoOpenParen;
     own.call.xcmd = XCmdBlock{};
     Atom* args = atom + 1;
     if (function) args++;  // past the "("
     if (const int16_t err = makeargs(context, args, text, vars, function)) return err;
+    // An entry that is neither a command nor a function has no entry point: the message is not its.
+    if (e.kind != kExternalCommand && e.kind != kExternalFunction) {
+        dumpargs(own.call.xcmd.paramCount, own.call.varlist);
+        return kErrUnknownCommand;
+    }
 
     XCallState& call = own.call;
     call.xcmd.entryPoint = PxcmdRTcallback;
@@ -225,10 +231,14 @@ int16_t xlookup(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
     call.xcmdtype = calltype;
     call.xcodehand = nilhandle;
     *handled = 1;
+    // The external draws into the current card window: its port is current around the call, and is
+    // made current again afterwards whatever the external left current.
+    if (CGrafPtr port = windowport()) SetPort(port);
     own.externaldepth++;
     if (e.code) e.entry(&call.xcmd);
     const int16_t answer = int16_t(own.errorcode & 0xFFFF);
     own.externaldepth--;
+    if (CGrafPtr port = windowport()) SetPort(port);
 
     takereturn(result);
     dumpargs(call.xcmd.paramCount, call.varlist);

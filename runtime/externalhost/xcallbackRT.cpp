@@ -3,6 +3,7 @@
 // and the handle calls the player exports to its externals.
 #include "runtime/externalhost/xcallbackRT.h"
 
+#include "platform/quickdraw/QuickDraw.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/osservices/carbonprocsRT.h"
 #include "runtime/externalhost/externalhostown.h"
@@ -401,9 +402,13 @@ void dispatch(XCmdBlock& b) {
 }  // namespace
 
 extern "C" void PxcmdRTcallback() {
+    // A request may draw or run scripts that change the port: the external finds its own again.
+    GrafPtr saved = 0;
+    GetPort(&saved);
     XCmdBlock& b = block();
     b.result = xresSucc;
     dispatch(b);
+    SetPort(saved);
 }
 
 void fillcarbonprocs() {

@@ -49,6 +49,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -287,6 +288,11 @@ void initglobs(std::span<const StartupInstall> table) {
         {kSlotAddressPicker, reinterpret_cast<CarbonProc>(&PappRTAddressBookPickerProc)},
     };
     initcarbonprocs(later);
+    // Code the program starts finds the externals' parameter block by its address (all its digits).
+    char block[32];
+    std::snprintf(block, sizeof block, "%08" PRIXPTR,
+                  reinterpret_cast<uintptr_t>(&externalhostown().call.xcmd));
+    setenv("TV_XCMDBLOCK_PTR", block, 1);
     // The Apple event handler: the program's name on the session bus (without a bus the program runs
     // without events from others).
     inithandlers();
