@@ -306,6 +306,10 @@ std::vector<WindowRef> WindowsFrontToBack() {
     return out;
 }
 
+std::vector<WindowRef> WindowLayering() {
+    return zorder();
+}
+
 void ShowMenuBar(bool shown) {
     menubarshown() = shown;
 }

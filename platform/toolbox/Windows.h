@@ -88,6 +88,8 @@ void BringToFront(WindowRef window);
 void SendBehind(WindowRef window, WindowRef behind);
 // Shown windows front to back.
 std::vector<WindowRef> WindowsFrontToBack();
+// Every window front to back in the layering itself: a hidden window keeps the place it had.
+std::vector<WindowRef> WindowLayering();
 
 // ---- hit parts ----
 inline constexpr int16_t inDesk = 0, inMenuBar = 1, inContent = 3, inDrag = 4, inGrow = 5, inGoAway = 6,

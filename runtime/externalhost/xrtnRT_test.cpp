@@ -219,4 +219,34 @@ TEST_F(Native, AnExternalAskingToBeUnloadedGoes) {
     EXPECT_NE(call("\"params\""), "1") << "no native external of that name any more";
 }
 
+// Positions in a layer count every window of the list, shown or hidden: a hidden card window between
+// two shown ones keeps its number, and moving forward steps over it.
+TEST(NativeWindowPositions, AHiddenWindowStillCounts) {
+    void (*procs[xrtnProcsCount])() = {};
+    initxrtnwindows(procs);
+    const auto get = reinterpret_cast<void (*)(WindowRef, int16_t*, int16_t*)>(procs[xprocGetWinPosition]);
+    const auto set = reinterpret_cast<void (*)(WindowRef, int16_t)>(procs[xprocSetWinPosition]);
+    const Rect r{40, 40, 140, 240};
+    // Made back to front: c at the back, then b, then a at the front.
+    const WindowRef c = NewHeadlessWindow(&r, 114, "c"), b = NewHeadlessWindow(&r, 114, "b"),
+                    a = NewHeadlessWindow(&r, 114, "a");
+    for (WindowRef w : {a, b, c}) ShowWindow(w);
+    HideWindow(b);
+    int16_t position = -1, floating = -1;
+    get(c, &position, &floating);
+    EXPECT_EQ(position, 2);
+    EXPECT_EQ(floating, 0);
+    get(a, &position, &floating);
+    EXPECT_EQ(position, 0);
+    // Forward by one from number 2 goes behind number 0, over the hidden window; forward by five is
+    // past the front, so c is selected.
+    set(c, 1);
+    EXPECT_EQ(WindowLayering(), (std::vector<WindowRef>{a, c, b}));
+    get(c, &position, &floating);
+    EXPECT_EQ(position, 1);
+    set(c, 5);
+    EXPECT_EQ(WindowsFrontToBack().front(), c);
+    for (WindowRef w : {a, b, c}) DisposeWindow(w);
+}
+
 }  // namespace

@@ -98,14 +98,16 @@ void PCloseWin(WindowRef w) {
     forgetwindowevents(w);
 }
 
-// The positions of the window and of its layers' bounds in the list of shown windows, front first.
+// The window's own number in the window list, front first, counting every window shown or hidden,
+// and the numbers of the first and last shown windows of each layer.
 void locatepositions(WindowRef w, int16_t* firstdoc, int16_t* lastdoc, int16_t* firstfloat,
                      int16_t* lastfloat, int16_t* own) {
     *firstdoc = *lastdoc = *firstfloat = *lastfloat = -1;
-    const std::vector<WindowRef> list = WindowsFrontToBack();
+    const std::vector<WindowRef> list = WindowLayering();
     for (size_t i = 0; i < list.size(); i++) {
         const int16_t n = int16_t(i);
         if (list[i] == w) *own = n;
+        if (!IsWindowShown(list[i])) continue;
         if (windowkind(list[i], kClassDocumentLayer)) {
             if (*firstdoc < 0) *firstdoc = n;
             *lastdoc = n;
@@ -148,7 +150,7 @@ void PSetWinPosition(WindowRef w, int16_t delta) {
         if (t > last) t = last;
         break;
     }
-    const std::vector<WindowRef> list = WindowsFrontToBack();
+    const std::vector<WindowRef> list = WindowLayering();
     const WindowRef at = t >= 0 && size_t(t) < list.size() ? list[size_t(t)] : 0;
     if (at != w) SendBehind(w, at);
 }
