@@ -8,7 +8,8 @@ because GNOME runs every thumbnailer in a sandbox that sees only /usr; that pref
 XDG_DATA_HOME of the rest. Then `gio info` names our MIME type for the project (by its bytes, without an
 extension, and by its extension), and GNOME's thumbnail factory (GnomeDesktop.DesktopThumbnailFactory)
 makes the normal and the large thumbnail of it by running our entry: the PNGs it saves in the thumbnail
-cache carry the pixels the program writes itself. A damaged project gets no thumbnail. Exits 77 (skip)
+cache carry the pixels the program writes itself. A damaged project gets the placeholder the program
+draws for it. Exits 77 (skip)
 when no prefix can be made under /usr/local or GnomeDesktop is not installed, and says so.
 """
 
@@ -98,13 +99,18 @@ def main():
             if pixels(GdkPixbuf.Pixbuf.new_from_file(cached)) != pixels(GdkPixbuf.Pixbuf.new_from_file(ours)):
                 fail(f"the cached thumbnail at {pixels_asked} is not the one the program draws")
             print(f"thumbnail {pixels_asked}: {cached}")
+        # A damaged project gets our placeholder for a damaged file, the one the program draws; a path
+        # that names no file gets none.
         factory = GnomeDesktop.DesktopThumbnailFactory.new(GnomeDesktop.DesktopThumbnailSize.NORMAL)
-        try:
-            bad = factory.generate_thumbnail("file://" + damaged, MIME)
-        except Exception:  # GnomeDesktop 43 raises where older versions answer None
-            bad = None
-        if bad is not None:
-            fail("a damaged project got a thumbnail")
+        bad = factory.generate_thumbnail("file://" + damaged, MIME)
+        if bad is None:
+            fail("a damaged project got no placeholder")
+        ours = os.path.join(work, "damaged.png")
+        subprocess.run([os.path.join(prefix, "bin", "TolvaneQuicklookPlugin"), "-s", "128", damaged, ours],
+                       check=True)
+        if pixels(bad) != pixels(GdkPixbuf.Pixbuf.new_from_file(ours)):
+            fail("the damaged project's thumbnail is not the placeholder the program draws")
+        print("placeholder 128: " + damaged)
         print("ok")
         return 0
     finally:

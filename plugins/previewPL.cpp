@@ -5,6 +5,7 @@
 #include "plugins/startupPL.h"
 
 #include "platform/files/Files.h"
+#include "platform/quickdraw/Regions.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_layout.h"
 #include "runtime/appshell/mainRT_open.h"
@@ -24,6 +25,8 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
 #include "runtime/valuecore/utilRT_words.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -278,9 +281,13 @@ int16_t previewproject(const char* path, GWorldPtr* out, PreviewState* state) {
     *out = 0;
     ProjectContext* project = nullptr;
     int32_t card = 0, window = 0;
-    if (formtonums(path, state, &project, &card, &window)) return 1;
+    if (formtonums(path, state, &project, &card, &window)) return kOpenFailed;
     int16_t err = openwindow(project, card, window, state);
-    if (!err) {
+    if (err) {
+        dumppreview();
+        return kOpenFailed;
+    }
+    {
         // The card's rectangle at the origin: the background's size, within the window's when it has one.
         const WindRecord& c = mainglobals.appshell.currwind;
         const uint8_t* wind = HandlePtr(c.windata);
@@ -296,16 +303,115 @@ int16_t previewproject(const char* path, GWorldPtr* out, PreviewState* state) {
         if (err) state->error = err;
     }
     dumppreview();
-    return err ? int16_t(1) : int16_t(0);
+    return err ? kDrawFailed : int16_t(0);
 }
 
-GWorldPtr scaletofit(GWorldPtr world, int16_t size) {
+int16_t placeholderreason(const PreviewState& state) {
+    if (state.refused) return kPlaceholderRefused;
+    if (state.resources > 0) return state.menus > 0 ? kPlaceholderResourcesAndMenus : kPlaceholderResources;
+    if (state.menus > 0) return kPlaceholderMenus;
+    if (state.error > 1000 || state.error == eofErr || state.error == posErr) return kPlaceholderDamaged;
+    return kPlaceholderEmpty;
+}
+
+int16_t placeholderclass(int16_t size) {
+    return size < 200 ? 1 : size < 300 ? 2 : 3;
+}
+
+namespace {
+
+constexpr RGBColor kFrameGrey{0x5000, 0x5000, 0x5000};
+constexpr RGBColor kPaper{0xF4F4, 0xF4F4, 0xF4F4}, kCardWhite{0xFFFF, 0xFFFF, 0xFFFF};
+constexpr RGBColor kInk{0x4040, 0x4040, 0x4848}, kFaint{0xB0B0, 0xB0B0, 0xB8B8};
+constexpr RGBColor kMenuBlue{0x3A3A, 0x6E6E, 0xB4B4}, kResourceGreen{0x4C4C, 0x9A9A, 0x5C5C};
+constexpr RGBColor kStopRed{0xC8C8, 0x2E2E, 0x2E2E};
+
+Rect scaled(int16_t u, int16_t top, int16_t left, int16_t bottom, int16_t right) {
+    return Rect{int16_t(top * u), int16_t(left * u), int16_t(bottom * u), int16_t(right * u)};
+}
+void paint(const RGBColor& c, const Rect& r) {
+    RGBForeColor(&c);
+    PaintRect(&r);
+}
+void line(int16_t u, int16_t h1, int16_t v1, int16_t h2, int16_t v2) {
+    MoveTo(int16_t(h1 * u), int16_t(v1 * u));
+    DrawLineTo(int16_t(h2 * u), int16_t(v2 * u));
+}
+
+// One placeholder on a side of 200 × u: a card, and over it what the project holds instead of
+// windows, or why it shows none.
+void drawplaceholder(int16_t reason, int16_t u) {
+    const Rect square = scaled(u, 0, 0, kPlaceholderSide, kPlaceholderSide);
+    paint(kPaper, square);
+    const Rect card = scaled(u, 45, 25, 155, 175);
+    const bool empty = reason == kPlaceholderEmpty || reason == kPlaceholderDamaged;
+    paint(kCardWhite, card);
+    RGBForeColor(empty ? &kFaint : &kInk);
+    PenSize(int16_t(3 * u), int16_t(3 * u));
+    FrameRect(&card);
+    PenNormal();
+    if (reason == kPlaceholderMenus || reason == kPlaceholderResourcesAndMenus) {
+        // A menu bar with its titles, and one menu pulled down.
+        paint(kMenuBlue, scaled(u, 48, 28, 62, 172));
+        for (int16_t h : {36, 66, 96}) paint(kCardWhite, scaled(u, 53, h, 57, int16_t(h + 22)));
+        paint(kMenuBlue, scaled(u, 62, 62, 110, 112));
+        for (int16_t v : {70, 82, 94}) paint(kCardWhite, scaled(u, v, 68, int16_t(v + 4), 104));
+    }
+    if (reason == kPlaceholderResources || reason == kPlaceholderResourcesAndMenus) {
+        // Boxes of resources along the card's foot.
+        const int16_t top = reason == kPlaceholderResources ? 80 : 118;
+        for (int16_t h : {45, 85, 125})
+            paint(kResourceGreen, scaled(u, top, h, int16_t(top + 28), int16_t(h + 30)));
+    }
+    if (reason == kPlaceholderRefused) {
+        // The no-entry sign: a ring crossed from corner to corner.
+        RGBForeColor(&kStopRed);
+        PenSize(int16_t(8 * u), int16_t(8 * u));
+        const Rect ring = scaled(u, 55, 55, 145, 145);
+        FrameOval(&ring);
+        line(u, 68, 68, 126, 126);
+        PenNormal();
+    }
+    if (reason == kPlaceholderDamaged) {
+        // The card torn across, and the tear's edge in red.
+        RGBForeColor(&kStopRed);
+        PenSize(int16_t(4 * u), int16_t(4 * u));
+        const int16_t points[][2] = {{25, 92}, {55, 110}, {80, 86}, {110, 114}, {138, 90}, {171, 108}};
+        MoveTo(int16_t(points[0][0] * u), int16_t(points[0][1] * u));
+        for (const auto& p : points) DrawLineTo(int16_t(p[0] * u), int16_t(p[1] * u));
+        PenNormal();
+    }
+}
+
+}  // namespace
+
+GWorldPtr dummypict(bool preview, int16_t size, const PreviewState& state) {
+    const int16_t u = placeholderclass(size);
+    const Rect square = scaled(u, 0, 0, kPlaceholderSide, kPlaceholderSide);
+    GWorldPtr world = 0;
+    if (NewGWorld(&world, 32, &square, nilhandle, 0, 0) != noErr || !world) return 0;
+    CGrafPtr saved = 0;
+    GDHandle device = 0;
+    GetGWorld(&saved, &device);
+    SetGWorld(world, 0);
+    ClipRect(&square);
+    PenNormal();
+    drawplaceholder(placeholderreason(state), u);
+    if (preview) {
+        RGBForeColor(&kFrameGrey);
+        FrameRect(&square);
+    }
+    SetGWorld(saved, device);
+    return world;
+}
+
+GWorldPtr scaletofit(GWorldPtr world, int16_t width, int16_t height) {
     const PixMap* from = GetGWorldPixMap(world);
-    if (!from || !from->baseAddr || size <= 0) return 0;
+    if (!from || !from->baseAddr || width <= 0 || height <= 0) return 0;
     const int32_t sw = from->bounds.right - from->bounds.left, sh = from->bounds.bottom - from->bounds.top;
     if (sw <= 0 || sh <= 0) return 0;
-    // Both sides divided by the larger of the two ratios to the square.
-    const double scale = std::min(double(size) / sw, double(size) / sh);
+    // Both sides divided by the larger of the two ratios to the box.
+    const double scale = std::min(double(width) / sw, double(height) / sh);
     const int32_t dw = std::max<int32_t>(1, int32_t(sw * scale)),
                   dh = std::max<int32_t>(1, int32_t(sh * scale));
     GWorldPtr to = 0;
@@ -333,18 +439,88 @@ GWorldPtr scaletofit(GWorldPtr world, int16_t size) {
     return to;
 }
 
-int16_t writethumbnail(const char* in, const char* out, int16_t size) {
-    if (DoInitialize() != 0) return 1;
+namespace {
+
+// A path the desktop can ask about: an existing regular file, after links.
+bool isfile(const char* path) {
+    struct stat st {};
+    return path && ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The picture of the request: the preview card, or the placeholder of why there is none (for the size
+// and in the preview's form); 0 when neither can be made.
+GWorldPtr requestpicture(const char* in, bool preview, int16_t size) {
     PreviewState state;
     GWorldPtr card = 0;
-    int16_t result = previewproject(in, &card, &state) == 0 && card ? int16_t(0) : int16_t(1);
-    if (!result) {
-        GWorldPtr scaled = scaletofit(card, size);
-        result = scaled && gworldtoimagefile(out, scaled, FourCC("PNGf"), 0, nullptr) == 0 ? int16_t(0)
-                                                                                           : int16_t(2);
-        if (scaled) DisposeGWorld(scaled);
-    }
+    const int16_t made = previewproject(in, &card, &state);
+    if (made == 0) return card;
     if (card) DisposeGWorld(card);
+    return made == kOpenFailed ? dummypict(preview, size, state) : GWorldPtr(0);
+}
+
+int16_t writepng(const char* out, GWorldPtr world) {
+    return gworldtoimagefile(out, world, FourCC("PNGf"), 0, nullptr) == 0 ? kPictureWritten
+                                                                          : kPictureNotWritten;
+}
+
+int16_t thumbnailrequest(const char* in, const char* out, int16_t width, int16_t height, int16_t size) {
+    if (!isfile(in) || DoInitialize() != 0) return kNoPicture;
+    int16_t result = kNoPicture;
+    if (GWorldPtr picture = requestpicture(in, false, size)) {
+        GWorldPtr fitted = scaletofit(picture, width, height);
+        result = fitted ? writepng(out, fitted) : kPictureNotWritten;
+        if (fitted) DisposeGWorld(fitted);
+        DisposeGWorld(picture);
+    }
+    DoRelease();
+    return result;
+}
+
+}  // namespace
+
+int16_t writethumbnail(const char* in, const char* out, int16_t size) {
+    return thumbnailrequest(in, out, size, size, size);
+}
+
+int16_t writesizedthumbnail(const char* in, const char* out, int16_t width, int16_t height) {
+    if (width <= kSmallestThumbnail && height <= kSmallestThumbnail) return kNoPicture;
+    return thumbnailrequest(in, out, width, height, std::min(width, height));
+}
+
+int16_t writepreview(const char* in, const char* out) {
+    if (!isfile(in) || DoInitialize() != 0) return kNoPicture;
+    int16_t result = kNoPicture;
+    if (GWorldPtr picture = requestpicture(in, true, kPreviewSize)) {
+        // The picture at (margin, margin) in a frame larger by the margin on every side.
+        const PixMap* pm = GetGWorldPixMap(picture);
+        const int16_t w = int16_t(pm->bounds.right - pm->bounds.left),
+                      h = int16_t(pm->bounds.bottom - pm->bounds.top);
+        const Rect frame{0, 0, int16_t(h + 2 * kPreviewMargin), int16_t(w + 2 * kPreviewMargin)};
+        GWorldPtr framed = 0;
+        if (NewGWorld(&framed, 32, &frame, nilhandle, 0, 0) == noErr && framed) {
+            CGrafPtr saved = 0;
+            GDHandle device = 0;
+            GetGWorld(&saved, &device);
+            SetGWorld(framed, 0);
+            RGBForeColor(&kCardWhite);
+            PaintRect(&frame);
+            const RGBColor black{0, 0, 0};
+            RGBForeColor(&black);
+            RGBBackColor(&kCardWhite);
+            const Rect from = pm->bounds;
+            const Rect to{kPreviewMargin, kPreviewMargin, int16_t(kPreviewMargin + h),
+                          int16_t(kPreviewMargin + w)};
+            CopyBits(reinterpret_cast<const BitMap*>(pm),
+                     reinterpret_cast<const BitMap*>(GetGWorldPixMap(framed)), &from, &to, srcCopy,
+                     nilhandle);
+            SetGWorld(saved, device);
+            result = writepng(out, framed);
+            DisposeGWorld(framed);
+        } else {
+            result = kPictureNotWritten;
+        }
+        DisposeGWorld(picture);
+    }
     DoRelease();
     return result;
 }

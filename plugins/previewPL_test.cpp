@@ -7,12 +7,18 @@
 
 #include "platform/quickdraw/QDGolden_testkit.h"
 #include "runtime/objectrefs/cardrefRT.h"
+#include "runtime/picturesio/exportimageRT.h"
+#include "runtime/types/layouts.h"
+#include "testing/project/projectbuilder.h"
 #include "runtime/types/errors.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -45,6 +51,35 @@ golden::Image thumbnail(const std::string& project, const Folder& f, int16_t* re
         EXPECT_TRUE(golden::readpng(out, &im));
     }
     return im;
+}
+
+// The placeholder of the reason for a request of `size`, fitted into size × size, as the thumbnail's
+// PNG holds it.
+golden::Image placeholder(int16_t reason, int16_t size) {
+    PreviewState state;
+    state.refused = reason == kPlaceholderRefused;
+    state.resources = reason == kPlaceholderResources || reason == kPlaceholderResourcesAndMenus;
+    state.menus = reason == kPlaceholderMenus || reason == kPlaceholderResourcesAndMenus;
+    state.error = reason == kPlaceholderDamaged ? int16_t(1001) : int16_t(0);
+    Folder f;
+    const std::string out = f.file("placeholder.png");
+    EXPECT_EQ(DoInitialize(), 0);
+    GWorldPtr picture = dummypict(false, size, state);
+    GWorldPtr fitted = picture ? scaletofit(picture, size, size) : 0;
+    EXPECT_NE(fitted, GWorldPtr(0));
+    golden::Image im;
+    if (fitted && gworldtoimagefile(out, fitted, FourCC("PNGf"), 0, nullptr) == 0) {
+        EXPECT_TRUE(golden::readpng(out, &im));
+    }
+    if (fitted) DisposeGWorld(fitted);
+    if (picture) DisposeGWorld(picture);
+    DoRelease();
+    return im;
+}
+
+// A project that gives no card: its windows' directory emptied after it is built.
+void nowindows(tvproject::Project* p) {
+    p->records[windowsdirectoryid] = tvproject::librecord(0, 100, {});
 }
 
 TEST(PreviewCard, ParsedFromTheLoweredValue) {
@@ -104,12 +139,17 @@ TEST(Thumbnail, DrawsThePreviewCard) {
                   f, &result);
     ASSERT_EQ(result, 0);
     EXPECT_EQ(missing.rgb, first.rgb);
+    // A refusal in any case, and a value that breaks the rules, give a placeholder of the thumbnail's
+    // square, the refusal's own.
     int n = 0;
     for (const char* value : {"None", "NONE", "card 0 of window 1"}) {
         const std::string p = pluginkit::makeproject(f, "refused" + std::to_string(++n), kThreeCards,
                                                      {{"previewCard", tvproject::bytes(value)}});
-        EXPECT_EQ(thumbnail(p, f, &result).width, 0) << value;
-        EXPECT_EQ(result, 1) << value;
+        const golden::Image im = thumbnail(p, f, &result);
+        EXPECT_EQ(result, 0) << value;
+        EXPECT_EQ(im.width, 64) << value;
+        EXPECT_EQ(im.height, 64) << value;
+        EXPECT_EQ(im.rgb == placeholder(kPlaceholderRefused, 64).rgb, n < 3) << value;
     }
 }
 
@@ -161,11 +201,11 @@ TEST(Thumbnail, LeavesTheProjectAsItWas) {
     EXPECT_EQ(files, 2);  // the project and the thumbnail
 }
 
-// Files that are no project, or a damaged one, give no thumbnail and a non-zero answer: a card list that
-// leads back to its window, a missing file, an empty one, a header alone, the example cut short at
-// several places, a header of an unknown or an old version, and a header whose store claims far more
-// than the file holds.
-TEST(Thumbnail, DamagedFilesGiveNone) {
+// Files that are no project, or a damaged one, give the placeholder of their reason: a card list that
+// leads back to its window, an empty file, one cut short at several places, garbage, a header of an
+// unknown or an old version, and a header whose store claims far more than the file holds. A path that
+// names no file (a missing one, a pipe, a folder) gives nothing at all.
+TEST(Thumbnail, DamagedFilesGetAPlaceholder) {
     Folder f;
     const std::string example = pluginkit::readfile(TV_EXAMPLE_PROJECT);
     ASSERT_GT(example.size(), 2048u);
@@ -186,24 +226,131 @@ TEST(Thumbnail, DamagedFilesGiveNone) {
     std::string huge = example;
     huge[4] = '\x7F';  // the store's size
     files.push_back({"huge", huge});
+    const golden::Image damaged = placeholder(kPlaceholderDamaged, 64),
+                        empty = placeholder(kPlaceholderEmpty, 64);
+    ASSERT_EQ(damaged.width, 64);
+    EXPECT_NE(damaged.rgb, empty.rgb);
     int16_t result = 0;
     const std::string cyclic =
         pluginkit::makeproject(f, "cyclic", kThreeCards, {}, {}, pluginkit::cyclicpages);
-    EXPECT_EQ(thumbnail(cyclic, f, &result).width, 0);
-    EXPECT_EQ(result, 1);
+    const golden::Image im = thumbnail(cyclic, f, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(im.width, 64);
+    for (const auto& [name, bytes] : files) {
+        pluginkit::writefile(f.file(name), bytes);
+        const golden::Image got = thumbnail(f.file(name), f, &result);
+        EXPECT_EQ(result, 0) << name;
+        EXPECT_TRUE(got.rgb == damaged.rgb || got.rgb == empty.rgb) << name;
+    }
+    // The version the store does not read is refused above 1000, a file cut short at its end.
+    pluginkit::writefile(f.file("unknown"), unknown);
+    EXPECT_EQ(thumbnail(f.file("unknown"), f, &result).rgb, damaged.rgb);
     EXPECT_EQ(thumbnail(f.file("nothing"), f, &result).width, 0);
-    EXPECT_EQ(result, 1);
+    EXPECT_EQ(result, kNoPicture);
     // A pipe named as the project gives none at once, as a folder does.
     ASSERT_EQ(mkfifo(f.file("pipe").c_str(), 0600), 0);
     for (const std::string& path : {f.file("pipe"), f.path.string()}) {
         EXPECT_EQ(thumbnail(path, f, &result).width, 0) << path;
-        EXPECT_EQ(result, 1) << path;
+        EXPECT_EQ(result, kNoPicture) << path;
     }
-    for (const auto& [name, bytes] : files) {
-        pluginkit::writefile(f.file(name), bytes);
-        EXPECT_EQ(thumbnail(f.file(name), f, &result).width, 0) << name;
-        EXPECT_NE(result, 0) << name;
+}
+
+// Projects without a window get the placeholder of what they hold instead: menus, resources, both,
+// or nothing.
+TEST(Thumbnail, ProjectsWithoutWindowsGetThePlaceholderOfWhatTheyHold) {
+    Folder f;
+    pluginkit::writefile(f.file("r.hex"), "00 01 02 03\n");
+    const std::string window = "window One rect 0,0,100,200\nbackground B\ncard C1 background B\n";
+    const std::string menu = "menu M\nitem I\n", resource = "projectresource clut 5 r.hex\n";
+    struct Case {
+        const char* name;
+        std::string manifest;
+        int16_t reason;
+    } cases[] = {
+        {"menus", "project\n" + window + menu, kPlaceholderMenus},
+        {"both", "project\n" + window + menu + resource, kPlaceholderResourcesAndMenus},
+        {"resources", "project\n" + window + resource, kPlaceholderResources},
+        {"nothing", "project\n" + window, kPlaceholderEmpty},
+    };
+    std::vector<std::vector<uint8_t>> seen;
+    for (const Case& c : cases) {
+        const std::string p =
+            pluginkit::makeproject(f, c.name, c.manifest, {}, {{"r.hex", "00 01 02 03\n"}}, nowindows);
+        int16_t result = 1;
+        const golden::Image im = thumbnail(p, f, &result);
+        EXPECT_EQ(result, 0) << c.name;
+        EXPECT_EQ(im.rgb, placeholder(c.reason, 64).rgb) << c.name;
+        for (const auto& other : seen) EXPECT_NE(im.rgb, other) << c.name;
+        seen.push_back(im.rgb);
     }
+}
+
+// The placeholders' classes and reasons.
+TEST(Thumbnail, PlaceholderClassesAndReasons) {
+    for (auto [size, cls] : {std::pair{64, 1}, {199, 1}, {200, 2}, {299, 2}, {300, 3}, {400, 3}})
+        EXPECT_EQ(placeholderclass(int16_t(size)), cls) << size;
+    PreviewState s;
+    EXPECT_EQ(placeholderreason(s), kPlaceholderEmpty);
+    for (int16_t e : {int16_t(-39), int16_t(-40), int16_t(1001)}) {
+        s.error = e;
+        EXPECT_EQ(placeholderreason(s), kPlaceholderDamaged) << e;
+    }
+    s.error = 1000;
+    EXPECT_EQ(placeholderreason(s), kPlaceholderEmpty);
+    s.menus = 2;
+    EXPECT_EQ(placeholderreason(s), kPlaceholderMenus);
+    s.resources = 1;
+    EXPECT_EQ(placeholderreason(s), kPlaceholderResourcesAndMenus);
+    s.refused = 1;
+    EXPECT_EQ(placeholderreason(s), kPlaceholderRefused);
+}
+
+// The generator's own thumbnail: nothing at 128 × 128 or less; a placeholder chosen for the smaller
+// side and fitted into the box; a card fitted into it, enlarged.
+TEST(Thumbnail, SizedRequestsKeepTheSmallSizeRule) {
+    Folder f;
+    const std::string out = f.file("sized.png");
+    const std::string card = pluginkit::makeproject(f, "card", kThreeCards);
+    const std::string bare = pluginkit::makeproject(f, "bare", kThreeCards, {}, {}, nowindows);
+    for (auto [w, h] : {std::pair{128, 128}, {64, 100}, {1, 1}}) {
+        EXPECT_EQ(writesizedthumbnail(card.c_str(), out.c_str(), int16_t(w), int16_t(h)), kNoPicture) << w;
+        EXPECT_FALSE(std::filesystem::exists(out)) << w;
+    }
+    golden::Image im;
+    ASSERT_EQ(writesizedthumbnail(bare.c_str(), out.c_str(), 512, 64), 0);
+    ASSERT_TRUE(golden::readpng(out, &im));
+    EXPECT_EQ(im.width, 64);
+    EXPECT_EQ(im.height, 64);
+    EXPECT_EQ(im.rgb, placeholder(kPlaceholderEmpty, 64).rgb);
+    ASSERT_EQ(writesizedthumbnail(card.c_str(), out.c_str(), 300, 129), 0);
+    ASSERT_TRUE(golden::readpng(out, &im));
+    EXPECT_EQ(im.width, 258);  // 200 × 100 enlarged by 129 / 100
+    EXPECT_EQ(im.height, 129);
+}
+
+// The preview: the card at its own size within a margin of 10 pixels, and a placeholder's square of
+// 600 with its grey frame within the same margin.
+TEST(Preview, TheCardOrThePlaceholderWithinAMargin) {
+    Folder f;
+    const std::string out = f.file("preview.png");
+    golden::Image im;
+    ASSERT_EQ(writepreview(pluginkit::makeproject(f, "card", kThreeCards).c_str(), out.c_str()), 0);
+    ASSERT_TRUE(golden::readpng(out, &im));
+    EXPECT_EQ(im.width, 200 + 20);
+    EXPECT_EQ(im.height, 100 + 20);
+    const std::string bare = pluginkit::makeproject(f, "bare", kThreeCards, {}, {}, nowindows);
+    ASSERT_EQ(writepreview(bare.c_str(), out.c_str()), 0);
+    ASSERT_TRUE(golden::readpng(out, &im));
+    ASSERT_EQ(im.width, 620);
+    ASSERT_EQ(im.height, 620);
+    const auto at = [&](int x, int y) {
+        return std::vector<uint8_t>(&im.rgb[size_t(3 * (y * im.width + x))],
+                                    &im.rgb[size_t(3 * (y * im.width + x) + 3)]);
+    };
+    EXPECT_EQ(at(10, 10), (std::vector<uint8_t>{0x50, 0x50, 0x50}));
+    EXPECT_EQ(at(609, 300), (std::vector<uint8_t>{0x50, 0x50, 0x50}));
+    EXPECT_EQ(at(5, 5), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(writepreview(f.file("nothing").c_str(), out.c_str()), kNoPicture);
 }
 
 // A link to a project is followed to it.
