@@ -26,6 +26,9 @@ LW_LATER_EXPORT CFArrayRef nslocaleCopyPreferredLanguages();
 // vertical, and it supports English).
 LW_LATER_EXPORT uint8_t ctQualifyFieldFont(int16_t family);
 LW_LATER_EXPORT uint8_t ctQualifyScriptFont(int16_t family);
+// The text encoding of the family's letters (0 Roman, 1 Japanese, 2 and 25 Chinese, 3 Korean, 6 Greek,
+// 7 Cyrillic); 0 when no font of it can be had. No host binds it.
+LW_LATER_EXPORT int32_t ctGetFontEncoding(int16_t family);
 // The call stack of the calling thread (LWCallStackText gives its forms), in new memory from malloc
 // that the caller frees, its length in *length (no terminating zero); nullptr when it cannot be had.
 LW_LATER_EXPORT char* callstack(int16_t mode, int32_t* length);

@@ -154,6 +154,21 @@ int16_t CTQualifyFont(int16_t font, int32_t encoding, uint8_t* fieldfont, uint8_
     return 0;
 }
 
+namespace {
+bool qualifies(int16_t slot, int16_t font) {
+    const auto test = reinterpret_cast<uint8_t (*)(int16_t)>(bridgeslot(slot));
+    return !RunningOnCarbonXdotfive() || !test || test(font) != 0;
+}
+}  // namespace
+
+bool CTQualifyFieldFont(int16_t font) {
+    return qualifies(kCtQualifyFieldFont, font);
+}
+
+bool CTQualifyScriptFont(int16_t font) {
+    return qualifies(kCtQualifyScriptFont, font);
+}
+
 void forgetbridge() {
     EditorShellState& shell = mainglobals.shell;
     if (shell.cp)

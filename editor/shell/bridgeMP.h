@@ -1,7 +1,7 @@
 // The editor's bridge bundle binding: its two bundles, "10.4.bundle" and "10.5.bundle" in its private
 // Frameworks folder (pellamy/Frameworks beside the program), loaded and their entry points bound by
 // name into the bridge table `cp`; and the two entry points of the editor's own that use the table,
-// `Log` and `CTQualifyFont`. The runtime's binding of its own bundles is another one. Main thread only.
+// `Log` and the font tests. The runtime's binding of its own bundles is another one. Main thread only.
 #pragma once
 #include "platform/foundation/LoomworkTypes.h"
 
@@ -64,6 +64,10 @@ int16_t Log(const char* text);
 // Whether the font suits field text and script text (1 or 0 in each out): the second bundle's answer,
 // both 1 when it is not bound; answers 0.
 int16_t CTQualifyFont(int16_t font, int32_t encoding, uint8_t* fieldfont, uint8_t* scriptfont);
+// Whether the font suits field text, and script text: the second bundle's test, true when it is not
+// bound.
+bool CTQualifyFieldFont(int16_t font);
+bool CTQualifyScriptFont(int16_t font);
 // Releases the bundles' references and forgets the table and the recorded failure: the state before
 // the first binding. Shut-down and tests.
 void forgetbridge();

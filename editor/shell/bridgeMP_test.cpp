@@ -6,6 +6,7 @@
 #include "runtime/cocoabridge/bridgetables.h"
 #include "testing/state/keepstate.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -116,6 +117,35 @@ TEST_F(EditorBridge, FailuresAre211AndStayRecorded) {
     forgetbridge();
     fs::remove(folder_ / "10.4.bundle");
     EXPECT_EQ(Log("x"), kBridgeBindFailed);
+}
+
+// The editor's own second bundle, behind a first bundle that binds: its font tests answer for the
+// families the packages install, refuse a number no family has, and its printer id and call stack
+// are there.
+TEST_F(EditorBridge, TheEditorsSecondBundleTestsFonts) {
+    bundles("full");
+    fs::copy_file(fs::path(TV_PELLAMY_FRAMEWORKS) / "10.5.bundle", folder_ / "10.5.bundle");
+    ASSERT_EQ(InitCocoaBundles(), 0);
+    for (const int16_t slot : {kSecondBundle, kLogstack, kPrinterID, kCtQualifyFont, kCtQualifyFieldFont,
+                               kCtQualifyScriptFont, kCallstack})
+        EXPECT_NE(bridgeslot(slot), nullptr) << slot;
+    for (int16_t family : {20, 21, 22}) {
+        EXPECT_TRUE(CTQualifyFieldFont(family)) << family;
+        EXPECT_TRUE(CTQualifyScriptFont(family)) << family;
+        uint8_t field = 9, script = 9;
+        EXPECT_EQ(CTQualifyFont(family, 0, &field, &script), 0);
+        EXPECT_EQ(field, 1) << family;
+        EXPECT_EQ(script, 1) << family;
+    }
+    EXPECT_FALSE(CTQualifyFieldFont(-7));
+    EXPECT_FALSE(CTQualifyScriptFont(-7));
+    uint8_t field = 9, script = 9;
+    EXPECT_EQ(CTQualifyFont(-7, 0, &field, &script), 0);
+    EXPECT_EQ(field, 0);
+    EXPECT_EQ(script, 0);
+    // fontconfig's caches are the process's for its life; this test program gives them back, so that the
+    // leak checker sees nothing of theirs.
+    FcFini();
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 #include "editor/wescript/wescriptMP_fonts.h"
 
 #include "platform/quickdraw/QDText.h"
-#include "runtime/cocoabridge/bridgeservicesRT.h"
+#include "editor/shell/bridgeMP.h"
 #include "runtime/types/chartables.h"
 #include "runtime/valuecore/intlRT_search.h"
 
@@ -49,6 +49,7 @@ bool extraneousfontname(ConstStr255Param name) {
     return false;
 }
 
+// The editor's own bundle answers for its menus (the runtime's bundles are not the editor's).
 void StripExtraneousFieldFonts(MenuRef menu) {
     strip(menu, CTQualifyFieldFont);
 }
