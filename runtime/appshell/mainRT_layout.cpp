@@ -541,8 +541,6 @@ void movebars(WindowRef window) {
 
 // ---- dragging ----
 
-namespace {
-
 // Each position of a live drag: the dragged window's record is made current for the message, its
 // stored rectangle takes the bounds, and its card hears "resizeWindow"; the current record is put
 // back afterwards.
@@ -565,8 +563,6 @@ void PeditRTRedrawForDrag(WindowRef window, const Rect* bounds, void*) {
     mainglobals.appshell.currwind = saved;
     exitCarbonEvent();
 }
-
-}  // namespace
 
 bool lowdrag(WindowRef window, Point start, int16_t locked) {
     if (locked || !IsValidWindowRef(window)) return false;

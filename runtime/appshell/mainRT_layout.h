@@ -66,3 +66,6 @@ void windowmanagermove(WindowRef window, const Rect* previous);
 // window was sized).
 void finishwindowmanagerdrag(int16_t force);
 inline constexpr uint32_t kDragSettleTicks = 15;
+// Each position of a live drag of the window: its card hears "resizeWindow" with the window's record
+// current and its stored rectangle at the bounds; the current record is put back afterwards.
+void PeditRTRedrawForDrag(WindowRef window, const Rect* bounds, void* context);

@@ -59,6 +59,8 @@ void copyname(const uint8_t* name, uint8_t* out, int32_t bytes) {
     std::memcpy(out + 1, name + 1, n);
 }
 
+}  // namespace
+
 // ---- the channels' call-backs (the mixer's thread) ----
 
 // The foreground channel reached an entry's mark: the entry is done and the next one plays.
@@ -76,6 +78,8 @@ void PsndRTbackproc(SndChannel channel, int32_t) {
     SndPlaySound(channel, own->backframes);
     SndCallBack(channel, 0);
 }
+
+namespace {
 
 // A movie sound played to its end.
 void moovdoneproc(SndChannel, int32_t param) {

@@ -10,6 +10,7 @@
 // drives their queue; speech is speechRT's. QuickTime movies are not built yet: their queue is always
 // empty. Main thread only, but for the channels' call-backs (mediaown.h).
 #pragma once
+#include "platform/media/SoundOutput.h"
 #include "platform/memory/Memory.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/fred.h"
@@ -43,3 +44,8 @@ int16_t locateresource(OSType type, ProjectContext* project, ConstStr255Param na
 int16_t lowplaymoovsnd(Handle name, int16_t forever);
 // With flag 0, disposes of the foreground channel at once; any other flag does nothing.
 void closesoundchannel(int16_t flag);
+// The channels' call-backs, run on the mixer's thread: the foreground channel reached the mark of the
+// queue entry `param` (it is done and the next plays); the background channel reached the end of its
+// sound (it plays again). Each does nothing without the queue it serves.
+void PsndRTcallproc(SndChannel channel, int32_t param);
+void PsndRTbackproc(SndChannel channel, int32_t param);

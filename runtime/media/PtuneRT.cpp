@@ -138,8 +138,6 @@ Handle buildtuneheader(int32_t instrument, int16_t polyphony, int16_t* err) {
     return h;
 }
 
-namespace {
-
 // The foreground player finished the tune now playing: it is done and the next one may start.
 void PtuneRTcallproc(const TuneStatus*, int32_t) {
     MediaOwn* own = mainglobals.own.media.get();
@@ -149,6 +147,8 @@ void PtuneRTcallproc(const TuneStatus*, int32_t) {
     own->tunetablread.store(next(read));
     own->tuneFlagIsUp.store(1);
 }
+
+namespace {
 
 // Sets the entry's header on the foreground player and queues its sequence: 0 or the player's error.
 int16_t queueentry(int16_t index) {

@@ -5,6 +5,7 @@
 // stop form of the play command stops tunes (`stoptunes`). Main thread only, but for the tune
 // player's call-back (mediaown.h).
 #pragma once
+#include "platform/media/Tunes.h"
 #include "platform/memory/Memory.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/hierslot.h"
@@ -54,3 +55,6 @@ void scannotes(NoteScan* scan, const uint8_t* bytes, int32_t length, std::vector
 // The events of a note of the pitch and duration: one word, or two when either lies outside the note
 // event's fields.
 void appendnote(std::vector<uint32_t>* events, int32_t pitch, int32_t duration);
+// The foreground player finished the tune now playing: it is done and the next may start. Nothing
+// without a queued tune.
+void PtuneRTcallproc(const TuneStatus* status, int32_t param);

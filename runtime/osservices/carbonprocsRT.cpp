@@ -2,6 +2,10 @@
 #include "runtime/osservices/carbonprocsRT.h"
 
 #include "runtime/appshell/mainRT_edit.h"
+#include "runtime/appshell/mainRT_layout.h"
+#include "runtime/media/PsndRT.h"
+#include "runtime/media/PtuneRT.h"
+#include "runtime/rendering/lassoRT.h"
 #include "runtime/appshell/mainRT_field.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_mouse.h"
@@ -94,9 +98,12 @@ void build(std::array<CarbonProc, kCarbonProcCount>& t) {
     t[30] = proc(&PmainRTdrawgrouproc);
     t[32] = proc(&PcreateRTcontrolscroll);
     t[33] = proc(&PeditRTscrollcard);
+    t[36] = proc(&PpaintRTmatchproc);
     t[39] = proc(&Psys7RTwildwild);
     t[43] = proc(&Psys7RTidleproc);
     t[44] = proc(&Psys7RTeventproc);
+    t[47] = proc(&PsndRTcallproc);
+    t[48] = proc(&PsndRTbackproc);
     t[57] = proc(&PtransMPpassfilter);
     t[58] = proc(&PtoolsRTfalseproc);
     t[70] = proc(&PmovieRTmoovcallback);
@@ -283,6 +290,7 @@ void build(std::array<CarbonProc, kCarbonProcCount>& t) {
     t[264] = proc(&redrawbehind);
     t[266] = proc(&PtoolRTtrackbtn);
     t[267] = proc(&Pfindbehindcolor);
+    t[270] = proc(&PtuneRTcallproc);
     t[274] = proc(&spincursor);
     t[277] = proc(&WEGetInfo);
     t[278] = proc(&WESetInfo);
@@ -423,6 +431,7 @@ void build(std::array<CarbonProc, kCarbonProcCount>& t) {
     t[475] = proc(&HandleDrawIota);
     t[476] = proc(&HandleStreamIota);
     t[477] = proc(&HandleClickIota);
+    t[478] = proc(&PeditRTRedrawForDrag);
     t[479] = proc(&newgetlongpath);
     t[482] = proc(&handtolongdatetime);
     t[484] = proc(&formatnumber);

@@ -13,6 +13,10 @@
 #include "runtime/dialogmenus/programRT.h"
 #include "runtime/picturesio/drawpictRT.h"
 #include "runtime/rendering/widgetRT.h"
+#include "runtime/appshell/mainRT_layout.h"
+#include "runtime/media/PsndRT.h"
+#include "runtime/media/PtuneRT.h"
+#include "runtime/rendering/lassoRT.h"
 #include "runtime/osservices/sys7RT.h"
 #include "runtime/picturesio/filtereditRT.h"
 #include "runtime/picturesio/upropeditRT.h"
@@ -56,6 +60,21 @@ TEST(CarbonProcs, SlotsHoldTheirRoutines) {
     EXPECT_EQ(getproc(233), proc(&importimageshort));
     EXPECT_EQ(getproc(288), proc(&widget));
     EXPECT_EQ(getproc(289), proc(&_WEDontErase));
+    // The callbacks of the lasso's mask, the sound channels, the tune player and the live drag.
+    EXPECT_EQ(getproc(36), proc(&PpaintRTmatchproc));
+    EXPECT_EQ(getproc(47), proc(&PsndRTcallproc));
+    EXPECT_EQ(getproc(48), proc(&PsndRTbackproc));
+    EXPECT_EQ(getproc(270), proc(&PtuneRTcallproc));
+    EXPECT_EQ(getproc(478), proc(&PeditRTRedrawForDrag));
+    // Without a queue to serve, the channels' call-backs called through the table do nothing.
+    reinterpret_cast<void (*)(SndChannel, int32_t)>(getproc(47))(0, 3);
+    reinterpret_cast<void (*)(SndChannel, int32_t)>(getproc(48))(0, 0);
+    RGBColor white{0xFFFF, 0xFFFF, 0xFFFF}, red{0xFFFF, 0, 0};
+    int32_t position = -1;
+    EXPECT_TRUE(reinterpret_cast<bool (*)(const RGBColor*, int32_t*)>(getproc(36))(&white, &position));
+    EXPECT_EQ(position, 0);
+    reinterpret_cast<bool (*)(const RGBColor*, int32_t*)>(getproc(36))(&red, &position);
+    EXPECT_EQ(position, 1);
 }
 
 // The routines of the libraries above come from start-up, for their own slots only.

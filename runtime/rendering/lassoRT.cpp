@@ -247,12 +247,12 @@ int16_t drag(Point p0, bool lasso) {
     return 0;
 }
 
+}  // namespace
+
 bool PpaintRTmatchproc(const RGBColor* rgb, int32_t* position) {
     *position = rgb->red == 0xFFFF && rgb->green == 0xFFFF && rgb->blue == 0xFFFF ? 0 : 1;
     return true;
 }
-
-}  // namespace
 
 void shrinkwrap() {
     const PaintState& s = ps();

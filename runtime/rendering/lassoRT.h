@@ -30,3 +30,5 @@ OSErr lassoregion(RgnHandle out);
 // The selection's shrink-wrapped mask: the pixels of the selection layer that are not pure white, and
 // the white ones they enclose.
 void shrinkwrap();
+// The colour search of the lasso's mask: white is the mask's 0, every other colour its 1. Always true.
+bool PpaintRTmatchproc(const RGBColor* rgb, int32_t* position);
