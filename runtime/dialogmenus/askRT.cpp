@@ -2,6 +2,7 @@
 #include "runtime/dialogmenus/askRT.h"
 #include "runtime/dialogmenus/dialogmenusown.h"
 
+#include "platform/files/Files.h"
 #include "platform/toolbox/Dialogs.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/dialogmenus/answerRT.h"
@@ -23,6 +24,7 @@
 #include "runtime/valuecore/utilRT_strings.h"
 #include "runtime/valuecore/resulttextsRT.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -305,6 +307,61 @@ int16_t runask(ConstStr255Param prompt, StringPtr answer, int32_t h, int32_t v) 
         answer[0] = uint8_t(text.size());
         std::memcpy(answer + 1, text.data(), text.size());
     }
+    return item;
+}
+
+namespace {
+void putp(StringPtr out, const std::string& text) {
+    out[0] = uint8_t(std::min<size_t>(text.size(), 255));
+    std::memcpy(out + 1, text.data(), out[0]);
+}
+void putcancel(StringPtr result) {
+    std::memcpy(result, resultstr(kResultCancel), size_t(resultstr(kResultCancel)[0]) + 1);
+}
+}  // namespace
+
+int16_t xask(int16_t form, ConstStr255Param prompt, StringPtr answer, int32_t h, int32_t v, StringPtr result,
+             int16_t password, int16_t* vrefnum, int32_t* dirid) {
+    dialogmenusown().extensionhidden = kExtensionAsIs;
+    const Str255 none = {0};
+    if (!prompt) prompt = none;
+    if (form == kAskFileForm) {
+        mainglobals.dialogmenus.nocancel = 0;
+        Chooser c;
+        c.kind = ChooserKind::save;
+        c.prompt = toplatform(prompt);
+        c.defaultname = answer ? toplatform(answer) : std::string();
+        std::string path;
+        const size_t slash = RunChooser(c, &path) == 0 ? path.rfind('/') : std::string::npos;
+        int16_t vol = 0;
+        int32_t folder = 0;
+        if (slash == std::string::npos ||
+            FSFolderForPath(slash == 0 ? "/" : path.substr(0, slash).c_str(), &vol, &folder) != noErr) {
+            if (answer) answer[0] = 0;
+            if (result) putcancel(result);
+            return 0;
+        }
+        if (result) putp(result, fromplatform(path.substr(slash + 1)));
+        if (vrefnum) *vrefnum = vol;
+        if (dirid) *dirid = folder;
+        return 1;
+    }
+    const Str255 untitled = {0};
+    std::string text;
+    const int16_t item = typedanswer(prompt, untitled, answer ? answer : none, password != 0, h, v, &text);
+    if (item != kDialogItemDefault) {
+        if (answer) answer[0] = 0;
+        if (result) putcancel(result);
+        return item;
+    }
+    if (password) {
+        Str255 s;
+        putp(s, text);
+        uint32_t key = 0;
+        getkey(s, &key);
+        text = std::to_string(int32_t(key));
+    }
+    if (answer) putp(answer, text);
     return item;
 }
 

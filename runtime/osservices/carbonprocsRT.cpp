@@ -14,6 +14,7 @@
 #include "runtime/filesystem/bynameRT.h"
 #include "runtime/filesystem/pathtextRT.h"
 #include "runtime/dialogmenus/programRT.h"
+#include "runtime/dialogmenus/askRT.h"
 #include "runtime/rendering/widgetRT.h"
 #include "runtime/functions/datesRT.h"
 #include "runtime/functions/numkindRT.h"
@@ -257,6 +258,7 @@ void build(std::array<CarbonProc, kCarbonProcCount>& t) {
     t[224] = proc(&myvsprintf);
     t[225] = proc(&myvsscanf);
     t[226] = proc(&xanswer);
+    t[227] = proc(&xask);
     t[231] = proc(&getpath);
     t[232] = proc(&xanswerprogram);
     t[233] = proc(&importimageshort);
