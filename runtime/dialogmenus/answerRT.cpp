@@ -2,6 +2,7 @@
 #include "runtime/dialogmenus/answerRT.h"
 #include "runtime/dialogmenus/dialogmenusown.h"
 
+#include "platform/files/Files.h"
 #include "platform/toolbox/Dialogs.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/ToolboxBackend.h"
@@ -189,6 +190,81 @@ int16_t chooseranswer(int16_t chosen, const std::string& path, bool folder, Hand
     return err;
 }
 
+// The chooser kinds of the answer command's forms.
+constexpr int16_t kChoosePlain = 0, kChooseFile = 1, kChooseFolder = 2, kChooseVolume = 3, kChoosePicture = 4;
+
+// Runs the chooser of the form over the prompt, the file form limited to the types and extensions
+// given: 0 with the chosen item's POSIX path, or kDialogCancelled.
+int16_t runchooser(int16_t form, ConstStr255Param prompt, const std::vector<std::string>& types,
+                   const std::vector<std::string>& extensions, std::string* path) {
+    Chooser c;
+    static constexpr ChooserKind kKinds[] = {ChooserKind::file, ChooserKind::file, ChooserKind::folder,
+                                             ChooserKind::volume, ChooserKind::picture};
+    c.kind = kKinds[form];
+    c.prompt = toplatform(prompt);
+    DialogMenusOwn& dm = dialogmenusown();
+    if (form == kChooseFile && (!types.empty() || !extensions.empty())) {
+        c.extensions = chooserextensions(types, extensions);
+        // Four characters name a file type; a longer name with a dot is a content type.
+        for (const std::string& t : types) (t.size() == 4 ? dm.navtypes : dm.navutis).push_back(t);
+        dm.navextensions = extensions;
+        c.accept = NavLaunchServicesFilterProc;
+    }
+    int16_t chosen = kDialogCancelled;
+    if (form != kChoosePicture && panelsbound()) {
+        // The bridge's open panel; its extension flag comes back 1 when the user hid the extension.
+        dm.navtypes.clear(), dm.navextensions.clear(), dm.navutis.clear();
+        static constexpr PanelChoice kChoices[] = {PanelChoice::file, PanelChoice::file, PanelChoice::folder,
+                                                   PanelChoice::volume, PanelChoice::file};
+        int16_t flag = dm.extensionhidden;
+        chosen = runopenpanel(kChoices[form], c.prompt, types, extensions, &flag, path);
+        dm.extensionhidden = flag != 0 ? kExtensionHide : kExtensionAsIs;
+    } else {
+        chosen = RunChooser(c, path);
+    }
+    dm.navtypes.clear(), dm.navextensions.clear(), dm.navutis.clear();
+    return chosen;
+}
+
+// The externals' choosers: the chosen item's name (the language's text), and its folder (for a
+// folder, the folder itself) in *vrefnum and *dirid; false when cancelled or when the item has no
+// folder number.
+bool chooseitem(int16_t form, ConstStr255Param prompt, const std::vector<std::string>& types,
+                const std::vector<std::string>& extensions, StringPtr name, int16_t* vrefnum,
+                int32_t* dirid) {
+    mainglobals.dialogmenus.nocancel = 0;
+    dialogmenusown().extensionhidden = kExtensionAsIs;
+    const Str255 none = {0};
+    std::string path;
+    if (runchooser(form, prompt ? prompt : none, types, extensions, &path) != 0 || path.empty()) return false;
+    const size_t slash = path.rfind('/');
+    const std::string folder = form == kChooseFile ? (slash == 0 ? "/" : path.substr(0, slash)) : path;
+    int16_t vol = 0;
+    int32_t dir = 0;
+    if (FSFolderForPath(folder.c_str(), &vol, &dir) != noErr) return false;
+    if (name) {
+        std::string leaf = fromplatform(path.substr(slash + 1));
+        std::replace(leaf.begin(), leaf.end(), ':', '/');
+        name[0] = uint8_t(std::min<size_t>(leaf.size(), 255));
+        std::memcpy(name + 1, leaf.data(), name[0]);
+    }
+    if (vrefnum) *vrefnum = vol;
+    if (dirid) *dirid = dir;
+    return true;
+}
+
+// The non-empty short strings among the given ones, in order.
+std::vector<std::string> given(std::initializer_list<ConstStr255Param> strings) {
+    std::vector<std::string> out;
+    for (ConstStr255Param p : strings)
+        if (p && p[0]) out.push_back(std::string(reinterpret_cast<const char*>(p + 1), p[0]));
+    return out;
+}
+
+void putcancel(StringPtr name) {
+    if (name) std::memcpy(name, resultstr(kResultCancel), size_t(resultstr(kResultCancel)[0]) + 1);
+}
+
 }  // namespace
 
 void checksheets() {
@@ -346,20 +422,20 @@ int16_t comalert(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
 int16_t comanswer(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars) {
     Atom* a = atom + 1;
     // The form: plain, or a chooser.
-    enum Form : int16_t { plain, file, folder, volume, picture };
-    Form form = plain;
+    constexpr int16_t plain = kChoosePlain, file = kChooseFile;
+    int16_t form = plain;
     switch (a->id) {
     case atom_file:
         form = file, a++;
         break;
     case atom_folder:
-        form = folder, a++;
+        form = kChooseFolder, a++;
         break;
     case atom_volume:
-        form = volume, a++;
+        form = kChooseVolume, a++;
         break;
     case atom_picture:
-        form = picture, a++;
+        form = kChoosePicture, a++;
         if (a->id == atom_file) a++;
         break;
     case atom_program:
@@ -421,35 +497,9 @@ int16_t comanswer(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
     }
     if (form != plain) {
         mainglobals.dialogmenus.nocancel = 0;
-        Chooser c;
-        static constexpr ChooserKind kKinds[] = {ChooserKind::file, ChooserKind::file, ChooserKind::folder,
-                                                 ChooserKind::volume, ChooserKind::picture};
-        c.kind = kKinds[form];
-        c.prompt = toplatform(prompt);
-        DialogMenusOwn& dm = dialogmenusown();
-        if (form == file && (!types.empty() || !extensions.empty())) {
-            c.extensions = chooserextensions(types, extensions);
-            // Four characters name a file type; a longer name with a dot is a content type.
-            for (const std::string& t : types) (t.size() == 4 ? dm.navtypes : dm.navutis).push_back(t);
-            dm.navextensions = extensions;
-            c.accept = NavLaunchServicesFilterProc;
-        }
         std::string path;
-        int16_t chosen = kDialogCancelled;
-        if (form != picture && panelsbound()) {
-            // The bridge's open panel; its extension flag comes back 1 when the user hid the extension.
-            dm.navtypes.clear(), dm.navextensions.clear(), dm.navutis.clear();
-            static constexpr PanelChoice kChoices[] = {PanelChoice::file, PanelChoice::file,
-                                                       PanelChoice::folder, PanelChoice::volume,
-                                                       PanelChoice::file};
-            int16_t flag = dm.extensionhidden;
-            chosen = runopenpanel(kChoices[form], c.prompt, types, extensions, &flag, &path);
-            dm.extensionhidden = flag != 0 ? kExtensionHide : kExtensionAsIs;
-        } else {
-            chosen = RunChooser(c, &path);
-        }
-        dm.navtypes.clear(), dm.navextensions.clear(), dm.navutis.clear();
-        return chooseranswer(chosen, path, form == folder || form == volume, vars);
+        const int16_t chosen = runchooser(form, prompt, types, extensions, &path);
+        return chooseranswer(chosen, path, form == kChooseFolder || form == kChooseVolume, vars);
     }
     if (count == 0) {
         pstrcpy(buttons[0], upstrsrc(kDefaultButtonItem));
@@ -507,6 +557,30 @@ int16_t xanswer(ConstStr255Param prompt, int16_t count, ConstStr255Param button1
     mainscreencentre(&h, &v);
     const Str255 untitled = {0};
     return runanswer(prompt, untitled, buttons, count, h, v);
+}
+
+int16_t xanswerfolder(ConstStr255Param prompt, StringPtr name, int16_t* vrefnum, int32_t* dirid) {
+    if (name) name[0] = 0;
+    return chooseitem(kChooseFolder, prompt, {}, {}, name, vrefnum, dirid) ? 1 : 0;
+}
+
+int16_t xanswerfile(ConstStr255Param prompt, ConstStr255Param type1, ConstStr255Param type2,
+                    ConstStr255Param type3, StringPtr name, int16_t* vrefnum, int32_t* dirid) {
+    if (name) name[0] = 0;
+    if (chooseitem(kChooseFile, prompt, given({type1, type2, type3}), {}, name, vrefnum, dirid)) return 1;
+    putcancel(name);
+    return 0;
+}
+
+int16_t xanswerfilelong(ConstStr255Param prompt, ConstStr255Param type1, ConstStr255Param type2,
+                        ConstStr255Param type3, ConstStr255Param extension1, ConstStr255Param extension2,
+                        ConstStr255Param extension3, StringPtr name, int16_t* vrefnum, int32_t* dirid) {
+    if (name) name[0] = 0;
+    if (chooseitem(kChooseFile, prompt, given({type1, type2, type3}),
+                   given({extension1, extension2, extension3}), name, vrefnum, dirid))
+        return 1;
+    putcancel(name);
+    return 0;
 }
 
 void mainscreencentre(int32_t* h, int32_t* v) {

@@ -50,6 +50,17 @@ int16_t scripterroralert(ConstStr255Param title, ConstStr255Param message);
 // pressed (1 the last named).
 int16_t xanswer(ConstStr255Param prompt, int16_t count, ConstStr255Param button1, ConstStr255Param button2,
                 ConstStr255Param button3);
+// The choosers for externals: the chosen item's name in `name` (a 256-byte buffer, emptied first) and
+// its folder (for `xanswerfolder` the chosen folder itself) in *vrefnum and *dirid, any of them null
+// when not wanted. 1 when an item was chosen, else 0 (the file choosers then leave "Cancel" in the
+// name). The file choosers offer the files of the non-empty types (four characters a file type, a
+// longer name with a dot a content type) and extensions given; none given, every file.
+int16_t xanswerfolder(ConstStr255Param prompt, StringPtr name, int16_t* vrefnum, int32_t* dirid);
+int16_t xanswerfile(ConstStr255Param prompt, ConstStr255Param type1, ConstStr255Param type2,
+                    ConstStr255Param type3, StringPtr name, int16_t* vrefnum, int32_t* dirid);
+int16_t xanswerfilelong(ConstStr255Param prompt, ConstStr255Param type1, ConstStr255Param type2,
+                        ConstStr255Param type3, ConstStr255Param extension1, ConstStr255Param extension2,
+                        ConstStr255Param extension3, StringPtr name, int16_t* vrefnum, int32_t* dirid);
 // The centre of the main screen's bounds (global).
 void mainscreencentre(int32_t* h, int32_t* v);
 

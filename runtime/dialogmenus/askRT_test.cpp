@@ -2,6 +2,8 @@
 // save with its folder, answered on the terminal.
 #include "runtime/dialogmenus/askRT.h"
 
+#include "runtime/dialogmenus/answerRT.h"
+
 #include "platform/files/Files.h"
 #include "platform/toolbox/Dialogs.h"
 #include "runtime/objectrefs/namekeyRT.h"
@@ -82,6 +84,56 @@ TEST(ExternalsAsk, TheFileToSaveAndItsFolder) {
     EXPECT_EQ(a.item, 0);
     EXPECT_EQ(a.answer, "");
     EXPECT_EQ(a.result, "Cancel");
+    std::remove(dir.c_str());
+}
+
+// The externals' file and folder choosers on the terminal: the chosen item's name and its folder, or
+// "Cancel" in the name.
+TEST(ExternalsAnswer, FilesAndFoldersByNameAndFolder) {
+    char tmpl[] = "/tmp/tvxanswerXXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    std::fclose(std::fopen((dir + "/Caf\xc3\xa9.txt").c_str(), "w"));
+    struct Case {
+        int kind;  // 0 file, 1 long file, 2 folder
+        std::string typed;
+        int16_t answer;
+        std::string name, folder;
+    } cases[] = {
+        {0, dir + "/Caf\xc3\xa9.txt\n", 1, "Caf\x8e.txt", dir},
+        {1, dir + "/Caf\xc3\xa9.txt\n", 1, "Caf\x8e.txt", dir},
+        {2, dir + "\n", 1, dir.substr(dir.rfind('/') + 1), dir},
+        {0, "", 0, "Cancel", ""},
+        {1, "", 0, "Cancel", ""},
+        {2, "", 0, "", ""},
+    };
+    const uint8_t* prompt = reinterpret_cast<const uint8_t*>("\x05Pick:");
+    const uint8_t* none = reinterpret_cast<const uint8_t*>("");
+    for (const Case& c : cases) {
+        FILE* in = fmemopen(const_cast<char*>(c.typed.c_str()), c.typed.size(), "r");
+        FILE* out = std::tmpfile();
+        FILE *oldin = nullptr, *oldout = nullptr;
+        SetDialogTerminal(in, out, &oldin, &oldout);
+        Str255 name{};
+        put(name, "stale");
+        int16_t vol = 0;
+        int32_t folder = 0;
+        const int16_t got = c.kind == 0   ? xanswerfile(prompt, none, none, none, name, &vol, &folder)
+                            : c.kind == 1 ? xanswerfilelong(prompt, none, none, none,
+                                                            reinterpret_cast<const uint8_t*>("\x03txt"), none,
+                                                            none, name, &vol, &folder)
+                                          : xanswerfolder(prompt, name, &vol, &folder);
+        SetDialogTerminal(oldin, oldout);
+        std::fclose(in);
+        std::fclose(out);
+        EXPECT_EQ(got, c.answer) << c.kind << " " << c.typed;
+        EXPECT_EQ(text(name), c.name) << c.kind << " " << c.typed;
+        if (c.answer) {
+            std::string path;
+            ASSERT_EQ(FSFolderPath(vol, folder, &path), noErr);
+            EXPECT_EQ(path, c.folder);
+        }
+    }
+    std::remove((dir + "/Caf\xc3\xa9.txt").c_str());
     std::remove(dir.c_str());
 }
 

@@ -259,6 +259,8 @@ void build(std::array<CarbonProc, kCarbonProcCount>& t) {
     t[225] = proc(&myvsscanf);
     t[226] = proc(&xanswer);
     t[227] = proc(&xask);
+    t[229] = proc(&xanswerfile);
+    t[230] = proc(&xanswerfolder);
     t[231] = proc(&getpath);
     t[232] = proc(&xanswerprogram);
     t[233] = proc(&importimageshort);
@@ -435,6 +437,7 @@ void build(std::array<CarbonProc, kCarbonProcCount>& t) {
     t[477] = proc(&HandleClickIota);
     t[478] = proc(&PeditRTRedrawForDrag);
     t[479] = proc(&newgetlongpath);
+    t[480] = proc(&xanswerfilelong);
     t[482] = proc(&handtolongdatetime);
     t[484] = proc(&formatnumber);
     t[485] = proc(&unformatnumber);

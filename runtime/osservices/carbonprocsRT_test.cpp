@@ -10,6 +10,7 @@
 #include "runtime/types/errors.h"
 #include "runtime/filesystem/bynameRT.h"
 #include "runtime/filesystem/pathtextRT.h"
+#include "runtime/dialogmenus/answerRT.h"
 #include "runtime/dialogmenus/askRT.h"
 #include "runtime/dialogmenus/programRT.h"
 #include "runtime/picturesio/drawpictRT.h"
@@ -58,6 +59,9 @@ TEST(CarbonProcs, SlotsHoldTheirRoutines) {
     EXPECT_EQ(getproc(114), proc(&destview));
     EXPECT_EQ(getproc(231), proc(&getpath));
     EXPECT_EQ(getproc(227), proc(&xask));
+    EXPECT_EQ(getproc(229), proc(&xanswerfile));
+    EXPECT_EQ(getproc(230), proc(&xanswerfolder));
+    EXPECT_EQ(getproc(480), proc(&xanswerfilelong));
     EXPECT_EQ(getproc(232), proc(&xanswerprogram));
     EXPECT_EQ(getproc(233), proc(&importimageshort));
     EXPECT_EQ(getproc(288), proc(&widget));
