@@ -145,6 +145,10 @@ OSErr HandleDrawTIFF(const Rect*, WEObjectReference) {
     return noErr;
 }
 
+OSErr HandleStreamPicture(int16_t, OSType*, Handle, WEObjectReference) {
+    return noErr;
+}
+
 bool HandleClickPicture(Point, uint16_t modifiers, uint32_t, WEObjectReference object) {
     if (!(modifiers & 1)) return false;
     sendobjectclick("doubleClickFieldObject", object, nullptr, 0);

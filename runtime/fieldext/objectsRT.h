@@ -23,6 +23,8 @@ OSErr HandleNewPicture(Point* size, WEObjectReference object);
 OSErr HandleDisposePicture(WEObjectReference object);
 OSErr HandleDrawPicture(const Rect* dest, WEObjectReference object);
 bool HandleClickPicture(Point hit, uint16_t modifiers, uint32_t when, WEObjectReference object);
+// The stream handler of pictures, which no instance registers: it writes nothing and answers 0.
+OSErr HandleStreamPicture(int16_t destKind, OSType* flavour, Handle data, WEObjectReference object);
 OSErr HandleNewTIFF(Point* size, WEObjectReference object);
 OSErr HandleDisposeTIFF(WEObjectReference object);
 OSErr HandleDrawTIFF(const Rect* dest, WEObjectReference object);

@@ -325,6 +325,7 @@ void build(std::array<CarbonProc, kCarbonProcCount>& t) {
     t[314] = proc(&_WEHandlePositionToOffset);
     t[315] = proc(&_WEHandleOffsetToPosition);
     t[316] = proc(&_WEHandleGetSelectedText);
+    t[320] = proc(&GetSegmentDirection);
     t[321] = proc(&_WESendFlavor);
     t[323] = proc(&_WEStdDrawText);
     t[324] = proc(&_WEStdPixelToChar);
@@ -353,6 +354,7 @@ void build(std::array<CarbonProc, kCarbonProcCount>& t) {
     t[358] = proc(&HandleNewPicture);
     t[359] = proc(&HandleDisposePicture);
     t[360] = proc(&HandleDrawPicture);
+    t[361] = proc(&HandleStreamPicture);
     t[362] = proc(&HandleClickPicture);
     t[363] = proc(&HandleNewTIFF);
     t[364] = proc(&HandleDisposeTIFF);

@@ -7,6 +7,7 @@
 #include "runtime/interpreter/indentRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/textengine/weRT.h"
+#include "runtime/fieldext/objectsRT.h"
 #include "runtime/types/errors.h"
 #include "runtime/filesystem/bynameRT.h"
 #include "runtime/filesystem/pathtextRT.h"
@@ -72,6 +73,11 @@ TEST(CarbonProcs, SlotsHoldTheirRoutines) {
     EXPECT_EQ(getproc(48), proc(&PsndRTbackproc));
     EXPECT_EQ(getproc(270), proc(&PtuneRTcallproc));
     EXPECT_EQ(getproc(478), proc(&PeditRTRedrawForDrag));
+    EXPECT_EQ(getproc(320), proc(&GetSegmentDirection));
+    EXPECT_EQ(getproc(361), proc(&HandleStreamPicture));
+    EXPECT_FALSE(GetSegmentDirection(0, nullptr));
+    OSType flavour = 0;
+    EXPECT_EQ(HandleStreamPicture(0, &flavour, nilhandle, WEObjectReference{}), noErr);
     // Without a queue to serve, the channels' call-backs called through the table do nothing.
     reinterpret_cast<void (*)(SndChannel, int32_t)>(getproc(47))(0, 3);
     reinterpret_cast<void (*)(SndChannel, int32_t)>(getproc(48))(0, 0);

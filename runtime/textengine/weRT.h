@@ -453,6 +453,13 @@ int32_t WEOffsetToRun(int32_t offset, WEReference we);
 void WEGetRunRange(int32_t run, int32_t* start, int32_t* end, WEReference we);
 OSErr _WEGetIndStyle(int32_t run, WEExtRunInfo* info, WEReference we);
 int16_t _WEGetIndDirection(int32_t run, WEReference we);
+// The direction routine of a line's format order: whether the line's format `format` (counted from
+// its first run) runs right to left.
+struct SegmentDirectionContext {
+    int32_t firstrun;
+    WEReference we;
+};
+bool GetSegmentDirection(int16_t format, const SegmentDirectionContext* line);
 int16_t WEGetRunDirection(int32_t offset, WEReference we);
 void WEGetRunInfo(int32_t offset, WERunInfo* info, WEReference we);
 void _WEGetExtRunInfo(int32_t offset, WEExtRunInfo* info, WEReference we);

@@ -393,6 +393,10 @@ int16_t _WEGetIndDirection(int32_t run, WEReference we) {
     return (_WEStyleEntry(r, _WEStyleRun(r, run)->index)->style.ts.runFlags & 0x80) ? 1 : 0;
 }
 
+bool GetSegmentDirection(int16_t format, const SegmentDirectionContext* line) {
+    return line && _WEGetIndDirection(line->firstrun + format, line->we) != 0;
+}
+
 int16_t WEGetRunDirection(int32_t offset, WEReference we) {
     const WERec* r = _WERecOf(we);
     if (!r) return 0;
