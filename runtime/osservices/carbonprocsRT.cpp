@@ -96,6 +96,16 @@ void build(std::array<CarbonProc, kCarbonProcCount>& t) {
     t.fill(proc(&noroutine));
     t[12] = proc(&PdrawRTmatchproc);
     t[13] = proc(&PdrawRTfakeback);
+    t[19] = proc(&PscrapRTgathertext);
+    t[20] = proc(&PscrapRTgatherline);
+    t[21] = proc(&PscrapRTgatherect);
+    t[22] = proc(&PscrapRTgatheround);
+    t[23] = proc(&PscrapRTgatheroval);
+    t[24] = proc(&PscrapRTgatherarc);
+    t[25] = proc(&PscrapRTgatherpoly);
+    t[26] = proc(&PscrapRTgathergn);
+    t[27] = proc(&PscrapRTgatherbits);
+    t[28] = proc(&PscrapRTgathercom);
     t[30] = proc(&PmainRTdrawgrouproc);
     t[32] = proc(&PcreateRTcontrolscroll);
     t[33] = proc(&PeditRTscrollcard);

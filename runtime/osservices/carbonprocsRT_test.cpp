@@ -15,6 +15,7 @@
 #include "runtime/dialogmenus/askRT.h"
 #include "runtime/dialogmenus/programRT.h"
 #include "runtime/picturesio/drawpictRT.h"
+#include "runtime/picturesio/pictospotRT.h"
 #include "runtime/rendering/widgetRT.h"
 #include "runtime/appshell/mainRT_layout.h"
 #include "runtime/media/PsndRT.h"
@@ -74,6 +75,13 @@ TEST(CarbonProcs, SlotsHoldTheirRoutines) {
     EXPECT_EQ(getproc(270), proc(&PtuneRTcallproc));
     EXPECT_EQ(getproc(478), proc(&PeditRTRedrawForDrag));
     EXPECT_EQ(getproc(320), proc(&GetSegmentDirection));
+    // The gathering pass's procedures, called through the table outside a pass, gather nothing.
+    EXPECT_EQ(getproc(19), proc(&PscrapRTgathertext));
+    EXPECT_EQ(getproc(28), proc(&PscrapRTgathercom));
+    const Rect r{0, 0, 10, 10};
+    reinterpret_cast<void (*)(GrafVerb, const Rect*)>(getproc(21))(kQDGrafVerbFrame, &r);
+    reinterpret_cast<void (*)(Point)>(getproc(20))(Point{5, 5});
+    reinterpret_cast<void (*)(int16_t, int16_t, Handle)>(getproc(28))(140, 0, nilhandle);
     EXPECT_EQ(getproc(361), proc(&HandleStreamPicture));
     EXPECT_FALSE(GetSegmentDirection(0, nullptr));
     OSType flavour = 0;

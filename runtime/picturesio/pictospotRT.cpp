@@ -317,17 +317,17 @@ void gatheregion(GrafVerb verb, const Rect* r, int16_t w70, int16_t w72, int16_t
     gathershape(verb, k);
 }
 
-void PscrapRTgatherect(GrafVerb verb, const Rect* r) {
+void gatherect(GrafVerb verb, const Rect* r) {
     gatheregion(verb, r, 0, 0, spotrectangle);
 }
-void PscrapRTgatheround(GrafVerb verb, const Rect* r, int16_t ovalWidth, int16_t ovalHeight) {
+void gatheround(GrafVerb verb, const Rect* r, int16_t ovalWidth, int16_t ovalHeight) {
     gatheregion(verb, r, ovalWidth, ovalHeight, spotroundrect);
 }
-void PscrapRTgatheroval(GrafVerb verb, const Rect* r) {
+void gatheroval(GrafVerb verb, const Rect* r) {
     gatheregion(verb, r, 0, 0, spotoval);
 }
 
-void PscrapRTgatherarc(GrafVerb verb, const Rect* r, int16_t start, int16_t arc) {
+void gatherarc(GrafVerb verb, const Rect* r, int16_t start, int16_t arc) {
     if (notgathered()) return;
     int32_t s = start, a = arc;
     if (a < 0) {
@@ -343,7 +343,7 @@ void PscrapRTgatherarc(GrafVerb verb, const Rect* r, int16_t start, int16_t arc)
     gathershape(verb, k);
 }
 
-void PscrapRTgatherpoly(GrafVerb verb, PolyHandle poly) {
+void gatherpoly(GrafVerb verb, PolyHandle poly) {
     if (notgathered() || !validhandle(poly) || GetHandleSize(poly) < 10) return;
     if (GetHandleSize(poly) >= kLargestPolygon) return;
     Rect box;
@@ -363,7 +363,7 @@ void PscrapRTgatherpoly(GrafVerb verb, PolyHandle poly) {
     gathershape(verb, k);
 }
 
-void PscrapRTgatherline(Point to) {
+void gatherline(Point to) {
     Gather& g = state();
     if (notgathered()) return;
     Point from;
@@ -417,7 +417,7 @@ void PscrapRTgatherline(Point to) {
     append(&s);
 }
 
-void PscrapRTgathergn(GrafVerb verb, RgnHandle) {
+void gathergn(GrafVerb verb, RgnHandle) {
     Gather& g = state();
     if (notgathered() || !g.polyon || g.roundon) return;
     g.polyshowfill = 1;
@@ -469,7 +469,7 @@ void textgraphic(const Rect& box, Handle packed, bool whitepen) {
     append(&s);
 }
 
-void PscrapRTgathertext(int16_t count, const void* text, Point numer, Point denom) {
+void gathertext(int16_t count, const void* text, Point numer, Point denom) {
     Gather& g = state();
     if (notgathered() || count <= 0 || !text) return;
     int16_t font, size;
@@ -597,8 +597,7 @@ void imagespot(const BitMap* src, const Rect* srcRect, const Rect* dstRect) {
     append(&s);
 }
 
-void PscrapRTgatherbits(const BitMap* src, const Rect* srcRect, const Rect* dstRect, int16_t mode,
-                        RgnHandle) {
+void gatherbits(const BitMap* src, const Rect* srcRect, const Rect* dstRect, int16_t mode, RgnHandle) {
     Gather& g = state();
     if (!src || !src->baseAddr || !srcRect || !dstRect) {
         syslog(LOG_NOTICE, "%s", kMalformedBits);
@@ -717,7 +716,7 @@ void closegroup() {
     append(&s);
 }
 
-void PscrapRTgathercom(int16_t kind, int16_t dataSize, Handle data) {
+void gathercom(int16_t kind, int16_t dataSize, Handle data) {
     Gather& g = state();
     switch (kind) {
     case kPicGroupBegin: {
@@ -798,6 +797,39 @@ void closeleftovers() {
 }
 
 }  // namespace
+
+// The gathering pass's drawing procedures: outside a pass they draw and gather nothing.
+void PscrapRTgathertext(int16_t count, const void* text, Point numer, Point denom) {
+    if (picturesioown().gather) gathertext(count, text, numer, denom);
+}
+void PscrapRTgatherline(Point to) {
+    if (picturesioown().gather) gatherline(to);
+}
+void PscrapRTgatherect(GrafVerb verb, const Rect* r) {
+    if (picturesioown().gather) gatherect(verb, r);
+}
+void PscrapRTgatheround(GrafVerb verb, const Rect* r, int16_t ovalWidth, int16_t ovalHeight) {
+    if (picturesioown().gather) gatheround(verb, r, ovalWidth, ovalHeight);
+}
+void PscrapRTgatheroval(GrafVerb verb, const Rect* r) {
+    if (picturesioown().gather) gatheroval(verb, r);
+}
+void PscrapRTgatherarc(GrafVerb verb, const Rect* r, int16_t start, int16_t arc) {
+    if (picturesioown().gather) gatherarc(verb, r, start, arc);
+}
+void PscrapRTgatherpoly(GrafVerb verb, PolyHandle poly) {
+    if (picturesioown().gather) gatherpoly(verb, poly);
+}
+void PscrapRTgathergn(GrafVerb verb, RgnHandle region) {
+    if (picturesioown().gather) gathergn(verb, region);
+}
+void PscrapRTgatherbits(const BitMap* src, const Rect* srcRect, const Rect* dstRect, int16_t mode,
+                        RgnHandle mask) {
+    if (picturesioown().gather) gatherbits(src, srcRect, dstRect, mode, mask);
+}
+void PscrapRTgathercom(int16_t kind, int16_t dataSize, Handle data) {
+    if (picturesioown().gather) gathercom(kind, dataSize, data);
+}
 
 void clipclutfrom(CTabHandle colours, Handle clut) {
     if (!validhandle(clut)) return;

@@ -31,3 +31,18 @@ Handle getlayer(PicHandle picture);
 // The colour table of `count` colours as the 256-entry table pictures are pasted through: entry 0
 // white, entry 255 black, the colours from entry 1 on (at most 254 of them), the rest black.
 void clipclutfrom(CTabHandle colours, Handle clut);
+
+// The gathering pass's drawing procedures, one for each drawing operation (the port's text, line,
+// rectangle, rounded rectangle, oval, arc, polygon, region, bits and picture-comment procedures): each
+// gathers its operation as a spot while a pass runs (getlayer), and does nothing outside one.
+void PscrapRTgathertext(int16_t count, const void* text, Point numer, Point denom);
+void PscrapRTgatherline(Point to);
+void PscrapRTgatherect(GrafVerb verb, const Rect* r);
+void PscrapRTgatheround(GrafVerb verb, const Rect* r, int16_t ovalWidth, int16_t ovalHeight);
+void PscrapRTgatheroval(GrafVerb verb, const Rect* r);
+void PscrapRTgatherarc(GrafVerb verb, const Rect* r, int16_t start, int16_t arc);
+void PscrapRTgatherpoly(GrafVerb verb, PolyHandle poly);
+void PscrapRTgathergn(GrafVerb verb, RgnHandle region);
+void PscrapRTgatherbits(const BitMap* src, const Rect* srcRect, const Rect* dstRect, int16_t mode,
+                        RgnHandle mask);
+void PscrapRTgathercom(int16_t kind, int16_t dataSize, Handle data);
