@@ -290,6 +290,7 @@ void build(std::array<CarbonProc, kCarbonProcCount>& t) {
     t[247] = proc(&modproperty);
     t[248] = proc(&modpropertyidx);
     t[249] = proc(&lowmovepicturedata);
+    t[250] = proc(&shufflepicture);
     t[251] = proc(&shuffleuprops);
     t[252] = proc(&comodproperty);
     t[253] = proc(&setgroup);

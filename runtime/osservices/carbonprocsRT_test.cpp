@@ -17,6 +17,7 @@
 #include "runtime/picturesio/drawpictRT.h"
 #include "runtime/picturesio/pictospotRT.h"
 #include "runtime/rendering/widgetRT.h"
+#include "runtime/setters/setpictRT.h"
 #include "runtime/appshell/mainRT_layout.h"
 #include "runtime/media/PsndRT.h"
 #include "runtime/media/PtuneRT.h"
@@ -75,6 +76,7 @@ TEST(CarbonProcs, SlotsHoldTheirRoutines) {
     EXPECT_EQ(getproc(270), proc(&PtuneRTcallproc));
     EXPECT_EQ(getproc(478), proc(&PeditRTRedrawForDrag));
     EXPECT_EQ(getproc(320), proc(&GetSegmentDirection));
+    EXPECT_EQ(getproc(250), proc(&shufflepicture));
     // The gathering pass's procedures, called through the table outside a pass, gather nothing.
     EXPECT_EQ(getproc(19), proc(&PscrapRTgathertext));
     EXPECT_EQ(getproc(28), proc(&PscrapRTgathercom));

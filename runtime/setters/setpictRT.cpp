@@ -821,3 +821,30 @@ int16_t setpicturedata(HierSlot* context, Atom* atom, const uint8_t* script, Han
     }
     return lowsetpicturedata(&desc, picture, isdata);
 }
+
+int16_t shufflepicture(ObjectDescriptor* desc, int16_t source, int16_t target, uint8_t redraw) {
+    const bool card = desc->kind == kObjectCard;
+    ObjectDescriptor from = *desc;
+    from.kind = kObjectSpot;
+    from.spotlist = card ? desc->wind.cardspots : desc->wind.backspots;
+    from.spotowner = card ? desc->wind.cardid : desc->wind.backid;
+    from.spotindex = source;
+    ObjectDescriptor to = from;
+    to.spotindex = target;
+    SpotBytes s, t;
+    if (!readspot(&from, &s) || !readspot(&to, &t) || s.kind() != spotgraphic || t.kind() != spotgraphic)
+        return kErrNotAGraphic;
+    if (!graphicimagespot(s) || !graphicimagespot(t)) return kErrNotAnImageSpot;
+    *desc = to;
+    int16_t isdata = 0;
+    if (!pictureblock(s, &isdata)) isdata = 0;
+    // The source gives up its picture list and is redrawn without it.
+    Handle list = peekhandle(s.b, spotpictaltoff);
+    pokehandle(s.b, spotpictaltoff, nilhandle);
+    const Rect old = spotextent(&from);
+    writespot(&from, s);
+    if (redraw && spotredrawn(&from, s)) redrawspot(&from, old);
+    const int16_t err = lowmovepicturedata(desc, list, s.w32(spotidoff), t.w32(spotidoff), isdata, redraw);
+    if (err) dumpalt(list);
+    return err;
+}

@@ -38,6 +38,12 @@ int16_t lowsetpicturedata(ObjectDescriptor* desc, Handle picture, int16_t isdata
 // (the list then stays the caller's).
 int16_t lowmovepicturedata(ObjectDescriptor* desc, Handle list, int32_t sourceid, int32_t targetid,
                            int16_t isdata, uint8_t redraw);
+// Moves the picture of one graphic of the card or background the held descriptor names (kind 4 a card,
+// else its background) to another of the same spot list, both by their 0-based index: the source keeps
+// no picture list, the target gets the source's (none removes its own). The descriptor is made to name
+// the target and is released by the move. 0; 185 when either spot is no graphic and 112 when either
+// cannot show a picture (the descriptor then stays held and nothing changes).
+int16_t shufflepicture(ObjectDescriptor* desc, int16_t source, int16_t target, uint8_t redraw);
 
 // The file a picture's path text names, as a POSIX path (UTF-8): a POSIX path as it is, a path holding
 // ":" (an HFS path; ":" first counts from the default folder) through the file layer's path services,
