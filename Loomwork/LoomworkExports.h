@@ -2,6 +2,7 @@
 // looks the names up in the loaded bundle and calls them through its tables. The bundle's own sources
 // and its tests do.
 #pragma once
+#include "Loomwork/unixTasks.h"
 #include "platform/foundation/LoomworkTypes.h"
 #include "platform/cf/CFObjects.h"
 #include "platform/foundation/CFCore.h"
@@ -203,16 +204,7 @@ LW_EXPORT CFStringRef TempRTFDPathName();
 LW_EXPORT uint8_t getTIFFromCFData(CFDataRef data, uint8_t** tiff, int32_t* length);
 
 // ---- unix tasks and relaunch ----
-// Runs the executable at `path` with the arguments, the environment and the input of bkgndTask below
-// and waits for it to end: its termination status (the exit code, or the signal that ended it, as a
-// 16-bit number), or -1 when it did not run. When asked for and not empty, *output receives all it
-// wrote to standard output as it wrote it and *error all it wrote to standard error converted from
-// UTF-8 to MacRoman (both from malloc, the caller frees them; no NUL), with their lengths. A path that
-// is no executable file gives -1 and "No executable found at specified path!"; a start that fails
-// gives -1 and "NAME: REASON -> PATH".
-LW_EXPORT int32_t unixTask(CFStringRef path, const CFStringRef* argv, int32_t argc, const uint8_t* input,
-                           int32_t inputlength, uint8_t** output, int32_t* outputlength, uint8_t** error,
-                           int32_t* errorlength);
+// unixTask: see unixTasks.h.
 // Starts the relaunch tool tvrl beside the running executable with the path and the `argc` arguments
 // after it, its standard input a pipe this process keeps open and never writes, so that the tool goes
 // on once this process has ended. Does not wait; always -1.

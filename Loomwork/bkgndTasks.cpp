@@ -14,6 +14,8 @@
 #include "Loomwork/LoomworkExports.h"
 #include "Loomwork/LayerState.h"
 #include "platform/process/Process.h"
+#include "Loomwork/taskCommon.h"
+#include "Loomwork/unixTasks.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -30,7 +32,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+using namespace lwtasks;
 
 namespace {
 
@@ -39,48 +41,6 @@ using TaskList = Loomwork104State::TaskList;
 
 TaskList& tasklist() {
     return *loomwork104.tasklist.get([] { return new TaskList; });
-}
-
-std::string utf8text(CFStringRef s) {
-    if (!s) return "";
-    const CFIndex n = CFStringGetLength(s);
-    std::string bytes(size_t(CFStringGetMaximumSizeForEncoding(n, kCFStringEncodingUTF8)) + 1, '\0');
-    CFIndex used = 0;
-    CFStringGetBytes(s, CFRangeMake(0, n), kCFStringEncodingUTF8, '?', false,
-                     reinterpret_cast<uint8_t*>(bytes.data()), CFIndex(bytes.size()), &used);
-    bytes.resize(size_t(used));
-    return bytes;
-}
-
-char* newtext(const std::string& text) {
-    char* block = static_cast<char*>(std::malloc(text.size() + 1));
-    if (block) std::memcpy(block, text.c_str(), text.size() + 1);
-    return block;
-}
-
-std::string executablefolder() {
-    char exe[4096];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return "";
-    exe[n] = 0;
-    char* slash = std::strrchr(exe, '/');
-    if (!slash) return "";
-    return slash == exe ? std::string("/") : std::string(exe, size_t(slash - exe));
-}
-
-// The task's environment: the host's entries, PATH extended, an inherited TVPSN replaced.
-std::vector<std::string> taskenvironment() {
-    std::vector<std::string> env;
-    for (char** e = environ; e && *e; e++) {
-        const std::string entry(*e);
-        if (entry.rfind("TVPSN=", 0) == 0) continue;
-        env.push_back(entry.rfind("PATH=", 0) == 0 ? entry + ":" + executablefolder() + ":/usr/local/bin"
-                                                   : entry);
-    }
-    char psn[32];
-    std::snprintf(psn, sizeof psn, "TVPSN=%X:%X", 0u, unsigned(getpid()));
-    env.push_back(psn);
-    return env;
 }
 
 // Appends to a stream what fits under kTaskOutputKept; the rest is dropped.
@@ -163,114 +123,15 @@ uint8_t taskbytes(int32_t pid, bool error, uint8_t** bytes, int32_t* length) {
     return 1;
 }
 
-// The error output as MacRoman: UTF-8 converted, a character MacRoman lacks as "?"; bytes that are no
-// UTF-8 are kept as they are.
-std::string macromantext(const std::vector<uint8_t>& utf8) {
-    CFStringRef s =
-        CFStringCreateWithBytes(nullptr, utf8.data(), CFIndex(utf8.size()), kCFStringEncodingUTF8, false);
-    if (!s) return std::string(utf8.begin(), utf8.end());
-    const CFIndex n = CFStringGetLength(s);
-    std::string bytes(size_t(n) + 1, '\0');
-    CFIndex used = 0;
-    CFStringGetBytes(s, CFRangeMake(0, n), kCFStringEncodingMacRoman, '?', false,
-                     reinterpret_cast<uint8_t*>(bytes.data()), CFIndex(bytes.size()), &used);
-    CFRelease(s);
-    bytes.resize(size_t(used));
-    return bytes;
-}
-
-uint8_t* newbytes(const void* bytes, size_t count) {
-    uint8_t* block = static_cast<uint8_t*>(std::malloc(count ? count : 1));
-    if (block && count) std::memcpy(block, bytes, count);
-    return block;
-}
-
-bool isexecutable(const std::string& program) {
-    struct stat st {};
-    return !program.empty() && stat(program.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-           access(program.c_str(), X_OK) == 0;
-}
-
-// The command line of a task: its name first, then the arguments.
-std::vector<std::string> commandline(const std::string& program, const CFStringRef* argv, int32_t argc) {
-    std::vector<std::string> args;
-    const size_t slash = program.find_last_of('/');
-    args.push_back(slash == std::string::npos ? program : program.substr(slash + 1));
-    for (int32_t i = 0; argv && i < argc; i++) args.push_back(utf8text(argv[i]));
-    return args;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& texts) {
-    std::vector<char*> p;
-    for (std::string& t : texts) p.push_back(t.data());
-    p.push_back(nullptr);
-    return p;
-}
-
 }  // namespace
 
 extern "C" {
-
-int32_t unixTask(CFStringRef path, const CFStringRef* argv, int32_t argc, const uint8_t* input,
-                 int32_t inputlength, uint8_t** output, int32_t* outputlength, uint8_t** error,
-                 int32_t* errorlength) {
-    if (output) *output = nullptr, *outputlength = 0;
-    if (error) *error = nullptr, *errorlength = 0;
-    const auto fail = [&](const std::string& text) {
-        if (error && (*error = newbytes(text.data(), text.size()))) *errorlength = int32_t(text.size());
-        return int32_t(-1);
-    };
-    ChildProcess child;
-    try {
-        const std::string program = utf8text(path);
-        if (!isexecutable(program)) return fail("No executable found at specified path!");
-        std::vector<std::string> args = commandline(program, argv, argc);
-        std::vector<std::string> env = taskenvironment();
-        std::vector<char*> av = pointers(args), ev = pointers(env);
-        IgnoreSigpipe();
-        if (StartChild(program.c_str(), av.data(), ev.data(), &child) != childStarted)
-            return fail("NSInvalidArgumentException: " + std::string(std::strerror(errno)) + " -> " +
-                        program);
-        // The input is written as the child takes it, in the same rounds that drain both outputs, so
-        // neither side waits on a full pipe; a child that does not read all of it ends all the same.
-        ChildStreams streams;
-        streams.input = input;
-        streams.inputleft = input && inputlength > 0 ? size_t(inputlength) : 0;
-        std::vector<uint8_t> out, err, ob(kChildReadBlock), eb(kChildReadBlock);
-        for (;;) {
-            const bool ended = ChildHasEnded(&child);
-            size_t on = 0, en = 0;
-            ChildRound(&child, &streams, 50, ob.data(), &on, eb.data(), &en);
-            out.insert(out.end(), ob.data(), ob.data() + on);
-            err.insert(err.end(), eb.data(), eb.data() + en);
-            if (ended && on == 0 && en == 0) break;
-        }
-        EndChild(&child);
-        const int32_t status =
-            int16_t(WIFSIGNALED(child.status) ? WTERMSIG(child.status) : WEXITSTATUS(child.status));
-        if (output && !out.empty() && (*output = newbytes(out.data(), out.size())))
-            *outputlength = int32_t(out.size());
-        if (error && !err.empty()) {
-            const std::string text = macromantext(err);
-            if ((*error = newbytes(text.data(), text.size()))) *errorlength = int32_t(text.size());
-        }
-        return status;
-    } catch (...) {
-        EndChild(&child);
-        if (output && *output) std::free(*output), *output = nullptr, *outputlength = 0;
-        if (error && *error) std::free(*error), *error = nullptr, *errorlength = 0;
-        return fail("NSMallocException: not enough memory -> " + utf8text(path));
-    }
-}
 
 int32_t relaunch(CFStringRef path, const CFStringRef* argv, int32_t argc) {
     try {
         std::vector<std::string> args{utf8text(path)};
         for (int32_t i = 0; argv && i < argc; i++) args.push_back(utf8text(argv[i]));
-        // The tool waits on its standard input: the writing end stays open here, unwritten, until this
-        // process ends.
-        int input = -1;
-        LaunchDetached(executablefolder() + "/tvrl", args, &input);
+        startrelaunchtool(args);
     } catch (...) {
     }
     return -1;

@@ -148,5 +148,25 @@ TEST_F(EditorBridge, TheEditorsSecondBundleTestsFonts) {
     FcFini();
 }
 
+// The editor's own first bundle binds and runs a unix task to its end through its slot.
+TEST_F(EditorBridge, TheEditorsFirstBundleRunsUnixTasks) {
+    fs::copy_file(fs::path(TV_PELLAMY_FRAMEWORKS) / "10.4.bundle", folder_ / "10.4.bundle");
+    ASSERT_EQ(InitCocoaBundles(), 0);
+    ASSERT_NE(bridgeslot(kRelaunch), nullptr);
+    using UnixTask = int32_t (*)(CFStringRef, const CFStringRef*, int32_t, const uint8_t*, int32_t, uint8_t**,
+                                 int32_t*, uint8_t**, int32_t*);
+    const auto task = reinterpret_cast<UnixTask>(bridgeslot(kUnixTask));
+    ASSERT_NE(task, nullptr);
+    CFStringRef sh = CFStringCreateWithCString(nullptr, "/bin/sh", kCFStringEncodingUTF8);
+    CFStringRef args[] = {CFStringCreateWithCString(nullptr, "-c", kCFStringEncodingUTF8),
+                          CFStringCreateWithCString(nullptr, "printf hi; exit 5", kCFStringEncodingUTF8)};
+    uint8_t* out = nullptr;
+    int32_t length = 0;
+    EXPECT_EQ(task(sh, args, 2, nullptr, 0, &out, &length, nullptr, nullptr), 5);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(out), size_t(length)), "hi");
+    std::free(out);
+    for (CFStringRef s : {sh, args[0], args[1]}) CFRelease(s);
+}
+
 }  // namespace
 }  // namespace pellamy
