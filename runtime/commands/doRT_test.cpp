@@ -6,6 +6,7 @@
 #include "testing/fakes/seamfakes.h"
 #include "testing/state/keepstate.h"
 
+#include <algorithm>
 #include <string>
 
 using comkit::CommandTest;
@@ -98,8 +99,11 @@ TEST_F(CommandTest, WaitsPollTheSoundWhileOnePlays) {
                 EXPECT_TRUE(media.polls.empty());
                 continue;
             }
-            EXPECT_GE(media.polls.size(), 3u);
-            for (uint32_t ticks : media.polls) EXPECT_GE(ticks, 1000u);
+            // The wait's own polls give the tick; those of the statements of the handler a condition
+            // calls give none (they read the clock themselves).
+            EXPECT_GE(media.polls.size() - size_t(std::count(media.polls.begin(), media.polls.end(), 0u)),
+                      3u);
+            for (uint32_t ticks : media.polls) EXPECT_TRUE(ticks == 0 || ticks >= 1000u) << ticks;
         }
     }
     SetMicrosecondsClock(nullptr);

@@ -83,11 +83,6 @@ struct InterpHooks {
     // 48 when a click waits (looked for at most every 30 ticks) or the program is in the background,
     // else 0: what long commands that stop on a click poll (the player's isclick).
     int16_t (*isclick)() = nullptr;
-    // How the installed isabort answers its calls with no tick count: while the interrupt key has not
-    // come it answers 0 to each such call that leaves mainglobals.player.abortskips below this count,
-    // only adding one to it, so that the statement loop makes that count in line without the call. 0
-    // for a check that answers every call itself (the loop then calls it after each statement).
-    uint32_t abortclockcalls = 0;
     // The rows of `syscom` for the command range, by id less atom_firstcommand: the handler syscom runs
     // for each word, posting its positive answer at the word. The handler compiler resolves a command
     // line's row from it once, and the statement executor then runs a line only the built-ins answer on

@@ -646,5 +646,4 @@ struct PlayerState {
     // The terminal's interrupt key (SIGINT) waits to be seen by the abort check: set by the signal
     // handler, so a sig_atomic_t; cleared when the check acts on it and whenever no script runs.
     volatile std::sig_atomic_t interruptkey = 0;
-    uint32_t abortskips = 0;  // calls without a tick count since the check last read the clock
 };

@@ -20,6 +20,10 @@ struct ErrorWords;  // runtime/valuecore/errorwordsRT.h
 // The sends between two reads of the clock by the pacing (sendRT): a read costs more than the rest of
 // a send's steps, and a tick is long enough for very many sends.
 inline constexpr uint32_t kPacingClockCalls = 64;
+// The statements between two turns of the statement loop's services (the timed flush and the sound
+// poll, each of which reads the clock itself): a turn costs more than most statements, and a sound's
+// queue or a window's flush waits at most a few microseconds for one.
+inline constexpr uint32_t kStatementServiceCalls = 64;
 
 struct InterpreterOwn {
     // ---- keywords and lexer ----
@@ -109,6 +113,8 @@ struct InterpreterOwn {
     // reads (kPacingClockCalls; a test may make it 1, so that every send reads it).
     uint32_t pacedsends = 0;
     uint32_t pacingclockcalls = kPacingClockCalls;
+    // The statements since the statement loop's services last had their turn (kStatementServiceCalls).
+    uint32_t servicedstatements = 0;
     int32_t poolcounter = 0;  // block entries since the autorelease pool was last renewed
     // Handlers' variable tables kept between calls (sendRT): a handler that returns leaves its table
     // here with its parameters' cells emptied, and its next call binds into that table instead of

@@ -386,6 +386,14 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
     return recordof(form, name, next, made);
 }
 
+// The statement loop's services' turn: the timed flush while a window waits for it, and the sound poll
+// while a sound plays, each reading the clock itself. Out of line: most statements take no turn.
+[[gnu::noinline]] void servicestatements(InterpreterOwn& own, const InterpHooks& hooks) {
+    own.servicedstatements = 0;
+    if (mainglobals.appshell.flushpending) hooks.checkflush(0);
+    if (MediaSeam& media = mediaseam(); media.soundisplaying()) media.checksound(0);
+}
+
 // runform's loop: before each statement runs, *running is set to its record.
 [[gnu::always_inline]] inline int16_t runsteps(CompiledHandler* form, HierSlot* slot, Atom* name, Atom* first,
                                                Atom* end, Handle vars, fred* result,
@@ -435,19 +443,15 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
         if (r > 0 && own.debuglistening) mainglobals.hooks.debug.failed(st.slot, stmt, r);
         if (r != 0) return r;
 
-        // The player's check answers most calls with no tick count by counting them: that count is made
-        // here without the call (see InterpHooks::abortclockcalls). The sound poll and the timed flush
-        // take the check's turns, each given no tick count (0) and reading the clock itself: a
-        // statement reads no clock of its own, not even while a window waits for its flush (drawing
-        // raises the flag for a whole flush interval, and a loop's every pass would read the clock for
-        // it), and the poll works at most every few ticks.
-        if (!abortcountedinline()) {
-            if (mainglobals.appshell.flushpending) hooks.checkflush(0);
-            if (MediaSeam& media = mediaseam(); media.soundisplaying()) media.checksound(0);
-            if (int16_t abort = hooks.isabort(0)) {
-                post(&st, st.next);
-                return abort;
-            }
+        // After a statement that goes on in the block: once in kStatementServiceCalls statements the
+        // timed flush while a window waits for it and the sound poll while a sound plays, then after
+        // every one the installed abort check. Each is given no tick count (0) and reads the clock
+        // itself when it needs it: the abort check decides itself how often it looks.
+        if (++own.servicedstatements >= kStatementServiceCalls) [[unlikely]]
+            servicestatements(own, hooks);
+        if (int16_t abort = hooks.isabort(0)) {
+            post(&st, st.next);
+            return abort;
         }
         s = following(st.form, st.name, s, st.next, &made);
         // The `end repeat` line after a statement of a loop's body is taken in the same pass of this

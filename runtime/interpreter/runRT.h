@@ -69,15 +69,6 @@ int16_t runinner(BlockState* st, Atom* first, Atom* end);
 // does. The debugger says so as it starts and stops listening; at start-up none listens.
 void setdebuglistening(bool listening);
 bool debuglistening();
-// True when the installed abort check would answer 0 to a call with no tick count by only counting it
-// (InterpHooks::abortclockcalls): the count is made here and the check need not be called.
-[[gnu::always_inline]] inline bool abortcountedinline() {
-    const InterpHooks& hooks = mainglobals.hooks.interp;
-    PlayerState& p = mainglobals.player;
-    if (p.interruptkey || p.abortskips + 1 >= hooks.abortclockcalls) return false;
-    ++p.abortskips;
-    return true;
-}
 
 // The first atom of the line after the one `stmt` is on (the end-of-list atom when there is none).
 Atom* nextstatement(Atom* stmt);

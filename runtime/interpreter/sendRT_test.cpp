@@ -492,73 +492,65 @@ TEST(SendRT, PacingFlushesEachTickAndPollsByTheScriptTimes) {
     SetMicrosecondsClock(nullptr);
 }
 
-// Each statement that asks the abort check gives the sound poll a turn first, while a sound plays: every
-// statement for a check that answers each call itself, once in its abortclockcalls for the player's.
-TEST(SendRT, StatementsPollTheSoundWhileOnePlays) {
+// After each statement the executor calls the installed abort check with no tick count, whatever the
+// check does with it (counting and reading the clock now and then is the check's own business), and
+// once in kStatementServiceCalls statements gives the sound poll its turn while a sound plays and the
+// timed flush while a window waits for it, each with no tick count (they read the clock themselves).
+// 255 passes of beep and the end repeat line taken with it: 256 statements that go on, and the last.
+std::vector<uint32_t> abortcalls;
+int executorflushes = 0;
+TEST(SendRT, StatementsCallTheInstalledAbortCheckAndPollSoundAndFlush) {
     StartupHooks hooks;
     fakes::PolledMedia media;
-    KeepState keep(mainglobals.seams.media, mainglobals.player.abortskips);
+    KeepState keep(mainglobals.seams.media, mainglobals.appshell.flushpending);
     mainglobals.seams.media = &media;
     mainglobals.hooks.interp.syscom = [](HierSlot*, Atom*, const uint8_t*, Handle) -> int16_t { return 0; };
-    const InterpHooks installed = mainglobals.hooks.interp;
-    ScriptKit kit;
-    kit.load("on run\rrepeat 255 times\rbeep\rend repeat\rend run\r");
-    struct Case {
-        bool everycall;
-        int16_t playing;
-        size_t least, most;
-    } cases[] = {{true, 1, 256, 258}, {false, 1, 3, 5}, {true, 0, 0, 0}, {false, 0, 0, 0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.everycall << " " << c.playing);
-        mainglobals.hooks.interp = installed;
-        if (c.everycall) {
-            mainglobals.hooks.interp.isabort = [](uint32_t) -> int16_t { return 0; };
-            mainglobals.hooks.interp.abortclockcalls = 0;
-        }
-        mainglobals.player.abortskips = 0;
-        media.playing = c.playing;
-        media.polls.clear();
-        EXPECT_EQ(kit.call("run"), 0);
-        EXPECT_GE(media.polls.size(), c.least);
-        EXPECT_LE(media.polls.size(), c.most);
-        // The poll reads the clock itself.
-        EXPECT_EQ(std::count(media.polls.begin(), media.polls.end(), 0u), ptrdiff_t(media.polls.size()));
-    }
-}
-
-// While a window waits for its timed flush, the statements ask for the flush on the abort check's turns,
-// as they give the sound poll its turns: every statement for a check that answers each call itself, once
-// in its abortclockcalls for the player's, and never a clock read of their own (the tick count 0).
-int executorflushes = 0;
-TEST(SendRT, StatementsAskForAPendingFlushOnTheAbortChecksTurns) {
-    StartupHooks hooks;
-    KeepState keep(mainglobals.appshell.flushpending, mainglobals.player.abortskips);
-    mainglobals.hooks.interp.syscom = [](HierSlot*, Atom*, const uint8_t*, Handle) -> int16_t { return 0; };
+    mainglobals.hooks.interp.isabort = [](uint32_t ticks) -> int16_t {
+        abortcalls.push_back(ticks);
+        return 0;
+    };
     // The flush leaves the flag up, as a window whose stamp is still young does; the pacing's flushes
     // (given the tick) are not counted.
     mainglobals.hooks.interp.checkflush = [](uint32_t ticks) { executorflushes += ticks == 0; };
-    const InterpHooks installed = mainglobals.hooks.interp;
     ScriptKit kit;
     kit.load("on run\rrepeat 255 times\rbeep\rend repeat\rend run\r");
+    const size_t turns = 256 / kStatementServiceCalls;
     struct Case {
-        bool everycall;
+        int16_t playing;
         uint8_t pending;
-        int least, most;
-    } cases[] = {{true, 1, 256, 258}, {false, 1, 3, 5}, {true, 0, 0, 0}, {false, 0, 0, 0}};
+    } cases[] = {{1, 0}, {0, 1}, {1, 1}, {0, 0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.everycall << " " << int(c.pending));
-        mainglobals.hooks.interp = installed;
-        if (c.everycall) {
-            mainglobals.hooks.interp.isabort = [](uint32_t) -> int16_t { return 0; };
-            mainglobals.hooks.interp.abortclockcalls = 0;
-        }
-        mainglobals.player.abortskips = 0;
+        SCOPED_TRACE(testing::Message() << c.playing << " " << int(c.pending));
+        media.playing = c.playing;
+        media.polls.clear();
         mainglobals.appshell.flushpending = c.pending;
         executorflushes = 0;
+        abortcalls.clear();
         EXPECT_EQ(kit.call("run"), 0);
-        EXPECT_GE(executorflushes, c.least);
-        EXPECT_LE(executorflushes, c.most);
+        EXPECT_GE(abortcalls.size(), 256u);
+        EXPECT_LE(abortcalls.size(), 258u);
+        EXPECT_EQ(std::count(abortcalls.begin(), abortcalls.end(), 0u), ptrdiff_t(abortcalls.size()));
+        EXPECT_GE(media.polls.size(), c.playing ? turns - 1 : 0);
+        EXPECT_LE(media.polls.size(), c.playing ? turns + 1 : 0);
+        EXPECT_EQ(std::count(media.polls.begin(), media.polls.end(), 0u), ptrdiff_t(media.polls.size()));
+        EXPECT_GE(size_t(executorflushes), c.pending ? turns - 1 : 0);
+        EXPECT_LE(size_t(executorflushes), c.pending ? turns + 1 : 0);
     }
+}
+
+// An abort the check answers stops the loop after the statement it follows, posted at the next one.
+TEST(SendRT, AnAbortTheCheckAnswersStopsTheHandler) {
+    StartupHooks hooks;
+    mainglobals.hooks.interp.syscom = [](HierSlot*, Atom*, const uint8_t*, Handle) -> int16_t { return 0; };
+    mainglobals.hooks.interp.isabort = [](uint32_t ticks) -> int16_t {
+        abortcalls.push_back(ticks);
+        return abortcalls.size() == 10 ? kErrAborted : int16_t(0);
+    };
+    ScriptKit kit;
+    kit.load("on run\rrepeat 255 times\rbeep\rend repeat\rend run\r");
+    abortcalls.clear();
+    EXPECT_EQ(kit.call("run"), kErrAborted);
+    EXPECT_EQ(abortcalls.size(), 10u);
 }
 
 // A call that binds into the table kept from an earlier call of its handler, with other arguments,

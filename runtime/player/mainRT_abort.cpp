@@ -26,14 +26,15 @@ extern "C" void interruptkey(int) {
 
 int16_t isabort(uint32_t ticks) {
     PlayerState& p = mainglobals.player;
+    PlayerOwn& own = playerown();
     if (ticks == 0) {
         // The statement loop calls once a statement: the clock is read only every so many calls, and
         // at once when the interrupt key came.
-        if (!p.interruptkey && ++p.abortskips < kAbortClockCalls) return 0;
-        p.abortskips = 0;
+        if (!p.interruptkey && ++own.abortskips < kAbortClockCalls) return 0;
+        own.abortskips = 0;
         ticks = TickCount();
     }
-    uint32_t& stamp = playerown().abortstamp;
+    uint32_t& stamp = own.abortstamp;
     if (ticks <= stamp) return 0;
     stamp = ticks + kAbortPollTicks;
     if (!p.interruptkey && !CheckEventQueueForUserCancel()) return 0;

@@ -8,14 +8,12 @@
 #include "platform/time/Timing.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "runtime/core/mainglobals.h"
-#include "runtime/interpreter/runRT.h"
 #include "runtime/player/mainRT_player_testkit.h"
 #include "runtime/types/errors.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <random>
 #include <string>
 
 namespace {
@@ -92,6 +90,22 @@ TEST_F(AbortFixture, AsksAtMostEveryThirtyTicks) {
     EXPECT_EQ(isabort(1031), kErrAborted);
 }
 
+// A call with no tick count (the statement loop's, after each statement) reads the clock only once in
+// kAbortClockCalls calls, and at once when the terminal's interrupt key came.
+TEST_F(AbortFixture, CallsWithNoTickCountLookOnceInSoMany) {
+    KeepState keep(playerown().abortskips);
+    playerown().abortskips = 0;
+    post(kPeriod, cmdKey);
+    for (uint32_t i = 1; i < kAbortClockCalls; i++) ASSERT_EQ(isabort(0), 0) << i;
+    EXPECT_EQ(HeadlessEventCount(), 1);
+    EXPECT_EQ(isabort(0), kErrAborted);
+    EXPECT_EQ(playerown().abortskips, 0u);
+    playerown().abortstamp = 0;
+    mainglobals.player.interruptkey = 1;
+    EXPECT_EQ(isabort(0), kErrAborted);
+    EXPECT_EQ(mainglobals.player.interruptkey, 0);
+}
+
 // The click check: in the background it stops at once, every call; in front a waiting mouse-down stops
 // a command (and stays waiting), looked for at most every 30 ticks and never while a drag goes on.
 TEST_F(AbortFixture, AWaitingClickStopsACommandAtMostEveryThirtyTicks) {
@@ -146,66 +160,6 @@ TEST_F(AbortFixture, TheInterruptKeyOfTheTerminalIsACancel) {
     EXPECT_EQ(isabort(1000), kErrAborted);
     EXPECT_EQ(mainglobals.player.interruptkey, 0);
     EXPECT_EQ(isabort(1031), 0);
-}
-
-// The statement loop counts most calls with no tick count itself, without calling the check: over
-// random states (skip count, interrupt key, pacing stamp, allowInterrupts, a waiting cancel) the loop's
-// way (the in-line count, else the call) answers and leaves everything as the call alone does; another
-// check installed with no count of its own is always called.
-TEST_F(AbortFixture, TheStatementLoopsInLineCountAnswersAsTheCheck) {
-    KeepState keephooks(mainglobals.hooks.interp);
-    struct After {
-        int16_t answer;
-        uint32_t skips;
-        bool stamped;
-        int key, interrupted;
-        int32_t events;
-        bool operator==(const After&) const = default;
-    };
-    std::mt19937 rng(20261228);
-    int counted = 0, called = 0;
-    for (int i = 0; i < 4000; i++) {
-        const uint32_t skips = rng() % (kAbortClockCalls + 6);
-        const int key = rng() % 4 == 0;
-        const uint32_t stamp = rng() % 2 ? 0 : 0xFFFFFF00u;
-        const int16_t allow = int16_t(rng() % 2);
-        const bool cancel = rng() % 3 == 0;
-        const bool ours = rng() % 8 != 0;
-        auto run = [&](bool inline_) {
-            mainglobals.hooks.interp.isabort = ours ? isabort : [](uint32_t) { return int16_t(0); };
-            mainglobals.hooks.interp.abortclockcalls = ours ? kAbortClockCalls : 0;
-            mainglobals.player.abortskips = skips;
-            mainglobals.player.interruptkey = key;
-            playerown().abortstamp = stamp;
-            mainglobals.functions.interrupted = 0;
-            mainglobals.appshell.allowInterrupts = allow;
-            FlushEvents(everyEvent);
-            if (cancel) post(kPeriod, cmdKey);
-            int16_t answer = 0;
-            if (!inline_ || !abortcountedinline()) {
-                answer = mainglobals.hooks.interp.isabort(0);
-            } else {
-                counted++;
-            }
-            return After{answer,
-                         mainglobals.player.abortskips,
-                         playerown().abortstamp != stamp,
-                         int(mainglobals.player.interruptkey),
-                         int(mainglobals.functions.interrupted),
-                         HeadlessEventCount()};
-        };
-        const int before = counted;
-        const After loop = run(true);
-        if (counted == before) called++;
-        const After check = run(false);
-        ASSERT_EQ(loop, check) << "case " << i << " skips " << skips << " key " << key << " ours " << ours;
-        if (!ours) {
-            ASSERT_EQ(counted, before);
-        }
-    }
-    EXPECT_GT(counted, 1000);
-    EXPECT_GT(called, 500);
-    mainglobals.player.abortskips = 0;
 }
 
 // The start-up table gives the statements and the waits the check: a handler that would loop for two

@@ -19,6 +19,7 @@ struct PlayerOwn {
     std::string terminalinput;
     uint8_t terminalended = 0;
     uint32_t abortstamp = 0;  // the abort check asks again only after this tick count
+    uint32_t abortskips = 0;  // calls without a tick count since the check last read the clock
     uint32_t clickstamp = 0;  // the click check asks again only after this tick count
     // A line typed on the terminal is running: its script errors are reported there, where it was typed.
     uint8_t terminalrunning = 0;

@@ -488,7 +488,6 @@ const StartupInstall kStartupInstalls[] = {
              .drawleftdue = drawleftdue,
              .isabort = isabort,
              .isclick = isclick,
-             .abortclockcalls = kAbortClockCalls,
              .commandprocs = commandprocs(),
          };
          return int16_t(0);
