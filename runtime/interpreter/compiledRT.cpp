@@ -179,6 +179,73 @@ void resolveoperands(CompiledHandler* form) {
     }
 }
 
+// Whether the atom ends an argument of a call: a comma or the call's closing bracket.
+bool endsargument(const Atom* a) {
+    return a->id == atom_comma || a->id == atom_rightparn;
+}
+
+// The atoms of the argument at `a`, atom `d` of the form, when they are known without evaluating it, as
+// the sender's bind would read it: "@" and a name, a literal or a plain word that is no call, or such an
+// operand and the row of simple operands after it, each followed by a comma or the closing bracket; 0
+// for any other argument. *arg is set for the one found.
+int16_t argumentcount(const CompiledHandler* form, const Atom* a, size_t d, const uint8_t* text,
+                      CompiledArgument* arg) {
+    if (byreference(a, text)) {
+        if (!plainname(a + 1) || !endsargument(a + 2)) return 0;
+        arg->byref = true;
+        return 2;
+    }
+    if (a->id == atom_strdata && endsargument(a + 1)) return 1;
+    if (!simpleoperand(a)) return 0;
+    if (endsargument(a + 1)) {
+        if (a->id != atom_numdata) arg->slot = form->atoms[d].slot;
+        return 1;
+    }
+    const int16_t row = d + 1 < form->atoms.size() ? form->atoms[d + 1].row : int16_t(-1);
+    if (row < 0) return 0;
+    const int32_t n = 1 + form->rows[size_t(row)].count;
+    return n < INT16_MAX && endsargument(a + n) ? int16_t(n) : int16_t(0);
+}
+
+// Reads once the arguments of each call of a function the form's block makes, as the sender's bind reads
+// them (CompiledCall): a call with an argument whose extent only its evaluation finds is read from its
+// atoms where it is made.
+void compilecalls(CompiledHandler* form, const uint8_t* text) {
+    form->calls.clear();
+    form->arguments.clear();
+    for (size_t d = 1; d + 1 < form->atoms.size(); d++) {
+        const Atom* name = form->name + d;
+        if ((name->id != atom_unknown && name->id != atom_variable) || name[1].id != atom_leftparn) continue;
+        const int32_t span = form->atoms[d + 1].span;
+        if (span <= 2 || span >= INT16_MAX || form->calls.size() >= size_t(INT16_MAX)) continue;
+        const size_t mark = form->arguments.size();
+        // From the atom after the opening bracket: an argument, then a comma (which may end the list
+        // before the bracket) or the bracket.
+        int32_t at = 2;
+        bool read = true;
+        while (at < span && name[at].id != atom_rightparn) {
+            CompiledArgument arg;
+            arg.at = int16_t(at);
+            arg.count = argumentcount(form, name + at, d + size_t(at), text, &arg);
+            if (arg.count == 0) {
+                read = false;
+                break;
+            }
+            form->arguments.push_back(arg);
+            at += arg.count;
+            if (name[at].id == atom_comma) at++;
+        }
+        // The closing bracket reached is the call's own: a bracket inside an argument ends no argument
+        // read here.
+        if (!read || at != span - 1 || form->arguments.size() - mark > size_t(INT16_MAX)) {
+            form->arguments.resize(mark);
+            continue;
+        }
+        form->atoms[d].call = int16_t(form->calls.size());
+        form->calls.push_back(CompiledCall{int32_t(mark), int16_t(form->arguments.size() - mark)});
+    }
+}
+
 }  // namespace
 
 CompiledStatement statementrecord(Atom* stmt) {
@@ -355,6 +422,7 @@ void compilehandler(HierSlot* slot, CompiledHandler* form) {
             form->cards.push_back(card);
         }
     }
+    compilecalls(form, slot->text);
     resolveoperands(form);
     for (CompiledStatement& r : form->records) r.notes = form->notesat(r.atom);
 }

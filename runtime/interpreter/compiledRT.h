@@ -21,7 +21,8 @@
 // parameters) come after them. A word of the running handler reads its variable's cell at its slot.
 //
 // What the evaluator would read again at every pass is read once too, for each atom it belongs to: a
-// call's extent and the handler its own script has for it, a number literal's value, a row of simple
+// call's extent and the handler its own script has for it, the arguments of a call whose list is
+// plain (CompiledCall), which the sender binds from there, a number literal's value, a row of simple
 // operands, and a chain of chunks (its types and modes, its numbers' extents and its constants, which the
 // chain's parse then takes from the form). A chain with a number whose extent only its evaluation finds
 // (one that begins with a sign, a property or another chunk) is parsed where it is met. So are the spot,
@@ -150,8 +151,31 @@ struct CompiledAtom {
     // An atom that begins a card, background or window part named by an ordinal, a relative word,
     // nothing or a literal (keepcard): the index of the part read once in its form's `cards`, -1 for none.
     int16_t card = -1;
+    // A call's name whose arguments were read once (compilecall): the index of the call in its form's
+    // `calls`, -1 for any other atom.
+    int16_t call = -1;
 };
 static_assert(sizeof(CompiledAtom) == 20, "CompiledAtom is read at a fixed stride");
+
+// One argument of a call read once: its first atom counted from the call's name, its atoms, whether it
+// passes a variable ("@" and the variable's name), and for a lone plain word the slot of its variable in
+// the calling handler's frame (-1 for any other argument, which the evaluator reads: a number literal, a
+// simple operand and the row of simple operands after it, or a word of no slot).
+struct CompiledArgument {
+    int16_t at = 0;
+    int16_t count = 0;
+    int16_t slot = -1;
+    bool byref = false;
+};
+
+// A function call whose arguments were read once (compilecall): each is a lone simple operand, a simple
+// operand and the row after it, or a variable passed, ending at a comma or at the call's closing bracket.
+// Its arguments are `count` of its form's `arguments` from `first`. The sender binds them from here,
+// without reading the call's atoms again; a call of any other arguments is bound from its atoms.
+struct CompiledCall {
+    int32_t first = 0;
+    int16_t count = 0;
+};
 
 // The line of formal parameters passed the variable-name check with strictVariableNames off, and on.
 inline constexpr uint8_t kFormalPassed = 1;
@@ -200,18 +224,20 @@ struct CompiledStatement {
 
 // The compiled form of one handler.
 struct CompiledHandler {
-    int32_t nameindex = 0;                   // the name atom's index in its list
-    int32_t end = 0;                         // the end of its block (runblock's `end`)
-    int32_t body = 0;                        // the first atom of its body: the line after the name's
-    Atom* name = nullptr;                    // the name atom as the list lay when compiled
-    std::vector<CompiledStatement> records;  // in atom order
-    std::vector<int32_t> recordof;           // each atom from the name up to the end: its record, or -1
-    std::vector<CompiledAtom> atoms;         // each atom from the name up to the end's
-    std::vector<CompiledRow> rows;           // the block's rows of simple operands (CompiledAtom::row)
-    std::vector<NSDecimal> literals;         // the block's number literals' values (CompiledAtom::literal)
-    std::vector<CompiledChunk> chunks;       // the block's chains of chunks (CompiledAtom::chunk)
-    std::vector<KeptSpot> spots;             // the block's spot parts read once (CompiledAtom::spot)
-    std::vector<KeptCard> cards;             // the block's card parts read once (CompiledAtom::card)
+    int32_t nameindex = 0;                    // the name atom's index in its list
+    int32_t end = 0;                          // the end of its block (runblock's `end`)
+    int32_t body = 0;                         // the first atom of its body: the line after the name's
+    Atom* name = nullptr;                     // the name atom as the list lay when compiled
+    std::vector<CompiledStatement> records;   // in atom order
+    std::vector<int32_t> recordof;            // each atom from the name up to the end: its record, or -1
+    std::vector<CompiledAtom> atoms;          // each atom from the name up to the end's
+    std::vector<CompiledRow> rows;            // the block's rows of simple operands (CompiledAtom::row)
+    std::vector<NSDecimal> literals;          // the block's number literals' values (CompiledAtom::literal)
+    std::vector<CompiledChunk> chunks;        // the block's chains of chunks (CompiledAtom::chunk)
+    std::vector<KeptSpot> spots;              // the block's spot parts read once (CompiledAtom::spot)
+    std::vector<KeptCard> cards;              // the block's card parts read once (CompiledAtom::card)
+    std::vector<CompiledCall> calls;          // the block's calls read once (CompiledAtom::call)
+    std::vector<CompiledArgument> arguments;  // their arguments (CompiledCall::first)
     // Each atom from the name up to the end's, for the sender: for a function call's name the handler the
     // walk through its own script's slot takes (ownfunctionhandler: its name atom's index, 0 for none
     // there), -1 for any other atom.
@@ -282,12 +308,14 @@ struct VarFrame {
     const Atom* first = nullptr;
     uintptr_t bytes = 0;
     const CompiledAtom* notes = nullptr;
-    const int32_t* handlers = nullptr;      // CompiledHandler::handlers
-    const CompiledRow* rows = nullptr;      // CompiledHandler::rows
-    const NSDecimal* literals = nullptr;    // CompiledHandler::literals
-    const CompiledChunk* chunks = nullptr;  // CompiledHandler::chunks
-    const KeptSpot* spots = nullptr;        // CompiledHandler::spots
-    const KeptCard* cards = nullptr;        // CompiledHandler::cards
+    const int32_t* handlers = nullptr;            // CompiledHandler::handlers
+    const CompiledRow* rows = nullptr;            // CompiledHandler::rows
+    const NSDecimal* literals = nullptr;          // CompiledHandler::literals
+    const CompiledChunk* chunks = nullptr;        // CompiledHandler::chunks
+    const KeptSpot* spots = nullptr;              // CompiledHandler::spots
+    const KeptCard* cards = nullptr;              // CompiledHandler::cards
+    const CompiledCall* calls = nullptr;          // CompiledHandler::calls
+    const CompiledArgument* arguments = nullptr;  // CompiledHandler::arguments
 };
 
 // The frame of a call of the handler of `form` on the table `table`.
@@ -303,7 +331,9 @@ inline VarFrame makeframe(const CompiledHandler* form, uint32_t table) {
                     form->literals.data(),
                     form->chunks.data(),
                     form->spots.data(),
-                    form->cards.data()};
+                    form->cards.data(),
+                    form->calls.data(),
+                    form->arguments.data()};
 }
 
 // The frame the interpreter names when no handler with a compiled form runs: of no form, and of table 0,

@@ -268,4 +268,45 @@ TEST(Compiled, TheListingOfAHandlersPhrases) {
     EXPECT_EQ(listing, readfile(kTestData / "phrases.compiled")) << listing;
 }
 
+// The calls whose arguments the compiler reads once (CompiledCall): lists of lone simple operands, text
+// literals, simple operands and their rows and variables passed, each ended by a comma or the call's
+// bracket; none for a list with an argument whose extent only its evaluation finds, nor for one that is
+// no list. The call inside such an argument is read once on its own.
+TEST(Compiled, TheCallsWhoseArgumentsAreReadOnce) {
+    ControlKit ck;
+    ck.kit().load(
+        scripttext("function t\nreturn 1\nget fa(x)\nget fb(1, \"a\")\nget fc(x + 1 * y, @y)\nget fd()\n"
+                   "get fe(x,)\nget ff(gg(x))\nget fh((x))\nget fi(1 2)\nget fj(-1)\nget fk(x, y z)\n"
+                   "end t\n"));
+    std::string value;
+    ASSERT_EQ(ck.kit().callfunction("t()", &value), 0);
+    const uint8_t* text = nullptr;
+    const CompiledScript* script = formsof(&text);
+    ASSERT_NE(script, nullptr);
+    ASSERT_EQ(script->handlers.size(), 1u);
+    const CompiledHandler& form = *script->handlers[0];
+    const struct {
+        const char* name;
+        int16_t arguments;  // -1: not read once
+    } cases[] = {{"fa", 1}, {"fb", 2},  {"fc", 2},  {"fd", 0},  {"fe", 1}, {"ff", -1},
+                 {"gg", 1}, {"fh", -1}, {"fi", -1}, {"fj", -1}, {"fk", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t d = 0;
+        while (d < form.atoms.size() && std::string(reinterpret_cast<const char*>(text) + form.name[d].offset,
+                                                    size_t(form.name[d].length)) != c.name)
+            d++;
+        ASSERT_LT(d, form.atoms.size());
+        const int16_t call = form.atoms[d].call;
+        EXPECT_EQ(call < 0 ? -1 : form.calls[size_t(call)].count, c.arguments);
+    }
+    // In atom order: fa's lone word is read at its slot, fc's row is the evaluator's and its second
+    // argument a variable passed.
+    ASSERT_GE(form.calls.size(), 3u);
+    EXPECT_GE(form.arguments[size_t(form.calls[0].first)].slot, 0);
+    const CompiledCall& third = form.calls[2];
+    EXPECT_EQ(form.arguments[size_t(third.first)].slot, -1);
+    EXPECT_TRUE(form.arguments[size_t(third.first) + 1].byref);
+}
+
 }  // namespace

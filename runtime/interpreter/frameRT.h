@@ -43,6 +43,16 @@ inline constexpr CompiledAtom kNoAtom{};
     return d < f.bytes ? f.handlers[d / sizeof(Atom)] : -1;
 }
 
+// The call the frame's form read once for the function call whose name is `message` (CompiledAtom::call),
+// when `message` lies in the frame's block and `vars` is the frame's table, whose records its arguments'
+// slots index; null otherwise.
+[[gnu::always_inline]] inline const CompiledCall* callin(const VarFrame& f, const Atom* message,
+                                                         Handle vars) {
+    if (vars.id != f.table) return nullptr;
+    const int16_t k = notein(f, message)->call;
+    return k < 0 ? nullptr : f.calls + k;
+}
+
 // The slot of the word in the frame: the index of the word's variable's record in the frame's table, -1
 // for a word that has none.
 [[gnu::always_inline]] inline int32_t slotin(const VarFrame& f, const Atom* atom) {

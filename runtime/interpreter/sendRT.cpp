@@ -464,13 +464,6 @@ bool keepable(const InterpreterOwn& own, const HierSlot* slot, int32_t nameindex
     into = InterpreterOwn::SpareTable{slot->atoms, nameindex, table};
 }
 
-// Whether an argument's first atom begins with "@" (atomchars' characters, read in place): the argument
-// passes the variable its next atom names.
-inline bool byreference(const Atom* a, const uint8_t* text) {
-    if (a->text) return a->text[0] > 0 && a->text[1] == '@';
-    return text && a->length > 0 && text[a->offset] == '@';
-}
-
 // fredtofred of an argument's value into its parameter's cell, a number into a cell that holds no text
 // handle in line (fredtofred then writes only the type and the number).
 inline void storeargument(const fred* value, fred* cell) {
@@ -483,20 +476,16 @@ inline void storeargument(const fred* value, fred* cell) {
     fredtofred(value, cell);
 }
 
-// An argument that is one word naming a variable of the caller, read as the evaluator reads it without
-// the evaluator's own steps: the same stack and depth checks, the same look-up, and the value the
-// evaluator answers (the variable's cell made a cell of its own, which owns no handle here). Only a
-// variable whose cell holds no text handle is read so (its copy would take a new one); false, having
-// done nothing the evaluator does not do again, for anything else, which the evaluator then reads.
-// The word's slot is read on `frame`, the running handler's frame, which the send holds.
-bool plainargument(const VarFrame& frame, Atom* a, const uint8_t* text, Handle vars, int32_t* used,
-                   fred* value) {
-    if ((a->id != atom_unknown && a->id != atom_variable) || a[1].id == atom_leftparn ||
-        isatomoperator(a[1].id))
-        return false;
+// An argument that is one word naming a variable of the caller at its slot of the running handler's
+// frame (`slot`, -1 for a word of none), read as the evaluator reads it without the evaluator's own
+// steps: the same stack and depth checks, the same variable, and the value the evaluator answers (the
+// variable's cell made a cell of its own, which owns no handle here). Only a variable whose cell holds
+// no text handle is read so (its copy would take a new one); false, having done nothing the evaluator
+// does not do again, for anything else, which the evaluator then reads.
+bool plainargument(Handle vars, int32_t slot, fred* value, int32_t* used) {
     // The evaluator's entry checks (expressionready), tested in line.
-    if (!expressionready()) return false;
-    const Handle found = wordcellon(frame, a, text, vars);
+    if (slot < 0 || !expressionready()) return false;
+    const Handle found = slotcell(vars, slot);
     if (found == nilhandle) return false;
     // A cell with no text handle at all is known to hold none without a look-up.
     const fred* cell = handfred(found);
@@ -684,22 +673,13 @@ struct ArgumentsBound {
         return err;
     }
 
-    // The arguments.
-    Atom* a = message + 1;
+    // One argument at `a`, at `position`: a variable passed (`byref`, its name after `a`), else a value,
+    // a lone plain word's read at its slot of the calling frame (`argslot`, -1 for none). *used is the
+    // atoms it took.
     int16_t position = 0;
-    if (function) {
-        if (a->id != atom_leftparn) return kErrNoOpenParen;
-        a++;
-    }
-    for (;;) {
-        if (function) {
-            if (a->id == atom_rightparn || endsline(a)) break;
-        } else {
-            if (a->id == atom_comma) a++;
-            if (endsline(a)) break;
-        }
-        position++;
-        if (byreference(a, text)) {
+    auto bindone = [&](Atom * a, bool byref, int32_t argslot, int32_t* used) __attribute__((always_inline))
+                       ->int16_t {
+        if (byref) {
             VarRecord found{};
             if (endsline(a + 1) || findvars(a + 1, text, vars, &found) != 0) return kErrBadParameter;
             args->byref = true;
@@ -707,41 +687,75 @@ struct ArgumentsBound {
             if (int16_t err = bindreference(table, reused && position <= formals, position, formals, found,
                                             &laid, form, slot->text))
                 return err;
-            a += 2;
-        } else {
-            // The evaluator reads into a blank cell; a plain argument writes the whole cell itself.
-            fred value;
-            int32_t used = 0;
-            if (!plainargument(*own.frame, a, text, vars, &used, &value)) {
-                value = fred{};
-                if (int16_t err = expression(start, a, text, vars, &used, &value)) {
-                    disposfred(&value);
-                    return err;
-                }
-            }
-            if (reused && position <= formals) {
-                // The kept record's emptied cell takes the value. The record's cell and flag are read
-                // once: storing into its cell and freeing the value write other blocks, never the table.
-                const uint8_t* kept = records + size_t(position) * sizeof(VarRecord);
-                Handle cell;
-                int16_t flag;
-                std::memcpy(&cell, kept + offsetof(VarRecord, cell), sizeof cell);
-                std::memcpy(&flag, kept + offsetof(VarRecord, flag), sizeof flag);
-                storeargument(&value, handfred(cell));
-                // An owned value with no handle only goes out of use.
-                if (value.kind != kFredOwner || value.texthand) disposfred(&value);
-                if (flag != position) touched |= setflag(table, position, position);
-            } else {
-                touched = true;
-                if (int16_t err = addargument(table, position, formals, &value, &laid, form, slot->text))
-                    return err;
-            }
-            a += used > 0 ? used : 1;
+            *used = 2;
+            return 0;
         }
+        // The evaluator reads into a blank cell; a plain argument writes the whole cell itself.
+        fred value;
+        *used = 0;
+        if (!plainargument(vars, argslot, &value, used)) {
+            value = fred{};
+            if (int16_t err = expression(start, a, text, vars, used, &value)) {
+                disposfred(&value);
+                return err;
+            }
+        }
+        if (reused && position <= formals) {
+            // The kept record's emptied cell takes the value. The record's cell and flag are read
+            // once: storing into its cell and freeing the value write other blocks, never the table.
+            const uint8_t* kept = records + size_t(position) * sizeof(VarRecord);
+            Handle cell;
+            int16_t flag;
+            std::memcpy(&cell, kept + offsetof(VarRecord, cell), sizeof cell);
+            std::memcpy(&flag, kept + offsetof(VarRecord, flag), sizeof flag);
+            storeargument(&value, handfred(cell));
+            // An owned value with no handle only goes out of use.
+            if (value.kind != kFredOwner || value.texthand) disposfred(&value);
+            if (flag != position) touched |= setflag(table, position, position);
+        } else {
+            touched = true;
+            if (int16_t err = addargument(table, position, formals, &value, &laid, form, slot->text))
+                return err;
+        }
+        if (*used <= 0) *used = 1;
+        return 0;
+    };
+
+    // The arguments: those of a call of the running handler's own lines as its form read them once,
+    // the others from the atoms.
+    Atom* a = message + 1;
+    if (const CompiledCall* call = function ? callin(*own.frame, message, vars) : nullptr) {
+        const CompiledArgument* arg = own.frame->arguments + call->first;
+        for (int16_t k = 0; k < call->count; k++, arg++) {
+            position++;
+            int32_t used = 0;
+            if (int16_t err = bindone(message + arg->at, arg->byref, arg->slot, &used)) return err;
+        }
+    } else {
         if (function) {
-            if (a->id == atom_rightparn || endsline(a)) break;
-            if (a->id != atom_comma) return kErrBadParameter;
+            if (a->id != atom_leftparn) return kErrNoOpenParen;
             a++;
+        }
+        for (;;) {
+            if (function) {
+                if (a->id == atom_rightparn || endsline(a)) break;
+            } else {
+                if (a->id == atom_comma) a++;
+                if (endsline(a)) break;
+            }
+            position++;
+            int32_t used = 0;
+            // A lone plain word is read at its slot, when it has one.
+            const bool byref = byreference(a, text);
+            const bool word = (a->id == atom_unknown || a->id == atom_variable) && a[1].id != atom_leftparn &&
+                              !isatomoperator(a[1].id);
+            if (int16_t err = bindone(a, byref, !byref && word ? wordslot(a, vars) : -1, &used)) return err;
+            a += used;
+            if (function) {
+                if (a->id == atom_rightparn || endsline(a)) break;
+                if (a->id != atom_comma) return kErrBadParameter;
+                a++;
+            }
         }
     }
 

@@ -63,6 +63,12 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
 // walk through that slot finds it: the index of its name atom, 0 when the list has none; -1 for an atom
 // that is no such call (the handler compiler reads it once for each call of a handler, CompiledAtom).
 int32_t ownfunctionhandler(const HierSlot* slot, int32_t count, const Atom* message);
+// Whether an argument's first atom begins with "@" (atomchars' characters, read in place): the argument
+// passes the variable its next atom names.
+inline bool byreference(const Atom* a, const uint8_t* text) {
+    if (a->text) return a->text[0] > 0 && a->text[1] == '@';
+    return text && a->length > 0 && text[a->offset] == '@';
+}
 // The block of the handler whose name atom is at `nameindex` of the slot's list, as a call finds it: its
 // body's first atom and the end of its block. 0, or 17 when no "end" line names the handler.
 int16_t handlerblock(HierSlot* slot, int32_t nameindex, Atom** body, Atom** blockend);
