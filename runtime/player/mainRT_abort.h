@@ -16,8 +16,10 @@ int16_t isabort(uint32_t ticks);
 // waits among the platform's events (it is left there). 0 otherwise.
 int16_t isclick();
 // Calls without a tick count (ticks 0) read the clock once in this many, and at once when the interrupt
-// key came; the others answer 0 at once.
-inline constexpr uint32_t kAbortClockCalls = 64;
+// key came; the others answer 0 at once. The statement loop calls after every statement, most of which
+// take a few nanoseconds: a clock read costs more than several of them, and a thousand of them pass
+// long before the 30 ticks between two looks at the events.
+inline constexpr uint32_t kAbortClockCalls = 1024;
 
 // Catches the terminal's interrupt key for the abort check (on), or gives SIGINT its default back
 // (off), which ends the program.
