@@ -154,6 +154,18 @@ void resolvescale(CompiledHandler* form, CompiledStatement* r) {
 // the literals read.
 void resolveoperands(CompiledHandler* form) {
     for (CompiledStatement& r : form->records) {
+        // return VALUE, VALUE a simple operand and the row after it that ends the line, and if VALUE
+        // then, VALUE such a row up to the then.
+        const int32_t word = r.atom->id;
+        if (r.kind == CompiledKind::routine && (word == atom_return || word == atom_if)) {
+            const size_t at = size_t(r.atom - form->name);
+            if (at + 2 < form->atoms.size() && simpleoperand(r.atom + 1))
+                if (const int16_t row = form->atoms[at + 2].row; row >= 0) {
+                    const Atom* after = r.atom + 2 + form->rows[size_t(row)].count;
+                    if (word == atom_return ? endsline(after) : after->id == atom_then) r.valuerow = row;
+                }
+            continue;
+        }
         if (r.kind != CompiledKind::command) continue;
         const Atom* a = r.atom;
         const int32_t id = a->id;
@@ -204,7 +216,9 @@ int16_t argumentcount(const CompiledHandler* form, const Atom* a, size_t d, cons
     const int16_t row = d + 1 < form->atoms.size() ? form->atoms[d + 1].row : int16_t(-1);
     if (row < 0) return 0;
     const int32_t n = 1 + form->rows[size_t(row)].count;
-    return n < INT16_MAX && endsargument(a + n) ? int16_t(n) : int16_t(0);
+    if (n >= INT16_MAX || !endsargument(a + n)) return 0;
+    arg->row = row;
+    return int16_t(n);
 }
 
 // Reads once the arguments of each call of a function the form's block makes, as the sender's bind reads

@@ -165,6 +165,8 @@ struct CompiledArgument {
     int16_t at = 0;
     int16_t count = 0;
     int16_t slot = -1;
+    // A simple operand and its row: the row's index in the form's `rows`, -1 for any other argument.
+    int16_t row = -1;
     bool byref = false;
 };
 
@@ -216,6 +218,10 @@ struct CompiledStatement {
     int16_t targetslot = -1;
     int16_t targetat = -1;
     int32_t valueliteral = -1;
+    // A return line whose value is a simple operand and the row of simple operands after it, to the end of
+    // the line, or an if line whose condition is one, to its then: the row's index in the form's `rows`
+    // (-1 for any other line), which the statement evaluates without looking for it.
+    int16_t valuerow = -1;
     CompiledKind kind = CompiledKind::word;
     // The line's first words are end repeat: the executor takes it in the same pass as the statement
     // of its loop's body before it (endrepeatpass).

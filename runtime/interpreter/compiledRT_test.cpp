@@ -309,4 +309,28 @@ TEST(Compiled, TheCallsWhoseArgumentsAreReadOnce) {
     EXPECT_TRUE(form.arguments[size_t(third.first) + 1].byref);
 }
 
+// The return and if lines whose value is a simple operand and its row (of up to kRowPairs operators), to
+// the end of the line or to the then, have the row resolved (CompiledStatement::valuerow); a value of any
+// other form has none.
+TEST(Compiled, TheReturnsAndConditionsOfARow) {
+    ControlKit ck;
+    ck.kit().load(
+        scripttext("function t n\nif n < 2 then return n * 2 + 1\nif n > 2 and n < 9 then return 0\n"
+                   "if (n = 3) then return n\nreturn n - 1 & \"x\"\nend t\n"));
+    std::string value;
+    ASSERT_EQ(ck.kit().callfunction("t(1)", &value), 0);
+    EXPECT_EQ(value, "3");
+    const uint8_t* text = nullptr;
+    const CompiledScript* script = formsof(&text);
+    ASSERT_NE(script, nullptr);
+    ASSERT_EQ(script->handlers.size(), 1u);
+    std::string resolved;
+    for (const CompiledStatement& r : script->handlers[0]->records)
+        if (r.kind == CompiledKind::routine)
+            resolved +=
+                std::string(reinterpret_cast<const char*>(text) + r.atom->offset, size_t(r.atom->length)) +
+                (r.valuerow >= 0 ? "+ " : "- ");
+    EXPECT_EQ(resolved, "if+ return+ if+ return- if- return- return- ");
+}
+
 }  // namespace

@@ -115,19 +115,36 @@ int16_t evaluateas(BlockState* st, Atom* stmt, Atom** a, int16_t (*convert)(fred
     return err;
 }
 
-// The expression at *a read as true or false, or as a whole number. A truth value in a cell of its own
-// that holds no handle (what a comparison answers) is read in place: releasing it would free nothing.
-int16_t evaluatebool(BlockState* st, Atom* stmt, Atom** a, int16_t* flag) {
-    fred v{};
-    int16_t err = evaluate(st, a, &v);
-    if (err == 0 && v.type == kFredBool && v.kind == kFredOwner && v.texthand == nilhandle) {
-        *flag = v.flag ? 1 : 0;
+// An evaluated value read as true or false (`err` the evaluation's answer, the value then released); an
+// error is posted at the statement. A truth value in a cell of its own that holds no handle (what a
+// comparison answers) is read in place: releasing it would free nothing.
+[[gnu::always_inline]] inline int16_t truthof(BlockState* st, Atom* stmt, int16_t err, fred* v,
+                                              int16_t* flag) {
+    if (err == 0 && v->type == kFredBool && v->kind == kFredOwner && v->texthand == nilhandle) {
+        *flag = v->flag ? 1 : 0;
         return 0;
     }
-    if (err == 0) err = fredtobool(&v, flag);
-    disposfred(&v);
+    if (err == 0) err = fredtobool(v, flag);
+    disposfred(v);
     if (err) post(st, stmt);
     return err;
+}
+
+// The expression at *a read as true or false, or as a whole number.
+int16_t evaluatebool(BlockState* st, Atom* stmt, Atom** a, int16_t* flag) {
+    fred v{};
+    const int16_t err = evaluate(st, a, &v);
+    return truthof(st, stmt, err, &v, flag);
+}
+
+// evaluatebool for a condition the statement's form resolved to a row (CompiledStatement::valuerow),
+// evaluated as such.
+int16_t rowbool(BlockState* st, Atom* stmt, Atom** a, const CompiledRow* row, int16_t* flag) {
+    fred v{};
+    int32_t used = 0;
+    const int16_t err = keptrowexpression(st->slot, *a, st->text, st->vars, row, &used, &v);
+    if (err == 0) *a += used > 0 ? used : 1;
+    return truthof(st, stmt, err, &v, flag);
 }
 int16_t evaluatelong(BlockState* st, Atom* stmt, Atom** a, int64_t* n) {
     return evaluateas(st, stmt, a, fredtolong_t, n);
@@ -681,7 +698,11 @@ int16_t endifline(BlockState* st, Atom* line) {
 int16_t ifstatement(BlockState* st, Atom* stmt) {
     Atom* a = stmt + 1;
     int16_t flag = 0;
-    if (int16_t err = evaluatebool(st, stmt, &a, &flag)) return err;
+    if (const CompiledRow* row = st->running ? statementrow(*st->running, st->vars) : nullptr) {
+        if (int16_t err = rowbool(st, stmt, &a, row, &flag)) return err;
+    } else if (int16_t err = evaluatebool(st, stmt, &a, &flag)) {
+        return err;
+    }
     if (a->id != atom_then) return kErrNoThen;
     Atom* part = a + 1;
     Atom* partend = nullptr;

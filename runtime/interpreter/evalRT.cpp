@@ -1106,6 +1106,19 @@ int16_t operandsexpression(HierSlot* context, Atom* atom, const uint8_t* script,
 }
 }  // namespace
 
+[[gnu::hot]] int16_t keptrowexpression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
+                                       const CompiledRow* row, int32_t* count, fred* value) {
+    // The entry's own steps where it would take another way: a stack floor not derived yet or an
+    // operand stack not made yet.
+    if (mainglobals.interpreter.stackfloor == 0 || mainglobals.interpreter.operandstack == nilhandle)
+        return expression(context, atom, script, vartable, count, value);
+    *count = 0;
+    if (stackshort()) return kErrNoStack;
+    if (mainglobals.interpreter.exprdepth > operandstacksize - 2) return kErrTooComplex;
+    if (wholerow(row, atom, script, vartable, count, value)) return 0;
+    return operandsexpression(context, atom, script, vartable, count, value);
+}
+
 // The evaluator's entry points are marked hot: the compiler then takes every block of them for one run
 // often, where its own guess takes the blocks behind several tests for rare ones and clears or copies
 // a cell there with a string instruction, whose start-up costs more than the whole of a short row.

@@ -114,6 +114,11 @@ inline bool numbervalue(Atom* atom, const uint8_t* script, Handle vartable, int3
 // (CompiledAtom::literal) and is whole: one that `expression` answers as an integral cell holding exactly
 // that number. False for any other atom, which is then the evaluator's.
 bool wholeliteral(const Atom* atom, NSDecimal* out);
+// `expression` at `atom`, a simple operand followed by the row `row` that the running handler's form
+// holds for the operator after it, read on `vartable`, the frame's table: the same value, count and error,
+// without looking for the row.
+int16_t keptrowexpression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
+                          const CompiledRow* row, int32_t* count, fred* value);
 // One operand. 16 (no such variable) leaves the value untouched; 50 when the machine stack runs short.
 int16_t factor(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                fred* value);

@@ -53,6 +53,13 @@ inline constexpr CompiledAtom kNoAtom{};
     return k < 0 ? nullptr : f.calls + k;
 }
 
+// The row the statement's record resolved for its value (CompiledStatement::valuerow) when the record is
+// the one the running handler's frame runs now, on `vars`, the frame's table; null otherwise.
+[[gnu::always_inline]] inline const CompiledRow* statementrow(const CompiledStatement* s, Handle vars) {
+    const VarFrame* f = runningframe();
+    return s->valuerow >= 0 && f->statement == s && vars.id == f->table ? f->rows + s->valuerow : nullptr;
+}
+
 // The slot of the word in the frame: the index of the word's variable's record in the frame's table, -1
 // for a word that has none.
 [[gnu::always_inline]] inline int32_t slotin(const VarFrame& f, const Atom* atom) {

@@ -79,6 +79,16 @@ int16_t returnstatement(BlockState* st, Atom* stmt) {
     Atom* a = stmt + 1;
     int32_t used = 0;
     if (numbervalue(a, st->text, st->vars, &used, result)) return kRunDone;
+    // A value its form resolved to a row is evaluated as such.
+    if (const CompiledRow* row = st->running ? statementrow(*st->running, st->vars) : nullptr) {
+        if (int16_t err = keptrowexpression(st->slot, a, st->text, st->vars, row, &used, result)) {
+            disposfred(result);
+            post(st, stmt);
+            stringtonewfred(reinterpret_cast<const uint8_t*>(""), result);
+            return err;
+        }
+        return kRunDone;
+    }
     if (int16_t err = evaluateat(st, stmt, &a, result)) {
         stringtonewfred(reinterpret_cast<const uint8_t*>(""), result);
         return err;

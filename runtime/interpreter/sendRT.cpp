@@ -677,8 +677,9 @@ struct ArgumentsBound {
     // a lone plain word's read at its slot of the calling frame (`argslot`, -1 for none). *used is the
     // atoms it took.
     int16_t position = 0;
-    auto bindone = [&](Atom * a, bool byref, int32_t argslot, int32_t* used) __attribute__((always_inline))
-                       ->int16_t {
+    auto bindone = [&](Atom * a, bool byref, int32_t argslot, const CompiledRow* row, int32_t* used)
+                       __attribute__((always_inline))
+                           ->int16_t {
         if (byref) {
             VarRecord found{};
             if (endsline(a + 1) || findvars(a + 1, text, vars, &found) != 0) return kErrBadParameter;
@@ -695,7 +696,8 @@ struct ArgumentsBound {
         *used = 0;
         if (!plainargument(vars, argslot, &value, used)) {
             value = fred{};
-            if (int16_t err = expression(start, a, text, vars, used, &value)) {
+            if (int16_t err = row ? keptrowexpression(start, a, text, vars, row, used, &value)
+                                  : expression(start, a, text, vars, used, &value)) {
                 disposfred(&value);
                 return err;
             }
@@ -729,7 +731,8 @@ struct ArgumentsBound {
         for (int16_t k = 0; k < call->count; k++, arg++) {
             position++;
             int32_t used = 0;
-            if (int16_t err = bindone(message + arg->at, arg->byref, arg->slot, &used)) return err;
+            const CompiledRow* row = arg->row < 0 ? nullptr : own.frame->rows + arg->row;
+            if (int16_t err = bindone(message + arg->at, arg->byref, arg->slot, row, &used)) return err;
         }
     } else {
         if (function) {
@@ -749,7 +752,8 @@ struct ArgumentsBound {
             const bool byref = byreference(a, text);
             const bool word = (a->id == atom_unknown || a->id == atom_variable) && a[1].id != atom_leftparn &&
                               !isatomoperator(a[1].id);
-            if (int16_t err = bindone(a, byref, !byref && word ? wordslot(a, vars) : -1, &used)) return err;
+            if (int16_t err = bindone(a, byref, !byref && word ? wordslot(a, vars) : -1, nullptr, &used))
+                return err;
             a += used;
             if (function) {
                 if (a->id == atom_rightparn || endsline(a)) break;
