@@ -14,8 +14,8 @@
 #include "runtime/seams/ExternalsSeam.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
-#include <chrono>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -57,13 +57,15 @@ bool cleanproject(ProjectContext* ctx, const char* fn) {
 // The memory the system has for the process (the platform's figure) less virMemorySlack, at most
 // 0x7FFFFFFF. It is read again only when the last reading is older than a second or a request really
 // failed since: a run of large texts reaches the purge threshold often, and reading /proc each time
-// would cost more than the texts.
+// would cost more than the texts. The age is read on the coarse monotonic clock (a few milliseconds
+// fine), which costs a fraction of the precise one: a text that grows past a megabyte asks here every
+// few appends.
 uint32_t systemfreevmem() {
     constexpr int64_t kFreshNs = 1000000000;
     RecordStoreOwn& rs = recordstoreown();
-    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                            std::chrono::steady_clock::now().time_since_epoch())
-                            .count();
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    const int64_t now = int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
     if (rs.sysfreevmemat == 0 || now - rs.sysfreevmemat >= kFreshNs) {
         const uint64_t avail = TaskAvailableMemory();
         const uint64_t left = avail > virMemorySlack ? avail - virMemorySlack : 0;
