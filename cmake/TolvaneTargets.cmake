@@ -39,7 +39,11 @@ function(tv_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1")
+  # LeakSanitizer of GCC 12 misreads the dynamic thread-local blocks of libraries loaded late, once
+  # enough of them are loaded (the leak check stops with "Tracer caught signal 11"): it does not take
+  # thread-local storage as roots. That can only report more leaks, never hide one.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT
+                       "ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=use_tls=0")
 endfunction()
 
 # tv_subdirs(): add every immediate subdirectory that has a CMakeLists.txt.

@@ -106,9 +106,11 @@ def main():
             part = picture(path("part.jpg"))
             if part.size != (40, 30) or not allred(part, tolerance=8):
                 s.problems.append("the part of the screen is %s and not all red" % (part.size,))
-            for name in ("window.tiff", "photo.png"):
+            # The graphic keeps its picture recompressed at the default pictureCompression (JPEG at
+            # quality 100), so its red is red within JPEG's rounding.
+            for name, tolerance in (("window.tiff", 0), ("photo.png", 8)):
                 image = picture(path(name))
-                if image.size != (WIDTH, HEIGHT) or not allred(image):
+                if image.size != (WIDTH, HEIGHT) or not allred(image, tolerance=tolerance):
                     s.problems.append("%s is %s and not all red" % (name, image.size))
             framed = picture(path("framed.png"))
             if framed.size[0] <= WIDTH or framed.size[1] <= HEIGHT:
