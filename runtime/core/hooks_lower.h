@@ -280,4 +280,7 @@ struct FieldExtHooks {
     void (*installtiff)(WEReference we) = nullptr;
     void (*installlinks)(WEReference we) = nullptr;
     void (*installiota)(WEReference we) = nullptr;
+    // The link type of an 'Iota' object's data handle ('TLnk', 'ILnk', 'ALnk'); 0 for one that is not a
+    // link. The engine sizes a text link to its text when its run's style changes.
+    OSType (*linktype)(Handle iotadata) = nullptr;
 };

@@ -206,6 +206,13 @@ OSType GetLinkType(const IotaHeader& rec) {
     return altcode(rec, altlinkkind);
 }
 
+OSType GetLinkTypeOfData(Handle iotadata) {
+    if (!HandleIsLive(iotadata) || GetHandleSize(iotadata) != Size(sizeof(IotaHeader))) return 0;
+    IotaHeader rec;
+    std::memcpy(&rec, HandlePtr(iotadata), sizeof rec);
+    return GetLinkType(rec);
+}
+
 OSType GetLinkImageType(const IotaHeader& rec) {
     const OSType type = altcode(rec, altlinkimage);
     return type ? type : kPictureImage;

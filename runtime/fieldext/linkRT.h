@@ -30,6 +30,8 @@ int16_t InstallHyperlinkObjects(WEReference we);
 // 'PICT' when it has none.
 OSType GetLinkType(const IotaHeader& rec);
 OSType GetLinkImageType(const IotaHeader& rec);
+// GetLinkType of an 'Iota' data handle holding its record; 0 for a handle of another size.
+OSType GetLinkTypeOfData(Handle iotadata);
 
 // Follows the mouse while the button is down over a text link (redrawn in the pressed colour inside,
 // the normal colour outside, left in the normal colour) or an image link (nothing drawn): true when it

@@ -6,6 +6,7 @@
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/seams/MediaSeam.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/state/keepstate.h"
 
 using namespace objectstest;
 
@@ -52,6 +53,32 @@ TEST_F(Links, ATextLinkBecomesAnIotaOfKindHLnkSizedToItsText) {
     EXPECT_EQ(WEGetObjectSize(alias).h, 1);
     EXPECT_EQ(WEGetObjectSize(alias).v, 1);
     EXPECT_FALSE(HandleIsLive(getaltdata(Handle{record(alias).altdata}, altlinktarget)));
+}
+
+// Restyling a text link measures its text again in the new style; a picture keeps its size.
+TEST_F(Links, RestylingATextLinkMeasuresItsTextAgain) {
+    KeepState keep(mainglobals.hooks.fieldext);
+    mainglobals.hooks.fieldext.linktype = GetLinkTypeOfData;
+    const WEReference we = make("go here");
+    const WEObjectReference link =
+        insert(we, 3, kLinkText, linkrecord(kLinkText, tvhandles::hand("Docs"), "a"));
+    const WEObjectReference pict = insert(we, 0, kIotaKindPicture, picture(8, 8, RGBColor{0, 0, 0}));
+    RunStyle big{};
+    big.pointSize = 36;
+    ASSERT_EQ(_WESetStyleRange(0, WEGetTextLength(we), weDoPointSize, &big, we), noErr);
+    WEExtRunInfo info{};
+    _WEGetExtRunInfo(4, &info, we);
+    ASSERT_EQ(info.style.ts.embeddedObject, link);
+    ASSERT_EQ(info.style.ts.pointSize, 36);
+    TextFont(info.style.ts.fontFamily);
+    TextSize(36);
+    TextFace(underline);
+    EXPECT_EQ(WEGetObjectSize(link).h, TextWidth("Docs", 0, 4));
+    TextFace(0);
+    TextSize(12);
+    EXPECT_EQ(WEGetObjectSize(link).v, info.style.runHeight);
+    EXPECT_EQ(WEGetObjectBaseline(link), info.style.runAscent - info.style.runHeight);
+    EXPECT_EQ(WEGetObjectSize(pict).h, 8);
 }
 
 // The address and the text reach the handler unchanged: quotes, returns and "& \"x\"" are never read

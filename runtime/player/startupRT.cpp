@@ -653,6 +653,7 @@ const StartupInstall kStartupInstalls[] = {
              .installtiff = [](WEReference we) { InstallTIFFObject(we); },
              .installlinks = [](WEReference we) { InstallHyperlinkObjects(we); },
              .installiota = [](WEReference we) { InstallIotaObject(we); },
+             .linktype = GetLinkTypeOfData,
          };
          return int16_t(0);
      }},

@@ -71,6 +71,8 @@ struct RunStyle {
     uint32_t languageRef;
 };
 static_assert(sizeof(RunStyle) == 40 && offsetof(RunStyle, embeddedObject) == 12);
+// The stored run flag of a run whose font's script is written right to left.
+inline constexpr uint8_t kRunRightToLeft = 0x80;
 
 // A character style: the metrics of its font, then the text style. The first 16 bytes are what a "styl"
 // element carries after its run start.
@@ -702,6 +704,13 @@ OSErr _WEDeleteRange(int32_t start, int32_t end, WEReference we);
 OSErr _WERemoveStyleRunRange(int32_t start, int32_t end, WERec* r);
 OSErr _WERemoveParaRunRange(int32_t start, int32_t end, WERec* r);
 void _WEExtendToParaBoundaries(int32_t* start, int32_t* end, const WERec* r);
+// Removes the line entries after line a up to line b and moves the later line starts by delta.
+void _WERemoveLineEntries(int32_t a, int32_t b, int32_t delta, WERec* r);
+// Removes the line entries after the line of start up to the line of end and moves the later line
+// starts back by end - start.
+void _WERemoveLineRange(int32_t start, int32_t end, WEReference we);
+// Widens the range to whole lines: start to its line's start, end to the last byte of its line.
+void _WEExtendToLineBoundaries(int32_t* start, int32_t* end, const WERec* r);
 // A "styl" scrap whose size matches its count (kErrAECorruptData else).
 OSErr _WECheckTextEditStyleScrap(Handle styl);
 // A "styl" scrap laid over [start, end) of the text.

@@ -37,6 +37,25 @@ TEST_F(Layout, LinesBreakAtWordsAndInsideWordsLongerThanTheLine) {
     }
 }
 
+// The line helpers of a deletion: a range widened to whole lines, and the line entries it spans
+// removed with the later starts moved back.
+TEST_F(Layout, ARangeWidensToWholeLinesAndItsLinesAreRemoved) {
+    const int32_t w = cw('a');
+    WEReference we = make("aaaa bbbb cccc dddd eeee", 10 * w + w / 2);  // lines at 0, 10, 20, 24
+    const struct {
+        int32_t start, end, wantstart, wantend;
+    } cases[] = {{3, 4, 0, 9}, {12, 12, 10, 19}, {2, 12, 0, 19}, {0, 24, 0, 23}};
+    for (const auto& c : cases) {
+        int32_t s = c.start, e = c.end;
+        _WEExtendToLineBoundaries(&s, &e, rec(we));
+        EXPECT_EQ(s, c.wantstart) << c.start << "-" << c.end;
+        EXPECT_EQ(e, c.wantend) << c.start << "-" << c.end;
+    }
+    _WERemoveLineRange(3, 12, we);
+    EXPECT_EQ(linestarts(we), (std::vector<int32_t>{0, 11, 15}))
+        << "the line of 12 went, the rest moved by 9";
+}
+
 TEST_F(Layout, SlopIsTheWidthLeftAfterTheVisibleText) {
     const int32_t w = cw('a');
     const int32_t width = 10 * w + w / 2;

@@ -195,6 +195,27 @@ TEST_F(Objects, AnObjectLivesAsLongAsItsRun) {
     EXPECT_EQ(_WEFreeObject(0xFFFFFFFF), nilHandleErr);
 }
 
+// An object that is the text's last character goes with it: its run keeps no style that names it,
+// whether it is deleted alone or with the text before it.
+TEST_F(Objects, DeletingTheLastCharacterWhenItIsAnObjectFreesIt) {
+    install(kPict, "free", &onfree, 0);
+    for (int32_t from : {2, 0}) {
+        SCOPED_TRACE(from);
+        calls.log.clear();
+        const WEReference we = make("ab");
+        insert(we, 2, kPict, "last");
+        ASSERT_EQ(_WEDeleteRange(from, 3, we), noErr);
+        EXPECT_EQ(calls.log, std::vector<std::string>{"free last"});
+        const WERec* r = rec(we);
+        for (int32_t i = 0; i < r->styleTotal; i++) {
+            if (_WEStyleEntry(r, i)->styleRefCount > 0) {
+                EXPECT_EQ(_WEStyleEntry(r, i)->style.ts.embeddedObject, 0u) << i;
+            }
+        }
+        EXPECT_EQ(WEFindNextObject(-1, nullptr, we), -1);
+    }
+}
+
 TEST_F(Objects, StreamingGivesTheHandlersDataOrTheObjectsOwn) {
     const WEReference we = make("a");
     const WEObjectReference plain = insert(we, 0, kPict, "own");

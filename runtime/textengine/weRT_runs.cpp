@@ -6,6 +6,9 @@
 // never share a style (ruler), each entry's count is the number of runs that use it, paragraph runs
 // start at paragraph starts. None of them records undo or checks the read-only feature; their callers
 // do both.
+#include "platform/quickdraw/QDText.h"
+#include "platform/text/ScriptManager.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
@@ -57,6 +60,42 @@ int32_t parastartof(const WERec* r, int32_t offset) {
     offset = std::clamp(offset, int32_t(0), r->textByteCount);
     while (offset > 0 && t && t[offset - 1] != kCarriageReturn) offset--;
     return offset;
+}
+
+// A text link (an 'Iota' whose record says 'TLnk') takes its size from its text in the style it is given:
+// as wide as the text with underline, as tall as the line, on the baseline.
+void sizetextlink(RunStyle* ts, WERec* r) {
+    WEObjectDesc* d = _WEObjectOf(ts->embeddedObject);
+    if (!d || d->objectType != iotatype) return;
+    const Handle data = d->objectData;
+    if (!HandleIsLive(data) || GetHandleSize(data) != Size(sizeof(IotaHeader))) return;
+    if (!mainglobals.hooks.fieldext.linktype || mainglobals.hooks.fieldext.linktype(data) != kLinkText)
+        return;
+    IotaHeader rec;
+    std::memcpy(&rec, HandlePtr(data), sizeof rec);
+    StyleRecord style{};
+    style.ts = *ts;
+    _WECalcFontMetrics(&style, r);
+    GrafPtr port = 0;
+    GetPort(&port);
+    int16_t font = 0, size = 0;
+    uint8_t face = 0;
+    GetPortTextStyle(port, &font, &size, &face);
+    TextFont(ts->fontFamily);
+    TextSize(ts->pointSize);
+    TextFace(uint8_t(ts->faceBits | underline));
+    const Handle text = Handle{rec.data};
+    int32_t width = 0;
+    if (HandleIsLive(text))
+        width = TextWidth(HandlePtr(text), 0, int16_t(std::min<Size>(GetHandleSize(text), 32767)));
+    TextFont(font);
+    TextSize(size);
+    TextFace(face);
+    d = _WEObjectOf(ts->embeddedObject);
+    if (!d) return;
+    d->objectWidth = int16_t(std::clamp<int32_t>(width, 0, 32767));
+    d->objectHeight = style.runHeight;
+    d->objectBaseline = int16_t(style.runAscent - style.runHeight);
 }
 
 }  // namespace
@@ -240,6 +279,10 @@ OSErr _WESetStyleRange(int32_t start, int32_t end, uint32_t mode, const RunStyle
         const int32_t runstart = info.runStart, runend = std::min(info.runEnd, r->textByteCount);
         RunStyle made = info.style.ts;
         _WECopyStyle(ts, &made, cface, mode);
+        if (made.embeddedObject) sizetextlink(&made, r);
+        if ((r->statusWord & statusBidiScript) &&
+            GetScriptVariable(FontToScript(made.fontFamily), smScriptRight) != 0)
+            made.runFlags |= kRunRightToLeft;
         if (OSErr err = _WENewStyle(&made, &idx, r)) return err;
         bool merged = false;
         if (run > 0 && pos == runstart && r->styleRunTotal > 1 && _WEStyleRun(r, run - 1)->index == idx) {
@@ -345,15 +388,21 @@ OSErr _WEDeleteRange(int32_t start, int32_t end, WEReference we) {
     const bool script = _WEIsScriptField(r);
     if (!script) r->typingStyle.ts.embeddedObject = 0;  // the object goes with its character
     r->statusWord |= statusTypingStyleValid;
+    // An object that is the text's last character is let go before its bytes: its run keeps the style
+    // without it, so no style in use still names it.
+    if (!script && end == r->textByteCount) {
+        WEExtRunInfo last{};
+        _WEGetExtRunInfo(end - 1, &last, we);
+        if (last.style.ts.embeddedObject) {
+            RunStyle plain = last.style.ts;
+            plain.embeddedObject = 0;
+            if (OSErr err = _WESetStyleRange(end - 1, end, weDoObject, &plain, we)) return err;
+        }
+    }
     const int32_t a = _WEOffsetToLine(r, start), b = _WEOffsetToLine(r, end);
     if (OSErr err = _WESplice(r->textH, nullptr, -(end - start), start)) return err;
     r->textByteCount -= end - start;
-    if (b > a) {
-        const int32_t bytes = int32_t(sizeof(LineRecord));
-        _WESplice(r->lineTable, nullptr, -(b - a) * bytes, (a + 1) * bytes);
-        r->lineTotal -= b - a;
-    }
-    _WEBumpLineStart(a + 1, -(end - start), r);
+    _WERemoveLineEntries(a, b, -(end - start), r);
     if (OSErr err = _WERemoveStyleRunRange(start, end, r)) return err;
     if (OSErr err = _WERemoveParaRunRange(start, end, r)) return err;
     if (!script) _WEBumpObjectOffsets(start, -(end - start), r);
@@ -409,6 +458,26 @@ OSErr _WERemoveParaRunRange(int32_t start, int32_t end, WERec* r) {
         _WEByte(r, n - 1) != kCarriageReturn)
         return _WERemoveParaRun(r->paraRunTotal - 1, r);
     return noErr;
+}
+
+void _WERemoveLineEntries(int32_t a, int32_t b, int32_t delta, WERec* r) {
+    if (b > a) {
+        const int32_t bytes = int32_t(sizeof(LineRecord));
+        _WESplice(r->lineTable, nullptr, -(b - a) * bytes, (a + 1) * bytes);
+        r->lineTotal -= b - a;
+    }
+    _WEBumpLineStart(a + 1, delta, r);
+}
+
+void _WERemoveLineRange(int32_t start, int32_t end, WEReference we) {
+    WERec* r = _WERecOf(we);
+    if (!r || end < start) return;
+    _WERemoveLineEntries(_WEOffsetToLine(r, start), _WEOffsetToLine(r, end), -(end - start), r);
+}
+
+void _WEExtendToLineBoundaries(int32_t* start, int32_t* end, const WERec* r) {
+    *start = _WELine(r, _WEOffsetToLine(r, *start))->lineStart;
+    *end = _WELine(r, _WEOffsetToLine(r, *end) + 1)->lineStart - 1;
 }
 
 void _WEExtendToParaBoundaries(int32_t* start, int32_t* end, const WERec* r) {
