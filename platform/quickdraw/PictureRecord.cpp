@@ -122,6 +122,10 @@ PicHandle ClosePicture() {
     return pic;
 }
 
+bool IsPortPictureBeingDefined(CGrafPtr port) {
+    return port != 0 && rec().port == port;
+}
+
 void qdi::picrect(GrafVerb verb, const Rect* r, const Pattern* fill) {
     if (shapeport(verb, fill)) PictRect(&rec().w, verb, r);
 }

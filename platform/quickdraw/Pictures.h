@@ -140,6 +140,8 @@ OSErr OpenPicture(const Rect* frame);
 // Ends the open picture and answers it (the caller owns it, KillPicture frees it); none when none was
 // open or memory ran short while it was recorded.
 PicHandle ClosePicture();
+// Whether the port is the one a picture is being recorded from.
+bool IsPortPictureBeingDefined(CGrafPtr port);
 
 // The whole of a world's pixels as a picture of its size (DirectBitsRect); none when memory is short.
 PicHandle PictFromWorld(GWorldPtr world);

@@ -843,6 +843,8 @@ void WEFindLine(int32_t offset, int8_t edge, int32_t* start, int32_t* end, WERef
 void WEFindParagraph(int32_t offset, int8_t edge, int32_t* start, int32_t* end, WEReference we);
 void WEFindWord(int32_t offset, int8_t edge, int32_t* start, int32_t* end, WEReference we);
 int16_t _WEGetContext(int32_t offset, int8_t edge, int32_t* start, int32_t* end, WEReference we);
+// The style run at the offset, each side at most the context limit away, and its font's script.
+int16_t _WEGetRestrictedContext(int32_t offset, int32_t* start, int32_t* end, WEReference we);
 int16_t WECharByte(int32_t offset, WEReference we);
 int16_t WECharType(int32_t offset, WEReference we);
 bool _WEOffsetInRange(int32_t offset, int8_t edge, int32_t start, int32_t end);

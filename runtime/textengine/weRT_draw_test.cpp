@@ -2,6 +2,7 @@
 // pixel column of a line lands on its nearest character edge, the edges of the text, lines and
 // paragraphs, the selection region, and golden images of a styled field with a selection, active and
 // inactive, scrolled to its middle.
+#include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QDGolden_testkit.h"
 #include "runtime/textengine/weRT_testkit.h"
 #include "runtime/textengine/textengineown.h"
@@ -56,6 +57,48 @@ struct Draw : EngineFixture {
         return we;
     }
 };
+
+// While a picture is being recorded from the port, a justified line's text is measured with its slop,
+// as it is drawn there; otherwise it is measured as set.
+TEST_F(Draw, AJustifiedLineIsMeasuredWithItsSlopWhileAPictureIsRecorded) {
+    World w(300, 200);
+    const int32_t c = cw('a');
+    WEReference we = make("aaaa bbbb cccc dddd", 12 * c + c / 2);
+    RulerRecord full{};
+    full.alignment = 2;
+    ASSERT_EQ(_WESetRulerRange(0, 1, weDoAlignment, &full, we), noErr);
+    ASSERT_EQ(WECalText(we), noErr);
+    const int32_t slop = _WELine(rec(we), 0)->lineSlop;
+    ASSERT_GT(slop, c);
+    for (bool recording : {false, true}) {
+        SCOPED_TRACE(recording);
+        const Rect frame{0, 0, 100, 100};
+        if (recording) {
+            ASSERT_EQ(OpenPicture(&frame), noErr);
+        }
+        LongPt p{};
+        WEGetPoint(5, 0, &p, nullptr, we);
+        const int32_t shift = recording ? slop : 0;
+        EXPECT_EQ(p.h, 5 * c + shift);
+        int8_t edge = 0;
+        const LongPt at{2, int32_t(5 * c + shift + 1)};
+        EXPECT_EQ(WEGetOffset(&at, &edge, we), 5);
+        if (recording) KillPicture(ClosePicture());
+    }
+}
+
+// The restricted context of an offset is its style run, at most the context limit to each side.
+TEST_F(Draw, TheRestrictedContextIsTheRunAroundTheOffset) {
+    WEReference we = make(std::string(20000, 'a') + "bbb");
+    setstyle(we, 20000, 20003, weDoPointSize, style(0, 18));
+    int32_t s = -1, e = -1;
+    EXPECT_EQ(_WEGetRestrictedContext(20001, &s, &e, we), smRoman);
+    EXPECT_EQ(s, 20000);
+    EXPECT_EQ(e, 20003);
+    EXPECT_EQ(_WEGetRestrictedContext(19000, &s, &e, we), smRoman);
+    EXPECT_EQ(s, 19000 - 16383);
+    EXPECT_EQ(e, 20000);
+}
 
 TEST_F(Draw, EveryOffsetRoundTripsThroughItsPoint) {
     World w(300, 200);

@@ -4,6 +4,7 @@
 // with the byte and character types the hooks give.
 #include "runtime/textengine/weRT.h"
 
+#include "platform/quickdraw/Pictures.h"
 #include "platform/text/ScriptManager.h"
 
 #include <algorithm>
@@ -37,6 +38,16 @@ bool Rightmost(int16_t p) {
 // An embedded object's width in pixels, the room it takes on its line.
 int32_t ObjectWidth(WEObjectReference object) {
     return _WEObjectWidth(object);
+}
+
+// The slop a segment is measured with: a fully justified line's share, while a picture is being
+// recorded from the port (its text is drawn there with the justification the line has), else none.
+Fixed SegmentSlop(const uint8_t* text, int32_t length, const LineRecord* line, const RulerRecord* ruler) {
+    if (ruler->alignment != 2 || !text || length <= 0) return 0;
+    GrafPtr port = 0;
+    GetPort(&port);
+    if (!IsPortPictureBeingDefined(port)) return 0;
+    return FixMul(PortionLine(text, length), line->lineJustRatio);
 }
 
 bool LineRightToLeft(const RulerRecord& ruler) {
@@ -81,7 +92,8 @@ bool SLPixelToChar(LineRecord* line, const StyleRecord* style, const RulerRecord
                 n = std::max<int32_t>(n - (t < 0 ? 2 : 1), 0);
         }
         bool leading = false;
-        const int32_t k = InvokeWEPixelToCharUPP(text, n, 0, &hs->hitRemaining, &leading, position,
+        const Fixed slop = SegmentSlop(text, n, line, ruler);
+        const int32_t k = InvokeWEPixelToCharUPP(text, n, slop, &hs->hitRemaining, &leading, position,
                                                  hs->hitConsumed, we, r->pixelToCharHook);
         hs->hitOffset = segmentStart + std::clamp<int32_t>(k, 0, n);
         hs->hitEdge = leading ? kEdgeAt : kEdgeBefore;
@@ -171,9 +183,10 @@ bool SLCharToPixel(LineRecord* line, const StyleRecord* style, const RulerRecord
             }
         }
     }
-    pt->h +=
-        InvokeWECharToPixelUPP(text, segmentLength, 0, std::clamp<int32_t>(m, 0, segmentLength), d, position,
-                               int16_t(std::clamp<int32_t>(pt->h, -32767, 32767)), we, r->charToPixelHook);
+    const Fixed slop = SegmentSlop(text, segmentLength, line, ruler);
+    pt->h += InvokeWECharToPixelUPP(text, segmentLength, slop, std::clamp<int32_t>(m, 0, segmentLength), d,
+                                    position, int16_t(std::clamp<int32_t>(pt->h, -32767, 32767)), we,
+                                    r->charToPixelHook);
     return stop;
 }
 
@@ -267,6 +280,16 @@ int16_t _WEGetContext(int32_t offset, int8_t edge, int32_t* start, int32_t* end,
     if (start) *start = std::clamp(s, offset - kWEContextLimit, offset);
     if (end) *end = std::clamp(e, offset, offset + kWEContextLimit);
     return script;
+}
+
+int16_t _WEGetRestrictedContext(int32_t offset, int32_t* start, int32_t* end, WEReference we) {
+    WERec* r = _WERecOf(we);
+    if (!r) return 0;
+    WEExtRunInfo info{};
+    _WEGetExtRunInfo(_WEPinInRange(offset, 0, r->textByteCount), &info, we);
+    if (start) *start = std::clamp(info.runStart, offset - kWEContextLimit, offset);
+    if (end) *end = std::clamp(std::min(info.runEnd, r->textByteCount), offset, offset + kWEContextLimit);
+    return int16_t(FontToScript(info.style.ts.fontFamily));
 }
 
 void WEFindWord(int32_t offset, int8_t edge, int32_t* start, int32_t* end, WEReference we) {
