@@ -406,6 +406,8 @@ inline constexpr OSType kWETagIndentProc = FourCC("NDNT");
 // A script field's spaces an indent level and the width of one space, in its user information.
 inline constexpr OSType kWETagIndentSize = FourCC("TSIZ");
 inline constexpr OSType kWETagSpaceWidth = FourCC("EMSP");
+// Non-zero while the script editor has one click taken in its script click mode.
+inline constexpr OSType kWETagScriptClick = FourCC("KLIK");
 // An indent level is at most this many spaces.
 inline constexpr uint32_t kWEMaxIndentSize = 8;
 inline constexpr OSType kWEPropertyCreator = FourCC("DAVA");
@@ -793,6 +795,10 @@ Fixed _WEAvailableWidth(const WERec* r, const RulerRecord* ruler, int32_t lineSt
 // The on-screen indentation of a script line, in pixels: with the auto-indent bit, the user info
 // "TSIZ" (spaces a level) times the line's indent level times "EMSP" (a space's width); else 0.
 int32_t _WEScriptLineIndent(const WERec* r, const LineRecord* line);
+// The value of a user-information tag of the instance, 0 when it has none.
+uint32_t _WEUserInfoOrZero(const WERec* r, OSType tag);
+// Whether the instance's lines are auto-indented: the owner's flag, and an indent size that is not 0.
+bool _WEAutoIndents(const WERec* r);
 
 void WEPointToLongPoint(Point p, LongPt* lp);
 void WERectToLongRect(const Rect* r, LongRect* lr);

@@ -11,10 +11,17 @@ namespace {
 
 constexpr uint16_t kModShift = 0x200;
 
-// The offset and edge under a point of the port.
+// The offset and edge under a point of the port. In auto-indented text a point in a line's indentation
+// is taken just after it, on the line's first character.
 int32_t OffsetUnder(Point pt, int8_t* edge, WEReference we) {
     LongPt lp;
     WEPointToLongPoint(pt, &lp);
+    const int32_t offset = WEGetOffset(&lp, edge, we);
+    const WERec* r = _WERecOf(we);
+    if (!_WEAutoIndents(r)) return offset;
+    const int64_t indent = _WEScriptLineIndent(r, _WELine(r, _WEOffsetToLine(r, offset)));
+    if (lp.h >= r->destBounds.left + indent) return offset;
+    lp.h = int32_t(r->destBounds.left + indent + 1);
     return WEGetOffset(&lp, edge, we);
 }
 
@@ -136,7 +143,19 @@ void WEClick(Point hitPt, uint16_t modifiers, uint32_t clickTime, WEReference we
             break;
         }
         r = _WERecOf(we);
-        WESetSelection(anchor, current, we);
+        if (_WEUserInfoOrZero(r, kWETagScriptClick) != 0) {
+            // The script click mode stores the selection itself and draws the whole view again.
+            int32_t from = anchor, to = current;
+            _WEReorder(&from, &to);
+            if (from != r->selFrom || to != r->selTo) {
+                r->selFrom = from;
+                r->selTo = to;
+                WEUpdate(nilhandle, we);
+                r = _WERecOf(we);
+            }
+        } else {
+            WESetSelection(anchor, current, we);
+        }
         if (r->clickLoopHook && !InvokeWEClickLoopUPP(we, r->clickLoopHook)) break;
         if (!_WETrackMouse(&pt)) break;
     }

@@ -113,4 +113,42 @@ TEST_F(Click, TrackingFollowsTheMouse) {
     EXPECT_EQ(rec(we)->selTo, 11);
 }
 
+// A handler whose middle line is two levels in, four spaces a level six pixels wide: its indentation
+// is 48 pixels.
+WEReference indented(Click& t) {
+    const WEReference we = t.make("on x\rbeep\rend x", 1000);
+    t.rec(we)->refValue |= kRefAutoIndent;
+    EXPECT_EQ(WESetUserInfo(kWETagIndentSize, 4, we), noErr);
+    EXPECT_EQ(WESetUserInfo(kWETagSpaceWidth, 6, we), noErr);
+    _WELine(t.rec(we), 1)->lineIndentCount = 2;
+    return we;
+}
+
+TEST_F(Click, AClickInAScriptLinesIndentationLandsOnItsFirstCharacter) {
+    WEReference we = indented(*this);
+    LongPt line{};
+    WEGetPoint(5, 0, &line, nullptr, we);
+    ASSERT_EQ(line.h, 48);
+    // The click is taken 49 pixels in: on the line's first character, not after the return before it.
+    const Point inside{int16_t(line.v + 2), 10};
+    WEClick(inside, 0, 100, we);
+    EXPECT_EQ(rec(we)->selFrom, 5);
+    EXPECT_EQ(rec(we)->clickSide, uint8_t(kEdgeAt));
+}
+
+// In the script click mode the selection is stored in order as it is, the anchor bit left alone.
+TEST_F(Click, TheScriptClickModeStoresTheSelectionInOrder) {
+    for (uint32_t mode : {0u, 1u}) {
+        SCOPED_TRACE(mode);
+        WEReference we = make("one two three four", 1000);
+        ASSERT_EQ(WESetUserInfo(kWETagScriptClick, mode, we), noErr);
+        mouse = ScriptedMouse{};
+        mouse.path = {at(6, we), at(2, we)};
+        WEClick(at(9, we), 0, 100, we);
+        EXPECT_EQ(rec(we)->selFrom, 2);
+        EXPECT_EQ(rec(we)->selTo, 9);
+        EXPECT_EQ((rec(we)->statusWord & statusAnchorAtEnd) != 0, mode == 0);
+    }
+}
+
 }  // namespace

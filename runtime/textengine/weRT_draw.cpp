@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -263,6 +264,17 @@ RgnHandle WEGetHiliteRgn(int32_t start, int32_t end, WEReference we) {
     int16_t h1 = 0, h2 = 0;
     WEGetPoint(start, 1, &p1, &h1, we);
     WEGetPoint(end, 1, &p2, &h2, we);
+    // In auto-indented text a selection that begins (or ends) at a line's start covers the line's
+    // indentation too.
+    if (start != end && _WEAutoIndents(r)) {
+        for (auto [offset, p] : {std::pair{start, &p1}, std::pair{end, &p2}}) {
+            const LineRecord* line = _WELine(r, _WEOffsetToLine(r, offset));
+            if (line->lineStart != offset) continue;
+            WEParaInfo para{};
+            _WEGetExtParaInfo(offset, &para, we);
+            p->h -= _WECalcPenIndent(line, &para.ruler, we);
+        }
+    }
     const LongRect& d = r->destBounds;
     auto frame = [&](int32_t left, int32_t top, int32_t right, int32_t bottom) {
         LongRect box, cut;

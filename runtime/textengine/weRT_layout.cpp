@@ -189,6 +189,22 @@ Fixed _WEAvailableWidth(const WERec* r, const RulerRecord* ruler, int32_t lineSt
     return Fixed(std::clamp<int64_t>(w, INT32_MIN, INT32_MAX));
 }
 
+uint32_t _WEUserInfoOrZero(const WERec* r, OSType tag) {
+    if (!r || !HandleIsLive(r->userInfoList)) return 0;
+    const int32_t count = int32_t(GetHandleSize(r->userInfoList) / Size(sizeof(WEUserInfoPair)));
+    for (int32_t i = 0; i < count; i++) {
+        WEUserInfoPair p{};
+        std::memcpy(&p, HandlePtr(r->userInfoList) + size_t(i) * sizeof p, sizeof p);
+        if (p.tag == 0) break;
+        if (p.tag == tag) return p.value;
+    }
+    return 0;
+}
+
+bool _WEAutoIndents(const WERec* r) {
+    return r && (r->refValue & kRefAutoIndent) && _WEUserInfoOrZero(r, kWETagIndentSize) != 0;
+}
+
 int32_t _WEScriptLineIndent(const WERec* r, const LineRecord* line) {
     if (!r || !(r->refValue & kRefAutoIndent) || line->lineIndentCount <= 0 || !HandleIsLive(r->userInfoList))
         return 0;

@@ -1,6 +1,7 @@
 // A script field's own layout and drags: every line laid out as one run of the first style (its
 // breaks, its heights, the run table put back), unless the field holds two-byte text; and the text a
 // drag takes out of the window with its on-screen indentation as spaces.
+#include "platform/quickdraw/Regions.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/fieldext/dragtext_testkit.h"
 #include "runtime/textengine/weRT_testkit.h"
@@ -79,6 +80,30 @@ TEST_F(ScriptField, LinesAreLaidOutAsOneRunOfTheFirstStyleUnlessTheTextIsTwoByte
         WEKey(kBackspace, 0, we);
         EXPECT_EQ(rec(we)->lineTotal, status ? 1 : 2);
         EXPECT_EQ(rec(we)->styleRunTotal, 2);
+    }
+}
+
+// A selection that begins or ends at the start of an indented line covers the indentation.
+TEST_F(ScriptField, ASelectionFromALineStartCoversItsIndentation) {
+    const WEReference we = make("on x\rbeep\rend x");
+    rec(we)->refValue |= kRefAutoIndent;
+    ASSERT_EQ(WESetUserInfo(kWETagIndentSize, 4, we), noErr);
+    ASSERT_EQ(WESetUserInfo(kWETagSpaceWidth, 6, we), noErr);
+    _WELine(rec(we), 1)->lineIndentCount = 2;
+    const struct {
+        int32_t from, to;
+        int16_t left, right;
+    } cases[] = {{5, 7, 0, int16_t(48 + 2 * cw('b'))},
+                 {6, 7, int16_t(48 + cw('b')), int16_t(48 + 2 * cw('b'))},
+                 {6, 6, 0, 0}};
+    for (const auto& c : cases) {
+        RgnHandle rgn = WEGetHiliteRgn(c.from, c.to, we);
+        ASSERT_TRUE(rgn);
+        Rect box{};
+        GetRegionBounds(rgn, &box);
+        EXPECT_EQ(box.left, c.left) << c.from << "-" << c.to;
+        EXPECT_EQ(box.right, c.right) << c.from << "-" << c.to;
+        DisposeRgn(rgn);
     }
 }
 
