@@ -900,6 +900,13 @@ inline constexpr uint16_t kWEKeyLeft = 28, kWEKeyRight = 29, kWEKeyUp = 30, kWEK
 int16_t _WEArrowAction(uint16_t key, uint16_t modifiers);
 // The offset an arrow step leads to from `offset`.
 int32_t _WEArrowOffset(int16_t action, int32_t offset, WEReference we);
+// The table's move of the action from the offset, without crossing direction boundaries.
+int32_t _WEArrowMove(int16_t action, int32_t offset, WERec* r, WEReference we);
+// The offset a move across the direction boundary at the offset reaches, walking its line's segments.
+bool SLCrossDirectionBoundary(LineRecord* line, const StyleRecord* style, const RulerRecord* ruler,
+                              const uint8_t* text, int32_t segmentStart, int32_t segmentLength,
+                              int16_t position, WEReference we, void* userData);
+int32_t _WECrossDirectionBoundary(int32_t offset, bool forward, WEReference we);
 // Moves the insertion point, or with shift the active end of the selection, by the arrow's step.
 void _WEDoArrowKey(uint16_t key, uint16_t modifiers, WEReference we);
 

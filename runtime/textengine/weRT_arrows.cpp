@@ -79,7 +79,48 @@ int32_t PageStep(int32_t offset, bool down, const WERec* r, WEReference we) {
     return o2;
 }
 
+// The user data of the boundary walk.
+struct WEBoundaryCrossing {
+    int32_t crossTarget;
+    int32_t crossResult;
+    bool crossForward;
+    bool crossFound;
+};
+
+// Whether the direction of the text changes at the offset in a way the move must cross first: the run
+// before the offset and the run at it differ, and the one before is not the move's own direction.
+bool AtBoundary(int32_t offset, bool flag, WEReference we) {
+    const int16_t before = WEGetRunDirection(offset - 1, we), at = WEGetRunDirection(offset, we);
+    return before != at && before != int16_t(flag ? 1 : 0);
+}
+
 }  // namespace
+
+bool SLCrossDirectionBoundary(LineRecord*, const StyleRecord*, const RulerRecord*, const uint8_t*,
+                              int32_t segmentStart, int32_t segmentLength, int16_t position, WEReference,
+                              void* userData) {
+    WEBoundaryCrossing* c = static_cast<WEBoundaryCrossing*>(userData);
+    const int32_t end = segmentStart + segmentLength;
+    if (c->crossTarget == end) {
+        if (c->crossForward) {
+            c->crossFound = true;
+            return false;
+        }
+        if (position == kOnlySegment || position == kLeftSegment) c->crossResult = segmentStart;
+        return true;
+    }
+    c->crossResult = end;
+    return c->crossFound;
+}
+
+int32_t _WECrossDirectionBoundary(int32_t offset, bool forward, WEReference we) {
+    const WERec* r = _WERecOf(we);
+    if (!r) return offset;
+    WEBoundaryCrossing c{offset, offset, forward, false};
+    const int32_t line = _WEOffsetToLine(r, offset);
+    _WESegmentLoop(line, line, SLCrossDirectionBoundary, &c, we);
+    return c.crossResult;
+}
 
 int16_t _WEArrowAction(uint16_t key, uint16_t modifiers) {
     int16_t action = int16_t(key - ((modifiers & kModOption) ? 24 : 28));
@@ -91,6 +132,24 @@ int32_t _WEArrowOffset(int16_t action, int32_t offset, WEReference we) {
     WERec* r = _WERecOf(we);
     if (!r) return offset;
     offset = _WEPinInRange(offset, 0, r->textByteCount);
+    // In mixed directions a left or right move first crosses a direction boundary at the offset, and in
+    // right-to-left text its sense is turned round (a left arrow moves forward, command-left goes to the
+    // line's end); after the move a boundary at the new offset is crossed too.
+    const bool bidi = (r->statusWord & statusBidiScript) && (action & 3) < 2;
+    if (bidi) {
+        const bool right = (action & 3) == 1;
+        const int16_t entered = WEGetRunDirection(right ? offset : offset - 1, we);
+        if (AtBoundary(offset, right, we)) offset = _WECrossDirectionBoundary(offset, right, we);
+        if (entered != 0) action = int16_t(action ^ 1);
+        const int32_t moved = _WEArrowMove(action, offset, r, we);
+        const bool left = (action & 3) == 0;
+        if (AtBoundary(moved, left, we)) return _WECrossDirectionBoundary(moved, left, we);
+        return moved;
+    }
+    return _WEArrowMove(action, offset, r, we);
+}
+
+int32_t _WEArrowMove(int16_t action, int32_t offset, WERec* r, WEReference we) {
     LongPt p{};
     int16_t h = 0;
     switch (action) {

@@ -104,4 +104,41 @@ TEST_F(Arrows, PageDownGoesToTheLastWholeLineThenAViewFurther) {
     EXPECT_EQ(further, _WELine(r, 9)->lineStart);
 }
 
+// With a bidirectional script, left and right first cross the direction boundary at the insertion
+// point and move the other way inside right-to-left text; without one they step by characters.
+TEST_F(Arrows, LeftAndRightCrossADirectionBoundaryFirst) {
+    WEReference we = make("abcDEF gh", 400);
+    RunStyle other = style(kCourier, 13);
+    ASSERT_EQ(_WESetStyleRange(3, 6, weDoPointSize, &other, we), noErr);
+    WERec* r = rec(we);
+    _WEStyleEntry(r, _WEStyleRun(r, _WEOffsetToRun(r, 4))->index)->style.ts.runFlags |= kRunRightToLeft;
+    ASSERT_EQ(WEGetRunDirection(4, we), 1);
+    const struct {
+        uint16_t key;
+        int32_t from;
+        bool bidi;
+        int32_t want;
+    } cases[] = {
+        {kWEKeyRight, 3, true, 5},   // across to the run's far end, then one back inside it
+        {kWEKeyLeft, 6, true, 4},    // back to where it starts, then one on
+        {kWEKeyRight, 1, true, 2},   // no boundary: a plain step
+        {kWEKeyRight, 3, false, 4},  // no bidirectional script: plain steps
+        {kWEKeyLeft, 6, false, 5},
+    };
+    for (const auto& c : cases) {
+        if (c.bidi)
+            r->statusWord |= statusBidiScript;
+        else
+            r->statusWord &= ~statusBidiScript;
+        EXPECT_EQ(_WEArrowOffset(_WEArrowAction(c.key, 0), c.from, we), c.want)
+            << c.key << " from " << c.from << (c.bidi ? " bidi" : "");
+    }
+    r->statusWord &= ~statusBidiScript;
+    // The walk itself: forward from a segment's end to the end of the segment after it, back to the
+    // end of the segment before it, or the line's start.
+    EXPECT_EQ(_WECrossDirectionBoundary(3, true, we), 6);
+    EXPECT_EQ(_WECrossDirectionBoundary(6, false, we), 3);
+    EXPECT_EQ(_WECrossDirectionBoundary(3, false, we), 0);
+}
+
 }  // namespace

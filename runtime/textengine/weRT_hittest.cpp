@@ -159,8 +159,8 @@ bool SLCharToPixel(LineRecord* line, const StyleRecord* style, const RulerRecord
         } else if ((rq->caretDirection == 0 && !segrtl) || (rq->caretDirection == -1 && segrtl)) {
             stop = true;
         } else {
-            const bool before = WEGetRunDirection(segmentStart - 1, we) == -1;
-            const bool after = WEGetRunDirection(segmentStart + segmentLength, we) == -1;
+            const bool before = WEGetRunDirection(segmentStart - 1, we) != 0;
+            const bool after = WEGetRunDirection(segmentStart + segmentLength, we) != 0;
             if (rel == 0 && segrtl != before) {
                 stop = false;
                 if (rq->lineRightToLeft) {
