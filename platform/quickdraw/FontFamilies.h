@@ -55,6 +55,7 @@ inline constexpr Family kFamilies[] = {
     {164, "Andale Mono", "DejaVu Sans Mono"},
     {165, "Georgia", "Liberation Serif"},
     {166, "Trebuchet MS", "DejaVu Sans"},
+    {13, "Zapf Dingbats", "DejaVu Sans"},
     {16384, "Osaka", "IPAGothic"},
     {16385, "Osaka-Mono", "IPAGothic"},
 };

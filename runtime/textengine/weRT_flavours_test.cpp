@@ -233,6 +233,12 @@ TEST_F(Flavours, STXTAndUnicodeHaveTheirLayouts) {
 TEST_F(Flavours, ASymbolRunReadsAsItsOwnCharacters) {
     constexpr int16_t kSymbol = 23;
     EXPECT_EQ(_WEFontFamilyToTextEncoding(kSymbol), kTextEncodingMacSymbol);
+    // Zapf Dingbats is a family of its own, in its own encoding.
+    Str255 dingbats{13, 'Z', 'a', 'p', 'f', ' ', 'D', 'i', 'n', 'g', 'b', 'a', 't', 's'};
+    int16_t zapf = 0;
+    GetFNum(dingbats, &zapf);
+    ASSERT_NE(zapf, 0);
+    EXPECT_EQ(_WEFontFamilyToTextEncoding(zapf), kTextEncodingMacDingbats);
     EXPECT_EQ(_WEFontFamilyToTextEncoding(kCourier), kTextEncodingMacRoman);
     const WEReference we = make("x abg\xA5");
     const RunStyle symbol = style(kSymbol, 12);
