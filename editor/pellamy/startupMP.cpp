@@ -221,6 +221,15 @@ const StartupInstall kStartupInstalls[] = {
              SpotPictureHooks{.drawpictureinfo = DrawPictureInfo, .offsetpicturerects = offsetpicturerects};
          return int16_t(0);
      }},
+    // Pictures made of images put into field text are recompressed at the editor's own setting; image
+    // links are written into RTF as they are.
+    {"fieldpicturehooks", "fieldext",
+     [] {
+         ::mainglobals.hooks.fieldpicture =
+             FieldPictureHooks{.compresspicture = pellamy::compressPICT,
+                               .compresslinkimage = [](Handle*) { return int16_t(0); }};
+         return int16_t(0);
+     }},
     {"rendershellhooks", "rendering",
      [] {
          ::mainglobals.hooks.rendershell =

@@ -49,17 +49,18 @@ struct Hooks {
 
     // ---- the text engine, the rendering, the shell and the fatal path ----
     // (hooks_shell.h)
-    OffscreenHooks offscreen;      // rendering: the offscreen buffer
-    SpotPictureHooks spotpicture;  // rendering: an image spot's picture
-    TextEngineHooks textengine;    // text engine: the field text under the mouse
-    FieldRulerHooks fieldruler;    // rendering: the ruler image of a field's strip
-    LoopHooks loop;                // shell: the main loop and its dispatcher
-    EditingHooks editing;          // shell: the authoring program's editing windows
-    ToolHooks tools;               // shell: the mouse tools' click dispatcher
-    ClipboardHooks clipboards;     // shell: the clipboards the system clipboard exchange reads
-    DropHooks drops;               // mouse tools: the drop receive handler of card windows
-    FatalServices fatal;           // the fatal path's services
-    RenderShellHooks rendershell;  // rendering: event handler marks, the grow box after an effect
+    OffscreenHooks offscreen;        // rendering: the offscreen buffer
+    SpotPictureHooks spotpicture;    // rendering: an image spot's picture
+    FieldPictureHooks fieldpicture;  // field text extensions: the recompression of embedded pictures
+    TextEngineHooks textengine;      // text engine: the field text under the mouse
+    FieldRulerHooks fieldruler;      // rendering: the ruler image of a field's strip
+    LoopHooks loop;                  // shell: the main loop and its dispatcher
+    EditingHooks editing;            // shell: the authoring program's editing windows
+    ToolHooks tools;                 // shell: the mouse tools' click dispatcher
+    ClipboardHooks clipboards;       // shell: the clipboards the system clipboard exchange reads
+    DropHooks drops;                 // mouse tools: the drop receive handler of card windows
+    FatalServices fatal;             // the fatal path's services
+    RenderShellHooks rendershell;    // rendering: event handler marks, the grow box after an effect
 
     // ---- the pictures ----
     // (hooks_shell.h)

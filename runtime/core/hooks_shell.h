@@ -29,6 +29,15 @@ struct SpotPictureHooks {
     void (*offsetpicturerects)(uint8_t* spot, const Rect* newrect) = nullptr;
 };
 
+// What the field text extensions ask of the pictures subsystem above them, each answering 1 when the
+// picture was replaced by a smaller one, else 0: a picture made of an image put into field text, and
+// the picture an image link is written as into RTF, recompressed at the program's picture-compression
+// setting (its compressPICT; the editor writes image links as they are).
+struct FieldPictureHooks {
+    int16_t (*compresspicture)(Handle* pic) = nullptr;
+    int16_t (*compresslinkimage)(Handle* pic) = nullptr;
+};
+
 // What the rendering asks of the shell: the control callbacks (the colour procedure's and the draw
 // handlers') mark the entry into and the exit from a platform event handler (the shell's
 // enterCarbonEvent and exitCarbonEvent), and a visual effect played with the grow flag draws the card

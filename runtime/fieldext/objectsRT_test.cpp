@@ -2,6 +2,7 @@
 // picture object (or left an invisible object when they are no TIFF file), the picture's double click,
 // and a golden image of a field holding a picture, a TIFF image and a link.
 #include "runtime/fieldext/fieldobjects_testkit.h"
+#include "testing/state/keepstate.h"
 
 #include "platform/quickdraw/QDGolden_testkit.h"
 #include "runtime/recordstore/transMP_pack.h"
@@ -102,6 +103,25 @@ TEST_F(Pictures, TIFFBytesBecomeAPictureObjectOtherBytesStayInvisible) {
     ASSERT_TRUE(other);
     EXPECT_EQ(WEGetObjectType(other), kObjectTypeTIFF);
     EXPECT_EQ(textof(WEGetObjectDataHandle(other)), "no image");
+}
+
+// The picture a TIFF image becomes is recompressed at the program's setting before it is the object's.
+Handle gCompressed = nilhandle;
+TEST_F(Pictures, ATIFFImagesPictureIsRecompressed) {
+    KeepState keephooks(mainglobals.hooks.fieldpicture);
+    gCompressed = nilhandle;
+    mainglobals.hooks.fieldpicture.compresspicture = [](Handle* pic) {
+        // A smaller picture in its place, as the compressor gives one.
+        KillPicture(*pic);
+        *pic = gCompressed = picture(30, 12, RGBColor{0, 0xFFFF, 0});
+        return int16_t(1);
+    };
+    const WEReference we = make("ab");
+    const WEObjectReference tiff = insert(we, 0, kObjectTypeTIFF, tiffbytes(24, 10, 0xFF0000, 0x0000FF));
+    ASSERT_TRUE(tiff);
+    ASSERT_TRUE(gCompressed);
+    EXPECT_EQ(Handle{record(tiff).data}, gCompressed);
+    EXPECT_EQ(WEGetObjectSize(tiff).h, 30);
 }
 
 TEST_F(Pictures, APictureWithoutDataIsKeptAndADoubleClickSendsOnlyItsIndex) {

@@ -5,6 +5,7 @@
 #include "platform/quickdraw/ImageDecode.h"
 #include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QDText.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/fieldext/rtfreadRT.h"
 #include "runtime/fieldext/tabsRT.h"
 #include "runtime/recordstore/transMP_lists.h"
@@ -833,6 +834,9 @@ void RTFWriter::WriteImageLink(RTFOutputStream& out, WEObjectReference object, c
         out.PutKeyword("pich");
         out.PutInt(h);
         out.PutChar(' ');
+        // The image goes at the program's picture compression (the editor writes it as it is).
+        if (mainglobals.hooks.fieldpicture.compresslinkimage)
+            mainglobals.hooks.fieldpicture.compresslinkimage(&pic);
         puthex(out, pic);
         out.PutChar('}');
     }

@@ -551,6 +551,14 @@ const StartupInstall kStartupInstalls[] = {
              SpotPictureHooks{.drawpictureinfo = DrawPictureInfo, .offsetpicturerects = offsetpicturerects};
          return int16_t(0);
      }},
+    // The field text extensions: pictures made of images put into field text, and image links written
+    // into RTF, are recompressed at the picture-compression setting by the pictures subsystem.
+    {"fieldpicturehooks", "fieldext",
+     [] {
+         mainglobals.hooks.fieldpicture =
+             FieldPictureHooks{.compresspicture = compressPICT, .compresslinkimage = compressPICT};
+         return int16_t(0);
+     }},
     // The rendering: the control callbacks mark their platform event handlers through the shell, and
     // a visual effect played on a card change draws the card window's grow box again.
     {"rendershellhooks", "rendering",
