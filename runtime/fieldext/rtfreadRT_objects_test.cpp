@@ -8,6 +8,7 @@
 #include "runtime/fieldext/rtfwriteRT.h"
 #include "platform/quickdraw/ImageDecode.h"
 #include "runtime/recordstore/transMP_lists.h"
+#include "testing/state/keepstate.h"
 
 #include <unistd.h>
 
@@ -295,6 +296,42 @@ TEST_F(RTFDPackage, ImageLinksAreWrittenInlineOrAsTheirFile) {
     ASSERT_EQ(WEGetObjectAtOffset(0, &object, back), noErr);
     EXPECT_EQ(GetLinkType(record(object)), kLinkImage);
     EXPECT_EQ(textof(getaltdata(Handle{record(object).altdata}, altlinktarget)), "http://x/");
+}
+
+// Written inline, an image link's picture goes at the program's picture compression; its size words
+// are those of the picture before it.
+Handle gLinkPicture = nilhandle;
+TEST_F(RTFDPackage, AnInlineImageLinkIsRecompressed) {
+    KeepState keephooks(mainglobals.hooks.fieldpicture);
+    gLinkPicture = keep(picture(8, 6, RGBColor{0, 0xFFFF, 0}));
+    mainglobals.hooks.fieldpicture.compresslinkimage = [](Handle* pic) {
+        DisposeHandle(*pic);
+        *pic = NewHandle(GetHandleSize(gLinkPicture));
+        std::memcpy(HandlePtr(*pic), HandlePtr(gLinkPicture), size_t(GetHandleSize(gLinkPicture)));
+        return int16_t(1);
+    };
+    const WEReference we = readpackage("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"http://x/\"}{\\fldrslt " +
+                                       attachment("dot.pict") + "}}}");
+    const std::string inlined = written(we);
+    std::string upper = hex(gLinkPicture);
+    for (char& c : upper) c = char(std::toupper(uint8_t(c)));
+    EXPECT_NE(inlined.find("{\\pict\\macpict\\picw40\\pich30 " + upper + "}"), std::string::npos) << inlined;
+}
+
+// A picture that cannot be exported ends the write of a package; the file made for it stays.
+TEST_F(RTFDPackage, APictureThatCannotBeExportedLeavesItsFile) {
+    const WEReference we = make("ab");
+    // A picture's header and frame, then an opcode no picture has.
+    Handle damaged = NewHandle(14);
+    const uint8_t bytes[14] = {0, 14, 0, 0, 0, 0, 0, 10, 0, 10, 0x00, 0x11, 0x7F, 0xFF};
+    std::memcpy(HandlePtr(damaged), bytes, sizeof bytes);
+    ASSERT_TRUE(insert(we, 1, kIotaKindPicture, damaged));
+    const std::filesystem::path out = folder / "damaged.rtfd";
+    std::filesystem::create_directories(out);
+    Handle h = NewHandle(0);
+    EXPECT_NE(RTFDWriteHandleFolder(0, WEGetTextLength(we), we, h, out.c_str(), nullptr), 0);
+    DisposeHandle(h);
+    EXPECT_TRUE(std::filesystem::exists(out / "picture1.tiff"));
 }
 
 }  // namespace

@@ -746,23 +746,30 @@ std::string RTFWriter::NextAttachmentName() {
 void RTFWriter::WriteNeXTGraphics(RTFOutputStream& out, Handle pic, int32_t w, int32_t h) {
     const std::string name = NextAttachmentName();
     const std::string path = attachmentFolder + "/" + name;
-    std::string tiff;
-    // The picture as a TIFF file beside the text; a picture that cannot be exported ends the write.
-    const OSErr exported = PictureToTIFF(pic, &tiff);
-    if (exported != noErr) throw RTFException(kRTFErrExporter);
+    // The file beside the text first, a new one of type 'TIFF' (one already there is written over);
+    // a file that cannot be had leaves the picture out. Then the picture exported into it: a picture
+    // that cannot be exported ends the write, its file left in the folder.
+    const bool existed = fileexists(path);
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return;  // the picture is left out
+    if (!f) return;
+    if (!existed) {
+        FSRef ref{};
+        Boolean folder = false;
+        if (FSPathMakeRef(path.c_str(), &ref, &folder) == noErr) {
+            FileInfo info{};
+            FSGetFinderInfo(&ref, &info);
+            info.fileType = kTypeTIFF;
+            info.fileCreator = 0;
+            FSSetFinderInfo(&ref, &info);
+        }
+    }
+    std::string tiff;
+    if (PictureToTIFF(pic, &tiff) != noErr) {
+        std::fclose(f);
+        throw RTFException(kRTFErrExporter);
+    }
     const bool written = std::fwrite(tiff.data(), 1, tiff.size(), f) == tiff.size();
     if (std::fclose(f) != 0 || !written) throw RTFException(kRTFErrExporter);
-    FSRef ref{};
-    Boolean folder = false;
-    if (FSPathMakeRef(path.c_str(), &ref, &folder) == noErr) {
-        FileInfo info{};
-        FSGetFinderInfo(&ref, &info);
-        info.fileType = kTypeTIFF;
-        info.fileCreator = 0;
-        FSSetFinderInfo(&ref, &info);
-    }
     out.PutCString("{{\\*\\NeXTGraphic ");
     out.PutCString(name.c_str());
     out.PutChar(' ');
