@@ -11,6 +11,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/fieldext/iotaRT.h"
 #include "runtime/fieldext/objectsRT.h"
+#include "runtime/fieldext/underlineRT.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/rendering/colorRT.h"
 #include "runtime/rendering/dimRT.h"
@@ -20,6 +21,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -330,15 +332,60 @@ OSErr drawlink(const Rect* dest, WEObjectReference object, const IotaHeader& rec
     return noErr;
 }
 
-void DrawLinkText(const uint8_t* text, int32_t length, Fixed, int16_t, const WEExtRunInfo*) {
+void DrawLinkText(const uint8_t* text, int32_t length, Fixed slop, int16_t position,
+                  const WEExtRunInfo* info) {
+    if (!text || length <= 0) return;
+    length = std::min<int32_t>(length, 32767);
     GrafPtr port;
     GetPort(&port);
     int16_t font = 0, size = 0;
     uint8_t face = 0;
     GetPortTextStyle(port, &font, &size, &face);
-    if (face & kGroupFace) TextFace(uint8_t(face & ~kGroupFace));
-    DrawText(text, 0, int16_t(length > 32767 ? 32767 : length));
-    if (face & kGroupFace) TextFace(face);
+    const bool grouped = (face & kGroupFace) != 0;
+    if (grouped) TextFace(uint8_t(face & ~kGroupFace));
+    Point start;
+    GetPen(&start);
+    // The run's extra underline style, by its stored code.
+    OSType tag = 0;
+    if (info)
+        for (int32_t i = 0; _weUnderlineTags[i]; i++)
+            if (i == info->style.ts.underlineStyle) tag = _weUnderlineTags[i];
+    // Justified: the slop shared out among the spaces, the pen moved on by each space's share.
+    const int32_t spaces = slop ? int32_t(std::count(text, text + length, uint8_t(' '))) : 0;
+    int32_t from = 0, seen = 0;
+    Fixed carried = 0;
+    for (int32_t i = 0; spaces && i < length; i++) {
+        if (text[i] != ' ') continue;
+        DrawText(text, int16_t(from), int16_t(i + 1 - from));
+        from = i + 1;
+        seen++;
+        carried += Fixed(int64_t(slop) * seen / spaces) - Fixed(int64_t(slop) * (seen - 1) / spaces);
+        const int16_t whole = int16_t(carried >> 16);
+        carried -= Fixed(whole) * 0x10000;
+        Move(whole, 0);
+    }
+    DrawText(text, int16_t(from), int16_t(length - from));
+    Point end;
+    GetPen(&end);
+    if (tag != 0 && tag != FourCC("deft")) DrawExtraUnderline(tag, start, end, text, length, position);
+    MoveTo(end.h, end.v);
+    if (!grouped) return;
+    const int16_t width = TextWidth(text, 0, int16_t(length));
+    TextFace(face);
+    // The group line: a 2 x 2 gray pen 2 pixels below the start, as long as the text.
+    if (!mainglobals.rendering.showgroups || text[0] == kCarriageReturn) return;
+    PenState saved;
+    GetPenState(&saved);
+    Pattern white, gray;
+    GetQDGlobalsWhite(&white);
+    GetQDGlobalsGray(&gray);
+    BackPat(&white);
+    PenPat(&gray);
+    PenSize(2, 2);
+    MoveTo(start.h, int16_t(start.v + 2));
+    Line(width, 0);
+    SetPenState(&saved);
+    MoveTo(end.h, end.v);
 }
 
 bool TrackTextLink(const IotaHeader& rec, WEObjectReference object) {

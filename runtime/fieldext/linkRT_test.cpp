@@ -81,6 +81,42 @@ TEST_F(Links, RestylingATextLinkMeasuresItsTextAgain) {
     EXPECT_EQ(WEGetObjectSize(pict).h, 8);
 }
 
+// Link text is drawn justified, with its run's extra underline style and, grouped, the group line.
+TEST_F(Links, LinkTextIsDrawnJustifiedUnderlinedAndWithItsGroupLine) {
+    // The dark pixels of the rows from the baseline on, below the text drawn at (10, 30).
+    auto drawn = [](int16_t code, uint8_t face, Fixed slop, int16_t* endh) {
+        const Rect all{0, 0, 120, 320};
+        EraseRect(&all);
+        WEExtRunInfo info{};
+        info.style.ts.underlineStyle = uint16_t(code);
+        TextFace(face);
+        MoveTo(10, 30);
+        DrawLinkText(reinterpret_cast<const uint8_t*>("go on"), 5, slop, 0, &info);
+        Point pen;
+        GetPen(&pen);
+        *endh = pen.h;
+        TextFace(0);
+        int dark = 0;
+        for (int16_t v = 31; v < 38; v++)
+            for (int16_t h = 0; h < 200; h++) {
+                RGBColor c;
+                GetCPixel(h, v, &c);
+                if (c.red < 0x8000) dark++;
+            }
+        return dark;
+    };
+    KeepState keepgroups(mainglobals.rendering.showgroups);
+    mainglobals.rendering.showgroups = 1;
+    int16_t plainend = 0, end = 0;
+    const int plain = drawn(0, 0, 0, &plainend);
+    EXPECT_GT(drawn(3, 0, 0, &end), plain) << "double underline";
+    EXPECT_EQ(end, plainend);
+    EXPECT_GT(drawn(0, 0x80, 0, &end), plain) << "group line";
+    EXPECT_EQ(end, plainend);
+    drawn(0, 0, 12 << 16, &end);
+    EXPECT_EQ(end, plainend + 12) << "the slop goes to the space";
+}
+
 // The address and the text reach the handler unchanged: quotes, returns and "& \"x\"" are never read
 // as script.
 TEST_F(Links, AClickReleasedOverALinkSendsItsAddressAndTextAsTheyAre) {
