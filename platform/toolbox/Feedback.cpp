@@ -62,6 +62,23 @@ uint32_t BeepCount() {
     return state().beeps;
 }
 
+void BeginThemeDragSound(OSType kind) {
+    state().dragsound = kind;
+    state().dragsounds++;
+}
+
+void EndThemeDragSound() {
+    state().dragsound = 0;
+}
+
+OSType ThemeDragSoundPlaying() {
+    return state().dragsound;
+}
+
+uint32_t ThemeDragSoundCount() {
+    return state().dragsounds;
+}
+
 void RequestAttention(int32_t ticks) {
     state().attention = ticks > 0 ? ticks : 0;
     toolbox().attention(ticks > 0);

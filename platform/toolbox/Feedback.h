@@ -15,6 +15,17 @@ void SysBeep();
 // How many alert sounds were played since start.
 uint32_t BeepCount();
 
+// ---- the theme's drag sound ----
+// The sound a theme plays while something is dragged, by its kind ('slth' a slider's thumb), from the
+// start of the drag to its end. The desktops this system runs on have no drag sounds in their sound
+// themes, so nothing is heard: the state is kept alone. A drag sound begun while another plays
+// replaces it.
+void BeginThemeDragSound(OSType kind);
+void EndThemeDragSound();
+// The kind of the drag sound playing (0: none) and how many were begun since start.
+OSType ThemeDragSoundPlaying();
+uint32_t ThemeDragSoundCount();
+
 // ---- animation effects ----
 // The desktop's animation effects by number: the poof, a puff of smoke that spreads and fades.
 inline constexpr int32_t kAnimationEffectPoof = 10;

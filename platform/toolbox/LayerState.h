@@ -311,6 +311,9 @@ struct PlatToolboxState {
         int32_t effect = 0;
         Point effectcentre{}, effectsize{};
         uint32_t effects = 0;
+        // The theme's drag sound playing (0: none) and how many were begun.
+        OSType dragsound = 0;
+        uint32_t dragsounds = 0;
     };
     FirstUse<FeedbackState> feedback;
     // ---- help tags (HelpTags.cpp) ----

@@ -10,6 +10,7 @@
 #include "platform/quickdraw/Regions.h"
 #include "platform/resources/Resources.h"
 #include "platform/toolbox/Appearance.h"
+#include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/ThemeControls.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
@@ -32,6 +33,8 @@ namespace {
 // The points of one unit, and the step a discrete drag snaps to.
 constexpr int16_t kPointsPerUnit[] = {72, 28, 1, 12};
 constexpr int16_t kSnapSteps[] = {9, 7, 10, 12};
+// The theme sound a marker drag is heard as: a slider thumb's.
+constexpr OSType kRulerDragSound = FourCC("slth");
 
 bool knownunits(int16_t units) {
     return units >= kRulerInches && units <= kRulerPicas;
@@ -1004,8 +1007,14 @@ int16_t TrackRuler(ControlRef control, Point start) {
     const WEReference we = GetRulerDataRec(control)->we;
     const bool autoscroll = we && WEFeatureFlag(featureAutoScroll, weBitTest, we) != 0;
     if (autoscroll) WEFeatureFlag(featureAutoScroll, weBitClear, we);
-    const int16_t answer =
-        part >= kRulerHangingPart && part <= kRulerLeftBoxPart ? dragindicator(start, control) : int16_t(0);
+    int16_t answer = 0;
+    if (part >= kRulerHangingPart && part <= kRulerLeftBoxPart) {
+        // The drag is heard as the theme's slider drag while the ruler's drag sounds are on.
+        const bool sounds = GetRulerDataRec(control)->dragSounds != 0;
+        if (sounds) BeginThemeDragSound(kRulerDragSound);
+        answer = dragindicator(start, control);
+        if (sounds) EndThemeDragSound();
+    }
     if (autoscroll) WEFeatureFlag(featureAutoScroll, weBitSet, we);
     if (RulerDataRec* r = GetRulerDataRec(control)) {
         r->draggedPart = 0;

@@ -2,6 +2,8 @@
 // marker dragged by scripted mouse events writing the paragraph's indents.
 #include "runtime/fieldext/rulerRT.h"
 
+#include "platform/toolbox/Feedback.h"
+
 #include "platform/quickdraw/QDGolden_testkit.h"
 #include "platform/resources/Resources.h"
 #include "platform/toolbox/ToolboxBackend.h"
@@ -307,6 +309,25 @@ TEST_F(RulerFixture, AClickThatChangesNothingWritesNothing) {
     EXPECT_EQ(mainglobals.appshell.openfieldchanged, 1);
     mainglobals.appshell.openfieldtext = 0;
     mainglobals.appshell.openfieldchanged = 0;
+}
+
+// A marker drag is heard as the theme's slider drag while the ruler's drag sounds are on; a click away
+// from the markers and a ruler without drag sounds make none.
+TEST_F(RulerFixture, AMarkerDragPlaysTheDragSoundWhenTheRulerHasDragSounds) {
+    make(kRulerInches, pts(18), 0, 0);
+    for (uint8_t sounds : {uint8_t(1), uint8_t(0)}) {
+        SCOPED_TRACE(int(sounds));
+        RulerOptions o{};
+        o.flags = kRulerOptionDragSounds;
+        o.dragSounds = sounds;
+        SetRulerOptions(ruler, &o);
+        const uint32_t before = ThemeDragSoundCount();
+        EXPECT_EQ(drag(Point{3, 200}, {}), 0);
+        EXPECT_EQ(ThemeDragSoundCount(), before);
+        drag(Point{19, 38}, {{19, 47}});
+        EXPECT_EQ(ThemeDragSoundCount(), before + sounds);
+        EXPECT_EQ(ThemeDragSoundPlaying(), 0u);
+    }
 }
 
 }  // namespace
