@@ -8,12 +8,14 @@
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/fieldext/underlineRT.h"
+#include "runtime/rendering/portsRT.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/Regions.h"
 #include "platform/text/ScriptManager.h"
+#include "platform/toolbox/Appearance.h"
 
 #include <algorithm>
 #include <cstring>
@@ -339,4 +341,20 @@ uint8_t _WETabLineBreak(const uint8_t* text, int32_t textLength, int32_t runStar
         segstart = i + 1;
     }
     return plainbreak(r, text, textLength, segstart, runEnd, width, breakOffset, we);
+}
+
+OSErr WEInstallEraseHook(WEReference we) {
+    const WEEraseProcPtr hook = _WEColorizedErase;
+    return WESetInfo(FourCC("eras"), &hook, we);
+}
+
+OSErr WERemoveEraseHook(WEReference we) {
+    const WEEraseProcPtr none = nullptr;
+    return WESetInfo(FourCC("eras"), &none, we);
+}
+
+void _WEColorizedErase(const Rect* r, WEReference) {
+    NormalizeThemeDrawingState();
+    if (r) EraseRect(r);
+    restcolor();
 }

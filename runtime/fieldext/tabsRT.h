@@ -47,3 +47,10 @@ uint8_t _WETabLineBreak(const uint8_t* text, int32_t textLength, int32_t runStar
 
 // The text engine's upcall (FieldExtHooks::installtabhooks).
 int16_t installtabhooks(WEReference we, int16_t tabsize);
+
+// The coloured erase: registered as an instance's erase routine ('eras'), or removed (the engine's own
+// erase returns). Nothing in the runtime installs it.
+OSErr WEInstallEraseHook(WEReference we);
+OSErr WERemoveEraseHook(WEReference we);
+// Erases the rectangle in the theme's normal drawing state, then leaves black on white.
+void _WEColorizedErase(const Rect* r, WEReference we);

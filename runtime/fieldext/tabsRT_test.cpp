@@ -217,6 +217,29 @@ TEST_F(Tabs, TheGlobalTabSizeGoesToEveryOpenTextFieldOverItsOwn) {
     DisposeHandle(w.backspots);
 }
 
+// The coloured erase, once installed, erases in the theme's normal state and leaves black on white.
+TEST_F(Tabs, TheColouredEraseLeavesBlackOnWhite) {
+    World w(40, 40);
+    WEReference we = tabbed("a", 36);
+    ASSERT_EQ(WEInstallEraseHook(we), noErr);
+    EXPECT_EQ(rec(we)->eraseHook, &_WEColorizedErase);
+    const RGBColor red{0xFFFF, 0, 0}, blue{0, 0, 0xFFFF};
+    RGBForeColor(&red);
+    RGBBackColor(&blue);
+    const Rect r{0, 0, 20, 20};
+    rec(we)->eraseHook(&r, we);
+    RGBColor c{}, fore{}, back{};
+    GetCPixel(5, 5, &c);
+    GetForeColor(&fore);
+    GetBackColor(&back);
+    EXPECT_EQ(c.blue, 0xFFFF);
+    EXPECT_EQ(c.red, 0xFFFF) << "erased white, not in the port's blue";
+    EXPECT_EQ(fore.red, 0);
+    EXPECT_EQ(back.green, 0xFFFF);
+    ASSERT_EQ(WERemoveEraseHook(we), noErr);
+    EXPECT_NE(rec(we)->eraseHook, &_WEColorizedErase);
+}
+
 TEST_F(Tabs, AFieldWithTabStopsDrawsItsColumns) {
     World w(260, 60);
     WEReference we = tabbed("Name\tAge\tCity\rAl\t30\tRome\rBeatrice\t4\tOslo\r\tindented", 72, 260);
