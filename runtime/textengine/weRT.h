@@ -477,6 +477,9 @@ void WEGetIndParaInfo(int32_t paraRun, WEParaInfo* info, WEReference we);
 void WEGetParaInfo(int32_t offset, WEParaInfo* info, WEReference we);
 void _WEGetExtParaInfo(int32_t offset, WEParaInfo* info, WEReference we);
 int16_t WEGetAlignment(WEReference we);
+// The direction of the paragraph at the selection's start (0 left to right, -1 right to left, 1 the
+// system's).
+int16_t WEGetDirection(WEReference we);
 void WEGetDestRect(LongRect* r, WEReference we);
 void WESetDestRect(const LongRect* r, WEReference we);
 void WEGetViewRect(LongRect* r, WEReference we);
@@ -1080,6 +1083,8 @@ OSErr _WESmartSetFont(int32_t start, int32_t end, bool extend, const RunStyle* s
 // The selected paragraphs take the ruler fields of mode.
 OSErr WESetRuler(uint32_t mode, const RulerRecord* ruler, WEReference we);
 OSErr WESetAlignment(int8_t alignment, WEReference we);
+// The direction of the selected paragraphs, as an undoable ruler change.
+OSErr WESetDirection(int8_t direction, WEReference we);
 OSErr WEChangeCase(int16_t upper, WEReference we);
 OSErr WEUseStyleScrap(Handle styl, WEReference we);
 

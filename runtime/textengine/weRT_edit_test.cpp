@@ -424,6 +424,16 @@ TEST_F(Edit, ARulerAtTheInsertionPointFormatsOneParagraph) {
     WEGetSelection(&s, &e, we);
     EXPECT_EQ(s, 5);
     EXPECT_EQ(e, 5);
+    // The direction is set and read the same way, for the paragraphs of the selection.
+    WESetSelection(4, 9, we);
+    ASSERT_EQ(WESetDirection(-1, we), noErr);
+    EXPECT_EQ(WEGetDirection(we), -1);
+    WESetSelection(0, 0, we);
+    EXPECT_EQ(WEGetDirection(we), 1) << "the first paragraph keeps the default";
+    WEParaInfo last{};
+    WEGetParaInfo(10, &last, we);
+    EXPECT_EQ(last.ruler.paraDirection, -1);
+    EXPECT_EQ(alignat(4, we), 1) << "the alignment is kept";
 }
 
 TEST_F(Edit, CaseChangesCoverLongSelectionsAndUndo) {

@@ -489,6 +489,12 @@ int16_t WEGetAlignment(WEReference we) {
     return p.ruler.alignment;
 }
 
+int16_t WEGetDirection(WEReference we) {
+    WEParaInfo p{};
+    WEGetParaInfo(-1, &p, we);
+    return p.ruler.paraDirection;
+}
+
 void WEGetDestRect(LongRect* lr, WEReference we) {
     const WERec* r = _WERecOf(we);
     *lr = r ? r->destBounds : LongRect{};

@@ -113,6 +113,12 @@ OSErr WESetAlignment(int8_t alignment, WEReference we) {
     return WESetRuler(weDoAlignment, &ruler, we);
 }
 
+OSErr WESetDirection(int8_t direction, WEReference we) {
+    RulerRecord ruler{};
+    ruler.paraDirection = direction;
+    return WESetRuler(weDoDirection, &ruler, we);
+}
+
 OSErr WEChangeCase(int16_t upper, WEReference we) {
     WERec* r = _WERecOf(we);
     if (!r) return paramErr;
