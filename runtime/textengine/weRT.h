@@ -921,6 +921,9 @@ void _WEDoArrowKey(uint16_t key, uint16_t modifiers, WEReference we);
 // (may be nil) is narrowed to where that cursor holds, or loses the view when the mouse is outside it.
 // True when the mouse is over the visible view.
 bool WEAdjustCursor(Point mouse, RgnHandle mouseRgn, WEReference we);
+// Removes from the region (global coordinates, the port's origin given) the frames of the embedded
+// objects in the view.
+void _WESubtractObjectRgns(RgnHandle region, Point origin, WEReference we);
 
 // ---------------------------------------------------------------------------------------------------
 // Mouse clicks (weRT_click.cpp)

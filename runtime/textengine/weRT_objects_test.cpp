@@ -3,6 +3,7 @@
 // back as a new one, the stream handler's default data, the room an object takes on its line, its
 // frame and its drawing.
 #include "platform/quickdraw/QDGolden_testkit.h"
+#include "platform/quickdraw/Regions.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/textengine/weRT_testkit.h"
 #include "runtime/types/errors.h"
@@ -371,6 +372,34 @@ TEST_F(Objects, TheSelectedObjectTakesItsClicksAndTheMouseOverAnObjectIsTold) {
     WEAdjustCursor(Point{10, 1}, nilhandle, we);
     EXPECT_EQ(calls.log, (std::vector<std::string>{"hover 0 region", "hover 1 region", "hover 2"}));
     EXPECT_EQ(rec(we)->hoverObject, nilhandle);
+    // Over the object the mouse region is its frame; over the text, the text without the frame.
+    LongRect frame{};
+    WEObjectReference object = 0;
+    ASSERT_EQ(WEGetObjectAtOffset(1, &object, we), noErr);
+    ASSERT_EQ(WEGetObjectFrame(object, &frame), noErr);
+    CGrafPtr saved = 0;
+    GDHandle saveddev = 0;
+    GetGWorld(&saved, &saveddev);
+    GWorldPtr world = 0;
+    const Rect portrect{0, 0, 200, 300};
+    ASSERT_EQ(NewGWorld(&world, 32, &portrect, nilhandle, 0, 0), noErr);
+    const GrafPtr host = rec(we)->hostPort;
+    rec(we)->hostPort = world;
+    RgnHandle region = NewRgn();
+    SetRectRgn(region, -1000, -1000, 1000, 1000);
+    EXPECT_TRUE(WEAdjustCursor(Point{10, inside}, region, we));
+    Rect bounds{};
+    GetRegionBounds(region, &bounds);
+    EXPECT_EQ(bounds.left, frame.left);
+    EXPECT_EQ(bounds.right, frame.right);
+    SetRectRgn(region, -1000, -1000, 1000, 1000);
+    EXPECT_TRUE(WEAdjustCursor(Point{10, 1}, region, we));
+    EXPECT_TRUE(PtInRgn(Point{10, 1}, region));
+    EXPECT_FALSE(PtInRgn(Point{10, inside}, region)) << "the object's frame is left out";
+    DisposeRgn(region);
+    rec(we)->hostPort = host;
+    SetGWorld(saved, saveddev);
+    DisposeGWorld(world);
 }
 
 // The mouse held still at one point for one pass of the click's tracking.
