@@ -265,6 +265,7 @@ const StartupInstall kStartupInstalls[] = {
              .installiota = [](WEReference we) { InstallIotaObject(we); },
              .linktype = GetLinkTypeOfData,
          };
+         ::mainglobals.fieldext.editorobjects = 1;
          return int16_t(0);
      }},
     // The native buttons' live controls, which the rendering builds and draws: the layout window's

@@ -586,6 +586,11 @@ struct FieldExtState {
     int16_t pasting = 0;
     // Set by the drop receivers while dropped RTF is parsed into a field (parsingRTF, setParsingRTF).
     int16_t parsingrtf = 0;
+    // 1 in the project editor, whose embedded objects are laid out rather than used: they take no
+    // clicks, send no "newFieldObject", are never dimmed, are clipped to their text's view and their
+    // own rectangle, draw link text with their text's own drawing routine, and refuse pictures
+    // without data.
+    int16_t editorobjects = 0;
 };
 
 // ---- the mouse tools (mousetools) ----

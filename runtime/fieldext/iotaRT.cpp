@@ -92,6 +92,7 @@ int32_t futureindex(const WEObjectDesc* d) {
 // reported as a script error and the object stays.
 void announce(const WEObjectDesc* d, const IotaHeader& rec) {
     const AppShellState& shell = mainglobals.appshell;
+    if (mainglobals.fieldext.editorobjects) return;
     if (!HandleIsLive(shell.receivinglist) || !shell.receivingwindow) return;
     std::string name;
     const Handle n{rec.name};
@@ -261,7 +262,9 @@ OSErr HandleDrawIota(const Rect* dest, WEObjectReference object) {
     IotaHeader rec;
     if (!recordof(object, iotatype, &rec)) return noErr;
     ObjectClip clip;
-    const Rect view = ownerview(object);
+    Rect view = ownerview(object);
+    // The editor clips an object to its text's view and its own rectangle.
+    if (mainglobals.fieldext.editorobjects) SectRect(&view, dest, &view);
     if (!clip.begin(&view)) return noErr;
     OSErr err = noErr;
     if (rec.subtype == kIotaKindPicture) {
@@ -275,6 +278,7 @@ OSErr HandleDrawIota(const Rect* dest, WEObjectReference object) {
 }
 
 bool HandleClickIota(Point hit, uint16_t modifiers, uint32_t when, WEObjectReference object) {
+    if (mainglobals.fieldext.editorobjects) return false;
     IotaHeader rec;
     if (!recordof(object, iotatype, &rec)) return false;
     if (rec.subtype == kIotaKindLink) return clicklink(hit, modifiers, when, object, rec);
@@ -338,6 +342,7 @@ OSErr HandleDrawLegacyIota(const Rect* dest, WEObjectReference object) {
 }
 
 bool HandleClickLegacyIota(Point, uint16_t modifiers, uint32_t, WEObjectReference object) {
+    if (mainglobals.fieldext.editorobjects) return false;
     IotaHeader rec;
     if (!recordof(object, legacyiotatype, &rec) || !doubleclick(modifiers)) return false;
     return senddoubleclick(object, rec);
@@ -393,7 +398,7 @@ int32_t WECountObjectUpToOffset(WEReference we, int32_t offset) {
 // ---- shared with the picture and link handlers ----
 
 bool textShouldBeGrayed() {
-    if (!mainglobals.appshell.autoDimText) return false;
+    if (mainglobals.fieldext.editorobjects || !mainglobals.appshell.autoDimText) return false;
     const DrawPass& pass = mainglobals.rendering.pass;
     SpotRecord spot;
     if (HandleIsLive(pass.drawlist) && pass.drawindex >= 0 &&
@@ -414,8 +419,8 @@ bool ObjectClip::begin(const Rect* within) {
     GetClip(saved);
     Rect area = *within;
     Rect interior;
-    getinterior(&interior);
-    if (!EmptyRect(&interior)) SectRect(&area, &interior, &area);
+    if (!mainglobals.fieldext.editorobjects) getinterior(&interior);
+    if (!mainglobals.fieldext.editorobjects && !EmptyRect(&interior)) SectRect(&area, &interior, &area);
     RectRgn(work, &area);
     SectRgn(work, saved, work);
     SetClip(work);

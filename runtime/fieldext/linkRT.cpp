@@ -321,6 +321,18 @@ OSErr drawlink(const Rect* dest, WEObjectReference object, const IotaHeader& rec
         TextState kept;
         RGBColor colour = kLinkNormalColor;
         if (textShouldBeGrayed()) grayTextRGB(&colour);
+        if (mainglobals.fieldext.editorobjects) {
+            // The editor draws link text with its text's own drawing routine, in the link colour.
+            const WEReference we = WEGetObjectOwner(object);
+            const WERec* r = _WERecOf(we);
+            if (!r) return kErrWENoSuchRun;
+            RGBForeColor(&colour);
+            runfont(info);
+            MoveTo(dest->left, int16_t(dest->top + info.style.runAscent));
+            InvokeWEDrawTextUPP(HandlePtr(content), int32_t(GetHandleSize(content)), 0, 0, we,
+                                r->drawTextHook ? r->drawTextHook : _WEStdDrawText);
+            return noErr;
+        }
         drawtextat(content, *dest, info, colour);
         return noErr;
     }

@@ -18,6 +18,8 @@ namespace {
 constexpr uint8_t kDescentMark[4] = {0x72, 0x70, 0x78, 0xB7};
 constexpr uint8_t kDescentLongMark[8] = {0x70, 0x89, 0x72, 0x47, 0x6A, 0x62, 0xAF, 0x68};
 constexpr int16_t kDescentMinimum = 12, kDescentLongSize = 24;
+// The picture data the editor needs at the least: more than a picture's size word and frame.
+constexpr Size kPictureLeastData = 9;
 
 int16_t little16(const uint8_t* p) {
     return int16_t(uint16_t(p[0]) | uint16_t(p[1]) << 8);
@@ -79,7 +81,13 @@ int16_t InstallTIFFObject(WEReference we) {
 
 OSErr HandleNewPicture(Point* size, WEObjectReference object) {
     WEObjectDesc* d = _WEObjectOf(object);
-    if (!d || !HandleIsLive(d->objectData)) return noErr;
+    if (!d) return noErr;
+    // The editor refuses a picture without data, and one too short to be a picture.
+    if (mainglobals.fieldext.editorobjects) {
+        if (!HandleIsLive(d->objectData) || GetHandleSize(d->objectData) == 0) return kErrNoPictureData;
+        if (GetHandleSize(d->objectData) <= kPictureLeastData) return kErrWENoSuchHandler;
+    }
+    if (!HandleIsLive(d->objectData)) return noErr;
     d->objectType = kIotaKindPicture;
     Rect frame;
     QDGetPictureBounds(d->objectData, &frame);
@@ -135,6 +143,12 @@ OSErr HandleDisposeTIFF(WEObjectReference object) {
 }
 
 OSErr HandleDrawPicture(const Rect* dest, WEObjectReference object) {
+    // The editor draws the picture as it is, unclipped.
+    if (mainglobals.fieldext.editorobjects) {
+        const Handle data = WEGetObjectDataHandle(object);
+        if (HandleIsLive(data)) DrawPicture(data, dest);
+        return noErr;
+    }
     ObjectClip clip;
     if (!clip.begin(dest)) return noErr;
     const Handle data = WEGetObjectDataHandle(object);
@@ -153,7 +167,7 @@ OSErr HandleStreamPicture(int16_t, OSType*, Handle, WEObjectReference) {
 }
 
 bool HandleClickPicture(Point, uint16_t modifiers, uint32_t, WEObjectReference object) {
-    if (!(modifiers & 1)) return false;
+    if (mainglobals.fieldext.editorobjects || !(modifiers & 1)) return false;
     sendobjectclick("doubleClickFieldObject", object, nullptr, 0);
     return true;
 }

@@ -206,6 +206,46 @@ TEST_F(Pictures, ADimmedTextLinkIsDrawnInGrey) {
     EXPECT_EQ(bluepixels(), 0);
 }
 
+// In the project editor objects are laid out, not used: no clicks, no "newFieldObject", no dimming,
+// link text in the link colour through the text's own drawing routine, and no picture without data.
+TEST_F(Pictures, TheEditorsObjectsTakeNoClicksAndRefusePicturesWithoutData) {
+    KeepState keepflag(mainglobals.fieldext.editorobjects);
+    mainglobals.fieldext.editorobjects = 1;
+    const WEReference we = make("ab");
+    open(we);
+    receive();
+    const WEObjectReference pict = insert(we, 0, kIotaKindPicture, picture(10, 10, RGBColor{0, 0, 0}));
+    ASSERT_TRUE(pict);
+    EXPECT_EQ(record(pict).subtype, kIotaKindPicture);
+    const WEObjectReference link =
+        insert(we, 0, kLinkText, linkrecord(kLinkText, tvhandles::hand("MMMM"), "a"));
+    ASSERT_TRUE(link);
+    EXPECT_FALSE(HandleClickIota(Point{0, 0}, 1, 0, pict));
+    EXPECT_FALSE(HandleClickIota(Point{0, 0}, 1, 0, link));
+    EXPECT_EQ(log, Log{}) << "no message of any kind";
+    OSErr err = noErr;
+    EXPECT_FALSE(insert(we, 0, kIotaKindPicture, nilhandle, &err));
+    EXPECT_EQ(err, kErrNoPictureData);
+    EXPECT_FALSE(insert(we, 0, kIotaKindPicture, keep(tvhandles::hand("short")), &err));
+    EXPECT_EQ(err, kErrWENoSuchHandler);
+    // Dimmed text stays as it is.
+    mainglobals.appshell.autoDimText = 1;
+    mainglobals.appshell.inbackground = 1;
+    EXPECT_FALSE(textShouldBeGrayed());
+    const Rect all{0, 0, 120, 320};
+    EraseRect(&all);
+    const Rect dest{20, 20, int16_t(20 + WEGetObjectSize(link).v), int16_t(20 + WEGetObjectSize(link).h)};
+    EXPECT_EQ(HandleDrawIota(&dest, link), noErr);
+    int32_t blue = 0;
+    for (int16_t v = dest.top; v < dest.bottom; v++)
+        for (int16_t h = dest.left; h < dest.right; h++) {
+            RGBColor c;
+            GetCPixel(h, v, &c);
+            blue += c.blue > 0xC000 && c.red < 0x4000;
+        }
+    EXPECT_GT(blue, 0);
+}
+
 // An object of the older layout is read in place, keeps its id, and takes double clicks.
 TEST_F(Pictures, AnObjectOfTheOlderLayoutKeepsItsIdAndTakesDoubleClicks) {
     const WEReference we = make("ab");
