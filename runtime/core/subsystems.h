@@ -364,6 +364,9 @@ struct RenderingState {
     int16_t allowpalettes = 1;   // allowPalettes
     int16_t paletteopacity = 0;  // paletteOpacity, a percentage
     int16_t showgroups = 0;      // showGroups
+    // Raised while field text draws (the text engine's update, a field's drawing): myEraseRect then
+    // erases plainly rather than with a metal window's texture.
+    int16_t fieldtextdrawing = 0;
     // The visual effects queued for the next card change (at most kMaxEffects; a further one is
     // dropped), played by the card change.
     EffectEntry effects[kMaxEffects] = {};

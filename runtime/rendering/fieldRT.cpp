@@ -110,9 +110,9 @@ void drawtext(WEReference we, CGrafPtr port) {
     NormalizeThemeDrawingState();
     const int16_t inhibited = te.WEFeatureFlag(weFInhibitRedraw, weBitClear, we);
     te.WESetErase(false, we);
-    renderingown().fieldtextdrawing = 1;
+    mainglobals.rendering.fieldtextdrawing = 1;
     te.WEUpdate(nilhandle, we);
-    renderingown().fieldtextdrawing = 0;
+    mainglobals.rendering.fieldtextdrawing = 0;
     te.WESetErase(true, we);
     if (inhibited) te.WEFeatureFlag(weFInhibitRedraw, weBitSet, we);
     SetThemeDrawingState(theme, true);

@@ -142,7 +142,8 @@ void myEraseRect(const Rect* r) {
     WindowSeam& ws = windowseam();
     WindowRef window = ws.currentcardwindow();
     CGrafPtr wport = ws.GetWindowPort(window);
-    if (renderingown().fieldtextdrawing || !window || !ws.IsMetalWindow(window) || !IsValidPort(wport)) {
+    if (mainglobals.rendering.fieldtextdrawing || !window || !ws.IsMetalWindow(window) ||
+        !IsValidPort(wport)) {
         EraseRect(r);
         return;
     }

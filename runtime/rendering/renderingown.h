@@ -43,8 +43,7 @@ struct RenderingOwn {
     std::vector<CrutchStamp> crutchstamps;
     // The clip regions the list update keeps (listfieldRT.h), made on first use.
     Handle listsaveclip{}, listtmprgn{}, listrgn{};
-    int16_t fieldtextdrawing = 0;  // raised while field text draws (myEraseRect erases plainly)
-    int16_t effectrunning = 0;     // raised while a play runs (the native controls consult it)
+    int16_t effectrunning = 0;  // raised while a play runs (the native controls consult it)
     // Raised while a card is printed, copied as a picture or made into a drag image: the native controls
     // take no idle time then (controlspotRT.h).
     int16_t printing = 0;

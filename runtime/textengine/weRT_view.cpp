@@ -6,12 +6,14 @@
 // The selection is painted behind the text whenever lines are drawn, so showing or removing it is a
 // redraw of the lines it covers.
 #include "runtime/core/mainglobals.h"
+#include "runtime/seams/WindowSeam.h"
 #include "runtime/textengine/weRT.h"
 
 #include "platform/quickdraw/QDText.h"
 #include "platform/text/ScriptManager.h"
 #include "platform/quickdraw/Regions.h"
 #include "platform/time/Timing.h"
+#include "platform/toolbox/Windows.h"
 
 #include <algorithm>
 
@@ -53,6 +55,17 @@ void RedrawRange(int32_t start, int32_t end, WERec* r, WEReference we) {
     ViewClip vc(r);
     if (vc.err) return;
     _WEDrawLines(_WEOffsetToLine(r, start), _WEOffsetToLine(r, end), true, we);
+}
+
+// The field's left margin (the margins property the field code stores), 0 without one.
+int32_t LeftMargin(const WERec* r) {
+    Rect margins{};
+    int32_t size = 0;
+    if (_WEPGetProperty(kWEPropertyCreator, kWEPropMargins, int32_t(sizeof margins), &size, &margins, r) !=
+            noErr ||
+        size != int32_t(sizeof margins))
+        return 0;
+    return margins.left;
 }
 
 }  // namespace
@@ -277,7 +290,24 @@ void WEUpdate(RgnHandle updateRgn, WEReference we) {
     ViewClip vc(r);
     if (vc.err) return;
     if (updateRgn) SectRgn(vc.clip, updateRgn, vc.clip);
-    SetClip(vc.clip);
+    // While printing, the port's clip is the printing code's.
+    const bool printing = (r->statusWord & statusPrinting) != 0;
+    SetClip(printing ? vc.savedclip : vc.clip);
+    // The view counts as drawn in its window, whatever this update reaches of it.
+    struct Drawn {
+        const WERec* r;
+        bool printing;
+        int16_t drawing;
+        ~Drawn() {
+            mainglobals.rendering.fieldtextdrawing = drawing;
+            if (printing) return;
+            Rect view;
+            GetRegionBounds(r->viewRegion, &view);
+            if (const WindowRef window = windowseam().GetWindowFromPort(r->hostPort))
+                ValidWindowRect(window, &view);
+        }
+    } drawn{r, printing, mainglobals.rendering.fieldtextdrawing};
+    mainglobals.rendering.fieldtextdrawing = 1;
     if (EmptyRgn(vc.clip)) return;
     Rect b;
     GetRegionBounds(vc.clip, &b);
@@ -350,7 +380,15 @@ bool _WEScrollIntoView(int32_t offset, WEReference we) {
         if (p.h - 1 < v.left || p.h >= v.right) {
             dh = ((v.left + v.right) >> 1) - p.h;
             dh = std::max(dh, v.right - d.right);
-            dh = std::min(dh, v.left - d.left);
+            if (dh > v.left - d.left) {
+                dh = v.left - d.left;
+                // Unwrapped right-aligned text goes on to the field's left margin.
+                OSType align = 0;
+                if (WEIsCrOnly(we) &&
+                    WEGetOneAttribute(-1, FourCC("pjst"), &align, int32_t(sizeof align), we) == noErr &&
+                    align == FourCC("rght"))
+                    dh += LeftMargin(r);
+            }
         }
         if (dh || dv) {
             WEScroll(dh, dv, we);

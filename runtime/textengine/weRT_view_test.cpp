@@ -1,6 +1,7 @@
 // The caret, the selection and the view: blinking from the idle step, read-only instances, the block
 // caret, setting the selection with its anchor, and scrolling: steps while tracking, pinned scrolls,
 // scrolling an offset into view, and a redraw after an edit.
+#include "platform/quickdraw/Regions.h"
 #include "platform/text/ScriptManager.h"
 #include "platform/time/Timing.h"
 #include "runtime/core/mainglobals.h"
@@ -162,6 +163,55 @@ TEST_F(View, AnOffsetIsScrolledJustIntoView) {
     EXPECT_EQ(told, 2);
     EXPECT_TRUE(_WEScrollIntoView(0, we));
     EXPECT_EQ(r->destBounds.top, r->viewBounds.top);
+}
+
+// Unwrapped right-aligned text scrolled to its start goes on to the field's left margin.
+TEST_F(View, RightAlignedUnwrappedTextScrollsOnToTheLeftMargin) {
+    WEReference we = make(std::string(60, 'a'), 200);
+    const LongRect view{0, 20, 100, 220};
+    WESetViewRect(&view, we);
+    WEFeatureFlag(featureAutoScroll, 1, we);
+    ASSERT_EQ(WEInstallCrOnlyHook(we), noErr);
+    const OSType right = FourCC("rght");
+    WESetSelection(0, 0, we);
+    ASSERT_EQ(WESetOneAttribute(-1, -1, FourCC("pjst"), &right, 4, we), noErr);
+    const Rect margins{0, 6, 0, 0};
+    ASSERT_EQ(WESetProperty(kWEPropertyCreator, kWEPropMargins, int32_t(sizeof margins), &margins, we),
+              noErr);
+    ASSERT_EQ(WECalText(we), noErr);
+    WERec* r = rec(we);
+    r->destBounds.left = r->viewBounds.left - 300;
+    r->destBounds.right = r->viewBounds.right - 300;
+    EXPECT_TRUE(_WEScrollIntoView(0, we));
+    EXPECT_EQ(r->destBounds.left, r->viewBounds.left + 6);
+}
+
+// An update draws with the field-text-drawing flag raised; while printing it leaves the port's clip.
+int16_t gDrawingFlag = -1;
+Rect gDrawingClip{};
+TEST_F(View, AnUpdateRaisesTheFieldTextDrawingFlagAndLeavesAPrintingClip) {
+    WEReference we = field(2, 100);
+    WERec* r = rec(we);
+    GetPort(&r->hostPort);
+    r->eraseHook = [](const Rect*, WEReference) {
+        gDrawingFlag = mainglobals.rendering.fieldtextdrawing;
+        RgnHandle now = NewRgn();
+        GetClip(now);
+        GetRegionBounds(now, &gDrawingClip);
+        DisposeRgn(now);
+    };
+    RgnHandle clip = NewRgn();
+    SetRectRgn(clip, 0, 0, 300, 300);
+    SetClip(clip);
+    WEUpdate(nilhandle, we);
+    EXPECT_EQ(gDrawingFlag, 1);
+    EXPECT_EQ(mainglobals.rendering.fieldtextdrawing, 0);
+    EXPECT_EQ(gDrawingClip.bottom, 100) << "the view";
+    r->statusWord |= statusPrinting;
+    WEUpdate(nilhandle, we);
+    r->statusWord &= ~statusPrinting;
+    EXPECT_EQ(gDrawingClip.bottom, 300) << "the printing code's";
+    DisposeRgn(clip);
 }
 
 TEST_F(View, ARedrawAfterAnEditBreaksTheLinesAgain) {
