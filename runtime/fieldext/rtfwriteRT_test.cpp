@@ -199,6 +199,22 @@ TEST_F(RTFWrite, RandomStyledTextsRoundTrip) {
     }
 }
 
+// A run's language goes into RTF by its Windows language id, in the run's group, and comes back from
+// it (as the table names it).
+TEST_F(RTFWrite, ARunsLanguageIsWrittenAndReadBack) {
+    WEReference we = styled("hallo world");
+    ASSERT_EQ(WESetOneAttribute(6, 11, FourCC("lang"), "de", 3, we), noErr);
+    const std::string rtf = write(we, 0, 11, 0);
+    EXPECT_NE(rtf.find("{\\lang1031 world}"), std::string::npos) << rtf;
+    WEReference back = styled("");
+    ASSERT_EQ(RTFReadHandleCrutch(0, 0, back, tvhandles::hand(rtf)), 0);
+    char name[32] = "?";
+    ASSERT_EQ(WEGetOneAttribute(7, FourCC("lang"), name, sizeof name, back), noErr);
+    EXPECT_STREQ(name, "de_DE");
+    ASSERT_EQ(WEGetOneAttribute(1, FourCC("lang"), name, sizeof name, back), noErr);
+    EXPECT_STREQ(name, "");
+}
+
 // The text engine streams "RTF " through the writer the start-up installs; a failure of the writer
 // other than memory is a flavour the engine could not make.
 TEST_F(RTFWrite, TheEngineStreamsRichTextThroughTheWriter) {

@@ -8,6 +8,8 @@
 #include "runtime/core/mainglobals.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct TextEngineOwn {
     // The styled-text engine's measuring cache: a handle of font strikes (the widths and metrics of a
@@ -27,6 +29,9 @@ struct TextEngineOwn {
     Handle copyscratch{};
     // Whether the four input-method handlers are installed (weRT_inline.cpp).
     int16_t tsmhandlers = 0;
+    // The languages runs name, each once: a run's language reference is its position here plus 1
+    // (weRT_attributes.cpp).
+    std::vector<std::string> locales;
 };
 
 // The record, made on first use.

@@ -1116,6 +1116,12 @@ struct WEAttributeEntry {
 extern const WEAttributeEntry _weAttributeTable[];
 // The tags of the stored codes (a code is its tag's position); each list ends with 0.
 extern const OSType _weUnderlineTags[], _weAlignmentTags[], _weDirectionTags[], _weBorderStyleTags[];
+// A run's language: the reference of a locale string (the same string always the same reference, 0
+// for none), and back. _WESetLanguage: -9471 for more than 31 bytes, -50 for a string that is no
+// locale; an empty string gives 0. _WEGetLanguage: the string with its zero byte (empty for 0), -9471
+// when the buffer cannot hold it.
+OSErr _WESetLanguage(const char* string, int32_t length, uint32_t* locale);
+OSErr _WEGetLanguage(uint32_t locale, char* buffer, int32_t size);
 // The offsets WEGetAttributes reads at besides a text offset: the selection's start, and the same with
 // the typing style at an insertion point.
 inline constexpr int32_t kWEOffsetSelection = -1, kWEOffsetTypingStyle = -2;

@@ -2,13 +2,15 @@
 // a four-character tag with a value of a fixed size, read at an offset, set over a range, and matched
 // against candidate values over a range.
 //
-// An attribute's index in `_weAttributeTable` selects its rule. Languages need the locale service,
-// which is not there yet: "lang" reads the empty string and sets only the empty one (no language).
+// An attribute's index in `_weAttributeTable` selects its rule. A run's language is a locale string
+// ("en", "zh_Hant", "pt_BR"): its reference names it in the engine's table of languages.
 #include "runtime/textengine/weRT.h"
+#include "runtime/textengine/textengineown.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -263,8 +265,8 @@ bool readvalue(int32_t index, const RunStyle& ts, const RulerRecord& ruler, void
         putbool(value, (ts.runFlags & 0x80) != 0);
         return true;
     case aLanguage:
-        // Without the locale service no language has a name: the empty string.
         if (size > 0) *static_cast<uint8_t*>(value) = 0;
+        if (ts.languageRef != 0 && size > 0) _WEGetLanguage(ts.languageRef, static_cast<char*>(value), size);
         return true;
     case aUserValue:
         std::memcpy(value, &ruler.rulerUserValue, 4);
@@ -308,6 +310,73 @@ bool matched(int32_t index) {
 }
 
 }  // namespace
+
+namespace {
+
+// A locale string in its stored form: a language of two or three letters (lower case), then parts of
+// letters and digits each after an underscore or a hyphen: a four-letter script (title case), a region
+// of two letters (upper case) or three digits, a variant (upper case). False for anything else.
+bool canonicallocale(const char* s, int32_t length, std::string* out) {
+    out->clear();
+    int32_t i = 0, part = 0;
+    while (i < length) {
+        int32_t j = i;
+        while (j < length && std::isalnum(uint8_t(s[j]))) j++;
+        const int32_t n = j - i;
+        if (n == 0) return false;
+        std::string p(s + i, size_t(n));
+        if (part == 0) {
+            if (n < 2 || n > 3) return false;
+            for (char c : p)
+                if (!std::isalpha(uint8_t(c))) return false;
+            for (char& c : p) c = char(std::tolower(uint8_t(c)));
+        } else if (n == 4 && std::isalpha(uint8_t(p[0]))) {
+            for (char& c : p) c = char(std::tolower(uint8_t(c)));
+            p[0] = char(std::toupper(uint8_t(p[0])));
+        } else {
+            for (char& c : p) c = char(std::toupper(uint8_t(c)));
+        }
+        if (part > 0) *out += '_';
+        *out += p;
+        part++;
+        if (j == length) break;
+        if (s[j] != '_' && s[j] != '-') return false;
+        i = j + 1;
+        if (i == length) return false;
+    }
+    return part > 0;
+}
+
+}  // namespace
+
+OSErr _WESetLanguage(const char* string, int32_t length, uint32_t* locale) {
+    if (length > 31) return kErrWEAttributeSize;
+    *locale = 0;
+    if (length <= 0) return noErr;
+    std::string name;
+    if (!canonicallocale(string, length, &name)) return paramErr;
+    std::vector<std::string>& table = textengineown().locales;
+    const auto at = std::find(table.begin(), table.end(), name);
+    if (at != table.end()) {
+        *locale = uint32_t(at - table.begin()) + 1;
+        return noErr;
+    }
+    table.push_back(name);
+    *locale = uint32_t(table.size());
+    return noErr;
+}
+
+OSErr _WEGetLanguage(uint32_t locale, char* buffer, int32_t size) {
+    if (size <= 0) return kErrWEAttributeSize;
+    buffer[0] = 0;
+    if (locale == 0) return noErr;
+    const std::vector<std::string>& table = textengineown().locales;
+    if (locale > table.size()) return paramErr;
+    const std::string& name = table[locale - 1];
+    if (int32_t(name.size()) + 1 > size) return kErrWEAttributeSize;
+    std::memcpy(buffer, name.c_str(), name.size() + 1);
+    return noErr;
+}
 
 int32_t _WEGetAttributeSize(OSType tag) {
     const int32_t i = lookup(tag);
@@ -443,15 +512,19 @@ OSErr WESetAttributes(int32_t start, int32_t end, int32_t count, const OSType* t
             s |= weDoUnderlineStyle;
             continue;
         }
-        case aLanguage:
+        case aLanguage: {
             if (OSErr err = once(s, weDoLanguage)) return err;
-            // Only the empty string (no language) can be stored without the locale service; a name
-            // that does not convert is ignored.
-            if (sizes[i] <= 31 && (sizes[i] == 0 || v[0] == 0)) {
-                ts.languageRef = 0;
+            // A name that does not convert is ignored; longer than 31 bytes, the value is too.
+            if (sizes[i] > 31) continue;
+            const char* name = reinterpret_cast<const char*>(v);
+            const int32_t length = int32_t(strnlen(name, size_t(sizes[i])));
+            uint32_t locale = 0;
+            if (_WESetLanguage(name, length, &locale) == noErr) {
+                ts.languageRef = locale;
                 s |= weDoLanguage;
             }
             continue;
+        }
         case aEncoding:
         case aFace:
         case aTextStyle:

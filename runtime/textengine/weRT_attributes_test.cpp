@@ -101,9 +101,32 @@ TEST_F(Attributes, ShiftsUnderlinesAndParagraphsTakeTheirValues) {
     _WEGetExtRunInfo(5, &info, we);
     EXPECT_EQ(info.style.ts.underlineStyle, 9);
     EXPECT_EQ(set(we, 5, 8, "unds", FourCC("zigz")), kErrWEBadTagValue);
-    // A language name cannot be stored without the locale service: ignored, as a long one is.
+    // A language is kept as its locale string; one that is no locale, or longer than 31 bytes, is
+    // ignored, and the empty string takes the language away.
+    auto language = [&](int32_t at) {
+        char name[32] = "?";
+        EXPECT_EQ(WEGetOneAttribute(at, FourCC("lang"), name, sizeof name, we), noErr);
+        return std::string(name);
+    };
+    EXPECT_EQ(WESetOneAttribute(0, 4, FourCC("lang"), "pt-br", 6, we), noErr);
+    EXPECT_EQ(language(1), "pt_BR");
+    EXPECT_EQ(WESetOneAttribute(5, 8, FourCC("lang"), "pt_BR", 6, we), noErr);
+    WEExtRunInfo a{}, b{};
+    _WEGetExtRunInfo(1, &a, we);
+    _WEGetExtRunInfo(6, &b, we);
+    EXPECT_EQ(a.style.ts.languageRef, b.style.ts.languageRef) << "one language, one reference";
+    for (const char* bad : {"x", "en--us", "e1"}) {
+        EXPECT_EQ(WESetOneAttribute(0, 4, FourCC("lang"), bad, int32_t(std::strlen(bad) + 1), we), noErr);
+        EXPECT_EQ(language(1), "pt_BR") << bad;
+    }
     char longname[40] = "a language name far too long to keep!!";
     EXPECT_EQ(WESetOneAttribute(0, 4, FourCC("lang"), longname, 40, we), noErr);
+    EXPECT_EQ(language(1), "pt_BR");
+    char small[3] = "?";
+    EXPECT_EQ(WEGetOneAttribute(1, FourCC("lang"), small, sizeof small, we), noErr);
+    EXPECT_EQ(small[0], 0) << "too small a buffer reads empty";
+    EXPECT_EQ(WESetOneAttribute(0, 4, FourCC("lang"), "", 1, we), noErr);
+    EXPECT_EQ(language(1), "");
     // Paragraph attributes format whole paragraphs, also from an insertion point, with undo.
     WEFeatureFlag(featureUndo, weBitSet, we);
     ASSERT_EQ(set(we, 10, 10, "pjst", FourCC("cent")), noErr);
