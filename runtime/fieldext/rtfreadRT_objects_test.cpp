@@ -334,4 +334,33 @@ TEST_F(RTFDPackage, APictureThatCannotBeExportedLeavesItsFile) {
     EXPECT_TRUE(std::filesystem::exists(out / "picture1.tiff"));
 }
 
+// The file entry points: a package's RTF text written to its open file with the pictures beside it,
+// and read back from the file with the attachments found beside it.
+TEST_F(RTFDPackage, TheFileEntryPointsWriteAndReadAPackage) {
+    const WEReference we = readpackage("{\\rtf1 a" + attachment("dot.pict") + "b}");
+    const std::filesystem::path out = folder / "file.rtfd";
+    std::filesystem::create_directories(out);
+    const std::string rtfpath = (out / "TXT.rtf").string();
+    std::ofstream(rtfpath).put('x');
+    FSRef ref{};
+    Boolean isfolder = false;
+    ASSERT_EQ(FSPathMakeRef(rtfpath.c_str(), &ref, &isfolder), noErr);
+    int16_t fork = 0;
+    ASSERT_EQ(FSOpenFork(&ref, fsRdWrPerm, &fork), noErr);
+    EXPECT_EQ(RTFWriteFileCrutch(0, WEGetTextLength(we), we, FourCC("RTFD"), fork, &ref, nullptr), 0);
+    FSCloseFork(fork);
+    std::ifstream f(rtfpath, std::ios::binary);
+    const std::string rtf((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_NE(rtf.find("\\NeXTGraphic picture1.tiff"), std::string::npos) << rtf;
+    EXPECT_TRUE(std::filesystem::is_regular_file(out / "picture1.tiff"));
+    ASSERT_EQ(FSOpenFork(&ref, fsRdPerm, &fork), noErr);
+    const WEReference back = make("");
+    _WERecOf(back)->refValue |= kRefObjectsAllowed;
+    EXPECT_EQ(RTFReadFileCrutch(0, 0, back, fork, &ref), 0);
+    FSCloseFork(fork);
+    EXPECT_EQ(text(back), "a\x01"
+                          "b\r")
+        << "the file's last paragraph is marked";
+}
+
 }  // namespace

@@ -616,6 +616,7 @@ constexpr OSType kKindPicture = FourCC("PICT");
 // A picture begins with its 16-bit size and its frame (top, left, bottom, right).
 constexpr size_t kPictFrameEnd = 10;
 constexpr OSType kTypeTIFF = FourCC("TIFF");
+constexpr OSType kTypeRTFD = FourCC("RTFD");
 constexpr uint8_t kAttachmentMark = 0xAC;  // the placeholder byte after an attachment group
 
 // The `Iota` record of an object of type 'Iota' or 'iota'; false for any other object.
@@ -878,6 +879,19 @@ int32_t readcrutch(int32_t start, int32_t end, WEReference we, RTFInputStream& s
     return held ? 0 : int32_t(WECalText(we));
 }
 
+// The folder a base file names: the package folder itself, or the folder of a file in it (its RTF
+// text); empty without a base.
+std::string basefolder(const FSRef* base) {
+    std::string folder;
+    if (base && FSRefMakePath(base, &folder) == noErr) {
+        FSRef ref{};
+        Boolean isfolder = false;
+        if (FSPathMakeRef(folder.c_str(), &ref, &isfolder) != noErr || !isfolder)
+            folder = folder.substr(0, folder.rfind('/'));
+    }
+    return folder;
+}
+
 template <typename Make> int32_t guarded(int32_t other, Make make) {
     try {
         return make();
@@ -892,10 +906,11 @@ template <typename Make> int32_t guarded(int32_t other, Make make) {
 
 extern "C" {
 
-int32_t RTFReadFileCrutch(int32_t start, int32_t end, WEReference we, int16_t forkRefNum, const FSRef*) {
+int32_t RTFReadFileCrutch(int32_t start, int32_t end, WEReference we, int16_t forkRefNum, const FSRef* base) {
+    const std::string folder = basefolder(base);
     return guarded(kRTFErrReadOther, [&] {
         RTFFileInputStream stream(forkRefNum, kRTFFileBufferSize);
-        return readcrutch(start, end, we, stream);
+        return readcrutch(start, end, we, stream, folder.empty() ? nullptr : folder.c_str());
     });
 }
 
@@ -907,14 +922,7 @@ int32_t RTFReadHandleCrutch(int32_t start, int32_t end, WEReference we, Handle r
 }
 
 int32_t RTFDReadHandleCrutch(int32_t start, int32_t end, WEReference we, Handle rtf, const FSRef* base) {
-    // The base is the package folder, or a file in it (its RTF text).
-    std::string folder;
-    if (base && FSRefMakePath(base, &folder) == noErr) {
-        FSRef ref{};
-        Boolean isfolder = false;
-        if (FSPathMakeRef(folder.c_str(), &ref, &isfolder) != noErr || !isfolder)
-            folder = folder.substr(0, folder.rfind('/'));
-    }
+    const std::string folder = basefolder(base);
     return RTFDReadHandleFolder(start, end, we, rtf, folder.empty() ? nullptr : folder.c_str());
 }
 
@@ -932,6 +940,21 @@ int32_t RTFWriteHandleCrutch(int32_t start, int32_t end, WEReference we, Handle 
         RTFHandleOutputStream stream(out);
         if (footer) writer.SetFooter(footer);
         writer.Write(stream, finalParagraphMark);
+        return int32_t(0);
+    });
+}
+
+int32_t RTFWriteFileCrutch(int32_t start, int32_t end, WEReference we, OSType type, int16_t forkRefNum,
+                           const FSRef* base, const char* footer) {
+    const std::string folder = type == kTypeRTFD ? basefolder(base) : std::string();
+    return guarded(kRTFErrWriteOther, [&] {
+        RTFWriter writer(start, end, we);
+        if (type == kTypeRTFD) writer.SetAttachmentFolder(folder.c_str());
+        {
+            RTFFileOutputStream stream(forkRefNum, kRTFFileBufferSize);
+            if (footer) writer.SetFooter(footer);
+            writer.Write(stream, 1);
+        }
         return int32_t(0);
     });
 }

@@ -174,6 +174,11 @@ int32_t RTFDReadHandleCrutch(int32_t start, int32_t end, WEReference we, Handle 
 int32_t RTFDReadHandleFolder(int32_t start, int32_t end, WEReference we, Handle rtf, const char* folder);
 int32_t RTFWriteHandleCrutch(int32_t start, int32_t end, WEReference we, Handle out, const char* footer,
                              int16_t finalParagraphMark);
+// The range as RTF into an open file at its mark (the file then ends there), the final paragraph
+// marked; of type 'RTFD' its pictures go as attachment files into the base file's folder (the base
+// itself when it is a folder).
+int32_t RTFWriteFileCrutch(int32_t start, int32_t end, WEReference we, OSType type, int16_t forkRefNum,
+                           const FSRef* base, const char* footer);
 // The RTF text of an RTFD package into the handle, its pictures written as attachment files into the
 // package's folder (a POSIX path that exists).
 int32_t RTFDWriteHandleFolder(int32_t start, int32_t end, WEReference we, Handle out, const char* folder,
