@@ -408,6 +408,8 @@ inline constexpr OSType kWETagIndentSize = FourCC("TSIZ");
 inline constexpr OSType kWETagSpaceWidth = FourCC("EMSP");
 // Non-zero while the script editor has one click taken in its script click mode.
 inline constexpr OSType kWETagScriptClick = FourCC("KLIK");
+// A list field's column count (its column width is its tab size, kTagTabSize).
+inline constexpr OSType kWETagColumnCount = FourCC("#col");
 // An indent level is at most this many spaces.
 inline constexpr uint32_t kWEMaxIndentSize = 8;
 inline constexpr OSType kWEPropertyCreator = FourCC("DAVA");
@@ -800,6 +802,8 @@ Fixed _WEAvailableWidth(const WERec* r, const RulerRecord* ruler, int32_t lineSt
 int32_t _WEScriptLineIndent(const WERec* r, const LineRecord* line);
 // The value of a user-information tag of the instance, 0 when it has none.
 uint32_t _WEUserInfoOrZero(const WERec* r, OSType tag);
+// Whether the instance's user information holds the tag.
+bool _WEHasUserInfo(const WERec* r, OSType tag);
 // Whether the instance's lines are auto-indented: the owner's flag, and an indent size that is not 0.
 bool _WEAutoIndents(const WERec* r);
 

@@ -39,7 +39,13 @@ int16_t Narrow(int32_t v) {
 int32_t SelectionRight(const WERec* r, const Rect& lineRect) {
     if (!(r->refValue & kRefHorizontalScrollBar))
         return (r->refValue & kRefScrollBar) ? r->viewBounds.right : r->destBounds.right;
-    return lineRect.right;
+    // A list field with tab stops: its columns, the count (at least 1) times the column width (the
+    // tab size).
+    if (!_WEHasUserInfo(r, kTagTabSize)) return lineRect.right;
+    const int32_t count = std::max<int32_t>(int32_t(_WEUserInfoOrZero(r, kWETagColumnCount)), 1);
+    const int32_t width = int32_t(_WEUserInfoOrZero(r, kTagTabSize));
+    if (width == 0) return lineRect.right;
+    return int32_t(std::min<int64_t>(r->viewBounds.right, int64_t(lineRect.left) + int64_t(count) * width));
 }
 
 }  // namespace

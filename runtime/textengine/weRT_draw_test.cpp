@@ -225,6 +225,37 @@ TEST_F(Draw, TheSelectionRegionCoversItsLinesInsideTheView) {
     _WEForgetRgn(&two);
 }
 
+// The painted selection of a list field with tab stops and a horizontal scroll bar ends with its
+// columns; without them it reaches the destination's right edge.
+TEST_F(Draw, AListFieldsSelectionEndsWithItsColumns) {
+    for (const bool list : {false, true}) {
+        SCOPED_TRACE(list);
+        World w(300, 60);
+        const Rect all{0, 0, 60, 300};
+        EraseRect(&all);
+        WEReference we = make("a\rb", 300);
+        WERec* r = rec(we);
+        GetPort(&r->hostPort);
+        if (list) {
+            r->refValue |= kRefHorizontalScrollBar;
+            ASSERT_EQ(WESetUserInfo(kTagTabSize, 40, we), noErr);
+            ASSERT_EQ(WESetUserInfo(kWETagColumnCount, 2, we), noErr);
+        }
+        r->selFrom = 0;
+        r->selTo = 3;
+        r->statusWord |= statusActive;
+        ASSERT_EQ(_WEDrawLines(0, r->lineTotal - 1, true, we), noErr);
+        const int16_t v = int16_t(_WELine(r, 1)->lineTop / 2);
+        RGBColor inside{}, beyond{};
+        GetCPixel(70, v, &inside);
+        GetCPixel(120, v, &beyond);
+        const bool insidewhite = inside.red == 0xFFFF && inside.green == 0xFFFF && inside.blue == 0xFFFF;
+        const bool beyondwhite = beyond.red == 0xFFFF && beyond.green == 0xFFFF && beyond.blue == 0xFFFF;
+        EXPECT_FALSE(insidewhite) << "two columns of 40 reach past 70";
+        EXPECT_EQ(beyondwhite, list);
+    }
+}
+
 TEST_F(Draw, StyledFieldImages) {
     for (const bool active : {true, false}) {
         World w(220, 90);

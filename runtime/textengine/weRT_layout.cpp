@@ -201,6 +201,18 @@ uint32_t _WEUserInfoOrZero(const WERec* r, OSType tag) {
     return 0;
 }
 
+bool _WEHasUserInfo(const WERec* r, OSType tag) {
+    if (!r || !HandleIsLive(r->userInfoList)) return false;
+    const int32_t count = int32_t(GetHandleSize(r->userInfoList) / Size(sizeof(WEUserInfoPair)));
+    for (int32_t i = 0; i < count; i++) {
+        WEUserInfoPair p{};
+        std::memcpy(&p, HandlePtr(r->userInfoList) + size_t(i) * sizeof p, sizeof p);
+        if (p.tag == 0) break;
+        if (p.tag == tag) return true;
+    }
+    return false;
+}
+
 bool _WEAutoIndents(const WERec* r) {
     return r && (r->refValue & kRefAutoIndent) && _WEUserInfoOrZero(r, kWETagIndentSize) != 0;
 }
