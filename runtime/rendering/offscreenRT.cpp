@@ -5,6 +5,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/rendering/portsRT.h"
 #include "runtime/types/objdesc.h"
+#include "runtime/seams/DrawSeam.h"
 #include "runtime/seams/WindowSeam.h"
 
 #include <algorithm>
@@ -166,7 +167,10 @@ void resyncoffscreen() {
             CreateOffScreen(mainglobals.rendering.requesteddepth);
     }
     mainglobals.rendering.requesteddepth = buf().gScreenDepth;
-    // The card window is drawn in the new depth by its next update.
+    // The current card window is drawn again at once, in whatever depth the buffer now has.
+    if (mainglobals.seams.draw && windowseam().windowcount() != 0)
+        if (const WindRecord* w = windowseam().currentwindowrecord())
+            mainglobals.seams.draw->drawedit(w, nullptr);
 }
 
 int16_t LockOffScreenGWorld() {
@@ -190,8 +194,7 @@ int16_t LockOffScreenGWorld() {
 
 int16_t UnLockOffScreenGWorld() {
     OffScreenBuffer& b = buf();
-    // An unlock without its lock is refused: the count stays at 0, so the next pair balances again.
-    if (b.gPixMapUseCount <= 0) return b.gLockedGWorld;
+    // Every unlock lowers the count, an unbalanced one too (it then goes below 0).
     b.gPixMapUseCount--;
     if (b.gLockedGWorld && b.gPixMapUseCount == 0) {
         UnlockPixels(b.gTheLockedPixMap);
@@ -264,6 +267,8 @@ int16_t CreateTempBuffer(int16_t depth, const Rect* r, TempBuffer* buffer) {
     buffer->rowBytes = int16_t(buffer->pixMap->rowBytes & kRowBytesMask);
     return 1;
 }
+
+void MoveTempBuffer() {}
 
 void DeleteTempBuffer(GWorldPtr* world) {
     if (!world || !*world) return;

@@ -65,6 +65,9 @@ struct TempBuffer {
 };
 // A scratch world at the depth (other depths become 1) with the current card window's colour table.
 int16_t CreateTempBuffer(int16_t depth, const Rect* r, TempBuffer* buffer);
+// The picture buffers call this when they move their scratch worlds; a scratch world keeps its pixels
+// where they are, so there is nothing to do.
+void MoveTempBuffer();
 void DeleteTempBuffer(GWorldPtr* world);
 
 // What the buffer asks of other subsystems when it changes is `mainglobals.hooks.offscreen`

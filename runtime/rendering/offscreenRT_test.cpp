@@ -4,6 +4,9 @@
 #include "runtime/rendering/renderingown.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/seams/DrawSeam.h"
+#include "runtime/seams/WindowSeam.h"
+#include "testing/fakes/seamfakes.h"
 #include "testing/startup/startupkit.h"
 #include "testing/state/keepstate.h"
 
@@ -59,7 +62,7 @@ TEST_F(Buffer, DisposeReleasesTheColourSpace) {
     EXPECT_NE(GetGenericRGBColorspace(), nullptr);
 }
 
-TEST_F(Buffer, LocksNestAndNeverGoBelowZero) {
+TEST_F(Buffer, LocksNestAndAnExtraUnlockGoesBelowZero) {
     EXPECT_EQ(GetOffScreen_Pointer(), nullptr);
     EXPECT_EQ(LockOffScreenGWorld(), 1);
     EXPECT_EQ(LockOffScreenGWorld(), 1);
@@ -68,12 +71,11 @@ TEST_F(Buffer, LocksNestAndNeverGoBelowZero) {
     EXPECT_NE(GetOffScreenBits(), nullptr);
     EXPECT_EQ(UnLockOffScreenGWorld(), 0);
     EXPECT_EQ(GetOffScreenBits(), nullptr);
-    // An extra unlock is refused: the count stays at 0 and the next pair still locks and unlocks.
+    // An unlock without its lock lowers the count below 0 and changes nothing else.
     EXPECT_EQ(UnLockOffScreenGWorld(), 0);
-    EXPECT_EQ(mainglobals.rendering.offscreen.gPixMapUseCount, 0);
-    EXPECT_EQ(LockOffScreenGWorld(), 1);
-    EXPECT_EQ(UnLockOffScreenGWorld(), 0);
-    EXPECT_EQ(mainglobals.rendering.offscreen.gPixMapUseCount, 0);
+    EXPECT_EQ(mainglobals.rendering.offscreen.gPixMapUseCount, -1);
+    EXPECT_EQ(GetOffScreenBits(), nullptr);
+    mainglobals.rendering.offscreen.gPixMapUseCount = 0;
 }
 
 TEST_F(Buffer, ResizeRefusedWhileLockedOrShortOfMemory) {
@@ -121,20 +123,57 @@ TEST_F(Buffer, ChangeDepth) {
     EXPECT_NE(GetOffScreenWorld(), 0u);
 }
 
+// Counts the redraws of card windows the buffer asks for.
+struct CountingDraw : DrawSeam {
+    int redraws = 0;
+    const WindRecord* last = nullptr;
+    void calcspot(Handle, int16_t, Rect*) override {}
+    void mapspot(Handle, int16_t, Rect*, int16_t) override {}
+    void arcbounds(const Rect*, int16_t, int16_t, Rect*) override {}
+    void hilitespot(Handle, int16_t, int16_t) override {}
+    void drawedit(const WindRecord* record, const Rect* area) override {
+        redraws += area ? 0 : 1;
+        last = record;
+    }
+    void resetwindow(const WindRecord*) override {}
+    void limitwindowrect(const WindRecord*, Rect*) override {}
+    void movewindow(const WindRecord*, const Rect*) override {}
+    void showwindow(const WindRecord*, int16_t) override {}
+};
+
+// One open card window, the current one, as the window table shows it to drawing.
+struct OneWindow : fakes::BlankWindow {
+    WindRecord record{};
+    int16_t windowcount() override { return 1; }
+    const WindRecord* currentwindowrecord() override { return &record; }
+};
+
 TEST_F(Buffer, ResyncFollowsTheScreenDepth) {
+    KeepState<DrawSeam*> keepdraw{mainglobals.seams.draw};
+    KeepState<WindowSeam*> keepwindows{mainglobals.seams.window};
+    CountingDraw draw;
+    OneWindow windows;
+    mainglobals.seams.draw = &draw;
+    mainglobals.seams.window = &windows;
     Rect screen{0, 0, 768, 1024};
     QDConfigureScreens(&screen, 1, 32);
     renderingown().lastscreendepth = 0;
     resyncoffscreen();  // the first pass only remembers
     EXPECT_EQ(mainglobals.rendering.requesteddepth, 32);
+    EXPECT_EQ(draw.redraws, 0);
     QDConfigureScreens(&screen, 1, 16);
     resyncoffscreen();
     EXPECT_EQ(GetOffScreenDepth(), 16);
     EXPECT_EQ(mainglobals.rendering.requesteddepth, 16);
-    QDConfigureScreens(&screen, 1, 4);  // not a buffer depth: the buffer stays
+    EXPECT_EQ(draw.redraws, 1);  // the current window, whole
+    EXPECT_EQ(draw.last, &windows.record);
+    QDConfigureScreens(&screen, 1, 4);  // not a buffer depth: the buffer stays, the window is redrawn
     resyncoffscreen();
     EXPECT_EQ(GetOffScreenDepth(), 16);
     EXPECT_EQ(mainglobals.rendering.requesteddepth, 16);
+    EXPECT_EQ(draw.redraws, 2);
+    resyncoffscreen();  // unchanged: nothing drawn
+    EXPECT_EQ(draw.redraws, 2);
     QDConfigureScreens(&screen, 1, 32);
     renderingown().lastscreendepth = 0;
 }
