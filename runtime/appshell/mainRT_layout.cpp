@@ -2,6 +2,7 @@
 #include "runtime/appshell/mainRT_layout.h"
 #include "runtime/appshell/appshellown.h"
 
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Controls.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/time/Timing.h"
@@ -566,6 +567,13 @@ void PeditRTRedrawForDrag(WindowRef window, const Rect* bounds, void*) {
 
 bool lowdrag(WindowRef window, Point start, int16_t locked) {
     if (locked || !IsValidWindowRef(window)) return false;
+    // A picture the window kept is dropped before it moves: the card is drawn again and shown.
+    SetKeepPicture(window, 0, 1);
+    GrafPtr port = 0;
+    GetPort(&port);
+    if (port) QDFlushPortBuffer(CGrafPtr(port), nilhandle);
+    // A button already up is no drag; its release stays for the caller.
+    if (!Button()) return false;
     const Rect before = WindowBounds(window);
     WindRecord r;
     const bool live = getwind(window, &r) && (windowflags(r) & windlivedragmessages);

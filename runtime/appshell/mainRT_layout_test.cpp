@@ -234,6 +234,22 @@ TEST(Drag, ALiveDragHearsEveryPositionAndAWindowThatMayNotMoveStays) {
     EXPECT_EQ(drag(kWindDraggable, Point{90, 200}), " 120,130,320,430 120,130");  // back where it began
     EXPECT_EQ(drag(kWindDraggable, Point{100, 200}), "drag, 130,130,330,430 130,130");
     EXPECT_EQ(drag(0, Point{150, 250}), " 130,130,330,430 130,130");  // not draggable: stays, stored
+    // A kept picture is dropped and the card drawn again before the window moves.
+    FlushEvents(everyEvent);  // what the locked drag left
+    SetKeepPicture(w, 1, 0);
+    const int32_t drawn = drawcount();
+    EXPECT_EQ(drag(kWindDraggable, Point{110, 200}), "drag, 150,130,350,430 150,130");
+    EXPECT_EQ(GetKeepPicture(w), 0);
+    EXPECT_GT(drawcount(), drawn);
+    // With the button already up there is no drag and no message; the release is left in the queue.
+    poke32(HandlePtr(windata), offsetof(WindObject, flags), kWindDraggable);
+    typed("put empty into log");
+    ASSERT_FALSE(Button());
+    post(mouseUp, 200, 300);
+    HandleDragClick(w);
+    EXPECT_EQ(typed("put log") + " " + bounds(w), " 150,130,350,430");
+    EventRecord left;
+    EXPECT_TRUE(WaitNextEvent(uint16_t(1u << mouseUp), &left, 0));
 }
 
 // The window manager reports its drag as a run of moves: the card hears "resizeWindow" at each with
