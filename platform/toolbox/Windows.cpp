@@ -645,18 +645,55 @@ bool DragWindowLive(WindowRef ref, Point start, const Rect* limit, WindowMovedPr
 }
 
 int32_t GrowWindow(WindowRef ref, Point start, const Rect* sizes) {
+    return GrowWindowLive(ref, start, sizes, nullptr, nullptr);
+}
+
+int32_t GrowWindowLive(WindowRef ref, Point start, const Rect* sizes, WindowMovedProc sized, void* info) {
     HeadlessWindow* w = lookup(ref);
     if (!w || toolbox().beginresizedrag(ref, start)) return 0;
+    const Rect first = w->bounds;
+    // The size for the mouse at `where`, within the limits.
+    auto size = [&](Point where, int32_t* width, int32_t* height) {
+        *width = first.right - first.left + (where.h - start.h);
+        *height = first.bottom - first.top + (where.v - start.v);
+        if (sizes) {
+            *width = std::clamp<int32_t>(*width, sizes->left, std::max(sizes->left, sizes->right));
+            *height = std::clamp<int32_t>(*height, sizes->top, std::max(sizes->top, sizes->bottom));
+        }
+    };
     EventRecord up{};
-    if (!waitmouseup(&up) || !lookup(ref)) return 0;
-    const Rect b = w->bounds;
-    int32_t width = b.right - b.left + (up.where.h - start.h);
-    int32_t height = b.bottom - b.top + (up.where.v - start.v);
-    if (sizes) {
-        width = std::clamp<int32_t>(width, sizes->left, std::max(sizes->left, sizes->right));
-        height = std::clamp<int32_t>(height, sizes->top, std::max(sizes->top, sizes->bottom));
+    if (!sized) {
+        if (!waitmouseup(&up) || !lookup(ref)) return 0;
+    } else {
+        for (;;) {
+            if (!Button()) return 0;
+            if (WaitNextEvent(uint16_t(1u << mouseUp | osMask), &up, 1)) {
+                if (!lookup(ref)) return 0;
+                if (up.what == mouseUp) break;
+                if (up.what == osEvt && (up.message & 0xFF000000u) == mouseMovedMessage) {
+                    int32_t width, height;
+                    size(up.where, &width, &height);
+                    const Rect b = lookup(ref)->bounds;
+                    if (width != b.right - b.left || height != b.bottom - b.top) {
+                        SizeWindow(ref, int16_t(width), int16_t(height), false);
+                        const Rect now = lookup(ref)->bounds;
+                        sized(ref, &now, info);
+                        if (!lookup(ref)) return 0;
+                    }
+                }
+                continue;
+            }
+            if (toolbox().headless() && HeadlessEventCount() == 0) return 0;
+        }
     }
-    if (width == b.right - b.left && height == b.bottom - b.top) return 0;
+    int32_t width, height;
+    size(up.where, &width, &height);
+    // A live drag leaves the window at the size it ends at; the answer is measured from the size the
+    // drag began with, as the caller sizes the window itself.
+    if (const Rect b = lookup(ref)->bounds;
+        sized && (width != b.right - b.left || height != b.bottom - b.top))
+        SizeWindow(ref, int16_t(width), int16_t(height), false);
+    if (width == first.right - first.left && height == first.bottom - first.top) return 0;
     return int32_t(uint32_t(height) << 16 | uint32_t(width));
 }
 

@@ -170,6 +170,9 @@ bool DragWindowLive(WindowRef window, Point start, const Rect* limit, WindowMove
 // As DragWindow: headless the next scripted mouse-up gives the new corner, with a window manager the
 // new size is reported later and this answers 0.
 int32_t GrowWindow(WindowRef window, Point start, const Rect* sizes);
+// GrowWindow that sizes the window on the way: `sized` is called with the window's new bounds each time
+// its size changes during the drag (headless, at each scripted mouse-moved event before the mouse-up).
+int32_t GrowWindowLive(WindowRef window, Point start, const Rect* sizes, WindowMovedProc sized, void* info);
 // Tracks a click in the close, zoom or collapse box until the mouse goes up: true when it went up
 // inside that box (headless with no scripted mouse-up: released where it went down).
 bool TrackBox(WindowRef window, Point start, int16_t part);

@@ -164,7 +164,7 @@ int16_t resizestep(WindowRef window, int32_t value) {
         for (size_t k = 0; k < 4; k++) std::memcpy(p + at + 2 * k, &r[k], 2);
     }
     // The spots follow the window's new size by their anchors.
-    if (value == 1) resizespots(&c, kLayoutBoth, 0, 0);
+    if (value != 0) resizespots(&c, kLayoutBoth, 0, 0);
     putwind(window, &c);
     if (c.path) checkerr(changevir(c.path, c.windid), "mainRT", "runedit", __LINE__);
     lowrectbar();

@@ -20,6 +20,7 @@
 #include "runtime/rendering/pdfcacheRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/rendering/spotgeomRT.h"
+#include "runtime/seams/ExternalsSeam.h"
 #include "runtime/setters/defineRT.h"
 #include "runtime/setters/setparseRT.h"
 #include "runtime/types/atomids.h"
@@ -538,6 +539,119 @@ void movebars(WindowRef window) {
     lowfixbar();
     if (vvis && !IsControlVisible(after.vercontrol)) ShowControl(after.vercontrol);
     if (hvis && !IsControlVisible(after.horcontrol)) ShowControl(after.horcontrol);
+}
+
+// ---- growing ----
+
+namespace {
+
+// Draws both scroll bars of the current card window, in window coordinates, vertical first.
+void drawscrollbars() {
+    const WindRecord& c = mainglobals.appshell.currwind;
+    clipdown();
+    if (c.vercontrol) Draw1Control(c.vercontrol);
+    if (c.horcontrol) Draw1Control(c.horcontrol);
+    clipup();
+}
+
+// Each size on the way of a live grow: the window's stored rectangle takes the bounds, its spots are
+// laid out again (with no "presizeWindow"), the card hears "resizeWindow" with liveResizeMsg, and the
+// card and its scroll bars are drawn; the current record is put back afterwards.
+void PeditRTRedrawForLiveResize(WindowRef window, const Rect* bounds, void*) {
+    const WindRecord saved = mainglobals.appshell.currwind;
+    enterCarbonEvent(0, 0, 0);
+    if (makewindowcurrent(window)) {
+        const int32_t flags = windowflags(mainglobals.appshell.currwind);
+        if (flags & (windliveresize | kWindResizable)) {
+            lockscreen();
+            setwindrect(mainglobals.appshell.currwind.windata, bounds);
+            runedit(kStepResize, 3, window);
+            if (flags & windliveresizemessages) {
+                unlockscreen();
+                sendtocard("resizeWindow", window);
+                lockscreen();
+            }
+            if (makewindowcurrent(window)) {
+                runedit(kStepRedraw, 0, window);
+                if (IsControlVisible(mainglobals.appshell.currwind.horcontrol)) drawscrollbars();
+            }
+            unlockscreen();
+            if (IsValidWindowRef(window)) EconomyFlush(GetWindowPort(window), nilhandle);
+        }
+    }
+    mainglobals.appshell.currwind = saved;
+    exitCarbonEvent();
+}
+
+}  // namespace
+
+void HandleGrowClick(WindowRef window) {
+    const auto& t = mainglobals.appshell.theevent;
+    EventRecord e{uint16_t(t.what), uint32_t(t.message), t.when, t.where, uint16_t(t.modifiers)};
+    if (externalsseam().sendxrtnevent(window, kXGrow, &e)) return;
+    WindRecord r;
+    if (!getwind(window, &r) || !(windowflags(r) & kWindResizable)) return;
+    mainglobals.appshell.currwind = r;
+    const Rect& g = mainglobals.appshell.growlimits;
+    int32_t minw = g.left, minh = g.top;
+    int32_t maxw = g.right > 0 ? g.right : 32767, maxh = g.bottom > 0 ? g.bottom : 32767;
+    const bool hbar = IsControlVisible(r.horcontrol), vbar = IsControlVisible(r.vercontrol);
+    int32_t w, h;
+    if (sizeproperty(r, "minimumSize", &w, &h)) minw = w, minh = h;
+    if (sizeproperty(r, "maximumSize", &w, &h)) maxw = w, maxh = h;
+    const bool limit = limited(r) && HandleValid(r.backdata);
+    const int16_t bar = mainglobals.appshell.scrollbarwidth;
+    if (limit && !(peek32(HandlePtr(r.backdata), offsetof(BackObject, flags)) & backautosize)) {
+        maxh = std::min<int32_t>(maxh, peek16(HandlePtr(r.backdata), offsetof(BackObject, height)) +
+                                           (hbar ? bar : 0));
+        maxw = std::min<int32_t>(maxw, peek16(HandlePtr(r.backdata), offsetof(BackObject, width)) +
+                                           (vbar ? bar : 0));
+    }
+    const Rect sizes{clamp16(std::max<int32_t>(minh, 1)), clamp16(std::max<int32_t>(minw, 1)), clamp16(maxh),
+                     clamp16(maxw)};
+    mainglobals.cocoabridge.bridgebusy++;
+    const int32_t size = GrowWindowLive(window, mainglobals.appshell.theevent.where, &sizes,
+                                        PeditRTRedrawForLiveResize, nullptr);
+    if (mainglobals.cocoabridge.bridgebusy > 0) mainglobals.cocoabridge.bridgebusy--;
+    if (!size || !IsValidWindowRef(window) || !makewindowcurrent(window)) return;
+    const int16_t gw = g.right > 0 ? g.right : 32767, gh = g.bottom > 0 ? g.bottom : 32767;
+    SizeWindow(window, std::min<int16_t>(int16_t(size & 0xFFFF), gw),
+               std::min<int16_t>(int16_t(size >> 16), gh), false);
+    WindRecord& c = mainglobals.appshell.currwind;
+    if (limit) {
+        storewindrect(&c);
+        const Rect b = WindowBounds(window);
+        const bool bars = IsControlVisible(c.horcontrol) || IsControlVisible(c.vercontrol);
+        const int32_t vw = (b.right - b.left) - (bars ? bar : 0), vh = (b.bottom - b.top) - (bars ? bar : 0);
+        const int32_t bw = peek16(HandlePtr(c.backdata), offsetof(BackObject, width)),
+                      bh = peek16(HandlePtr(c.backdata), offsetof(BackObject, height));
+        // A scroll value is only pulled back, so that the card ends at the background's edge.
+        if (c.horcontrol) {
+            const int32_t over = GetControl32BitValue(c.horcontrol) + vw - bw;
+            if (over > 0)
+                SetControl32BitValue(c.horcontrol, std::max(0, GetControl32BitValue(c.horcontrol) - over));
+            SetControlViewSize(c.horcontrol, vw + 1);
+        }
+        if (c.vercontrol) {
+            const int32_t over = GetControl32BitValue(c.vercontrol) + vh - bh;
+            if (over > 0)
+                SetControl32BitValue(c.vercontrol, std::max(0, GetControl32BitValue(c.vercontrol) - over));
+            SetControlViewSize(c.vercontrol, vh + 1);
+        }
+        putwind(window, &c);
+    }
+    runedit(kStepResize, 1, window);
+    if (!makewindowcurrent(window)) return;
+    drawscrollbars();
+    sendtocard("resizeWindow", window);
+    if (!makewindowcurrent(window)) return;
+    // The card is drawn once more at its final size, with no messages sent while it is.
+    auto& lock = mainglobals.interpreter.lockmessages;
+    const auto was = lock;
+    lock = 1;
+    drawedit(&mainglobals.appshell.currwind, nullptr);
+    lock = was;
+    EconomyFlush(GetWindowPort(window), nilhandle);
 }
 
 // ---- dragging ----

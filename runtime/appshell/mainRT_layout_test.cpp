@@ -9,6 +9,7 @@
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_loop.h"
+#include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/player/mainRT_player_testkit.h"
 #include "runtime/rendering/spotfieldsRT.h"
@@ -201,6 +202,79 @@ TEST(Zoom, ZoomingInAtTheStandardSizeGoesToTheMinimumSize) {
     doCustomZoom(w);
     EXPECT_EQ(bounds(w),
               printed("%d,%d,%d,%d", standard.top, standard.left, standard.top + 150, standard.left + 250));
+}
+
+// ---- growing ----
+
+const char* kGrowLog = "on presizeWindow\n  global log\n  put \"presize,\" after log\nend presizeWindow\n"
+                       "on resizeWindow\n  global log\n  put \"resize,\" after log\nend resizeWindow\n";
+
+// A grow from the window's bottom-right corner by (dv, dh), through the moves given, with the window's
+// flags and the limit of the windows: the log and the window's size.
+struct Grower {
+    WindowRef w;
+    Handle windata;
+    std::string operator()(int32_t flags, int16_t dv, int16_t dh, std::initializer_list<Point> moves = {}) {
+        poke32(HandlePtr(windata), offsetof(WindObject, flags), flags);
+        const Rect b{100, 100, 300, 400};
+        SetWindowBounds(w, &b);
+        typed("put empty into log");
+        const Point corner{b.bottom, b.right};
+        auto post = [](uint16_t what, Point at, uint32_t message = 0) {
+            const EventRecord e{what, message, TickCount(), at, 0};
+            PostHeadlessEvent(&e);
+        };
+        post(mouseDown, corner);
+        EventRecord e;
+        WaitNextEvent(uint16_t(1u << mouseDown), &e, 0);
+        mainglobals.appshell.theevent.where = e.where;
+        for (Point m : moves)
+            post(osEvt, Point{int16_t(corner.v + m.v), int16_t(corner.h + m.h)}, mouseMovedMessage);
+        post(mouseUp, Point{int16_t(corner.v + dv), int16_t(corner.h + dh)});
+        HandleGrowClick(w);
+        FlushEvents(everyEvent);
+        const Rect now = WindowBounds(w);
+        return typed("put log") + " " + printed("%d,%d", now.right - now.left, now.bottom - now.top);
+    }
+};
+
+TEST(Grow, WithinTheSizePropertiesAndTheBackground) {
+    const ProjectPlayer run("grow", onecardmanifest("Grow", "100,100,300,400", "400,300"),
+                            {{"card.script", kGrowLog}});
+    ASSERT_TRUE(run.started) << run.project.error;
+    Grower grow{mainglobals.appshell.currwind.window, mainglobals.appshell.currwind.windata};
+    mainglobals.appshell.dontLimitWindows = 0;
+    EXPECT_EQ(grow(0, 50, 50), " 300,200");  // not resizable: no grow, no message
+    EXPECT_EQ(grow(kWindResizable, 50, 50), "presize,resize, 350,250");
+    // The background (400 by 300) caps a limited window; its autoBackgroundSize lifts the cap.
+    EXPECT_EQ(grow(kWindResizable, 300, 300), "presize,resize, 400,300");
+    const Handle back = mainglobals.appshell.currwind.backdata;
+    const int32_t backflags = peek32(HandlePtr(back), offsetof(BackObject, flags));
+    poke32(HandlePtr(back), offsetof(BackObject, flags), backflags | backautosize);
+    EXPECT_EQ(grow(kWindResizable, 300, 300), "presize,resize, 600,500");
+    // The background's maximumSize and minimumSize come before the window's.
+    typed("define maximumSize of this window as \"500,450\"");
+    EXPECT_EQ(grow(kWindResizable, 300, 300), "presize,resize, 500,450");
+    typed("define maximumSize of this background as \"320,260\"");
+    EXPECT_EQ(grow(kWindResizable, 300, 300), "presize,resize, 320,260");
+    typed("define minimumSize of this background as \"250,150\"");
+    EXPECT_EQ(grow(kWindResizable, -150, -150), "presize,resize, 250,150");
+    poke32(HandlePtr(back), offsetof(BackObject, flags), backflags);
+}
+
+TEST(Grow, ALiveResizeRedrawsAndTellsTheCardOnTheWay) {
+    const ProjectPlayer run("livegrow", onecardmanifest("Grow", "100,100,300,400", "800,600"),
+                            {{"card.script", kGrowLog}});
+    ASSERT_TRUE(run.started) << run.project.error;
+    Grower grow{mainglobals.appshell.currwind.window, mainglobals.appshell.currwind.windata};
+    const int32_t drawn = drawcount();
+    EXPECT_EQ(grow(kWindResizable | windliveresize | windliveresizemessages, 40, 40, {{10, 10}, {20, 20}}),
+              "resize,resize,presize,resize, 340,240");
+    EXPECT_GE(drawcount() - drawn, 3);  // each size on the way and the last
+    const Rect stored = getwindrect(mainglobals.appshell.currwind.windata);
+    EXPECT_EQ(stored.right - stored.left, 340);
+    // Without liveResizeMsg the card hears of the grow once, at its end.
+    EXPECT_EQ(grow(kWindResizable | windliveresize, 40, 40, {{10, 10}, {20, 20}}), "presize,resize, 340,240");
 }
 
 // ---- dragging ----

@@ -17,6 +17,7 @@
 #include "runtime/setters/backdropRT.h"
 #include "runtime/rendering/effectRT.h"
 #include "runtime/rendering/mainRT_clut.h"
+#include "runtime/rendering/objRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/appshell/mainRT_mouse.h"
 #include "runtime/appshell/mainRT_open.h"
@@ -26,6 +27,7 @@
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/commands/comRT.h"
 #include "runtime/commands/findRT.h"
+#include "runtime/getters/userpropRT.h"
 #include "runtime/interpreter/controlRT.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/sendentryRT.h"
@@ -483,6 +485,7 @@ void looppass() {
     g.appshell.loopstarted = 1;
     externalsseam().sendxrtnposted();
     fronttest();
+    if (g.appshell.dialport) mainglobals.hooks.loop.checkdialing(0, t);
     resetperevent();
     // Effects that no card change of the last pass played are dropped.
     cleareffect(1);
@@ -493,15 +496,14 @@ void looppass() {
     }
     givepensback();
     if (nsd() && nsd()->servicePublicPool) nsd()->servicePublicPool(int16_t(g.cocoabridge.bridgebusy));
+    // Sounds are polled only while one plays, so that an idle pass does no sound work.
+    if (MediaSeam& media = mediaseam(); media.soundisplaying()) media.checksound(t);
     mainglobals.hooks.loop.checkdialogs();
     checkusings();
     mainglobals.hooks.loop.checktooltip(t);
-    if (g.appshell.dialport) mainglobals.hooks.loop.checkdialing(0, t);
     checkpreedit();
     if (g.appshell.curdrag && !Button()) g.appshell.curdrag = 0;
     if (g.appshell.flushpending) checkflush(t);  // the timed flush (mainRT_edit.h)
-    // Sounds are polled only while one plays, so that an idle pass does no sound work.
-    if (MediaSeam& media = mediaseam(); media.soundisplaying()) media.checksound(t);
     const uint32_t sleep =
         own.lastcame
             ? 0
@@ -558,28 +560,73 @@ int16_t getnextevent(uint16_t mask, EventRecord* event) {
     return 0;
 }
 
+namespace {
+
+// The palette card windows hide while the program is behind and come back when it is in front again:
+// a palette comes back only when its latent visibility is set, so a palette a script hid stays hidden.
+void showHidePalettes(int16_t show) {
+    if (!show && mainglobals.appshell.dontHidePalettes) return;
+    lockscreen();
+    GrafPtr saved = 0;
+    GetPort(&saved);
+    WindRecord r;
+    for (int16_t i = 0; windat(i, &r); i++) {
+        if (!IsValidWindowRef(r.window) || GetWindowClass(r.window) != kToolbarWindowClass) continue;
+        if (show && !IsWindowShown(r.window) && !mainglobals.appshell.inbackground &&
+            getwindowlatentvis(r.window)) {
+            SetPort(GetWindowPort(r.window));
+            ShowWindow(r.window);
+            drawedit(&r, nullptr);
+        } else if (!show && IsWindowShown(r.window) && mainglobals.appshell.inbackground) {
+            HideWindow(r.window);
+        }
+    }
+    SetPort(saved);
+    unlockscreen();
+}
+
+// Every visible card window drawn again in its hilite (inactive while the program is behind).
+void rehiliteshown() {
+    WindRecord r;
+    for (int16_t i = 0; windat(i, &r); i++)
+        if (IsValidWindowRef(r.window) && IsWindowShown(r.window)) drawedit(&r, nullptr);
+}
+
+}  // namespace
+
+void textoscrap() {
+    // The text records of the message box and the dialogs cut and copy straight on the system
+    // clipboard: there is no private scrap left to copy, only the clipboard's reference to note.
+    SaveScrapSeed();
+}
+
 void mfswitch(int16_t resume) {
     MainGlobals& g = mainglobals;
-    g.appshell.inbackground = resume ? 0 : 1;
+    lockscreen();
+    fronttest();
     if (resume) g.appshell.resuming = 1;
     if (g.appshell.windcount > 0 && !offer(0, resume ? kXResume : kXSuspend))
         sendtocard(resume ? "resume" : "suspend", g.appshell.currwind.window);
     if (!resume) {
         g.appshell.menubarvisible = g.appshell.menubarshown;
-        // The palette windows stay as they are while the program is in the background.
         g.appshell.inbackground = 1;
+        showHidePalettes(0);
+        rehiliteshown();
         if (g.appshell.openfield >= 0) mainglobals.hooks.loop.activatefield(0);
+        unlockscreen();
         return;
     }
     g.appshell.resuming = 0;
     g.appshell.activationredraw = 1;
     if (g.appshell.menubarshown != (IsMenuBarVisible() ? 1 : 0)) ShowMenuBar(g.appshell.menubarshown != 0);
     checkpalettealpha();
+    showHidePalettes(1);
     if (g.appshell.singleWindowLayer || g.appshell.dontHidePalettes) bringapptofront(1);
     mainglobals.hooks.loop.buildmenubar();
     g.appshell.menubarvisible = g.appshell.menubarshown;
     if (g.appshell.openfield >= 0) mainglobals.hooks.loop.activatefield(1);
     draweditall();
+    unlockscreen();
 }
 
 void checkidle() {
@@ -587,8 +634,12 @@ void checkidle() {
     mainglobals.appshell.usercancel = 0;
     externalsseam().idle();                     // the externals kept while external code ran
     if (WindowKind(FrontWindow()) < 0) return;  // a system window is in front
+    const WindowRef box = WindowRef(mainglobals.appshell.msgwindow);
+    const int32_t message = mainglobals.appshell.theevent.message;
+    // The message box's caret blinks while no field has the typing.
+    if (box && IsWindowShown(box) && mainglobals.appshell.openfield < 0) runmain(kStepIdle, message, box);
     const WindowRef top = topwindow();
-    if (top) runmain(kStepIdle, mainglobals.appshell.theevent.message, top);
+    if (top) runmain(kStepIdle, message, top);
 }
 
 void HandleEvent(int16_t eventcame, uint32_t ticks) {
@@ -720,24 +771,6 @@ void HandleDragClick(WindowRef window) {
     if (!record) return;
     runmain(kStepResize, 0, window);
     if (moved) sendtocard("dragWindow", window);
-}
-
-void HandleGrowClick(WindowRef window) {
-    if (offer(window, kXGrow)) return;
-    WindRecord r;
-    if (!getwind(window, &r) || !(windflags(r) & kWindResizable)) return;
-    mainglobals.appshell.currwind = r;
-    const Rect& g = mainglobals.appshell.growlimits;
-    const int16_t maxh = g.bottom > 0 ? g.bottom : 32767, maxw = g.right > 0 ? g.right : 32767;
-    const Rect sizes{std::max<int16_t>(g.top, 1), std::max<int16_t>(g.left, 1), maxh, maxw};
-    const int32_t size = GrowWindow(window, mainglobals.appshell.theevent.where, &sizes);
-    if (!size) return;
-    SizeWindow(window, std::min<int16_t>(int16_t(size & 0xFFFF), maxw),
-               std::min<int16_t>(int16_t(size >> 16), maxh), true);
-    storewindrect(&mainglobals.appshell.currwind);
-    putwind(window, &mainglobals.appshell.currwind);
-    runmain(kStepResize, 1, window);
-    sendtocard("resizeWindow", window);
 }
 
 int16_t doCustomZoom(WindowRef window) {

@@ -81,6 +81,8 @@ int16_t ScrapSeedHasChanged();
 // Remember the system clipboard's reference in `scrapref` and in `deskscrapref`.
 void SaveScrapSeed();
 void SaveDeskScrapSeed();
+// Puts the text records' scrap on the system clipboard and notes the clipboard's reference.
+void textoscrap();
 
 // Suspend (0) or resume (1).
 void mfswitch(int16_t resume);

@@ -1,6 +1,8 @@
 // The style table, the headless toolbox (window parts, the event queues), the main loop's update
 // handling and the double-click test.
 #include "runtime/appshell/mainRT_loop.h"
+#include "runtime/seams/WindowSeam.h"
+#include "runtime/getters/userpropRT.h"
 
 #include "platform/toolbox/Processes.h"
 #include "platform/toolbox/ToolboxBackend.h"
@@ -585,6 +587,11 @@ TEST(MainLoop, AClipboardAnotherProgramChangedReloadsThePrivateClipboards) {
     SaveDeskScrapSeed();
     EXPECT_EQ(ScrapSeedHasChanged(), 0);
     EXPECT_EQ(mainglobals.appshell.deskscrapref, 11u);
+    // A copy in a text record of the message box or a dialog is noted the same way.
+    seam.reference = 12;
+    textoscrap();
+    EXPECT_EQ(mainglobals.appshell.scrapref, 12u);
+    EXPECT_EQ(ScrapSeedHasChanged(), 0);
     mainglobals.appshell.scrapref = mainglobals.appshell.deskscrapref = 0;
 }
 
@@ -960,6 +967,50 @@ TEST(MainLoop, SuspendAndResumeDeactivateTheOpenField) {
     mainglobals.appshell.openfield = -1;
     dumpwind(r.window);
     DisposeWindow(r.window);
+}
+
+// Suspend hides the palettes (unless dontHidePalettes) and draws the card windows inactive; resume
+// brings back the palettes whose latent visibility is set.
+TEST(MainLoop, SuspendHidesThePalettesAndResumeBringsBackTheLatentOnes) {
+    QuietLoop quiet;
+    KeepState<WindowSeam*> keepwindows{mainglobals.seams.window};
+    mainglobals.seams.window = &shellwindows();
+    const WindRecord doc = tablewindow(Rect{100, 100, 200, 300});
+    const WindRecord kept = tablewindow(Rect{100, 400, 200, 500}, kPaletteWindowKind);
+    const WindRecord hidden = tablewindow(Rect{300, 400, 400, 500}, kPaletteWindowKind);
+    for (WindowRef w : {kept.window, hidden.window}) SetWindowClass(w, kToolbarWindowClass);
+    setwindowlatentvis(kept.window, 1);
+    setwindowlatentvis(hidden.window, 0);
+    // Whether the document window is drawn active, as its current window.
+    auto hilited = [&] {
+        mainglobals.appshell.currwind = doc;
+        const bool on = windowseam().IsWindowHilited(doc.window);
+        mainglobals.appshell.currwind = WindRecord{};
+        return on;
+    };
+    struct Case {
+        int16_t donthide;
+        bool keptbehind, hiddenafter;
+    };
+    for (const Case c : {Case{0, false, false}, Case{1, true, true}}) {
+        SCOPED_TRACE(c.donthide);
+        mainglobals.appshell.dontHidePalettes = c.donthide;
+        const int32_t before = drawcount();
+        mfswitch(0);
+        EXPECT_GT(drawcount(), before);  // the windows drawn inactive
+        EXPECT_FALSE(hilited());
+        EXPECT_EQ(IsWindowShown(kept.window), c.keptbehind);
+        mfswitch(1);
+        EXPECT_TRUE(hilited());
+        EXPECT_TRUE(IsWindowShown(kept.window));
+        EXPECT_EQ(IsWindowShown(hidden.window), c.hiddenafter);  // its latent visibility is off
+        ShowWindow(hidden.window);
+    }
+    mainglobals.appshell.dontHidePalettes = 0;
+    for (const WindRecord* r : {&doc, &kept, &hidden}) {
+        dumpwind(r->window);
+        DisposeWindow(r->window);
+    }
 }
 
 TEST(MainLoop, BackdropFillsBlackForTheBlackAtomElseWhite) {

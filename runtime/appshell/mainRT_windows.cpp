@@ -84,7 +84,10 @@ class ShellWindows : public PendingWindows {
     void SetPort(GrafPtr p) override { appshellown().seamport = p; }
     bool IsWindowVisible(WindowRef window) override { return IsWindowShown(window); }
     int16_t GetWindowKind(WindowRef window) override { return WindowKind(window); }
-    bool IsWindowHilited(WindowRef window) override { return window && window == currentcardwindow(); }
+    // The current card window is drawn active, unless the program is behind.
+    bool IsWindowHilited(WindowRef window) override {
+        return window && window == currentcardwindow() && !mainglobals.appshell.inbackground;
+    }
     void getinterior(WindowRef window, Rect* r) override {
         if (window && window == mainglobals.appshell.currwind.window) {
             lowgetinterior(r);  // the current card window's, less its scroll bars
