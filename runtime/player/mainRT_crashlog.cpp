@@ -2,6 +2,7 @@
 #include "runtime/player/mainRT_crashlog.h"
 
 #include "platform/files/Files.h"
+#include "platform/launch/Applications.h"
 #include "platform/process/Self.h"
 #include "platform/resources/Resources.h"
 #include "runtime/core/fatalRT.h"
@@ -19,6 +20,7 @@
 #include "runtime/types/varrecord.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_read.h"
+#include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/Windows.h"
 
 #include <fcntl.h>
@@ -400,13 +402,19 @@ int16_t logdesk(const WindRecord* w, Handle text) {
     s += numline("backid", w->backid) + numline("backuser", w->backuser);
     s += handleline("backdata", w->backdata) + handleline("backspots", w->backspots) +
          handleline("backclut", w->backclut);
-    // No window of the record is shown without a screen: its title is never added.
-    s += "window\t" + hexid(w->window) + " (" + validword(PointerPasses32(w->window)) + ") \r";
+    // The title follows while the platform still knows the window.
+    std::string title;
+    if (IsValidWindowRef(w->window)) {
+        title = WindowTitle(w->window);
+        if (title.size() > 255) title.resize(255);
+    }
+    s += "window\t" + hexid(w->window) + " (" + validword(PointerPasses32(w->window)) + ") " + title + "\r";
     s += refline("horcontrol", w->horcontrol) + refline("vercontrol", w->vercontrol);
     s += numline("windflip", w->windflip) + numline("cardflip", w->cardflip);
     s += numline("thetool", w->thetool) + numline("theback", w->theback);
-    // The record keeps no PDF queue, flags or highlight colour yet: they print as none.
-    s += refline("pdfque", 0) + "flags\t0000\r" + numline("hilitecolor", 0) + "\r";
+    char flags[16];
+    std::snprintf(flags, sizeof flags, "flags\t%04X\r", unsigned(w->flags));
+    s += refline("pdfque", w->pdfque.id) + flags + numline("hilitecolor", w->hilitecolor) + "\r";
     return append(text, s);
 }
 
@@ -517,7 +525,9 @@ int16_t writecrashlog(const void* context, ConstStr255Param message, const WindR
     }
     if (!ok) err = ioErr;
     if (close(fd) != 0 && !err) err = ioErr;
-    // Without a screen there is no application to open the log with: its path goes to the terminal.
+    // The log is opened with the desktop's application for text, so that the user can send it; without
+    // a screen there is none, and its path goes to the terminal.
     std::fprintf(stderr, "Crash log: %s\n", path.c_str());
+    if (!toolbox().headless()) LSOpenFileWithDefaultApplication(path);
     return err;
 }

@@ -412,6 +412,21 @@ TEST(CrashLog, SpotAndWindowRecordDumps) {
               std::string::npos);
     EXPECT_NE(s.find("\rthetool\t100\r"), std::string::npos);
     EXPECT_EQ(s.substr(s.size() - 2), "\r\r");
+    // The record's own queue, flags and highlight colour, and the title of a window that still exists.
+    const Rect bounds{40, 40, 140, 240};
+    w.window = NewHeadlessWindow(&bounds, 0, "Dumped");
+    w.pdfque = name;
+    w.flags = 0x1;
+    w.hilitecolor = 12;
+    SetHandleSize(text, 0);
+    logdesk(&w, text);
+    s = handletext(text);
+    EXPECT_NE(s.find(" (valid) Dumped\rhorcontrol\t"), std::string::npos) << s;
+    EXPECT_NE(s.find("\rflags\t0001\rhilitecolor\t12\r\r"), std::string::npos) << s;
+    char queue[32];
+    std::snprintf(queue, sizeof queue, "pdfque\t0x%08X (", name.id);
+    EXPECT_NE(s.find(queue), std::string::npos) << s;
+    DisposeWindow(w.window);
     DisposeHandle(name);
     DisposeHandle(text);
 }
