@@ -1,5 +1,6 @@
 // Drawing a card and its spots; see drawcardRT.h.
 #include "runtime/rendering/drawcardRT.h"
+#include "runtime/functions/funRT.h"
 #include "runtime/rendering/renderingown.h"
 
 #include "platform/quickdraw/QuickDraw.h"
@@ -320,6 +321,15 @@ LiveObjects& liveobjects() {
     return mainglobals.rendering.live;
 }
 
+RgnHandle focusoutline(const SpotRecord* spot) {
+    RgnHandle outline = getrgnfromspot(spotbytes(spot));
+    if (outline && EmptyRgn(outline)) {
+        const Rect b = spotbounds(spot);
+        RectRgn(outline, &b);
+    }
+    return outline;
+}
+
 int32_t drawdispatchcount() {
     return renderingown().dispatches;
 }
@@ -485,9 +495,11 @@ void lowdrawspots(int16_t mode, Handle spots, int16_t index, RgnHandle update, i
     // Into a PDF page the ring was stroked already (pdfspotRT.h).
     if (spothasflag(&spot, spotflagfocushilite) && !fieldseam().isversion4spot(spotbytes(&spot)) &&
         !islive(live.field, spots, index) && !(isfield && pass.capturing) && !own.pdfringstroked) {
-        // The outline of the spot's rectangle until the spot outline regions of the functions land.
-        const Rect b = spotbounds(&spot);
-        DrawThemeFocusRect(&b, ishighlighted());
+        // The ring goes round the spot's own outline: an oval's oval, a polygon's sides.
+        if (RgnHandle outline = focusoutline(&spot)) {
+            DrawThemeFocusRegion(outline, ishighlighted());
+            DisposeRgn(outline);
+        }
     }
     SetPortPenVisibility(port, penlevel);
     restcolor();

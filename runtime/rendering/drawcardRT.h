@@ -45,6 +45,11 @@ void drawmodes(int16_t tool, int16_t theback, int16_t* backmode, int16_t* cardmo
 // The record (LiveObjects, runtime/core/subsystems.h) is mainglobals.rendering.live.
 LiveObjects& liveobjects();
 
+// A new region (the caller's) of the outline a spot's focus ring goes round: the spot's own outline
+// (`getrgnfromspot`), or its bounds for a style that has none (208 and 227 draw nothing of their own
+// and still get a ring).
+RgnHandle focusoutline(const SpotRecord* spot);
+
 // How many spots `lowdrawspots` has handed to a drawing routine since the process started: what tests
 // of partial redraws compare.
 int32_t drawdispatchcount();

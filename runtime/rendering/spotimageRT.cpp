@@ -1,5 +1,6 @@
 // The bitmap being painted and one-bit bitmaps; see spotimageRT.h.
 #include "runtime/rendering/spotimageRT.h"
+#include "runtime/functions/funRT.h"
 #include "runtime/rendering/renderingown.h"
 
 #include "platform/quickdraw/Fill.h"
@@ -124,20 +125,19 @@ CTabHandle layerclut() {
     return w.theback ? w.backclut : mainglobals.rendering.curclut;
 }
 
-// The outline the focus ring goes around, as the card drawing draws it on the screen: the bounds.
-Rect focusoutline(const SpotRecord* spot) {
-    return spotbounds(spot);
-}
-
-// Whether the window shows its focus rings active.
-bool windowactive() {
-    const WindowRef w = mainglobals.appshell.currwind.window;
-    return w && windowseam().IsWindowHilited(w);
+// The region the focus ring of an image goes round: the spot's outline, a graphic's grown by its pen;
+// null when the spot has no ring (the caller disposes of it).
+RgnHandle focusregion(const SpotRecord* spot) {
+    if (!spothasflag(spot, spotflagfocushilite) || nativecontrol(spot)) return nilhandle;
+    RgnHandle outline = focusoutline(spot);
+    if (outline && spotkind(spot) == spotgraphic)
+        InsetRgn(outline, int16_t(-spotpenwidth(spot)), int16_t(-spotpenheight(spot)));
+    return outline;
 }
 
 // The image of the spot over the extent, drawn into the current port (the offscreen world).
 void drawimage(int16_t mode, Handle spots, int16_t index, const SpotRecord* spot, RgnHandle update,
-               CGrafPtr target) {
+               CGrafPtr target, RgnHandle focus) {
     if (spotkind(spot) == spotfieldkind || (spotkind(spot) == spotgraphic && spotthemefill(spot))) {
         CGrafPtr world;
         GDHandle device;
@@ -152,10 +152,7 @@ void drawimage(int16_t mode, Handle spots, int16_t index, const SpotRecord* spot
         }
     }
     // An image for a PDF page leaves out a ring stroked into the page already (pdfspotRT.h).
-    if (spothasflag(spot, spotflagfocushilite) && !nativecontrol(spot) && !renderingown().pdfringstroked) {
-        const Rect ring = focusoutline(spot);
-        DrawThemeFocusRect(&ring, windowactive());
-    }
+    if (focus && !renderingown().pdfringstroked) DrawThemeFocusRegion(focus, true);
 }
 
 }  // namespace
@@ -182,6 +179,7 @@ void lowimagespots(int16_t mode, Handle spots, int16_t index, RgnHandle update, 
         CGrafPtr oldport;
         GDHandle olddevice;
         GetGWorld(&oldport, &olddevice);
+        RgnHandle focus = focusregion(&spot);
         if (NewGWorld(&world, depth, &e, layerclut(), 0, 0) == noErr && LockPixels(GetGWorldPixMap(world))) {
             SetGWorld(world, 0);
             ClipRect(&e);
@@ -193,7 +191,7 @@ void lowimagespots(int16_t mode, Handle spots, int16_t index, RgnHandle update, 
             EraseRect(&e);
             const int16_t tool = w.thetool;
             w.thetool = kToolBrowse;
-            drawimage(mode, spots, index, &spot, update, target);
+            drawimage(mode, spots, index, &spot, update, target, focus);
             w.thetool = tool;
             if (pass.capturing) SetPortGrafProcs(world, nullptr);
             SetGWorld(oldport, olddevice);
@@ -220,12 +218,15 @@ void lowimagespots(int16_t mode, Handle spots, int16_t index, RgnHandle update, 
                 DisposePtr(reinterpret_cast<Ptr>(bits.baseAddr));
             }
             // Over a graphic or a classic button drawn directly, only the focus ring is copied: the
-            // outline it goes around is taken out of the mask.
-            if (mask && spothasflag(&spot, spotflagfocushilite) && !nativecontrol(&spot) &&
-                spotkind(&spot) != spotfieldkind) {
-                const Rect inner = focusoutline(&spot);
+            // region it goes round, shrunk by a pixel, is taken out of the mask.
+            const int16_t type = spottype(&spot);
+            const bool ringonly =
+                spotkind(&spot) == spotgraphic ||
+                (spotkind(&spot) == spotbutton && type >= spotrectbutton && type <= spotrectbutton + 2);
+            if (mask && focus && ringonly) {
                 if (RgnHandle in = NewRgn()) {
-                    RectRgn(in, &inner);
+                    CopyRgn(focus, in);
+                    InsetRgn(in, 1, 1);
                     DiffRgn(mask, in, mask);
                     DisposeRgn(in);
                 }
@@ -238,6 +239,7 @@ void lowimagespots(int16_t mode, Handle spots, int16_t index, RgnHandle update, 
         }
         SetGWorld(oldport, olddevice);
         if (world) DisposeGWorld(world);
+        if (focus) DisposeRgn(focus);
     }
     if (pass.capturing) SetPortGrafProcs(target, nullptr);
     cleardrawpassquartz();

@@ -76,11 +76,25 @@ TEST(SpotImages, ACardDrawnForOutputLooksAsItDoesOnScreen) {
     EXPECT_EQ(golden::compare("spotoutput"), "");
     ASSERT_EQ(output.rgb.size(), screen.rgb.size());
     // Pixel for pixel, but for the four rounded corners of the combo box's arrow, where its image
-    // keeps the window's background.
+    // keeps the window's background, and the focus ring, which output draws active (the window here
+    // is not) and outside the oval's pen.
+    const Rect ringed{60, 156, 94, 234};
     size_t differ = 0;
-    for (size_t i = 0; i < screen.rgb.size(); i += 3)
-        differ += std::memcmp(&screen.rgb[i], &output.rgb[i], 3) != 0;
+    for (size_t i = 0; i < screen.rgb.size(); i += 3) {
+        const Point at{int16_t(i / 3 / size_t(screen.width)), int16_t(i / 3 % size_t(screen.width))};
+        if (!PtInRect(at, &ringed)) differ += std::memcmp(&screen.rgb[i], &output.rgb[i], 3) != 0;
+    }
     EXPECT_LE(differ, 4u);
+    // The ring goes round the oval, not its bounds: the bounds' corner stays white, the oval's left
+    // end is ringed in both.
+    auto pixel = [](const golden::Image& im, int v, int h) {
+        const size_t i = (size_t(v) * size_t(im.width) + size_t(h)) * 3;
+        return uint32_t(im.rgb[i]) << 16 | uint32_t(im.rgb[i + 1]) << 8 | im.rgb[i + 2];
+    };
+    for (const golden::Image* im : {&screen, &output}) {
+        EXPECT_EQ(pixel(*im, 62, 158), 0xFFFFFFu);
+        EXPECT_NE(pixel(*im, 77, 158), 0xFFFFFFu);
+    }
 
     // The target has its standard procedures back after every spot.
     CQDProcs procs;
