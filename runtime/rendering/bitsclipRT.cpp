@@ -1,6 +1,7 @@
 // The bits clipboard; see bitsclipRT.h.
 #include "runtime/rendering/bitsclipRT.h"
 
+#include "platform/quickdraw/ImageDecode.h"
 #include "platform/quickdraw/Pictures.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/rendering/lassoRT.h"
@@ -9,11 +10,12 @@
 #include "runtime/seams/ClipboardSeam.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
 
-constexpr OSType kPictFlavour = FourCC("PICT");
+constexpr OSType kPictFlavour = FourCC("PICT"), kTIFFFlavour = FourCC("TIFF");
 // The short comment opcode of a picture and the size of a picture's own header (size and frame).
 constexpr uint16_t kShortComment = 0x00A0;
 constexpr int32_t kPictHeader = 10;
@@ -74,6 +76,11 @@ void copybits() {
     ClipboardSeam& clip = clipboardseam();
     clip.ClearCurrentScrap();
     clip.PutScrapFlavor(kPictFlavour, HandlePtr(pic), GetHandleSize(pic));
+    // A TIFF of the same picture follows for the programs that read no pictures; a picture that cannot
+    // be made into one leaves the picture alone on the clipboard.
+    std::string tiff;
+    if (PictureToTIFF(pic, &tiff) == noErr && !tiff.empty())
+        clip.PutScrapFlavor(kTIFFFlavour, tiff.data(), int32_t(tiff.size()));
     DisposeHandle(pic);
 }
 

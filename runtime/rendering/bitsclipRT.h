@@ -3,7 +3,7 @@
 // picture comment kLassoComment and has white pixels outside the mask), and a picture pasted as a
 // floating selection: into the rectangular selection, scaled to it, or else centred on the bitmap, a
 // lasso selection when the picture carries the comment. Nothing happens while no bitmap is open.
-// No TIFF flavour is written beside the picture: this system has no graphics exporter for it.
+// A TIFF of the same picture ('TIFF') follows the picture on the clipboard.
 #pragma once
 #include "platform/memory/Memory.h"
 

@@ -767,6 +767,11 @@ TEST(PaintClipboard, ACopiedSelectionPastesCentredAndALassoStaysALasso) {
     };
     copybits();
     ASSERT_EQ(clipboard.flavours.count(FourCC("PICT")), 1u);
+    // With a TIFF of the same picture beside it.
+    ASSERT_EQ(clipboard.flavours.count(FourCC("TIFF")), 1u);
+    const std::vector<uint8_t>& tiff = clipboard.flavours[FourCC("TIFF")];
+    ASSERT_GE(tiff.size(), 4u);
+    EXPECT_TRUE((tiff[0] == 'I' && tiff[1] == 'I') || (tiff[0] == 'M' && tiff[1] == 'M'));
     killselect();
     pastebits();
     // A 24-pixel square centred on the 96 × 64 bitmap at (10, 10): its top-left at (46, 30).
