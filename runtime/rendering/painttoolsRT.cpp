@@ -10,7 +10,9 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/rendering/paintRT.h"
 #include "runtime/rendering/paintidleRT.h"
+#include "runtime/seams/WindowSeam.h"
 #include "runtime/types/errors.h"
+#include "runtime/valuecore/utilRT_misc.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -299,22 +301,57 @@ namespace {
 
 // The next vertex click of the polygon: the track's next sample, or the platform's next press after a
 // release. False when there is none (the track is used up).
-bool nextclick(Point* out) {
+// The segment from the last vertex to the mouse, drawn over the bitmap as it was when the vertex was
+// taken; `before` is where the mouse was at the previous pass (srcport is current).
+void rubberband(Point last, Point before, Point m) {
+    restorebits();
+    pencolorup();
+    MoveTo(last.h, last.v);
+    LineTo(m.h, m.v);
+    blackonwhite();
+    Rect shown, previous;
+    Pt2Rect(last, m, &shown);
+    Pt2Rect(last, before, &previous);
+    UnionRect(&shown, &previous, &shown);
+    shown.bottom = int16_t(shown.bottom + props().penwidth);
+    shown.right = int16_t(shown.right + props().penwidth);
+    showbits(&shown);
+    if (const WindowRef w = mainglobals.appshell.currwind.window; w && windowseam().IsValidWindowPtr(w))
+        EconomyFlush(windowseam().GetWindowPort(w), nilhandle);
+}
+
+// The press that gives the polygon's next vertex, its point and its time: false when none comes. While
+// the polygon waits for it the segment from the last vertex follows the mouse, the button held or
+// released; a press counts only once the button was released after the one before.
+bool nextvertex(Point last, Point* out, uint32_t* when) {
     const PaintState& s = ps();
     if (s.trackcount > 0) {
         if (s.tracknext >= s.trackcount) return false;
         *out = paintmouse();
+        *when = TickCount();
         return true;
     }
-    // A scripted click or drag gives its one point; a real polygon takes the presses that follow, and
-    // without a display the scripted events are all there is.
+    // A scripted click or drag gives its one point; without a display the scripted events are all
+    // there is.
     if (mainglobals.mousetools.sender != 0) return false;
-    while (paintstilldown()) usleepfor(2 * kMicrosecondsPerTick);
-    EventRecord e;
-    while (!WaitNextEvent(uint16_t(1u << mouseDown), &e, 2))
+    bool released = false;
+    Point shown = last;
+    for (;;) {
+        const Point m = shifted(last, paintmouse());
+        if (!same(m, shown)) {
+            rubberband(last, shown, m);
+            shown = m;
+        }
+        if (!released) released = !paintstilldown();
+        EventRecord e;
+        if (released && WaitNextEvent(uint16_t(1u << mouseDown), &e, 2)) {
+            *out = paintmouse();
+            *when = e.when;
+            return true;
+        }
+        if (!released) usleepfor(2 * kMicrosecondsPerTick);
         if (toolbox().headless() && HeadlessEventCount() == 0) return false;
-    *out = paintmouse();
-    return true;
+    }
 }
 
 }  // namespace
@@ -324,26 +361,38 @@ int16_t genericpoly(Handle list, Point p) {
     if (int16_t err = firstbits(list, p)) return err;
     PaintState& s = ps();
     s.bitsdirty = 1;
+    LayerPort src;
+    if (!portup(s.sourcebits, &src)) return kErrNoMemory;
+    savebits();
     std::vector<Point> points{p};
     bool closed = false;
     Point click{};
-    Point previous = p;
-    while (int32_t(points.size()) <= kPolyMaxSegments && nextclick(&click)) {
+    uint32_t when = 0, previoustime = TickCount();
+    const uint32_t doubletime = windowseam().GetDblTime();
+    while (int32_t(points.size()) <= kPolyMaxSegments && nextvertex(points.back(), &click, &when)) {
         click = shifted(points.back(), click);
         if (near(p, click, kPolyClose)) {
             closed = true;
             break;
         }
-        if (near(previous, click, kPolyDouble)) {
+        // A second press near the last one within the double-click time ends the polygon.
+        if (near(points.back(), click, kPolyDouble) && when - previoustime <= doubletime) {
             closed = props().filled != 0;
             break;
         }
+        // The segment stays drawn: the bitmap is kept with it for the next rubber band.
+        restorebits();
+        pencolorup();
+        MoveTo(points.back().h, points.back().v);
+        LineTo(click.h, click.v);
+        blackonwhite();
+        savebits();
         points.push_back(click);
-        previous = click;
+        previoustime = when;
     }
+    // The last rubber band goes; the polygon is drawn whole over the bitmap.
+    restorebits();
     if (closed) points.push_back(p);
-    LayerPort src;
-    if (!portup(s.sourcebits, &src)) return kErrNoMemory;
     if (points.size() >= 2) {
         PolyHandle poly = NewPolyFromPoints(points.data(), int32_t(points.size()));
         if (poly) {
@@ -360,6 +409,7 @@ int16_t genericpoly(Handle list, Point p) {
     blackonwhite();
     portdown(&src);
     redrawbmap();
+    if (s.trackcount == 0) FlushEvents(everyEvent);
     return 0;
 }
 
@@ -411,6 +461,8 @@ int16_t dotext(Handle list, Point p) {
     s.bitsdirty = 1;
     if (HandleValid(s.textbits)) SetHandleSize(s.textbits, 0);
     s.texting = 1;
+    // Typing goes to the bitmap now, not to the message box.
+    mainglobals.appshell.msgtextinactive = 1;
     return 0;
 }
 

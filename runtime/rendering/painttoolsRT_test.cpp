@@ -13,6 +13,9 @@
 #include "runtime/rendering/paintidleRT.h"
 #include "platform/time/Timing.h"
 #include "platform/toolbox/Feedback.h"
+#include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/ToolboxEvents.h"
+#include "platform/toolbox/Windows.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "runtime/rendering/paintRT.h"
 #include "runtime/filesystem/newprojectRT.h"
@@ -188,8 +191,10 @@ TEST(PaintTools, EachToolPaintsTheOpenEightBitBitmap) {
     }
     {
         Track t({});
+        mainglobals.appshell.msgtextinactive = 0;
         ASSERT_EQ(dotext(list, pt(24, 40)), 0);
         EXPECT_EQ(s.texting, 1);
+        EXPECT_EQ(mainglobals.appshell.msgtextinactive, 1);  // the keys go to the bitmap, not the box
         for (const char c : std::string("Hj\bi")) EXPECT_EQ(bmapkey(int16_t(c)), 0);
         EXPECT_EQ(bmapkey(28), 28);  // an arrow is not the text's
         killtext();
@@ -748,6 +753,68 @@ class MemoryClipboard : public fakes::BlankClipboard {
         return 0;
     }
 };
+
+// The bitmap as the tools' mouse is read: what the rubber band has drawn so far.
+std::vector<std::vector<uint8_t>> gSeen;
+void (*gRealGetmouse)(Point*) = nullptr;
+void watchingmouse(Point* where) {
+    gSeen.push_back(layer());
+    gRealGetmouse(where);
+}
+
+// A polygon drawn with the mouse: the segment from the last vertex follows the mouse between the
+// presses, and a second press near the last vertex ends it only within the double-click time.
+TEST(PaintTools, APolygonRubberBandsAndADoubleClickNeedsItsTime) {
+    PaintRun p;
+    ASSERT_TRUE(p.started);
+    const Handle list = p.list();
+    const PaintState& s = mainglobals.rendering.paint;
+    KeepState<ToolHooks> keep{mainglobals.hooks.tools};
+    gRealGetmouse = mainglobals.hooks.tools.getmouse;
+    mainglobals.hooks.tools.getmouse = watchingmouse;
+    const Rect window = WindowBounds(mainglobals.appshell.currwind.window);
+    auto post = [&](uint16_t what, Point card, uint32_t when, uint32_t message = 0) {
+        const EventRecord e{what, message, when,
+                            Point{int16_t(card.v + window.top), int16_t(card.h + window.left)}, 0};
+        PostHeadlessEvent(&e);
+    };
+    auto at = [&](const std::vector<uint8_t>& px, Point q) {
+        return px[size_t(q.v - s.sourcerect.top) * s.rowbytes + size_t(q.h - s.sourcerect.left)];
+    };
+    mainglobals.appshell.filled = 0;
+    // The second press comes 5 ticks after the first (a double-click) or 100 (two clicks).
+    for (const uint32_t gap : {5u, 100u}) {
+        SCOPED_TRACE(gap);
+        if (s.paintspot >= 0) {
+            ASSERT_EQ(putdownbmap(), 0);
+        }
+        gSeen.clear();
+        const uint32_t t = TickCount();
+        post(osEvt, pt(30, 40), t, mouseMovedMessage);  // the band follows the mouse to (30, 40)
+        post(mouseDown, pt(70, 12), t + 1);
+        post(mouseUp, pt(70, 12), t + 1);
+        post(mouseDown, pt(76, 26), t + 40);
+        post(mouseUp, pt(76, 26), t + 40);
+        post(mouseDown, pt(77, 27), t + 40 + gap);
+        post(mouseUp, pt(77, 27), t + 40 + gap);
+        post(mouseDown, pt(57, 13), t + 200);  // near the start: closes what is still open
+        post(mouseUp, pt(57, 13), t + 200);
+        ASSERT_EQ(genericpoly(list, pt(56, 12)), 0);
+        EXPECT_EQ(HeadlessEventCount(), 0);
+        // While the first vertex was awaited the band ran from the click to the mouse at (30, 40).
+        const bool banded = std::any_of(gSeen.begin(), gSeen.end(), [&](const std::vector<uint8_t>& px) {
+            return at(px, pt(43, 26)) != at(px, pt(43, 20));
+        });
+        EXPECT_TRUE(banded);
+        const std::vector<uint8_t> done = layer();
+        EXPECT_EQ(at(done, pt(43, 26)), at(done, pt(43, 20)));  // and the band is gone at the end
+        EXPECT_NE(at(done, pt(73, 19)), at(done, pt(80, 19)));  // the segment between the two vertices
+        // The double-click ends the open polygon (not filled); two slow clicks go on to the close.
+        const bool closing = at(done, pt(66, 19)) != at(done, pt(66, 30));
+        EXPECT_EQ(closing, gap == 100u);
+    }
+    mainglobals.appshell.filled = 1;
+}
 
 TEST(PaintClipboard, ACopiedSelectionPastesCentredAndALassoStaysALasso) {
     PaintRun p;
