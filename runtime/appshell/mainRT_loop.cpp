@@ -947,6 +947,9 @@ void redrawbehind() {
             drawedit(&r, nullptr);
             ValidWindow(r.window);
         }
+    // The movie controllers of the current window, and the externals, are drawn again too.
+    mediaseam().updatemovies(0);
+    externalsseam().sendxrtnevent(0, kXUpdate, nullptr);
 }
 
 bool IsBugFixedShowContextualMenuClick(const EventRecord* event) {

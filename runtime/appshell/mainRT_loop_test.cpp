@@ -1,6 +1,7 @@
 // The style table, the headless toolbox (window parts, the event queues), the main loop's update
 // handling and the double-click test.
 #include "runtime/appshell/mainRT_loop.h"
+#include "runtime/seams/seams_pending.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/getters/userpropRT.h"
 
@@ -898,6 +899,38 @@ TEST(MainLoop, UpdatesBehindAModalDialogRedrawTheCardButLeaveTheDialogsOwn) {
     dumpwind(r.window);
     DisposeWindow(r.window);
     DisposeWindow(dialog);
+}
+
+// The externals' and the movies' side of a redraw behind a moved dialog.
+struct RedrawWatch : PendingExternals {
+    std::vector<int32_t> codes;
+    int16_t sendxrtnevent(uint32_t target, int32_t code, void*) override {
+        if (!target) codes.push_back(code);
+        return 0;
+    }
+};
+struct MovieWatch : fakes::BlankMedia {
+    int updates = 0;  // of the current window's movies (no window named)
+    void updatemovies(WindowRef w) override { updates += w ? 0 : 1; }
+};
+
+TEST(MainLoop, ARedrawBehindADialogDrawsEveryCardThenTheMoviesAndTheExternals) {
+    KeepState<ExternalsSeam*> keepx{mainglobals.seams.externals};
+    KeepState<MediaSeam*> keepm{mainglobals.seams.media};
+    RedrawWatch externals;
+    MovieWatch media;
+    mainglobals.seams.externals = &externals;
+    mainglobals.seams.media = &media;
+    const WindRecord a = tablewindow(Rect{100, 100, 200, 300}), b = tablewindow(Rect{300, 100, 400, 300});
+    const int32_t before = drawcount();
+    redrawbehind();
+    EXPECT_EQ(drawcount(), before + 2);
+    EXPECT_EQ(media.updates, 1);
+    EXPECT_EQ(externals.codes, std::vector<int32_t>{kXUpdate});
+    for (const WindRecord* r : {&a, &b}) {
+        dumpwind(r->window);
+        DisposeWindow(r->window);
+    }
 }
 
 uint16_t gClickModifiers = 0;
