@@ -585,6 +585,47 @@ void PeditRTRedrawForLiveResize(WindowRef window, const Rect* bounds, void*) {
 
 }  // namespace
 
+namespace {
+
+// The least and the greatest size a card window may be grown to (top, left: the least height and
+// width; bottom, right: the greatest): the growing limits, "minimumSize" and "maximumSize" (the
+// background's before the window's), and a limited window's background unless it sizes itself to the
+// window.
+Rect growsizes(const WindRecord& r) {
+    const Rect& g = mainglobals.appshell.growlimits;
+    int32_t minw = g.left, minh = g.top;
+    int32_t maxw = g.right > 0 ? g.right : 32767, maxh = g.bottom > 0 ? g.bottom : 32767;
+    int32_t w, h;
+    if (sizeproperty(r, "minimumSize", &w, &h)) minw = w, minh = h;
+    if (sizeproperty(r, "maximumSize", &w, &h)) maxw = w, maxh = h;
+    const int16_t bar = mainglobals.appshell.scrollbarwidth;
+    if (limited(r) && HandleValid(r.backdata) &&
+        !(peek32(HandlePtr(r.backdata), offsetof(BackObject, flags)) & backautosize)) {
+        const bool hbar = IsControlVisible(r.horcontrol), vbar = IsControlVisible(r.vercontrol);
+        maxh = std::min<int32_t>(maxh, peek16(HandlePtr(r.backdata), offsetof(BackObject, height)) +
+                                           (hbar ? bar : 0));
+        maxw = std::min<int32_t>(maxw, peek16(HandlePtr(r.backdata), offsetof(BackObject, width)) +
+                                           (vbar ? bar : 0));
+    }
+    return Rect{clamp16(std::max<int32_t>(minh, 1)), clamp16(std::max<int32_t>(minw, 1)), clamp16(maxh),
+                clamp16(maxw)};
+}
+
+}  // namespace
+
+bool limitgrownwindow(WindowRef window) {
+    WindRecord r;
+    if (!getwind(window, &r) || !(windowflags(r) & kWindResizable)) return false;
+    const Rect sizes = growsizes(r);
+    const Rect b = WindowBounds(window);
+    const int16_t w = int16_t(b.right - b.left), h = int16_t(b.bottom - b.top);
+    const int16_t cw = std::clamp(w, sizes.left, std::max(sizes.left, sizes.right));
+    const int16_t ch = std::clamp(h, sizes.top, std::max(sizes.top, sizes.bottom));
+    if (cw == w && ch == h) return false;
+    SizeWindow(window, cw, ch, true);
+    return true;
+}
+
 void HandleGrowClick(WindowRef window) {
     const auto& t = mainglobals.appshell.theevent;
     EventRecord e{uint16_t(t.what), uint32_t(t.message), t.when, t.where, uint16_t(t.modifiers)};
@@ -593,22 +634,9 @@ void HandleGrowClick(WindowRef window) {
     if (!getwind(window, &r) || !(windowflags(r) & kWindResizable)) return;
     mainglobals.appshell.currwind = r;
     const Rect& g = mainglobals.appshell.growlimits;
-    int32_t minw = g.left, minh = g.top;
-    int32_t maxw = g.right > 0 ? g.right : 32767, maxh = g.bottom > 0 ? g.bottom : 32767;
-    const bool hbar = IsControlVisible(r.horcontrol), vbar = IsControlVisible(r.vercontrol);
-    int32_t w, h;
-    if (sizeproperty(r, "minimumSize", &w, &h)) minw = w, minh = h;
-    if (sizeproperty(r, "maximumSize", &w, &h)) maxw = w, maxh = h;
     const bool limit = limited(r) && HandleValid(r.backdata);
     const int16_t bar = mainglobals.appshell.scrollbarwidth;
-    if (limit && !(peek32(HandlePtr(r.backdata), offsetof(BackObject, flags)) & backautosize)) {
-        maxh = std::min<int32_t>(maxh, peek16(HandlePtr(r.backdata), offsetof(BackObject, height)) +
-                                           (hbar ? bar : 0));
-        maxw = std::min<int32_t>(maxw, peek16(HandlePtr(r.backdata), offsetof(BackObject, width)) +
-                                           (vbar ? bar : 0));
-    }
-    const Rect sizes{clamp16(std::max<int32_t>(minh, 1)), clamp16(std::max<int32_t>(minw, 1)), clamp16(maxh),
-                     clamp16(maxw)};
+    const Rect sizes = growsizes(r);
     mainglobals.cocoabridge.bridgebusy++;
     const int32_t size = GrowWindowLive(window, mainglobals.appshell.theevent.where, &sizes,
                                         PeditRTRedrawForLiveResize, nullptr);

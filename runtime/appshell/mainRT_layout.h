@@ -50,6 +50,11 @@ int16_t myZoomOut(WindowRef window, Rect target);
 // Lays the scroll bars out for the window's size and sends "resizeWindow".
 void movebars(WindowRef window);
 
+// ---- growing ----
+// A size the window manager gave a card window brought within the limits a grow keeps (the size
+// properties, the background): true when the window was sized again.
+bool limitgrownwindow(WindowRef window);
+
 // ---- dragging ----
 // The drag is not limited beyond what the platform itself imposes.
 inline constexpr Rect kDragLimit{-32767, -32767, 32767, 32767};

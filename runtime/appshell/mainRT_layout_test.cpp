@@ -260,6 +260,18 @@ TEST(Grow, WithinTheSizePropertiesAndTheBackground) {
     typed("define minimumSize of this background as \"250,150\"");
     EXPECT_EQ(grow(kWindResizable, -150, -150), "presize,resize, 250,150");
     poke32(HandlePtr(back), offsetof(BackObject, flags), backflags);
+    // The window manager's grow is held to the same limits (the background followed the window while
+    // it sized itself: it is 400 by 300 again).
+    poke16(HandlePtr(back), offsetof(BackObject, width), 400);
+    poke16(HandlePtr(back), offsetof(BackObject, height), 300);
+    const WindowRef w = mainglobals.appshell.currwind.window;
+    Rect big = WindowBounds(w);
+    big.right = int16_t(big.left + 600), big.bottom = int16_t(big.top + 500);
+    NoteWindowBoundsChanged(w, &big);
+    looppass();
+    const Rect held = WindowBounds(w);
+    EXPECT_EQ(held.right - held.left, 320);
+    EXPECT_EQ(held.bottom - held.top, 260);
 }
 
 TEST(Grow, ALiveResizeRedrawsAndTellsTheCardOnTheWay) {

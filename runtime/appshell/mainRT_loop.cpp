@@ -794,9 +794,15 @@ void windowboundschanged(WindowRef window, const Rect* previous) {
     WindRecord r;
     if (!getwind(window, &r)) return;
     const WindRecord saved = mainglobals.appshell.currwind;
-    const Rect now = WindowBounds(window);
-    const bool sized = now.bottom - now.top != previous->bottom - previous->top ||
-                       now.right - now.left != previous->right - previous->left;
+    Rect now = WindowBounds(window);
+    bool sized = now.bottom - now.top != previous->bottom - previous->top ||
+                 now.right - now.left != previous->right - previous->left;
+    // The window manager's grow keeps the limits a grow from the grow box keeps.
+    if (sized && limitgrownwindow(window)) {
+        now = WindowBounds(window);
+        sized = now.bottom - now.top != previous->bottom - previous->top ||
+                now.right - now.left != previous->right - previous->left;
+    }
     mainglobals.appshell.currwind = r;
     storewindrect(&mainglobals.appshell.currwind);
     putwind(window, &mainglobals.appshell.currwind);
