@@ -9,6 +9,7 @@
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_windows.h"
+#include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "runtime/recordstore/virtRT.h"
@@ -187,6 +188,61 @@ void rectowind(const Rect* rect, WindowRef window) {
         SizeWindow(window, width(*rect), height(*rect), true);
 }
 
+void windtorect(WindowRef window, Rect* out) {
+    *out = IsValidWindowRef(window) ? WindowBounds(window) : Rect{};
+}
+
+void GetWindowRect(WindowRef window, Rect* out, int16_t code) {
+    *out = Rect{};
+    if (!IsValidWindowRef(window)) return;
+    RgnHandle region = NewRgn();
+    if (!region) return;
+    if (GetWindowRegion(window, code, region) == noErr) GetRegionBounds(region, out);
+    DisposeRgn(region);
+}
+
+void limitwindowrect(WindowRef window, const Rect* given) {
+    if (!IsValidWindowRef(window)) return;
+    const Rect content = WindowBounds(window);
+    // The available area of the screen that holds the greatest share of the window: the main screen
+    // less its menu bar, another screen whole.
+    Rect area = availablebounds();
+    int32_t most = -1;
+    for (GDHandle d = GetDeviceList(); d; d = GetNextDevice(d)) {
+        Rect screen, common;
+        GetDeviceRect(d, &screen);
+        const int32_t share =
+            SectRect(&screen, &content, &common) ? int32_t(width(common)) * int32_t(height(common)) : 0;
+        if (share <= most) continue;
+        most = share;
+        area = screen;
+        if (d == GetMainDevice()) area = availablebounds();
+    }
+    Rect r = given ? *given : content;
+    Rect common;
+    if (!SectRect(&r, &area, &common)) return;
+    // The frame: a title bar above the content.
+    const int16_t ft = (GetWindowAttributes(window) & kWindowNoTitleBarAttribute) ? 0 : kTitleBarHeight,
+                  fb = 0, fl = 0, fr = 0;
+    InsetRect(&area, int16_t((fl + fr) >> 1), int16_t((ft + fb) >> 1));
+    OffsetRect(&area, 0, int16_t((ft - fb) >> 1));
+    const int16_t w = std::min(width(r), width(area)), h = std::min(height(r), height(area));
+    if (r.top < area.top) r.top = area.top, r.bottom = int16_t(r.top + h);
+    if (r.left < area.left) r.left = area.left, r.right = int16_t(r.left + w);
+    if (r.right > area.right) r.right = area.right, r.left = int16_t(r.right - w);
+    if (r.bottom > area.bottom) r.bottom = area.bottom, r.top = int16_t(r.bottom - h);
+    SizeWindow(window, w, h, true);
+    MoveWindow(window, r.left, r.top, false);
+    WindRecord& c = mainglobals.appshell.currwind;
+    if (c.window != window || !validhandle(c.windata)) return;
+    const Rect stored = getwindrect(c.windata);
+    if (stored.top == r.top && stored.left == r.left && stored.bottom == r.bottom && stored.right == r.right)
+        return;
+    setwindrect(c.windata, &r);
+    putwind(window, &c);
+    if (c.path) checkerr(changevir(c.path, c.windid), "mainRT", "limitwindowrect", __LINE__);
+}
+
 void fitwindows() {
     for (int16_t i = 0; i < mainglobals.appshell.windcount; i++) {
         WindRecord w{};
@@ -299,6 +355,8 @@ int32_t setprocid() {
         HideControl(c.vercontrol);
     }
     clipup();
+    // The window stays on the screen that shows most of it.
+    limitwindowrect(w, nullptr);
     return 0;
 }
 

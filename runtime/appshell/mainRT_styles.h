@@ -56,6 +56,15 @@ void limitrect(Rect* rect);
 void limitrectoback(Rect* rect, const WindRecord* record);
 // Makes the window's content occupy the global rectangle (sizing first when it shrinks).
 void rectowind(const Rect* rect, WindowRef window);
+// The window's content rectangle in global coordinates, and the bounds of its region of the platform's
+// region code; a zero rectangle for a null or invalid window.
+void windtorect(WindowRef window, Rect* out);
+void GetWindowRect(WindowRef window, Rect* out, int16_t code);
+// Keeps the window (its content rectangle, or `rect` when given) on the screen that holds the greatest
+// share of it, within that screen's available area less the window's frame: a rectangle that meets
+// none of it leaves the window alone; one past an edge is moved in, one larger than the area shrunk to
+// it. The stored rectangle of `currwind`, when it is the window's, takes the result.
+void limitwindowrect(WindowRef window, const Rect* rect);
 // Fits every open card window into the window limit (limitrect), keeping its top-left corner, and
 // stores its new rectangle.
 void fitwindows();

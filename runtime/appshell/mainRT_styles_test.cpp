@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -132,6 +133,41 @@ TEST(ShapedWindow, WithoutStructureGraphicsTheWindowIsItsRectangle) {
     EXPECT_TRUE(EqualRgn(shape, rect));
     DisposeRgn(rect);
     DisposeRgn(shape);
+}
+
+// A window is kept on the screen that shows most of it (the main screen of 1024 by 768, less the menu
+// bar, and its title bar above the content).
+TEST(WindowRects, AWindowIsKeptOnItsScreen) {
+    const TempProject project("onscreen", onecardmanifest("On", "100,100,300,400"), {{"card.script", ""}});
+    const PlayerRun run;
+    ASSERT_TRUE(project.built) << project.error;
+    ASSERT_TRUE(startplayer(project.file));
+    const WindowRef w = mainglobals.appshell.currwind.window;
+    const int16_t top =
+        int16_t(std::max<int16_t>(mainglobals.appshell.mbarheight, kMenuBarHeight) + kTitleBarHeight);
+    struct Case {
+        Rect given, after;
+    };
+    const Case cases[] = {
+        {{100, 100, 300, 400}, {100, 100, 300, 400}},                 // inside: as it is
+        {{200, 900, 400, 1200}, {200, 724, 400, 1024}},               // past the right edge: moved in
+        {{-50, 100, 150, 400}, {top, 100, int16_t(top + 200), 400}},  // under the menu bar: moved down
+        {{100, 100, 2000, 3000}, {top, 0, 768, 1024}},                // larger: the screen's size
+        {{2000, 2000, 2100, 2100}, {100, 100, 300, 400}},             // on no screen: left alone
+    };
+    for (const Case& c : cases) {
+        const Rect start{100, 100, 300, 400};
+        SetWindowBounds(w, &start);
+        limitwindowrect(w, &c.given);
+        const Rect b = WindowBounds(w);
+        EXPECT_TRUE(EqualRect(&b, &c.after)) << c.given.top << "," << c.given.left << " gave " << b.top << ","
+                                             << b.left << "," << b.bottom << "," << b.right;
+    }
+    // The current window's stored rectangle follows.
+    const Rect past{200, 900, 400, 1200};
+    limitwindowrect(w, &past);
+    const Rect stored = getwindrect(mainglobals.appshell.currwind.windata);
+    EXPECT_EQ(stored.left, 724);
 }
 
 }  // namespace
