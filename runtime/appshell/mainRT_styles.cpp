@@ -204,9 +204,9 @@ void GetWindowRect(WindowRef window, Rect* out, int16_t code) {
 void limitwindowrect(WindowRef window, const Rect* given) {
     if (!IsValidWindowRef(window)) return;
     const Rect content = WindowBounds(window);
-    // The available area of the screen that holds the greatest share of the window: the main screen
-    // less its menu bar, another screen whole.
-    Rect area = availablebounds();
+    // The screen that holds the greatest share of the window. Its whole area is available: the menus
+    // are in each window, and the desktop's panels are the window manager's to keep windows off.
+    Rect area = mainscreen();
     int32_t most = -1;
     for (GDHandle d = GetDeviceList(); d; d = GetNextDevice(d)) {
         Rect screen, common;
@@ -216,7 +216,6 @@ void limitwindowrect(WindowRef window, const Rect* given) {
         if (share <= most) continue;
         most = share;
         area = screen;
-        if (d == GetMainDevice()) area = availablebounds();
     }
     Rect r = given ? *given : content;
     Rect common;

@@ -61,7 +61,7 @@ void rectowind(const Rect* rect, WindowRef window);
 void windtorect(WindowRef window, Rect* out);
 void GetWindowRect(WindowRef window, Rect* out, int16_t code);
 // Keeps the window (its content rectangle, or `rect` when given) on the screen that holds the greatest
-// share of it, within that screen's available area less the window's frame: a rectangle that meets
+// share of it, within that screen less the window's frame: a rectangle that meets
 // none of it leaves the window alone; one past an edge is moved in, one larger than the area shrunk to
 // it. The stored rectangle of `currwind`, when it is the window's, takes the result.
 void limitwindowrect(WindowRef window, const Rect* rect);

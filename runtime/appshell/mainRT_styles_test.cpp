@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 namespace {
@@ -135,16 +134,15 @@ TEST(ShapedWindow, WithoutStructureGraphicsTheWindowIsItsRectangle) {
     DisposeRgn(shape);
 }
 
-// A window is kept on the screen that shows most of it (the main screen of 1024 by 768, less the menu
-// bar, and its title bar above the content).
+// A window is kept on the screen that shows most of it (the main screen of 1024 by 768, with its title
+// bar above the content).
 TEST(WindowRects, AWindowIsKeptOnItsScreen) {
     const TempProject project("onscreen", onecardmanifest("On", "100,100,300,400"), {{"card.script", ""}});
     const PlayerRun run;
     ASSERT_TRUE(project.built) << project.error;
     ASSERT_TRUE(startplayer(project.file));
     const WindowRef w = mainglobals.appshell.currwind.window;
-    const int16_t top =
-        int16_t(std::max<int16_t>(mainglobals.appshell.mbarheight, kMenuBarHeight) + kTitleBarHeight);
+    const int16_t top = kTitleBarHeight;
     struct Case {
         Rect given, after;
     };
