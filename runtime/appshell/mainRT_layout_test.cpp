@@ -204,6 +204,46 @@ TEST(Zoom, ZoomingInAtTheStandardSizeGoesToTheMinimumSize) {
               printed("%d,%d,%d,%d", standard.top, standard.left, standard.top + 150, standard.left + 250));
 }
 
+// ---- activation ----
+
+// The card of the window that was in front hears "deselectWindow" before the new front window's
+// hears "selectWindow"; a window that is not shown hears nothing.
+TEST(Activation, TheWindowLeftBehindIsToldBeforeTheNewOne) {
+    const char* log =
+        "on selectWindow\n  global log\n  put \"select \" & the short name of this window & \",\" after log\n"
+        "end selectWindow\n"
+        "on deselectWindow\n  global log\n  put \"deselect \" & the short name of this window & \",\" after "
+        "log\n"
+        "end deselectWindow\n";
+    const ProjectPlayer run("activate",
+                            "project\nwindow \"A\" rect 100,100,300,400\nbackground \"B\"\n"
+                            "card \"C\" background \"B\" script card.script\n"
+                            "window \"Z\" rect 150,450,350,750\nbackground \"Y\"\n"
+                            "card \"D\" background \"Y\" script card.script\n",
+                            {{"card.script", log}});
+    ASSERT_TRUE(run.started) << run.project.error;
+    auto passes = [] {
+        for (int i = 0; i < 8; i++) looppass();  // the updates first, then idle passes
+    };
+    const WindowRef first = mainglobals.appshell.currwind.window;
+    typed("open window \"Z\"");
+    WindRecord second;
+    ASSERT_TRUE(windat(1, &second));
+    ASSERT_NE(second.window, first);
+    ShowWindow(first);
+    ShowWindow(second.window);
+    BringToFront(second.window);
+    passes();
+    typed("put empty into log");
+    BringToFront(first);
+    passes();
+    EXPECT_EQ(typed("put log"), "deselect Z,select A,");
+    typed("put empty into log");
+    HideWindow(first);
+    passes();
+    EXPECT_EQ(typed("put log"), "select Z,");  // A is hidden: it hears nothing
+}
+
 // ---- growing ----
 
 const char* kGrowLog = "on presizeWindow\n  global log\n  put \"presize,\" after log\nend presizeWindow\n"

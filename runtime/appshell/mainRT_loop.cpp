@@ -332,6 +332,11 @@ void idlepath() {
         ProjectContext* lastproject = st.lastproject;
         st.lastflip = r.windflip, st.lastproject = r.path;
         if (lastflip && lastproject) {
+            // The document window that was in front is told first that it no longer is.
+            WindRecord old;
+            if (lastflip != r.windflip && getflip(lastflip, &old) && IsValidWindowRef(old.window) &&
+                IsWindowShown(old.window) && !floatinglayer(old.window))
+                sendtocard("deselectWindow", old.window);
             if (lastproject != r.path) sendtocard("selectProject", top);
             if (lastflip != r.windflip) sendtocard("selectWindow", top);
         }
