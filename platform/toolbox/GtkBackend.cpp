@@ -175,6 +175,7 @@ gboolean ongesture(GtkWidget*, GdkEvent* e, gpointer p);
 gboolean ondrawtip(GtkWidget*, cairo_t* cr, gpointer);
 gboolean onkey(GtkWidget*, GdkEventKey* e, gpointer p);
 gboolean ondelete(GtkWidget*, GdkEvent*, gpointer p);
+gboolean onwindowstate(GtkWidget* widget, GdkEventWindowState* e, gpointer p);
 gboolean onconfigure(GtkWidget*, GdkEventConfigure* e, gpointer p);
 gboolean onfocusin(GtkWidget*, GdkEventFocus*, gpointer p);
 gboolean onfocusout(GtkWidget*, GdkEventFocus*, gpointer p);
@@ -932,6 +933,8 @@ class GtkBackend : public ToolboxBackend {
         g_signal_connect(w, "key-press-event", G_CALLBACK(onkey), link);
         // The window manager's close: a click in the close box, which the dispatcher closes the window for.
         g_signal_connect(w, "delete-event", G_CALLBACK(ondelete), link);
+        // The window manager's maximize: a click in the zoom box, which the program zooms the window for.
+        g_signal_connect(w, "window-state-event", G_CALLBACK(onwindowstate), link);
         // Moves and resizes by the user or the window manager reach the window registry.
         g_signal_connect(w, "configure-event", G_CALLBACK(onconfigure), link);
         // The program goes behind when none of its windows has the focus, and comes to the front again.
@@ -1156,6 +1159,23 @@ gboolean onkey(GtkWidget* widget, GdkEventKey* e, gpointer p) {
     l->backend->post(keyDown, message, l->ref, 0, 0, modifiersof(e->state));
     return TRUE;
 }
+// The window manager maximized the window: it is given its size back and the program hears a click in
+// its zoom box (none when it has no zoom box), so that the card's scripts are asked and the window takes
+// the size its zoom gives.
+gboolean onwindowstate(GtkWidget* widget, GdkEventWindowState* e, gpointer p) {
+    const Link* l = static_cast<Link*>(p);
+    if (!(e->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) ||
+        !(e->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) || !IsValidWindowRef(l->ref))
+        return FALSE;
+    gtk_window_unmaximize(GTK_WINDOW(widget));
+    const uint32_t attributes = GetWindowAttributes(l->ref);
+    if (!(attributes & kWindowFullZoomAttribute)) return TRUE;
+    const int x = (attributes & kWindowCloseBoxAttribute ? kCloseBoxWidth : 0) + 2;
+    l->backend->post(mouseDown, 0, l->ref, x, -kTitleBarHeight / 2, 0);
+    l->backend->post(mouseUp, 0, l->ref, x, -kTitleBarHeight / 2, 0);
+    return TRUE;
+}
+
 gboolean ondelete(GtkWidget*, GdkEvent*, gpointer p) {
     const Link* l = static_cast<Link*>(p);
     l->backend->post(mouseDown, 0, l->ref, 2, -kTitleBarHeight / 2, 0);
