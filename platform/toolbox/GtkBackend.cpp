@@ -933,7 +933,7 @@ class GtkBackend : public ToolboxBackend {
         g_signal_connect(w, "key-press-event", G_CALLBACK(onkey), link);
         // The window manager's close: a click in the close box, which the dispatcher closes the window for.
         g_signal_connect(w, "delete-event", G_CALLBACK(ondelete), link);
-        // The window manager's maximize: a click in the zoom box, which the program zooms the window for.
+        // The window manager's minimize and maximize: a collapse, and a click in the zoom box.
         g_signal_connect(w, "window-state-event", G_CALLBACK(onwindowstate), link);
         // Moves and resizes by the user or the window manager reach the window registry.
         g_signal_connect(w, "configure-event", G_CALLBACK(onconfigure), link);
@@ -1159,11 +1159,14 @@ gboolean onkey(GtkWidget* widget, GdkEventKey* e, gpointer p) {
     l->backend->post(keyDown, message, l->ref, 0, 0, modifiersof(e->state));
     return TRUE;
 }
-// The window manager maximized the window: it is given its size back and the program hears a click in
-// its zoom box (none when it has no zoom box), so that the card's scripts are asked and the window takes
-// the size its zoom gives.
+// The window manager minimized the window or showed it again: the runtime hears of it. It maximized the
+// window: the window is given its size back and the program hears a click in its zoom box (none when it
+// has no zoom box), so that the card's scripts are asked and the window takes the size its zoom gives.
 gboolean onwindowstate(GtkWidget* widget, GdkEventWindowState* e, gpointer p) {
     const Link* l = static_cast<Link*>(p);
+    // The manager's minimize and the window shown again are the window collapsed and expanded.
+    if ((e->changed_mask & GDK_WINDOW_STATE_ICONIFIED) && IsValidWindowRef(l->ref))
+        NoteWindowCollapsed(l->ref, (e->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0);
     if (!(e->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) ||
         !(e->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) || !IsValidWindowRef(l->ref))
         return FALSE;

@@ -79,6 +79,12 @@ struct PlatToolboxState {
         Rect previous;
     };
     FirstUse<std::deque<BoundsChange>> boundschanges;
+    // A collapse or expansion the desktop made, waiting for the runtime.
+    struct CollapseChange {
+        WindowRef window;
+        bool collapsed;
+    };
+    FirstUse<std::deque<CollapseChange>> collapsechanges;
     WindowRef focused = 0;   // the window the desktop last gave the focus, until taken (0: none)
     uint32_t orderedat = 0;  // the tick of the program's last BringToFront
     bool menubarshown = false;

@@ -738,6 +738,26 @@ bool ToolboxBackend::hasfocus(WindowRef window) const {
     return window == FrontWindow();
 }
 
+void NoteWindowCollapsed(WindowRef ref, bool collapsed) {
+    HeadlessWindow* w = lookup(ref);
+    if (!w || w->collapsed == collapsed) return;
+    w->collapsed = collapsed;
+    plattoolbox.collapsechanges.get().push_back(PlatToolboxState::CollapseChange{ref, collapsed});
+}
+
+bool TakeWindowCollapse(WindowRef* window, bool* collapsed) {
+    auto& changes = plattoolbox.collapsechanges.get();
+    while (!changes.empty()) {
+        const PlatToolboxState::CollapseChange c = changes.front();
+        changes.pop_front();
+        if (!lookup(c.window)) continue;
+        *window = c.window;
+        *collapsed = c.collapsed;
+        return true;
+    }
+    return false;
+}
+
 bool TakeWindowBoundsChange(WindowRef* window, Rect* previous) {
     std::deque<BoundsChange>& changes = boundschanges();
     while (!changes.empty()) {

@@ -184,6 +184,13 @@ void NoteWindowBoundsChanged(WindowRef window, const Rect* bounds);
 // The oldest waiting change: the window and its bounds before the change; false when none waits.
 // Changes of a window disposed meanwhile are dropped.
 bool TakeWindowBoundsChange(WindowRef* window, Rect* previous);
+// A backend reports that the desktop collapsed the window (minimized it) or expanded it again: its
+// collapsed state becomes that and the change waits for TakeWindowCollapse. Nothing when the window is
+// in that state already (the program's own CollapseWindow).
+void NoteWindowCollapsed(WindowRef window, bool collapsed);
+// The oldest waiting collapse or expansion: the window and whether it is collapsed now; false when none
+// waits. Changes of a window disposed meanwhile are dropped.
+bool TakeWindowCollapse(WindowRef* window, bool* collapsed);
 // A backend reports that the desktop gave the window the focus (a click on its frame, the window
 // manager's keys): the window waits for TakeWindowFocused. The list's order is not changed: the program
 // brings the window in front as a click in it would.

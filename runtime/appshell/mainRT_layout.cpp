@@ -682,6 +682,32 @@ void HandleGrowClick(WindowRef window) {
     EconomyFlush(GetWindowPort(window), nilhandle);
 }
 
+// ---- collapsing ----
+
+void PappRTExpandCollapseWindowProc(WindowRef window, bool collapsed) {
+    enterCarbonEvent(0, 0, 0);
+    WindRecord r;
+    if (getwind(window, &r)) {
+        sendtocard(collapsed ? "collapseWindow" : "expandWindow", window);
+        if (!collapsed) PeditRTRedrawScrollbarsAfterExpand(window);
+    }
+    exitCarbonEvent();
+}
+
+void PeditRTRedrawScrollbarsAfterExpand(WindowRef window) {
+    enterCarbonEvent(0, 0, 0);
+    WindRecord r;
+    if (getwind(window, &r) && IsControlVisible(r.horcontrol)) {
+        const WindRecord saved = mainglobals.appshell.currwind;
+        if (makewindowcurrent(window)) drawscrollbars();
+        if (saved.window != window) {
+            WindRecord back;
+            if (saved.window && getwind(saved.window, &back)) mainglobals.appshell.currwind = back;
+        }
+    }
+    exitCarbonEvent();
+}
+
 // ---- dragging ----
 
 // Each position of a live drag: the dragged window's record is made current for the message, its

@@ -55,6 +55,12 @@ void movebars(WindowRef window);
 // properties, the background): true when the window was sized again.
 bool limitgrownwindow(WindowRef window);
 
+// ---- collapsing ----
+// The desktop collapsed (minimized) or expanded a window: a card window's card hears "collapseWindow" or
+// "expandWindow" after the fact, and an expanded window's scroll bars are drawn again.
+void PappRTExpandCollapseWindowProc(WindowRef window, bool collapsed);
+void PeditRTRedrawScrollbarsAfterExpand(WindowRef window);
+
 // ---- dragging ----
 // The drag is not limited beyond what the platform itself imposes.
 inline constexpr Rect kDragLimit{-32767, -32767, 32767, 32767};

@@ -244,6 +244,28 @@ TEST(Activation, TheWindowLeftBehindIsToldBeforeTheNewOne) {
     EXPECT_EQ(typed("put log"), "select Z,");  // A is hidden: it hears nothing
 }
 
+// The desktop's minimize and the window shown again reach the card after the fact; the program's own
+// collapse is not heard twice.
+TEST(Activation, TheDesktopsCollapseAndExpandReachTheCard) {
+    const char* log = "on collapseWindow\n  global log\n  put \"collapse,\" after log\nend collapseWindow\n"
+                      "on expandWindow\n  global log\n  put \"expand,\" after log\nend expandWindow\n";
+    const ProjectPlayer run("collapse", onecardmanifest("Collapse"), {{"card.script", log}});
+    ASSERT_TRUE(run.started) << run.project.error;
+    const WindowRef w = mainglobals.appshell.currwind.window;
+    typed("put empty into log");
+    NoteWindowCollapsed(w, true);
+    NoteWindowCollapsed(w, true);  // already so: one change
+    looppass();
+    EXPECT_TRUE(IsWindowCollapsed(w));
+    EXPECT_EQ(typed("the collapsed of this window"), "true");
+    CollapseWindow(w, false);       // the program's own expansion ...
+    NoteWindowCollapsed(w, false);  // ... which the desktop then reports
+    NoteWindowCollapsed(w, true);
+    NoteWindowCollapsed(w, false);
+    looppass();
+    EXPECT_EQ(typed("put log"), "collapse,collapse,expand,");
+}
+
 // ---- growing ----
 
 const char* kGrowLog = "on presizeWindow\n  global log\n  put \"presize,\" after log\nend presizeWindow\n"

@@ -528,6 +528,8 @@ void looppass() {
     WindowRef moved = 0;
     Rect previous{};
     while (TakeWindowBoundsChange(&moved, &previous)) windowboundschanged(moved, &previous);
+    bool collapsed = false;
+    while (TakeWindowCollapse(&moved, &collapsed)) PappRTExpandCollapseWindowProc(moved, collapsed);
     finishwindowmanagerdrag(0);
     g.appshell.theevent.what = int16_t(e.what);
     g.appshell.theevent.message = int32_t(e.message);
