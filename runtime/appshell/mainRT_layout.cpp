@@ -753,6 +753,10 @@ bool lowdrag(WindowRef window, Point start, int16_t locked) {
     return std::memcmp(&before, &after, sizeof before) != 0;
 }
 
+bool mydragwindow(WindowRef window, int16_t locked) {
+    return lowdrag(window, mainglobals.appshell.theevent.where, locked);
+}
+
 void windowmanagermove(WindowRef window, const Rect* previous) {
     auto& d = appshellown().wmdrag;
     if (d.window && d.window != window) finishwindowmanagerdrag(1);

@@ -67,6 +67,8 @@ inline constexpr Rect kDragLimit{-32767, -32767, 32767, 32767};
 // Drags the window from the point unless `locked`: true when its content rectangle changed. A card
 // window with liveDragMsg hears "resizeWindow" at every position on the way.
 bool lowdrag(WindowRef window, Point start, int16_t locked);
+// lowdrag from the current event's point.
+bool mydragwindow(WindowRef window, int16_t locked);
 // A drag the window manager carries out is reported as one move after another. Each move of a card
 // window is one position of a live drag: with liveDragMsg its card hears "resizeWindow" (the record has
 // taken the new rectangle already); `previous` is where the window was before the move.

@@ -761,20 +761,19 @@ int16_t sendmenukey(uint8_t character) {
 
 void HandleDragClick(WindowRef window) {
     if (offer(window, kXDrag)) return;
-    const Point start = mainglobals.appshell.theevent.where;
     if (externalwindow(window) || WindowKind(window) == kAboutBoxKind) {
-        lowdrag(window, start, 0);
+        mydragwindow(window, 0);
         return;
     }
     if (window && window == WindowRef(mainglobals.appshell.msgwindow)) {
-        lowdrag(window, start, 0);
+        mydragwindow(window, 0);
         runmain(kStepResize, 0, window);
         return;
     }
     // A card window moves only while it is draggable; the resize step stores its rectangle either way.
     WindRecord r;
     const bool record = getwind(window, &r) != 0;
-    const bool moved = lowdrag(window, start, record && (windflags(r) & kWindDraggable) ? 0 : 1);
+    const bool moved = mydragwindow(window, record && (windflags(r) & kWindDraggable) ? 0 : 1);
     if (!record) return;
     runmain(kStepResize, 0, window);
     if (moved) sendtocard("dragWindow", window);
