@@ -1110,6 +1110,16 @@ OSErr FSGetVolumeName(int16_t vRefNum, std::string* name) {
     return noErr;
 }
 
+OSErr FSVolumeOfMountPoint(const std::string& mountpoint, int16_t* vRefNum) {
+    std::lock_guard<std::mutex> g(platfiles.lock);
+    for (size_t i = 0; i < platfiles.volumes.size(); i++) {
+        if (platfiles.volumes[i].path != mountpoint) continue;
+        *vRefNum = int16_t(-int(i) - 1);
+        return noErr;
+    }
+    return nsvErr;
+}
+
 static OSErr freebytes(const std::string& path, uint64_t* bytes) {
     {
         std::lock_guard<std::mutex> g(platfiles.lock);

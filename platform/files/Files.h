@@ -249,6 +249,9 @@ bool FSVolumeIsLocked(int16_t vRefNum);
 // The volume's name: the last component of its mount point ("" for the root); nsvErr for a number that
 // names no volume.
 OSErr FSGetVolumeName(int16_t vRefNum, std::string* name);
+// The reference number the volume mounted at the path was given when it was first named (it stays after
+// the volume is unmounted); nsvErr when no volume of that mount point was named.
+OSErr FSVolumeOfMountPoint(const std::string& mountpoint, int16_t* vRefNum);
 // Bytes free for this user on the file system that holds the file or the volume.
 OSErr FSGetFreeBytes(const FSRef* ref, uint64_t* bytes);
 OSErr FSGetVolumeFreeBytes(int16_t vRefNum, uint64_t* bytes);

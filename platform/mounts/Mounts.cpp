@@ -4,8 +4,12 @@
 
 #include "platform/memory/DynamicLibrary.h"
 #include <gio/gio.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -123,6 +127,47 @@ std::vector<std::string> MountedVolumePoints() {
         seen.push_back(decoded);
     }
     return seen;
+}
+
+std::vector<std::pair<std::string, bool>> VolumeChanges(const std::vector<std::string>& before,
+                                                        const std::vector<std::string>& after) {
+    std::vector<std::pair<std::string, bool>> changes;
+    auto in = [](const std::vector<std::string>& list, const std::string& point) {
+        return std::find(list.begin(), list.end(), point) != list.end();
+    };
+    for (const std::string& point : before)
+        if (!in(after, point)) changes.emplace_back(point, false);
+    for (const std::string& point : after)
+        if (!in(before, point)) changes.emplace_back(point, true);
+    return changes;
+}
+
+bool TakeVolumeChange(std::string* mountpoint, bool* mounted) {
+    VolumeWatch& w = platmounts.watch.get();
+    if (w.fd < 0) {
+        // The kernel marks the table's file priority-readable and in error when a mount changes.
+        w.fd = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+        if (w.fd < 0) return false;
+        w.points = MountedVolumePoints();
+        return false;
+    }
+    if (w.pending.empty()) {
+        pollfd p{w.fd, POLLPRI, 0};
+        if (poll(&p, 1, 0) <= 0 || !(p.revents & (POLLPRI | POLLERR))) return false;
+        // Reading the table to its end takes the mark off.
+        char buffer[4096];
+        lseek(w.fd, 0, SEEK_SET);
+        while (read(w.fd, buffer, sizeof buffer) > 0) {
+        }
+        std::vector<std::string> now = MountedVolumePoints();
+        for (auto& change : VolumeChanges(w.points, now)) w.pending.push_back(change);
+        w.points = std::move(now);
+        if (w.pending.empty()) return false;
+    }
+    *mountpoint = w.pending.front().first;
+    *mounted = w.pending.front().second;
+    w.pending.pop_front();
+    return true;
 }
 
 int16_t FindVolumeByName(const std::string& name, std::string* mountpoint, uint64_t* device) {

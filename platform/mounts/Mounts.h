@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The mount point and device of the volume whose mount point ends in `name`; -35 (no such volume) when
@@ -20,6 +21,16 @@ uint64_t SystemVolumeDevice();
 std::vector<std::string> MountedVolumeNames();
 // Their mount points, in the same order ("/" first).
 std::vector<std::string> MountedVolumePoints();
+
+// The volumes mounted or unmounted since the last call, one a call: the mount point and whether it is
+// mounted now; false when nothing changed. The first call notes the volumes mounted then and answers
+// false. Between changes a call is one poll of the kernel's mount table, which it reads only when the
+// kernel says the table changed.
+bool TakeVolumeChange(std::string* mountpoint, bool* mounted);
+// The changes from the mount points `before` to `after`, in order: those gone (false), then those new
+// (true). What TakeVolumeChange finds, apart for tests.
+std::vector<std::pair<std::string, bool>> VolumeChanges(const std::vector<std::string>& before,
+                                                        const std::vector<std::string>& after);
 
 // Unmounts the volume mounted at `mountpoint`, ejecting its drive when it can be ejected. 0; -35 when
 // no such mount is known to the volume monitor; -47 when it is busy; -1 for any other failure (its

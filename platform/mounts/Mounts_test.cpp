@@ -43,3 +43,20 @@ TEST(Mounts, UnmountOfAMountTheMonitorDoesNotOffer) {
     EXPECT_NE(answer, 0);  // never unmounted from a test: not found, or refused
     EXPECT_FALSE(message.empty());
 }
+
+namespace {
+
+// What the watch of the mount table reports between two of its looks: the volumes gone, then the new.
+TEST(Mounts, VolumeChangesAreTheGoneThenTheNew) {
+    const std::vector<std::string> before{"/", "/media/a", "/media/b"}, after{"/", "/media/b", "/media/c"};
+    const std::vector<std::pair<std::string, bool>> want{{"/media/a", false}, {"/media/c", true}};
+    EXPECT_EQ(VolumeChanges(before, after), want);
+    EXPECT_TRUE(VolumeChanges(after, after).empty());
+    // The first look only notes the volumes; with nothing mounted since, no change is taken.
+    std::string point;
+    bool mounted = false;
+    EXPECT_FALSE(TakeVolumeChange(&point, &mounted));
+    EXPECT_FALSE(TakeVolumeChange(&point, &mounted));
+}
+
+}  // namespace

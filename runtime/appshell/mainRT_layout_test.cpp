@@ -266,6 +266,35 @@ TEST(Activation, TheDesktopsCollapseAndExpandReachTheCard) {
     EXPECT_EQ(typed("put log"), "collapse,collapse,expand,");
 }
 
+// A volume the system mounts or unmounts reaches the current card with its name, and the volume list
+// follows; an unmount of a mount point never named tells nothing.
+TEST(Activation, MountedAndUnmountedVolumesReachTheCard) {
+    const char* log =
+        "on volumeMount what\n  global log\n  put \"mount \" & what & \",\" after log\nend volumeMount\n"
+        "on volumeUnmount what\n  global log\n  put \"unmount \" & what & \",\" after log\n"
+        "end volumeUnmount\n";
+    const ProjectPlayer run("volumes", onecardmanifest("Volumes"), {{"card.script", log}});
+    ASSERT_TRUE(run.started) << run.project.error;
+    auto listed = [] { return GetHandleSize(mainglobals.appshell.volumelist) / Size(sizeof(VolumeEntry)); };
+    const Size before = listed();
+    typed("put empty into log");
+    PeditRTHandleDiskEvent("/", true);
+    looppass();
+    const std::string mountlog = typed("put log");
+    ASSERT_EQ(mountlog.rfind("mount ", 0), 0u) << mountlog;
+    const std::string name = mountlog.substr(6, mountlog.size() - 7);
+    EXPECT_EQ(listed(), before + 1);
+    typed("put empty into log");
+    PeditRTHandleDiskEvent("/", false);
+    looppass();
+    EXPECT_EQ(typed("put log"), "unmount " + name + ",");
+    EXPECT_EQ(listed(), before);
+    typed("put empty into log");
+    PeditRTHandleDiskEvent("/no/such/mount/point", false);
+    looppass();
+    EXPECT_EQ(typed("put log"), "");
+}
+
 // ---- growing ----
 
 const char* kGrowLog = "on presizeWindow\n  global log\n  put \"presize,\" after log\nend presizeWindow\n"

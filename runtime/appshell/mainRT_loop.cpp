@@ -6,6 +6,9 @@
 #include "runtime/appshell/mainRT_field.h"
 #include "runtime/appshell/mainRT_layout.h"
 
+#include "platform/mounts/Mounts.h"
+#include "platform/files/Files.h"
+#include "runtime/valuecore/utilRT_misc.h"
 #include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Menus.h"
 
@@ -530,6 +533,10 @@ void looppass() {
     while (TakeWindowBoundsChange(&moved, &previous)) windowboundschanged(moved, &previous);
     bool collapsed = false;
     while (TakeWindowCollapse(&moved, &collapsed)) PappRTExpandCollapseWindowProc(moved, collapsed);
+    // Volumes the system mounted or unmounted come as disk events, handled from the queue.
+    std::string point;
+    bool mounted = false;
+    while (TakeVolumeChange(&point, &mounted)) PeditRTHandleDiskEvent(point, mounted);
     finishwindowmanagerdrag(0);
     g.appshell.theevent.what = int16_t(e.what);
     g.appshell.theevent.message = int32_t(e.message);
@@ -682,7 +689,7 @@ void HandleEvent(int16_t eventcame, uint32_t ticks) {
         oldHandleUpdate();
         break;
     case diskEvt:
-        offer(0, kXDisk);
+        HandleFakeDiskEvent();
         break;
     case kMouseWheelEvent:
         mainglobals.hooks.loop.mousewheel(&e);
@@ -695,6 +702,45 @@ void HandleEvent(int16_t eventcame, uint32_t ticks) {
             mainglobals.hooks.loop.mousegesture(&e);
         break;
     }
+}
+
+void PeditRTHandleDiskEvent(const std::string& mountpoint, bool mounted) {
+    enterCarbonEvent(0, 0, 0);
+    int16_t vrefnum = 0;
+    int32_t dirid = 0;
+    const bool known = mounted ? FSFolderForPath(mountpoint.c_str(), &vrefnum, &dirid) == noErr
+                               : FSVolumeOfMountPoint(mountpoint, &vrefnum) == noErr;
+    if (known) {
+        const EventRecord e{diskEvt, mounted ? kMountedMessage : kUnmountedMessage, TickCount(), Point{0, 0},
+                            uint16_t(vrefnum)};
+        PostEventToInternalQueue(&e);
+    }
+    exitCarbonEvent();
+}
+
+int16_t HandleFakeDiskEvent() {
+    EventRecord e = currentevent();
+    if (const int16_t taken = externalsseam().sendxrtnevent(0, kXDisk, &e)) return taken;
+    const int16_t vrefnum = int16_t(e.modifiers);
+    Str255 name{};
+    char text[300];
+    int16_t result = 0;
+    if (e.message == kMountedMessage) {
+        addVolumeToList(vrefnum, name);
+        std::snprintf(text, sizeof text, "volumeMount \"%.*s\"", int(name[0]),
+                      reinterpret_cast<char*>(name + 1));
+        text[255] = 0;
+        result = sendtocard(text, mainglobals.appshell.currwind.window);
+    } else if (e.message == kUnmountedMessage) {
+        mainglobals.hooks.loop.removevolume(vrefnum, name);
+        std::snprintf(text, sizeof text, "volumeUnmount \"%.*s\"", int(name[0]),
+                      reinterpret_cast<char*>(name + 1));
+        text[255] = 0;
+        if (IsValidWindowRef(mainglobals.appshell.currwind.window))
+            result = sendtocard(text, mainglobals.appshell.currwind.window);
+    }
+    if (result > 0) doerror(result);
+    return result;
 }
 
 void localechangepath(const EventRecord& e) {

@@ -23,6 +23,7 @@
 #include "runtime/types/objdesc.h"
 
 #include <cstdint>
+#include <string>
 
 // The system version the platform reports (four BCD digits): the newest the runtime knows, so that
 // every feature test passes and the too-old test does not.
@@ -86,6 +87,14 @@ void textoscrap();
 
 // Suspend (0) or resume (1).
 void mfswitch(int16_t resume);
+// The disk events: a volume the system mounted or unmounted is posted to the internal event queue (its
+// reference number in the modifiers; nothing for an unmount of a volume never named), and the posted
+// event adds it to the volume list or drops it and tells the current card ("volumeMount" or
+// "volumeUnmount" with the volume's name). The send's result, or the externals' when one took the
+// event.
+inline constexpr uint32_t kMountedMessage = FourCC("moun"), kUnmountedMessage = FourCC("umou");
+void PeditRTHandleDiskEvent(const std::string& mountpoint, bool mounted);
+int16_t HandleFakeDiskEvent();
 // The idle step of the windows.
 void checkidle();
 // One background task that has ended becomes a "bkgndTask" message to the current card (its process

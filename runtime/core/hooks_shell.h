@@ -76,6 +76,10 @@ struct LoopHooks {
     int16_t (*doapplevent)(const EventRecord* event) = nullptr;
     // ---- suspend and resume ----
     void (*activatefield)(int16_t active) = nullptr;  // the open field's text
+    // ---- the dispatcher's disk events ----
+    // Drops an unmounted volume from the volume list (the file system's removeVolumeFromList): true with
+    // its name, false with "Unknown" when it was not listed.
+    bool (*removevolume)(int16_t vrefnum, StringPtr name) = nullptr;
     // ---- the dispatcher ----
     int16_t (*mousewheel)(const EventRecord* event) = nullptr;
     int16_t (*mousegesture)(const EventRecord* event) = nullptr;

@@ -913,6 +913,7 @@ const StartupInstall kStartupInstalls[] = {
              .terminalline = terminalline,
              .doapplevent = doapplevent,
              .activatefield = activatefield,
+             .removevolume = removeVolumeFromList,
              .mousewheel = HandleFakeMouseWheelEvent,
              .mousegesture = HandleFakeMouseGestureEvent,
              .menukey = menukeychoice,
