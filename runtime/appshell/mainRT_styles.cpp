@@ -413,6 +413,22 @@ void resetproc(WindRecord* record) {
     SetWindowClass(w, look.windowclass);
     if (ispalette(style)) BringToFront(w);
     SetThemeWindowBackground(w, getheme(style, theme));
+    // The scroll bars show in the scrolling style only, as a new window's do, laid out for its size.
+    for (ControlRef bar : {record->horcontrol, record->vercontrol}) {
+        if (!bar) continue;
+        if (style == kStyleScrolling)
+            ShowControl(bar);
+        else
+            HideControl(bar);
+    }
+    if (record->horcontrol && record->vercontrol) {
+        GrafPtr port = 0;
+        GetPort(&port);
+        SetPort(GetWindowPort(w));
+        lowrectbar();
+        lowfixbar();
+        SetPort(port);
+    }
     if (IsWindowShown(w)) {
         WindRecord current = *record;
         drawedit(&current, nullptr);

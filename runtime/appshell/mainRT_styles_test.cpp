@@ -3,6 +3,7 @@
 // behind) and the definition's answers to the requests it does not know, through the headless player.
 #include "runtime/appshell/mainRT_styles.h"
 
+#include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/player/mainRT_player_testkit.h"
 #include "runtime/rendering/widgetRT.h"
@@ -166,6 +167,28 @@ TEST(WindowRects, AWindowIsKeptOnItsScreen) {
     limitwindowrect(w, &past);
     const Rect stored = getwindrect(mainglobals.appshell.currwind.windata);
     EXPECT_EQ(stored.left, 724);
+}
+
+// A window restyled to scrolling shows its scroll bars, its card then in the interior they leave; back
+// to standard they go.
+TEST(WindowRects, ARestyledWindowShowsItsScrollBarsInTheScrollingStyleOnly) {
+    const TempProject project("restyle", onecardmanifest("Restyle", "100,100,300,500", "300,400"),
+                              {{"card.script", ""}});
+    const PlayerRun run;
+    ASSERT_TRUE(project.built) << project.error;
+    ASSERT_TRUE(startplayer(project.file));
+    auto shown = [] {
+        const WindRecord& c = mainglobals.appshell.currwind;
+        return std::string(IsControlVisible(c.horcontrol) ? "h" : "-") +
+               (IsControlVisible(c.vercontrol) ? "v" : "-");
+    };
+    EXPECT_EQ(shown(), "--");
+    typed("set the style of window 1 to scrolling");
+    EXPECT_EQ(shown(), "hv");
+    // The card is taller than the window: the vertical bar scrolls it.
+    EXPECT_GT(GetControl32BitMaximum(mainglobals.appshell.currwind.vercontrol), 0);
+    typed("set the style of window 1 to standard");
+    EXPECT_EQ(shown(), "--");
 }
 
 }  // namespace
