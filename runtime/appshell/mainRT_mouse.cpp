@@ -28,6 +28,9 @@
 #include "runtime/rendering/objRT.h"
 #include "runtime/rendering/paintidleRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/rendering/spotgeomRT.h"
+#include "platform/toolbox/Lists.h"
+#include "runtime/rendering/listfieldRT.h"
 #include "runtime/seams/MediaSeam.h"
 #include "runtime/seams/TextEngineSeam.h"
 #include "runtime/setters/setresRT.h"
@@ -553,12 +556,80 @@ int16_t wheelfield(Handle list, int16_t index, int16_t delta, uint16_t modifiers
     return scrollfieldtext(list, index, temporary ? 0 : we, view.top + margins.top, wanted);
 }
 
+// Rows a wheel unit moves a list by, by the modifier keys (a multi-column list moves one column at a
+// time across).
+int16_t wheelliststep(uint16_t modifiers) {
+    const bool command = modifiers & cmdKey, option = modifiers & optionKey;
+    return command && option ? 20 : command ? 10 : option ? 5 : 1;
+}
+
+// Scrolls a scrolling list by the wheel: its first visible row (or column) kept in the spot, the list
+// drawn again. 1 when it moved.
+int16_t wheellistfield(Handle list, int16_t index, int16_t axis, int16_t delta, uint16_t modifiers) {
+    SpotRecord spot;
+    if (!getspotat(list, index, &spot)) return 0;
+    const ListHandle live = spotlist(spotbytes(&spot));
+    if (!live) return 0;
+    const int16_t count = axis == 1 ? wheelliststep(modifiers) : int16_t(1);
+    const int16_t rows = delta > 0 ? int16_t(-count) : count;
+    lockscreen();
+    const int16_t moved = wheeltable(axis == 0 ? 1 : 0, rows, live);
+    if (moved) {
+        if (const ListRec* lp = GetListRec(live)) {
+            setfieldscroll(spotbytes(&spot), lp->visible.top);
+            if (peek32(spotbytes(&spot), spotflagsoff) & kListMulticolumn)
+                setfieldhscroll(spotbytes(&spot), lp->visible.left);
+        }
+        putspotat(list, index, &spot);
+        invalspot(list, index);
+        drawedit(&shell().currwind, nullptr);
+    }
+    unlockscreen();
+    if (moved) EconomyFlush(windowport(), RgnHandle{});
+    return moved;
+}
+
 // The spot under the point (card coordinates) for the wheel and the gestures.
 int16_t wheeltarget(Point where, Handle* list) {
     return spotunder(where, list);
 }
 
 }  // namespace
+
+int16_t wheeltable(int16_t horizontal, int16_t rows, ListHandle list) {
+    const ListRec* lp = GetListRec(list);
+    if (!lp) return 0;
+    const ControlRef bar = horizontal ? lp->hScroll : lp->vScroll;
+    int32_t value, maximum;
+    if (bar) {
+        value = GetControl32BitValue(bar), maximum = GetControl32BitMaximum(bar);
+    } else {
+        // No bar: the rows (columns) below the view are the room.
+        const int32_t first = horizontal ? lp->visible.left : lp->visible.top;
+        const int32_t cell = horizontal ? lp->cellSize.h : lp->cellSize.v;
+        const int32_t fit =
+            cell > 0
+                ? (horizontal ? lp->rView.right - lp->rView.left : lp->rView.bottom - lp->rView.top) / cell
+                : 0;
+        const int32_t total = horizontal ? lp->dataBounds.right : lp->dataBounds.bottom;
+        value = first, maximum = std::max<int32_t>(0, total - fit);
+    }
+    int32_t n = rows;
+    if (n > 0) n = std::min<int32_t>(n, maximum - value);
+    if (n < 0) n = std::max<int32_t>(n, -value);
+    if (n == 0) return 0;
+    lockscreen();
+    Pattern white;
+    GetQDGlobalsWhite(&white);
+    BackPat(&white);
+    LScroll(horizontal ? int16_t(n) : int16_t(0), horizontal ? int16_t(0) : int16_t(n), list);
+    unlockscreen();
+    return 1;
+}
+
+int16_t wheelist(int16_t rows, ListHandle list) {
+    return wheeltable(0, rows, list);
+}
 
 int16_t HandleFakeMouseWheelEvent(const EventRecord* event) {
     const int16_t delta = int16_t(event->message & 0xFFFF);
@@ -597,9 +668,11 @@ int16_t HandleFakeMouseWheelEvent(const EventRecord* event) {
             const int16_t tool = shell().currwind.thetool;
             const bool fieldscroll = axis == 1 && (style == spotscrollingfield ||
                                                    (style == spotscrollinglist && tool == kToolText));
-            // A scrolling list under the other tools scrolls by rows through its live list, which the
-            // native lists give; until then the card scrolls.
-            if (fieldscroll && wheelfield(list, index, delta, event->modifiers)) {
+            // A scrolling list under the other tools scrolls by rows (a multi-column one across too).
+            const bool listscroll = onspot && style == spotscrollinglist && !fieldscroll &&
+                                    (axis == 1 || (spotflags(&spot) & kListMulticolumn));
+            if ((fieldscroll && wheelfield(list, index, delta, event->modifiers)) ||
+                (listscroll && wheellistfield(list, index, axis, delta, event->modifiers))) {
                 const int16_t scrolled = sendtospot(list, index, "scrollField", window);
                 if (scrolled > 0) result = scrolled;
             } else {

@@ -8,6 +8,7 @@
 // none; `mousbail` keeps the `changestamp` of the moment the mouse entered it, so that a spot whose card
 // changed since gets no further message. Main thread only.
 #pragma once
+#include "platform/toolbox/Lists.h"
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/ToolboxEvents.h"
@@ -47,6 +48,12 @@ void checktooltip(uint32_t now);
 void updatetooltip();
 // Removes the tooltip, if any.
 void cleartooltip();
+
+// Scrolls a list by up to `rows` rows (negative: up), within its scroll bar's range (or, without a bar,
+// the rows below its view): 1 when it moved, 0 when it was already at that end. `wheeltable` scrolls
+// by columns when `horizontal` is set.
+int16_t wheelist(int16_t rows, ListHandle list);
+int16_t wheeltable(int16_t horizontal, int16_t rows, ListHandle list);
 
 // ---- wheel and gestures ----
 // Pixels a field's text moves per wheel unit with the modifier keys: 4, 10 with option, 20 with

@@ -12,6 +12,7 @@
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/objectrefs/fieldgeomRT.h"
 #include "runtime/player/mainRT_player_testkit.h"
+#include "runtime/rendering/listfieldRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/setters/setresRT.h"
 #include "runtime/types/atomids.h"
@@ -277,6 +278,52 @@ TEST(MouseWheel, TheWheelScrollsAFieldsTextThenTheCard) {
     const EventRecord down = wheel(w.window, 1, -3, Point{150, 150});
     HandleFakeMouseWheelEvent(&down);
     EXPECT_EQ(printed("%s %d", typed("put log").c_str(), scroll()), "wheel vertical -3, 0");
+}
+
+// Over a scrolling list the wheel moves the rows: one a wheel event, ten with command, and no further
+// than the last row; at the top the card's turn comes (a window that does not scroll: nothing).
+TEST(MouseWheel, TheWheelScrollsAListByRows) {
+    std::string lines;
+    for (int i = 1; i <= 40; i++) lines += (i > 1 ? "|" : "") + std::string("row ") + std::to_string(i);
+    const ProjectPlayer run("wheellist",
+                            "project\nwindow \"Wheel\" rect 100,100,300,400\n"
+                            "background \"B\"\ncard \"C\" background \"B\" script card.script\n"
+                            "field \"Rows\" rect 20,20,120,200 style 303 text \"" +
+                                lines + "\" script rows.script\n",
+                            {{"card.script", ""}, {"rows.script", recorder("field", {"scrollField"})}});
+    ASSERT_TRUE(run.started) << run.project.error;
+    const WindRecord w = mainglobals.appshell.currwind;
+    drawedit(&w, nullptr);  // the list is made as the card is drawn
+    auto first = [&] {
+        SpotRecord s;
+        getspotat(w.cardspots, 0, &s);
+        return int(getfieldscroll(spotbytes(&s)));
+    };
+    struct Turn {
+        const char* what;
+        EventRecord event;
+        const char* log;
+        int row;
+    };
+    const Turn turns[] = {
+        {"down", wheel(w.window, 1, -3, Point{150, 150}), "field:scrollField,", 1},
+        {"down with command", wheel(w.window, 1, -1, Point{150, 150}, cmdKey), "field:scrollField,", 11},
+        {"up with option", wheel(w.window, 1, 1, Point{150, 150}, optionKey), "field:scrollField,", 6},
+        {"up to the top", wheel(w.window, 1, 1, Point{150, 150}, uint16_t(cmdKey | optionKey)),
+         "field:scrollField,", 0},
+        {"up at the top", wheel(w.window, 1, 1, Point{150, 150}), "", 0},
+    };
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(t.what);
+        typed("put empty into log");
+        HandleFakeMouseWheelEvent(&t.event);
+        EXPECT_EQ(printed("%s %d", typed("put log").c_str(), first()), printed("%s %d", t.log, t.row));
+    }
+    SpotRecord rows;
+    ASSERT_TRUE(getspotat(w.cardspots, 0, &rows));
+    EXPECT_EQ(wheelist(-5, spotlist(spotbytes(&rows))), 0);   // already at the top
+    EXPECT_EQ(wheelist(500, spotlist(spotbytes(&rows))), 1);  // as far as the last rows
+    EXPECT_EQ(wheelist(1, spotlist(spotbytes(&rows))), 0);
 }
 
 TEST(MouseGestures, GesturesSendTheirMessagesToTheSpotOrTheCard) {
