@@ -32,11 +32,18 @@ def main():
             if not browser:
                 fail("the card browser did not appear")
             time.sleep(2.5)  # the splash goes first
-            xdo(env, "windowactivate", "--sync", browser, check=False)
-            time.sleep(0.5)
-            # The first card's row lies below the browser's header band.
-            xdo(env, "mousemove", "--window", browser, "120", "100", "click", "--repeat", "2", "--delay", "80", "1")
-            layout = findwindow('Card "card 1".*', env, tries=200)
+            # The first card's row lies below the browser's header band. On a loaded machine the splash
+            # can still hold the first clicks, or the two clicks come too far apart to be a double
+            # click: a person clicks again.
+            layout = None
+            for _ in range(3):
+                xdo(env, "windowactivate", "--sync", browser, check=False)
+                time.sleep(0.5)
+                xdo(env, "mousemove", "--window", browser, "120", "100", "click", "--repeat", "2", "--delay", "80",
+                    "1")
+                layout = findwindow('Card "card 1".*', env, tries=100)
+                if layout:
+                    break
             if not layout:
                 fail("a double click on the first card opened no layout window")
             time.sleep(1.5)
