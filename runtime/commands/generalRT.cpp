@@ -1043,19 +1043,15 @@ ObjectDescriptor pickdescriptor(const WindRecord& wind, Handle list, int16_t ind
     return d;
 }
 
-// The selected spots of the current window's list, named by the topmost spot under the mouse.
-void pickselected(bool (*pick)(ObjectDescriptor*, int16_t)) {
-    const Handle list = currentspots();
+// The topmost entry of the current window's spot list that the mouse location of the current event
+// hits, by the card window's hit test; -1 for none.
+int16_t spotundermouse(Handle list) {
+    const auto hit = mainglobals.hooks.command.spothit;
     const Point where = mainglobals.appshell.theevent.where;
-    int16_t under = -1;
     const Size n = validhandle(list) ? GetHandleSize(list) / Size(sizeof(SpotRecord)) : 0;
-    for (int16_t i = int16_t(n - 1); i >= 0 && under < 0; i--) {
-        Rect b;
-        std::memcpy(&b, HandlePtr(list) + Size(i) * Size(sizeof(SpotRecord)) + spotboundsoff, sizeof b);
-        if (where.h >= b.left && where.h < b.right && where.v >= b.top && where.v < b.bottom) under = i;
-    }
-    ObjectDescriptor d = pickdescriptor(mainglobals.appshell.currwind, list, under);
-    pick(&d, 1);
+    for (int16_t i = int16_t(n - 1); i >= 0 && hit; i--)
+        if (hit(list, i, where)) return i;
+    return -1;
 }
 
 }  // namespace
@@ -1064,20 +1060,31 @@ int16_t compick(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     Atom* a = atom + 1;
     if (a->id == atom_up) a++;
     if (atomends(a)) return 0;
-    const auto pick = mainglobals.hooks.command.pick;
-    // Without the drag manager nothing can be dragged out.
-    if (!mainglobals.appshell.hasDragMgr) return 0;
-    if (a->id != atom_selected) {
+    const bool selected = a->id == atom_selected;
+    ObjectDescriptor d{};
+    if (selected) {
+        const Handle list = currentspots();
+        const int16_t under = spotundermouse(list);
+        if (under < 0) return 0;
+        d = pickdescriptor(mainglobals.appshell.currwind, list, under);
+    } else {
         Resolved r;
         int32_t used = 0;
         if (resolve(context, a, text, vars, &used, &r) != 0) return 0;
         if (r.kind != kObjectSpot || r.wind.window != mainglobals.appshell.currwind.window) return 0;
-        // The spot is dragged out of the window by the mouse tools, while allowDragAndDrop is true.
-        ObjectDescriptor d = pickdescriptor(r.wind, r.spotlist, r.spotindex);
-        pick(&d, 0);
-        return 0;
+        d = pickdescriptor(r.wind, r.spotlist, r.spotindex);
     }
-    pickselected(pick);
+    // Without the drag manager nothing can be dragged out.
+    if (!mainglobals.appshell.hasDragMgr) return 0;
+    // The spots are dragged out of the window by the mouse tools, while allowDragAndDrop is true; the
+    // handlers the drag sends to may change windows, so the current window and port come back after.
+    WindowSeam& ws = windowseam();
+    const WindRecord saved = mainglobals.appshell.currwind;
+    const GrafPtr savedport = ws.GetPort();
+    if (saved.window) ws.SetPort(ws.GetWindowPort(saved.window));
+    mainglobals.hooks.command.pick(&d, selected ? 1 : 0);
+    mainglobals.appshell.currwind = saved;
+    ws.SetPort(savedport);
     return 0;
 }
 

@@ -329,27 +329,39 @@ TEST(Grab, ScrollsTheCardWithTheMouse) {
     }
 }
 
-// pick drags nothing without the drag manager.
+// "pick selected" names the topmost spot that the card window's hit test finds under the mouse, and
+// drags nothing when none is hit or without the drag manager.
 std::vector<int16_t> picked;
-TEST_F(CommandTest, PickNeedsTheDragManager) {
+TEST_F(CommandTest, PickSelectedTakesTheHitSpotUnderTheMouse) {
     KeepState keep(mainglobals.appshell.currwind, mainglobals.appshell.theevent,
                    mainglobals.appshell.hasDragMgr);
-    Handle list = DebugNewHandle(Size(sizeof(SpotRecord)));
-    std::memset(HandlePtr(list), 0, sizeof(SpotRecord));
+    // Three spots with the same bounds; the hit test hits entry 0 anywhere and entry 1 only left of 30
+    // (as a thin line does not fill its bounds), entry 2 nowhere.
+    Handle list = DebugNewHandle(Size(3 * sizeof(SpotRecord)));
+    std::memset(HandlePtr(list), 0, 3 * sizeof(SpotRecord));
     const Rect bounds{10, 10, 50, 90};
-    std::memcpy(HandlePtr(list) + spotboundsoff, &bounds, sizeof bounds);
+    for (int i = 0; i < 3; i++)
+        std::memcpy(HandlePtr(list) + i * Size(sizeof(SpotRecord)) + spotboundsoff, &bounds, sizeof bounds);
     mainglobals.appshell.currwind = WindRecord{};
     mainglobals.appshell.currwind.cardspots = list;
-    mainglobals.appshell.theevent.where = Point{20, 20};
+    mainglobals.hooks.command.spothit = [](Handle, int16_t index, Point p) -> int16_t {
+        return index == 0 ? p.h >= 10 && p.h < 90 && p.v >= 10 && p.v < 50 : index == 1 && p.h < 30;
+    };
     mainglobals.hooks.command.pick = [](ObjectDescriptor* d, int16_t selected) {
         picked.push_back(selected ? d->spotindex : int16_t(-2));
         return true;
     };
-    for (int16_t dragmanager : {1, 0}) {
+    const struct {
+        Point where;
+        int16_t dragmanager;
+        std::vector<int16_t> picked;
+    } cases[] = {{{20, 20}, 1, {1}}, {{20, 60}, 1, {0}}, {{200, 200}, 1, {}}, {{20, 20}, 0, {}}};
+    for (const auto& c : cases) {
         picked.clear();
-        mainglobals.appshell.hasDragMgr = dragmanager;
+        mainglobals.appshell.theevent.where = c.where;
+        mainglobals.appshell.hasDragMgr = c.dragmanager;
         EXPECT_EQ(kit.call("pick up selected"), 0);
-        EXPECT_EQ(picked, dragmanager ? std::vector<int16_t>{0} : std::vector<int16_t>{}) << dragmanager;
+        EXPECT_EQ(picked, c.picked) << c.where.h << "," << c.where.v << " " << c.dragmanager;
     }
     DebugDisposeHandle(list);
 }

@@ -269,6 +269,9 @@ struct CommandHooks {
     // (`selected` 1); the event is the current mouse event with its location made global. True when a
     // drag ran and succeeded.
     bool (*pick)(ObjectDescriptor* desc, int16_t selected) = nullptr;
+    // The card window's hit test of entry `index` (from 0) of a spot list at a point in its content
+    // coordinates (the rendering's ptinspot): 1 on a hit. What "pick selected" looks under the mouse with.
+    int16_t (*spothit)(Handle spots, int16_t index, Point p) = nullptr;
     // The find command's shell services (the shell's findRT_show). `findputdown` ends painting and
     // text-graphic editing, closes the open field and packs the current card's and background's field
     // texts into their records: 0 or the error of closing. `findshow` shows the match [begin, end) of

@@ -742,6 +742,7 @@ const StartupInstall kStartupInstalls[] = {
              .pdqclean = pdqclean,
              .lowflush = lowflush,
              .pick = pickspots,
+             .spothit = ptinspot,
              .findputdown = findputdown,
              .findshow = findshow,
              .packgraph = packgraph,
