@@ -646,10 +646,23 @@ int16_t comremove(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
         return mainglobals.hooks.filtercommand.filters(context, a, script, vars, kFilterRemove);
     if (a->id == atom_script || (a->id == atom_all && a[1].id == atom_scripts))
         return lowusing(context, a, script, vars, 0);
-    // remove movie or remove movies: every movie of the current card window, which is drawn again.
+    // remove movies [from WINDOW]: every movie of the current card window, or of the window named,
+    // which is drawn again.
     if (a->id == atom_movie || a->id == atom_movies) {
-        if (a[1].id != atom_endofline) return errorword(kErrExpectedEndOfLine, a + 1, script);
-        mediaseam().dumpmoovs(mainglobals.appshell.currwind.window, 1);
+        WindowRef window = mainglobals.appshell.currwind.window;
+        a++;
+        if (a->id == atom_from) {
+            ObjectDescriptor d{};
+            int32_t used = 0;
+            if (int16_t err = scanobj(context, a + 1, script, vars, &used, &d)) return err;
+            const bool iswindow = d.kind == kObjectWindow;
+            window = d.wind.window;
+            writeobj(&d);
+            if (!iswindow) return kErrBadParameter;
+            a += 1 + used;
+        }
+        if (!isend(a)) return errorword(kErrExpectedEndOfLine, a, script);
+        if (window) mediaseam().dumpmoovs(window, 1);
         return 0;
     }
     return removemenu(context, a, script, vars);
