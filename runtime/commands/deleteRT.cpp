@@ -57,11 +57,12 @@ bool menuitemref(const Atom* chunk) {
     return false;
 }
 
-// The calendar forms: alarms, calendars, events and tasks, which the calendar store deletes.
+// The calendar forms: alarms, calendars, events and tasks, which the calendar store deletes ("all" or
+// "future" not followed by "events" is that form's error, not an object to clear).
 bool calendarform(const Atom* word) {
     const int32_t w = word->id, next = word[1].id;
     return w == atom_alarm || (w == atom_the && next == atom_alarms) || w == atom_calendar ||
-           w == atom_event || (w == atom_all && next == atom_events) || w == atom_future || w == atom_task;
+           w == atom_event || w == atom_all || w == atom_future || w == atom_task;
 }
 
 }  // namespace
