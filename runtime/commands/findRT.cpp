@@ -407,7 +407,11 @@ int16_t comfind(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
         int16_t index = 0;
         if (validhandle(f.findgive.name)) DebugDisposeHandle(f.findgive.name);
         f.findgive = form;
-        if (f.findhand && !(HandleIsLive(f.findhand) && namedfield(f.findhand, &index) && index == f.findoff))
+        // The previous match is continued only in the field now named: on the same layer, at the same
+        // place in its list.
+        const Handle named = layer == layercard ? w.cardspots : w.backspots;
+        if (f.findhand && !(HandleIsLive(f.findhand) && f.findhand == named &&
+                            namedfield(f.findhand, &index) && index == f.findoff))
             f.findhand = nilhandle;
     }
     if (a->id != atom_endofline) {
