@@ -219,9 +219,10 @@ LW_EXPORT int32_t relaunch(CFStringRef path, const CFStringRef* argv, int32_t ar
 // when the path is not an executable).
 LW_EXPORT int32_t bkgndTask(CFStringRef path, const CFStringRef* argv, int32_t argc, const uint8_t* input,
                             int32_t inputlength, int32_t* pid, char** error);
-// 0 when no queued task has that process id, kTaskStillRunning while it runs (nothing is handed out);
-// else 1, and when it wrote something *bytes (from malloc, the caller frees it) and *length hold all it
-// wrote to standard output (error), up to its first kTaskOutputKept bytes. Asked again, the same.
+// 0 when no queued task has that process id; else kTaskStillRunning while it runs, 1 once it has ended,
+// and when it wrote something *bytes (from malloc, the caller frees it) and *length hold what it has
+// written to standard output (error) so far, up to its first kTaskOutputKept bytes. Asked again, the
+// same or more.
 LW_EXPORT uint8_t task_standard_out(int32_t pid, uint8_t** bytes, int32_t* length);
 LW_EXPORT uint8_t task_standard_err(int32_t pid, uint8_t** bytes, int32_t* length);
 // The queue: one line "pid\tstatus\tpath" a task in launch order, CR between them, the status

@@ -113,14 +113,14 @@ uint8_t taskbytes(int32_t pid, bool error, uint8_t** bytes, int32_t* length) {
     std::shared_ptr<Task> task = queued(pid);
     if (!task) return 0;
     std::lock_guard<std::mutex> hold(task->lock);
-    if (!task->ended) return kTaskStillRunning;
+    const uint8_t answer = task->ended ? 1 : kTaskStillRunning;
     const std::vector<uint8_t>& written = error ? task->err : task->out;
-    if (written.empty()) return 1;
+    if (written.empty()) return answer;
     *bytes = static_cast<uint8_t*>(std::malloc(written.size()));
-    if (!*bytes) return 1;
+    if (!*bytes) return answer;
     std::memcpy(*bytes, written.data(), written.size());
     *length = int32_t(written.size());
-    return 1;
+    return answer;
 }
 
 }  // namespace

@@ -106,9 +106,9 @@ int zombies() {
     return n;
 }
 
-// A task keeps the first kTaskOutputKept bytes of its output. One that writes without end runs on, its
-// output not to be read while it runs; one that writes past the limit and then ends is drained to its
-// end, not held up.
+// A task keeps the first kTaskOutputKept bytes of its output. One that writes without end runs on, what
+// it has written so far to be read while it runs; one that writes past the limit and then ends is
+// drained to its end, not held up.
 TEST(BackgroundTasks, OutputIsKeptUpToItsLimit) {
     emptyqueue();
     const int32_t endless = start("/usr/bin/yes", {});
@@ -118,7 +118,10 @@ TEST(BackgroundTasks, OutputIsKeptUpToItsLimit) {
     uint8_t* bytes = nullptr;
     int32_t length = 0;
     EXPECT_EQ(task_standard_out(endless, &bytes, &length), kTaskStillRunning);
-    EXPECT_EQ(bytes, nullptr);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), 6), "y\ny\ny\n");
+    std::free(bytes);
+    bytes = nullptr;
     kill(endless, SIGKILL);
     ASSERT_TRUE(ended(endless));
     const std::string kept = output(endless);

@@ -156,7 +156,7 @@ int16_t funtaskpipes(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
     uint8_t* bytes = nullptr;
     int32_t length = 0;
     const uint8_t answer = ask ? ask(pid, &bytes, &length) : 0;
-    if (answer == kTaskStillRunning) return kErrTaskRunning;  // its output is whole once it has ended
+    // A task that still runs gives what it has written so far.
     if (!answer || !bytes) return charstonewfred("", 0, value);
     std::string written(reinterpret_cast<const char*>(bytes), size_t(length));
     std::free(bytes);
