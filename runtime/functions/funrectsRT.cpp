@@ -435,6 +435,8 @@ int16_t funquads(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     if (fn == atom_offsetquad || fn == atom_insetquad) {
         Point p{};
         if (int16_t err = pointarg(&c, &p)) return err;
+        // These take their ")" in the "of" form too.
+        c.paren = true;
         if (int16_t err = callend(&c, atom, count)) return err;
         // Inset moves each corner of a quadrilateral in rectQuad's order towards the inside.
         const int16_t sh[4] = {1, -1, -1, 1}, sv[4] = {1, 1, -1, -1};
@@ -472,6 +474,7 @@ int16_t funquads(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
         disposfred(&f);
         if (err) return err;
     }
+    c.paren = true;
     if (int16_t err = callend(&c, atom, count)) return err;
     transform(m, q);
     if (fitted) fit(R, q);
