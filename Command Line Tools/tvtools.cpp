@@ -1,6 +1,7 @@
 // tvget's and tvdo's common part (see tvtools.h).
 #include "Command Line Tools/tvtools.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -81,9 +82,26 @@ int tvmain(AEEventID id, int argc, const char* const* argv) {
     std::string busname;
     if (!tvtarget(std::getenv("TVPSN"), &busname) || argc < 2) return 0;
     const bool get = id == kIdEval;
+    // tvdo does not wait for the runtime: the tool ends at once and a child of its own, cut off from
+    // the task's terminal and pipes, stays on the bus until the runtime has taken the event. The
+    // runtime checks a sender's credentials as it takes an event, which a sender already gone no
+    // longer has, so a send without anyone left behind it would be refused.
+    if (!get) {
+        const pid_t child = fork();
+        if (child > 0) {
+            close(1);
+            return 0;
+        }
+        if (child == 0) {
+            setsid();
+            const int null = open("/dev/null", O_RDWR);
+            for (int fd = 0; fd <= 2; fd++)
+                if (null >= 0) dup2(null, fd);
+            if (null > 2) close(null);
+        }
+    }
     std::string output;
-    if (tvsend(id, get ? tvgettext(argc, argv) : tvdotext(argc, argv), get ? &output : nullptr) &&
-        !output.empty()) {
+    if (tvsend(id, get ? tvgettext(argc, argv) : tvdotext(argc, argv), &output) && get && !output.empty()) {
         const ssize_t n = write(1, output.data(), output.size());
         (void)n;
     }

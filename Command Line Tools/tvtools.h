@@ -3,8 +3,8 @@
 // A runtime puts TVPSN into the environment of the shell commands and tasks it starts: its process
 // serial number as "%X:%X", the low word its process id, whose bus name is kAEBusNamePrefix and that
 // id. tvget sends a 'misc'/'eval' of its arguments and prints the answer's text; tvdo sends a
-// 'misc'/'dosc' of them and ends once it is done (the answer is not looked at). Neither ever reports a
-// failure: status 0, and nothing on the standard error.
+// 'misc'/'dosc' of them and ends at once, before the runtime has done it (the answer is not looked at).
+// Neither ever reports a failure: status 0, and nothing on the standard error.
 #pragma once
 #include "platform/ipc/AppleEvents.h"
 

@@ -4,13 +4,15 @@
 The headless player runs shell() lines whose commands call tvget and tvdo, which find the player
 through TVPSN and send it 'eval' and 'dosc' over the session bus while the task runs; the answers come
 back as the tasks' output, and what tvdo did shows in the player's variables. TVPSN that is missing or
-malformed, no arguments and an expression in error give no output. tvrl exits with 255 when no path is
+malformed, no arguments and an expression in error give no output. tvdo sends without waiting: to a
+player that is stopped it ends at once, and the player does the script once it goes on. tvrl exits with 255 when no path is
 given and reads nothing; given one, it starts the program only once its standard input ends. Run under
 dbus-run-session.
 
     tvtools.py PLAYER PROJECTBUILDER PROJECTFOLDER
 """
 import os
+import signal
 import stat
 import subprocess
 import sys
@@ -70,6 +72,39 @@ def tvrl_problems(folder):
     return problems
 
 
+def answered(proc, line, want, got, seconds=20):
+    """The answer to `line`, asked again until it is `want` or the time is over."""
+    end = time.time() + seconds
+    while got != want and time.time() < end:
+        time.sleep(0.1)
+        proc.stdin.write((line + "\n").encode())
+        proc.stdin.flush()
+        got = proc.stdout.readline().decode("mac_roman").rstrip("\n")
+    return got
+
+
+def stopped_problems(proc, tvdo):
+    """tvdo to a stopped player ends at once; the player does the script when it goes on."""
+    problems = []
+    env = dict(os.environ, TVPSN="0:%X" % proc.pid)
+    os.kill(proc.pid, signal.SIGSTOP)
+    try:
+        start = time.time()
+        subprocess.run([tvdo, "put", "7", "into", "w"], env=env, timeout=15)
+        if time.time() - start > 3:
+            problems.append("tvdo to a stopped player took %.1f s" % (time.time() - start))
+    except subprocess.TimeoutExpired:
+        problems.append("tvdo waited for a stopped player")
+    finally:
+        os.kill(proc.pid, signal.SIGCONT)
+    proc.stdin.write(b"put w\n")
+    proc.stdin.flush()
+    got = answered(proc, "put w", "7", proc.stdout.readline().decode("mac_roman").rstrip("\n"))
+    if got != "7":
+        problems.append("the player did not do tvdo's script once it went on: %r" % got)
+    return problems
+
+
 def main():
     player, builder, folder = (os.path.abspath(a) for a in sys.argv[1:4])
     problems = tvrl_problems(os.path.dirname(player))
@@ -99,11 +134,15 @@ def main():
                 if want is None:
                     continue
                 got = proc.stdout.readline().decode("mac_roman").rstrip("\n")
+                # tvdo does not wait for the script to be done: it may come after the line that looks.
+                if any("tvdo" in line for line in lines):
+                    got = answered(proc, lines[-1], want, got)
                 if got != want:
                     problems.append("%s: %r, expected %r" % (lines, got, want))
                 # The event is answered while the task runs, not when the shell's timeout ends it.
                 if time.time() - start > 10:
                     problems.append("%s took %.1f s" % (lines, time.time() - start))
+            problems += stopped_problems(proc, os.path.join(os.path.dirname(player), "tvdo"))
         finally:
             proc.kill()
             proc.wait()
