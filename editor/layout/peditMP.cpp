@@ -39,6 +39,7 @@
 #include "runtime/rendering/mainRT_clut.h"
 #include "runtime/types/layouts.h"
 
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
@@ -338,11 +339,18 @@ int16_t editopen(ProjectContext* project, const LayoutOpenRequest* request) {
         std::memcpy(&r, HandlePtr(d.cardrecord) + offsetof(CardObject, rect), sizeof r);
         return r;
     }();
-    if (kept.bottom > kept.top && kept.right > kept.left) {
-        const Rect wanted{kept.top, kept.left, kept.bottom, kept.right};
-        const Rect placed = clampWindowToAvailablePositioningBounds(window, wanted);
-        SetWindowBounds(window, &placed);
-    }
+    // It opens large enough for the whole card with its margins, the palette and the scroll bars
+    // where the screen has the room: the rectangle a card keeps may be its window's in the player,
+    // which has none of them.
+    Rect wanted = kNewWindowRect;
+    if (kept.bottom > kept.top && kept.right > kept.left)
+        wanted = Rect{kept.top, kept.left, kept.bottom, kept.right};
+    wanted.right = int16_t(std::max<int32_t>(wanted.right, wanted.left + kCardLeft + d.cardwidth +
+                                                               kCardMargin + kScrollBarWidth));
+    wanted.bottom = int16_t(std::max<int32_t>(wanted.bottom, wanted.top + kCardTop + d.cardheight +
+                                                                 kCardMargin + kScrollBarWidth));
+    const Rect placed = clampWindowToAvailablePositioningBounds(window, wanted);
+    SetWindowBounds(window, &placed);
     rectbar();
     fixbar();
     givebacktexts();
