@@ -161,6 +161,9 @@ struct EditorLayoutState {
     uint32_t tooltick = 0;
     Rect lastoolrect{};
     Point oldloc{};
+    // The paint mode's hint that the first drag makes the bitmap's frame was shown since the mode was
+    // last chosen.
+    bool painthinted = false;
     // The fill and pen panel: its window, the cell marked last ((-10, -10, -10, -10) none), the tick of
     // that mark, 1 when no cell is marked, the cell of the last tip (-1 none), the panel's tip and the
     // tick it was made at, and 1 while a shift-click keeps the panel open.

@@ -59,6 +59,8 @@ constexpr RGBColor kBlack{0, 0, 0}, kWhite{0xFFFF, 0xFFFF, 0xFFFF};
 constexpr RGBColor kTipBack{65279, 65279, 50625};
 constexpr int16_t kTipProc = 1104, kTipFont = 3, kTipSize = 9, kTipHeight = 15;
 constexpr uint32_t kTipDelay = 30, kTipLife = 420;
+// The paint tools' tips and, past the last tool's, the hint of the first drag.
+constexpr int16_t kPaintTips = 3001, kPaintHint = 16;
 // The mode popup: its menu, and how long the button is held before it opens.
 constexpr int16_t kModeMenu = 901;
 constexpr uint32_t kModeMenuTicks = 15;
@@ -149,6 +151,26 @@ WindowRef frontdocument() {
     for (WindowRef w : WindowsFrontToBack())
         if (IsWindowShown(w) && GetWindowClass(w) != kFloatingWindowClass) return w;
     return 0;
+}
+
+// Once a paint tool is over the card with no bitmap to paint in, a tip by the mouse says that the
+// first drag makes the bitmap's frame. It goes as a palette tip goes: the mouse leaving the card, or
+// its time over.
+void painthint(Point where) {
+    EditorLayoutState& st = layoutstate();
+    if (st.painthinted || st.toolwind || frontdocument() != st.window) return;
+    st.painthinted = true;
+    Str255 text;
+    editorstring(kPaintTips, kPaintHint, text);
+    if (!text[0] || !(st.toolwind = newtipwindow(text))) return;
+    st.lastoolrect = cardview();
+    st.tipitem = -1;
+    st.tipmode = st.mirror.mode;
+    st.tooltick = TickCount();
+    st.toolparentwind = st.window;
+    placetip(st.toolwind, Rect{where.v, where.h, where.v, where.h}, tipwidth(st.toolwind));
+    ShowWindow(st.toolwind);
+    updatetooltip();
 }
 
 }  // namespace
@@ -244,6 +266,7 @@ void switchmode(int16_t mode) {
     flushMouseWheelEvents();
     flushMouseGestureEvents();
     d.tool = kToolArrow;
+    layoutstate().painthinted = false;
     if (mode >= kFirstLayoutMode && mode <= kLastLayoutMode) {
         d.mode = mode;
         return;
@@ -418,6 +441,7 @@ void cursorcase(Point where) {
             clipup();
             mainglobals.hooks.paint.paintcurs(painttool(d.tool), card);
             clipdown();
+            if (d.tool != kToolArrow && openbmap().index < 0) painthint(where);
             break;
         default:
             break;
