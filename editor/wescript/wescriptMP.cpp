@@ -9,6 +9,7 @@
 #include "editor/browsers/projMP_open.h"
 #include "editor/core/utilMP_text.h"
 #include "editor/shell/dialogMP.h"
+#include "editor/shell/dialogMP_items.h"
 #include "editor/shell/prefsMP.h"
 #include "editor/shell/printMP.h"
 #include "editor/shell/mainloopMP.h"
@@ -724,17 +725,6 @@ void balance() {
     (void)n;
 }
 
-// Asks for one text in a dialog of the title and prompt: true with the text when confirmed.
-bool asktext(const char* title, const char* prompt, std::string* text) {
-    AskDialog ask;
-    ask.title = title;
-    ask.prompt = prompt;
-    ask.answer = *text;
-    int16_t item = 0;
-    if (dialogseam().askdialog(ask, &item, text) != 0 || item != 1) return false;
-    return true;
-}
-
 std::string pstr(const uint8_t* s) {
     return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
 }
@@ -744,53 +734,82 @@ void setpstr(uint8_t* s, const std::string& text) {
     std::memcpy(s + 1, text.data(), s[0]);
 }
 
-// The Find dialog: the search text, then a search forwards; the selection comes back on failure.
-void findlog() {
+// The Find, Replace and Go to Line dialogs and their items.
+constexpr int16_t kFindDialog = 2500, kReplaceDialog = 2510, kLineDialog = 302;
+constexpr int16_t kNoWrapBox = 3, kSearchText = 4, kReplaceText = 5, kLineText = 3;
+
+// Runs a search dialog (Find or Replace) until its first or cancel item: the search text (and the
+// replacement) typed are kept at once and the no-wrap box turns over. The first item without a search
+// text beeps and leaves the dialog up (on a display the dialog does not hand over each key typed, so
+// it cannot follow the text with the button's state). The first item or the cancel item.
+int16_t runsearchdialog(InfoDialog* d, bool replacing) {
     EditorScriptState& sc = st();
+    // The search text last: the item set last (its text selected) has the keys.
+    if (replacing) setinfotext(d, kReplaceText, pstr(sc.replacestring), true);
+    setinfotext(d, kSearchText, pstr(sc.searchstring), true);
+    setinfovalue(d, kNoWrapBox, sc.noautowrap ? 1 : 0);
+    const uint32_t menus = DisableMenuBar();
+    int16_t item = 0;
+    for (;;) {
+        item = modalinfodialog(d, nullptr, nullptr);
+        setpstr(sc.searchstring, infotext(d, kSearchText));
+        if (replacing) setpstr(sc.replacestring, infotext(d, kReplaceText));
+        if (item == kNoWrapBox) toggleinfo(d, kNoWrapBox);
+        if (item == kInfoCancel || (item == kInfoOK && sc.searchstring[0])) break;
+        if (item == kInfoOK) PYBeep(2);
+    }
+    ReEnableMenuBar(menus);
+    if (item == kInfoOK) sc.noautowrap = infovalue(d, kNoWrapBox) ? 1 : 0;
+    return item;
+}
+
+// The Find dialog: the search text and whether the search stops at the end of the text, then a search
+// forwards from the selection's start; the selection comes back on failure or Cancel.
+void findlog() {
     int32_t a = 0, b = 0;
     WEGetSelection(&a, &b, we());
-    std::string find = pstr(sc.searchstring);
-    if (!asktext("-=[Script Editor Find]=-", "Find:", &find) || find.empty()) {
-        WESetSelection(a, b, we());
-        redrawcontents();
-        return;
-    }
-    setpstr(sc.searchstring, find);
     WESetSelection(a, a, we());
-    if (findagain(false) < 0) WESetSelection(a, b, we());
+    InfoDialog d;
+    if (!loadinfodialog(kFindDialog, &d) || runsearchdialog(&d, false) != kInfoOK || findagain(false) < 0)
+        WESetSelection(a, b, we());
     redrawcontents();
 }
 
-// The Replace dialog: the search text and the replacement, then one replacement of the next match.
+// The Replace dialog: the search text, the replacement and the no-wrap box, then one replacement of the
+// next match.
 void replacedlog() {
-    EditorScriptState& sc = st();
     int32_t a = 0, b = 0;
     WEGetSelection(&a, &b, we());
-    std::string find = pstr(sc.searchstring), with = pstr(sc.replacestring);
-    if (!asktext("-=[Script Editor Replace]=-", "Find:", &find) || find.empty() ||
-        !asktext("-=[Script Editor Replace]=-", "Replace with:", &with)) {
-        WESetSelection(a, b, we());
-        redrawcontents();
-        return;
-    }
-    setpstr(sc.searchstring, find);
-    setpstr(sc.replacestring, with);
     WESetSelection(a, a, we());
-    if (findagain(false) >= 0)
+    InfoDialog d;
+    if (loadinfodialog(kReplaceDialog, &d) && runsearchdialog(&d, true) == kInfoOK && findagain(false) >= 0)
         replaceone();
     else
         WESetSelection(a, b, we());
     redrawcontents();
 }
 
-// Go to Line: the number typed (no number counts as 0).
+// Go to Line: the number typed (no number counts as 0); Go without any text beeps.
 bool dlogline() {
     int32_t a = 0, b = 0;
     WEGetSelection(&a, &b, we());
     WESetSelection(a, a, we());
-    std::string number;
-    const bool ok = asktext("-=[Script Editor Line Number]=-", "Go to line:", &number) && !number.empty();
-    if (ok) gotoline(int32_t(std::strtol(number.c_str(), nullptr, 10)));
+    InfoDialog d;
+    bool ok = false;
+    if (loadinfodialog(kLineDialog, &d)) {
+        const uint32_t menus = DisableMenuBar();
+        for (;;) {
+            const int16_t item = modalinfodialog(&d, nullptr, nullptr);
+            const bool typed = !infotext(&d, kLineText).empty();
+            if (item == kInfoCancel || (item == kInfoOK && typed)) {
+                ok = item == kInfoOK;
+                break;
+            }
+            if (item == kInfoOK) PYBeep(2);
+        }
+        ReEnableMenuBar(menus);
+    }
+    if (ok) gotoline(int32_t(std::strtol(infotext(&d, kLineText).c_str(), nullptr, 10)));
     redrawcontents();
     return ok;
 }

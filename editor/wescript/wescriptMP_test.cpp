@@ -323,23 +323,6 @@ TEST_F(WindowFixture, CommentsAtTheLinesLevelAndUncommentsOnePrefix) {
     EXPECT_EQ(text(), "on a\rif x then\rput 1\rend if\rend a\r");
 }
 
-// The dialogs' answers, one for each question asked, in order; an empty list cancels.
-struct Answers : fakes::BlankDialog {
-    std::vector<std::string> answers;
-    std::vector<std::string> titles;
-    int16_t askdialog(const AskDialog& d, int16_t* item, std::string* answer) override {
-        titles.push_back(d.title);
-        if (answers.empty()) {
-            *item = kDialogItemCancel;
-            return 0;
-        }
-        *answer = answers.front();
-        answers.erase(answers.begin());
-        *item = 1;
-        return 0;
-    }
-};
-
 TEST_F(WindowFixture, TypedLinesCommentedTakeTheCommentsColour) {
     open("");
     for (const char* line : {"on mouseUp\r", "put \"sum\" && 6 * 7\r", "put \"old\"\r", "end mouseUp"})
@@ -350,12 +333,11 @@ TEST_F(WindowFixture, TypedLinesCommentedTakeTheCommentsColour) {
     mainglobals.shell.event.modifiers = 0;
     loadscriptwindow(window);
     runinstalls(std::span(findstartupinstall("editorresources"), 1));
-    Answers dialogs;
-    KeepState<DialogSeam*> keep{::mainglobals.seams.dialog};
-    ::mainglobals.seams.dialog = &dialogs;
-    dialogs.answers = {"sum", "total", "4"};
-    runscript(kMsgMenu5, 10, window);
-    runscript(kMsgMenu5, 31, window);
+    {
+        DialogLines lines("type sum\ntab\ntype total\n1\ntype 4\n1\n");
+        runscript(kMsgMenu5, 10, window);
+        runscript(kMsgMenu5, 31, window);
+    }
     for (const char* c = "get abs\r"; *c; c++) runscript(kMsgKey, uint8_t(*c), window);
     runscript(kMsgKey, 28, window);
     mainglobals.shell.event.modifiers = 0x200;
@@ -373,6 +355,38 @@ TEST_F(WindowFixture, TypedLinesCommentedTakeTheCommentsColour) {
         WEGetRunInfo(k, &info, currentinstance());
         EXPECT_EQ(info.textColor.red, defaultColors[kColourBase].red) << k - line;
     }
+}
+
+TEST_F(WindowFixture, FindDialogsBoxStopsTheSearchAtTheEnd) {
+    KeepState<int16_t> wrap{mainglobals.script.noautowrap};
+    mainglobals.script.noautowrap = 0;
+    open("put a\rput b\r");
+    setsearch("");
+    select(9, 9);
+    {
+        // Find without a search text leaves the dialog up; with the box on nothing lies after.
+        DialogLines lines("1\ntype put\n3\n1\n");
+        runscript(kMsgMenu5, 7, window);
+    }
+    EXPECT_EQ(mainglobals.script.noautowrap, 1);
+    EXPECT_EQ(selection(), std::make_pair(9, 9));
+    {
+        DialogLines lines("3\n1\n");  // the box off again: the search wraps around
+        runscript(kMsgMenu5, 7, window);
+    }
+    EXPECT_EQ(mainglobals.script.noautowrap, 0);
+    EXPECT_EQ(selection(), std::make_pair(0, 3));
+    {
+        // Cancel keeps the text typed and the box as it was, and the selection.
+        DialogLines lines("type zz\n3\n2\n");
+        runscript(kMsgMenu5, 7, window);
+    }
+    loadscriptwindow(window);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(mainglobals.script.searchstring + 1),
+                          mainglobals.script.searchstring[0]),
+              "zz");
+    EXPECT_EQ(mainglobals.script.noautowrap, 0);
+    EXPECT_EQ(selection(), std::make_pair(0, 3));
 }
 
 TEST_F(WindowFixture, FindsWrapsAndReplacesAllWithoutLooping) {
@@ -496,17 +510,19 @@ TEST_F(WindowFixture, BalanceWidensStepByStep) {
 }
 
 TEST_F(WindowFixture, MenuDialogsGoToLinesReplaceAndSetTheFont) {
-    Answers dialogs;
-    KeepState<DialogSeam*> keep{::mainglobals.seams.dialog};
-    ::mainglobals.seams.dialog = &dialogs;
     open("put a\rput b\rput a\r");
-    dialogs.answers = {"3"};
-    runscript(kMsgMenu5, 31, window);
+    {
+        // Go without a number leaves the dialog up.
+        DialogLines lines("1\ntype 3\n1\n");
+        runscript(kMsgMenu5, 31, window);
+    }
     EXPECT_EQ(selection(), std::make_pair(12, 12));
-    dialogs.answers = {"a", "zz"};
-    runscript(kMsgMenu5, 10, window);  // the next "a" after the insertion point
+    {
+        // One dialog with both texts: the next "a" after the insertion point.
+        DialogLines lines("type a\ntab\ntype zz\n1\n");
+        runscript(kMsgMenu5, 10, window);
+    }
     EXPECT_EQ(text(), "put a\rput b\rput zz\r");
-    EXPECT_EQ(dialogs.titles.back(), "-=[Script Editor Replace]=-");
     KeepState<EditorPrefs> prefs{mainglobals.shell.prefs};
     {
         // The script's own font (Courier, the 14th), size (14, the 8th) and indentation (8, the 9th).
