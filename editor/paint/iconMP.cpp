@@ -96,7 +96,7 @@ bool iconfilter(void* context, InfoDialog*, const InfoDialogEvent& ev, int16_t* 
         return false;
     }
     *item = 0;
-    return dragcells(e->icon, kIconSide, e->grid, Point{ev.v, ev.h}, Point{ev.upv, ev.uph});
+    return dragcells(e->icon, kIconSide, e->grid, Point{ev.v, ev.h}, Point{ev.upv, ev.uph}, ev.way);
 }
 
 // The clipboard's picture drawn unscaled into the icon, centred when smaller: false without one.
@@ -198,8 +198,8 @@ bool cursorfilter(void* context, InfoDialog*, const InfoDialogEvent& ev, int16_t
     if (ev.kind == InfoDialogEvent::key) return false;
     *item = 0;
     const Point press{ev.v, ev.h};
-    if (dragcells(e->image, kCursorSide, e->imagegrid, press, Point{ev.upv, ev.uph}) ||
-        dragcells(e->mask, kCursorSide, e->maskgrid, press, Point{ev.upv, ev.uph})) {
+    if (dragcells(e->image, kCursorSide, e->imagegrid, press, Point{ev.upv, ev.uph}, ev.way) ||
+        dragcells(e->mask, kCursorSide, e->maskgrid, press, Point{ev.upv, ev.uph}, ev.way)) {
         trycursor(*e);
         return true;
     }
@@ -236,7 +236,8 @@ void setbit(uint8_t* plane, int16_t side, int16_t row, int16_t column, bool on) 
         plane[n >> 3] = uint8_t(plane[n >> 3] & ~(0x80 >> (n & 7)));
 }
 
-bool dragcells(uint8_t* plane, int16_t side, Point origin, Point press, Point release) {
+bool dragcells(uint8_t* plane, int16_t side, Point origin, Point press, Point release,
+               const std::vector<Point>& way) {
     const Rect grid = gridrect(origin, side);
     if (!PtInRect(press, &grid)) return false;
     const auto cellof = [&](Point p, int16_t* row, int16_t* column) {
@@ -248,19 +249,27 @@ bool dragcells(uint8_t* plane, int16_t side, Point origin, Point press, Point re
     int16_t row = 0, column = 0;
     cellof(press, &row, &column);
     const bool on = !bitat(plane, side, row, column);
-    // The way from the press to the release, one pixel at a time; a cell takes the action when the
-    // way enters it (mainglobals.paint.bitrect is the cell taken last).
+    // The way from the press through the points the mouse passed to the release, each stretch one pixel
+    // at a time; a cell takes the action when the way enters it (mainglobals.paint.bitrect is the cell
+    // taken last).
     Rect& last = mainglobals.paint.bitrect;
     last = Rect{};
-    const int32_t dh = release.h - press.h, dv = release.v - press.v;
-    const int32_t steps = std::max(std::abs(dh), std::abs(dv));
-    for (int32_t k = 0; k <= steps; k++) {
-        const Point p{int16_t(press.v + (steps ? dv * k / steps : 0)),
-                      int16_t(press.h + (steps ? dh * k / steps : 0))};
-        if (PtInRect(p, &last) || !cellof(p, &row, &column)) continue;
-        setbit(plane, side, row, column, on);
-        last = Rect{int16_t(grid.top + kCellStep * row), int16_t(grid.left + kCellStep * column),
-                    int16_t(grid.top + kCellStep * (row + 1)), int16_t(grid.left + kCellStep * (column + 1))};
+    std::vector<Point> stops{press};
+    stops.insert(stops.end(), way.begin(), way.end());
+    stops.push_back(release);
+    for (size_t s = 1; s < stops.size(); s++) {
+        const Point from = stops[s - 1];
+        const int32_t dh = stops[s].h - from.h, dv = stops[s].v - from.v;
+        const int32_t steps = std::max(std::abs(dh), std::abs(dv));
+        for (int32_t k = 0; k <= steps; k++) {
+            const Point p{int16_t(from.v + (steps ? dv * k / steps : 0)),
+                          int16_t(from.h + (steps ? dh * k / steps : 0))};
+            if (PtInRect(p, &last) || !cellof(p, &row, &column)) continue;
+            setbit(plane, side, row, column, on);
+            last = Rect{int16_t(grid.top + kCellStep * row), int16_t(grid.left + kCellStep * column),
+                        int16_t(grid.top + kCellStep * (row + 1)),
+                        int16_t(grid.left + kCellStep * (column + 1))};
+        }
     }
     last = Rect{};
     return true;

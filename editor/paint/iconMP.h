@@ -13,6 +13,7 @@
 #include "platform/memory/Memory.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace pellamy::paint {
 
@@ -34,10 +35,11 @@ int16_t editcursor(Handle data, int16_t id);
 // setting.
 bool bitat(const uint8_t* plane, int16_t side, int16_t row, int16_t column);
 void setbit(uint8_t* plane, int16_t side, int16_t row, int16_t column, bool on);
-// A drag over a grid of `side` cells from the press to the release (dialog coordinates, the grid's
-// top-left corner at `origin`): the press's pixel decides the action, each cell crossed takes it once.
-// False when the press misses the grid.
-bool dragcells(uint8_t* plane, int16_t side, Point origin, Point press, Point release);
+// A drag over a grid of `side` cells from the press through the points of its way to the release
+// (dialog coordinates, the grid's top-left corner at `origin`): the press's pixel decides the action,
+// each cell crossed takes it once. False when the press misses the grid.
+bool dragcells(uint8_t* plane, int16_t side, Point origin, Point press, Point release,
+               const std::vector<Point>& way = {});
 // The cursor's mask from its image.
 void cursormask(const uint8_t* image, uint8_t* mask);
 

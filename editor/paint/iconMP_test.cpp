@@ -67,6 +67,18 @@ TEST(IconEditor, OKKeepsTheDragAndCancelOrRevertLeaveTheIcon) {
         EXPECT_EQ(contents(icon), want);
         DisposeHandle(icon);
     }
+    {
+        // A drag along two sides of a square paints its way, not the straight line from press to release.
+        Handle icon = bytes(std::vector<uint8_t>(kIconBytes, 0));
+        DialogLines lines("press " + cell(20, 20, 1, 1) + " to " + cell(20, 20, 1, 4) + " to " +
+                          cell(20, 20, 4, 4) + "\n1\n");
+        EXPECT_EQ(editicon(icon), 1);
+        std::vector<uint8_t> want(kIconBytes, 0);
+        want[4] = 0x78;                        // row 1, columns 1 to 4
+        want[8] = want[12] = want[16] = 0x08;  // column 4, rows 2 to 4
+        EXPECT_EQ(contents(icon), want);
+        DisposeHandle(icon);
+    }
     for (const char* end : {"2\n", "3\n1\n"}) {
         Handle icon = bytes(std::vector<uint8_t>(kIconBytes, 0xFF));
         DialogLines lines("press " + cell(20, 20, 0, 0) + " to " + cell(20, 20, 31, 31) + "\n" + end);

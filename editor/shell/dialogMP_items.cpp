@@ -226,6 +226,7 @@ struct OnDisplay {
     InfoDialog* dialog;
     TakeMove take;
     void* context;
+    std::vector<Point> way;  // of the press being dragged
 };
 bool runondisplay(InfoDialog* d, TakeMove take, void* context) {
     OnDisplay o{d, take, context};
@@ -254,8 +255,11 @@ bool runondisplay(InfoDialog* d, TakeMove take, void* context) {
         e.kind = InfoDialogEvent::mouse;
         e.h = h, e.v = v, e.uph = uph, e.upv = upv;
         e.doubleclick = twice;
+        e.way = std::move(o->way);
+        o->way.clear();
         return o->take(o->context, e);
     };
+    w.drag = [](void* p, int16_t h, int16_t v) { static_cast<OnDisplay*>(p)->way.push_back(Point{v, h}); };
     w.key = [](void* p, uint8_t c, bool command) {
         OnDisplay* o = static_cast<OnDisplay*>(p);
         InfoDialogEvent e;
@@ -304,8 +308,13 @@ bool readmove(const InfoDialog& d, TerminalMove* m) {
         e.kind = InfoDialogEvent::mouse;
         if (!point(line.c_str() + 6, &e.h, &e.v)) return true;
         e.uph = e.h, e.upv = e.v;
-        if (const size_t to = line.find(" to "); to != std::string::npos)
+        // Every " to H,V" but the last is a point of the way; the last is the release.
+        bool first = true;
+        for (size_t to = line.find(" to "); to != std::string::npos; to = line.find(" to ", to + 4)) {
+            if (!first) e.way.push_back(Point{e.upv, e.uph});
+            first = false;
             point(line.c_str() + to + 4, &e.uph, &e.upv);
+        }
         m->kind = TerminalMove::mouse;
     } else {
         char* end = nullptr;

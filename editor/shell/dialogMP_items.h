@@ -21,8 +21,8 @@
 // followed by an item chooses that item, "43 2"; a list's by a row selects that row), "return",
 // "enter", "escape" and "tab" are those keys, "cmd-X" is X with the Command key, "type TEXT" types
 // into the focused edit item (the step then answers that item), "click H,V" presses and releases the mouse at
-// a point of the dialog, "press H,V to H2,V2" releases it elsewhere, "show" describes the dialog again; the
-// end of input is Escape. Main thread only.
+// a point of the dialog, "press H,V to H2,V2" releases it elsewhere (more " to H,V" give the points it passes
+// on the way), "show" describes the dialog again; the end of input is Escape. Main thread only.
 #pragma once
 #include "platform/memory/MacTypes.h"
 #include "platform/text/TextEncoding.h"
@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pellamy {
 
@@ -63,6 +64,8 @@ struct InfoDialogEvent {
     int16_t h = 0, v = 0, uph = 0, upv = 0;
     bool doubleclick = false;  // the press is the second of a double click
     bool shift = false;
+    // The points the mouse passed between the press and the release, in order (none: the straight way).
+    std::vector<Point> way;
 };
 // The dialog's filter: true when it took the event, with *item set when that ends the step (0 lets
 // the loop go on). A key it swallows without ending anything answers true with *item 0.

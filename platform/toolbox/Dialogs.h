@@ -209,6 +209,9 @@ struct DrawnDialog {
     // A press of the first button taken whole at its release: the press's point and the release's (the
     // two differ after a drag), with a double click; when set, it takes the presses in place of `click`.
     bool (*press)(void* context, int16_t h, int16_t v, int16_t uph, int16_t upv, bool doubleclick) = nullptr;
+    // Each point the pointer passes while the first button is held after such a press, in order, before
+    // its release reaches `press`; none: only the press and the release are known.
+    void (*drag)(void* context, int16_t h, int16_t v) = nullptr;
     // A contextual click (the secondary button, or Control with the first) at a point in the dialog and
     // on the screen; none: such a click is not taken.
     bool (*contextclick)(void* context, int16_t h, int16_t v, int16_t globalh, int16_t globalv) = nullptr;

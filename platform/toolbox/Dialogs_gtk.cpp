@@ -822,6 +822,12 @@ gboolean ondrawnpress(GtkWidget*, GdkEventButton* e, gpointer p) {
     return TRUE;
 }
 
+gboolean ondrawnmotion(GtkWidget*, GdkEventMotion* e, gpointer p) {
+    Drawn* d = static_cast<Drawn*>(p);
+    if (d->down && d->dialog->drag) d->dialog->drag(d->dialog->context, int16_t(e->x), int16_t(e->y));
+    return TRUE;
+}
+
 gboolean ondrawnrelease(GtkWidget*, GdkEventButton* e, gpointer p) {
     Drawn* d = static_cast<Drawn*>(p);
     if (e->button != 1 || !d->down || !d->dialog->press) return TRUE;
@@ -940,11 +946,13 @@ bool RunDrawnDialogGtk(const DrawnDialog& dialog) {
     d.area = gtk_drawing_area_new();
     gtk_widget_set_size_request(d.area, dialog.width, dialog.height);
     gtk_widget_add_events(d.area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
-                                      (dialog.wheel ? GDK_SCROLL_MASK : 0));
+                                      (dialog.wheel ? GDK_SCROLL_MASK : 0) |
+                                      (dialog.drag ? GDK_BUTTON1_MOTION_MASK : 0));
     gtk_container_add(GTK_CONTAINER(w), d.area);
     g_signal_connect(d.area, "draw", G_CALLBACK(ondrawndraw), &d);
     g_signal_connect(d.area, "button-press-event", G_CALLBACK(ondrawnpress), &d);
     g_signal_connect(d.area, "button-release-event", G_CALLBACK(ondrawnrelease), &d);
+    g_signal_connect(d.area, "motion-notify-event", G_CALLBACK(ondrawnmotion), &d);
     g_signal_connect(d.area, "scroll-event", G_CALLBACK(ondrawnscroll), &d);
     g_signal_connect(w, "key-press-event", G_CALLBACK(ondrawnkey), &d);
     g_signal_connect(w, "delete-event", G_CALLBACK(ondrawndelete), &d);

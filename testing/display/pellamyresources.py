@@ -3,8 +3,8 @@
 openbox, Pellamy opens a project whose own resources are an icon, a cursor, a colour table and a colour
 icon. Control-3 lists them in the project browser, and each is opened from its row (Return). The sample
 plug-in shows the colour icon in its alert (looked at and dismissed): it answers that nothing changed,
-and the project stays unmarked. In the icon editor three pixels are clicked and a row of pixels is
-dragged; in the cursor editor the image gets a hollow square, Make Mask fills the mask and a click on
+and the project stays unmarked. In the icon editor three pixels are clicked and a row and then a column
+of pixels dragged in one stroke (its way painted, not the line from its press to its release); in the cursor editor the image gets a hollow square, Make Mask fills the mask and a click on
 the hot-spot grid moves the hot spot; in the colour table editor a drag selects entries 10 to 20 and
 Blend grades them; each is OK'd, the first marking the project modified. Control-S saves it. Then
 Control-1 and Return open the window's card browser and a double click its card in a layout window,
@@ -84,7 +84,9 @@ def cicn(w=16, h=16):
 
 # What is edited, and what the saved bytes must then hold.
 ICON_CLICKS = [(2, 3), (2, 4), (30, 31)]  # (row, column)
-ICON_DRAG = (10, 5, 20)  # row, first and last column
+# A drag along row 10 from column 5 to 20, then down column 20 to row 14: the cells of its way, in order
+# (not the straight line from the press to the release).
+ICON_DRAG = [(10, c) for c in range(5, 21)] + [(r, 20) for r in range(11, 15)]
 
 
 def iconbits(pixels_set, width=32, rowbytes=4, rows=32):
@@ -94,7 +96,7 @@ def iconbits(pixels_set, width=32, rowbytes=4, rows=32):
     return bytes(out)
 
 
-ICON_WANT = iconbits(ICON_CLICKS + [(ICON_DRAG[0], c) for c in range(ICON_DRAG[1], ICON_DRAG[2] + 1)])
+ICON_WANT = iconbits(ICON_CLICKS + ICON_DRAG)
 # The cursor's hollow square (rows and columns 4 to 8 on its edge), its filled mask, the hot spot.
 SQUARE = [(r, c) for r in range(4, 9) for c in range(4, 9) if r in (4, 8) or c in (4, 8)]
 FILLED = [(r, c) for r in range(4, 9) for c in range(4, 9)]
@@ -342,19 +344,18 @@ def run(pellamy, player, builder, dump, cardshot, testdata, home):
         if xdotitle(browser, env).startswith("*"):
             fail("the plug-in that changed nothing marked the project modified")
 
-        # The icon: three clicks and a drag along a row, each looked at in the fat bits.
+        # The icon: three clicks and a drag along a row and down a column, looked at in the fat bits.
         openrow(browser, 0)
         icon = dialog("Icon", "icon editor")
         left, top = 20, 20
         for row, col in ICON_CLICKS:
             click(icon, left + 8 * col + 3, top + 8 * row + 3)
-        row, first, last = ICON_DRAG
-        drag_cells(icon, [(left + 8 * c + 3, top + 8 * row + 3) for c in range(first, last + 1)])
-        drawn = ICON_CLICKS + [(row, c) for c in range(first, last + 1)]
+        drag_cells(icon, [(left + 8 * c + 3, top + 8 * r + 3) for r, c in ICON_DRAG])
+        drawn = ICON_CLICKS + ICON_DRAG
         if not waitfor(lambda: cellshows(icon, left, top, drawn), 10):
             shoot("icon-unpainted", icon)
             fail("the icon editor's fat bits do not show the clicked and dragged pixels")
-        if not cellshows(icon, left, top, [(0, 0), (10, 4), (10, 21), (31, 31)], black=False):
+        if not cellshows(icon, left, top, [(0, 0), (10, 4), (10, 21), (12, 12), (15, 20), (31, 31)], black=False):
             fail("the icon editor painted pixels that were not clicked")
         shoot("icon-edited", icon)
         xdo(env, "key", "Return")
