@@ -401,6 +401,8 @@ struct EditorScriptState {
     uint8_t searchstring[256] = {};
     uint8_t replacestring[256] = {};
     int16_t noautowrap = 0, inreplaceall = 0;
+    // Set, the next fixtop replaces the vertical (horizontal) scroll bar by a fresh control.
+    int16_t flushvcontrol = 0, flushhcontrol = 0;
 };
 
 // The user-property window (editor/uprop/upropMP.h): one window at a time, its state kept until the

@@ -107,6 +107,7 @@ void aboveshellprocs(EditorProc* table) {
     table[kSoundDoneSlot] = procof(&callproc);
     table[kCardWheelSlot] = procof(&PcardRThandlemousewheelproc);
     table[kScriptWheelSlot] = procof(&PscriRThandlemousewheelproc);
+    table[kScriptBarSlot] = procof(&txtscroll);
     table[kLayoutWheelSlot] = procof(&pedit::PeditRTwheelroutine);
     table[kLiveResizeSlot] = procof(&pedit::PeditRTRedrawCardForLiveResize);
     table[kSwipeSlot] = procof(&pedit::PeditRThandlegestureproc);

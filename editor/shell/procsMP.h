@@ -31,8 +31,8 @@ inline constexpr int16_t kClutFilterSlot = 10, kFontFilterSlot = 11;
 // The metal windows' rectangle and region erase procedures (QuickDraw.h's QDRectProcPtr and
 // QDRgnProcPtr) and the draw handler of their native controls (an EventHandlerProcPtr).
 inline constexpr int16_t kMetalEraseRectSlot = 123, kMetalEraseRgnSlot = 124, kMetalControlSlot = 125;
-// The card browser's scroll bar action.
-inline constexpr int16_t kCardScrollSlot = 3;
+// The card browser's scroll bar action, and the script window's.
+inline constexpr int16_t kCardScrollSlot = 3, kScriptBarSlot = 30;
 // The layout window's open field: its vertical and horizontal scroll bars' actions, and the text
 // engine's answers after it scrolled the field's text.
 inline constexpr int16_t kFieldBarSlot = 6, kFieldScrolledSlot = 117, kFieldColumnBarSlot = 146,

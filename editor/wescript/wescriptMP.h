@@ -12,6 +12,7 @@
 #include "editor/core/mainglobalsMP.h"
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
+#include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Drag.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/types/layouts.h"
@@ -46,6 +47,8 @@ inline constexpr int32_t kScriptTailSize = int32_t(sizeof(ScriptTail));
 inline constexpr int16_t kScriptMaxIndent = 8;
 // The strip of popup buttons across the window's top.
 inline constexpr int16_t kScriptStripHeight = 28;
+// An arrow's step of the scroll bars, in pixels.
+inline constexpr int16_t kScriptArrowStep = 10;
 // Ticks after the last edit when the whole text is coloured again.
 inline constexpr uint32_t kRecolourDelay = 180;
 
@@ -87,6 +90,11 @@ int32_t runscript(int16_t message, intptr_t value, WindowRef window);
 // by the delta in pixels, each times 2 (5 with Option, 10 with Command, 20 with both), within the bars'
 // range. noErr when it handled the wheel, eventNotHandledErr elsewhere.
 int32_t PscriRThandlemousewheelproc(const EventRecord* wheel);
+// The scroll bars' own action while a part is held (the callback table's slot 30): 10 pixels an arrow,
+// a page the window's height less the scroll bar and 36 (its width for the horizontal bar), within the
+// bar's range; the horizontal bar and the vertical arrows do nothing at their end. Then the text
+// follows; the thumb only makes it follow.
+void txtscroll(ControlRef control, int16_t part);
 // The drag handlers each script window keeps: the engine tracks a drag over the text (hilited below the
 // strip and inside the scroll bars) and takes its drop, after which the whole text is laid out and
 // coloured again and the holder record marked changed. Each works on the window it is given, its state

@@ -7,6 +7,7 @@
 #include "editor/pellamy/startupMP.h"
 #include "editor/shell/screenMP.h"
 #include "editor/shell/windowsMP.h"
+#include "editor/shell/zoomMP.h"
 #include "editor/wescript/wescriptMP_color.h"
 #include "editor/wescript/wescriptMP_dialogs.h"
 #include "editor/shell/dialogMP_items_testkit.h"
@@ -40,6 +41,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace pellamy {
@@ -570,6 +572,46 @@ TEST_F(WindowFixture, ScrollsByTheStoredStepWithinTheBar) {
     WEGetViewRect(&v, currentinstance());
     WEGetDestRect(&d, currentinstance());
     EXPECT_EQ(v.top - d.top, 10);  // the text followed the bar
+}
+
+TEST_F(WindowFixture, TheBarsOwnActionStepsByArrowsAndPagesAndAFlushedBarIsNew) {
+    std::string many;
+    for (int i = 0; i < 200; i++) many += "put " + std::to_string(i) + "\r";
+    open(many);
+    Rect p{};
+    GetWindowPortBounds(window, &p);
+    const ControlRef bar = mainglobals.script.templang.vbar;
+    const int32_t page = p.bottom - p.top - kScrollBarWidth - 36;
+    txtscroll(bar, kControlDownButtonPart);
+    EXPECT_EQ(GetControl32BitValue(bar), 10);
+    txtscroll(bar, kControlPageDownPart);
+    EXPECT_EQ(GetControl32BitValue(bar), 10 + page);
+    txtscroll(bar, kControlPageUpPart);
+    txtscroll(bar, kControlPageUpPart);  // clipped at the top
+    EXPECT_EQ(GetControl32BitValue(bar), 0);
+    LongRect v{}, d{};
+    WEGetViewRect(&v, currentinstance());
+    WEGetDestRect(&d, currentinstance());
+    EXPECT_EQ(v.top - d.top, 0);  // the text followed the bar
+    // The horizontal bar pages by the window's width, within its range.
+    const ControlRef hbar = mainglobals.script.templang.hbar;
+    SetControl32BitMaximum(hbar, 5000);
+    txtscroll(hbar, kControlPageDownPart);
+    EXPECT_EQ(GetControl32BitValue(hbar), p.right - p.left);
+    txtscroll(hbar, kControlUpButtonPart);
+    EXPECT_EQ(GetControl32BitValue(hbar), p.right - p.left - 10);
+    // A bar flushed is replaced by a fresh one in the same place at the next fixtop.
+    Rect was{}, now{};
+    GetControlBounds(bar, &was);
+    mainglobals.script.flushvcontrol = 1;
+    fixtop(false);
+    const ControlRef fresh = mainglobals.script.templang.vbar;
+    EXPECT_NE(fresh, bar);
+    EXPECT_EQ(mainglobals.script.flushvcontrol, 0);
+    GetControlBounds(fresh, &now);
+    EXPECT_EQ(std::make_tuple(now.top, now.left, now.bottom, now.right),
+              std::make_tuple(was.top, was.left, was.bottom, was.right));
+    EXPECT_GT(GetControl32BitMaximum(fresh), 0);
 }
 
 TEST_F(WindowFixture, DraggingASelectionPastTheTextScrollsTowardsTheMouse) {

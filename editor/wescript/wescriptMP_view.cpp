@@ -110,11 +110,32 @@ void scriptview::fixbar() {
     HiliteControl(hbar, hmax > 0 && on ? 0 : 255);
 }
 
+namespace {
+
+// A fresh live-scrolling bar in the place of the window's old one, unhighlighted until fixbar.
+ControlRef freshbar(ControlRef old) {
+    const WindowRef window = st().window;
+    Rect bounds{};
+    GetControlBounds(old, &bounds);
+    DisposeControl(old);
+    const ControlRef bar = NewControl(window, &bounds, "", true, 0, 0, 0, kControlScrollBarLiveProc, 0);
+    ControlRef root = 0;
+    if (GetRootControl(window, &root) == noErr && root) EmbedControl(bar, root);
+    HiliteControl(bar, 255);
+    return bar;
+}
+
+}  // namespace
+
 void fixtop(bool scroll) {
     if (!_WERecOf(we())) return;
     LongRect v{};
     WEGetViewRect(&v, we());
-    ControlRef vbar = st().templang.vbar, hbar = st().templang.hbar;
+    EditorScriptState& s = st();
+    if (s.flushvcontrol) s.templang.vbar = freshbar(s.templang.vbar);
+    if (s.flushhcontrol) s.templang.hbar = freshbar(s.templang.hbar);
+    s.flushvcontrol = s.flushhcontrol = 0;
+    ControlRef vbar = s.templang.vbar, hbar = s.templang.hbar;
     if (GetControlViewSize(vbar) != v.bottom - v.top) SetControlViewSize(vbar, v.bottom - v.top);
     if (GetControlViewSize(hbar) != v.right - v.left) SetControlViewSize(hbar, v.right - v.left);
     fixbar();
@@ -398,13 +419,13 @@ int32_t scrollstep(int16_t part, bool horizontal, bool option, const Rect& port)
     const int32_t extent = horizontal ? port.right - port.left : port.bottom - port.top;
     switch (part) {
     case kControlUpButtonPart:
-        return option ? -1 : -10;
+        return option ? -1 : -kScriptArrowStep;
     case kControlDownButtonPart:
-        return option ? 1 : 10;
+        return option ? 1 : kScriptArrowStep;
     case kControlPageUpPart:
-        return 10 - extent;
+        return kScriptArrowStep - extent;
     case kControlPageDownPart:
-        return extent - 10;
+        return extent - kScriptArrowStep;
     default:
         return 0;
     }
@@ -424,6 +445,39 @@ void ScrollProc(ControlRef control, int16_t part) {
     scrolltext();
 }
 
+void txtscroll(ControlRef control, int16_t part) {
+    if (part == kControlIndicatorPart) return scrolltext();
+    const bool horizontal = control == st().templang.hbar;
+    const Rect p = portbounds();
+    const int32_t page = horizontal ? p.right - p.left : p.bottom - kScrollBarWidth - 36;
+    int32_t step = 0;
+    switch (part) {
+    case kControlUpButtonPart:
+        step = -kScriptArrowStep;
+        break;
+    case kControlDownButtonPart:
+        step = kScriptArrowStep;
+        break;
+    case kControlPageUpPart:
+        step = -page;
+        break;
+    case kControlPageDownPart:
+        step = page;
+        break;
+    default:
+        return;
+    }
+    const int32_t value = GetControl32BitValue(control), low = GetControl32BitMinimum(control),
+                  high = GetControl32BitMaximum(control);
+    // The horizontal bar and the vertical arrows stop at the end; the vertical pages still bring the
+    // text in line with the bar.
+    const bool arrow = part == kControlUpButtonPart || part == kControlDownButtonPart;
+    if ((horizontal || arrow) && (step < 0 ? value <= low : value >= high)) return;
+    const int32_t next = std::clamp(value + step, low, std::max(low, high));
+    if (next != value) SetControl32BitValue(control, next);
+    scrolltext();
+}
+
 bool PscriMPautotext(WEReference) {
     EditorScriptState& s = st();
     if (!s.window) return true;
@@ -436,19 +490,14 @@ bool PscriMPautotext(WEReference) {
     GetClip(saved);
     ClipRect(&p);
     // One arrow step towards the mouse on each axis it is beyond the text on.
-    auto step = [](ControlRef bar, int16_t part) {
-        const int32_t arrow = scrollstep(kControlDownButtonPart, false, false, Rect{});
-        SetControlProperty(bar, kStepCreator, kStepTag, sizeof arrow, &arrow);
-        ScrollProc(bar, part);
-    };
     if (mouse.v < p.top + kScriptStripHeight)
-        step(s.templang.vbar, kControlUpButtonPart);
+        txtscroll(s.templang.vbar, kControlUpButtonPart);
     else if (mouse.v > p.bottom - kScrollBarWidth)
-        step(s.templang.vbar, kControlDownButtonPart);
+        txtscroll(s.templang.vbar, kControlDownButtonPart);
     if (mouse.h < p.left)
-        step(s.templang.hbar, kControlUpButtonPart);
+        txtscroll(s.templang.hbar, kControlUpButtonPart);
     else if (mouse.h > p.right)
-        step(s.templang.hbar, kControlDownButtonPart);
+        txtscroll(s.templang.hbar, kControlDownButtonPart);
     SetClip(saved);
     DisposeRgn(saved);
     // The selection as far as the mouse has dragged it is shown as it goes.
