@@ -90,12 +90,24 @@ void line(int16_t h1, int16_t v1, int16_t h2, int16_t v2) {
 }
 
 // The window seam while the editor draws: the runtime's windows are not the editor's, so every call
-// but three is the not-available seam's; a window is highlighted, and its controls active, when it is
+// but these is the not-available seam's; a window is highlighted, and its controls active, when it is
 // a listed editor window in front (the layout window's fields are framed, and its objects left
 // undimmed, as the player draws an active window's), and the card window being drawn is the loaded
-// layout window.
+// layout window. The mouse is the platform's, local to the current port, so that the text engine
+// follows a drag (a selection in a script window or an edited field).
 class LayoutWindows : public PendingWindows {
   public:
+    bool StillDown() override { return ::Button(); }
+    bool WaitMouseUp() override { return ::WaitMouseUp(); }
+    bool Button() override { return ::Button(); }
+    void GetMouse(Point* where) override {
+        Point p;
+        ::GetMouse(&p);
+        GrafPtr port = 0;
+        ::GetPort(&port);
+        if (port) ::GlobalToLocal(port, &p);
+        *where = p;
+    }
     bool IsWindowHilited(WindowRef window) override {
         DeskEntry e;
         return window && getwind(window, &e) && FrontWindow() == window;

@@ -243,9 +243,12 @@ const StartupInstall kStartupInstalls[] = {
          return int16_t(0);
      }},
     // The scroll bars of the layout window's fields and lists, as wide as the player's, and the gray
-    // that outlines empty objects.
+    // that outlines empty objects. A text scrolled while the mouse drags a selection moves as far as
+    // it is asked to, as the player's does by default (the text engine's fixed step is the player's
+    // fieldScrollStep, which the editor has none of).
     {"renderingsettings", "rendering",
      [] {
+         ::mainglobals.appshell.proportionalScrolling = 1;
          ::mainglobals.appshell.scrollbarwidth = kFieldScrollBarWidth;
          ::mainglobals.appshell.listscrollbarwidth = kListFieldScrollBarWidth;
          Pattern gray;

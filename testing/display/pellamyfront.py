@@ -9,7 +9,7 @@ opens a project of one window with two cards (the first with a field, a button a
 - Control-Q quits without asking to save, as nothing changed.
 - Started again, the project browser's Control-T opens the first window's script, and a key typed at
   once into the new script window is drawn there at once (within a second: the text used to wait for
-  the next key or for the re-colouring three seconds on). Then, in the first card's layout window with
+  the next key or for the re-colouring three seconds on), and a drag across its lines selects them. Then, in the first card's layout window with
   nothing selected, Control-I (the objects' info) opens nothing, and option-Control-I the card's info
   dialog (Escape closes it); the button dragged, the move undone (Control-Z) and redone
   (option-Control-Z).
@@ -81,6 +81,32 @@ def typedatonce(env, browser, problems):
         problems.append("the keys typed into the new script window were not drawn within a second")
     else:
         print("the typed keys were drawn after %.0f ms" % (took * 1000))
+    dragselects(env, script, problems)
+
+
+def selected(shot):
+    """How many pixels of the script's text show the selection's colour (a blue, whatever its shade)."""
+    return sum(1 for row in shot[2][52:200] for p in row[:400] if p[2] > 180 and p[0] < 120)
+
+
+def dragselects(env, script, problems):
+    """More lines typed, then a drag from the first line down across the next two: the selection shows
+    while the button is still down (the text engine used to be told the button was up at once, so a
+    drag selected nothing)."""
+    for line in ("put 1", "put 2", "put 3"):
+        xdo(env, "key", "Return")
+        xdo(env, "type", "--delay", "20", line)
+    time.sleep(0.5)
+    xdo(env, "mousemove", "--window", script, 12, 58)
+    xdo(env, "mousedown", 1)
+    for x, y in ((30, 64), (50, 74), (70, 84)):
+        xdo(env, "mousemove", "--window", script, x, y)
+        time.sleep(0.1)
+    dragged = waitfor(lambda: selected(grab(script, env)) > 300, 2.0)
+    shoot(env, "drag")
+    xdo(env, "mouseup", 1)
+    if not dragged:
+        problems.append("a drag across the script's lines showed no selection while the button was down")
 
 
 def cardbrowser(env, browser):
