@@ -157,6 +157,7 @@ GtkWidget* promptlabel(GtkLayout* fixed, const std::string& text, const int16_t 
     gtk_label_set_max_width_chars(GTK_LABEL(label), 1);  // the width comes from the size request
     gtk_widget_set_size_request(label, width, std::max(1, box[3] - box[1]));
     gtk_layout_put(fixed, label, box[0], box[1]);
+    gtk_widget_show(label);  // a hidden widget asks for no room
     int minimum = 0, natural = 0;
     gtk_widget_get_preferred_height_for_width(label, width, &minimum, &natural);
     *height = std::max(natural, box[3] - box[1]);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -95,6 +96,7 @@ TEST(GtkDrawnDialog, APressIsTakenAtItsReleaseWithBothPoints) {
     ASSERT_EQ(xvfbtest::startgtk(), 0);
     struct Heard {
         std::vector<std::vector<int>> presses;
+        std::vector<std::vector<int>> way;  // the points the pointer passed while held
         int clicks = 0;
     } heard;
     DrawnDialog d;
@@ -107,6 +109,7 @@ TEST(GtkDrawnDialog, APressIsTakenAtItsReleaseWithBothPoints) {
         static_cast<Heard*>(p)->presses.push_back({h, v, uph, upv, twice});
         return false;
     };
+    d.drag = [](void* p, int16_t h, int16_t v) { static_cast<Heard*>(p)->way.push_back({h, v}); };
     d.key = [](void*, uint8_t c, bool) { return c == 13; };
     std::thread drags =
         user("Drag here",
@@ -117,6 +120,40 @@ TEST(GtkDrawnDialog, APressIsTakenAtItsReleaseWithBothPoints) {
     drags.join();
     EXPECT_EQ(heard.clicks, 0);
     EXPECT_EQ(heard.presses, (std::vector<std::vector<int>>{{20, 30, 150, 60, 0}, {150, 60, 150, 60, 0}}));
+    // The drag's way went through the point between its press and its release.
+    EXPECT_NE(std::find(heard.way.begin(), heard.way.end(), std::vector<int>{90, 40}), heard.way.end());
+}
+
+TEST(GtkButtonDialog, ThePromptAndItsExplanationStayAboveTheButtons) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    if (const int rerun = xvfbtest::rerununderxvfb("GtkButtonDialog.*"); rerun != xvfbtest::kRunsHere) {
+        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "xvfb-run is not installed";
+        EXPECT_EQ(rerun, 0);
+        return;
+    }
+    ASSERT_EQ(xvfbtest::startgtk(), 0);
+    ButtonDialog d;
+    d.title = "Save test";
+    d.prompt = "Save the changes to the project \"Front.tv\"?";
+    d.explanation = "Your changes will be lost if you quit without saving them.";
+    d.buttons[0] = "Don't Save", d.buttons[1] = "Cancel", d.buttons[2] = "Save";
+    d.count = 3;
+    char path[] = "/tmp/dialogheightXXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    std::thread looks =
+        user("Save test", std::string("getwindowgeometry --shell %1 > ") + path + " ; xdotool key Return");
+    EXPECT_EQ(RunButtonDialog(d), 1);
+    looks.join();
+    std::ifstream in(path);
+    int height = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("HEIGHT=", 0) == 0) height = std::atoi(line.c_str() + 7);
+    std::remove(path);
+    // One line of prompt over the buttons would be 92 pixels high: the prompt's second paragraph takes
+    // its own room above them.
+    EXPECT_GE(height, 92 + 30);
 }
 
 }  // namespace
