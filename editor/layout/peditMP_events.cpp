@@ -10,6 +10,7 @@
 #include "editor/shell/screenMP.h"
 #include "editor/shell/windowsMP.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/toolbox/Controls.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
@@ -65,9 +66,11 @@ bool wheelhit(Point card, Handle* list, int32_t* index) {
     return false;
 }
 
-// The wheel over a scrolling field (card coordinates): its text moved 4 pixels per unit down the
-// vertical axis, or one column per unit across a list that scrolls its columns, and the field redrawn.
-// False when the object is no such field or its text is already at that end (the card scrolls then).
+// The wheel over a scrolling field (card coordinates): its scroll bar (the record's own, else one made
+// for the turn at the bar's place) moved 4 pixels per unit down the vertical axis, or one column per
+// unit across a list that scrolls its columns, the text brought to it (wheeltext), the bar drawn there
+// once and the field redrawn. False when the object is no such field or its text is already at that end
+// (the card scrolls then).
 bool wheelfield(Handle list, int32_t index, int16_t axis, int16_t delta) {
     SpotRecord s;
     if (!::getspotat(list, int16_t(index), &s)) return false;
@@ -82,29 +85,69 @@ bool wheelfield(Handle list, int32_t index, int16_t axis, int16_t delta) {
                            : style == spotscrollinglist || across ? westupidatext(list, int16_t(index))
                                                                   : westupidestext(list, int16_t(index));
     if (!we) return false;
-    int32_t value = 0, lowest = 0, highest = 0, cvalue = 0, chighest = 0;
-    recalcfldscroll(list, index, we, 0, 0, &value, &lowest, &highest, nullptr, &cvalue, nullptr, &chighest,
-                    nullptr);
-    const int32_t now = across ? cvalue : value, top = across ? chighest : highest;
-    if ((delta > 0 && now <= 0) || (delta < 0 && now >= top)) return false;
-    const int32_t moved = std::clamp<int32_t>(now - (across ? delta : 4 * int32_t(delta)), 0, top);
-    TextEngineSeam& te = textengine();
+    int32_t value = 0, lowest = 0, highest = 0, page = 0, cvalue = 0, clowest = 0, chighest = 0, cpage = 0;
+    recalcfldscroll(list, index, we, 0, 0, &value, &lowest, &highest, &page, &cvalue, &clowest, &chighest,
+                    &cpage);
+    const int32_t now = across ? cvalue : value, low = across ? clowest : lowest,
+                  top = across ? chighest : highest;
+    if ((delta > 0 && now <= low) || (delta < 0 && now >= top)) return false;
+    // The record's own bar when it has one, else one for this turn.
+    ControlRef bar = 0;
+    int32_t got = 0;
+    if (live)
+        ::WEGetProperty(kBarCreator, across ? kBarHorizontal : kBarVertical, sizeof bar, &got, &bar, we);
+    Rect place{};
+    if (across)
+        hbarrect(b, &place);
+    else
+        controlrect(b, &place);
+    const bool made = !bar || !IsValidControlHandle(bar);
+    if (made)
+        bar = NewControl(layoutstate().window, &place, "", false, 0, 0, 0, kControlScrollBarLiveProc, 0);
+    if (!bar) return false;
+    SetControl32BitMinimum(bar, low);
+    SetControl32BitMaximum(bar, top);
+    SetControl32BitValue(bar, std::clamp<int32_t>(now - (across ? delta : 4 * int32_t(delta)), low, top));
+    SetControlViewSize(bar, across ? cpage : page);
+    // The edited field's scroll callbacks stay off while its text is brought to the bar.
+    if (live) {
+        if (across)
+            WERemoveHorizontalScrollCallbackHook(we);
+        else
+            WERemoveScrollCallbackHook(we);
+    }
+    const int16_t moved = wheeltext(bar, delta > 0 ? kPartUp : kPartDown, b, we);
+    const int32_t to = GetControl32BitValue(bar);
     if (across) {
         // The column the list starts at is the field's; fitting the record follows it.
         ::getspotat(list, int16_t(index), &s);
-        poke16(spotbytes(&s), spotfieldhscrolloff, int16_t(moved));
+        poke16(spotbytes(&s), spotfieldhscrolloff, int16_t(to));
         ::putspotat(list, int16_t(index), &s);
-    } else {
-        LongRect dest;
-        te.WEGetDestRect(&dest, we);
-        dest.top += now - moved;
-        dest.bottom += now - moved;
-        te.WESetDestRect(&dest, we);
+    }
+    if (live) {
+        if (across)
+            WEInstallHorizontalScrollCallbackHook(we);
+        else
+            WEInstallScrollCallbackHook(we);
     }
     recalcfldscroll(list, index, we, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                     nullptr);
+    // The bar shown once at its place, then put away again.
+    const Rect was = [&] {
+        Rect r{};
+        GetControlBounds(bar, &r);
+        return r;
+    }();
+    SetControlBounds(bar, &place);
+    ShowControl(bar);
+    Draw1Control(bar);
+    HideControl(bar);
+    if (made)
+        DisposeControl(bar);
+    else
+        SetControlBounds(bar, &was);
     pellamy::invalspot(list, int16_t(index));
-    return true;
+    return moved != 0;
 }
 
 }  // namespace

@@ -603,6 +603,44 @@ void WERemoveHorizontalScrollCallbackHook(WEReference we) {
     if (we) textengine().WESetUserInfo(kHorizontalHookTag, 0, we);
 }
 
+int16_t wheeltext(ControlRef control, int16_t part, const uint8_t* spot, WEReference we) {
+    (void)part;
+    if (!we || !control) return 0;
+    TextEngineSeam& te = textengine();
+    ControlRef vertical = 0, horizontal = 0;
+    int32_t got = 0;
+    ::WEGetProperty(kBarCreator, kBarVertical, sizeof vertical, &got, &vertical, we);
+    ::WEGetProperty(kBarCreator, kBarHorizontal, sizeof horizontal, &got, &horizontal, we);
+    bool down = true;
+    if (vertical && control == vertical) {
+        down = true;
+    } else if (horizontal && control == horizontal) {
+        down = false;
+    } else {
+        Rect r{};
+        GetControlBounds(control, &r);
+        down = r.bottom - r.top >= r.right - r.left;
+    }
+    const int32_t value = GetControl32BitValue(control);
+    LongRect dest;
+    te.WEGetDestRect(&dest, we);
+    int32_t dh = 0, dv = 0;
+    if (down) {
+        // The field's own scroll keeps where its text lies now: the text's top unscrolled is that far
+        // below it.
+        dv = int32_t(peek32(spot, spotfieldscrolloff)) - value;
+    } else {
+        const int32_t colwidth = GetWERecColumnWidth(we);
+        if (!hasbar(spot) || colwidth <= 0) return 0;
+        dh = (int32_t(peek16(spot, spotfieldhscrolloff)) - value) * colwidth;
+    }
+    if (!dh && !dv) return 0;
+    // The text's rectangle moves; the field is drawn again by the caller.
+    dest.top += dv, dest.bottom += dv, dest.left += dh, dest.right += dh;
+    te.WESetDestRect(&dest, we);
+    return 1;
+}
+
 void PobjRTwescrollcallbackproc(WEReference we) {
     if (openfield().index < 0 || !we || we != openrecord() || !hookon(we, kVerticalHookTag)) return;
     TextEngineSeam& te = textengine();

@@ -64,6 +64,12 @@ void WEInstallScrollCallbackHook(WEReference we);
 void WEInstallHorizontalScrollCallbackHook(WEReference we);
 void WERemoveScrollCallbackHook(WEReference we);
 void WERemoveHorizontalScrollCallbackHook(WEReference we);
+// Moves the field's text (its record `we`, the object's spot) to the scroll bar's value: vertically
+// when the control is the record's vertical bar (or, being neither of its bars, is at least as high as
+// wide), the text's top that many pixels above its unscrolled place; across (a list field that
+// scrolls its columns) that many columns to the left. 1 when the text moved, 0 when it was there
+// already or there is no record.
+int16_t wheeltext(ControlRef control, int16_t part, const uint8_t* spot, WEReference we);
 // Called by the text engine after it scrolled the record.
 void PobjRTwescrollcallbackproc(WEReference we);
 void PobjRTwehorizontalscrollcallbackproc(WEReference we);

@@ -3,6 +3,7 @@
 #include "editor/layout/layout_testkit.h"
 #include "editor/layout/peditMP_edit.h"
 #include "editor/layout/peditMP_events.h"
+#include "editor/layout/peditMP_fieldbars.h"
 #include "editor/layout/peditMP_menu.h"
 #include "editor/layout/peditMP_objects.h"
 #include "editor/layout/peditMP_palette.h"
@@ -573,6 +574,28 @@ TEST_F(LayoutWheel, AScrollingFieldTakesTheWheelUntilItsTextEnds) {
     EXPECT_EQ(GetControl32BitValue(data(w).vbar), kScrollStep);
     EXPECT_EQ(wheel({40 + kScrollStep, 60}, 0, -1), noErr);
     EXPECT_EQ(scroll(0), 0);
+}
+
+TEST_F(LayoutWheel, WheelTextBringsTheFieldsTextToTheBarsValue) {
+    loadlayoutwindow(w);
+    const Handle spots = data(w).layerspots;
+    const WEReference we = westupidestext(spots, 0);
+    ASSERT_TRUE(we);
+    const uint8_t* log = HandlePtr(spots);
+    LongRect before{}, after{};
+    textengine().WEGetDestRect(&before, we);
+    // A bar higher than wide is a vertical one: its value is how far the text's top lies above its
+    // unscrolled place.
+    const Rect tall{20, 185, 80, 200};
+    const ControlRef bar = NewControl(w, &tall, "", false, 0, 0, 100, kControlScrollBarLiveProc, 0);
+    EXPECT_EQ(wheeltext(bar, kPartDown, log, we), 0);  // at 0 the text is where it is
+    SetControl32BitValue(bar, 8);
+    EXPECT_EQ(wheeltext(bar, kPartDown, log, we), 1);
+    textengine().WEGetDestRect(&after, we);
+    EXPECT_EQ(after.top, before.top - 8);
+    EXPECT_EQ(wheeltext(bar, kPartDown, log, WEReference(0)), 0);  // no record
+    DisposeControl(bar);
+    storelayoutwindow();
 }
 
 }  // namespace
