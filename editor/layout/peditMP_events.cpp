@@ -11,6 +11,7 @@
 #include "editor/shell/windowsMP.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Controls.h"
+#include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
@@ -219,9 +220,14 @@ OSStatus PeditRTRedrawCardForLiveResize(WindowRef window) {
             runmain(kMsgIdle, 1, window);
             clipdown();
             if (e.kind == kLayoutEditor) {
-                // The guides follow the pointer over the new size.
+                // The guides follow the pointer over the new size, at its card point (the origin is
+                // the window's again).
                 loadlayoutwindow(window);
-                ovlreset();
+                Point mouse;
+                GetMouse(&mouse);
+                GlobalToLocal(GetWindowPort(window), &mouse);
+                const Point card = cardpoint(mouse);
+                ovlshowguides(nilhandle, 0, Rect{card.v, card.h, card.v, card.h}, false);
                 storelayoutwindow();
             }
         }
