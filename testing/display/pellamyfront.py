@@ -2,7 +2,7 @@
 """What a person meets first in Pellamy's windows, on a desktop: under Xvfb with openbox, Pellamy
 opens a project of one window with two cards (the first with a field, a button and a rectangle).
 - Return on the window's row opens its card browser and a double click the first card in a layout
-  window: no window is marked changed ("*" before the title). The layout window is sized by the window
+  window, high enough for the whole card: no window is marked changed ("*" before the title). The layout window is sized by the window
   manager: still no mark; closed and opened again it has its new size.
 - The project browser brought in front by the window manager takes the keys: Control-2 lists the
   project's menus there, and the layout window still shows the first card.
@@ -155,6 +155,11 @@ def layoutwork(pellamy, project, env, home, problems):
         cards = cardbrowser(env, browser)
         layout = openlayout(env, cards, proc)
         shoot(env, "opened")
+        # The whole card shows: its 280 rows with the margins above and below it, the horizontal scroll
+        # bar and the window's menu bar (at least 20 pixels).
+        if geometry(layout, env)[3] < 12 + 280 + 12 + 15 + 20:
+            problems.append("the layout window opened %d pixels high, too low for the card's 280 rows" %
+                            geometry(layout, env)[3])
         marked = [t for t in titles(proc.pid, env) if t.startswith("*")]
         if marked:
             problems.append("opening the layout window marked %r" % marked)
