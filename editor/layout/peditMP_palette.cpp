@@ -441,7 +441,10 @@ void cursorcase(Point where) {
             clipup();
             mainglobals.hooks.paint.paintcurs(painttool(d.tool), card);
             clipdown();
-            if (d.tool != kToolArrow && openbmap().index < 0) painthint(where);
+            if (d.tool != kToolArrow && openbmap().index < 0)
+                painthint(where);
+            else if (layoutstate().toolwind && layoutstate().tipitem < 0)
+                cleartooltip();  // the hint goes once there is a bitmap to paint in
             break;
         default:
             break;

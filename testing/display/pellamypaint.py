@@ -179,8 +179,14 @@ def main():
             # Paint mode: one click on the mode slot from the graphics mode.
             click(at(slot(0)))
             time.sleep(0.5)
-            # The first drag outside every bitmap makes a new one of its rectangle.
+            # The first drag outside every bitmap makes a new one of its rectangle, which a tip by the
+            # pointer says as soon as a paint tool is over the card.
             tool(RECT)
+            xdo(env, "mousemove", "--window", wid, *card(BITMAP[0] + 20, BITMAP[1] + 20))
+            time.sleep(0.3)
+            xdo(env, "mousemove", "--window", wid, *card(BITMAP[0], BITMAP[1]))
+            if not findwindow("Drag on the card to make the bitmap.*", env, tries=50):
+                fail("in paint mode with no bitmap nothing said that the first drag makes one")
             drag(env, wid, card(BITMAP[0], BITMAP[1]), card(BITMAP[2], BITMAP[3]))
             time.sleep(0.5)
             drag(env, wid, card(40, 40), card(140, 120))
