@@ -99,8 +99,11 @@ def main():
             dialog(env, "3")
             xdo(env, "key", "ctrl+minus")
             time.sleep(0.5)
+            # Replace is one dialog: the search text, Tab, the replacement.
             xdo(env, "key", "ctrl+h")
-            dialog(env, "sum")
+            time.sleep(1.0)
+            xdo(env, "type", "--delay", "30", "sum")
+            xdo(env, "key", "Tab")
             dialog(env, "total")
             # A template: "abs" selected becomes abs(number) with "number" selected, typed over.
             xdo(env, "key", "ctrl+l")
