@@ -267,12 +267,12 @@ void serialtext(uint32_t word, StringPtr s) {
     cstring(text.c_str(), s);
 }
 
-// The backdrop as a phrase of the backDrop setting.
-void backdroptext(StringPtr s) {
+// The backdrop as a phrase of the backDrop setting; a picture's path is given whole, however long.
+std::string backdroptext() {
     const WindowRef w = mainglobals.appshell.backDrop;
-    if (!w) return cstring("none", s);
+    if (!w) return "none";
     BackdropRecord r{};
-    if (GetWindowProperty(w, kBackdropCreator, kBackdropTag, sizeof r, &r) != 0) return cstring("", s);
+    if (GetWindowProperty(w, kBackdropCreator, kBackdropTag, sizeof r, &r) != 0) return "";
     char text[256];
     switch (r.flags) {
     case kBackdropFill: {
@@ -289,27 +289,27 @@ void backdroptext(StringPtr s) {
                     if (std::memcmp(HandlePtr(list) + 2 + size_t(i) * 8, r.pattern, 8) == 0) found = i + 1;
             }
         }
-        if (!found) return cstring("fillpat none", s);
+        if (!found) return "fillpat none";
         std::snprintf(text, sizeof text, "fillpat %d fillFore %u,%u,%u fillBack %u,%u,%u", int(found),
                       r.fore[0], r.fore[1], r.fore[2], r.back[0], r.back[1], r.back[2]);
-        return cstring(text, s);
+        return text;
     }
     case kBackdropTheme:
-        if (r.brush == kBrushBlack) return cstring("black", s);
-        if (r.brush == kBrushWhite) return cstring("white", s);
+        if (r.brush == kBrushBlack) return "black";
+        if (r.brush == kBrushWhite) return "white";
         std::snprintf(text, sizeof text, "themeFill %d", int(r.brush));
-        return cstring(text, s);
+        return text;
     case kBackdropPicture: {
-        if (!HandleIsLive(r.path)) return cstring("file none", s);
+        if (!HandleIsLive(r.path)) return "file none";
         static constexpr const char* kPlaces[] = {"clip", "fit", "fill", "reset", "center", "repeat"};
-        const std::string path(reinterpret_cast<const char*>(HandlePtr(r.path)),
-                               size_t(GetHandleSize(r.path)));
-        std::snprintf(text, sizeof text, "file \"%s\" aspect %s", path.c_str(),
-                      r.placement < std::size(kPlaces) ? kPlaces[r.placement] : "unknown");
-        return cstring(text, s);
+        std::string phrase = "file \"";
+        phrase.append(reinterpret_cast<const char*>(HandlePtr(r.path)), size_t(GetHandleSize(r.path)));
+        phrase += "\" aspect ";
+        phrase += r.placement < std::size(kPlaces) ? kPlaces[r.placement] : "unknown";
+        return phrase;
     }
     default:
-        return cstring("none", s);
+        return "none";
     }
 }
 
@@ -367,9 +367,6 @@ int16_t othervalue(int32_t id, StringPtr s) {
     case atom_cursor:
     case atom_defaultcursor:
         return kErrCursorNotReadable;
-    case atom_backdrop:
-        backdroptext(s);
-        return 0;
     case atom_serialcontrol:
         serialtext(uint32_t(g.appshell.serialControl), s);
         return 0;
@@ -525,6 +522,10 @@ int16_t lowglobal(int32_t id, fred* value) {
         const int16_t err = handtonewfred(phrases, value);
         DisposeHandle(phrases);
         return err;
+    }
+    if (id == atom_backdrop) {
+        const std::string text = backdroptext();
+        return charstonewfred(text.data(), int32_t(text.size()), value);
     }
     Str255 s;
     s[0] = 0;

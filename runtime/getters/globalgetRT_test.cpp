@@ -3,10 +3,15 @@
 #include "runtime/getters/globalgetRT.h"
 #include "runtime/getters/globalget_testkit.h"
 
+#include "platform/toolbox/WindowProperties.h"
+#include "platform/toolbox/Windows.h"
 #include "runtime/commands/comRT_testkit.h"
 #include "runtime/getters/propRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
+#include "runtime/types/layouts.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/textstate_testkit.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "testing/state/keepstate.h"
@@ -131,4 +136,52 @@ TEST_F(GlobalGetTest, DelimitersReadTwoBytesOnlyInATwoByteScript) {
         for (int32_t id : {atom_itemdel, atom_linedel, atom_worddel})
             EXPECT_EQ(get(id), c.reads) << std::hex << c.stored << " " << c.twobyte << c.script;
     }
+}
+
+TEST_F(GlobalGetTest, TheBackdropReadsAsThePhraseThatSetsIt) {
+    KeepState keep(mainglobals.appshell.backDrop);
+    mainglobals.appshell.backDrop = 0;
+    EXPECT_EQ(get(atom_backdrop), "none");
+    const Rect bounds{0, 0, 8, 8};
+    const WindowRef w = CreateNewWindow(kDocumentWindowClass, 0, -1, &bounds);
+    ASSERT_NE(w, 0u);
+    mainglobals.appshell.backDrop = w;
+    const auto read = [] {
+        fred v{};
+        Handle h = nilhandle;
+        EXPECT_EQ(lowglobal(atom_backdrop, &v), 0);
+        EXPECT_EQ(fredtonewh(&v, &h), 0);
+        disposfred(&v);
+        std::string text(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+        DisposeHandle(h);
+        return text;
+    };
+    BackdropRecord r{};
+    r.flags = kBackdropTheme;
+    struct Case {
+        int16_t brush;
+        const char* reads;
+    };
+    for (const Case& c : {Case{kBrushBlack, "black"}, Case{kBrushWhite, "white"}, Case{3, "themeFill 3"}}) {
+        r.brush = c.brush;
+        SetWindowProperty(w, kBackdropCreator, kBackdropTag, sizeof r, &r);
+        EXPECT_EQ(read(), c.reads) << c.brush;
+    }
+    // A picture's path is given whole, past the 255 bytes of a short text, and read twice alike.
+    r.flags = kBackdropPicture;
+    r.placement = kPlaceFit;
+    const std::string path = "/tmp/" + std::string(300, 'p') + ".png";
+    r.path = DebugNewHandle(0);
+    PtrToXHand(path.data(), r.path, Size(path.size()));
+    SetWindowProperty(w, kBackdropCreator, kBackdropTag, sizeof r, &r);
+    EXPECT_EQ(read(), "file \"" + path + "\" aspect fit");
+    EXPECT_EQ(read(), "file \"" + path + "\" aspect fit");
+    DebugDisposeHandle(r.path);
+    r.path = nilhandle;
+    SetWindowProperty(w, kBackdropCreator, kBackdropTag, sizeof r, &r);
+    EXPECT_EQ(read(), "file none");
+    r.flags = kBackdropPicture | kBackdropFill;
+    SetWindowProperty(w, kBackdropCreator, kBackdropTag, sizeof r, &r);
+    EXPECT_EQ(read(), "none");
+    DisposeWindow(w);
 }
