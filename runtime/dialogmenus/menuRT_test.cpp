@@ -259,7 +259,10 @@ TEST_F(MenuFixture, MenuSetsKeepTheirLinesAndTheDockMenuIsKept) {
     EXPECT_EQ(GetMenuID(dock), kDockMenuID);
     EXPECT_EQ(CountMenuItems(dock), 3);
     EXPECT_EQ(GetMenuItemCommandID(dock, 3), FourCC("DM03"));
-    EXPECT_EQ(typed("put word 1 to 2 of the dockMenu"), "menu \"Edit\"");
+    EXPECT_EQ(typed("put word 1 to 2 of the dockMenu"), "menu ID");
+    EXPECT_EQ(typed("put word 4 to 5 of the dockMenu"), "of project");
+    EXPECT_EQ(typed("set dockMenu to the dockMenu"), "") << "the value names the menu again";
+    EXPECT_EQ(CountMenuItems(GetApplicationDockTileMenu()), 3);
     EXPECT_EQ(typed("send \"itemSelect\" to item 2 of menu \"Edit\""), "") << "the Dock menu's item";
     EXPECT_EQ(typed("put picked"), "Wrap,");
     EXPECT_EQ(typed("insert item after menu \"Edit\""), "");
@@ -267,7 +270,7 @@ TEST_F(MenuFixture, MenuSetsKeepTheirLinesAndTheDockMenuIsKept) {
     EXPECT_EQ(typed("set dockMenu to none"), "");
     EXPECT_EQ(GetApplicationDockTileMenu(), 0u);
     EXPECT_EQ(typed("set dockMenu to none"), "");
-    EXPECT_EQ(typed("put the dockMenu"), "none");
+    EXPECT_EQ(typed("put the dockMenu"), "menu ID 0 of ");
 }
 
 }  // namespace

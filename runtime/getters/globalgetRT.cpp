@@ -409,14 +409,23 @@ int16_t othervalue(int32_t id, StringPtr s) {
         longtostring(100 - g.rendering.paletteopacity, s);
         return 0;
     case atom_dockmenu: {
-        // The menu shown as the Dock menu (kept even where the desktop has no Dock), or "none".
-        if (!g.dialogmenus.dockmenu) return cstring("none", s), int16_t(0);
-        ObjectDescriptor d{};
-        d.kind = kObjectMenu;
-        d.menuline = g.dialogmenus.dockline;
+        // "menu ID n of" and the long name of the menu's project; the id reads 0 and no project follows
+        // while no Dock menu is set.
+        const MenuLine& line = g.dialogmenus.dockline;
+        Str255 n;
+        longtostring(g.dialogmenus.dockmenu ? line.menuid : 0, n);
+        cstring("menu ID ", s);
+        appendstring(n, s);
+        appendstring(reinterpret_cast<ConstStr255Param>("\x04 of "), s);
+        if (!g.dialogmenus.dockmenu) return 0;
         Handle text = DebugNewHandle(0);
-        const int16_t err = HandleIsLive(text) ? buildmenuname(&d, atom_long, text) : int16_t(kErrNoMemory);
-        if (!err) handtostring(text, s);
+        const int16_t err =
+            HandleIsLive(text) ? buildfilename(line.path, atom_long, text) : int16_t(kErrNoMemory);
+        if (!err) {
+            Str255 name;
+            handtostring(text, name);
+            appendstring(name, s);
+        }
         DebugDisposeHandle(text);
         return err;
     }
