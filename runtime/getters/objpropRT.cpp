@@ -12,6 +12,7 @@
 #include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/secureRT.h"
 #include "runtime/objectrefs/cardrefRT.h"
+#include "runtime/objectrefs/contentsRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/objectrefs/reftextRT.h"
 #include "runtime/types/errors.h"
@@ -314,6 +315,22 @@ int16_t propcontents(HierSlot* context, Atom* atom, const uint8_t* script, Handl
         err = kErrBadParameter;
     else if (objectslot(&desc, ObjSlotKind::contents, &slot) == 0)
         h = slothandle(slot);
+    // A field and a text graphic keep their text where other objects keep their contents: they answer
+    // its characters (a field as it reads in an expression), not the stored block with its style runs.
+    const uint8_t* spot = desc.kind == kObjectSpot && HandleIsLive(desc.spotlist)
+                              ? HandlePtr(desc.spotlist) + size_t(desc.spotindex) * sizeof(SpotRecord)
+                              : nullptr;
+    const bool field = spot && peek16(spot, offsetof(SpotRecord, kind)) == spotfieldkind;
+    const bool textgraphic = spot && peek16(spot, offsetof(SpotRecord, kind)) == spotgraphic &&
+                             peek16(spot, offsetof(SpotRecord, style)) == spottextgraphic;
+    if (!err && (field || textgraphic)) {
+        Atom* reference = atom + (atom->id == atom_the ? 1 : 0) + 2;
+        writeobj(&desc);
+        if (textgraphic || isatomchunk(reference->id))
+            return HandleIsLive(h) ? datatotext(h, value) : charstonewfred("", 0, value);
+        int32_t used = 0;
+        return sourceobject(context, reference, script, vartable, &used, value);
+    }
     if (!err) err = HandleIsLive(h) ? texttocell(h, value) : charstonewfred("", 0, value);
     writeobj(&desc);
     return err;
