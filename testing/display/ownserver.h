@@ -54,8 +54,8 @@ inline int rerun(const char* filter, const char* screen) {
     close(answer[0]);
     int status = 1 << 8;
     if (!number.empty()) {
-        const std::string command = "TV_IN_XVFB=1 ASAN_OPTIONS=detect_leaks=0 DISPLAY=:" + number + " '" + self +
-                                    "' --gtest_filter=" + filter;
+        const std::string command = "TV_IN_XVFB=1 ASAN_OPTIONS=detect_leaks=0 DISPLAY=:" + number + " '" +
+                                    self + "' --gtest_filter=" + filter;
         status = std::system(command.c_str());
     }
     kill(server, SIGTERM);
