@@ -261,14 +261,17 @@ TEST_F(CardDrags, PickedSelectedSpotsCarryAPictureOfThemAndLeaveOutThoseThatCann
     mainglobals.hooks.drops.receive = keepdrop;
     Path path{{global(Point{50, 250}), global(Point{260, 260})}};
     SetDragMouseSource(pathmouse, &path);
-    // Nothing selected that allows dragging: no drag.
+    // Nothing selected that allows dragging: no drag. The mouse is over the line, which pick selected
+    // hits among the selected spots.
     typed("choose pointer tool");
     typed("select card graphic \"Stroke\"");
+    mainglobals.appshell.theevent.where = Point{200, 70};
     typed("pick selected");
     EXPECT_EQ(gReceived.calls, 0);
     typed("set the allowDrag of card graphic \"Stroke\" to true");
     typed("select card graphic \"Stroke\"");
     path = Path{{global(Point{50, 250}), global(Point{260, 260})}};
+    mainglobals.appshell.theevent.where = Point{200, 70};
     typed("pick selected");
     EXPECT_EQ(gReceived.calls, 1);
     EXPECT_TRUE(gReceived.hasspot);
