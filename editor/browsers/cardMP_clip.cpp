@@ -155,6 +155,9 @@ bool cardcopy() {
     EditorBrowsersState& s = mainglobals.browsers;
     s.total = s.addir = s.maxram = 0;
     const int32_t n = cardentries();
+    // A card that does not read whole is refused before the clipboard is touched.
+    for (int32_t p = 0; p < n; p++)
+        if (flags()[p] && unreadablerow(p)) return false;
     CardListEntry e{};
     for (int32_t p = 0; p < n; p++) {
         if (!flags()[p]) continue;

@@ -13,7 +13,8 @@ inline constexpr int16_t kMsgWorkFileFull = 29;
 inline constexpr int32_t kCopySpaceMargin = 64000;
 
 // Copies the selected cards into the card clipboard, replacing it: true when the copy completed, false
-// when it stopped at its memory or space check (with its alert).
+// when it stopped at its memory or space check or at a card that does not read whole (with its alert;
+// the clipboard is then as it was).
 bool cardcopy();
 // Deletes the selected cards, the pages they leave empty and the backgrounds no card of the window
 // uses any more.

@@ -314,6 +314,7 @@ int16_t sizechoice(const std::vector<BackSize>& sizes, int16_t width, int16_t he
 
 int16_t locard(int32_t position) {
     CardBrowserData& c = card();
+    if (unreadablerow(position)) return 1;
     const CardListEntry e = entryat(position, "locard");
     if (nomemory(2 * e.memsize)) {
         browsermessage(kMsgNoMemoryToOpen);
@@ -383,6 +384,7 @@ int16_t locard(int32_t position) {
 
 int16_t loback(int32_t position) {
     CardBrowserData& c = card();
+    if (unreadablerow(position)) return 1;
     const CardListEntry e = entryat(position, "loback");
     if (nomemory(2 * e.memsize)) {
         browsermessage(kMsgNoMemoryToOpen);

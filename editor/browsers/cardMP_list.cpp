@@ -9,6 +9,7 @@
 #include "editor/core/messagesMP.h"
 #include "editor/core/utilMP_files.h"
 #include "editor/core/utilMP_text.h"
+#include "editor/shell/fileMP.h"
 #include "editor/store/bgtextMP.h"
 #include "editor/store/cacheMP.h"
 #include "platform/toolbox/Dialogs.h"
@@ -97,6 +98,15 @@ void browsermessage(int16_t item) {
 
 bool browserwarning(int16_t item) {
     return browseralert(item, kDialogIconCaution, 2) == 1;
+}
+
+bool unreadablerow(int32_t position) {
+    CardListEntry e{};
+    if (getword(position, &e)) return false;
+    ProjectContext* project = card().project;
+    int16_t err = checkvir(project, e.cardrecord, RecordKind::card);
+    if (!err) err = checkvir(project, e.backrecord, RecordKind::back);
+    return unreadablerecord(project, err);
 }
 
 int16_t getword(int32_t position, CardListEntry* entry) {

@@ -38,6 +38,9 @@ int16_t newcard();
 void newback();
 // The window's card count.
 int32_t cardentries();
+// Whether the card of a row, or its background, does not read whole from the project (damaged in the
+// file): true after the message that says so; the caller leaves the row alone.
+bool unreadablerow(int32_t position);
 // Shows message `item` of the browsers' list with the stop icon.
 void browsermessage(int16_t item);
 // Asks with message `item` in a caution alert with OK and Cancel: true for OK.

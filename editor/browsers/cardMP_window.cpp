@@ -12,6 +12,7 @@
 #include "editor/core/messagesMP.h"
 #include "editor/core/utilMP_files.h"
 #include "editor/core/utilMP_text.h"
+#include "editor/shell/fileMP.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/screenMP.h"
 #include "editor/shell/titleMP.h"
@@ -569,6 +570,12 @@ int16_t cardopen(ProjectContext* project, const CardBrowserRequest* request) {
         return 1;
     }
     if (isabort()) return 1;
+    // The window record and its card list are read before anything is shown: a window damaged in the
+    // file opens no browser.
+    if (unreadablerecord(project,
+                         checklistvir(project, request->windrecord, RecordKind::wind,
+                                      offsetof(WindObject, pages), RecordKind::page, sizeof(CardListEntry))))
+        return 1;
     lockscreen();
     const WindowRef window =
         CreateNewWindow(kDocumentWindowClass,

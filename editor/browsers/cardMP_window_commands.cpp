@@ -268,6 +268,7 @@ void cyclecard(const CycleRequest* request) {
 
 // The object's user properties in the property editor; the object is marked changed when they changed.
 void uprop(int32_t position, bool background) {
+    if (unreadablerow(position)) return;
     const CardListEntry e = entryat(position, background ? "upropback" : "upropcard");
     const char* step = background ? "upropback" : "upropcard";
     const int32_t record = background ? e.backrecord : e.cardrecord;
@@ -302,6 +303,7 @@ void uprop(int32_t position, bool background) {
 }  // namespace
 
 int16_t opencard(int32_t position, int16_t mode) {
+    if (unreadablerow(position)) return 1;
     const CardListEntry e = entryat(position, "opencard");
     CardBrowserData& c = card();
     if (WindowRef open = haswind(kLayoutEditor, c.project, e.cardrecord, 0, 0)) {
@@ -324,6 +326,7 @@ int16_t opencard(int32_t position, int16_t mode) {
 namespace {
 int16_t codeobject(int32_t position, bool background) {
     const char* step = background ? "codeback" : "codecard";
+    if (unreadablerow(position)) return 1;
     const CardListEntry e = entryat(position, step);
     if (nomemory(2 * e.memsize)) {
         browsermessage(kMsgNoMemoryToOpen);

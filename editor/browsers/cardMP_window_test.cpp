@@ -5,6 +5,7 @@
 #include "editor/browsers/browsers_testkit.h"
 #include "editor/browsers/cardMP_commands.h"
 #include "editor/browsers/cardMP_find.h"
+#include "editor/browsers/cardMP_clip.h"
 #include "editor/browsers/cardMP_info.h"
 #include "editor/pellamy/startupMP.h"
 #include "editor/shell/menusMP.h"
@@ -27,6 +28,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace pellamy {
 namespace {
@@ -93,7 +95,95 @@ struct CardWindow : BrowserFixture {
     static int16_t countopens(ProjectContext*, const LayoutEditorRequest*) {
         return ++opened == failat ? 1 : 0;
     }
+    // The fixture's project damaged inside one record's data: its kind word (after the record's directory
+    // entry) overwritten in the file, the project opened again.
+    void damage(int32_t record, int16_t kind) {
+        uint32_t offset = 0;
+        ASSERT_EQ(idtoffset(&project->store, record, &offset), 0);
+        const uint32_t at = project->store.head.base + offset + uint32_t(sizeof(StarDirEntry));
+        closevir(project.get());
+        pellamy::closestar(project.get());
+        FILE* f = std::fopen(folder.file("p.tv").c_str(), "r+b");
+        ASSERT_TRUE(f);
+        const uint8_t word[2] = {uint8_t(uint16_t(kind) >> 8), uint8_t(kind)};
+        std::fseek(f, long(at), SEEK_SET);
+        std::fwrite(word, 1, 2, f);
+        std::fclose(f);
+        project = BrowserFixture::open("p.tv");
+    }
+    static inline std::vector<std::string> alerts;
+    static int16_t keepalert(int16_t, const uint8_t* text, const uint8_t* explanation, int16_t,
+                             const uint8_t*, const uint8_t*) {
+        alerts.push_back(std::string(reinterpret_cast<const char*>(text + 1), text[0]) + "|" +
+                         std::string(reinterpret_cast<const char*>(explanation + 1), explanation[0]));
+        return 1;
+    }
 };
+
+// A record damaged inside its data (an unknown kind word, or the kind of another record) is refused with
+// a message that names the project when the card browser needs it: no fatal error, nothing done with it,
+// and the project's other cards still work.
+TEST_F(CardWindow, ADamagedRecordIsRefusedWithAMessage) {
+    struct Case {
+        const char* what;
+        int32_t record;
+        int16_t kind;
+        bool window;  // the window's own records: its browser does not open
+    };
+    const Case cases[] = {
+        {"a card of no kind", 10, 99, false},
+        {"a card that says it is a window", 10, int16_t(RecordKind::wind), false},
+        {"a background of no kind", 8, 99, false},
+        {"a page that says it is a card", 7, int16_t(RecordKind::card), true},
+        {"a window of no kind", kWindA, 99, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        damage(k.record, k.kind);
+        mainglobals.hooks.core.alert = keepalert;
+        mainglobals.hooks.browsers.openlayout = countopens;
+        alerts.clear();
+        opened = 0;
+        const CardBrowserRequest request{kWindA, 1, 1, Rect{}};
+        BrowserOpenRequest p{project.get(), &request};
+        const intptr_t result = runcard(kMsgOpen, intptr_t(&p), 0);
+        ASSERT_EQ(alerts.size(), k.window ? 1u : 0u);
+        if (k.window) {
+            EXPECT_NE(result, 0);
+            EXPECT_EQ(haswind(kCardBrowser, project.get(), kWindA, 0, 0), 0u);
+            EXPECT_EQ(alerts[0],
+                      "A record of \"p.tv\" is damaged and cannot be read.|Nothing was done with "
+                      "it. The project's other records and its changes are kept: Save As puts them "
+                      "in a new file.");
+            EXPECT_FALSE(project->changed);
+            continue;
+        }
+        DeskEntry e;
+        for (int16_t i = 0; windat(i, &e); i++)
+            if (e.kind == kCardBrowser) window = e.window;
+        ASSERT_TRUE(window);
+        load();
+        const int32_t row = k.record == 10 ? 1 : 0;  // card b, or card a on background 8
+        cardrangelist(row, row);
+        EXPECT_FALSE(cardcopy());
+        EXPECT_EQ(mainglobals.browsers.cardclip.count, 0);
+        EXPECT_EQ(opencard(row, 0), 1);
+        EXPECT_EQ(locard(row), 1);
+        EXPECT_EQ(codecard(row), 1);
+        EXPECT_EQ(opened, 0);
+        EXPECT_EQ(alerts.size(), 4u);
+        // The sound card is still copied and opened.
+        cardrangelist(2, 2);
+        EXPECT_TRUE(cardcopy());
+        EXPECT_EQ(opencard(2, 0), 0);
+        EXPECT_EQ(opened, 1);
+        storecardcopy();
+        runmain(kMsgClose, 0, window);
+        window = 0;
+        killcardclip();
+        EXPECT_FALSE(project->changed);
+    }
+}
 
 TEST_F(CardWindow, OpensListedWithTheCardsAndTheMarkerAfterTheLast) {
     ASSERT_TRUE(open(kWindA, 1));

@@ -4,6 +4,7 @@
 #include "editor/browsers/fourMP_list.h"
 #include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
+#include "editor/shell/fileMP.h"
 #include "editor/core/memoryMP.h"
 #include "editor/shell/screenMP.h"
 #include "editor/shell/windowsMP.h"
@@ -19,6 +20,7 @@ int16_t upropwind(int32_t row, PropertyEditor edit) {
     ProjectBrowserData& b = mainglobals.browsers.four;
     BookEntry e{};
     getbook(row, &e);
+    if (unreadablerecord(b.project, checkvir(b.project, e.recordid, RecordKind::wind))) return 1;
     Handle wind{};
     checkerr(getvir(b.project, e.recordid, &wind), "fourMP", "upropwind", __LINE__);
     Handle copy = myNewHandle(0);

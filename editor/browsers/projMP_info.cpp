@@ -8,6 +8,7 @@
 #include "editor/browsers/winfoMP.h"
 #include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
+#include "editor/shell/fileMP.h"
 #include "editor/core/memoryMP.h"
 #include "editor/core/utilMP_text.h"
 #include "editor/shell/menusMP.h"
@@ -132,6 +133,9 @@ int16_t codeobject(int32_t row, int16_t kind) {
     ProjectBrowserData& b = four();
     BookEntry e{};
     getbook(row, &e);
+    if (unreadablerecord(b.project, checkvir(b.project, e.recordid,
+                                             kind == kObjectMenu ? RecordKind::menu : RecordKind::wind)))
+        return 1;
     const int32_t second = kind == kObjectMenu ? kMenuScriptSecond : 0;
     if (const WindowRef open = haswind(kScriptEditor, b.project, e.recordid, second, kind)) {
         BringToFront(open);
@@ -169,6 +173,7 @@ int16_t upropmenu(int32_t row) {
     ProjectBrowserData& b = four();
     BookEntry e{};
     getbook(row, &e);
+    if (unreadablerecord(b.project, checkvir(b.project, e.recordid, RecordKind::menu))) return 1;
     Handle menu{};
     fail(getvir(b.project, e.recordid, &menu), "upropmenu", __LINE__);
     Handle copy = propcopy(menu, offsetof(MenuObject, userprops));
@@ -197,6 +202,7 @@ int16_t lowind(int32_t row) {
     ProjectBrowserData& b = four();
     BookEntry e{};
     getbook(row, &e);
+    if (unreadablerecord(b.project, checkvir(b.project, e.recordid, RecordKind::wind))) return 1;
     Handle wind{};
     fail(getvir(b.project, e.recordid, &wind), "lowind", __LINE__);
     const int16_t item = dlogwind(wind, e.objectid, e.recordid, row + 1);
@@ -217,6 +223,7 @@ int16_t lowmenu(int32_t row) {
     ProjectBrowserData& b = four();
     BookEntry e{};
     getbook(row, &e);
+    if (unreadablerecord(b.project, checkvir(b.project, e.recordid, RecordKind::menu))) return 1;
     Handle menu{};
     fail(getvir(b.project, e.recordid, &menu), "lowmenu", __LINE__);
     const int16_t item = dlogmenu(menu, e.objectid, e.recordid, row + 1);

@@ -7,6 +7,7 @@
 #include "editor/shell/dialogMP_items.h"
 #include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
+#include "editor/shell/fileMP.h"
 #include "editor/core/memoryMP.h"
 #include "editor/core/utilMP_files.h"
 #include "editor/core/utilMP_text.h"
@@ -165,6 +166,7 @@ int16_t openmenu(int32_t row) {
     ProjectBrowserData& b = four();
     BookEntry e{};
     getbook(row, &e);
+    if (unreadablerecord(b.project, checkvir(b.project, e.recordid, RecordKind::menu))) return 1;
     if (const WindowRef open = haswind(kMenuEditor, b.project, e.recordid, 0, 0)) {
         BringToFront(open);
         return 0;
@@ -183,6 +185,7 @@ int16_t openxres(int32_t row) {
     ProjectBrowserData& b = four();
     BookEntry e{};
     getbook(row, &e);
+    if (unreadablerecord(b.project, checkvir(b.project, e.recordid, RecordKind::xres))) return 1;
     if (!roomfor(e.recordid)) return 1;
     Handle xres{};
     fail(getvir(b.project, e.recordid, &xres), "openxres", __LINE__);
@@ -231,6 +234,7 @@ int16_t lowxres(int32_t row) {
     ProjectBrowserData& b = four();
     BookEntry e{};
     getbook(row, &e);
+    if (unreadablerecord(b.project, checkvir(b.project, e.recordid, RecordKind::xres))) return 1;
     if (!roomfor(e.recordid)) return 1;
     Handle xres{};
     fail(getvir(b.project, e.recordid, &xres), "lowxres", __LINE__);

@@ -256,6 +256,7 @@ void refuseopen(ConstStr255Param name, int16_t err) {
         {eofErr, kMsgNotAProject},
         {kVerifyOldVersion, 0},
         {kOpenDeclined, 0},
+        {kVirBadObject, kMsgRecordsDamaged},
     };
     Str255 shown;
     std::memcpy(shown, name, size_t(name[0]) + 1);
@@ -270,6 +271,31 @@ void refuseopen(ConstStr255Param name, int16_t err) {
     param[0] = uint8_t(number.size());
     std::memcpy(param + 1, number.data(), number.size());
     showmessagewith(kMsgFileError, param);
+}
+
+}  // namespace
+
+bool unreadablerecord(ProjectContext* ctx, int16_t err) {
+    if (!err) return false;
+    if (err == memFullErr) {
+        checkerr(err, "fileMP", "unreadablerecord", __LINE__);
+        return true;
+    }
+    showmessagewith(kMsgRecordDamaged, ctx->legacyname);
+    return true;
+}
+
+namespace {
+
+// The records the project browser and the password check read as the project opens: the head record and
+// the three directories with every rack they name. 0 when each reads whole.
+int16_t openrecords(ProjectContext* ctx) {
+    int16_t err = checkvir(ctx, headrecordid, RecordKind::head);
+    for (int32_t lib : {kListWindows, kListMenus, kListResources})
+        if (!err)
+            err = checklistvir(ctx, lib, RecordKind::lib, offsetof(LibRecord, racks), RecordKind::rack,
+                               sizeof(BookEntry));
+    return err;
 }
 
 }  // namespace
@@ -309,6 +335,17 @@ int16_t lowopen(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
     }
     // A project whose folder takes no new file can keep no journal: it opens read-only, and says so.
     if (starjournalstranded(&ctx->store)) showmessagewith(kMsgReadOnlyFolder, ctx->legacyname);
+    // A project whose head or directories do not read whole can show no browser: it is refused as
+    // damaged, before anything of it is shown or written.
+    if (const int16_t err = openrecords(ctx)) {
+        if (err == memFullErr) checkerr(err, "fileMP", "lowopen", __LINE__);
+        dumpvir(ctx);
+        closevir(ctx);
+        closestar(ctx);
+        releasecontext(ctx);
+        refuseopen(name, kVirBadObject);
+        return 1;
+    }
     if (checkpassword(ctx) != 0) {
         showmessage(kMsgNoPassword);
         dumpvir(ctx);

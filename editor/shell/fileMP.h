@@ -23,7 +23,8 @@ inline constexpr int16_t kMsgTooManyProjects = 7, kMsgSharedShown = 10, kMsgUnti
 // The refusals of an open, each naming the file, and the note on a project in a folder that takes no new
 // file (it opens read-only).
 inline constexpr int16_t kMsgFileNotFound = 31, kMsgFileError = 32, kMsgProjectDamaged = 91,
-                         kMsgNotAProject = 92, kMsgOpenForWriting = 93, kMsgReadOnlyFolder = 95;
+                         kMsgNotAProject = 92, kMsgOpenForWriting = 93, kMsgReadOnlyFolder = 95,
+                         kMsgRecordsDamaged = 99, kMsgRecordDamaged = 100;
 // A new project's head record: its rectangle before the untitled counter moves it, 8 pixels a step.
 inline constexpr Rect kNewProjectRect{60, 40, 256, 290};
 inline constexpr int16_t kNewProjectStep = 8;
@@ -44,6 +45,11 @@ int16_t addnew(ProjectContext* ctx);
 // for writing elsewhere) is refused with a message that names it and says why; the editor and the other
 // projects go on.
 int16_t lowopen(int16_t vrefnum, int32_t dirid, ConstStr255Param name);
+// A record of the project that can't be read whole (checkvir's or checklistvir's answer): false for 0;
+// else true, after the message that names the project and says that nothing was done with the record.
+// The caller then leaves what needed it undone; the project and its changes stay open. Short memory is
+// fatal, as everywhere.
+bool unreadablerecord(ProjectContext* ctx, int16_t err);
 // Closes the project: its browser (and with it the project's other windows), its cache and its file.
 int16_t lowclose(ProjectContext* ctx);
 // Closes the window's project, asking to save its changes: 0 closed, 1 kept open or not saved.

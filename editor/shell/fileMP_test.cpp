@@ -625,6 +625,17 @@ TEST_F(EditorFiles, EachRefusedOpenSaysWhy) {
     std::vector<uint8_t> cut = good;
     cut[6] ^= 0x02;  // the store size word: 512 bytes fewer than the file holds
     std::vector<uint8_t> text(2000, 'x');
+    // The windows' directory damaged inside its data: its kind word is no record kind.
+    std::vector<uint8_t> record = good;
+    {
+        writefile(folder.file("Record.tv45"), good);
+        ::ProjectContext reader{};
+        ASSERT_EQ(::openstar(folder.vrefnum, folder.dirid, PName("Record.tv45"), &reader), 0);
+        uint32_t offset = 0;
+        ASSERT_EQ(::idtoffset(&reader, kListWindows, &offset), 0);
+        record.at(reader.head.base + offset + sizeof(StarDirEntry)) = 0x63;
+        ::closestar(&reader);
+    }
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -634,6 +645,7 @@ TEST_F(EditorFiles, EachRefusedOpenSaysWhy) {
         {"Text.tv45", text, "\"Text.tv45\" cannot be opened: it is not a project file, or it is cut short"},
         {"Short.tv45", std::vector<uint8_t>(good.begin(), good.begin() + 600),
          "\"Short.tv45\" cannot be opened: it is not a project file"},
+        {"Record.tv45", record, "\"Record.tv45\" cannot be opened: a record it needs is damaged"},
     };
     for (const Case& c : cases) {
         writefile(folder.file(c.name), c.bytes);

@@ -8,10 +8,13 @@
 #include "editor/store/transMP.h"
 #include "runtime/recordstore/endianswapMP.h"
 #include "runtime/recordstore/endianswapackedMP.h"
+#include "runtime/types/layouts.h"
 
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <utility>
+#include <vector>
 
 namespace pellamy {
 
@@ -201,6 +204,55 @@ int16_t getvir(ProjectContext* ctx, int32_t id, Handle* object) {
     }
     *object = h;
     return 0;
+}
+
+namespace {
+
+// Holds the record as getvir does, refusing one of another kind than the reader's (released again).
+int16_t holdkind(ProjectContext* ctx, int32_t id, RecordKind kind, Handle* h) {
+    if (const int16_t err = getvir(ctx, id, h)) return err;
+    if (GetHandleSize(*h) >= 2 && peek16(HandlePtr(*h), 0) == int16_t(kind)) return 0;
+    putvir(ctx, id);
+    return kVirBadObject;
+}
+
+}  // namespace
+
+int16_t checkvir(ProjectContext* ctx, int32_t id, RecordKind kind) {
+    Handle h{};
+    if (const int16_t err = holdkind(ctx, id, kind, &h)) return err;
+    return putvir(ctx, id);
+}
+
+int16_t checklistvir(ProjectContext* ctx, int32_t id, RecordKind kind, size_t countoff, RecordKind partkind,
+                     size_t entrysize) {
+    constexpr size_t kPair = 6, kKind = 2;
+    Handle dir{};
+    if (const int16_t err = holdkind(ctx, id, kind, &dir)) return err;
+    // The table is copied out first: reading the parts may move the directory's block.
+    std::vector<std::pair<int16_t, int32_t>> parts;
+    const size_t size = size_t(GetHandleSize(dir));
+    int16_t err = 0;
+    if (size < countoff + 2) {
+        err = kVirBadObject;
+    } else {
+        const int16_t n = peek16(HandlePtr(dir), countoff);
+        if (n < 0 || countoff + 2 + kPair * size_t(n) > size) err = kVirBadObject;
+        for (int16_t k = 0; !err && k < n; k++) {
+            const size_t at = countoff + 2 + kPair * size_t(k);
+            parts.push_back({peek16(HandlePtr(dir), at), peek32(HandlePtr(dir), at + 2)});
+        }
+    }
+    if (const int16_t put = putvir(ctx, id); !err) err = put;
+    for (const auto& [entries, part] : parts) {
+        if (err) break;
+        Handle h{};
+        if ((err = holdkind(ctx, part, partkind, &h)) != 0) break;
+        if (entries < 0 || size_t(GetHandleSize(h)) < kKind + entrysize * size_t(entries))
+            err = kVirBadObject;
+        if (const int16_t put = putvir(ctx, part); !err) err = put;
+    }
+    return err;
 }
 
 int16_t putvir(ProjectContext* ctx, int32_t id) {

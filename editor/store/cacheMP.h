@@ -11,6 +11,7 @@
 #pragma once
 #include "editor/store/starMP.h"
 #include "platform/memory/Memory.h"
+#include "runtime/types/layouts.h"
 
 #include <cstdint>
 
@@ -58,6 +59,17 @@ int16_t totalvir(ProjectContext* ctx, uint32_t* total);
 int16_t maxsavevir(ProjectContext* ctx);
 int16_t savevir(ProjectContext* ctx);
 int16_t dumpvir(ProjectContext* ctx);
+// Whether getvir hands the record out whole and of the kind its reader takes it for: 0, or getvir's error
+// (104 untitled, 102 deleted, 105 a record that does not unpack or is of another kind) or the store's
+// (100, a file error) for a record damaged in the file. The record is read into the cache and released,
+// as a reader would.
+int16_t checkvir(ProjectContext* ctx, int32_t id, RecordKind kind);
+// The same for a directory (a LibRecord, or a window record with its card list) and every part record its
+// table names: the table's 16-bit count of (16-bit entries, 32-bit id) pairs is at countoff, and each part
+// is a kind word (partkind) followed by its entries of entrysize bytes. A table longer than its record,
+// or a part shorter than the entries the table gives it, is 105.
+int16_t checklistvir(ProjectContext* ctx, int32_t id, RecordKind kind, size_t countoff, RecordKind partkind,
+                     size_t entrysize);
 // 1 when the bytes were freed, else 0.
 int16_t purgevir(ProjectContext* ctx, int32_t bytes);
 // Purges the open projects until half of the free memory exceeds the request: 1 when it does.
