@@ -6,6 +6,7 @@
 #pragma once
 #include "editor/browsers/cardMP_list.h"
 #include "editor/browsers/fourMP_list.h"
+#include "editor/pellamy/startupMP.h"
 #include "editor/store/cacheMP.h"
 #include "editor/store/store_testkit.h"
 #include "testing/project/projectbuilder.h"
@@ -13,6 +14,7 @@
 
 #include <cstring>
 #include <memory>
+#include <span>
 
 namespace pellamy {
 
@@ -65,6 +67,8 @@ struct BrowserFixture : EditorStoreFixture {
         mainglobals.hooks.memory.purgemem = [](int32_t) { return int16_t(0); };
         mainglobals.core.alloctotal = 0;
         mainglobals.shell.growlimits = Rect{100, 100, 2000, 2000};
+        // A copy empties every private clipboard, as the editor's start-up table has it.
+        ASSERT_EQ(runinstalls(std::span(findstartupinstall("clipboardhooks"), 1)), 0);
         work = blank();
         ASSERT_EQ(pellamy::createstar(folder.vrefnum, folder.dirid, PName("work")), 0);
         ASSERT_EQ(pellamy::openstar(folder.vrefnum, folder.dirid, PName("work"), work.get()), 0);

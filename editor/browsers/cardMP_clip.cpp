@@ -2,12 +2,15 @@
 #include "editor/browsers/cardMP_clip.h"
 
 #include "editor/browsers/cardMP_list.h"
+#include "editor/browsers/cardMP_window.h"
 #include "editor/browsers/pagedMP.h"
 #include "editor/browsers/projMP_whole.h"
 #include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
 #include "editor/core/utilMP_files.h"
+#include "editor/shell/mainloopMP.h"
+#include "editor/shell/windowsMP.h"
 #include "editor/store/cacheMP.h"
 #include "editor/store/dupMP.h"
 #include "editor/store/transMP.h"
@@ -168,8 +171,14 @@ bool cardcopy() {
     }
     if (roomfor(3 * s.maxram + 64 * s.addir, "copylimits")) return false;
 
-    killcardclip();
-    killfourclip();
+    killall();
+    // Texts still being typed in a layout window of the project go into their spots first, so that the
+    // copies carry them.
+    DeskEntry open;
+    for (int16_t i = 0; windat(i, &open); i++)
+        if (open.kind == kLayoutEditor && open.project == c.project &&
+            mainglobals.hooks.browsers.putdowntexts)
+            mainglobals.hooks.browsers.putdowntexts(open.window);
     CardClipboard& cc = clip();
     cc.sourcewind = c.windrecord;
     cc.sourcevol = c.project->store.vrefnum;
@@ -210,6 +219,8 @@ void cardclear() {
         if (at < c.insertrow) c.insertrow--;
         CardListEntry e{};
         check(getword(at, &e), "trashobj");
+        // No editor may hold the card as it goes.
+        closecardeditors(e.cardrecord, e.backrecord);
         check(deletevir(c.project, e.cardrecord), "trashobj");
         PagedList l = pagelist(c.project, c.wind, c.windrecord, "trashobj");
         check(removerow(l, at), "trashobj");

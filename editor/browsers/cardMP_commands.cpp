@@ -70,8 +70,13 @@ void eachselected(int16_t item) {
     }
 }
 
+bool inshared() {
+    return card().project && card().project == mainglobals.shell.sharedproject;
+}
+
+// Clear asks always, in the shared project with its own message.
 void clearasked() {
-    if (browserwarning(kMsgClearCards)) cardclear();
+    if (browserwarning(inshared() ? kMsgClearShared : kMsgClearCards)) cardclear();
 }
 
 }  // namespace
@@ -132,6 +137,8 @@ void cardkey(uint8_t key) {
 void doedit(int16_t item) {
     switch (item) {
     case kEditCut:
+        // A cut in the shared project asks first; a copy stopped at its checks deletes nothing.
+        if (inshared() && !browserwarning(kMsgClearShared)) break;
         if (cardcopy()) cardclear();
         break;
     case kEditCopy:

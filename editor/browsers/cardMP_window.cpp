@@ -683,6 +683,43 @@ void closeeditors() {
     }
 }
 
+WindowRef cardlayout(const ProjectContext* project, int32_t cardrecord) {
+    DeskEntry e;
+    for (int16_t i = 0; windat(i, &e); i++)
+        if (e.kind == kLayoutEditor && e.project == project && ishandlevalid(e.privatedata) &&
+            GetHandleSize(e.privatedata) >= kLayoutCardIdOffset + 4 &&
+            peek32(HandlePtr(e.privatedata), kLayoutCardIdOffset) == cardrecord)
+            return e.window;
+    return 0;
+}
+
+void closecardeditors(int32_t cardrecord, int32_t backrecord) {
+    const WindowRef browser = card().window;
+    ProjectContext* project = card().project;
+    storecardcopy();
+    DeskEntry e;
+    for (int16_t i = 0; windat(i, &e);) {
+        bool mine = false;
+        if (e.project == project && ishandlevalid(e.privatedata) && e.kind == kScriptEditor &&
+            GetHandleSize(e.privatedata) >= kScriptIdOffset + 4) {
+            int16_t kind = 0;
+            std::memcpy(&kind, HandlePtr(e.privatedata) + kScriptKindOffset, sizeof kind);
+            const int32_t id = peek32(HandlePtr(e.privatedata), kScriptIdOffset);
+            mine =
+                (kind == kObjectCard && id == cardrecord) || (kind == kObjectBackground && id == backrecord);
+        }
+        if (mine) {
+            runmain(kMsgClose, 0, e.window);
+            DeskEntry again;
+            if (windat(i, &again) && again.window != e.window) continue;
+        }
+        i++;
+    }
+    if (const WindowRef layout = cardlayout(project, cardrecord)) runmain(kMsgClose, 0, layout);
+    loadcardcopy(browser);
+    if (IsValidWindowRef(browser)) SetPort(GetWindowPort(browser));
+}
+
 namespace {
 
 void closecard() {

@@ -103,6 +103,13 @@ void revealrow(int32_t q);
 
 // Closes the layout editors of the browsed window and the script editors of its cards and backgrounds.
 void closeeditors();
+// Closes the editors of one card of the browsed window before it goes: the script editors of the
+// card and of its background, and the layout window that shows the card (of either layer), so that
+// none holds the card. The working copy is stored first and loaded again after, and the port is the
+// browser's again.
+void closecardeditors(int32_t cardrecord, int32_t backrecord);
+// The layout window of the project that edits the card (its card record id): 0 when none.
+WindowRef cardlayout(const ProjectContext* project, int32_t cardrecord);
 // Loads and stores the working copy of a listed card browser: true when the window is one.
 bool loadcardcopy(WindowRef window);
 // The number of the window and the position of the card (both from 1) of the card the layout window

@@ -306,7 +306,7 @@ int16_t opencard(int32_t position, int16_t mode) {
     if (unreadablerow(position)) return 1;
     const CardListEntry e = entryat(position, "opencard");
     CardBrowserData& c = card();
-    if (WindowRef open = haswind(kLayoutEditor, c.project, e.cardrecord, 0, 0)) {
+    if (WindowRef open = cardlayout(c.project, e.cardrecord)) {
         selectwind(open);
         return 0;
     }

@@ -20,6 +20,7 @@
 #include "platform/toolbox/WindowProperties.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/objectrefs/namekeyRT.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,41 @@ struct CardWindow : BrowserFixture {
         return 1;
     }
 };
+
+// A card open in a layout window that is deleted or cut in the card browser: its layout window closes
+// first and lets go of the card, which then goes; the editor goes on, and the other cards stay.
+TEST_F(CardWindow, DeletingOrCuttingAnOpenCardClosesItsLayoutWindowFirst) {
+    KeepState<WindRecord> keepwind{::mainglobals.appshell.currwind};
+    KeepState<decltype(::mainglobals.seams)> keepseams{::mainglobals.seams};
+    KeepState<decltype(::mainglobals.hooks)> keephooks{::mainglobals.hooks};
+    for (const char* row : {"textengineseam", "windowseam", "offscreenhooks", "spotpicturehooks",
+                            "rendershellhooks", "fieldrulerhooks", "fieldexthooks", "controlbuilders",
+                            "layouthooks", "renderingsettings", "textenginehooks"})
+        ASSERT_EQ(runinstalls(std::span(findstartupinstall(row), 1)), 0) << row;
+    mainglobals.hooks.store.availmem = plentyofroom;
+    answer("\n\n\n\n");  // OK to each question
+    for (const int16_t item : {kEditClear, kEditCut}) {
+        SCOPED_TRACE(item == kEditCut ? "cut" : "clear");
+        ASSERT_TRUE(open(kWindA, 1));
+        load();
+        ASSERT_EQ(opencard(1, 0), 0);  // card b, record 10
+        ASSERT_NE(cardlayout(project.get(), 10), 0u);
+        load();
+        cardrangelist(1, 1);
+        doedit(item);
+        storecardcopy();
+        EXPECT_EQ(cardlayout(project.get(), 10), 0u);
+        Handle h{};
+        EXPECT_EQ(getvir(project.get(), 10, &h), kVirMissing);
+        load();
+        EXPECT_EQ(cardentries(), 2);
+        EXPECT_EQ(mainglobals.browsers.cardclip.count, item == kEditCut ? 1 : 0);
+        runmain(kMsgClose, 0, window);
+        window = 0;
+        dumpvir(project.get());
+        killcardclip();
+    }
+}
 
 // A record damaged inside its data (an unknown kind word, or the kind of another record) is refused with
 // a message that names the project when the card browser needs it: no fatal error, nothing done with it,

@@ -122,6 +122,9 @@ struct BrowserHooks {
     int16_t (*openscript)(ProjectContext* project, const EditorObjectRequest* request) = nullptr;
     // Edits a copy of the object's user-property list: non-zero when the user changed it.
     PropertyEditorHook editprops = nullptr;
+    // Writes the texts of the fields and text graphics a layout window has open back into the spot
+    // records of its card and background, keeping them open (a copy of the card then carries them).
+    void (*putdowntexts)(WindowRef layout) = nullptr;
 };
 
 // ---- shell: the callback table's routines of the libraries above it ----

@@ -257,6 +257,17 @@ int16_t openfrombrowser(ProjectContext* project, const LayoutEditorRequest* requ
     return int16_t(openlayoutwindow(&r));
 }
 
+void putdowntexts(WindowRef window) {
+    DeskEntry e;
+    if (!getwind(window, &e) || e.kind != kLayoutEditor || !HandleIsLive(e.privatedata) ||
+        GetHandleSize(e.privatedata) != Size(sizeof(LayoutEditorData)))
+        return;
+    LayoutEditorData d;
+    std::memcpy(static_cast<void*>(&d), HandlePtr(e.privatedata), sizeof d);
+    for (Handle spots : {d.cardspots, d.backspots})
+        if (HandleIsLive(spots)) putdownwerecs(spots);
+}
+
 int16_t editopen(ProjectContext* project, const LayoutOpenRequest* request) {
     if (nomemory(int32_t(2 * int64_t(request->size) > INT32_MAX ? INT32_MAX : 2 * request->size))) {
         domessage(kMemoryList, kNoMemoryToOpen, kStopAlert);

@@ -37,6 +37,9 @@ int32_t runedit(int16_t message, intptr_t parameter, WindowRef window);
 // The card browser's opener of the layout editor (its hook): the card or its background (mode 1) of
 // the browser's request in a new layout window: 0 opened, 1 not.
 int16_t openfrombrowser(ProjectContext* project, const LayoutEditorRequest* request);
+// The card browser's write-back before it copies cards (its hook): the open texts of the layout window's
+// card and background packed into their spot records, left open; nothing for another window.
+void putdowntexts(WindowRef window);
 // Opens the request's card in a new layout window, filling the loaded state: 0 opened, 1 not.
 int16_t editopen(ProjectContext* project, const LayoutOpenRequest* request);
 // Closes the loaded layout window and disposes of its data.

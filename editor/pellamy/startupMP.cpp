@@ -7,7 +7,9 @@
 
 #include "editor/browsers/cardMP_clip.h"
 #include "editor/browsers/cardMP_window.h"
+#include "editor/browsers/menuMP_items.h"
 #include "editor/browsers/menuMP_window.h"
+#include "editor/browsers/projMP_whole.h"
 #include "editor/browsers/prefsdlgMP.h"
 #include "editor/browsers/projMP_info.h"
 #include "editor/browsers/projMP_open.h"
@@ -89,7 +91,9 @@ template <typename F> EditorProc procof(F* f) {
 // object clipboard, the project browser's, the card browser's, the menu editor's.
 void killclipboards() {
     pedit::killobjects();
+    killfourclip();
     killcardclip();
+    killitemclip();
 }
 // The system clipboard read into the layout editor's object clipboard.
 void deskread() {
@@ -338,8 +342,10 @@ const StartupInstall kStartupInstalls[] = {
     // user-property window.
     {"browserhooks", "browsers",
      [] {
-         mainglobals.hooks.browsers = BrowserHooks{
-             .openlayout = pedit::openfrombrowser, .openscript = openscriptwindow, .editprops = editpropsMP};
+         mainglobals.hooks.browsers = BrowserHooks{.openlayout = pedit::openfrombrowser,
+                                                   .openscript = openscriptwindow,
+                                                   .editprops = editpropsMP,
+                                                   .putdowntexts = pedit::putdowntexts};
          return int16_t(0);
      }},
     // The script window's margin: Pellamy marks no line.
