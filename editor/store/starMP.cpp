@@ -271,15 +271,8 @@ int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectC
     int64_t tail = 0;
     auto read = [&s](uint64_t pos, void* out, uint32_t n) { return starfileread(&s, pos, out, n); };
     if ((err = starstoresound(&s.head, size, read, &tail))) return err;
-    // Records a kill left appended past the store's end after its last flush are referred to by
-    // nothing: a writable project is cut back to its store and opens as it was flushed. A read-only one
-    // with such a tail does not match its header.
-    if (tail > 0 && !s.cantmodify) {
-        const int64_t end = int64_t(s.head.base) + int64_t(s.head.storesize);
-        if ((err = FSSetForkSize(s.forkref, fsFromStart, end))) return err;
-        s.repairedtail = uint32_t(std::min<int64_t>(tail, UINT32_MAX));
-        tail = 0;
-    }
+    // A file longer or shorter than its store (what is left after the journal rolled back a save a kill
+    // cut short) does not match its header: it is refused, writable or not, and nothing is written to it.
     if (tail != 0) return kErrBadFile;
     starjournalbegin(&s);
     if (version != s.head.version) {

@@ -260,15 +260,14 @@ TEST_F(EditorStore, VersionsAndDamagedFilesAnswerTheirCodes) {
     auto ctx = context();
     EXPECT_EQ(open(ctx.get(), "v.tv45"), kErrBadFile);
     closestar(ctx.get());
-    // Bytes past the store's end (records a kill left after the last flush) are cut off.
+    // Bytes past the store's end are refused as well, the file left as it was, writable or not.
     std::vector<uint8_t> longer = plain;
     longer.resize(plain.size() + 64, 0xA5);
     writefile(folder.file("v.tv45"), longer);
     auto cut = context();
-    EXPECT_EQ(open(cut.get(), "v.tv45"), 0);
-    EXPECT_EQ(cut->store.repairedtail, 64u);
+    EXPECT_EQ(open(cut.get(), "v.tv45"), kErrBadFile);
     closestar(cut.get());
-    EXPECT_EQ(readfile(folder.file("v.tv45")), plain);
+    EXPECT_EQ(readfile(folder.file("v.tv45")), longer);
     EXPECT_EQ(gAlerts, 0);
 }
 

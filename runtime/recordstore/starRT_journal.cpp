@@ -801,10 +801,24 @@ int16_t projectwrite(ProjectContext* ctx, uint64_t pos, const void* buffer, uint
     return err ? err : logwrite(ctx, pos, buffer, n);
 }
 
-// Writes the gathered tail to the project (kept when the write fails, to be written again).
+int16_t takepage(ProjectContext* ctx, uint32_t page, const uint8_t* orig, StarPage** out);
+int16_t spill(ProjectContext* ctx);
+
+// Writes the gathered tail to the project (kept when the write fails, to be written again). Before the
+// first byte past the flushed end reaches the file, the journal is made durable with the header's page
+// (which the flush rewrites anyway) and the flushed end: a kill after the write rolls the file back to
+// its flushed store, so that a file longer than its store is never a state of a flush and is refused as
+// damaged.
 int16_t writetail(ProjectContext* ctx) {
     StarJournal* j = ctx->journal;
     if (!j || j->tail.empty()) return 0;
+    if (!j->live && !j->stranded && !j->inmemory) {
+        StarPage* head = nullptr;
+        int16_t err = takepage(ctx, 0, nullptr, &head);
+        if (!err) err = spill(ctx);
+        if (j->stranded) err = 0;  // no journal can be made: the tail is written as before
+        if (err) return err;
+    }
     const int16_t err = projectwrite(ctx, j->tailat, j->tail.data(), uint32_t(j->tail.size()));
     if (!err) j->tail.clear();
     return err;

@@ -424,7 +424,7 @@ TEST_F(Store, ScrambledHeaderWithoutStampGetsAFreshStampEachFlush) {
     sound();
 }
 
-TEST_F(Store, AFileLongerThanItsStoreIsOpenedWithTheTailCut) {
+TEST_F(Store, AFileLongerThanItsStoreIsRolledBackOrOpenedWithTheTailCut) {
     create();
     ASSERT_EQ(open(), 0);
     std::vector<uint8_t> a = rackrecord(rng, 300);
@@ -439,8 +439,10 @@ TEST_F(Store, AFileLongerThanItsStoreIsOpenedWithTheTailCut) {
     EXPECT_GT(readfile(path()).size(), 1536u + 320u);
     close();
 
+    // The journal named the flushed end before the tail was written: its rollback takes the tail off,
+    // and the store finds nothing past its end.
     ASSERT_EQ(open(), 0);
-    EXPECT_EQ(ctx->repairedtail, 512u + 128u);
+    EXPECT_EQ(ctx->repairedtail, 0u);
     EXPECT_EQ(readfile(path()).size(), 1536u + 320u);
     EXPECT_EQ(ctx->head.idcount, 1);
     EXPECT_EQ(get(ida), a);
