@@ -22,10 +22,18 @@ void removetag(OSType tag, WEReference we) {
     if (we) ::WERemoveUserInfo(tag, we);
 }
 
+// The editor loads a field that allows embedded objects from ten kinds of its alternate data, in this
+// order: the player's six, then the text engine's 'WEft', the print record 'PREC', 'WEpg' and 'MARG'.
+constexpr TextStream kEditorFieldStreams[] = {
+    {altcharformats, FourCC("WEcf")}, {altstyles, FourCC("WEst")},      {altobjects, FourCC("SOUP")},
+    {altparaformats, FourCC("WEpf")}, {altrulers, FourCC("WEru")},      {altfonttable, FourCC("FISH")},
+    {alt106, FourCC("WEft")},         {altprintrecord, FourCC("PREC")}, {alt108, FourCC("WEpg")},
+    {alt109, FourCC("MARG")}};
+
 }  // namespace
 
 WEReference createwerec(uint8_t* spot, const LongRect* dest, const LongRect* view) {
-    return ::createwerec(spot, dest, view);
+    return ::createwerecfrom(spot, dest, view, kEditorFieldStreams);
 }
 
 void weunpacktext(Handle packed, Handle* userprops, WEReference we) {
@@ -34,7 +42,7 @@ void weunpacktext(Handle packed, Handle* userprops, WEReference we) {
 }
 
 void wenewunpacktext(uint8_t* spot, WEReference we) {
-    ::wenewunpacktext(spot, we);
+    ::wenewunpacktextfrom(spot, we, kEditorFieldStreams);
 }
 
 int16_t wepacktext(Handle dest, Handle* userprops, WEReference we, int16_t fontnames) {

@@ -25,7 +25,10 @@ WEReference createwerec(uint8_t* spot, const LongRect* dest, const LongRect* vie
 // "__textFont" when the trailer's font is neither the system nor the application font), or the style
 // elements with their fonts renumbered through "__fontTable". Line recalculation is allowed again after.
 void weunpacktext(Handle packed, Handle* userprops, WEReference we);
-// A field's streams (or its `PackedText` alone) into an empty instance.
+// A field's streams (or its `PackedText` alone) into an empty instance: for a field that allows embedded
+// objects the blocks of alternate data 104 'WEcf', 105 'WEst', 101 'SOUP', 102 'WEpf', 103 'WEru', 100
+// 'FISH' (left out once 'WEcf' and 'WEst' are found), 106 'WEft', 107 'PREC', 108 'WEpg' and 109 'MARG',
+// for any other 104, 105 and 100.
 void wenewunpacktext(uint8_t* spot, WEReference we);
 // The instance's text as a `PackedText` into `dest`; with `fontnames` "__textFont" and "__fontTable"
 // are kept in the user properties. Nothing for a missing destination or instance.

@@ -97,6 +97,41 @@ TEST_F(FieldText, AListFieldGetsOnlyItsPackedText) {
     pellamy::dumpspot(list);
 }
 
+// A field that allows embedded objects is read from the ten kinds of its alternate data in the editor,
+// from six in the player; 'FISH' is left out once 'WEcf' and 'WEst' are there, and a field that allows no
+// objects reads only 'WEcf', 'WEst' and 'FISH'.
+TEST_F(FieldText, TheEditorReadsTenStreamKinds) {
+    mainglobals.seams.textengine = &seams.te;
+    auto put = [&](int32_t flags, bool editor) {
+        uint8_t spot[98] = {};
+        poke16(spot, spottypeoff, spotfield);
+        poke16(spot, spotkindoff, spotfieldkind);
+        poke32(spot, offsetof(SpotRecord, flags), flags);
+        std::string packed = std::string(2, '\0') + "hi" + std::string(14, '\0');
+        pokehandle(spot, offsetof(SpotRecord, contents), hand(packed));
+        Handle alt = NewHandle(0);
+        for (int32_t kind : {109, 108, 107, 106, 100, 101, 102, 103, 104, 105})
+            pellamy::setaltdata(alt, hand(std::string(120, char(kind))), kind);
+        pokehandle(spot, offsetof(SpotRecord, altdata2), alt);
+        seams.te.log.clear();
+        WEReference we = seams.te.make("", geneva12);
+        if (editor)
+            pellamy::wenewunpacktext(spot, we);
+        else
+            ::wenewunpacktext(spot, we);
+        std::string got;
+        for (const std::string& line : seams.te.log)
+            if (line.rfind("WEPut", 0) == 0) got = line;
+        Handle list = NewHandle(0);
+        PtrAndHand(spot, list, 98);
+        pellamy::dumpspot(list);
+        return got;
+    };
+    EXPECT_EQ(put(spotflagallowobjects, true), "WEPut WEcf WEst SOUP WEpf WEru WEft PREC WEpg MARG");
+    EXPECT_EQ(put(spotflagallowobjects, false), "WEPut WEcf WEst SOUP WEpf WEru");
+    EXPECT_EQ(put(0, true), "WEPut WEcf WEst");
+}
+
 TEST_F(FieldText, ASingleStyledTextInTheApplicationFontUnpacksInIt) {
     mainglobals.seams.textengine = &te;
     // This machine's application font is Palatino; the text is stored with font 1 whatever names the

@@ -472,6 +472,10 @@ void givefieldtabsize(const uint8_t* spot, WEReference we) {
 }
 
 void wenewunpacktext(uint8_t* spot, WEReference we) {
+    wenewunpacktextfrom(spot, we, kObjectFieldStreams);
+}
+
+void wenewunpacktextfrom(uint8_t* spot, WEReference we, std::span<const TextStream> streams) {
     Handle contents = peekhandle(spot, offsetof(SpotRecord, contents));
     if (!we || !validhandle(contents)) return;
     TextEngineSeam& te = textengine();
@@ -479,23 +483,16 @@ void wenewunpacktext(uint8_t* spot, WEReference we) {
     FieldSeam& fs = fieldseam();
     const bool readonly = te.WEFeatureFlag(5, weBitTest, we) != 0;
     const bool objects = fs.allowsobjects(spot);
-    static const struct {
-        int32_t kind;
-        OSType flavour;
-    } withobjects[] = {{altcharformats, FourCC("WEcf")}, {altstyles, FourCC("WEst")},
-                       {altobjects, FourCC("SOUP")},     {altparaformats, FourCC("WEpf")},
-                       {altrulers, FourCC("WEru")},      {altfonttable, FourCC("FISH")}},
-      plain[] = {
-          {altcharformats, FourCC("WEcf")}, {altstyles, FourCC("WEst")}, {altfonttable, FourCC("FISH")}};
+    static constexpr TextStream plain[] = {
+        {altcharformats, FourCC("WEcf")}, {altstyles, FourCC("WEst")}, {altfonttable, FourCC("FISH")}};
     setftyp(we, objects ? 2 : 1);
     std::vector<OSType> flavours;
     std::vector<Handle> blocks;
     bool cf = false, st = false;
     const Handle alt = peekhandle(spot, offsetof(SpotRecord, altdata2));
     if (validhandle(alt)) {
-        const auto* rows = objects ? withobjects : plain;
-        const size_t n = objects ? std::size(withobjects) : std::size(plain);
-        for (size_t i = 0; i < n; i++) {
+        const std::span<const TextStream> rows = objects ? streams : std::span<const TextStream>(plain);
+        for (size_t i = 0; i < rows.size(); i++) {
             if (rows[i].flavour == FourCC("FISH") && cf && st) continue;
             Handle block = getaltdata(alt, rows[i].kind);
             if (!validhandle(block)) continue;
@@ -571,6 +568,11 @@ void wenewunpacktext(uint8_t* spot, WEReference we) {
 }
 
 WEReference createwerec(uint8_t* spot, const LongRect* dest, const LongRect* view) {
+    return createwerecfrom(spot, dest, view, kObjectFieldStreams);
+}
+
+WEReference createwerecfrom(uint8_t* spot, const LongRect* dest, const LongRect* view,
+                            std::span<const TextStream> streams) {
     TextEngineSeam& te = textengine();
     WindowSeam& w = windowseam();
     FieldSeam& fs = fieldseam();
@@ -646,7 +648,7 @@ WEReference createwerec(uint8_t* spot, const LongRect* dest, const LongRect* vie
         const bool objects = fs.allowsobjects(spot);
         te.SetAllowObjectsFlag(we, objects);
         if (objects) WEInstallObjectHandlers(we);
-        wenewunpacktext(spot, we);
+        wenewunpacktextfrom(spot, we, streams);
     } else if (validhandle(contents)) {
         Handle props = userprops;
         weunpacktext(contents, &props, we, 1);

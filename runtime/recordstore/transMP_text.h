@@ -21,8 +21,10 @@
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
 #include "runtime/seams/TextEngineSeam.h"
+#include "runtime/types/layouts.h"
 
 #include <cstdint>
+#include <span>
 
 inline constexpr OSType tagDIRT = FourCC("DIRT");
 inline constexpr OSType tagRECT = FourCC("RECT");
@@ -68,11 +70,28 @@ void wenewpacktext(uint8_t* spot, WEReference we);
 // Gives a field's text instance the field's own tab size (its `tabsize` byte, 0 for the global default)
 // when the tab hooks did not: the RTF written from the instance carries the field's size.
 void givefieldtabsize(const uint8_t* spot, WEReference we);
+// A kind of a field's second alternate data and the flavour its block goes into the text engine under.
+struct TextStream {
+    int32_t kind;
+    OSType flavour;
+};
+// The streams a text field that allows embedded objects is loaded from, in this order, in the player
+// (a field that does not allows objects is loaded from 'WEcf', 'WEst' and 'FISH').
+inline constexpr TextStream kObjectFieldStreams[] = {
+    {altcharformats, FourCC("WEcf")}, {altstyles, FourCC("WEst")}, {altobjects, FourCC("SOUP")},
+    {altparaformats, FourCC("WEpf")}, {altrulers, FourCC("WEru")}, {altfonttable, FourCC("FISH")}};
 // Loads the spot's text in the new form; nothing unless the spot has a text and the instance exists.
+// A field that allows objects is loaded from the player's streams.
 void wenewunpacktext(uint8_t* spot, WEReference we);
+// The same from the given streams, in their order ('FISH' left out once 'WEcf' and 'WEst' are found):
+// the editor reads more kinds than the player.
+void wenewunpacktextfrom(uint8_t* spot, WEReference we, std::span<const TextStream> streams);
 // Creates, configures and loads the text instance of a field (a 98-byte spot record); 0 when the engine
 // cannot make one.
 WEReference createwerec(uint8_t* spot, const LongRect* dest, const LongRect* view);
+// The same, a text field loaded from the given streams.
+WEReference createwerecfrom(uint8_t* spot, const LongRect* dest, const LongRect* view,
+                            std::span<const TextStream> streams);
 
 // ---- background fields of a card ----
 // The BackTextList of the list's field spots (id, length, packed text, each) into `dest`: 0, or the
