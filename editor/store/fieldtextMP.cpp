@@ -3,6 +3,10 @@
 
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/textengine/weRT.h"
+#include "runtime/seams/WindowSeam.h"
+
+#include <cstring>
+#include <vector>
 
 namespace pellamy {
 
@@ -53,6 +57,38 @@ int16_t wepacktext(Handle dest, Handle* userprops, WEReference we, int16_t fontn
 void wenewpacktext(uint8_t* spot, WEReference we) {
     if (!we) return;
     ::wenewpacktext(spot, we);
+}
+
+int16_t unpacktext(Handle packed, TEHandle te) {
+    if (!te) return paramErr;
+    int32_t start = 0, end = 0;
+    if (const int16_t err = packedtextrange(packed, &start, &end)) return err;
+    TextTrailer t{};
+    const Size size = HandleValid(packed) ? GetHandleSize(packed) : 0;
+    if (size >= Size(sizeof t)) std::memcpy(&t, HandlePtr(packed) + size - Size(sizeof t), sizeof t);
+    const int16_t count = size >= 2 ? peek16(HandlePtr(packed), 0) : int16_t(0);
+    TESetText(nullptr, 0, te);
+    TESetAlignment(int16_t(int8_t(uint8_t(t.just))), te);
+    TESetLineHeight(t.word2, te);
+    // The characters are copied out first: the insertion allocates.
+    std::vector<uint8_t> chars(HandlePtr(packed) + start, HandlePtr(packed) + end);
+    Handle scrap{};
+    if (count >= 1) {
+        scrap = NewHandle(start);
+        if (!scrap) return memFullErr;
+        std::memcpy(HandlePtr(scrap), HandlePtr(packed), size_t(start));
+    } else {
+        TextStyle style;
+        WindowSeam& w = windowseam();
+        style.tsFont = t.font == systemFont ? w.GetSysFont() : t.font == applFont ? w.GetAppFont() : t.font;
+        style.tsSize = t.size;
+        style.tsFace = uint8_t(t.face);
+        unpackreserve(&t.color, &style.tsColor);
+        TESetStyle(doAll, &style, te);
+    }
+    const OSErr err = TEStyleInsert(chars.data(), int32_t(chars.size()), scrap, te);
+    if (scrap) DisposeHandle(scrap);
+    return err;
 }
 
 void SetWERecColumnWidth(WEReference we, int32_t width) {

@@ -8,6 +8,7 @@
 // editor's start-up installs; a text the editor packs is read by the player as it was written.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "platform/toolbox/TextEdit.h"
 #include "runtime/seams/TextEngineSeam.h"
 
 #include <cstdint>
@@ -33,6 +34,12 @@ void wenewunpacktext(uint8_t* spot, WEReference we);
 // The instance's text as a `PackedText` into `dest`; with `fontnames` "__textFont" and "__fontTable"
 // are kept in the user properties. Nothing for a missing destination or instance.
 int16_t wepacktext(Handle dest, Handle* userprops, WEReference we, int16_t fontnames);
+// The same `PackedText` form for styled text-edit records: packtext is the player's
+// (runtime/recordstore/transMP_text.h); unpacktext is its inverse: the record's text replaced by the
+// characters in the style elements, or without elements in the trailer's style (fonts 0 and 1 the
+// system and application fonts), its justification and line height those of the trailer. 0, or
+// kErrDamagedRecord for a block that cannot hold what its count claims, paramErr without a record.
+int16_t unpacktext(Handle packed, TEHandle te);
 // The instance into the spot's `PackedText` and, except for list fields (styles 302, 303), its four
 // streams (alternate data 104 'WEcf', 105 'WEst', 102 'WEpf', 103 'WEru').
 void wenewpacktext(uint8_t* spot, WEReference we);

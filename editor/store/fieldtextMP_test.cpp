@@ -8,7 +8,9 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/transMP_text.h"
+#include "platform/quickdraw/QDText.h"
 #include "runtime/textengine/weRT.h"
+#include "runtime/types/errors.h"
 #include "runtime/textengine/weseamRT.h"
 #include "testing/fakes/seamfakes.h"
 #include "testing/project/projectbuilder.h"
@@ -130,6 +132,78 @@ TEST_F(FieldText, TheEditorReadsTenStreamKinds) {
     EXPECT_EQ(put(spotflagallowobjects, true), "WEPut WEcf WEst SOUP WEpf WEru WEft PREC WEpg MARG");
     EXPECT_EQ(put(spotflagallowobjects, false), "WEPut WEcf WEst SOUP WEpf WEru");
     EXPECT_EQ(put(0, true), "WEPut WEcf WEst");
+}
+
+// A styled text-edit record packs as the stored field text and unpacks back: one run without
+// elements (the application font as 1), several with their elements and the default trailer style.
+TEST_F(FieldText, TextEditRecordsPackAndUnpack) {
+    seams.window.appfont = 3;
+    const Rect r{0, 0, 100, 150};
+    TEHandle te = TEStyleNew(&r, &r);
+    TESetText("Hello world", 11, te);
+    const TextStyle app{3, italic, 0, 14, {0xFFFF, 0, 0}};
+    TESetSelect(0, 11, te);
+    TESetStyle(doAll, &app, te);
+    TESetAlignment(teCenter, te);
+    TESetLineHeight(17, te);
+    TESetSelect(2, 3, te);
+    Handle packed = NewHandle(0);
+    ASSERT_EQ(packtext(packed, te), 0);
+    ASSERT_EQ(GetHandleSize(packed), 2 + 11 + 14);
+    EXPECT_EQ(peek16(HandlePtr(packed), 0), 0);
+    TextTrailer t;
+    std::memcpy(&t, HandlePtr(packed) + 13, 14);
+    EXPECT_EQ(int16_t{t.just}, teCenter);
+    EXPECT_EQ(int16_t{t.word2}, 17);
+    EXPECT_EQ(int16_t{t.font}, applFont);
+    EXPECT_EQ(int16_t{t.size}, 14);
+    EXPECT_EQ(int16_t{t.face}, italic);
+    EXPECT_EQ(uint32_t{t.color}, 0x3FFu);
+    int32_t a = 0, b = 0;
+    TEGetSelection(te, &a, &b);
+    EXPECT_EQ(std::pair(a, b), std::pair(2, 3));  // the selection is put back
+
+    TEHandle back = TEStyleNew(&r, &r);
+    ASSERT_EQ(pellamy::unpacktext(packed, back), 0);
+    EXPECT_EQ(tvhandles::text(TEGetText(back)), "Hello world");
+    EXPECT_EQ(TEGetAlignment(back), teCenter);
+    EXPECT_EQ(TEGetLineHeight(back), 17);
+    TESetSelect(0, 11, back);
+    int16_t mode = doAll;
+    TextStyle got;
+    EXPECT_TRUE(TEContinuousStyle(&mode, &got, back));
+    EXPECT_EQ(got.tsFont, 3);
+    EXPECT_EQ(got.tsSize, 14);
+    EXPECT_EQ(got.tsColor.red, 0xFFC0);
+
+    // Two runs: the elements travel, the trailer takes the default style.
+    const TextStyle palatino{21, bold, 0, 18, {}};
+    TESetSelect(0, 5, te);
+    TESetStyle(doAll, &palatino, te);
+    ASSERT_EQ(packtext(packed, te), 0);
+    EXPECT_EQ(peek16(HandlePtr(packed), 0), 2);
+    ASSERT_EQ(GetHandleSize(packed), 2 + 40 + 11 + 14);
+    std::memcpy(&t, HandlePtr(packed) + 53, 14);
+    EXPECT_EQ(uint32_t{t.color}, 0u);
+    EXPECT_EQ(int16_t{t.size}, 12);
+    ASSERT_EQ(pellamy::unpacktext(packed, back), 0);
+    EXPECT_EQ(tvhandles::text(TEGetText(back)), "Hello world");
+    TESetSelect(0, 5, back);
+    mode = doAll;
+    EXPECT_TRUE(TEContinuousStyle(&mode, &got, back));
+    EXPECT_EQ(got.tsFont, 21);
+    TESetSelect(6, 11, back);
+    EXPECT_TRUE(TEContinuousStyle(&mode, &got, back));
+    EXPECT_EQ(got.tsFont, 3);
+
+    // A count that the block cannot hold is refused, the record left as it was.
+    poke16(HandlePtr(packed), 0, 30);
+    EXPECT_EQ(pellamy::unpacktext(packed, back), kErrDamagedRecord);
+    EXPECT_EQ(tvhandles::text(TEGetText(back)), "Hello world");
+    EXPECT_EQ(packtext(nilhandle, te), paramErr);
+    DisposeHandle(packed);
+    TEDispose(te);
+    TEDispose(back);
 }
 
 TEST_F(FieldText, ASingleStyledTextInTheApplicationFontUnpacksInIt) {

@@ -163,6 +163,7 @@ void build(std::array<CarbonProc, kCarbonProcCount>& t) {
     t[114] = proc(&destview);
     t[115] = proc(&backspot);
     t[116] = proc(&getdepth);
+    t[117] = proc(&packtext);
     t[118] = proc(&drawread);
     t[119] = proc(&readisfield);
     t[120] = proc(&putdownfield);

@@ -132,8 +132,9 @@ TEST(CarbonProcs, EverySlotHoldsARoutineOrAnswersAnError) {
         missing++;
         EXPECT_EQ(reinterpret_cast<int16_t (*)()>(p)(), kErrNoSuchRoutine) << slot;
     }
-    // The unused slots and the routines this system does not have (packtext, getpath, imagedit ...).
-    for (int16_t slot : {0, 8, 79, 117, 487, 517}) EXPECT_EQ(getproc(slot), proc(&noroutine)) << slot;
+    // The unused slots and the routines this system does not have (imagedit ...); packtext is there.
+    for (int16_t slot : {0, 8, 79, 487, 517}) EXPECT_EQ(getproc(slot), proc(&noroutine)) << slot;
+    EXPECT_EQ(getproc(117), proc(&packtext));
     EXPECT_GT(missing, 0);
     EXPECT_LT(missing, kCarbonProcCount / 2);
 }

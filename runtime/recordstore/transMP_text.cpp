@@ -5,6 +5,7 @@
 
 #include "runtime/types/layouts.h"
 #include "runtime/recordstore/transMP_lists.h"
+#include "runtime/recordstore/transMP_pack_seams.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/ListSeam.h"
@@ -256,6 +257,53 @@ void unpackreserve(const uint32_t* word, RGBColor* c) {
     c->red = uint16_t(v << 6);
     c->green = uint16_t((v >> 10) << 6);
     c->blue = uint16_t((v >> 20) << 6);
+}
+
+int16_t packtext(Handle dest, TEHandle te) {
+    if (!validhandle(dest) || !te) return paramErr;
+    // The record's style scrap of its whole text, the selection put back after.
+    int32_t selstart = 0, selend = 0;
+    TEGetSelection(te, &selstart, &selend);
+    const int32_t length = TEGetTextLength(te);
+    TESetSelect(0, length, te);
+    Handle scrap = TEGetStyleScrapHandle(te);
+    TextStyle style;
+    int16_t mode = doAll;
+    TEContinuousStyle(&mode, &style, te);
+    TESetSelect(selstart, selend, te);
+    if (!scrap) return memFullErr;
+    const int16_t runs = GetHandleSize(scrap) >= 2 ? peek16(HandlePtr(scrap), 0) : int16_t(0);
+    TextTrailer t{};
+    t.just = TEGetAlignment(te);
+    t.word2 = TEGetLineHeight(te);
+    Size scrapsize = 2;
+    if (runs < 2) {
+        t.font = storedfont(style.tsFont);
+        t.size = style.tsSize;
+        t.face = style.tsFace;
+        t.color = packreserve(&style.tsColor);
+    } else {
+        scrapsize = std::min<Size>(GetHandleSize(scrap), 2 + Size(runs) * kElement);
+        uint8_t def[kTrailer];
+        std::memcpy(def, &t, kTrailer);
+        writedefaultail(def);
+        std::memcpy(&t, def, kTrailer);
+        t.color = 0;
+    }
+    const Handle text = TEGetText(te);
+    const int32_t chars = std::min<int32_t>(length, GetHandleSize(text));
+    int16_t err = DebugSetHandleSize(dest, scrapsize + chars + kTrailer);
+    if (!err) {
+        uint8_t* p = HandlePtr(dest);
+        if (runs < 2)
+            poke16(p, 0, 0);
+        else
+            std::memcpy(p, HandlePtr(scrap), size_t(scrapsize));
+        if (chars > 0) std::memcpy(p + scrapsize, HandlePtr(text), size_t(chars));
+        std::memcpy(p + scrapsize + chars, &t, kTrailer);
+    }
+    const int16_t freed = DebugDisposeHandle(scrap);
+    return err ? err : freed;
 }
 
 // ---- tags ----

@@ -20,6 +20,7 @@
 #pragma once
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
+#include "platform/toolbox/TextEdit.h"
 #include "runtime/seams/TextEngineSeam.h"
 #include "runtime/types/layouts.h"
 
@@ -42,6 +43,13 @@ int16_t packedtextrange(Handle packed, int32_t* start, int32_t* end);
 // to 29; and back, each component shifted up by 6 and cut to 16 bits.
 uint32_t packreserve(const RGBColor* colour);
 void unpackreserve(const uint32_t* word, RGBColor* colour);
+
+// Packs a styled text-edit record's text into `dest` in the old form: with one style run no elements,
+// the characters and a trailer of the record's justification, line height, font (0 and 1 for the
+// system and application fonts), size, face and colour; with more the record's style scrap, the
+// characters and a trailer of justification, line height and the default style (setdefaultail), colour
+// 0. Answers 0, the memory error of a failed growth, or paramErr for a missing destination or record.
+int16_t packtext(Handle dest, TEHandle te);
 
 // ---- instance tags ----
 // Stores the flag, a 16-bit value widened to 32 bits, under 'DIRT'; nothing for a nil instance.
