@@ -757,6 +757,10 @@ int32_t wheelhandler(const EventRecord* wheel) {
 
 }  // namespace
 
+int32_t PmenuRThandlemousewheelproc(const EventRecord* wheel) {
+    return wheelhandler(wheel);
+}
+
 int32_t menuitemcount() {
     return ishandlevalid(me().items) ? int32_t(GetHandleSize(me().items) / kEntry) : 0;
 }

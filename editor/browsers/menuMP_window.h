@@ -10,6 +10,7 @@
 #include "editor/core/mainglobalsMP.h"
 #include "platform/memory/MacTypes.h"
 #include "platform/quickdraw/QDTypes.h"
+#include "platform/toolbox/ToolboxEvents.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -54,6 +55,10 @@ inline constexpr int32_t kMenuEditorRoom = 64000;
 // BrowserOpenRequest of a MenuEditorRequest (the window argument unused) and answers 0, or 1 when no
 // window was made; every other message takes the editor's window, answering 0.
 int32_t runmenu(int16_t message, intptr_t parameter, WindowRef window);
+
+// The mouse wheel over a menu editor (the window keeps it as its wheel routine, and the callback table
+// holds it): 0 when it scrolled the list, else eventNotHandledErr.
+int32_t PmenuRThandlemousewheelproc(const EventRecord* wheel);
 
 // ---- on the working copy ----
 // The item count of the edited menu.

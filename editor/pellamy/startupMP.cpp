@@ -22,6 +22,7 @@
 #include "editor/core/messagesMP.h"
 #include "editor/core/resourcesMP.h"
 #include "editor/browsers/projMP_edit.h"
+#include "editor/browsers/projMP_list.h"
 #include "editor/browsers/projMP_window.h"
 #include "editor/core/utilMP_files.h"
 #include "editor/layout/peditMP.h"
@@ -31,6 +32,7 @@
 #include "editor/layout/peditMP_fieldbars.h"
 #include "editor/layout/peditMP_objects.h"
 #include "editor/layout/peditMP_palette.h"
+#include "editor/layout/peditMP_pict.h"
 #include "editor/layout/peditMP_view.h"
 #include "editor/paint/alignMP.h"
 #include "editor/paint/attribMP.h"
@@ -103,6 +105,15 @@ void deskread() {
 // The callback table's routines of the libraries above the shell.
 void aboveshellprocs(EditorProc* table) {
     table[kCardScrollSlot] = procof(&scrollist);
+    // The layout window's card scrolling, the project browser's list scrolling and mouse wheel, the
+    // menu editor's mouse wheel, the colour table editor's filter and the colour pre-pass of a pasted
+    // paint selection.
+    table[8] = procof(&pedit::scrollcard);
+    table[9] = procof(&fourscrollist);
+    table[kProjectWheelSlot] = procof(&PfourRThandlemousewheelproc);
+    table[kMenuWheelSlot] = procof(&PmenuRThandlemousewheelproc);
+    table[29] = procof(&paint::patfilterclut);
+    table[46] = procof(&pedit::PscrapMPgrabits);
     table[kTileFilterSlot] = procof(&filtertile);
     table[kSizeFilterSlot] = procof(&sizefiltertile);
     table[kTileRedrawSlot] = procof(&Pfiltertileredraw);

@@ -8,6 +8,9 @@
 #include "editor/shell/aeventsMP.h"
 #include "runtime/appshell/mainRT_listkeys.h"
 #include "runtime/fieldext/iotaRT.h"
+#include "runtime/interpreter/indentRT.h"
+#include "runtime/picturesio/bitsRT.h"
+#include "runtime/recordstore/transMP_hint.h"
 #include "runtime/fieldext/objectsRT.h"
 #include "runtime/fieldext/tabsRT.h"
 #include "runtime/rendering/controlprocsRT.h"
@@ -32,6 +35,11 @@ void build(std::array<EditorProc, kProcTableSlots>& t) {
     t[kReopenAppSlot] = proc(&Psys7MPaevtrapp);
     // The idle routine while the editor waits for the user to bring it forward.
     t[34] = proc(&Psys7MPidleproc);
+    // The project password dialog's filter, the bits bottleneck of picture information, and the
+    // automatic indentation of script text.
+    t[2] = proc(&PtransMPpassfilter);
+    t[35] = proc(&PpdataRTstdbitsproc);
+    t[81] = proc(&PscriRTautoindentproc);
     // Black-and-white colour matching of the renderer.
     t[55] = proc(&bwmatchproc);
     // The field text extensions: embedded pictures, TIFF images and Iota objects, tab stops, the older

@@ -2,11 +2,17 @@
 // filling again changes nothing.
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/procsMP.h"
+#include "editor/pellamy/startupMP.h"
+#include "runtime/interpreter/indentRT.h"
+#include "runtime/picturesio/bitsRT.h"
+#include "runtime/recordstore/transMP_hint.h"
 #include "runtime/rendering/controlprocsRT.h"
 #include "runtime/rendering/objRT.h"
 #include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
+
+#include <span>
 
 namespace pellamy {
 namespace {
@@ -31,6 +37,24 @@ TEST(EditorProcs, SlotsAnswerAsTheTableSays) {
     EXPECT_EQ(getproc(kMetalControlSlot), reinterpret_cast<EditorProc>(&PdrawRTDrawMetalWindowControl));
     initprocs();
     EXPECT_EQ(mainglobals.shell.proctable, first);
+}
+
+// With the routines of the libraries above the shell, as the editor's start-up table gives them: the
+// password filter, the layout window's card scrolling, the project browser's list scrolling and wheel,
+// the colour table editor's filter, the bits bottlenecks, the script indentation and the menu editor's
+// wheel each stand in their own slot.
+TEST(EditorProcs, TheRoutinesOfEveryLibraryStandInTheirSlots) {
+    KeepState keep(mainglobals.shell.proctable);
+    KeepState keephooks(mainglobals.hooks.procs);
+    ASSERT_EQ(runinstalls(std::span(findstartupinstall("initprocs"), 1)), 0);
+    initprocs();
+    EXPECT_EQ(getproc(2), reinterpret_cast<EditorProc>(&PtransMPpassfilter));
+    EXPECT_EQ(getproc(35), reinterpret_cast<EditorProc>(&PpdataRTstdbitsproc));
+    EXPECT_EQ(getproc(81), reinterpret_cast<EditorProc>(&PscriRTautoindentproc));
+    for (const int16_t filled : {int16_t(3), int16_t(8), int16_t(9), int16_t(29), int16_t(46),
+                                 kProjectWheelSlot, kMenuWheelSlot, kCardWheelSlot, kLiveResizeSlot})
+        EXPECT_NE(getproc(filled), nullptr) << filled;
+    EXPECT_NE(getproc(kProjectWheelSlot), getproc(kMenuWheelSlot));
 }
 
 }  // namespace
