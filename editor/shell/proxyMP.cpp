@@ -162,6 +162,12 @@ void proxychoice(int16_t item) {
         if (!getwind(chosen, &e)) return;
         selectwind(chosen);
         RevealRecord r{};
+        DeskEntry of = clicked;
+        // The window that selects the object first (a card browser, a menu editor, or a layout window,
+        // which hands it on to its card browser); the project browser follows.
+        const auto show = [&r](WindowRef w) {
+            if (w) runmain(kMsgReveal, intptr_t(&r), w);
+        };
         switch (clicked.kind) {
         case kCardBrowser:
             r = {kRevealCards, 0, windowid(clicked)};
@@ -169,32 +175,76 @@ void proxychoice(int16_t item) {
         case kMenuEditor:
             r = {kRevealMenus, 0, windowid(clicked)};
             break;
+        case kLayoutEditor:
+            r = {kRevealCards, field32(clicked.privatedata, kLayoutCardIdOffset), windowid(clicked)};
+            show(clicked.window);
+            break;
         case kScriptEditor: {
+            // The window after the chosen one in the chain, when there is one, says what is shown.
+            if (size_t(item) < windows) getwind(chain[size_t(item)], &e);
+            of = e;
             const int16_t owner = field16(clicked.privatedata, kScriptKindOffset);
             const int32_t a = field32(clicked.privatedata, kScriptIdOffset),
                           b = field32(clicked.privatedata, kScriptSecondIdOffset);
-            if ((owner == kOwnerProject || owner == kOwnerWindow) && e.kind == kProjectBrowser)
+            const bool browser = e.kind == kProjectBrowser;
+            if ((owner == kOwnerProject || owner == kOwnerWindow) && browser) {
                 r = {kRevealCards, 0, a};
-            else if (owner == kOwnerMenu && e.kind == kProjectBrowser)
+            } else if (owner == kOwnerMenu && browser) {
                 r = {kRevealMenus, b, a};
-            else if ((owner == kOwnerBackground || owner == kOwnerCard) &&
-                     (e.kind == kCardBrowser || e.kind == kProjectBrowser))
+            } else if ((owner == kOwnerBackground || owner == kOwnerCard) &&
+                       (e.kind == kCardBrowser || browser)) {
                 r = {kRevealCards, a, b};
-            else if (owner == kOwnerMenuItem)
+                show(e.kind == kCardBrowser ? e.window : haswind(kCardBrowser, e.project, b, 0, 0));
+            } else if (owner == kOwnerSpot) {
+                if (e.kind == kLayoutEditor) {
+                    r = {kRevealCards, field32(e.privatedata, kLayoutCardIdOffset), windowid(e)};
+                    show(e.window);
+                } else if (e.kind == kCardBrowser) {
+                    r = {kRevealCards, a, windowid(e)};
+                    show(e.window);
+                } else if (browser) {
+                    DeskEntry l;
+                    for (int16_t i = 0; windat(i, &l); i++)
+                        if (l.kind == kLayoutEditor && l.project == e.project &&
+                            field32(l.privatedata, kLayoutCardIdOffset) == a) {
+                            r = {kRevealCards, a, windowid(l)};
+                            show(haswind(kCardBrowser, e.project, windowid(l), 0, 0));
+                            break;
+                        }
+                }
+            } else if (owner == kOwnerMenuItem) {
                 r = {kRevealMenus, b, a};
+                if (e.kind == kMenuEditor)
+                    show(e.window);
+                else if (browser)
+                    show(haswind(kMenuEditor, e.project, a, 0, 0));
+            }
             break;
         }
         default:
             break;
         }
-        reveal(clicked, r);
+        reveal(of, r);
         selectwind(chosen);
         return;
     }
-    // A folder: the item below it is the project file (under the last window) or the folder before.
-    const std::vector<std::string> folders = proxyfolders(GetWindowProxyPath(chain.back()));
+    const std::string shown = proxyrevealed(item);
+    if (!shown.empty()) RevealInFileManager(shown);
+}
+
+std::string proxyrevealed(int16_t item) {
+    const Handle h = mainglobals.shell.proxywindows;
+    const size_t windows = h ? size_t(GetHandleSize(h)) / sizeof(WindowRef) : 0;
+    if (item < 1 || windows == 0 || size_t(item) <= windows) return "";
+    WindowRef last = 0;
+    std::memcpy(&last, HandlePtr(h) + (windows - 1) * sizeof(WindowRef), sizeof last);
+    // The item above the folder in the menu: the project file when that item is an editor window, else
+    // the folder of that item.
+    const std::string file = GetWindowProxyPath(last);
+    const std::vector<std::string> folders = proxyfolders(file);
     const size_t k = size_t(item) - windows - 1;
-    if (k < folders.size()) LSOpenFileWithDefaultApplication(folders[k]);
+    if (k >= folders.size()) return "";
+    return k == 0 ? file : folders[k - 1];
 }
 
 }  // namespace pellamy

@@ -3,7 +3,8 @@
 // window each time the menus are set up: the chain of editor windows from the front window up to its
 // project's browser, then the folders that hold the project file up to the root. Choosing a window
 // brings it forward and makes the windows of the chain select what the front window shows; choosing a
-// folder opens, in the desktop's file manager, the folder that holds the item below it in the menu.
+// folder shows the item above it in the menu (the project file, or the folder it holds) selected in the
+// desktop's file manager.
 // Main thread only.
 #pragma once
 #include "platform/quickdraw/QDTypes.h"
@@ -26,5 +27,8 @@ std::vector<std::string> proxyfolders(const std::string& file);
 void proxymenu(WindowRef window);
 // Acts on item `item` of the path submenu built last.
 void proxychoice(int16_t item);
+// The path a folder item of the submenu built last shows in the file manager: the project file for the
+// folder that holds it, else the folder below the chosen one; empty for an editor window's item.
+std::string proxyrevealed(int16_t item);
 
 }  // namespace pellamy

@@ -21,8 +21,15 @@ std::vector<RevealRecord>& reveals() {
     static std::vector<RevealRecord> v;
     return v;
 }
-int32_t handler(int16_t message, intptr_t parameter, WindowRef) {
-    if (message == kMsgReveal) reveals().push_back(*reinterpret_cast<const RevealRecord*>(parameter));
+std::vector<WindowRef>& revealedin() {
+    static std::vector<WindowRef> v;
+    return v;
+}
+int32_t handler(int16_t message, intptr_t parameter, WindowRef window) {
+    if (message == kMsgReveal) {
+        reveals().push_back(*reinterpret_cast<const RevealRecord*>(parameter));
+        revealedin().push_back(window);
+    }
     return 0;
 }
 
@@ -31,6 +38,7 @@ struct EditorProxy : ::testing::Test {
         mainglobals.shell = EditorShellState{};
         mainglobals.hooks.windows = WindowHooks{handler, handler, handler, handler, handler};
         reveals().clear();
+        revealedin().clear();
     }
     void TearDown() override {
         DeskEntry e;
@@ -98,6 +106,42 @@ TEST_F(EditorProxy, AButtonScriptsChainLeadsThroughItsCardToTheProject) {
     ASSERT_EQ(reveals().size(), 1u);
     EXPECT_EQ(reveals()[0].target, 1);
     EXPECT_EQ(reveals()[0].secondid, 2001);
+}
+
+// What choosing a window of the path shows, by the clicked window: a layout window's card goes to its
+// layout window (which hands it to its card browser) and its window to the project browser; a button
+// script's card, chosen by its card browser, goes to that browser and the project browser. A folder shows
+// the item above it: the project file, or the folder below.
+TEST_F(EditorProxy, ChoosingAWindowShowsTheObjectAndAFolderTheItemAbove) {
+    const WindowRef p = open(kProjectBrowser, "Project", &one, {});
+    const WindowRef c = open(kCardBrowser, "Cards", &one, {{kBrowserWindowIdOffset, 2001}});
+    const WindowRef l =
+        open(kLayoutEditor, "Card", &one, {{kLayoutWindowIdOffset, 2001}, {kLayoutCardIdOffset, 3001}});
+    const WindowRef s =
+        open(kScriptEditor, "Script", &one, {{kScriptIdOffset, 3001}, {kScriptSecondIdOffset, 7}}, 12);
+    SetWindowProxyPath(p, "/home/ann/Game.tv45");
+    proxymenu(l);
+    proxychoice(3);  // the project browser
+    EXPECT_EQ(FrontWindow(), p);
+    ASSERT_EQ(reveals().size(), 2u);
+    EXPECT_EQ(revealedin(), (std::vector<WindowRef>{l, p}));
+    EXPECT_EQ(reveals()[0].firstid, 3001);
+    EXPECT_EQ(reveals()[0].secondid, 2001);
+    reveals().clear(), revealedin().clear();
+    proxymenu(s);
+    proxychoice(3);  // the card browser: the project browser after it
+    EXPECT_EQ(FrontWindow(), c);
+    EXPECT_EQ(revealedin(), (std::vector<WindowRef>{c, p}));
+    ASSERT_EQ(reveals().size(), 2u);
+    EXPECT_EQ(reveals()[0].target, 1);
+    EXPECT_EQ(reveals()[0].firstid, 3001);
+    EXPECT_EQ(reveals()[0].secondid, 2001);
+    // Items 5, 6, 7 are /home/ann, /home and /: each shows the item above it.
+    EXPECT_EQ(proxyrevealed(5), "/home/ann/Game.tv45");
+    EXPECT_EQ(proxyrevealed(6), "/home/ann");
+    EXPECT_EQ(proxyrevealed(7), "/home");
+    EXPECT_EQ(proxyrevealed(8), "");
+    EXPECT_EQ(proxyrevealed(2), "");
 }
 
 }  // namespace

@@ -127,6 +127,35 @@ int16_t LaunchApplicationEntry(const std::string& idorfile, const std::string& d
     return started ? int16_t(0) : kLaunchFailed;
 }
 
+bool RevealInFileManager(const std::string& path) {
+    if (path.empty() || path[0] != '/') return false;
+    bool shown = false;
+    GError* error = nullptr;
+    if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error)) {
+        // The item travels as a URI inside the message, never as text to be parsed.
+        if (char* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr)) {
+            GVariantBuilder items;
+            g_variant_builder_init(&items, G_VARIANT_TYPE("as"));
+            g_variant_builder_add_value(&items, g_variant_new_string(uri));
+            GVariant* args[] = {g_variant_builder_end(&items), g_variant_new_string("")};
+            GVariant* reply = g_dbus_connection_call_sync(
+                bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                "org.freedesktop.FileManager1", "ShowItems", g_variant_new_tuple(args, 2), nullptr,
+                G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+            if (reply) {
+                shown = true;
+                g_variant_unref(reply);
+            }
+            g_free(uri);
+        }
+        g_object_unref(bus);
+    }
+    if (error) g_clear_error(&error);
+    if (shown) return true;
+    const size_t slash = path.rfind('/');
+    return LSOpenFileWithDefaultApplication(slash == 0 ? std::string("/") : path.substr(0, slash));
+}
+
 bool LSOpenFileWithDefaultApplication(const std::string& path) {
     const LaunchGioCalls& gio = platlaunch.gio.get(loadgio);
     if (!gio.launchdefault) return false;

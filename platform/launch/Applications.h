@@ -29,3 +29,7 @@ int16_t LaunchApplicationEntry(const std::string& idorfile, const std::string& d
 
 // Opens the file with the desktop's application for its type: false when none took it.
 bool LSOpenFileWithDefaultApplication(const std::string& path);
+// Shows the file or folder selected in the desktop's file manager (the freedesktop FileManager1
+// service's ShowItems on the session bus); where no file manager offers that service, opens the folder
+// that holds it. False when neither could be done.
+bool RevealInFileManager(const std::string& path);
