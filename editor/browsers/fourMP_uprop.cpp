@@ -4,12 +4,16 @@
 #include "editor/browsers/fourMP_list.h"
 #include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
-#include "editor/shell/fileMP.h"
 #include "editor/core/memoryMP.h"
+#include "editor/shell/dialogMP.h"
+#include "editor/shell/fileMP.h"
 #include "editor/shell/screenMP.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/store/cacheMP.h"
 #include "editor/store/userpropsMP.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/toolbox/Feedback.h"
+#include "platform/toolbox/WindowPorts.h"
 #include "runtime/types/layouts.h"
 
 #include <cstring>
@@ -23,6 +27,9 @@ int16_t upropwind(int32_t row, PropertyEditor edit) {
     if (unreadablerecord(b.project, checkvir(b.project, e.recordid, RecordKind::wind))) return 1;
     Handle wind{};
     checkerr(getvir(b.project, e.recordid, &wind), "fourMP", "upropwind", __LINE__);
+    // The row's rectangle is the browser's: its port is current while the editor runs.
+    mySetThemeCursor(kThemeArrowCursor);
+    if (b.window) SetPort(GetWindowPort(b.window));
     Handle copy = myNewHandle(0);
     if (copy) {
         Handle props = peekhandle(HandlePtr(wind), offsetof(WindObject, userprops));
@@ -32,7 +39,9 @@ int16_t upropwind(int32_t row, PropertyEditor edit) {
         request.kind = kObjectWindow;
         request.id = e.objectid;
         request.name = peekhandle(HandlePtr(wind), offsetof(WindObject, name));
-        request.zoomfrom = Rect{int16_t(58 + 16 * r), 44, int16_t(74 + 16 * r), 0};
+        Rect port{};
+        if (b.window) GetWindowPortBounds(b.window, &port);
+        request.zoomfrom = Rect{int16_t(58 + 16 * r), 44, int16_t(74 + 16 * r), int16_t(port.right - 15)};
         LocalRectToGlobalRect(&request.zoomfrom);
         const bool changed = edit(request, copy) != 0;
         if (!ishandlevalid(props) && GetHandleSize(copy) > 0) {
@@ -45,6 +54,7 @@ int16_t upropwind(int32_t row, PropertyEditor edit) {
         if (changed) checkerr(changevir(b.project, e.recordid), "fourMP", "upropwind", __LINE__);
     }
     checkerr(putvir(b.project, e.recordid), "fourMP", "upropwind", __LINE__);
+    if (b.window) SetPort(GetWindowPort(b.window));
     return 0;
 }
 

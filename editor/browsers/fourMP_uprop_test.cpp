@@ -2,6 +2,7 @@
 
 #include "editor/browsers/browsers_testkit.h"
 #include "editor/shell/windowsMP.h"
+#include "platform/toolbox/Windows.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,20 @@ TEST_F(WindowProps, CancelChangesNothingAndAChangeIsStored) {
     EXPECT_EQ(propsize(project.get(), kWindA), Size(sizeof(UserPropEntry)));
     EXPECT_EQ(state(project.get(), kWindA), kVirChanged);
     EXPECT_EQ(propsize(project.get(), kWindB), -1);
+}
+
+// The user-property editor zooms from the window's row: its rectangle spans the browser's port to 15
+// pixels before its right edge, in global coordinates.
+TEST_F(WindowProps, TheEditorZoomsFromTheWholeRow) {
+    browseproject(project.get());
+    const Rect bounds{60, 60, 200, 300};
+    mainglobals.browsers.four.window = NewHeadlessWindow(&bounds, 0, "Project");
+    EXPECT_EQ(upropwind(1, addcolour), 0);
+    EXPECT_EQ(lastrequest.zoomfrom.left, 60 + 44);
+    EXPECT_EQ(lastrequest.zoomfrom.right, 60 + 240 - 15);
+    EXPECT_EQ(lastrequest.zoomfrom.top, 60 + 58 + 16);
+    EXPECT_EQ(lastrequest.zoomfrom.bottom, 60 + 74 + 16);
+    DisposeWindow(mainglobals.browsers.four.window);
 }
 
 TEST_F(WindowProps, TheCrutchUsesTheGivenProjectsBrowser) {
