@@ -17,6 +17,9 @@ namespace {
 // The script owner kinds of a script editor's private data.
 constexpr int16_t kOwnerProject = 7, kOwnerWindow = 8, kOwnerMenu = 9, kOwnerBackground = 10, kOwnerCard = 11,
                   kOwnerSpot = 12, kOwnerMenuItem = 13;
+// The icons of the path menu's items, freedesktop icon names: the project file's (as Pellamy's desktop
+// entry names it), a folder's and the root folder's.
+constexpr char kProjectIcon[] = "x-office-document", kFolderIcon[] = "folder", kRootIcon[] = "drive-harddisk";
 // The reveal targets of message 28.
 constexpr int16_t kRevealCards = 1, kRevealMenus = 2;
 
@@ -135,17 +138,20 @@ void proxymenu(WindowRef window) {
     SetHandleSize(shell.proxywindows, Size(chain.size() * sizeof(WindowRef)));
     if (!chain.empty())
         std::memcpy(HandlePtr(shell.proxywindows), chain.data(), chain.size() * sizeof(WindowRef));
-    const auto append = [&](const std::string& text) {
+    const auto append = [&](const std::string& text, const char* icon) {
         Str255 s;
         s[0] = uint8_t(std::min<size_t>(text.size(), 255));
         std::memcpy(s + 1, text.data(), s[0]);
         AppendMenu(menu, reinterpret_cast<ConstStr255Param>("\x01 "));
         SetMenuItemText(menu, CountMenuItems(menu), s);
+        SetMenuItemIconName(menu, CountMenuItems(menu), icon);
     };
-    for (WindowRef w : chain) append(WindowTitle(w));
+    // The editor windows show the project file's icon (the one its desktop entry names), the folders the
+    // folder icon.
+    for (WindowRef w : chain) append(WindowTitle(w), kProjectIcon);
     if (chain.empty()) return;
     for (const std::string& f : proxyfolders(GetWindowProxyPath(chain.back())))
-        append(f == "/" ? f : f.substr(f.rfind('/') + 1));
+        append(f == "/" ? f : f.substr(f.rfind('/') + 1), f == "/" ? kRootIcon : kFolderIcon);
 }
 
 void proxychoice(int16_t item) {

@@ -82,6 +82,10 @@ TEST_F(EditorProxy, ABrowsersPathIsItselfAndTheFolders) {
         items.push_back(std::string(reinterpret_cast<char*>(s + 1), s[0]));
     }
     EXPECT_EQ(items, (std::vector<std::string>{"Project", "Projects", "ann", "home", "/"}));
+    // Each item has its icon: the project file's for the window, a folder's, the disk's for the root.
+    EXPECT_EQ(GetMenuItemIconName(m, 1), "x-office-document");
+    EXPECT_EQ(GetMenuItemIconName(m, 2), "folder");
+    EXPECT_EQ(GetMenuItemIconName(m, 5), "drive-harddisk");
     EXPECT_EQ(proxyfolders("/a\"b/c.tv45"), (std::vector<std::string>{"/a\"b", "/"}));
 }
 

@@ -639,8 +639,18 @@ class GtkBackend : public ToolboxBackend {
             Str255 text;
             GetMenuItemText(m, i, text);
             const std::string label = toutf8(std::string(reinterpret_cast<const char*>(text + 1), text[0]));
+            const std::string icon = GetMenuItemIconName(m, i);
             GtkWidget* item = IsMenuItemChecked(m, i) ? gtk_check_menu_item_new_with_label(label.c_str())
-                                                      : gtk_menu_item_new_with_label(label.c_str());
+                              : icon.empty()          ? gtk_menu_item_new_with_label(label.c_str())
+                                                      : gtk_menu_item_new();
+            if (!icon.empty() && !IsMenuItemChecked(m, i)) {
+                // The icon from the desktop's theme, then the text.
+                GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+                gtk_container_add(GTK_CONTAINER(box),
+                                  gtk_image_new_from_icon_name(icon.c_str(), GTK_ICON_SIZE_MENU));
+                gtk_container_add(GTK_CONTAINER(box), gtk_label_new(label.c_str()));
+                gtk_container_add(GTK_CONTAINER(item), box);
+            }
             if (IsMenuItemChecked(m, i)) gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), TRUE);
             gtk_widget_set_sensitive(item, IsMenuItemEnabled(m, i));
             const MenuID sub = GetMenuItemHierarchicalID(m, i);

@@ -124,6 +124,7 @@ struct PlatToolboxState {
         MenuID sub = 0;
         uint32_t command = 0;
         int16_t font = 0;
+        std::string icon;  // a freedesktop icon name, drawn before the text; empty for none
     };
 
     struct Menu {

@@ -235,6 +235,13 @@ int16_t GetMenuItemFontID(MenuRef ref, int16_t item) {
     const Item* it = itemof(ref, item);
     return it ? it->font : 0;
 }
+void SetMenuItemIconName(MenuRef ref, int16_t item, const std::string& icon) {
+    if (Item* it = itemof(ref, item)) it->icon = icon;
+}
+std::string GetMenuItemIconName(MenuRef ref, int16_t item) {
+    const Item* it = itemof(ref, item);
+    return it ? it->icon : std::string();
+}
 void SetMenuProperty16(MenuRef ref, OSType creator, OSType tag, int16_t value) {
     if (Menu* m = find(ref)) m->properties[{creator, tag}] = value;
 }

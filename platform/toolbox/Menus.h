@@ -67,6 +67,10 @@ uint32_t GetMenuItemCommandID(MenuRef menu, int16_t item);
 bool GetIndMenuItemWithCommandID(uint32_t command, MenuRef* menu, int16_t* item);
 // The font the item is shown in (0 the system font).
 void SetMenuItemFontID(MenuRef menu, int16_t item, int16_t font);
+// The icon drawn before an item's text: a freedesktop icon name from the desktop's icon theme ("folder",
+// "text-x-generic"), empty for none.
+void SetMenuItemIconName(MenuRef menu, int16_t item, const std::string& icon);
+std::string GetMenuItemIconName(MenuRef menu, int16_t item);
 int16_t GetMenuItemFontID(MenuRef menu, int16_t item);
 // A 16-bit menu property under a creator and tag; Get answers false when it is not set.
 void SetMenuProperty16(MenuRef menu, OSType creator, OSType tag, int16_t value);
