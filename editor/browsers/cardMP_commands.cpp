@@ -8,7 +8,9 @@
 #include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
+#include "editor/shell/dialogMP.h"
 #include "editor/shell/screenMP.h"
+#include "platform/toolbox/Feedback.h"
 
 #include <algorithm>
 #include <cstring>
@@ -135,6 +137,7 @@ void cardkey(uint8_t key) {
 }
 
 void doedit(int16_t item) {
+    mySetThemeCursor(kThemeWatchCursor);
     switch (item) {
     case kEditCut:
         // A cut in the shared project asks first; a copy stopped at its checks deletes nothing.

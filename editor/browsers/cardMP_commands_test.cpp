@@ -3,6 +3,8 @@
 #include "editor/browsers/browsers_testkit.h"
 #include "editor/browsers/cardMP_clip.h"
 
+#include "platform/toolbox/Feedback.h"
+
 #include <gtest/gtest.h>
 
 namespace pellamy {
@@ -94,8 +96,11 @@ TEST_F(CardCommands, MenusFollowTheSelectionAndTheClipboard) {
         EXPECT_EQ(on(s.edit, item), 1u) << item;
     EXPECT_EQ(on(s.edit, 1), 0u);
     EXPECT_EQ(s.browser, 11u);
+    // Each Edit item shows the watch first.
+    SetThemeCursor(kThemeArrowCursor);
     doedit(kEditSelectAll);
     EXPECT_EQ(selected(), (std::vector<int>(6, 1)));
+    EXPECT_EQ(CurrentCursor(), kThemeWatchCursor);
 }
 
 TEST_F(CardCommands, CyclingWrapsAndRevealSelects) {
