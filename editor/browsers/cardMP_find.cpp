@@ -8,6 +8,7 @@
 #include "editor/core/memoryMP.h"
 #include "editor/core/utilMP_files.h"
 #include "editor/core/utilMP_text.h"
+#include "editor/shell/fileMP.h"
 #include "editor/store/cacheMP.h"
 #include "editor/store/userpropsMP.h"
 
@@ -105,6 +106,10 @@ int32_t findcards(int16_t kind, int16_t scope, ConstStr255Param text) {
                 }
                 if (backs && record == lastback) continue;
                 lastback = record;
+                // A card damaged in the file ends the search with its message.
+                if (unreadablerecord(
+                        c.project, checkvir(c.project, record, backs ? RecordKind::back : RecordKind::card)))
+                    break;
                 Handle obj{};
                 check(getvir(c.project, record, &obj));
                 const size_t slot = backs ? offsetof(BackObject, script) : offsetof(CardObject, script);

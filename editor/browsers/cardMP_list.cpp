@@ -181,6 +181,8 @@ int16_t newcard() {
     CardListEntry e{};
     checkerr(getword(c.insertrow > 0 ? c.insertrow - 1 : 0, &e) ? paramErr : noErr, "cardMP", "newcard",
              __LINE__);
+    // The new card takes the texts of the card before it: one damaged in the file makes none.
+    if (unreadablerow(c.insertrow > 0 ? c.insertrow - 1 : 0)) return 1;
     Handle obj{};
     checkerr(getvir(c.project, e.cardrecord, &obj), "cardMP", "newcard", __LINE__);
     Handle texts = emptyhandle("newcard");

@@ -32,7 +32,8 @@ void bumpage();
 // over); it becomes the selection and the insertion row moves past it.
 void addcard(int32_t backrecord, int32_t backid, Handle backtexts);
 // A new card on the background of the card before the insertion row (of the first card at row 0); a
-// new background when the window has none. 0, or 1 when memory is short.
+// new background when the window has none. 0, or 1 when memory is short or the card before is damaged in
+// the file (with its message).
 int16_t newcard();
 // A new background of the window's size and its first card at the insertion row.
 void newback();

@@ -11,6 +11,7 @@
 #include "editor/core/utilMP_files.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/screenMP.h"
+#include "editor/shell/fileMP.h"
 #include "editor/store/cacheMP.h"
 #include "editor/store/hintMP.h"
 #include "editor/store/transMP.h"
@@ -112,6 +113,10 @@ bool replacebackground(int32_t backrecord, bool ask) {
     bool warn = false;
     for (const BackgroundRow& r : rows) warn = warn || (r.backrecord != backrecord && r.cards == r.selected);
     if (warn && ask && !browserwarning(kMsgBackgroundsGo)) return false;
+    // The new background and every card that takes it are read before anything changes.
+    if (unreadablerecord(c.project, checkvir(c.project, backrecord, RecordKind::back))) return false;
+    for (int32_t p = 0; p < cardentries(); p++)
+        if (isselected(p) && unreadablerow(p)) return false;
     for (int16_t id = kFirstWindowMenu; id <= kLastWindowMenu; id++) deletemenu(id);
     deletedummy();
     redrawmenubar();

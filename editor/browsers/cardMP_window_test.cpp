@@ -207,7 +207,15 @@ TEST_F(CardWindow, ADamagedRecordIsRefusedWithAMessage) {
         EXPECT_EQ(locard(row), 1);
         EXPECT_EQ(codecard(row), 1);
         EXPECT_EQ(opened, 0);
-        EXPECT_EQ(alerts.size(), 4u);
+        // A search of the scripts stops at it, a new card after it is not made, and its background is
+        // not replaced.
+        EXPECT_LT(findcards(kFindScript, kFindCards, reinterpret_cast<const uint8_t*>("\x01x")), 3);
+        mainglobals.browsers.card.insertrow = row + 1;
+        EXPECT_EQ(newcard(), 1);
+        EXPECT_EQ(cardentries(), 3);
+        cardrangelist(row, row);
+        EXPECT_FALSE(replacebackground(11, false));
+        EXPECT_EQ(alerts.size(), 7u);
         // The sound card is still copied and opened.
         cardrangelist(2, 2);
         EXPECT_TRUE(cardcopy());
