@@ -2,6 +2,7 @@
 #include "editor/store/passwordMP.h"
 
 #include "editor/core/mainglobalsMP.h"
+#include "editor/core/utilMP_system.h"
 #include "editor/store/cacheMP.h"
 #include "platform/toolbox/Feedback.h"
 #include "runtime/core/fatalRT.h"
@@ -34,13 +35,16 @@ int16_t checkpassword(ProjectContext* ctx) {
     if (!err) err = putvir(ctx, 0);
     if (err) checkerr(err, "transMP", "checkpassword", __LINE__);
     if (key == 0) return 0;
+    // The arrow, and the editor in front, for the question.
+    SetThemeCursor(kThemeArrowCursor);
+    notify(-1);
     for (;;) {
         std::string typed;
         const int16_t item = mainglobals.hooks.store.askpassword(&typed);
         if (item == kPasswordCancel) return 1;
         if (item != kPasswordOK) continue;
         if (passwordkey(typed) == key) return 0;
-        SysBeep();
+        PYBeep(2);
     }
 }
 

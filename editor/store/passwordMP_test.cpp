@@ -6,6 +6,8 @@
 #include "testing/project/projectbuilder.h"
 #include "testing/store/storecheck.h"
 
+#include "platform/toolbox/Feedback.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -68,8 +70,10 @@ TEST_F(ProjectPassword, TheTypedPasswordOpensOnlyWhenItsKeyMatches) {
     EXPECT_EQ(gAsked, 0);  // no password: no dialog
 
     gTyped = {{1, "wrong"}, {1, "also wrong"}, {1, ""}, {1, "Secret"}};
+    SetThemeCursor(kThemeWatchCursor);
     EXPECT_EQ(check(passwordkey("secret")), 0);
     EXPECT_EQ(gAsked, 4);
+    EXPECT_EQ(CurrentCursor(), kThemeArrowCursor);  // the question shows the arrow
 
     gAsked = 0;
     gTyped = {{1, "wrong"}, {2, ""}};
