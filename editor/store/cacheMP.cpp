@@ -208,49 +208,82 @@ int16_t getvir(ProjectContext* ctx, int32_t id, Handle* object) {
 
 namespace {
 
-// Holds the record as getvir does, refusing one of another kind than the reader's (released again).
-int16_t holdkind(ProjectContext* ctx, int32_t id, RecordKind kind, Handle* h) {
-    if (const int16_t err = getvir(ctx, id, h)) return err;
-    if (GetHandleSize(*h) >= 2 && peek16(HandlePtr(*h), 0) == int16_t(kind)) return 0;
-    putvir(ctx, id);
+// A record as its reader takes it, without changing the cache: a cached one is held through the cache
+// (released by done), one the cache has not seen is read from the project into a handle of its own
+// (disposed by done). A record of another kind than the reader's is 105.
+struct Looked {
+    ProjectContext* ctx = nullptr;
+    int32_t id = 0;
+    Handle object{};
+    bool held = false;
+    int16_t done() {
+        int16_t err = 0;
+        if (held)
+            err = putvir(ctx, id);
+        else if (object)
+            dump(object);
+        object = Handle{};
+        held = false;
+        return err;
+    }
+};
+
+int16_t look(ProjectContext* ctx, int32_t id, RecordKind kind, Looked* out) {
+    out->ctx = ctx;
+    out->id = id;
+    if (find(ctx, id) >= 0 || ctx->untitled) {
+        if (const int16_t err = getvir(ctx, id, &out->object)) return err;
+        out->held = true;
+    } else {
+        out->object = DebugNewHandle(0);
+        if (!out->object) return memFullErr;
+        int16_t err = getstar(ctx, id, out->object);
+        if (!err && unpack(out->object)) err = kVirBadObject;
+        if (err) {
+            out->done();
+            return err;
+        }
+    }
+    if (GetHandleSize(out->object) >= 2 && peek16(HandlePtr(out->object), 0) == int16_t(kind)) return 0;
+    out->done();
     return kVirBadObject;
 }
 
 }  // namespace
 
 int16_t checkvir(ProjectContext* ctx, int32_t id, RecordKind kind) {
-    Handle h{};
-    if (const int16_t err = holdkind(ctx, id, kind, &h)) return err;
-    return putvir(ctx, id);
+    Looked r;
+    if (const int16_t err = look(ctx, id, kind, &r)) return err;
+    return r.done();
 }
 
 int16_t checklistvir(ProjectContext* ctx, int32_t id, RecordKind kind, size_t countoff, RecordKind partkind,
                      size_t entrysize) {
     constexpr size_t kPair = 6, kKind = 2;
-    Handle dir{};
-    if (const int16_t err = holdkind(ctx, id, kind, &dir)) return err;
+    Looked dir;
+    if (const int16_t err = look(ctx, id, kind, &dir)) return err;
     // The table is copied out first: reading the parts may move the directory's block.
     std::vector<std::pair<int16_t, int32_t>> parts;
-    const size_t size = size_t(GetHandleSize(dir));
+    const size_t size = size_t(GetHandleSize(dir.object));
     int16_t err = 0;
     if (size < countoff + 2) {
         err = kVirBadObject;
     } else {
-        const int16_t n = peek16(HandlePtr(dir), countoff);
+        const int16_t n = peek16(HandlePtr(dir.object), countoff);
         if (n < 0 || countoff + 2 + kPair * size_t(n) > size) err = kVirBadObject;
         for (int16_t k = 0; !err && k < n; k++) {
             const size_t at = countoff + 2 + kPair * size_t(k);
-            parts.push_back({peek16(HandlePtr(dir), at), peek32(HandlePtr(dir), at + 2)});
+            parts.push_back({peek16(HandlePtr(dir.object), at), peek32(HandlePtr(dir.object), at + 2)});
         }
     }
-    if (const int16_t put = putvir(ctx, id); !err) err = put;
+    if (const int16_t put = dir.done(); !err) err = put;
     for (const auto& [entries, part] : parts) {
         if (err) break;
-        Handle h{};
-        if ((err = holdkind(ctx, part, partkind, &h)) != 0) break;
-        if (entries < 0 || size_t(GetHandleSize(h)) < kKind + entrysize * size_t(entries))
+        Looked r;
+        if ((err = look(ctx, part, partkind, &r)) != 0) break;
+        if (entries < 0 || size_t(GetHandleSize(r.object)) < kKind + entrysize * size_t(entries))
             err = kVirBadObject;
-        if (const int16_t put = putvir(ctx, part); !err) err = put;
+        if (const int16_t put = r.done(); !err) err = put;
     }
     return err;
 }

@@ -61,8 +61,8 @@ int16_t savevir(ProjectContext* ctx);
 int16_t dumpvir(ProjectContext* ctx);
 // Whether getvir hands the record out whole and of the kind its reader takes it for: 0, or getvir's error
 // (104 untitled, 102 deleted, 105 a record that does not unpack or is of another kind) or the store's
-// (100, a file error) for a record damaged in the file. The record is read into the cache and released,
-// as a reader would.
+// (100, a file error) for a record damaged in the file. The cache is left as it was: a record it holds is
+// held and released, one it has not seen is read and unpacked into a handle of its own.
 int16_t checkvir(ProjectContext* ctx, int32_t id, RecordKind kind);
 // The same for a directory (a LibRecord, or a window record with its card list) and every part record its
 // table names: the table's 16-bit count of (16-bit entries, 32-bit id) pairs is at countoff, and each part
