@@ -12,6 +12,7 @@
 #include "editor/core/utilMP_files.h"
 #include "editor/shell/dialogMP.h"
 #include "editor/shell/windowsMP.h"
+#include "editor/shell/fileMP.h"
 #include "editor/store/cacheMP.h"
 #include "editor/store/dupMP.h"
 #include "editor/store/transMP.h"
@@ -340,9 +341,53 @@ void killfourclip() {
     fc = BrowserClipboard{};
 }
 
+namespace {
+
+// Whether a selected entry, or a record its copy takes (a window's pages, cards and backgrounds), does
+// not read whole from the project: true after the damaged-record message.
+bool unreadableentry(const BookEntry& e) {
+    ProjectBrowserData& b = four();
+    ProjectContext* p = b.project;
+    if (b.listmode != kListWindows)
+        return unreadablerecord(
+            p, checkvir(p, e.recordid, b.listmode == kListMenus ? RecordKind::menu : RecordKind::xres));
+    if (unreadablerecord(p, checklistvir(p, e.recordid, RecordKind::wind, offsetof(WindObject, pages),
+                                         RecordKind::page, sizeof(CardListEntry))))
+        return true;
+    std::vector<int32_t> cards, backs;
+    Handle wind{};
+    check(getvir(p, e.recordid, &wind), "copylimits");
+    for (int16_t k = 0; k < pagecount(wind); k++) {
+        const int32_t pageid = pagerecord(wind, k);
+        Handle page{};
+        check(getvir(p, pageid, &page), "copylimits");
+        for (int32_t c = 0; c < pageentries(page); c++) {
+            const CardListEntry entry = pageentry(page, c);
+            cards.push_back(entry.cardrecord);
+            if (std::find(backs.begin(), backs.end(), entry.backrecord) == backs.end())
+                backs.push_back(entry.backrecord);
+        }
+        check(putvir(p, pageid), "copylimits");
+    }
+    check(putvir(p, e.recordid), "copylimits");
+    int16_t err = 0;
+    for (size_t i = 0; !err && i < cards.size(); i++) err = checkvir(p, cards[i], RecordKind::card);
+    for (size_t i = 0; !err && i < backs.size(); i++) err = checkvir(p, backs[i], RecordKind::back);
+    return unreadablerecord(p, err);
+}
+
+}  // namespace
+
 bool fourcopy() {
     ProjectBrowserData& b = four();
     EditorBrowsersState& s = mainglobals.browsers;
+    // Every record the copy takes is read before the clipboard is touched.
+    for (int32_t row = 0; row < bookentries(); row++) {
+        if (!flags()[row]) continue;
+        BookEntry e{};
+        check(getbook(row, &e), "copylimits");
+        if (unreadableentry(e)) return false;
+    }
     estimate();
     if (roomfor(3 * s.fourmaxram + 16 * s.fouraddir, "copylimits")) return false;
 

@@ -23,8 +23,8 @@ inline constexpr int16_t kMsgNoMemoryForObjects = 32, kMsgNoRoomForObjects = 33;
 inline constexpr int32_t kPastePurgeStep = 500;
 
 // Copies the selected entries of the shown list into the browser clipboard, replacing the editor's
-// private clipboards: true when it completed, false when it stopped at its memory or space check (with
-// its alert; the previous clipboard stays).
+// private clipboards: true when it completed, false when it stopped at its memory or space check or at a
+// record it takes that is damaged in the file (with its alert; the previous clipboard stays).
 bool fourcopy();
 // Adds the browser clipboard's objects at the insertion row of the shown list, when it holds entries
 // of that list's kind; they become the selection. 0, or 1 when it stopped at its memory or space check

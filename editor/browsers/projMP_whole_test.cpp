@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace pellamy {
 namespace {
 
@@ -107,6 +109,38 @@ TEST_F(WholeObjects, WithoutRoomACopyStopsAndThePreviousClipboardStays) {
     mainglobals.hooks.store.availwork = plentyofroom;
     ASSERT_EQ(fourpaste(), 0);
     EXPECT_EQ(bookentries(), 3);
+}
+
+// A window whose card is damaged in the file (its kind word overwritten) is not copied: the alert says
+// so and the previous clipboard stays; the other window still copies.
+TEST_F(WholeObjects, AWindowWithADamagedCardIsNotCopied) {
+    uint32_t offset = 0;
+    ASSERT_EQ(idtoffset(&project->store, 10, &offset), 0);
+    const uint32_t at = project->store.head.base + offset + uint32_t(sizeof(StarDirEntry));
+    closevir(project.get());
+    pellamy::closestar(project.get());
+    FILE* f = std::fopen(folder.file("p.tv").c_str(), "r+b");
+    ASSERT_TRUE(f);
+    const uint8_t word[2] = {0, 99};
+    std::fseek(f, long(at), SEEK_SET);
+    std::fwrite(word, 1, 2, f);
+    std::fclose(f);
+    project = BrowserFixture::open("p.tv");
+    static int alerts = 0;
+    alerts = 0;
+    mainglobals.hooks.core.alert = [](int16_t, const uint8_t*, const uint8_t*, int16_t, const uint8_t*,
+                                      const uint8_t*) {
+        alerts++;
+        return int16_t(1);
+    };
+    browseproject(project.get());
+    select({1});
+    ASSERT_TRUE(fourcopy());
+    select({0});
+    EXPECT_FALSE(fourcopy());
+    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(mainglobals.browsers.fourclip.count, 1);  // window B's copy stays
+    EXPECT_FALSE(project->changed);
 }
 
 TEST_F(WholeObjects, ACardCopyEmptiesTheBrowserClipboardAndItsRecords) {
