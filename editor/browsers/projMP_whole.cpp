@@ -443,6 +443,16 @@ void fourclear() {
     const int32_t n = bookentries();
     std::vector<uint8_t> selected(flags(),
                                   flags() + std::min<int32_t>(n, int32_t(GetHandleSize(b.selflags))));
+    // A window's pages are read to delete its cards: one damaged in the file deletes nothing.
+    if (b.listmode == kListWindows)
+        for (int32_t row = 0; row < int32_t(selected.size()); row++) {
+            BookEntry e{};
+            if (!selected[size_t(row)] || getbook(row, &e)) continue;
+            if (unreadablerecord(b.project, checklistvir(b.project, e.recordid, RecordKind::wind,
+                                                         offsetof(WindObject, pages), RecordKind::page,
+                                                         sizeof(CardListEntry))))
+                return;
+        }
     int32_t removed = 0;
     for (int32_t row = 0; row < int32_t(selected.size()); row++) {
         if (!selected[size_t(row)]) continue;

@@ -143,6 +143,27 @@ TEST_F(WholeObjects, AWindowWithADamagedCardIsNotCopied) {
     EXPECT_FALSE(project->changed);
 }
 
+// A window whose page is damaged is not cleared: nothing is deleted.
+TEST_F(WholeObjects, AWindowWithADamagedPageIsNotCleared) {
+    uint32_t offset = 0;
+    ASSERT_EQ(idtoffset(&project->store, 7, &offset), 0);
+    const uint32_t at = project->store.head.base + offset + uint32_t(sizeof(StarDirEntry));
+    closevir(project.get());
+    pellamy::closestar(project.get());
+    FILE* f = std::fopen(folder.file("p.tv").c_str(), "r+b");
+    ASSERT_TRUE(f);
+    const uint8_t word[2] = {0, 7};  // a card's kind where the page's is
+    std::fseek(f, long(at), SEEK_SET);
+    std::fwrite(word, 1, 2, f);
+    std::fclose(f);
+    project = BrowserFixture::open("p.tv");
+    browseproject(project.get());
+    select({0});
+    fourclear();
+    EXPECT_EQ(bookentries(), 2);
+    EXPECT_FALSE(project->changed);
+}
+
 TEST_F(WholeObjects, ACardCopyEmptiesTheBrowserClipboardAndItsRecords) {
     browseproject(project.get());
     select({0});
