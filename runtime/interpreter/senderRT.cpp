@@ -306,7 +306,10 @@ int16_t sendscripterror(int16_t where, const uint8_t* message, int32_t length) {
 }
 
 void currentbackground(int32_t* backid, Handle* script) {
-    const WindRecord rec = currentrecord();
+    // The current window record as it stands, also when it has no window: while the script of a
+    // background is inserted it is the descriptor's copy, which may be of a card that no window shows.
+    const WindRecord* live = windowseam().currentwindowrecord();
+    const WindRecord& rec = live ? *live : mainglobals.appshell.currwind;
     *backid = rec.backuser;
     *script = scriptat(rec.backdata, offsetof(BackObject, script), sizeof(BackObject));
 }

@@ -77,14 +77,15 @@ void closegap(Group& g, int16_t index) {
     emptyentry(g, 0);
 }
 
-// The key (the long reference text) of the object into targhand, over the current window record.
-// False for a kind that has no entry.
+// The key (the long reference text) of the object into targhand, over the descriptor's window record
+// (the current one while the entry is made). That record may be a copy for a card that no window shows,
+// which has no window of its own. False for a kind that has no entry.
 bool buildkey(const ObjectDescriptor* d) {
     Handle t = mainglobals.interpreter.targhand;
     if (HandleIsLive(t)) DebugSetHandleSize(t, 0);
     ObjectDescriptor o{};
     o.kind = d->kind;
-    if (const WindRecord* r = windowseam().currentwindowrecord()) o.wind = *r;
+    o.wind = d->wind;
     switch (d->kind) {
     case kObjectMenuItem:
         builditemid(d, atom_long, t);
@@ -121,8 +122,8 @@ void fillentry(HierSlot* e, const ObjectDescriptor* d) {
     interpreterown().usingstamp++;
     ObjectDescriptor o{};
     o.kind = d->kind;
-    const WindRecord* cur = windowseam().currentwindowrecord();
-    if (cur) o.wind = *cur;
+    o.wind = d->wind;
+    const WindRecord* cur = &d->wind;
     switch (d->kind) {
     case kObjectMenuItem:
         makehier(itemscript(&d->menuline, d->index), 1, mainglobals.interpreter.targhand, e);
