@@ -28,6 +28,7 @@
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/interpreter/senderRT.h"
+#include "runtime/interpreter/usingRT.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/seams/seams_pending.h"
@@ -315,6 +316,8 @@ int runterminal(FILE* in, FILE* out) {
         // Each line stands for a pass of the main loop: its housekeeping runs after the line's
         // scripts have returned (the script dialogs they left open go).
         mainglobals.hooks.loop.checkdialogs();
+        // Inserted scripts whose objects' scripts changed are lexed again (or dropped with their object).
+        checkusings();
         // A background task that has ended sends its message, and what its handler showed is written.
         checkbackgroundtasks();
         if (playerown().terminalshown) writeshown(out);
