@@ -281,5 +281,7 @@ std::string errormessage(int16_t n) {
     if (listed && errorwordsfor(n)) GetApplicationIndString(item, kScriptErrorWordList, n);
     if (!nameseveryword(item)) item[0] = 0;
     if (item[0] == 0) GetApplicationIndString(item, kScriptErrorList, listed ? n : kErrUnknownError);
+    // A number of the list's range that has no text of its own reads as one past it does.
+    if (item[0] == 0 && listed) GetApplicationIndString(item, kScriptErrorList, kErrUnknownError);
     return paramsubstitute(item);
 }

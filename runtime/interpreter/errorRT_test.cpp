@@ -270,6 +270,15 @@ TEST(ErrorRT, TheMessageNamesTheErrorsOwnWords) {
     clearerrorwords();
 }
 
+// Every number of the script-error list has a message to show; one without a text of its own shows
+// the text of a number past the list.
+TEST(ErrorRT, EveryListedNumberHasAMessage) {
+    for (int16_t n = kFirstScriptError; n <= kLastScriptError; n++) {
+        const std::string own = listitem(n);
+        EXPECT_EQ(errormessage(n), own.empty() ? listitem(kErrUnknownError) : own) << n;
+    }
+}
+
 // A program whose own lists take the ids of the script-error lists (the editor's do) still shows the
 // script errors' texts.
 TEST(ErrorRT, TheMessagesAreTheApplicationsUnderAProgramsLists) {
