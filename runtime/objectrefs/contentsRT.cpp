@@ -226,11 +226,17 @@ int16_t sourcecell(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
         if (!spot || peek32(spot, offsetof(SpotRecord, runtime78)) == 0) err = kErrUnknownCommand;
     }
     if (!err) {
+        static const uint8_t kNoText = 0;
         const uint8_t* text = nullptr;
         int32_t length = 0;
-        if (listseam().getshimdata(uint32_t(peek32(spot, offsetof(SpotRecord, runtime78))), v - 1, h - 1,
-                                   &text, &length))
-            err = charstonewfred(text, length, result);
+        // A cell beyond the list's data is empty text (the caller's cell is only zeroed, which would
+        // read as the number 0).
+        if (!listseam().getshimdata(uint32_t(peek32(spot, offsetof(SpotRecord, runtime78))), v - 1, h - 1,
+                                    &text, &length)) {
+            text = &kNoText;
+            length = 0;
+        }
+        err = charstonewfred(text, length, result);
     }
     writeobj(&desc);
     return err;

@@ -351,6 +351,9 @@ TEST_F(Refs, ListCells) {
         fred text{};
         int32_t n = 0;
         EXPECT_EQ(sourcecell(nullptr, l.atoms(), l.script(), nilhandle, &n, &text), c.err) << c.source;
+        if (c.err == 0) {
+            EXPECT_NE(text.kind, 0) << c.source;  // an answer is a value, also an empty one
+        }
         EXPECT_EQ(text.kind == 0 ? std::string() : fredkit::celltext(text), c.text) << c.source;
         disposfred(&text);
         EXPECT_EQ(holds(), before) << c.source;
