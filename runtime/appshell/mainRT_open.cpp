@@ -880,7 +880,7 @@ int16_t closewindow() {
     if (int16_t err = closefirst()) return err;
     if (last && mainglobals.appshell.fromeditor && !amialone()) setuptran(0);
     dumpcurrent();
-    if (last) quitfile();
+    if (last && !mainglobals.appshell.holdquit) quitfile();
     return 0;
 }
 

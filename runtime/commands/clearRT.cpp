@@ -293,8 +293,6 @@ int16_t windowclear() {
     WindRecord& w = mainglobals.appshell.currwind;
     if (!w.path || !w.window) return kErrBadContext;
     if (islocked(w.path)) return 0;
-    // Closing the last open window quits the player, which would leave the window's records in place.
-    if (mainglobals.seams.window && mainglobals.seams.window->windowcount() < 2) return kErrOnlyOpenWindow;
     mainglobals.appshell.cardlistchanges++;
     ProjectContext* project = w.path;
     const int32_t windid = w.windid;
@@ -309,11 +307,18 @@ int16_t windowclear() {
     checkerr(getvir(project, windowsdirectoryid, &directory), kModule, "windowclear", __LINE__);
     const uint8_t locked = mainglobals.interpreter.lockmessages;
     mainglobals.interpreter.lockmessages = 1;
+    // Closing the last open window would end the program before the records go: the quit waits for
+    // the deletion.
+    const int16_t held = mainglobals.appshell.holdquit;
+    mainglobals.appshell.holdquit = 1;
     const int16_t closed = mainglobals.hooks.windowcommand.closewindowof(window);
+    mainglobals.appshell.holdquit = held;
     mainglobals.interpreter.lockmessages = locked;
+    const bool quits = !held && mainglobals.appshell.windcount == 0 && !mainglobals.recordstore.windowrebuild;
     if (closed) {
         checkerr(putvir(project, windowsdirectoryid), kModule, "windowclear", __LINE__);
         dumpfile(project);
+        if (quits) mainglobals.hooks.windowcommand.shutdown(0);
         return closed;
     }
     int32_t index = -1;
@@ -346,6 +351,8 @@ int16_t windowclear() {
         if (now.path == project && now.windnum > index + 1) now.windnum--;
     }
     dumpfile(project);
+    // With its last window gone the program ends, as closing that window would have ended it.
+    if (quits) return mainglobals.hooks.windowcommand.shutdown(0);
     return 0;
 }
 

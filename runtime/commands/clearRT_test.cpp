@@ -3,9 +3,13 @@
 // with it, and a moveawayd or stopped deletion changes nothing.
 #include "runtime/commands/clearRT.h"
 
+#include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/player/mainRT_player_testkit.h"
+#include "runtime/recordstore/virtRT.h"
+#include "runtime/types/layouts.h"
+#include "runtime/valuecore/pathformRT.h"
 #include "runtime/types/errors.h"
 #include "testing/store/storecheck.h"
 
@@ -80,6 +84,67 @@ TEST_F(ClearCards, RefusedAndStoppedDeletionsChangeNothing) {
     EXPECT_EQ(entered("delete card 2"), kErrBadParameter);
     EXPECT_EQ(typed("put the number of cards"), "101");
     EXPECT_EQ(checkstar(w().path), "");
+}
+
+// The records of the project's windows as its file holds them once it is closed: the window directory's
+// record ids in order, and whether each id of `asked` still reads.
+std::string storedwindows(const std::string& file, const std::vector<int32_t>& asked) {
+    int16_t vrefnum = 0;
+    int32_t dirid = 0;
+    Str255 name;
+    if (!splitposixpath(file, &vrefnum, &dirid, name)) return "no path";
+    ProjectContext* ctx = newprojectcontext();
+    if (openvir(vrefnum, dirid, name, ctx) != 0) {
+        freeprojectcontext(ctx);
+        return "no open";
+    }
+    std::string out = "windows";
+    Handle directory{};
+    if (getvir(ctx, windowsdirectoryid, &directory) == 0) {
+        for (int32_t k = 1; k <= bookcount(directory); k++) {
+            BookEntry e{};
+            if (getbook(ctx, directory, k, &e) == 0) out += " " + std::to_string(e.recordid);
+        }
+        putvir(ctx, windowsdirectoryid);
+    }
+    for (const int32_t id : asked) {
+        Handle h{};
+        const bool reads = getvir(ctx, id, &h) == 0;
+        if (reads) putvir(ctx, id);
+        out += reads ? " kept" : " gone";
+    }
+    out += checkstar(ctx).empty() ? " sound" : " " + checkstar(ctx);
+    closevir(ctx);
+    return out;
+}
+
+int gQuits = -1;
+
+// Clearing the only open window deletes it with its cards, backgrounds and pages, and then the
+// program quits as closing that window quits it.
+TEST(ClearWindows, TheOnlyOpenWindowGoesWithItsRecordsAndThenTheProgramQuits) {
+    ProjectPlayer player{"clearwindow",
+                         "project script project.script\nwindow Solo\nbackground P\ncard one background P\n"
+                         "card two background P\nbackground Q\ncard three background Q\n"
+                         "window Other\nbackground R\ncard far background R\n",
+                         {{"project.script", "on deleteWindow\nglobal heard\nput \"yes\" into heard\n"
+                                             "end deleteWindow\n"}}};
+    ASSERT_TRUE(player.started) << player.project.error;
+    const WindRecord w = mainglobals.appshell.currwind;
+    const int32_t windid = w.windid, cardid = w.cardid, backid = w.backid;
+    Handle directory{};
+    ASSERT_EQ(getvir(w.path, windowsdirectoryid, &directory), 0);
+    BookEntry other{};
+    ASSERT_EQ(getbook(w.path, directory, 2, &other), 0);
+    putvir(w.path, windowsdirectoryid);
+    gQuits = -1;
+    const QuitCatch old = setquitcatch([] { gQuits = mainglobals.appshell.windcount; });
+    EXPECT_EQ(typed("clear window"), "");
+    setquitcatch(old);
+    EXPECT_EQ(gQuits, 0);
+    EXPECT_EQ(mainglobals.appshell.windcount, 0);
+    EXPECT_EQ(storedwindows(player.project.file, {windid, cardid, backid, other.recordid}),
+              "windows " + std::to_string(other.recordid) + " gone gone gone kept sound");
 }
 
 }  // namespace

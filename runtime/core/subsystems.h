@@ -448,6 +448,9 @@ struct AppShellState {
     int16_t appresfile = 0;
     int16_t menubarvisible = 0;
     int16_t windcount = 0;
+    // While set, closing the last open window leaves the program running: who set it (the deletion of
+    // that window, which still has its records to remove) quits when it is done.
+    int16_t holdquit = 0;
     WindRecord currwind{};      // the copy of the current card window's record (mainRT_windows.h)
     uint32_t appsignature = 0;  // 'DAVa'
     int16_t mbarheight = 0;
