@@ -37,6 +37,8 @@ constexpr const char* kModule = "copyRT";
 constexpr Size kSpot = Size(sizeof(SpotRecord));
 // The room a paste asks for beyond the clipboard's own size, and a card paste beyond twice the card's.
 constexpr int32_t kPasteSlack = 40000, kCardPasteSlack = 60000;
+// The records a card paste may add to the store, counted for the room it needs on the volume.
+constexpr int32_t kCardPasteRecords = 20;
 // Copy and cut ask for this many times the size of the selected spots.
 constexpr int32_t kCopyFactor = 4;
 // The native-external events of the bare edit commands and of a change of a window's spots.
@@ -413,6 +415,12 @@ int16_t cardpaste() {
         commandsown().hascard = 0;
         return 0;
     }
+    // The card, its background and the records the store may add for them must fit on the project's
+    // volume; too little room warns once and pastes nothing.
+    uint32_t grow = 0;
+    checkerr(totalstar(w.path, kCardPasteRecords, &grow), kModule, "cardpaste", __LINE__);
+    if (nodiskspace(w.path, grow + uint32_t(cardsize) + uint32_t(backsize) + uint32_t(kCardPasteSlack)))
+        return 0;
     const CommandsOwn& c = commandsown();
     if (nomemoryfor(int64_t(2) * c.cardtotal + kCardPasteSlack)) return kErrNoMemory;
     mainglobals.appshell.cardlistchanges++;

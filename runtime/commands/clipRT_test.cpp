@@ -5,6 +5,7 @@
 #include "runtime/commands/commandsown.h"
 
 #include "runtime/appshell/mainRT_field.h"
+#include "platform/files/Files.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/player/mainRT_player_testkit.h"
@@ -226,6 +227,26 @@ TEST_F(Clipboards, ACardPastesAfterTheCurrentOneSharingItsBackgroundOrWithANewOn
     EXPECT_EQ(typed("put the number of cards && the number of backgrounds"), "2 2");
     EXPECT_EQ(allspots(), originals);
     EXPECT_EQ(typed("save project"), "");
+    EXPECT_EQ(checkstar(w().path), "");
+}
+
+// A card paste onto a volume without room for the card, its background and the store's growth pastes
+// nothing and warns once; with room again it pastes.
+TEST_F(Clipboards, ACardPasteWithoutRoomOnTheVolumeWarnsAndPastesNothing) {
+    struct Messages : fakes::BlankDialog {
+        int shown = 0;
+        void domessage(int16_t, int16_t, ConstStr255Param) override { shown++; }
+    } messages;
+    KeepState keep(mainglobals.seams.dialog);
+    mainglobals.seams.dialog = &messages;
+    EXPECT_EQ(typed("copy card"), "");
+    FSTestFreeBytes(50000);
+    EXPECT_EQ(typed("paste card"), "");
+    EXPECT_EQ(typed("put the number of cards && the number of this card"), "2 1");
+    EXPECT_EQ(messages.shown, 1);
+    FSTestFreeBytes(std::nullopt);
+    EXPECT_EQ(typed("paste card"), "");
+    EXPECT_EQ(typed("put the number of cards && the number of this card"), "3 2");
     EXPECT_EQ(checkstar(w().path), "");
 }
 
