@@ -10,6 +10,7 @@
 #include "runtime/mousetools/dragseamRT.h"
 #include "runtime/mousetools/dragtrackRT.h"
 #include "runtime/mousetools/mousetools_testkit.h"
+#include "runtime/mousetools/scrollbarRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/player/mainRT_player_testkit.h"
 #include "runtime/rendering/cardwindRT.h"
@@ -220,6 +221,31 @@ TEST_F(CardDrags, APickedSpotCarriesItselfAndAFieldItsTextAndStaysWhereItWas) {
     path = Path{{global(Point{50, 250}), global(Point{260, 260})}};
     typed("pick card field \"Target\"");
     EXPECT_EQ(gReceived.calls, 1);
+}
+
+// A press on the selection of an open scrolling field that allows dragging drags the selected text
+// out; the selection stays as it was.
+TEST_F(CardDrags, APressOnTheSelectionOfAScrollingFieldDragsItOut) {
+    mainglobals.hooks.drops.receive = keepdrop;
+    typed("set the style of card field \"Source\" to scrolling");
+    typed("set the allowDrag of card field \"Source\" to true");
+    typed("select word 2 of card field \"Source\"");
+    ASSERT_EQ(mainglobals.appshell.openfield, 0);
+    const WEReference we = mainglobals.appshell.openfieldtext;
+    LongPt at{};
+    int16_t line = 0;
+    textengine().WEGetPoint(8, 0, &at, &line, we);
+    const Point down{int16_t(at.v + line / 2), int16_t(at.h)};
+    Path path{{global(down), global(Point{260, 260})}};
+    SetDragMouseSource(pathmouse, &path);
+    mainglobals.appshell.theevent.where = global(down);
+    int16_t clicked = -1;
+    EXPECT_EQ(scrollclick(list, down, &clicked), 0);
+    EXPECT_EQ(gReceived.calls, 1);
+    EXPECT_EQ(gReceived.text, "world");
+    int32_t from = 0, to = 0;
+    textengine().WEGetSelection(&from, &to, we);
+    EXPECT_EQ(printed("%d-%d", int(from), int(to)), "6-11");
 }
 
 // The dark pixels of the drag image a drop showed (premultiplied: a pixel darker than half its

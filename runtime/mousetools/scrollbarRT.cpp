@@ -224,10 +224,15 @@ int16_t handlenavkeys(int16_t key) {
         (key == kHomeCharacter || key == kEndCharacter || key == kPageUpCharacter ||
          key == kPageDownCharacter)) {
         used = 1;
-        LongRect dest{}, view{};
-        textengine().WEGetDestRect(&dest, we);
+        LongRect view{};
         textengine().WEGetViewRect(&view, we);
-        const int32_t height = dest.bottom - dest.top, visible = view.bottom - view.top;
+        // A text that ends with a return shows an empty line after it, which the keys scroll to too.
+        const int32_t lines = WECountLines(we);
+        int32_t height = WEGetHeight(0, lines, we);
+        const int32_t length = WEGetTextLength(we);
+        if (length > 0 && lines > 0 && WEGetChar(length - 1, we) == kReturnCharacter)
+            height += WEGetHeight(lines - 1, lines, we);
+        const int32_t visible = view.bottom - view.top;
         if (height > visible) {
             const int32_t page = visible - 15 < height - visible ? visible - 15 : height - visible;
             if (key == kHomeCharacter) value = 0;
@@ -350,6 +355,12 @@ int16_t scrollclick(Handle list, Point where, int16_t* clicked) {
         return rulerclick(list, s, where);
     } else {
         if (shell().openfieldlocked) return 0;
+        // A press on the selection of a field that allows dragging drags the text out, as in a
+        // rectangle field.
+        bool dragged = false;
+        if (we && mainglobals.appshell.allowDragAndDrop && spothasflag(&s, spotflagallowdrag))
+            dragtext(where, &dragged);
+        if (dragged) return 0;
         controlup(list, nullptr, nullptr, nullptr, 1);
         dclick(where, shell().theevent.when);
         mainglobals.appshell.objectclicks = 0;

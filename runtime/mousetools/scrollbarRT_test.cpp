@@ -9,11 +9,13 @@
 
 #include "runtime/mousetools/mousetools_testkit.h"
 #include "runtime/objectrefs/fieldgeomRT.h"
+#include "runtime/textengine/weRT.h"
 #include "runtime/player/mainRT_player_testkit.h"
 #include "runtime/valuecore/utilRT_misc.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -233,6 +235,31 @@ TEST_F(FieldScrollBars, NavigationKeysScrollTheOpenFieldWithTextArrows) {
     EXPECT_EQ(scroll(), 0);
     // Without textArrows the key scrolls nothing, and it types nothing either.
     EXPECT_EQ(textengine().WEGetTextLength(mainglobals.appshell.openfieldtext), length);
+}
+
+// A text ending with a return shows an empty line after its last: a page down near the end moves by
+// the lines' height and that line less the view's height.
+TEST_F(FieldScrollBars, PageDownNearTheEndCountsTheLineAfterAFinalReturn) {
+    typed("put empty into card field \"Long\"");
+    for (int lines = 0; lines < 40 && maximum() == 0; lines++) {
+        typed("put \"more\" & return after card field \"Long\"");
+        getspotat(list, 0, &spot);
+        loadfield(spotbytes(&spot));
+        putspotat(list, 0, &spot);
+    }
+    press(Point{40, 60});
+    ASSERT_EQ(mainglobals.appshell.openfield, 0);
+    const WEReference we = mainglobals.appshell.openfieldtext;
+    const int32_t n = WECountLines(we);
+    LongRect view{};
+    textengine().WEGetViewRect(&view, we);
+    const int32_t step = WEGetHeight(0, n, we) + WEGetHeight(n - 1, n, we) - (view.bottom - view.top);
+    ASSERT_GT(step, 0);
+    typed("set the textArrows to true");
+    constexpr int16_t kPageDown = 12;
+    EXPECT_EQ(charcase(kPageDown), 0);
+    EXPECT_EQ(scroll(), std::min(step, maximum()));
+    typed("set the textArrows to false");
 }
 
 }  // namespace
