@@ -54,6 +54,20 @@
 
 namespace {
 
+// Puts the current port's drawing state back to plain: black on white, the normal pen with a black
+// pattern, an empty background pattern and text drawn in OR mode.
+void NormalizeColorAndPen() {
+    const RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBForeColor(&black);
+    RGBBackColor(&white);
+    PenNormal();
+    Pattern none{}, all{};
+    std::memset(all.pat, 0xFF, sizeof all.pat);
+    BackPat(&none);
+    PenPat(&all);
+    TextMode(srcOr);
+}
+
 constexpr char kModule[] = "dragRT";
 constexpr OSType kFlavourSpot = FourCC("ZIRI"), kFlavourText = FourCC("TEXT"), kFlavourRTF = FourCC("RTF "),
                  kFlavourPicture = FourCC("PICT");
@@ -302,6 +316,8 @@ bool textdropintofield(WindowRef window, DragRef drag, bool rtf) {
     const bool open = DragIsInOpenField(mouse, &list, &index, &we);
     const bool other = !open && DragIsInOtherField(mouse, &list, &index, &we);
     if ((!open && !other) || !d.canaccept || (open && d.insertposition < 0)) return false;
+    SetPort(GetWindowPort(window));
+    NormalizeColorAndPen();
     const DragAttributes attributes = dragattributes(drag);
     bool move = false;
     if (open && (attributes & kDragInsideSenderWindow) && !d.isspot) {
@@ -558,12 +574,14 @@ int16_t newPictureGraphic(const WindRecord& w, uint16_t index, Point drop, Handl
     SpotRecord s;
     newcreation(list, &s, spotrectangle, spotgraphic, 1, &frame);
     setspotid(&s, uniqueid(list, 0));
+    NormalizeColorAndPen();
     const int16_t at = appendspot(list, &s);
     if (at < 0) {
         DisposeHandle(picture);
         return kErrNoMemory;
     }
     checkerr(changevir(w.path, targetrecord(w)), kModule, "newPictureGraphic", __LINE__);
+    PenNormal();
     ObjectDescriptor desc{};
     desc.kind = kDescriptorSpot;
     desc.wind = w;
@@ -1007,18 +1025,30 @@ int16_t icondrop(WindowRef window, DragRef drag) {
     return -1;
 }
 
+namespace {
+
+// The end of a browse-tool drop: the window's port current with a plain drawing state, and the window
+// redrawn.
+void finishdrop(WindowRef window) {
+    if (window && IsValidWindowRef(window)) SetPort(GetWindowPort(window));
+    NormalizeColorAndPen();
+    drawinval();
+}
+
+}  // namespace
+
 bool ReceiveDropInBrowseWd(WindowRef window, DragRef drag) {
     DragStateRecord& d = ds();
     if (!d.canaccept) return false;
     const int16_t icon = icondrop(window, drag);
     if (icon == 1) {
-        drawinval();
+        finishdrop(window);
         return true;
     }
     bool received = false;
     if (icon == 0) {
         received = favouritedrop(window);
-        drawinval();
+        finishdrop(window);
         return received;
     }
     if (d.dragflavor == kFlavourRTF)
@@ -1028,7 +1058,7 @@ bool ReceiveDropInBrowseWd(WindowRef window, DragRef drag) {
     else if (d.dragflavor == kFlavourPicture)
         received = ReceivePictDropInBrowseWd(window, drag);
     if (!received) received = favouritedrop(window);
-    drawinval();
+    finishdrop(window);
     return received;
 }
 
