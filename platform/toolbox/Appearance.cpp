@@ -187,6 +187,31 @@ OSStatus DrawThemeFocusRect(const Rect* r, bool active) {
     return err;
 }
 
+OSStatus DrawThemeListBoxFrame(const Rect* r, bool active) {
+    if (!r) return paramErr;
+    PenState pen;
+    GetPenState(&pen);
+    RGBColor fore;
+    GetForeColor(&fore);
+    PenNormal();
+    const RGBColor shade = active ? RGBColor{0x5000, 0x5000, 0x5000} : RGBColor{0xC000, 0xC000, 0xC000};
+    const RGBColor light = active ? RGBColor{0x9000, 0x9000, 0x9000} : shade;
+    Rect outer = *r;
+    InsetRect(&outer, -1, -1);
+    const int16_t right = int16_t(outer.right - 1), bottom = int16_t(outer.bottom - 1);
+    RGBForeColor(&shade);
+    MoveTo(outer.left, bottom);
+    LineTo(outer.left, outer.top);
+    LineTo(right, outer.top);
+    RGBForeColor(&light);
+    MoveTo(right, int16_t(outer.top + 1));
+    LineTo(right, bottom);
+    LineTo(int16_t(outer.left + 1), bottom);
+    RGBForeColor(&fore);
+    SetPenState(&pen);
+    return 0;
+}
+
 OSStatus DrawThemeEditTextFrame(const Rect* r, bool active) {
     if (!r) return paramErr;
     PenState pen;

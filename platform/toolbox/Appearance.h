@@ -67,6 +67,10 @@ OSStatus DrawThemeFocusRect(const Rect* r, bool active);
 // The edit-text frame: one pixel just outside the rectangle, mid grey when active, light grey when
 // not. The pen and colours of the port are left as they were.
 OSStatus DrawThemeEditTextFrame(const Rect* r, bool active);
+// The list-box frame: one pixel just outside the rectangle, sunk into the window (dark grey on its
+// top and left, mid grey on its bottom and right) when active, light grey all round when not. The pen
+// and colours of the port are left as they were.
+OSStatus DrawThemeListBoxFrame(const Rect* r, bool active);
 
 // The flat theme's measures by the Appearance metric numbers, in pixels: 0 for a number it has none
 // of (callers give their own size then).

@@ -3,6 +3,8 @@
 
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/text/TextCompare.h"
+#include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Appearance.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
@@ -86,6 +88,19 @@ void dumplist(ListHandle list) {
     LDispose(list);
 }
 
+void purgelist(ListHandle list) {
+    if (!IsValidList(list)) return;
+    LSetDrawingMode(false, list);
+    LDelRow(0, 0, list);
+    Rect view;
+    GetListViewBounds(list, &view);
+    GrafPtr saved = 0;
+    GetPort(&saved);
+    if (const GrafPtr port = GetListPort(list)) SetPort(port);
+    EraseRect(&view);
+    SetPort(saved);
+}
+
 void invalist(ListHandle list, int16_t extra) {
     const GrafPtr port = GetListPort(list);
     const WindowRef window = port ? GetWindowFromPort(port) : 0;
@@ -118,15 +133,18 @@ void orderlist(ListHandle list) {
     std::vector<Item> items;
     items.reserve(size_t(n));
     for (int16_t r = 0; r < n; r++) items.push_back({idat(list, r), celltext(list, Cell{r, 0})});
-    // Rows with text first, in the case-insensitive order of their texts; empty rows after them.
-    auto lower = [](std::string s) {
-        for (char& c : s)
-            if (c >= 'A' && c <= 'Z') c = char(c + 32);
-        return s;
+    // Rows with text first, in the order of the locale's collation of their texts; empty rows after
+    // them.
+    auto pascal = [](const std::string& text, Str255 out) {
+        out[0] = uint8_t(text.size());
+        std::memcpy(out + 1, text.data(), text.size());
     };
     std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
         if (a.text.empty() != b.text.empty()) return b.text.empty();
-        return lower(a.text) < lower(b.text);
+        Str255 x, y;
+        pascal(a.text, x);
+        pascal(b.text, y);
+        return CompareString(x, y) < 0;
     });
     const bool drawing = GetListDrawingMode(list);
     for (int16_t r = 0; r < n; r++) {
@@ -171,7 +189,11 @@ void drawlist(ListHandle list, bool frame) {
     if (frame) {
         Rect box = view;
         box.right = int16_t(box.right + 15);
-        DrawThemeEditTextFrame(&box, true);
+        ControlRef root = 0;
+        const WindowRef window = GetWindowFromPort(port);
+        // A window without a root control has nothing that is made inactive: its frame draws active.
+        const bool active = !window || GetRootControl(window, &root) != noErr || IsControlActive(root);
+        DrawThemeListBoxFrame(&box, active);
     }
     SetThemeDrawingState(state, true);
     SetPort(saved);
@@ -219,5 +241,13 @@ bool getseltext(ListHandle list, Str255 text, Cell* cell) {
     text[0] = uint8_t(s.size());
     std::memcpy(text + 1, s.data(), s.size());
     *cell = c;
+    return true;
+}
+
+bool setseltext(ListHandle list, ConstStr255Param text) {
+    Cell c{0, 0};
+    if (!LGetSelect(true, &c, list)) return false;
+    LSetDrawingMode(true, list);
+    LSetCell(text + 1, text[0], c, list);
     return true;
 }

@@ -17,12 +17,14 @@ inline constexpr int16_t kHitSame = 1, kHitOther = 2, kHitNone = 3, kHitDouble =
 ListHandle initlist(const Rect* r, int16_t barwidth);
 // Releases the ids and disposes the list.
 void dumplist(ListHandle list);
+// Turns drawing off, deletes every row and erases the view.
+void purgelist(ListHandle list);
 // Invalidates the view widened on the right by extra and grown by 4 on every side.
 // Kept for the editor, which calls it.
 void invalist(ListHandle list, int16_t extra);
 // Appends a row holding the text (length-prefixed) and its id.
 void addlist(ListHandle list, ConstStr255Param text, int32_t id);
-// Sorts the rows by text, empty ones last, each row keeping its id.
+// Sorts the rows by text in the locale's order, empty ones last, each row keeping its id.
 void orderlist(ListHandle list);
 // Tracks a click at the point; one of kHit..., *id the selected row's id for all but kHitNone.
 int16_t hitlist(ListHandle list, Point where, int32_t* id);
@@ -39,3 +41,5 @@ bool getselidx(ListHandle list, int16_t* row);
 // nothing is selected.
 // Kept for the editor, which calls it.
 bool getseltext(ListHandle list, Str255 text, Cell* cell);
+// Replaces the first selected cell's text, drawing on: false when nothing is selected.
+bool setseltext(ListHandle list, ConstStr255Param text);

@@ -4,7 +4,9 @@
 #include "runtime/mousetools/mousetoolsown.h"
 
 #include "platform/quickdraw/QDText.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/time/Timing.h"
+#include "platform/toolbox/Controls.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/mainglobals.h"
@@ -112,6 +114,55 @@ TEST_F(IdLists, AClickReportsWhatItDid) {
     id = -1;
     EXPECT_EQ(click(2, &id), kHitNone);  // the empty row takes no highlight
     EXPECT_EQ(id, -1);
+}
+
+// Rows sort by the locale's collation, an accented letter beside its base letter and case aside.
+TEST_F(IdLists, SortingFollowsTheLocalesCollation) {
+    addlist(list, pascal("Zoo"), 4);
+    addlist(list, pascal("ezra"), 3);
+    addlist(list, pascal("\216clair"), 2);  // e-acute in MacRoman
+    addlist(list, pascal("apple"), 1);
+    orderlist(list);
+    EXPECT_EQ(rows(), "apple=1;\216clair=2;ezra=3;Zoo=4;");
+}
+
+// Purging empties the list and turns drawing off; the selected row's text is replaced with drawing on.
+TEST_F(IdLists, PurgingEmptiesAndTheSelectedTextIsReplaced) {
+    addlist(list, pascal("one"), 1);
+    addlist(list, pascal("two"), 2);
+    EXPECT_FALSE(setseltext(list, pascal("none")));
+    EXPECT_EQ(rows(), "one=1;two=2;");
+    LSetSelect(true, Cell{1, 0}, list);
+    EXPECT_TRUE(setseltext(list, pascal("deux")));
+    EXPECT_TRUE(GetListDrawingMode(list));
+    LSetSelect(false, Cell{1, 0}, list);
+    EXPECT_EQ(rows(), "one=1;deux=2;");
+    purgelist(list);
+    EXPECT_FALSE(GetListDrawingMode(list));
+    Rect data;
+    GetListDataBounds(list, &data);
+    EXPECT_EQ(data.bottom, 0);
+}
+
+// The frame is the list box's: sunk on its top and left, grey all round while the window's controls
+// are inactive.
+TEST_F(IdLists, TheFrameIsTheListBoxsAndFollowsTheRootControl) {
+    addlist(list, pascal("one"), 1);
+    Rect view;
+    GetListViewBounds(list, &view);
+    const auto pixels = [&] {
+        RGBColor top{}, bottom{};
+        GetCPixel(int16_t(view.left + 20), int16_t(view.top - 1), &top);
+        GetCPixel(int16_t(view.left + 20), view.bottom, &bottom);
+        return std::to_string(top.red >> 8) + "," + std::to_string(bottom.red >> 8);
+    };
+    drawlist(list, true);
+    EXPECT_EQ(pixels(), "80,144");
+    ControlRef root = 0;
+    ASSERT_EQ(CreateRootControl(window, &root), noErr);
+    HiliteControl(root, 255);
+    drawlist(list, true);
+    EXPECT_EQ(pixels(), "192,192");
 }
 
 }  // namespace
