@@ -693,6 +693,8 @@ bool popupitem(ControlRef control, Str255 text) {
 
 // The most columns of a data browser drawn in its header.
 constexpr int16_t kMaxDrawnColumns = 32;
+// The room a focused pop-up's ring takes on every side of its bounds.
+constexpr int16_t kPopupRingRoom = 4;
 
 void DrawNewControlSpot(const SpotRecord* spot, Handle list, int16_t index, CGrafPtr port) {
     const int16_t style = spottype(spot);
@@ -741,13 +743,18 @@ void DrawNewControlSpot(const SpotRecord* spot, Handle list, int16_t index, CGra
     if (withcontrol)
         controlfontfor(ControlRef(uint32_t(peek32(spot, spotcontroloff))), &info.font, &info.size,
                        &info.face);
-    // The control draws within its bounds grown by 1 (a pop-up menu's by its frame's overhang).
+    // The control draws within its bounds grown by 1 (a pop-up menu's by its frame's overhang, or by
+    // its focus ring all round).
     RgnHandle saved = NewRgn(), clip = NewRgn();
     GetClip(saved);
     Rect area = b;
     if (style == buttonpopupmenu) {
-        area.left = int16_t(area.left - 2), area.right = int16_t(area.right + 2);
-        area.bottom = int16_t(area.bottom + 5);
+        if (spothasflag(spot, spotflagfocushilite)) {
+            InsetRect(&area, -kPopupRingRoom, -kPopupRingRoom);
+        } else {
+            area.left = int16_t(area.left - 2), area.right = int16_t(area.right + 2);
+            area.bottom = int16_t(area.bottom + 5);
+        }
     }
     InsetRect(&area, -1, -1);
     RectRgn(clip, &area);

@@ -950,6 +950,31 @@ TEST(ControlIconPicture, TheIconAt32By32AndItsDisabledLook) {
     mainglobals.appshell.currwind.path = nullptr;
 }
 
+// A focused pop-up's ring shows all round it, above its bounds too; without focus nothing is drawn
+// above it.
+TEST(ButtonGolden, AFocusedPopUpShowsItsRingAboveItsBounds) {
+    const Rect wb{0, 0, 200, 300};
+    const WindowRef window = NewHeadlessWindow(&wb, 114, "popupfocus");
+    ASSERT_TRUE(window);
+    mainglobals.appshell.currwind.window = window;
+    for (const uint32_t flags : {uint32_t(spotflagfocushilite), uint32_t(0)}) {
+        SCOPED_TRACE(flags);
+        Card card(200, 100, 32);
+        add(card, button(buttonpopupmenu, Rect{30, 20, 50, 160}, "", flags));
+        card.draw();
+        int marked = 0;
+        for (int16_t h = 30; h < 150; h++) {
+            const RGBColor c = card.pixel(h, 28);
+            if (c.red != 0xFFFF || c.green != 0xFFFF || c.blue != 0xFFFF) marked++;
+        }
+        EXPECT_EQ(marked > 0, flags != 0);
+        putdowncontrols(card.card());
+        disposebuttons(card.card());
+    }
+    mainglobals.appshell.currwind.window = 0;
+    DisposeWindow(window);
+}
+
 // Focus rings by kind, drawn through the live controls: a push button's pill reaching below it, a
 // combo box's and a search field's rounded frames, a relevance bar's frame grown by 1, a check box's
 // bounds.
