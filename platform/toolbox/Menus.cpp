@@ -337,6 +337,10 @@ int32_t MenuKey(uint8_t character, uint16_t modifiers) {
     return 0;
 }
 
+bool ContextualMenusPresent() {
+    return true;
+}
+
 int32_t PopUpMenuSelect(MenuRef ref, int16_t top, int16_t left, int16_t shown) {
     Model& m = model();
     int16_t item = m.popupchoice;

@@ -102,6 +102,9 @@ int32_t MenuBarDrawCount();
 // (a window's own menus, to the right of the standard ones, take the keys they share with them), then
 // the submenus.
 int32_t MenuKey(uint8_t character, uint16_t modifiers);
+// Whether contextual menus can be shown: they are pop-up menus at the mouse (PopUpMenuSelect), which
+// every desktop and the headless layer show.
+bool ContextualMenusPresent();
 // Shows the menu as a pop-up with the item at the global point and answers the choice, (ID << 16) |
 // item, or 0 when none was made. On the desktop the user chooses; headless the choice is the one tests
 // set with SetPopUpChoice, then nothing again.

@@ -19,6 +19,7 @@
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/resources/Resources.h"
+#include "platform/toolbox/Menus.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/fatalRT.h"
@@ -318,7 +319,7 @@ void initglobs(std::span<const StartupInstall> table) {
     g.appshell.listscrollbarwidth = kListFieldScrollBarWidth;
     g.recordstore.openresourceforks = settingsword(kSettingsResourceForks) != 0;
     g.appshell.dontLimitWindows = settingsword(kSettingsLimitWindows) == 0;
-    g.appshell.hasContextualMenus = 0, g.appshell.quartzPicts = 0;
+    g.appshell.hasContextualMenus = ContextualMenusPresent() ? 1 : 0, g.appshell.quartzPicts = 0;
     g.appshell.translucentDragLimit = 1048576, g.appshell.translucentDragOpacity = 1,
     g.appshell.allowLaunchArgs = 1;
     playerown().cleanaftercardchange = 1;

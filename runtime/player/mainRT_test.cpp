@@ -745,6 +745,8 @@ TEST(PlayerStartup, StartsHeadlessAndSendsTheLaunchArguments) {
         std::snprintf(line, sizeof line, "depth %d size %dx%d box <%s>\n",
                       int(mainglobals.appshell.bufferMode), int(r.right - r.left), int(r.bottom - r.top),
                       handletext(mainglobals.appshell.msgboxtext).c_str());
+        // The desktop's pop-up menus give contextual menus everywhere.
+        EXPECT_EQ(mainglobals.appshell.hasContextualMenus, 1);
         tvshutdown();
         return out + line;
     };
