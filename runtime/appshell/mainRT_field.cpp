@@ -89,7 +89,12 @@ void redraw(WindowRef window, const Rect* area) {
 void collapsetoend(WEReference we) {
     TextEngineSeam& te = textengine();
     const int32_t n = te.WEGetTextLength(we);
+    // The text stays where it is shown: the end is not scrolled into view, so the field's stored scroll
+    // keeps agreeing with its text.
+    LongRect dest;
+    te.WEGetDestRect(&dest, we);
     te.WESetSelection(n, n, we);
+    te.WESetDestRect(&dest, we);
 }
 
 int16_t sendtofield(const char* message, Handle list, int16_t index, WindowRef window) {

@@ -262,4 +262,19 @@ TEST_F(FieldScrollBars, PageDownNearTheEndCountsTheLineAfterAFinalReturn) {
     typed("set the textArrows to false");
 }
 
+// Closing the field leaves its text where it was shown, at the scroll it keeps: the end of the text
+// is not scrolled into view.
+TEST_F(FieldScrollBars, ClosingTheFieldLeavesItsTextAtItsScroll) {
+    press(Point{40, 60});
+    ASSERT_EQ(mainglobals.appshell.openfield, 0);
+    const WEReference we = mainglobals.appshell.openfieldtext;
+    LongRect open{}, closed{};
+    textengine().WEGetDestRect(&open, we);
+    typed("click at 300,150");
+    ASSERT_EQ(mainglobals.appshell.openfield, -1);
+    textengine().WEGetDestRect(&closed, we);
+    EXPECT_EQ(closed.top, open.top);
+    EXPECT_EQ(scroll(), 0);
+}
+
 }  // namespace
