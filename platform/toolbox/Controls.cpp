@@ -32,6 +32,8 @@ void purge() {
         it = IsValidWindowRef(it->second.owner) ? std::next(it) : r.controls.erase(it);
     for (auto it = r.roots.begin(); it != r.roots.end();)
         it = IsValidWindowRef(it->first) ? std::next(it) : r.roots.erase(it);
+    for (auto it = r.autodragtracking.begin(); it != r.autodragtracking.end();)
+        it = IsValidWindowRef(it->first) ? std::next(it) : r.autodragtracking.erase(it);
 }
 
 Control* lookup(ControlRef ref) {
@@ -733,6 +735,63 @@ ControlRef CreateCustomControl(WindowRef window, const Rect* bounds, ControlDefP
     lookup(ref)->def = def;
     *status = OSStatus(def(kControlMsgInitCntl, ref, 0));
     return ref;
+}
+
+namespace {
+
+// The record of a data browser, or null.
+Control* browserof(ControlRef browser) {
+    Control* c = lookup(browser);
+    return c && c->procid == kControlDataBrowserProc ? c : nullptr;
+}
+
+}  // namespace
+
+OSStatus InitDataBrowserCallbacks(DataBrowserCallbacks* callbacks) {
+    if (!callbacks) return paramErr;
+    *callbacks = DataBrowserCallbacks{};
+    callbacks->version = kDataBrowserLatestCallbacks;
+    return 0;
+}
+
+OSStatus SetDataBrowserCallbacks(ControlRef browser, const DataBrowserCallbacks* callbacks) {
+    Control* c = browserof(browser);
+    if (!c) return errInvalidControl;
+    if (!callbacks || callbacks->version != kDataBrowserLatestCallbacks) return paramErr;
+    c->browsercallbacks = *callbacks;
+    return 0;
+}
+
+OSStatus GetDataBrowserCallbacks(ControlRef browser, DataBrowserCallbacks* callbacks) {
+    const Control* c = browserof(browser);
+    if (!c) return errInvalidControl;
+    if (!callbacks) return paramErr;
+    *callbacks = c->browsercallbacks;
+    return 0;
+}
+
+OSStatus SetDataBrowserItemData(ControlRef browser, uint32_t item, OSType property, void* data) {
+    const Control* c = browserof(browser);
+    if (!c) return errInvalidControl;
+    const auto set = c->browsercallbacks.itemData;
+    return set ? set(browser, item, property, data, true) : errDataBrowserPropertyNotSupported;
+}
+
+bool DataBrowserAcceptsDrag(ControlRef browser, uint32_t item) {
+    const Control* c = browserof(browser);
+    return c && c->browsercallbacks.acceptDrag && c->browsercallbacks.acceptDrag(browser, item);
+}
+
+OSStatus SetAutomaticControlDragTrackingEnabledForWindow(WindowRef window, bool enabled) {
+    if (!IsValidWindowRef(window)) return paramErr;
+    registry().autodragtracking[window] = enabled;
+    return 0;
+}
+
+bool IsAutomaticControlDragTrackingEnabledForWindow(WindowRef window) {
+    const auto& tracking = registry().autodragtracking;
+    const auto it = tracking.find(window);
+    return IsValidWindowRef(window) && it != tracking.end() && it->second;
 }
 
 OSStatus SetControlData(ControlRef control, int16_t part, OSType tag, int32_t size, const void* data) {

@@ -247,6 +247,42 @@ int16_t CountControlItems(ControlRef control);
 // a content handle of the item is its owner's to dispose of first. errInvalidControl for no control,
 // paramErr for an item that is not among the control's items.
 OSStatus RemoveControlItem(ControlRef control, int16_t item);
+// ---- the data browser's owner ----
+// What a data browser (kControlDataBrowserProc) asks the program that owns it: a property of an item
+// (set: the owner takes the data and answers whether it could), the order of two items, what happened
+// to an item, whether a drag may drop on an item, whether it was received, whether an item may be
+// dragged, an item's help, and the contextual menu and its choice. An entry left null asks nothing
+// and is answered as the owner's "no".
+struct DataBrowserCallbacks {
+    uint32_t version = 0;  // kDataBrowserLatestCallbacks once initialised
+    OSStatus (*itemData)(ControlRef browser, uint32_t item, OSType property, void* data, bool set) = nullptr;
+    bool (*itemCompare)(ControlRef browser, uint32_t one, uint32_t two, OSType property) = nullptr;
+    void (*itemNotification)(ControlRef browser, uint32_t item, uint32_t message) = nullptr;
+    bool (*acceptDrag)(ControlRef browser, uint32_t item) = nullptr;
+    bool (*receiveDrag)(ControlRef browser, uint32_t item) = nullptr;
+    bool (*addDragItem)(ControlRef browser, uint32_t item) = nullptr;
+    void (*itemHelpContent)(ControlRef browser, uint32_t item, OSType property) = nullptr;
+    void (*getContextualMenu)(ControlRef browser, uint32_t* menu) = nullptr;  // a MenuRef, 0 none
+    void (*selectContextualMenu)(ControlRef browser, uint32_t menu, uint32_t item) = nullptr;
+};
+inline constexpr uint32_t kDataBrowserLatestCallbacks = 1;
+// The answer to setting a property the owner does not take.
+inline constexpr OSStatus errDataBrowserPropertyNotSupported = -4979;
+// The record with no entries, at the latest version.
+OSStatus InitDataBrowserCallbacks(DataBrowserCallbacks* callbacks);
+// The browser's owner entries: errInvalidControl for no data browser, paramErr for a record of another
+// version.
+OSStatus SetDataBrowserCallbacks(ControlRef browser, const DataBrowserCallbacks* callbacks);
+OSStatus GetDataBrowserCallbacks(ControlRef browser, DataBrowserCallbacks* callbacks);
+// An item's property set through the browser: the owner's answer, errDataBrowserPropertyNotSupported
+// when it has no item-data entry, errInvalidControl for no data browser.
+OSStatus SetDataBrowserItemData(ControlRef browser, uint32_t item, OSType property, void* data);
+// Whether a drag may drop on the item: the owner's answer, false without one.
+bool DataBrowserAcceptsDrag(ControlRef browser, uint32_t item);
+// Whether the window's controls track drags over them by themselves (off until turned on).
+OSStatus SetAutomaticControlDragTrackingEnabledForWindow(WindowRef window, bool enabled);
+bool IsAutomaticControlDragTrackingEnabledForWindow(WindowRef window);
+
 // The text data of the part as a string (empty when absent), and setting it.
 std::string GetControlDataText(ControlRef control, int16_t part, OSType tag);
 OSStatus SetControlDataText(ControlRef control, int16_t part, OSType tag, const std::string& text);

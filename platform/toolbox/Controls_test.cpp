@@ -594,3 +594,41 @@ TEST_F(BarFixture, TheColourProcedureSetsUpTheBackgroundTheControlKeeps) {
     EXPECT_EQ(SetControlColorProc(0, redbehind), errInvalidControl);
     EXPECT_FALSE(SetUpControlBackground(0, 32, true));
 }
+
+namespace {
+
+OSStatus takeseven(ControlRef, uint32_t item, OSType, void*, bool set) {
+    return set && item == 7 ? OSStatus(0) : errDataBrowserPropertyNotSupported;
+}
+bool acceptsodd(ControlRef, uint32_t item) {
+    return item % 2 == 1;
+}
+
+}  // namespace
+
+// A data browser asks its owner through the record it was given: a set property, a drop; only a data
+// browser takes a record, and only one of the latest version.
+TEST_F(BarFixture, ADataBrowserAsksItsOwnerThroughItsCallbacks) {
+    const Rect r{10, 10, 100, 200};
+    const ControlRef browser = NewControl(window, &r, "", true, 0, 0, 0, kControlDataBrowserProc, 0);
+    char data[] = "x";
+    EXPECT_EQ(SetDataBrowserItemData(browser, 7, FourCC("0001"), data), errDataBrowserPropertyNotSupported);
+    EXPECT_FALSE(DataBrowserAcceptsDrag(browser, 1));
+    DataBrowserCallbacks callbacks;
+    ASSERT_EQ(InitDataBrowserCallbacks(&callbacks), noErr);
+    callbacks.itemData = takeseven;
+    callbacks.acceptDrag = acceptsodd;
+    EXPECT_EQ(SetDataBrowserCallbacks(bar, &callbacks), errInvalidControl);
+    DataBrowserCallbacks old = callbacks;
+    old.version = 0;
+    EXPECT_EQ(SetDataBrowserCallbacks(browser, &old), paramErr);
+    ASSERT_EQ(SetDataBrowserCallbacks(browser, &callbacks), noErr);
+    EXPECT_EQ(SetDataBrowserItemData(browser, 7, FourCC("0001"), data), noErr);
+    EXPECT_EQ(SetDataBrowserItemData(browser, 8, FourCC("0001"), data), errDataBrowserPropertyNotSupported);
+    EXPECT_TRUE(DataBrowserAcceptsDrag(browser, 3));
+    EXPECT_FALSE(DataBrowserAcceptsDrag(browser, 4));
+    EXPECT_FALSE(IsAutomaticControlDragTrackingEnabledForWindow(window));
+    EXPECT_EQ(SetAutomaticControlDragTrackingEnabledForWindow(window, true), noErr);
+    EXPECT_TRUE(IsAutomaticControlDragTrackingEnabledForWindow(window));
+    EXPECT_EQ(SetAutomaticControlDragTrackingEnabledForWindow(0, true), paramErr);
+}

@@ -174,6 +174,7 @@ struct PlatToolboxState {
         RGBColor background{};
         std::vector<std::pair<EventHandlerProcPtr, void*>> drawhandlers;  // oldest first
         HMControlContentProcPtr helpcontent = nullptr;                    // its help tag's procedure
+        DataBrowserCallbacks browsercallbacks{};                          // a data browser's owner
     };
 
     struct ControlRegistry {
@@ -181,7 +182,8 @@ struct PlatToolboxState {
         std::map<WindowRef, ControlRef> roots;
         std::map<WindowRef, ControlRef> focus;  // the window's keyboard focus
         ControlRef next = 0x10000;
-        std::vector<ControlUserEvent> userevents;  // oldest first
+        std::vector<ControlUserEvent> userevents;    // oldest first
+        std::map<WindowRef, bool> autodragtracking;  // SetAutomaticControlDragTrackingEnabledForWindow
     };
     FirstUse<ControlRegistry> controls;
 

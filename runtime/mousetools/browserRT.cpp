@@ -147,12 +147,46 @@ ControlRef BuildDataBrowser(SpotRecord* spot, const Rect* bounds) {
     poke16(spot, spotcontrolvalueoff, value);
     SetControl32BitMaximum(browser, n);
     SetControl32BitValue(browser, value);
+    DataBrowserCallbacks callbacks;
+    if (InitDataBrowserCallbacks(&callbacks) != noErr) {
+        DisposeControl(browser);
+        return 0;
+    }
+    callbacks.itemData = MyGetSetItemData;
+    callbacks.itemCompare = MyItemComparison;
+    callbacks.itemNotification = MyItemNotification;
+    callbacks.acceptDrag = MyAcceptDrag;
+    callbacks.receiveDrag = MyReceiveDrag;
+    callbacks.addDragItem = MyAddDragItem;
+    callbacks.itemHelpContent = MyItemHelpContent;
+    callbacks.getContextualMenu = MyGetContextualMenu;
+    callbacks.selectContextualMenu = MySelectContextualMenu;
+    if (SetDataBrowserCallbacks(browser, &callbacks) != noErr) {
+        DisposeControl(browser);
+        return 0;
+    }
+    SetAutomaticControlDragTrackingEnabledForWindow(mainglobals.appshell.currwind.window, true);
     return browser;
 }
 
 OSStatus MyGetSetItemData(ControlRef, uint32_t, OSType, void*, bool set) {
     return set ? errDataBrowserPropertyNotSupported : OSStatus(0);
 }
+bool MyItemComparison(ControlRef, uint32_t, uint32_t, OSType) {
+    return false;
+}
+void MyItemNotification(ControlRef, uint32_t, uint32_t) {}
 bool MyAcceptDrag(ControlRef, uint32_t) {
     return false;
 }
+bool MyReceiveDrag(ControlRef, uint32_t) {
+    return true;
+}
+bool MyAddDragItem(ControlRef, uint32_t) {
+    return true;
+}
+void MyItemHelpContent(ControlRef, uint32_t, OSType) {}
+void MyGetContextualMenu(ControlRef, uint32_t* menu) {
+    if (menu) *menu = 0;
+}
+void MySelectContextualMenu(ControlRef, uint32_t, uint32_t) {}

@@ -21,8 +21,6 @@ struct BrowserColumn {
 };
 inline constexpr uint32_t kBrowserColumnFlags = 0x70001, kBrowserRelativeDateFlag = 0x100;
 inline constexpr int16_t kBrowserDefaultMinWidth = 20, kBrowserDefaultMaxWidth = 100;
-// The answer of the item-data callback to a set: the property cannot be set.
-inline constexpr OSStatus errDataBrowserPropertyNotSupported = -4979;
 
 // The column a line of "columnData" describes, as column `index` (from 1).
 BrowserColumn browsercolumn(const std::string& line, int16_t index);
@@ -33,7 +31,15 @@ bool getbrowsercolumn(ControlRef browser, int16_t index, BrowserColumn* column);
 // becomes the number of "columnData" lines (at least 1) and its value is kept between 1 and that.
 ControlRef BuildDataBrowser(SpotRecord* spot, const Rect* bounds);
 
-// The callbacks: item data (set: errDataBrowserPropertyNotSupported, else 0 with nothing supplied),
-// the item comparison (false), drag acceptance (false), drag receipt and drag items (true).
+// The callbacks, installed on every browser made here: item data (set: errDataBrowserPropertyNotSupported,
+// else 0 with nothing supplied), the item comparison (false), notifications (nothing), drag acceptance
+// (false), drag receipt and drag items (true), help and the contextual menu (nothing).
 OSStatus MyGetSetItemData(ControlRef browser, uint32_t item, OSType property, void* data, bool set);
+bool MyItemComparison(ControlRef browser, uint32_t one, uint32_t two, OSType property);
+void MyItemNotification(ControlRef browser, uint32_t item, uint32_t message);
 bool MyAcceptDrag(ControlRef browser, uint32_t item);
+bool MyReceiveDrag(ControlRef browser, uint32_t item);
+bool MyAddDragItem(ControlRef browser, uint32_t item);
+void MyItemHelpContent(ControlRef browser, uint32_t item, OSType property);
+void MyGetContextualMenu(ControlRef browser, uint32_t* menu);
+void MySelectContextualMenu(ControlRef browser, uint32_t menu, uint32_t item);

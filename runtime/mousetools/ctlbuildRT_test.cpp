@@ -332,9 +332,23 @@ TEST_F(Builders, TheBrowserCountsItsColumnsAndRefusesEditsAndDrops) {
     EXPECT_EQ(col.type, FourCC("date"));
     EXPECT_EQ(col.property, FourCC("0002"));
     EXPECT_FALSE(getbrowsercolumn(c, 4, &col));
-    EXPECT_EQ(MyGetSetItemData(c, 1, FourCC("0001"), nullptr, true), errDataBrowserPropertyNotSupported);
+    // Through the browser itself: a cell cannot be set, a drop is refused, and its window's controls
+    // track drags by themselves.
+    char cell[] = "x";
+    EXPECT_EQ(SetDataBrowserItemData(c, 1, FourCC("0001"), cell), errDataBrowserPropertyNotSupported);
     EXPECT_EQ(MyGetSetItemData(c, 1, FourCC("0001"), nullptr, false), 0);
-    EXPECT_FALSE(MyAcceptDrag(c, 1));
+    EXPECT_FALSE(DataBrowserAcceptsDrag(c, 1));
+    DataBrowserCallbacks callbacks;
+    ASSERT_EQ(GetDataBrowserCallbacks(c, &callbacks), noErr);
+    EXPECT_TRUE(callbacks.receiveDrag && callbacks.receiveDrag(c, 1));
+    EXPECT_TRUE(callbacks.addDragItem && callbacks.addDragItem(c, 1));
+    EXPECT_FALSE(callbacks.itemCompare && callbacks.itemCompare(c, 1, 2, FourCC("0001")));
+    uint32_t menu = 7;
+    ASSERT_TRUE(callbacks.getContextualMenu);
+    callbacks.getContextualMenu(c, &menu);
+    EXPECT_EQ(menu, 0u);
+    EXPECT_TRUE(callbacks.itemNotification && callbacks.itemHelpContent && callbacks.selectContextualMenu);
+    EXPECT_TRUE(IsAutomaticControlDragTrackingEnabledForWindow(GetControlOwner(c)));
 
     // The column view adds no columns but still counts the lines; a value of 0 becomes 1.
     setDataBrowserBehavior(spotbytes(&s), kBrowserColumnView);
