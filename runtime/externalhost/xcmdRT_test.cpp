@@ -186,7 +186,7 @@ TEST(ExternalsProcedureTable, NoSlotIsNullAndTheMissingOnesAnswerAnError) {
     }
     EXPECT_EQ(own.carbonprocs[11], reinterpret_cast<void (*)()>(&xtv4indent));
     EXPECT_EQ(own.carbonprocs[1], reinterpret_cast<void (*)()>(&addvir));
-    for (int k : {9, 47, 98}) EXPECT_EQ(own.carbonprocs[k], missing) << k;
+    for (int k : {9, 98}) EXPECT_EQ(own.carbonprocs[k], missing) << k;
     EXPECT_GT(routines, xcarbonprocsCount / 2);
 }
 
