@@ -4,4 +4,6 @@
 // not take thread-local storage as roots. That can only report more leaks, never hide one, and this
 // program reports none. LSAN_OPTIONS, when set, still has the last word.
 extern "C" const char* __lsan_default_options();
-extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
+extern "C" const char* __lsan_default_options() {
+    return "use_tls=0";
+}
