@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         GWorldPtr world = 0;
         previewproject(gPath.c_str(), &world, &state);
         if (world) {
-            GWorldPtr small = scaletofit(world, 32);
+            GWorldPtr small = scaletofit(world, 32, 32);
             if (small) DisposeGWorld(small);
             DisposeGWorld(world);
         }
