@@ -384,20 +384,9 @@ void DrawLinkText(const uint8_t* text, int32_t length, Fixed slop, int16_t posit
     if (!grouped) return;
     const int16_t width = TextWidth(text, 0, int16_t(length));
     TextFace(face);
-    // The group line: a 2 x 2 gray pen 2 pixels below the start, as long as the text.
+    // The group line, as long as the text.
     if (!mainglobals.rendering.showgroups || text[0] == kCarriageReturn) return;
-    PenState saved;
-    GetPenState(&saved);
-    Pattern white, gray;
-    GetQDGlobalsWhite(&white);
-    GetQDGlobalsGray(&gray);
-    BackPat(&white);
-    PenPat(&gray);
-    PenSize(2, 2);
-    MoveTo(start.h, int16_t(start.v + 2));
-    Line(width, 0);
-    SetPenState(&saved);
-    MoveTo(end.h, end.v);
+    drawgroupline(start, width);
 }
 
 bool TrackTextLink(const IotaHeader& rec, WEObjectReference object) {

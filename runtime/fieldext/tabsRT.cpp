@@ -219,19 +219,7 @@ void _WETabDrawText(const uint8_t* text, int32_t length, Fixed, int16_t position
     if (!grouped) return;
     TextFace(face);
     if (!mainglobals.rendering.showgroups || text[0] == kCarriageReturn) return;
-    PenState saved;
-    GetPenState(&saved);
-    Pattern white, gray;
-    GetQDGlobalsWhite(&white);
-    GetQDGlobalsGray(&gray);
-    BackPat(&white);
-    PenPat(&gray);
-    PenSize(2, 2);
-    MoveTo(start.h, int16_t(start.v + 2));
-    Line(int16_t(std::clamp<int32_t>(_WETextWidth(text, length) + tabextra, 0, 32767)), 0);
-    MoveTo(end.h, end.v);
-    SetPenState(&saved);
-    MoveTo(end.h, end.v);
+    drawgroupline(start, int16_t(std::clamp<int32_t>(_WETextWidth(text, length) + tabextra, 0, 32767)));
 }
 
 int16_t _WETabPixelToChar(const uint8_t* text, int32_t length, Fixed slop, Fixed* width, bool* leadingEdge,

@@ -567,6 +567,9 @@ const WEStandardHooks& _WEStandardHooks();
 void _WESetStandardHooks(WERec* r);
 
 void _WEStdDrawText(const uint8_t* text, int32_t length, Fixed slop, int16_t position, WEReference we);
+// The group line under grouped text: a 2 x 2 gray pen 2 pixels below `start`, `width` long; the pen
+// comes back as it was.
+void drawgroupline(Point start, int16_t width);
 int16_t _WEStdPixelToChar(const uint8_t* text, int32_t length, Fixed slop, Fixed* width, bool* leadingEdge,
                           int16_t position, int32_t callerValue, WEReference we);
 int16_t _WEStdCharToPixel(const uint8_t* text, int32_t length, Fixed slop, int32_t offset, int16_t direction,

@@ -97,21 +97,23 @@ void _WEStdDrawText(const uint8_t* text, int32_t length, Fixed slop, int16_t pos
     MoveTo(end.h, end.v);
     if (grouped) {
         TextFace(face);
-        if (mainglobals.rendering.showgroups && text[0] != kCarriageReturn) {
-            PenState saved;
-            GetPenState(&saved);
-            Pattern white, gray;
-            GetQDGlobalsWhite(&white);
-            GetQDGlobalsGray(&gray);
-            BackPat(&white);
-            PenPat(&gray);
-            PenSize(2, 2);
-            MoveTo(start.h, int16_t(start.v + 2));
-            Line(int16_t(end.h - start.h), 0);
-            MoveTo(end.h, end.v);
-            SetPenState(&saved);
-        }
+        if (mainglobals.rendering.showgroups && text[0] != kCarriageReturn)
+            drawgroupline(start, int16_t(end.h - start.h));
     }
+}
+
+void drawgroupline(Point start, int16_t width) {
+    PenState saved;
+    GetPenState(&saved);
+    Pattern white, gray;
+    GetQDGlobalsWhite(&white);
+    GetQDGlobalsGray(&gray);
+    BackPat(&white);
+    PenPat(&gray);
+    PenSize(2, 2);
+    MoveTo(start.h, int16_t(start.v + 2));
+    Line(width, 0);
+    SetPenState(&saved);
 }
 
 int16_t _WEStdPixelToChar(const uint8_t* text, int32_t length, Fixed slop, Fixed* width, bool* leadingEdge,
