@@ -480,6 +480,51 @@ TEST_F(Objects, AScriptFieldTakesAnObjectsRunAsTextAndNeverFreesTheObject) {
     EXPECT_EQ(calls.log, (std::vector<std::string>{"free p", "free q"}));
 }
 
+// An object made again from formatting that comes with the text (a style that carries it, or a "SOUP"
+// element) lies on its character with the rest of that character's style as it was, its underline
+// style among it: a stored field's link keeps its underline through every load.
+TEST_F(Objects, AnObjectMadeFromFormattingKeepsItsCharactersUnderlineStyle) {
+    constexpr OSType kDouble = FourCC("dubl");
+    auto underline = [](int32_t at, WEReference we) {
+        OSType u = 0;
+        WEGetOneAttribute(at, FourCC("unds"), &u, 4, we);
+        return u;
+    };
+    const WEReference source = make("ab");
+    insert(source, 1, kPict, "p");
+    ASSERT_EQ(WESetOneAttribute(0, 3, FourCC("unds"), &kDouble, 4, source), noErr);
+    ASSERT_EQ(underline(1, source), kDouble);
+    // The character formats and the styles with their objects, put into a field that allows objects.
+    const OSType flavours[] = {FourCC("WEcf"), FourCC("WEst")};
+    const uint32_t options[] = {2, kWEStreamObjects | 2};
+    Handle blocks[2] = {DebugNewHandle(0), DebugNewHandle(0)};
+    for (int i = 0; i < 2; i++)
+        ASSERT_EQ(WEStreamRange(0, 3, flavours[i], options[i], blocks[i], source), noErr);
+    const WEReference loaded = make("");
+    rec(loaded)->refValue |= kRefObjectsAllowed;
+    const char text[] = {'a', char(kWEObjectCharacter), 'b'};
+    ASSERT_EQ(WEPut(0, 0, text, 3, kWEEncodingOwnText, 0, 2, flavours, blocks, loaded), noErr);
+    for (Handle h : blocks) DisposeHandle(h);
+    WEObjectReference object = 0;
+    ASSERT_EQ(WEGetObjectAtOffset(1, &object, loaded), noErr);
+    EXPECT_EQ(WEGetObjectType(object), kPict);
+    for (int32_t at = 0; at < 3; at++) EXPECT_EQ(underline(at, loaded), kDouble) << at;
+    // A "SOUP" element's object on a placeholder that joined an underlined run.
+    const WEReference souped = make("ab", 200);
+    rec(souped)->refValue |= kRefObjectsAllowed;
+    ASSERT_EQ(WESetOneAttribute(0, 2, FourCC("unds"), &kDouble, 4, souped), noErr);
+    const int32_t head[4] = {0, int32_t(kPict), 0, 0};
+    const int16_t size[4] = {20, 20, 0, 0};
+    std::string soup(reinterpret_cast<const char*>(head), sizeof head);
+    soup.append(reinterpret_cast<const char*>(size), sizeof size);
+    Handle h = tvhandles::hand(soup);
+    const OSType type = FourCC("SOUP");
+    ASSERT_EQ(WEPut(1, 1, "\x01", 1, kWEEncodingOwnText, 0, 1, &type, &h, souped), noErr);
+    DisposeHandle(h);
+    ASSERT_EQ(WEGetObjectAtOffset(1, &object, souped), noErr);
+    EXPECT_EQ(underline(1, souped), kDouble);
+}
+
 TEST_F(Objects, PropertiesAreKeptPerObject) {
     const WEReference we = make("a");
     const WEObjectReference object = insert(we, 0, kPict, "p");

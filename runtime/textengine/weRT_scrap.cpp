@@ -21,7 +21,9 @@ RunEntry runat(Handle runs, int32_t k) {
 }
 
 // Makes an object of the instance at the offset from a loose one (a parsed style's, or a "SOUP"
-// element's): its type, a copy of its data, its size and baseline; the character takes it.
+// element's): its type, a copy of its data, its size and baseline; the character takes it. Only the
+// object is laid on the character: the rest of its style, its underline style among it, came with the
+// formatting already applied and stays.
 OSErr newobjectat(int32_t offset, OSType type, const uint8_t* data, int32_t n, int16_t height, int16_t width,
                   int16_t baseline, WEReference we) {
     Handle copy{};
@@ -39,7 +41,7 @@ OSErr newobjectat(int32_t offset, OSType type, const uint8_t* data, int32_t n, i
     d->objectBaseline = baseline;
     RunStyle ts{};
     ts.embeddedObject = object;
-    return _WESetStyleRange(offset, offset + 1, kWEModeObject, &ts, we);
+    return _WESetStyleRange(offset, offset + 1, weDoObject, &ts, we);
 }
 
 OSErr adoptobject(int32_t offset, WEObjectReference loose, WEReference we) {
