@@ -3,9 +3,11 @@
 
 #include "editor/browsers/fourMP_uprop.h"
 #include "editor/core/mainglobalsMP.h"
+#include "editor/core/messagesMP.h"
 #include "editor/core/utilMP_system.h"
 #include "editor/core/utilMP_text.h"
 #include "editor/shell/dialogMP.h"
+#include "editor/shell/titleMP.h"
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Dialogs.h"
@@ -95,6 +97,16 @@ void drawdialog(void* c) {
     drawtext(20, 53, "Name:");
     drawtext(20, 77, "Key:");
     drawfield(kNameBox, w.d->name, w.focus == kItemName, w.selectall);
+    Str255 hint;
+    itemnamehint(w.d, hint);
+    if (hint[0]) {
+        // The name the list shows, dimmed: it is not the field's text and is not stored.
+        const RGBColor grey{kDimGrey, kDimGrey, kDimGrey}, black{0, 0, 0};
+        RGBForeColor(&grey);
+        MoveTo(int16_t(kNameBox.left + 6), int16_t(kNameBox.bottom - 5));
+        DrawString(hint);
+        RGBForeColor(&black);
+    }
     drawfield(kKeyBox, w.d->key, w.focus == kItemKey, w.selectall);
     for (int16_t item = kItemFirstCheck; item <= kItemLastCheck; item++) {
         const Rect box = checkbox(item);
@@ -188,10 +200,19 @@ bool keydrawn(void* c, uint8_t ch, bool command) {
 
 }  // namespace
 
+void itemnamehint(const ItemDialogState* d, StringPtr hint) {
+    hint[0] = 0;
+    if (!d->name[0]) editorstring(kEditorMessages, kNoNameText, hint);
+}
+
 std::string itemdialogline(const ItemDialogState* d, ConstStr255Param menuname, int32_t number,
                            int32_t itemid) {
+    Str255 hint;
+    itemnamehint(d, hint);
     std::string line = "Item " + std::to_string(number) + " (id " + std::to_string(itemid) + ") of \"" +
-                       text(menuname) + "\": name \"" + text(d->name) + "\", key \"" + text(d->key) + "\"";
+                       text(menuname) + "\": name \"" + text(d->name) + "\"";
+    if (hint[0]) line += " (shown as \"" + text(hint) + "\")";
+    line += ", key \"" + text(d->key) + "\"";
     for (int16_t item = kItemFirstCheck; item <= kItemLastCheck; item++) {
         line += d->checked[item] ? " [x] " : " [ ] ";
         line += kItemCheckNames[item - kItemFirstCheck];

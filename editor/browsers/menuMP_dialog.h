@@ -25,6 +25,9 @@ int16_t runitemdialog(ItemDialogState* dialog, Handle props, ConstStr255Param me
                       int32_t itemid);
 // The user-property editor on the dialog's copy of the item's list (none: nothing).
 void itemdialogprops(const ItemDialogState* dialog, Handle props, int32_t itemid);
+// What an empty name field shows in place of a name, dimmed: the name the menu editor's list shows for
+// a nameless item; empty while the field holds a name. Only the field's own text is ever stored.
+void itemnamehint(const ItemDialogState* dialog, StringPtr hint);
 // The settings as the terminal shows them.
 std::string itemdialogline(const ItemDialogState* dialog, ConstStr255Param menuname, int32_t number,
                            int32_t itemid);

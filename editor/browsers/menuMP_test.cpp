@@ -398,6 +398,33 @@ TEST_F(MenuEditor, TheInfoDialogSetsNameKeyAndFlags) {
     EXPECT_EQ(name(2), "Shut");
 }
 
+TEST_F(MenuEditor, TheInfoDialogOfANamelessItemShowsTheListsNameWithoutStoringIt) {
+    openeditor(kFileMenuRecord, 1);
+    send(kMsgEditMenu, kMenuNewItem);  // a new item at the end, with no name
+    ASSERT_EQ(menuitemcount(), 4);
+    answers("ok\n");
+    std::fflush(out);
+    const size_t before = saidsize;
+    EXPECT_EQ(lowitem(3), 0);
+    std::fflush(out);
+    const std::string shown(said + before, saidsize - before);
+    EXPECT_NE(shown.find("name \"\" (shown as \"Untitled\")"), std::string::npos) << shown;
+    EXPECT_EQ(name(3), "") << "confirming an untouched field keeps the item nameless";
+    // A named item shows its own name and nothing in its place.
+    answers("ok\n");
+    std::fflush(out);
+    const size_t named = saidsize;
+    EXPECT_EQ(lowitem(0), 0);
+    std::fflush(out);
+    const std::string open(said + named, saidsize - named);
+    EXPECT_NE(open.find("name \"Open\", key"), std::string::npos) << open;
+    ItemDialogState d;
+    itemdialogfill(entry(me().items, 0), &d);
+    Str255 hint;
+    itemnamehint(&d, hint);
+    EXPECT_EQ(hint[0], 0);
+}
+
 TEST_F(MenuEditor, TheMenusFollowTheSelectionAndTheClipboard) {
     ASSERT_EQ(initmenus(), 0);
     openeditor(kFileMenuRecord, 1);
