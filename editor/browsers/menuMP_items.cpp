@@ -23,6 +23,7 @@
 #include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
+#include "platform/toolbox/Windows.h"
 #include "runtime/dialogmenus/menubarRT.h"
 #include "runtime/types/layouts.h"
 
@@ -413,6 +414,10 @@ void installdummy() {
     InsertMenu(right, 0);
 }
 
+void menurenamed(WindowRef editor) {
+    if (editor == mainglobals.browsers.menuwindow && FrontWindow() == editor) installdummy();
+}
+
 void doeditmenu(int16_t command) {
     bool any = false;
     for (int32_t i = 0; i < menuitemcount() && !any; i++) any = selected(i);
@@ -454,9 +459,12 @@ void doeditmenu(int16_t command) {
     case kMenuScript:
     case kMenuInfo:
         // Only while the project browser that opened the editor is still open.
-        if (DeskEntry e; me().browser && getwind(me().browser, &e))
+        if (DeskEntry e; me().browser && getwind(me().browser, &e)) {
+            const WindowRef self = mainglobals.browsers.menuwindow;
             mainglobals.hooks.windows.runlist(command == kMenuScript ? kMsgOpenScript : kMsgOpenInfo,
                                               me().menurecord, me().browser);
+            if (command == kMenuInfo) menurenamed(self);
+        }
         break;
     default:
         break;

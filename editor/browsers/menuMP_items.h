@@ -8,6 +8,7 @@
 #pragma once
 #include "platform/memory/MacTypes.h"
 #include "platform/memory/Memory.h"
+#include "platform/quickdraw/QDTypes.h"
 
 #include <cstdint>
 
@@ -70,6 +71,9 @@ void menupaste();
 void doeditmenu(int16_t command);
 // Rebuilds the preview menus: 100 and 102 spacers, 101 the edited menu with its items.
 void installdummy();
+// After the menu's info dialog, which may have renamed the menu: the preview on the bar takes the new
+// name at once while the editor is still in front, as its next activation would give it.
+void menurenamed(WindowRef editor);
 // The id a new item gets: 100, or one more than the largest id when that is 100 or more.
 int32_t nextitemid();
 // Empties the item clipboard, disposing of every entry's handles.

@@ -93,8 +93,9 @@ struct MenuEditor : BrowserFixture {
         pellamy::closestar(menus.get());
         BrowserFixture::TearDown();
     }
-    void openeditor(int32_t record, int32_t number) {
+    void openeditor(int32_t record, int32_t number, WindowRef browser = 0) {
         MenuEditorRequest rq;
+        rq.browser = browser;
         rq.menurecord = record;
         rq.menunumber = number;
         rq.menuid = number;
@@ -452,6 +453,49 @@ TEST_F(MenuEditor, TheMenusFollowTheSelectionAndTheClipboard) {
     openeditor(kEmptyMenuRecord, 2);
     send(kMsgMenuSetup);
     EXPECT_FALSE(enabled(kMenuSelectAll)) << "no items";
+}
+
+TEST_F(MenuEditor, RenamingTheMenuInItsInfoDialogRenamesThePreviewAtOnce) {
+    ASSERT_EQ(initmenus(), 0);
+    // The project browser that opened the editor: its info dialog renames the menu to "Datei".
+    DeskEntry browser;
+    browser.kind = kProjectBrowser;
+    browser.window = NewHeadlessWindow(&kMenuEditorBounds, 0, "browser");
+    browser.project = menus.get();
+    browser.privatedata = NewHandleClear(16);
+    ASSERT_EQ(addwind(&browser), 0);
+    static ProjectContext* project;
+    static std::vector<std::string> asked;
+    project = menus.get();
+    asked.clear();
+    mainglobals.hooks.windows.runlist = [](int16_t message, intptr_t parameter, WindowRef) -> int32_t {
+        asked.push_back(std::to_string(message) + " " + std::to_string(parameter));
+        Handle m{};
+        EXPECT_EQ(getvir(project, kFileMenuRecord, &m), 0);
+        pellamy::stringtohand(PName("Datei"), peekhandle(HandlePtr(m), offsetof(MenuObject, name)));
+        EXPECT_EQ(putvir(project, kFileMenuRecord), 0);
+        return 0;
+    };
+    auto previewtitle = [] {
+        Str255 t{};
+        if (const MenuRef m = GetMenuHandle(kPreviewMenu)) GetMenuTitle(m, t);
+        return std::string(reinterpret_cast<const char*>(t + 1), t[0]);
+    };
+    openeditor(kFileMenuRecord, 1, browser.window);
+    selectwind(window);
+    send(kMsgActivate);
+    ASSERT_EQ(previewtitle(), "File");
+    send(kMsgEditMenu, kMenuInfo);
+    EXPECT_EQ(asked, (std::vector<std::string>{std::to_string(kMsgOpenInfo) + " " +
+                                               std::to_string(kFileMenuRecord)}));
+    EXPECT_EQ(previewtitle(), "Datei") << "the bar shows the menu under its new name";
+    // The script command leaves the preview as it is.
+    send(kMsgEditMenu, kMenuScript);
+    EXPECT_EQ(previewtitle(), "Datei");
+    closeeditor();
+    dumpwind(browser.window);
+    DisposeWindow(browser.window);
+    DisposeHandle(browser.privatedata);
 }
 
 TEST_F(MenuEditor, TheSeparatorBoxDimsTheStylesAndNamesTheItem) {

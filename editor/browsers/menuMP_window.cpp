@@ -373,6 +373,7 @@ void headerpopup(Point where) {
         result = dlogmenucrutch(me().menu, me().menuid, me().menurecord, me().menunumber, project);
         loadcopy(window);
         changed();
+        menurenamed(window);
         storecopy();
         if (result == kMinfoScript) codemenucrutch(row, project);
         break;
