@@ -89,4 +89,40 @@ TEST(SelectionKnobs, CornersEndsGrayAndRepaintsUnderAnObjectTool) {
     EXPECT_EQ(printed("%d %d", selectof(list, 0), shot.darkaround(Point{40, 40})), printed("0 %d", plain));
 }
 
+// Selecting by script redraws the window and shows the knobs on the redrawn card, whatever tool was
+// in use: the object's own tool is chosen.
+TEST(SelectionKnobs, SelectByScriptShowsTheKnobsOnTheRedrawnCard) {
+    const ProjectPlayer run("knobselect", "project\nwindow \"Knobs\" rect 100,100,300,400\nbackground \"B\"\n"
+                                          "card \"C\" background \"B\"\n"
+                                          "graphic oval Ball rect 40,40,100,120\n"
+                                          "graphic rectangle Box rect 40,180,100,260\n");
+    ASSERT_TRUE(run.started) << run.project.error;
+    const WindRecord& c = mainglobals.appshell.currwind;
+    const Shot shot{lookedat()};
+    const int32_t plain = shot.darkaround(Point{40, 40}), boxplain = shot.darkaround(Point{40, 180});
+    for (const char* tool : {"browse", "pointer", "graphic"}) {
+        SCOPED_TRACE(tool);
+        typed(std::string("choose ") + tool + " tool");
+        typed("select card graphic 1");
+        lookedat();
+        EXPECT_EQ(c.thetool, kToolGraphic);
+        for (Point corner : {Point{40, 40}, Point{40, 120}, Point{100, 120}, Point{100, 40}})
+            EXPECT_GE(shot.darkaround(corner), 40) << corner.v << "," << corner.h;
+        // Selecting another spot takes the knobs off the first.
+        typed("select card graphic 2");
+        lookedat();
+        EXPECT_EQ(shot.darkaround(Point{40, 40}), plain);
+        EXPECT_GE(shot.darkaround(Point{40, 180}), 40);
+        // select all paints every knob once.
+        typed("select all graphics");
+        lookedat();
+        EXPECT_GE(shot.darkaround(Point{40, 40}), 40);
+        EXPECT_GE(shot.darkaround(Point{40, 180}), 40);
+        typed("select empty");
+        lookedat();
+        EXPECT_EQ(printed("%d %d", shot.darkaround(Point{40, 40}), shot.darkaround(Point{40, 180})),
+                  printed("%d %d", plain, boxplain));
+    }
+}
+
 }  // namespace

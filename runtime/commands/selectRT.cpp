@@ -31,8 +31,12 @@ namespace {
 constexpr int16_t kAnyKind = -1;
 constexpr int16_t kSelected = 1;
 
+// The window drawn again with the knobs of its selected spots: the redraw wipes them, and the select
+// states were set without painting.
 void redraw(WindRecord* w) {
-    if (w->window && mainglobals.seams.draw) mainglobals.seams.draw->drawedit(w, nullptr);
+    if (!w->window || !mainglobals.seams.draw) return;
+    mainglobals.seams.draw->drawedit(w, nullptr);
+    mainglobals.hooks.command.paintknobs(w, nilhandle, 0);
 }
 
 // Sets the tool of the window (and of the current window's copy when it is that one).

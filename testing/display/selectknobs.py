@@ -2,11 +2,12 @@
 """The selection knobs on a real X display (under Xvfb): with the pointer tool chosen, a spot
 selected by `set the selected` shows its four corner knobs, and the copy `clone` makes shows its own
 knobs, while the spot it came from no longer shows any. The lines are typed on the player's standard
-input (its message box); the window is dumped with xwd after each step.
+input (its message box); the window is dumped with xwd after each step. The select command shows the
+knobs of the spot it selects at once, and select empty takes them off.
 
     selectknobs.py PLAYER PROJECTBUILDER PROJECTFOLDER [SHOT.ppm]
 
-SHOT, when given, receives the window after the clone. Exits 77 (skipped) only when the X server or
+SHOT, when given, receives the window after select. Exits 77 (skipped) only when the X server or
 the tools do not start.
 """
 import os
@@ -66,10 +67,23 @@ def main():
         # The spot it came from is deselected: its top-left corner is no knob now.
         if corners(cloned, BOX)[0] > 0:
             fail("the spot it came from still shows its knob: %s" % corners(cloned, BOX))
+        # The select command chooses the graphic tool and shows the knobs of what it selects at once,
+        # with no click to redraw the window; select empty takes them off.
+        typed('select card graphic "Box"')
+        settle()
+        chosen = shot(wid)
+        if min(corners(chosen, BOX)) < 12 or corners(chosen, CLONE)[3] > 0:
+            fail("select shows corners %s on the spot and %s on the clone"
+                 % (corners(chosen, BOX), corners(chosen, CLONE)))
+        typed("select empty")
+        settle()
+        emptied = shot(wid)
+        if max(corners(emptied, BOX)) > 0 or corners(emptied, CLONE)[3] > 0:
+            fail("select empty left knobs: corners %s" % corners(emptied, BOX))
         if keep:
-            writeppm(cloned, keep)
+            writeppm(chosen, keep)
         running(proc)
-        print("knobs: selected %s, clone %s" % (selected, knobs))
+        print("knobs: selected %s, clone %s, select %s" % (selected, knobs, corners(chosen, BOX)))
     return s.verdict()
 
 
