@@ -423,7 +423,8 @@ void drawcase(int16_t flag) {
     DisposeRgn(vis);
     DisposeRgn(drawn);
     backspot(0);
-    // Selection handles are drawn by the object tools once they exist.
+    // The knobs of selected spots are not drawn with the card: whoever redraws the window after a
+    // selection paints them over it (drawact), as they are painted in exclusive-or.
     SetPort(port);
     UnlockPixels(pm);
     if (EmptyRect(&box)) return;
