@@ -89,6 +89,30 @@ TEST(SelectionKnobs, CornersEndsGrayAndRepaintsUnderAnObjectTool) {
     EXPECT_EQ(printed("%d %d", selectof(list, 0), shot.darkaround(Point{40, 40})), printed("0 %d", plain));
 }
 
+// Knobs painted outside a redraw are marked changed in the window's buffer, so that the screen shows
+// them and shows them gone at the next flush.
+TEST(SelectionKnobs, PaintedKnobsAreMarkedForTheScreen) {
+    const ProjectPlayer run("knobdirty", "project\nwindow \"Knobs\" rect 100,100,300,400\nbackground \"B\"\n"
+                                         "card \"C\" background \"B\"\n"
+                                         "graphic oval Ball rect 40,40,100,120\n");
+    ASSERT_TRUE(run.started) << run.project.error;
+    WindRecord& c = mainglobals.appshell.currwind;
+    lookedat();
+    const CGrafPtr port = GetWindowPort(c.window);
+    SetPort(port);
+    c.thetool = kToolPointer;
+    RgnHandle dirty = NewRgn();
+    for (int16_t mode : {kHiliteSelect, kHiliteDeselect}) {
+        SCOPED_TRACE(mode);
+        QDFlushPortBuffer(port, nilhandle);
+        ASSERT_FALSE(QDIsPortBufferDirty(port));
+        hilitespot(c.cardspots, mode, 1);
+        QDGetDirtyRegion(port, dirty);
+        for (Point corner : {Point{40, 40}, Point{100, 120}}) EXPECT_TRUE(PtInRgn(corner, dirty));
+    }
+    DisposeRgn(dirty);
+}
+
 // Selecting by script redraws the window and shows the knobs on the redrawn card, whatever tool was
 // in use: the object's own tool is chosen.
 TEST(SelectionKnobs, SelectByScriptShowsTheKnobsOnTheRedrawnCard) {

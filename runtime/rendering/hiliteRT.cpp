@@ -1,6 +1,7 @@
 // Selecting spots and their knobs (see hiliteRT.h).
 #include "runtime/rendering/hiliteRT.h"
 
+#include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/rendering/cardwindRT.h"
@@ -9,6 +10,7 @@
 #include "runtime/rendering/spotgeomRT.h"
 #include "runtime/seams/DrawSeam.h"
 #include "runtime/types/layouts.h"
+#include "runtime/valuecore/utilRT_misc.h"
 
 #include <cstring>
 
@@ -141,6 +143,12 @@ void drawhand(Handle list, int16_t index) {
     PenNormal();
     SetClip(clip);
     DisposeRgn(clip);
+    // A window shows only what is marked changed when its buffer is flushed: the knobs are painted
+    // outside any redraw, so they are marked here (within the interior they are clipped to).
+    GrafPtr port = 0;
+    GetPort(&port);
+    QDAddRectToDirtyRegion(port, &interior);
+    EconomyFlush(port, RgnHandle{});
 }
 
 void hilitespot(Handle list, int16_t mode, int16_t paint) {

@@ -3,7 +3,8 @@
 selected by `set the selected` shows its four corner knobs, and the copy `clone` makes shows its own
 knobs, while the spot it came from no longer shows any. The lines are typed on the player's standard
 input (its message box); the window is dumped with xwd after each step. The select command shows the
-knobs of the spot it selects at once, and select empty takes them off.
+knobs of the spot it selects at once, and select empty takes them off; under the graphic tool a
+click on the spot shows its knobs and a click on the empty card takes them off.
 
     selectknobs.py PLAYER PROJECTBUILDER PROJECTFOLDER [SHOT.ppm]
 
@@ -16,7 +17,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from displaykit import (Session, dark, expect, fail, listedwindow, running, screenshot,  # noqa: E402
-                        underxvfb, writeppm)
+                        underxvfb, writeppm, xdo)
 
 TITLE = "Knobs"
 BOX = (40, 40, 140, 100)  # the rectangle's left, top, right and bottom in the window
@@ -80,6 +81,17 @@ def main():
         emptied = shot(wid)
         if max(corners(emptied, BOX)) > 0 or corners(emptied, CLONE)[3] > 0:
             fail("select empty left knobs: corners %s" % corners(emptied, BOX))
+        # A click on the spot under the graphic tool paints its knobs straight onto the window, and a
+        # click on the empty card takes them off.
+        for point, wanted, what in (((40, 70), True, "a click on the spot's frame"),
+                                    ((250, 200), False, "a click on the empty card")):
+            xdo(env, "mousemove", "--window", wid, *point)
+            time.sleep(0.2)
+            xdo(env, "click", 1)
+            settle()
+            shown = corners(shot(wid), BOX)
+            if (min(shown) >= 12) != wanted:
+                fail("after %s the spot's corners are %s" % (what, shown))
         if keep:
             writeppm(chosen, keep)
         running(proc)
