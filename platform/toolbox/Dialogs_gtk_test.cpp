@@ -23,8 +23,8 @@ namespace {
 // Waits for the window of the title, gives it the focus and does what xdotool's words say.
 std::thread user(const std::string& title, const std::string& does) {
     return std::thread([title, does] {
-        const std::string command =
-            "xdotool search --sync --name '^" + title + "$' windowfocus sleep 1 " + does + " >/dev/null 2>&1";
+        const std::string command = "xdotool search --sync --onlyvisible --name '^" + title +
+                                    "$' windowfocus sleep 1 " + does + " >/dev/null 2>&1";
         std::system(command.c_str());
     });
 }
@@ -127,7 +127,7 @@ TEST(GtkDrawnDialog, APressIsTakenAtItsReleaseWithBothPoints) {
 TEST(GtkButtonDialog, ThePromptAndItsExplanationStayAboveTheButtons) {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     if (const int rerun = xvfbtest::rerununderxvfb("GtkButtonDialog.*"); rerun != xvfbtest::kRunsHere) {
-        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "xvfb-run is not installed";
+        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
         EXPECT_EQ(rerun, 0);
         return;
     }

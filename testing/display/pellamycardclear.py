@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Cards deleted and cut in the card browser while they are open in a layout window, in Pellamy as a
-person meets them: under xvfb-run with openbox, Pellamy opens Deck (three cards) and its card browser;
+person meets them: under Xvfb with openbox, Pellamy opens Deck (three cards) and its card browser;
 Return on the second card opens its layout window. Back in the card browser, BackSpace asks (Return
 answers OK): the layout window closes, the card goes, and Pellamy goes on. The next card is opened the
 same way and cut (Control-X): its layout window closes too, and Control-V pastes it back. Control-S
@@ -87,7 +87,7 @@ def damagefirstcard(path):
 
 def main():
     pellamy, player, builder = (os.path.abspath(a) for a in sys.argv[1:4])
-    underxvfb(("xvfb-run", "xdotool", "openbox"))
+    underxvfb(("xdotool", "openbox"))
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_DATA_HOME=os.path.join(home, "data"))

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A card window sized and maximized by the window manager: under xvfb-run with openbox, the player
+"""A card window sized and maximized by the window manager: under Xvfb with openbox, the player
 started on the example project keeps the example's window within its "maximumSize" when the window is
 sized from outside (xdotool windowsize), and the manager's maximize button zooms the window as its zoom
 box does: the card hears "zoomWindow zoomout" first, the window takes the size its zoom gives (at most
@@ -7,7 +7,7 @@ the maximumSize), and a second press zooms it back in to where it was.
 
     windowsizing.py PLAYER PROJECT TITLE
 
-Exits 77 (skipped) with a message when xvfb-run, xdotool, xwininfo or openbox is missing or the X
+Exits 77 (skipped) with a message when Xvfb, xdotool, xwininfo or openbox is missing or the X
 server does not start.
 """
 import os
@@ -40,7 +40,7 @@ def origin(wid, env):
 
 def main():
     player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
-    underxvfb(("xvfb-run", "xdotool", "xwininfo", "openbox"))
+    underxvfb(("xdotool", "xwininfo", "openbox"))
     env = dict(os.environ)
     manager = windowmanager(env)
     try:
