@@ -283,9 +283,10 @@ struct Lexer {
     // Ends the list at `offset` (the NUL's, or the end of the text) with the end atom, the one atom that
     // ends every list. A text that stops inside a line (at a NUL of its own, or after a continuation
     // that took the stop's CR) leaves that line without an end-of-line atom; a message's last line
-    // (`message`) is ended first, by an end-of-line atom that covers no byte.
+    // (`message`) is ended first, by an end-of-line atom that covers no byte, even when it is empty (a
+    // message that begins with a NUL).
     int16_t finish(int32_t offset) {
-        const bool lineopen = message && count > 0 && previousid() != atom_endofline;
+        const bool lineopen = message && (count == 0 || previousid() != atom_endofline);
         const int32_t need = lineopen ? 2 : 1;
         const Atom eol = makeatom(atom_endofline, offset, 0), last = makeatom(atom_endofhand, offset, 1);
         while (count + need > capacity && !failed && grow()) {

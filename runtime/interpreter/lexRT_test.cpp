@@ -483,7 +483,7 @@ TEST_F(Lexer, ANulInsideTheTextEndsIt) {
          {atom_put, atom_strdata, atom_endofline, atom_endofhand},
          {atom_put, atom_strdata, atom_endofline, atom_endofhand},
          10},  // a literal holds it
-        {std::string("\0beep", 5), {atom_endofhand}, {atom_endofhand}, 0},
+        {std::string("\0beep", 5), {atom_endofhand}, {atom_endofline, atom_endofhand}, 0},  // an empty line
         {"put 1 \xC2",
          {atom_put, atom_numdata, atom_endofhand},
          {atom_put, atom_numdata, atom_endofline, atom_endofhand},
