@@ -242,8 +242,7 @@ const StartupInstall kStartupInstalls[] = {
     {"fieldpicturehooks", "fieldext",
      [] {
          ::mainglobals.hooks.fieldpicture =
-             FieldPictureHooks{.compresspicture = pellamy::compressPICT,
-                               .compresslinkimage = [](Handle*) { return int16_t(0); }};
+             FieldPictureHooks{.compresspicture = pellamy::compressPICT, .compresslinkimage = keeppicture};
          return int16_t(0);
      }},
     {"rendershellhooks", "rendering",

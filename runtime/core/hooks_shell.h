@@ -33,9 +33,13 @@ struct SpotPictureHooks {
 // picture was replaced by a smaller one, else 0: a picture made of an image put into field text, and
 // the picture an image link is written as into RTF, recompressed at the program's picture-compression
 // setting (its compressPICT; the editor writes image links as they are).
+// Keeps the picture as it is, answering 0: each slot until a program installs its recompression.
+inline int16_t keeppicture(Handle*) {
+    return 0;
+}
 struct FieldPictureHooks {
-    int16_t (*compresspicture)(Handle* pic) = nullptr;
-    int16_t (*compresslinkimage)(Handle* pic) = nullptr;
+    int16_t (*compresspicture)(Handle* pic) = keeppicture;
+    int16_t (*compresslinkimage)(Handle* pic) = keeppicture;
 };
 
 // What the rendering asks of the shell: the control callbacks (the colour procedure's and the draw

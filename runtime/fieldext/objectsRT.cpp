@@ -119,8 +119,7 @@ OSErr HandleNewTIFF(Point* size, WEObjectReference object) {
     PicHandle picture = nilhandle;
     if (OSErr err = ImageToPicture(HandlePtr(bytes), size_t(GetHandleSize(bytes)), &picture)) return err;
     // The picture is kept at the program's picture compression, as any imported image is.
-    if (mainglobals.hooks.fieldpicture.compresspicture)
-        mainglobals.hooks.fieldpicture.compresspicture(&picture);
+    mainglobals.hooks.fieldpicture.compresspicture(&picture);
     d = _WEObjectOf(object);
     d->objectType = kIotaKindPicture;
     d->objectData = picture;

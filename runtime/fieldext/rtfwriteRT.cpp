@@ -843,8 +843,7 @@ void RTFWriter::WriteImageLink(RTFOutputStream& out, WEObjectReference object, c
         out.PutInt(h);
         out.PutChar(' ');
         // The image goes at the program's picture compression (the editor writes it as it is).
-        if (mainglobals.hooks.fieldpicture.compresslinkimage)
-            mainglobals.hooks.fieldpicture.compresslinkimage(&pic);
+        mainglobals.hooks.fieldpicture.compresslinkimage(&pic);
         puthex(out, pic);
         out.PutChar('}');
     }
