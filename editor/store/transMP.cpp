@@ -16,6 +16,8 @@
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -25,38 +27,34 @@ namespace {
 
 using F = SlotForm;
 
-constexpr EditorSlot kHead[] = {{14, F::block, true},  {18, F::block, true},  {22, F::block, true},
-                                {26, F::block, false}, {34, F::block, false}, {38, F::block, false},
-                                {30, F::props, false}};
-// A window's alternate data (48) stays the packed block it was read as.
-constexpr EditorSlot kWind[] = {{44, F::block, true},  {48, F::block, false}, {56, F::block, false},
-                                {60, F::block, false}, {52, F::props, false}, {40, F::block, true}};
-constexpr EditorSlot kMenu[] = {{22, F::block, true},  {26, F::items, true},  {30, F::block, false},
-                                {38, F::block, false}, {42, F::block, false}, {34, F::props, false},
-                                {18, F::block, true}};
-constexpr EditorSlot kXres[] = {{10, F::block, true}, {6, F::block, true}};
-constexpr EditorSlot kCard[] = {{28, F::block, true},  {32, F::spots, true}, {36, F::block, true},
-                                {40, F::block, false}, {48, F::alt, false},  {52, F::block, false},
-                                {44, F::props, false}, {24, F::block, true}};
-constexpr EditorSlot kBack[] = {{28, F::block, true},  {32, F::spots, true},  {36, F::block, false},
-                                {44, F::block, false}, {48, F::block, false}, {40, F::props, false},
-                                {24, F::block, true}};
-constexpr EditorSlot kItem[] = {{18, F::block, true},  {22, F::block, true},  {26, F::block, false},
-                                {34, F::block, false}, {38, F::block, false}, {30, F::props, false}};
-// A spot's block 90 stays packed; its data (62) is laid out by its style.
-constexpr EditorSlot kSpot[] = {{62, F::block, false}, {58, F::block, false}, {66, F::block, false},
-                                {82, F::block, false}, {90, F::block, false}, {94, F::alt, false},
-                                {86, F::props, false}};
-constexpr EditorSlot kIota[] = {{12, F::block, false},
-                                {16, F::block, false},
-                                {20, F::block, false},
-                                {24, F::alt, false},
-                                {28, F::props, false}};
-constexpr EditorSlot kLegacyIota[] = {{12, F::block, true},
-                                      {16, F::block, true},
-                                      {20, F::block, false},
-                                      {24, F::alt, false},
-                                      {28, F::props, false}};
+// The editor's slots are the stored orders, with each block in the form the editor holds it: user
+// properties, spots, menu items and alternate data unpacked, everything else the bytes as stored. A
+// window's alternate data and a spot's first alternate block stay the packed blocks they were read as.
+constexpr EditorSlot editorslot(const OrderedBlock& b, uint8_t keptpacked) {
+    F form = F::block;
+    if (b.form == BlockForm::userprops) form = F::props;
+    if (b.form == BlockForm::spots) form = F::spots;
+    if (b.form == BlockForm::items) form = F::items;
+    if (b.form == BlockForm::altdata && b.slot != keptpacked) form = F::alt;
+    return EditorSlot{b.slot, form, !b.optional};
+}
+template <std::size_t N>
+constexpr std::array<EditorSlot, N> editortable(const OrderedBlock (&order)[N], uint8_t keptpacked = 0) {
+    std::array<EditorSlot, N> slots{};
+    for (std::size_t i = 0; i < N; i++) slots[i] = editorslot(order[i], keptpacked);
+    return slots;
+}
+
+constexpr auto kHead = editortable(storedorders::head);
+constexpr auto kWind = editortable(storedorders::wind, offsetof(WindObject, altdata));
+constexpr auto kMenu = editortable(storedorders::menu);
+constexpr auto kXres = editortable(storedorders::xres);
+constexpr auto kCard = editortable(storedorders::card);
+constexpr auto kBack = editortable(storedorders::back);
+constexpr auto kItem = editortable(storedorders::item);
+constexpr auto kSpot = editortable(storedorders::spot, offsetof(SpotRecord, altdata));
+constexpr auto kIota = editortable(storedorders::iota);
+constexpr auto kLegacyIota = editortable(storedorders::legacyiota);
 
 constexpr int32_t kSpotSize = sizeof(SpotRecord);
 constexpr int32_t kItemSize = sizeof(MenuItemEntry);

@@ -2,71 +2,34 @@
 #include "runtime/recordstore/transMP_layout.h"
 #include "runtime/types/errors.h"
 
-namespace {
-
-using F = BlockForm;
-
-constexpr OrderedBlock kHead[] = {{14, F::script, false},  {18, F::patterns, false}, {22, F::brushes, false},
-                                  {26, F::plain, true},    {34, F::plain, true},     {38, F::plain, true},
-                                  {30, F::userprops, true}};
-constexpr OrderedBlock kWind[] = {{44, F::script, false}, {48, F::plain, true},     {56, F::altdata, true},
-                                  {60, F::plain, true},   {52, F::userprops, true}, {40, F::plain, false}};
-constexpr OrderedBlock kMenu[] = {{22, F::script, false}, {26, F::items, false}, {30, F::plain, true},
-                                  {38, F::plain, true},   {42, F::plain, true},  {34, F::userprops, true},
-                                  {18, F::plain, false}};
-constexpr OrderedBlock kXres[] = {{10, F::plain, false}, {6, F::plain, false}};
-constexpr OrderedBlock kCard[] = {{28, F::script, false},   {32, F::spots, false},  {36, F::backtexts, false},
-                                  {40, F::plain, true},     {48, F::altdata, true}, {52, F::plain, true},
-                                  {44, F::userprops, true}, {24, F::plain, false}};
-constexpr OrderedBlock kBack[] = {{28, F::script, false}, {32, F::spots, false}, {36, F::plain, true},
-                                  {44, F::plain, true},   {48, F::plain, true},  {40, F::userprops, true},
-                                  {24, F::plain, false}};
-constexpr OrderedBlock kItem[] = {{18, F::plain, false}, {22, F::script, false}, {26, F::plain, true},
-                                  {34, F::plain, true},  {38, F::plain, true},   {30, F::userprops, true}};
-constexpr OrderedBlock kSpot[] = {{62, F::contents, true}, {58, F::plain, true},   {66, F::script, true},
-                                  {82, F::plain, true},    {90, F::altdata, true}, {94, F::altdata, true},
-                                  {86, F::userprops, true}};
-constexpr OrderedBlock kIota[] = {{12, F::plain, true},
-                                  {16, F::plain, true},
-                                  {20, F::script, true},
-                                  {24, F::altdata, true},
-                                  {28, F::userprops, true}};
-constexpr OrderedBlock kLegacyIota[] = {{12, F::plain, false},
-                                        {16, F::plain, false},
-                                        {20, F::script, true},
-                                        {24, F::altdata, true},
-                                        {28, F::userprops, true}};
-
-}  // namespace
-
 std::span<const OrderedBlock> storedorder(int16_t kind) {
     switch (RecordKind(kind)) {
     case RecordKind::head:
-        return kHead;
+        return storedorders::head;
     case RecordKind::wind:
-        return kWind;
+        return storedorders::wind;
     case RecordKind::menu:
-        return kMenu;
+        return storedorders::menu;
     case RecordKind::xres:
-        return kXres;
+        return storedorders::xres;
     case RecordKind::card:
-        return kCard;
+        return storedorders::card;
     case RecordKind::back:
-        return kBack;
+        return storedorders::back;
     default:
         return {};
     }
 }
 
 std::span<const OrderedBlock> storeditemorder() {
-    return kItem;
+    return storedorders::item;
 }
 std::span<const OrderedBlock> storedspotorder() {
-    return kSpot;
+    return storedorders::spot;
 }
 std::span<const OrderedBlock> storediotaorder(bool legacy) {
-    if (legacy) return kLegacyIota;
-    return kIota;
+    if (legacy) return storedorders::legacyiota;
+    return storedorders::iota;
 }
 
 int16_t readsubblock(const uint8_t* base, uint32_t size, uint32_t pos, uint32_t* length, uint32_t* next) {

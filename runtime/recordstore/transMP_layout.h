@@ -29,6 +29,48 @@ struct OrderedBlock {
     bool optional;  // read only when the stored slot is non-zero
 };
 
+// The stored orders of the record kinds, of a menu item, of a spot and of an embedded object (the
+// older layout in legacyiota). A reader that keeps its own table of the slots builds it from these.
+namespace storedorders {
+inline constexpr OrderedBlock head[] = {{14, BlockForm::script, false},  {18, BlockForm::patterns, false},
+                                        {22, BlockForm::brushes, false}, {26, BlockForm::plain, true},
+                                        {34, BlockForm::plain, true},    {38, BlockForm::plain, true},
+                                        {30, BlockForm::userprops, true}};
+inline constexpr OrderedBlock wind[] = {{44, BlockForm::script, false},   {48, BlockForm::plain, true},
+                                        {56, BlockForm::altdata, true},   {60, BlockForm::plain, true},
+                                        {52, BlockForm::userprops, true}, {40, BlockForm::plain, false}};
+inline constexpr OrderedBlock menu[] = {{22, BlockForm::script, false}, {26, BlockForm::items, false},
+                                        {30, BlockForm::plain, true},   {38, BlockForm::plain, true},
+                                        {42, BlockForm::plain, true},   {34, BlockForm::userprops, true},
+                                        {18, BlockForm::plain, false}};
+inline constexpr OrderedBlock xres[] = {{10, BlockForm::plain, false}, {6, BlockForm::plain, false}};
+inline constexpr OrderedBlock card[] = {{28, BlockForm::script, false},    {32, BlockForm::spots, false},
+                                        {36, BlockForm::backtexts, false}, {40, BlockForm::plain, true},
+                                        {48, BlockForm::altdata, true},    {52, BlockForm::plain, true},
+                                        {44, BlockForm::userprops, true},  {24, BlockForm::plain, false}};
+inline constexpr OrderedBlock back[] = {{28, BlockForm::script, false}, {32, BlockForm::spots, false},
+                                        {36, BlockForm::plain, true},   {44, BlockForm::plain, true},
+                                        {48, BlockForm::plain, true},   {40, BlockForm::userprops, true},
+                                        {24, BlockForm::plain, false}};
+inline constexpr OrderedBlock item[] = {{18, BlockForm::plain, false}, {22, BlockForm::script, false},
+                                        {26, BlockForm::plain, true},  {34, BlockForm::plain, true},
+                                        {38, BlockForm::plain, true},  {30, BlockForm::userprops, true}};
+inline constexpr OrderedBlock spot[] = {{62, BlockForm::contents, true}, {58, BlockForm::plain, true},
+                                        {66, BlockForm::script, true},   {82, BlockForm::plain, true},
+                                        {90, BlockForm::altdata, true},  {94, BlockForm::altdata, true},
+                                        {86, BlockForm::userprops, true}};
+inline constexpr OrderedBlock iota[] = {{12, BlockForm::plain, true},
+                                        {16, BlockForm::plain, true},
+                                        {20, BlockForm::script, true},
+                                        {24, BlockForm::altdata, true},
+                                        {28, BlockForm::userprops, true}};
+inline constexpr OrderedBlock legacyiota[] = {{12, BlockForm::plain, false},
+                                              {16, BlockForm::plain, false},
+                                              {20, BlockForm::script, true},
+                                              {24, BlockForm::altdata, true},
+                                              {28, BlockForm::userprops, true}};
+}  // namespace storedorders
+
 // The sub-blocks of a kind in stored order (empty for the directories and for non-kinds).
 std::span<const OrderedBlock> storedorder(int16_t kind);
 // The sub-blocks of one menu item, of one spot and of an embedded object, in stored order.
