@@ -6,18 +6,16 @@
 #include "editor/core/utilMP_system.h"
 #include "platform/files/Files.h"
 #include "platform/launch/Applications.h"
-#include "platform/process/Process.h"
 #include "platform/process/Self.h"
 #include "platform/toolbox/Dialogs.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/Windows.h"
+#include "runtime/appshell/mainRT_crashfile.h"
 #include "runtime/functions/profilerRT.h"
 #include "runtime/valuecore/pathformRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,8 +35,6 @@ constexpr char kCR = '\r';
 // The texts of the fatal alert in string list 1000, and the folder of the crash log in list 1002.
 constexpr int16_t kQuitButtonItem = 53, kLogButtonItem = 54, kFatalTextItem = 55;
 constexpr int16_t kMsgFileError = 32, kMsgLogFolder = 89;
-// How long each of the crash log's tools may run, in milliseconds.
-constexpr int32_t kToolTimeout = 10000;
 
 // The results checkerr names a message of list 1002 for; any other takes kMsgFileError.
 constexpr struct {
@@ -99,30 +95,10 @@ std::string hostlabel() {
     return dot == std::string::npos ? s : s.substr(0, dot);
 }
 
-std::string profileritem(int16_t selector) {
-    Str255 answer = {0};
-    return hardware_profiler(selector, answer) == 0 ? text(answer) : std::string();
-}
-
 std::string buildline() {
     std::string s = std::string("Pellamy ") + kEditorVersion + " compiled " + __DATE__ + " " + __TIME__;
     for (size_t at; (at = s.find("  ")) != std::string::npos;) s.erase(at, 1);
     return s;
-}
-
-// The program's own call stack, a frame a line.
-std::string callstack() {
-    return SelfCallStack(kCR);
-}
-
-std::string loadaddress() {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "\rLoad Address = 0x%08llX\r", (unsigned long long)SelfLoadAddress());
-    return buf;
-}
-
-std::string programpath() {
-    return SelfExecutablePath();
 }
 
 // The projects' reference texts, then two returns; nothing when no project is open.
@@ -155,43 +131,6 @@ std::string windowsblock() {
         s += line;
     }
     return s;
-}
-
-bool sink(void* context, const uint8_t* bytes, size_t count) {
-    static_cast<std::string*>(context)->append(reinterpret_cast<const char*>(bytes), count);
-    return true;
-}
-
-// The output of a tool, line feeds made returns; empty when it can't run, fails or says nothing.
-std::string tooloutput(const std::string& program, const std::vector<std::string>& args) {
-    std::string out;
-    const ChildRunResult r = RunChildTool(program, args, kToolTimeout, sink, &out);
-    if (r.status != childExited || r.exitStatus != 0) return "";
-    std::replace(out.begin(), out.end(), '\n', kCR);
-    return out;
-}
-
-bool writeall(int fd, const std::string& s) {
-    for (size_t at = 0; at < s.size();) {
-        const ssize_t n = write(fd, s.data() + at, s.size() - at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        at += size_t(n);
-    }
-    return true;
-}
-
-std::string homefolder() {
-    const char* home = std::getenv("HOME");
-    return home && *home ? home : "";
-}
-
-bool makefolders(const std::string& path) {
-    for (size_t at = 1; at <= path.size(); at++) {
-        if (at < path.size() && path[at] != '/') continue;
-        if (mkdir(path.substr(0, at).c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -334,13 +273,13 @@ int16_t crashlogfolder(std::string* folder) {
         // The user's library folders of the desktop the editor was first written for are the
         // freedesktop state folder here.
         path = state && state[0] == '/' ? std::string(state) + "/pellamy/logs"
-                                        : homefolder() + "/.local/state/pellamy/logs";
+                                        : crashloghome() + "/.local/state/pellamy/logs";
     } else if (path[0] == '~') {
-        path = homefolder() + path.substr(1);
+        path = crashloghome() + path.substr(1);
     }
     struct stat st {};
     if (!path.empty() && path[0] == '/' &&
-        (stat(path.c_str(), &st) == 0 ? S_ISDIR(st.st_mode) : makefolders(path))) {
+        (stat(path.c_str(), &st) == 0 ? S_ISDIR(st.st_mode) : makecrashfolders(path))) {
         *folder = path;
         return 0;
     }
@@ -349,7 +288,7 @@ int16_t crashlogfolder(std::string* folder) {
     if (FSFolderPath(mainglobals.shell.defaultfolder.vrefnum, mainglobals.shell.defaultfolder.dirid,
                      &fallback) != noErr ||
         mainglobals.shell.defaultfolder.dirid == 0)
-        fallback = homefolder() + "/Desktop";
+        fallback = crashloghome() + "/Desktop";
     *folder = fallback;
     return dirNFErr;
 }
@@ -358,14 +297,13 @@ int16_t writerrlog(ConstStr255Param message) {
     EditorCoreOwn& own = coreown();
     if (own.dejavulog) return 1;
     own.dejavulog = true;
-    std::string body = callstack();
-    if (body.empty()) return 0;
-    body += loadaddress();
+    const std::string stack = SelfCallStack(kCR);
+    if (stack.empty()) return 0;
+    std::string sections = crashlogstack(stack);
+    sections += projectsblock();
+    sections += windowsblock();
+    sections += kCR;
     const int64_t now = int64_t(std::time(nullptr));
-    const std::string model = profileritem(kProfilerMachine), memory = profileritem(kProfilerPhysicalMemory);
-    body += kCR;
-    body += projectsblock();
-    body += windowsblock();
     std::string folder;
     crashlogfolder(&folder);
     const std::string path = folder + "/" + crashlogname(now, hostlabel().c_str());
@@ -378,38 +316,13 @@ int16_t writerrlog(ConstStr255Param message) {
     FSRef ref;
     if (FSFolderForPath(folder.c_str(), &vrefnum, &dirid) == noErr)
         FSCreateFile(vrefnum, dirid, path.substr(slash + 1).c_str(), FourCC("TEXT"), FourCC("ttxt"), &ref);
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return ioErr;
-    utsname u{};
-    const std::string system = uname(&u) == 0 ? u.release : "";
-    std::string head =
-        timestamp(now) + "  " + model + " " + memory + "  Linux " + system + "  " + buildline() + kCR;
-    head += programpath() + kCR;
-    char fatal[320];
-    std::snprintf(fatal, sizeof fatal, "\r*** Fatal Error #%hd %.*s ***\r\r", own.fatalErrorCode,
-                  int(message[0]), reinterpret_cast<const char*>(message + 1));
-    head += fatal;
-    body += kCR;
-    int16_t err = writeall(fd, head) && writeall(fd, body) ? int16_t(0) : ioErr;
-    const std::string pid = std::to_string(getpid());
-    const std::vector<std::pair<std::string, std::vector<std::string>>> tools = {
-        {"/bin/ps", {"-p", pid, "-v"}},
-        {"/bin/df", {}},
-        {"/usr/bin/prlimit", {"--pid", pid, "--nofile"}},
-        {"/bin/bash", {"-c", "lsof -p " + pid + " | cut -c 27-2048"}},
-    };
-    bool first = true;
-    for (const auto& [program, args] : tools) {
-        const std::string out = tooloutput(program, args);
-        if (!err && !out.empty() && !writeall(fd, (first ? "" : "\r") + out)) err = ioErr;
-        first = false;
-    }
-    const int16_t closed = close(fd) == 0 ? int16_t(0) : ioErr;
+    const int16_t err =
+        writecrashfile(path, crashloghead(now, buildline(), own.fatalErrorCode, message), sections);
     // The log is opened for the user in the desktop's application for it; without a screen its path
     // goes to the terminal.
     if (toolbox().headless() || !LSOpenFileWithDefaultApplication(path))
         std::fprintf(stderr, "Crash log: %s\n", path.c_str());
-    return err ? err : closed;
+    return err;
 }
 
 void buildfilename(const std::string& posixpath, int16_t form, Handle h) {

@@ -7,6 +7,7 @@
 #include "platform/resources/Resources.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/appshell/mainRT_crashfile.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/cocoabridge/bridgeservicesRT.h"
 #include "runtime/recordstore/starRT.h"
@@ -23,11 +24,7 @@
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/Windows.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/utsname.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,8 +36,6 @@
 #include <ctime>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -61,84 +56,6 @@ std::string firstlabel(const char* host) {
     return dot == std::string::npos ? s : s.substr(0, dot);
 }
 
-std::string readfirstline(const char* path) {
-    FILE* f = std::fopen(path, "r");
-    if (!f) return "";
-    char buf[256];
-    std::string s = std::fgets(buf, sizeof buf, f) ? buf : "";
-    std::fclose(f);
-    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
-    return s;
-}
-
-// The machine's model and its memory: items 4 and 9 of the hardware report, or what the system says
-// directly when the report has nothing.
-void hardware(std::string* model, std::string* memory) {
-    *model = readfirstline("/sys/devices/virtual/dmi/id/product_name");
-    utsname u{};
-    if (model->empty() && uname(&u) == 0) *model = u.machine;
-    const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGE_SIZE);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%lld MB",
-                  pages > 0 && size > 0 ? (long long)pages * size / (1 << 20) : 0LL);
-    *memory = buf;
-    for (auto [selector, out] : {std::pair{kProfilerMachine, model}, {kProfilerPhysicalMemory, memory}}) {
-        Str255 answer;
-        answer[0] = uint8_t(out->size() > 255 ? 255 : out->size());
-        std::memcpy(answer + 1, out->data(), answer[0]);
-        if (hardware_profiler(selector, answer) == 0 && answer[0])
-            out->assign(reinterpret_cast<const char*>(answer + 1), answer[0]);
-    }
-}
-
-std::string systemversion() {
-    utsname u{};
-    return uname(&u) == 0 ? std::string(u.release) : std::string();
-}
-
-// The output of a program run with its arguments (no shell unless the program is one), its standard
-// error discarded; empty when it cannot run, fails or says nothing. Line feeds become returns.
-std::string runcommand(const std::vector<std::string>& args) {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return "";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string out;
-    if (spawned == 0) {
-        char buf[4096];
-        for (;;) {
-            const ssize_t n = read(fds[0], buf, sizeof buf);
-            if (n > 0) {
-                out.append(buf, size_t(n));
-            } else if (n < 0 && errno == EINTR) {
-                continue;
-            } else {
-                break;
-            }
-        }
-    }
-    close(fds[0]);
-    int status = 0;
-    if (spawned == 0) {
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out.clear();
-    }
-    for (char& c : out)
-        if (c == '\n') c = kCR;
-    return out;
-}
-
 // The native call stack: the second bundle's, every frame a line; the program's own backtrace when the
 // bundle gives none (a crash before it was bound).
 std::string callstack() {
@@ -148,42 +65,6 @@ std::string callstack() {
         if (!s.empty()) return s;
     }
     return SelfCallStack(kCR);
-}
-
-std::string loadaddress() {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "\rLoad Address = 0x%08llX\r", (unsigned long long)SelfLoadAddress());
-    return buf;
-}
-
-std::string applicationpath() {
-    return SelfExecutablePath();
-}
-
-bool writeall(int fd, const std::string& s) {
-    size_t at = 0;
-    while (at < s.size()) {
-        const ssize_t n = write(fd, s.data() + at, s.size() - at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        at += size_t(n);
-    }
-    return true;
-}
-
-std::string homefolder() {
-    const char* home = std::getenv("HOME");
-    return home && *home ? home : "";
-}
-
-// Makes each missing folder of an absolute path.
-bool makefolders(const std::string& path) {
-    for (size_t at = 1; at <= path.size(); at++) {
-        if (at < path.size() && path[at] != '/') continue;
-        const std::string part = path.substr(0, at);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -274,13 +155,13 @@ int16_t createlogsdir(const std::string& configured, std::string* folder) {
         if (state && state[0] == '/') {
             path = std::string(state) + "/tolvane/logs";
         } else {
-            const std::string home = homefolder();
+            const std::string home = crashloghome();
             if (home.empty()) return kErrNoMemory;
             path = home + "/.local/state/tolvane/logs";
         }
         withparents = true;
     } else if (!path.empty() && path[0] == '~') {
-        const std::string home = homefolder();
+        const std::string home = crashloghome();
         if (home.empty()) return kErrNoMemory;
         path = home + path.substr(1);
     }
@@ -292,7 +173,7 @@ int16_t createlogsdir(const std::string& configured, std::string* folder) {
     if (path.empty() || path[0] != '/' || slash == std::string::npos) return kErrNoFolderName;
     const std::string name = path.substr(slash + 1), parent = slash ? path.substr(0, slash) : "/";
     if (name.empty() || name.size() >= 256) return kErrNoFolderName;
-    if (withparents && !makefolders(parent)) return kErrNoFolderName;
+    if (withparents && !makecrashfolders(parent)) return kErrNoFolderName;
     if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return kErrNoFolderName;
     return 0;
 }
@@ -469,10 +350,8 @@ int16_t writecrashlog(const void* context, ConstStr255Param message, const WindR
     (void)context;
     if (mainglobals.core.inwritelog) return 1;
     mainglobals.core.inwritelog = 1;
-    std::string stack = callstack();
+    std::string sections = crashlogstack(callstack()) + kCR;
     const int64_t now = int64_t(std::time(nullptr));
-    stack += loadaddress();
-    stack += kCR;
 
     char host[256] = {};
     gethostname(host, sizeof host - 1);
@@ -481,50 +360,19 @@ int16_t writecrashlog(const void* context, ConstStr255Param message, const WindR
     if (err) return err;
     const std::string path = folder + "/" + crashlogname(now, host);
     unlink(path.c_str());
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return ioErr;
 
-    std::string model, memory;
-    hardware(&model, &memory);
-    std::string head = timetext(now, "%Y-%m-%d %H:%M:%S %z") + "  " + model + " " + memory + "  Linux " +
-                       systemversion() + "  " + buildline() + kCR;
-    const std::string app = applicationpath();
-    if (!app.empty()) head += app + kCR;
-    char fatal[320];
-    std::snprintf(fatal, sizeof fatal, "\r*** Fatal Error #%hd %.*s ***\r\r", mainglobals.core.fatalerror,
-                  int(message[0]), reinterpret_cast<const char*>(message + 1));
-    head += fatal;
-    stack += kCR;
-    stack += logvariables();
-    stack += projectssection();
-    stack += windowssection();
+    sections += logvariables();
+    sections += projectssection();
+    sections += windowssection();
     Handle dumps = NewHandle(0);
     if (HandleIsLive(dumps)) {
         if (window) logdesk(window, dumps);
         if (spot) logspot(spot, dumps);
-        stack.append(reinterpret_cast<const char*>(HandlePtr(dumps)), size_t(GetHandleSize(dumps)));
+        sections.append(reinterpret_cast<const char*>(HandlePtr(dumps)), size_t(GetHandleSize(dumps)));
         DisposeHandle(dumps);
     }
-
-    bool ok = writeall(fd, head) && writeall(fd, stack);
-    const pid_t pid = getpid();
-    if (ok && pid > 0) {
-        const std::string p = std::to_string(pid);
-        const std::vector<std::vector<std::string>> commands = {
-            {"/bin/ps", "-p", p, "-v"},
-            {"/bin/df"},
-            {"/usr/bin/prlimit", "--pid", p, "--nofile"},
-            {"/bin/bash", "-c", "lsof -p " + p + " | cut -c 27-2048"},
-        };
-        bool first = true;
-        for (const auto& command : commands) {
-            const std::string out = runcommand(command);
-            if (!out.empty()) ok = ok && writeall(fd, (first ? "" : "\r") + out);
-            first = false;
-        }
-    }
-    if (!ok) err = ioErr;
-    if (close(fd) != 0 && !err) err = ioErr;
+    err =
+        writecrashfile(path, crashloghead(now, buildline(), mainglobals.core.fatalerror, message), sections);
     // The log is opened with the desktop's application for text, so that the user can send it; without
     // a screen there is none, and its path goes to the terminal.
     std::fprintf(stderr, "Crash log: %s\n", path.c_str());
