@@ -2,6 +2,7 @@
 #include "editor/store/userpropsMP.h"
 #include "editor/core/memoryMP.h"
 
+#include "runtime/recordstore/transMP_lists.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
@@ -20,29 +21,12 @@ constexpr int32_t kAtEnd = 20000;
 int32_t altcount(Handle list) {
     return GetHandleSize(list) / kAlt;
 }
-AltEntry altat(Handle list, int32_t i) {
-    AltEntry e;
-    std::memcpy(&e, HandlePtr(list) + size_t(i) * kAlt, kAlt);
-    return e;
-}
-void putaltat(Handle list, int32_t i, const AltEntry& e) {
-    std::memcpy(HandlePtr(list) + size_t(i) * kAlt, &e, kAlt);
-}
-UserPropEntry propat(Handle list, int32_t i) {
-    UserPropEntry e;
-    std::memcpy(&e, HandlePtr(list) + size_t(i) * kProp, kProp);
-    return e;
-}
-void putpropat(Handle list, int32_t i, const UserPropEntry& e) {
-    std::memcpy(HandlePtr(list) + size_t(i) * kProp, &e, kProp);
-}
-
 // The first entry of the kind, or -1.
 int32_t findalt(Handle list, int32_t kind) {
     if (!pellamy::ishandlevalid(list)) return -1;
     int32_t n = altcount(list);
     for (int32_t i = 0; i < n; i++)
-        if (altat(list, i).kind == kind) return i;
+        if (altentry(list, i).kind == kind) return i;
     return -1;
 }
 
@@ -70,27 +54,27 @@ bool propblockvalid(Handle h) {
 
 Handle getaltdata(Handle list, int32_t kind) {
     int32_t i = findalt(list, kind);
-    return i < 0 ? nilhandle : altat(list, i).block;
+    return i < 0 ? nilhandle : altentry(list, i).block;
 }
 
 void setaltdata(Handle list, Handle block, int32_t kind) {
     if (!pellamy::ishandlevalid(list)) return;
     int32_t i = findalt(list, kind);
     if (i >= 0) {
-        AltEntry e = altat(list, i);
+        AltEntry e = altentry(list, i);
         if (pellamy::ishandlevalid(e.block) && e.block != block) DebugDisposeHandle(e.block);
-        putaltat(list, i, AltEntry{kind, block});
+        setaltentry(list, i, AltEntry{kind, block});
         return;
     }
     int32_t at = kAtEnd;
     if (qadd(list, &at, kAlt) != noErr) return;
-    putaltat(list, at, AltEntry{kind, block});
+    setaltentry(list, at, AltEntry{kind, block});
 }
 
 int16_t deletealt(Handle list, int32_t kind) {
     int32_t i = findalt(list, kind);
     if (i < 0) return noErr;
-    Handle b = altat(list, i).block;
+    Handle b = altentry(list, i).block;
     if (pellamy::ishandlevalid(b)) DebugDisposeHandle(b);
     return qdelete(list, i, kAlt);
 }
@@ -99,7 +83,7 @@ int16_t countalttype(Handle list, int32_t kind) {
     if (!pellamy::ishandlevalid(list)) return 0;
     int32_t n = altcount(list), count = 0;
     for (int32_t i = 0; i < n; i++)
-        if (altat(list, i).kind == kind) count++;
+        if (altentry(list, i).kind == kind) count++;
     return int16_t(count);
 }
 
@@ -111,10 +95,10 @@ int16_t dumpalt(Handle list) {
     if (!pellamy::ishandlevalid(list)) return noErr;
     int32_t n = altcount(list);
     for (int32_t i = 0; i < n; i++) {
-        AltEntry e = altat(list, i);
+        AltEntry e = altentry(list, i);
         if (!pellamy::ishandlevalid(e.block)) continue;
         if (OSErr err = DebugDisposeHandle(e.block)) return err;
-        putaltat(list, i, AltEntry{e.kind, nilhandle});
+        setaltentry(list, i, AltEntry{e.kind, nilhandle});
     }
     return DebugDisposeHandle(list);
 }
@@ -129,13 +113,14 @@ int16_t copyalt(Handle source, Handle dest) {
     int32_t n = altcount(source);
     if (OSErr err = DebugSetHandleSize(dest, Size(n) * kAlt)) return err;
     for (int32_t i = 0; i < n; i++) {
-        AltEntry e = altat(source, i);
+        AltEntry e = altentry(source, i);
         Handle copy;
         int16_t err = duplicate(e.block, &copy);
-        putaltat(dest, i, AltEntry{e.kind, copy});
+        setaltentry(dest, i, AltEntry{e.kind, copy});
         if (err) {
             // The entries not reached hold no block of their own.
-            for (int32_t j = i + 1; j < n; j++) putaltat(dest, j, AltEntry{altat(source, j).kind, nilhandle});
+            for (int32_t j = i + 1; j < n; j++)
+                setaltentry(dest, j, AltEntry{altentry(source, j).kind, nilhandle});
             return err;
         }
     }
@@ -148,16 +133,16 @@ int16_t clearprop(Handle list) {
     if (!propblockvalid(list)) return badproplisterr;
     int32_t n = GetHandleSize(list) / kProp;
     for (int32_t i = 0; i < n; i++) {
-        UserPropEntry e = propat(list, i);
+        UserPropEntry e = propentry(list, i);
         for (Handle* h : {&e.name, &e.value}) {
             if (!pellamy::ishandlevalid(*h)) continue;
             if (OSErr err = DebugDisposeHandle(*h)) {
-                putpropat(list, i, e);
+                setpropentry(list, i, e);
                 return err;
             }
             *h = nilhandle;
         }
-        putpropat(list, i, e);
+        setpropentry(list, i, e);
     }
     return noErr;
 }
@@ -179,12 +164,12 @@ int16_t copyprop(Handle source, Handle dest) {
     int32_t n = GetHandleSize(source) / kProp;
     if (OSErr err = DebugSetHandleSize(dest, Size(n) * kProp)) return err;
     for (int32_t i = 0; i < n; i++)
-        putpropat(dest, i, UserPropEntry{propat(source, i).key, nilhandle, nilhandle});
+        setpropentry(dest, i, UserPropEntry{propentry(source, i).key, nilhandle, nilhandle});
     for (int32_t i = 0; i < n; i++) {
-        UserPropEntry e = propat(source, i), copy{e.key, nilhandle, nilhandle};
+        UserPropEntry e = propentry(source, i), copy{e.key, nilhandle, nilhandle};
         int16_t err = duplicate(e.name, &copy.name);
         if (!err) err = duplicate(e.value, &copy.value);
-        putpropat(dest, i, copy);
+        setpropentry(dest, i, copy);
         if (err) return err;
     }
     return noErr;

@@ -14,22 +14,6 @@ namespace {
 constexpr int16_t kPropSize = sizeof(UserPropEntry);
 constexpr int16_t kAltSize = sizeof(AltEntry);
 
-UserPropEntry getprop(Handle list, int32_t i) {
-    UserPropEntry e;
-    std::memcpy(&e, HandlePtr(list) + size_t(i) * kPropSize, kPropSize);
-    return e;
-}
-void putprop(Handle list, int32_t i, const UserPropEntry& e) {
-    std::memcpy(HandlePtr(list) + size_t(i) * kPropSize, &e, kPropSize);
-}
-AltEntry getalt(Handle list, int32_t i) {
-    AltEntry e;
-    std::memcpy(&e, HandlePtr(list) + size_t(i) * kAltSize, kAltSize);
-    return e;
-}
-void putalt(Handle list, int32_t i, const AltEntry& e) {
-    std::memcpy(HandlePtr(list) + size_t(i) * kAltSize, &e, kAltSize);
-}
 int32_t altcount(Handle list) {
     return validhandle(list) ? GetHandleSize(list) / kAltSize : 0;
 }
@@ -43,7 +27,7 @@ Handle copyblock(Handle h) {
 
 // Disposes the blocks of the first n entries of a list that owns them, and the list.
 void releasepartial(Handle list, int32_t n) {
-    for (int32_t i = 0; i < n; i++) DebugDisposeHandle(getalt(list, i).block);
+    for (int32_t i = 0; i < n; i++) DebugDisposeHandle(altentry(list, i).block);
     DebugDisposeHandle(list);
 }
 
@@ -58,7 +42,7 @@ int32_t sizeprop(Handle list) {
     int64_t total = listsize;
     int32_t n = listsize / kPropSize;
     for (int32_t i = 0; i < n;) {
-        UserPropEntry e = getprop(list, i);
+        UserPropEntry e = propentry(list, i);
         if (!validhandle(e.name)) {
             // The entry goes; a value it still held would be lost with it.
             if (validhandle(e.value)) DebugDisposeHandle(e.value);
@@ -83,7 +67,7 @@ int16_t clearprop(Handle list) {
     if (!validhandle(list)) return nopropslisterr;
     int32_t n = GetHandleSize(list) / kPropSize;
     for (int32_t i = 0; i < n; i++) {
-        UserPropEntry e = getprop(list, i);
+        UserPropEntry e = propentry(list, i);
         // Only handles that are there are disposed: an entry that lacks one is not a failure.
         if (validhandle(e.name)) {
             if (OSErr err = DebugDisposeHandle(e.name)) return err;
@@ -91,12 +75,12 @@ int16_t clearprop(Handle list) {
         }
         if (validhandle(e.value)) {
             if (OSErr err = DebugDisposeHandle(e.value)) {
-                putprop(list, i, e);
+                setpropentry(list, i, e);
                 return err;
             }
             e.value = nilhandle;
         }
-        putprop(list, i, e);
+        setpropentry(list, i, e);
     }
     return noErr;
 }
@@ -114,7 +98,7 @@ void copyprop(Handle source, Handle dest) {
     if (DebugSetHandleSize(dest, n * kPropSize) != noErr) return;
     int32_t placed = 0;
     for (int32_t i = 0; i < n; i++) {
-        UserPropEntry e = getprop(source, i);
+        UserPropEntry e = propentry(source, i);
         if (!validhandle(e.name) || !validhandle(e.value)) continue;
         Handle name = copyblock(e.name);
         Handle value = name ? copyblock(e.value) : nilhandle;
@@ -122,7 +106,7 @@ void copyprop(Handle source, Handle dest) {
             DebugDisposeHandle(name);
             continue;
         }
-        putprop(dest, placed++, UserPropEntry{e.key, name, value});
+        setpropentry(dest, placed++, UserPropEntry{e.key, name, value});
     }
     DebugSetHandleSize(dest, placed * kPropSize);
 }
@@ -132,7 +116,7 @@ void copyprop(Handle source, Handle dest) {
 Handle getaltdata(Handle list, int32_t kind) {
     int32_t n = altcount(list);
     for (int32_t i = 0; i < n; i++) {
-        AltEntry e = getalt(list, i);
+        AltEntry e = altentry(list, i);
         if (e.kind == kind) return e.block;
     }
     return nilhandle;
@@ -143,7 +127,7 @@ int16_t setaltdata(Handle list, Handle block, int32_t kind) {
     int32_t n = altcount(list);
     bool stored = false;
     for (int32_t i = 0; i < n;) {
-        AltEntry e = getalt(list, i);
+        AltEntry e = altentry(list, i);
         if (e.kind != kind) {
             i++;
             continue;
@@ -152,7 +136,7 @@ int16_t setaltdata(Handle list, Handle block, int32_t kind) {
         if (!stored) {
             // The first entry of the kind takes the block; giving it to later entries as well would
             // leave two owners of one handle.
-            putalt(list, i, AltEntry{kind, block});
+            setaltentry(list, i, AltEntry{kind, block});
             stored = true;
             i++;
         } else {
@@ -163,14 +147,14 @@ int16_t setaltdata(Handle list, Handle block, int32_t kind) {
     if (stored) return noErr;
     int32_t index = n;
     if (OSErr err = qadd(list, &index, kAltSize)) return err;
-    putalt(list, index, AltEntry{kind, block});
+    setaltentry(list, index, AltEntry{kind, block});
     return noErr;
 }
 
 int16_t deletealt(Handle list, int32_t kind) {
     int32_t n = altcount(list);
     for (int32_t i = 0; i < n; i++) {
-        AltEntry e = getalt(list, i);
+        AltEntry e = altentry(list, i);
         if (e.kind != kind) continue;
         DebugDisposeHandle(e.block);
         return qdelete(list, i, kAltSize);
@@ -181,7 +165,7 @@ int16_t deletealt(Handle list, int32_t kind) {
 int32_t countalttype(Handle list, int32_t kind) {
     int32_t n = altcount(list), count = 0;
     for (int32_t i = 0; i < n; i++)
-        if (getalt(list, i).kind == kind) count++;
+        if (altentry(list, i).kind == kind) count++;
     return count;
 }
 
@@ -192,7 +176,7 @@ int32_t numberalthandles(Handle list) {
 int32_t sizealt(Handle list) {
     int32_t n = altcount(list);
     int64_t total = int64_t(n) * kAltSize;
-    for (int32_t i = 0; i < n; i++) total += DebugGetHandleSize(getalt(list, i).block);
+    for (int32_t i = 0; i < n; i++) total += DebugGetHandleSize(altentry(list, i).block);
     return sizesum(total);
 }
 
@@ -200,7 +184,7 @@ int16_t dumpalt(Handle list) {
     if (!validhandle(list)) return noErr;
     int32_t n = altcount(list);
     for (int32_t i = 0; i < n; i++) {
-        AltEntry e = getalt(list, i);
+        AltEntry e = altentry(list, i);
         if (isaltkind(e.kind) && e.block) DebugDisposeHandle(e.block);
     }
     return DebugDisposeHandle(list);
@@ -216,12 +200,12 @@ void copyalt(Handle source, Handle dest) {
     int32_t n = altcount(source);
     if (DebugSetHandleSize(dest, n * kAltSize) != noErr) return;
     for (int32_t i = 0; i < n; i++) {
-        AltEntry e = getalt(source, i);
+        AltEntry e = altentry(source, i);
         if (validhandle(e.block))
             e.block = copyblock(e.block);
         else
             e.block = nilhandle;
-        putalt(dest, i, e);
+        setaltentry(dest, i, e);
     }
 }
 
@@ -231,9 +215,9 @@ int16_t dupealt(Handle* list) {
     if (!copy) return memFullErr;
     int32_t n = altcount(copy);
     for (int32_t i = 0; i < n; i++) {
-        AltEntry e = getalt(copy, i);
+        AltEntry e = altentry(copy, i);
         if (!validhandle(e.block)) {
-            putalt(copy, i, AltEntry{e.kind, nilhandle});
+            setaltentry(copy, i, AltEntry{e.kind, nilhandle});
             continue;
         }
         Handle b = copyblock(e.block);
@@ -241,7 +225,7 @@ int16_t dupealt(Handle* list) {
             releasepartial(copy, i);
             return memFullErr;
         }
-        putalt(copy, i, AltEntry{e.kind, b});
+        setaltentry(copy, i, AltEntry{e.kind, b});
     }
     *list = copy;
     return noErr;
@@ -286,7 +270,7 @@ int16_t unpackalt(Handle h) {
             std::memcpy(HandlePtr(block), HandlePtr(h) + pos + 4, len);
             pos = next;
         }
-        putalt(h, kept++, AltEntry{kind, block});
+        setaltentry(h, kept++, AltEntry{kind, block});
     }
     SetHandleSize(h, kept * kAltSize);
     return noErr;

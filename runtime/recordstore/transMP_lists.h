@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // The answer of `clearprop` for a missing list.
 inline constexpr int16_t nopropslisterr = -9065;
@@ -24,6 +25,26 @@ inline constexpr int16_t nopropslisterr = -9065;
 // (no stored form can be that large, so packing it answers memFullErr).
 inline int32_t sizesum(int64_t total) {
     return total > kMaxHandleSize ? kMaxHandleSize : int32_t(total);
+}
+
+// ---- the entries ----
+
+// Entry i of a list, and its store (i within the list: the caller checks the count).
+inline UserPropEntry propentry(Handle list, int32_t i) {
+    UserPropEntry e;
+    std::memcpy(&e, HandlePtr(list) + size_t(i) * sizeof e, sizeof e);
+    return e;
+}
+inline void setpropentry(Handle list, int32_t i, const UserPropEntry& e) {
+    std::memcpy(HandlePtr(list) + size_t(i) * sizeof e, &e, sizeof e);
+}
+inline AltEntry altentry(Handle list, int32_t i) {
+    AltEntry e;
+    std::memcpy(&e, HandlePtr(list) + size_t(i) * sizeof e, sizeof e);
+    return e;
+}
+inline void setaltentry(Handle list, int32_t i, const AltEntry& e) {
+    std::memcpy(HandlePtr(list) + size_t(i) * sizeof e, &e, sizeof e);
 }
 
 // ---- user properties ----
