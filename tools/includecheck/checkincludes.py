@@ -21,8 +21,8 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 def read_layers(path, problems=None):
     """Answers (entries, skips): entries maps a path prefix to its layer's rank from 0 at the bottom.
-    Under "folders only", an entry that is not a folder of the table's tree (its root two levels up, or
-    the table's own folder for a fixture's table) is added to problems."""
+    Under "folders only", an entry that names a file, or no folder, of the table's tree (its root two
+    levels up, or the table's own folder for a fixture's table) is added to problems."""
     entries, skips, rank = {}, [], 0
     folders_only = False
     with open(path, encoding="utf-8") as f:
@@ -42,6 +42,8 @@ def read_layers(path, problems=None):
                     sys.exit(f"{path}:{lineno}: {entry} is listed twice")
                 if folders_only and problems is not None and names_a_file(path, entry):
                     problems.append(f"{path}:{lineno}: {entry} names a file, not a folder")
+                elif folders_only and problems is not None and not names_a_folder(path, entry):
+                    problems.append(f"{path}:{lineno}: {entry} names no folder of the tree")
                 entries[entry] = rank
             rank += 1
     if "testing" not in entries:
@@ -59,6 +61,13 @@ def names_a_file(table, entry):
         if os.path.isfile(base) or any(os.path.isfile(base + ext) for ext in SOURCES):
             return True
     return False
+
+
+def names_a_folder(table, entry):
+    """Whether the entry is a folder of the table's tree (as names_a_file finds it)."""
+    here = os.path.dirname(os.path.abspath(table))
+    return any(os.path.isdir(os.path.join(root, entry))
+               for root in (here, os.path.abspath(os.path.join(here, "..", ".."))))
 
 
 def layer_of(path, entries):

@@ -28,10 +28,12 @@ class CheckIncludes(unittest.TestCase):
 
 
 class FoldersOnly(unittest.TestCase):
-    def test_an_entry_that_names_a_file_is_a_problem_under_folders_only(self):
+    def test_an_entry_that_names_a_file_or_no_folder_is_a_problem_under_folders_only(self):
         tree = os.path.join(os.path.dirname(TREE), "foldersonly")
         problems, _ = checkincludes.check(tree, os.path.join(tree, "layers.txt"))
-        self.assertEqual(problems, [f"{os.path.join(tree, 'layers.txt')}:3: base/single names a file, not a folder"])
+        table = os.path.join(tree, "layers.txt")
+        self.assertEqual(problems, [f"{table}:3: base/single names a file, not a folder",
+                                    f"{table}:6: base/gone names no folder of the tree"])
 
 
 class LayerOf(unittest.TestCase):
