@@ -29,6 +29,32 @@ function(tv_library name)
   if(A_DEPS)
     target_link_libraries(${name} PUBLIC ${A_DEPS})
   endif()
+  tv_record_library(lib ${name} ${A_DEPS})
+endfunction()
+
+# tv_record_library(KIND NAME deps...)  notes a library (KIND lib) or a test program (KIND test) of this
+# directory with the libraries it declares it uses, for libraries.txt (tv_library_list).
+function(tv_record_library kind name)
+  file(RELATIVE_PATH _dir ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE " " "%20" _dir "${_dir}")
+  string(REPLACE ";" " " _deps "${ARGN}")
+  set_property(GLOBAL APPEND PROPERTY TV_LIBRARY_LINES "${kind} ${name} ${_dir} ${_deps}")
+endfunction()
+
+# tv_uses_headers(NAME libs...)  the library NAME includes headers of the libraries named without linking
+# them: it builds their interface itself (a stand-in that loads the real one on first use).
+function(tv_uses_headers name)
+  tv_record_library(headers ${name} ${ARGN})
+endfunction()
+
+# tv_library_list()  once every directory is added: libraries.txt in the build folder, one line per
+# library or test program: its kind, its name, its folder (spaces as %20) and the libraries it declares.
+function(tv_library_list)
+  get_property(_lines GLOBAL PROPERTY TV_LIBRARY_LINES)
+  string(REPLACE ";" "\n" _text "${_lines}")
+  file(WRITE ${CMAKE_BINARY_DIR}/libraries.txt.new "${_text}\n")
+  file(COPY_FILE ${CMAKE_BINARY_DIR}/libraries.txt.new ${CMAKE_BINARY_DIR}/libraries.txt ONLY_IF_DIFFERENT)
+  file(REMOVE ${CMAKE_BINARY_DIR}/libraries.txt.new)
 endfunction()
 
 # tv_test(NAME SOURCES... [DEPS libs...])  the directory's test executable, registered with CTest.
@@ -39,6 +65,7 @@ function(tv_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main)
+  tv_record_library(test ${name} ${A_DEPS})
   # LeakSanitizer of GCC 12 misreads the dynamic thread-local blocks of libraries loaded late, once
   # enough of them are loaded (the leak check stops with "Tracer caught signal 11"): it does not take
   # thread-local storage as roots. That can only report more leaks, never hide one.
@@ -77,6 +104,7 @@ function(tv_dir_library name)
       list(APPEND _lib ${f})
     endif()
   endforeach()
+  tv_record_library(lib ${name} ${A_DEPS})
   if(_lib)
     add_library(${name} STATIC ${_lib})
     if(A_DEPS)
@@ -100,10 +128,11 @@ endfunction()
 # build is configured with -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link.
 option(TV_BUILD_FUZZ "Build the libFuzzer targets (clang)" OFF)
 function(tv_fuzz name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  tv_record_library(test ${name} ${A_DEPS})
   if(NOT TV_BUILD_FUZZ OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     return()
   endif()
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   if(A_DEPS)
     target_link_libraries(${name} PRIVATE ${A_DEPS})

@@ -4,6 +4,7 @@
 import os
 import unittest
 
+import checkdeps
 import checkincludes
 
 TREE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures", "tree")
@@ -44,6 +45,19 @@ class LayerOf(unittest.TestCase):
         self.assertEqual(checkincludes.layer_of("runtime/appshell/mainloop.cpp", entries),
                          (9, "runtime/appshell"))
         self.assertIsNone(checkincludes.layer_of("runtime/application.h", entries))
+
+
+class Dependencies(unittest.TestCase):
+    def test_a_library_includes_only_what_it_uses_and_its_tests_what_they_link(self):
+        # mid uses low; its test program links top; top links nothing but builds side's interface;
+        # stray/ holds no library and is not read.
+        tree = os.path.join(os.path.dirname(TREE), "deps")
+        problems, count = checkdeps.check(tree, os.path.join(tree, "libraries.txt"))
+        self.assertEqual(problems, [
+            'mid/m.cpp:2: "top/t.h" is of top, which mid does not use',
+            'top/t.cpp:1: "low/a.h" is of low, which top does not use',
+        ])
+        self.assertEqual(count, 6)
 
 
 if __name__ == "__main__":
