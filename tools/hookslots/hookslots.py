@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""Lists every slot of the hook records (runtime/core/hooks*.h) and whether the player fills it.
+"""Lists every slot of the hook records and whether the program that owns them fills it: the runtime's
+records (runtime/core/hooks*.h, struct Hooks) by the player's start-up (runtime/player), and the editor's
+(editor/core/hooksMP.h, struct EditorHooks) by the editor's (editor/pellamy).
 
-A slot is filled when a source file of runtime/player builds its record with it (a designated
+A slot is filled when a source file of the program's folder builds its record with it (a designated
 initializer `.slot = ...` in `mainglobals.hooks.RECORD = Type{...}`) or assigns it
-(`mainglobals.hooks.RECORD.slot = ...`). Prints the unfilled slots, then the counts; with --check
-it fails (exit 1) when any slot is unfilled (the CTest hook_slots_filled).
+(`mainglobals.hooks.RECORD.slot = ...`); in the editor's folder `::mainglobals` is the runtime's record
+and not counted. Prints the unfilled slots, then the counts of each program; with --check it fails
+(exit 1) when any slot is unfilled (the CTest hook_slots_filled).
 
     python3 tools/hookslots/hookslots.py [--all] [--check]
 """
@@ -13,8 +16,14 @@ import re
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-CORE = ROOT / "runtime" / "core"
-PLAYER = ROOT / "runtime" / "player"
+# Each program's hook records: its name, the headers that declare them, the record of records and its
+# header, and the folder of its start-up.
+PROGRAMS = [
+    ("player", sorted((ROOT / "runtime" / "core").glob("hooks*.h")), "Hooks", ROOT / "runtime" / "core" / "hooks.h",
+     ROOT / "runtime" / "player"),
+    ("editor", [ROOT / "editor" / "core" / "hooksMP.h"], "EditorHooks", ROOT / "editor" / "core" / "hooksMP.h",
+     ROOT / "editor" / "pellamy"),
+]
 
 
 def strip_comments(text):
@@ -49,10 +58,10 @@ def toplevel(text):
     return "".join(out)
 
 
-def records():
-    """{struct name: [slot names]} of every hook record, and {field of Hooks: struct name}."""
+def records(headers, top, tophdr):
+    """{struct name: [slot names]} of every hook record, and {field of the top record: struct name}."""
     structs = {}
-    for path in sorted(CORE.glob("hooks*.h")):
+    for path in headers:
         text = strip_comments(path.read_text())
         for m in re.finditer(r"\bstruct\s+(\w+)\s*\{", text):
             slots = []
@@ -68,34 +77,36 @@ def records():
                 elif plain and not re.match(r"(?:const\s+)?u?int\d+_t\b|bool\b", decl):
                     slots.append(plain.group(1))  # a pointer under an alias; a number is no slot
             structs[m.group(1)] = slots
-    hooks = structs.pop("Hooks")
-    text = strip_comments((CORE / "hooks.h").read_text())
+    structs.pop(top)
+    text = strip_comments(tophdr.read_text())
     fields = {}
-    for m in re.finditer(r"\n\s*(\w+)\s+(\w+)\s*(?:=[^;]*)?;", body(text, text.index("struct Hooks"))):
+    for m in re.finditer(r"\n\s*(\w+)\s+(\w+)\s*(?:\{\}|=[^;]*)?;", body(text, text.index(f"struct {top} "))):
         fields[m.group(2)] = m.group(1)
     return structs, fields
 
 
-def filled():
-    """{field of Hooks: set of slots} the player's sources fill."""
+def filled(folder):
+    """{field of the top record: set of slots} the folder's sources fill."""
     out = {}
-    for path in sorted(PLAYER.glob("*.cpp")):
+    own = r"(?<![:\w])mainglobals\.hooks\."
+    for path in sorted(folder.glob("*.cpp")):
         if path.name.endswith("_test.cpp"):
             continue
         text = strip_comments(path.read_text())
-        for m in re.finditer(r"mainglobals\.hooks\.(\w+)\s*=\s*\w+\s*\{", text):
+        for m in re.finditer(own + r"(\w+)\s*=\s*\w+\s*\{", text):
             names = re.findall(r"\.(\w+)\s*=", toplevel(body(text, m.end() - 1)))
             out.setdefault(m.group(1), set()).update(names)
-        for m in re.finditer(r"mainglobals\.hooks\.(\w+)\.(\w+)\s*=(?!=)", text):
+        for m in re.finditer(own + r"(\w+)\.(\w+)\s*=(?!=)", text):
             out.setdefault(m.group(1), set()).add(m.group(2))
-        for m in re.finditer(r"mainglobals\.hooks\.(\w+)\s*=(?!=)(?![\s\w]*\{)", text):
+        for m in re.finditer(own + r"(\w+)\s*=(?!=)(?![\s\w]*\{)", text):
             out.setdefault(m.group(1), set()).add("*")
     return out
 
 
-def main():
-    structs, fields = records()
-    done = filled()
+def report(program, headers, top, tophdr, folder):
+    """Prints the program's unfilled slots (every slot with --all) and its counts; the unfilled count."""
+    structs, fields = records(headers, top, tophdr)
+    done = filled(folder)
     total = unfilled = recs = 0
     for field, struct in fields.items():
         slots = structs.get(struct, [field])  # a plain pointer field of Hooks is one slot
@@ -109,8 +120,13 @@ def main():
             if not ok:
                 unfilled += 1
             if "--all" in sys.argv or not ok:
-                print(f"{'filled  ' if ok else 'unfilled'} {field}.{slot} ({struct})")
-    print(f"records {recs}, slots {total}, unfilled {unfilled}")
+                print(f"{'filled  ' if ok else 'unfilled'} {program} {field}.{slot} ({struct})")
+    print(f"{program}: records {recs}, slots {total}, unfilled {unfilled}")
+    return unfilled
+
+
+def main():
+    unfilled = sum(report(*program) for program in PROGRAMS)
     return 1 if "--check" in sys.argv and unfilled else 0
 
 
