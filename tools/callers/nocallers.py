@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Lists the functions of the runtime that nothing calls or takes the address of.
+"""Lists the functions of the libraries (the runtime's, the editor's and the authoring program's) that
+nothing calls or takes the address of.
 
 Run by hand over a built tree (the quick build; configure it with -DTV_BUILD_BENCH=ON so that the
 benchmarks' objects are read too):
@@ -13,26 +14,27 @@ holds it to the function at its target; a reference of a function to itself does
 reference to a place inside a function (a landing pad, a label) is no reference to the function. A
 virtual function is referenced by its class's virtual table, a function of a table by the table.
 
-The runtime's functions are the defined function symbols of the objects of its libraries (the non-test
-sources of runtime/**), but not the inline functions and templates emitted where they are used (their
+The libraries' functions are the defined function symbols of the objects of the libraries of runtime/,
+editor/ and authoring/ (their non-test sources), but not the inline functions and templates emitted where they are used (their
 weak symbols), nor what the compiler makes (static initialisers, the standard library's templates).
 Each one is then
 
   without caller  when no other function or data object of any object refers to it;
   dead            when it cannot be reached: the roots are every function and data object of the
-                  objects outside the runtime's libraries that are not tests (the programs, the player's
-                  main, the bridge bundles, tools, benchmarks, the platform) and every data object of
-                  the runtime's own (virtual tables, tables of functions, static initialisers); a dead
+                  objects outside those libraries that are not tests (the programs and their mains, the
+                  bridge bundles, tools, benchmarks, the platform) and every data object of the
+                  libraries' own (virtual tables, tables of functions, static initialisers); a dead
                   function is only referred to by other dead ones (or by none);
   test-only       when it is not dead by the roots above but is reached from the tests' objects
                   (test programs, test kits, testing/ libraries) through other test-only functions.
 
-The inline functions defined in the runtime's headers are not emitted where nothing uses them, so they
+The inline functions defined in the libraries' headers are not emitted where nothing uses them, so they
 are counted from the sources: a function defined `inline` or `constexpr` at namespace scope in a header
-of runtime/ whose name appears nowhere else in the tree (runtime, platform, Loomwork, tools, bench,
-testing) has no caller; one whose name appears only in tests is test-only.
+of runtime/, editor/ or authoring/ whose name appears nowhere else in the tree has no caller; one whose
+name appears only in tests is test-only.
 
-The report prints each list (demangled, with the object that defines the function) and the counts.
+The report prints each list (demangled, with the object that defines the function) and the counts, each
+split by the folder of the library (runtime, editor, authoring).
 """
 
 import argparse
@@ -52,9 +54,15 @@ SHN_UNDEF, SHN_LORESERVE, SHN_XINDEX = 0, 0xFF00, 0xFFFF
 # PC-relative relocations of x86-64 whose addend is the target less the four bytes of the field.
 PC_RELATIVE = {2, 4}  # R_X86_64_PC32, R_X86_64_PLT32
 
+# The folders whose libraries are measured.
+LIBRARY_TOPS = ("runtime/", "editor/", "authoring/")
+# The folders whose sources may name a library's inline function.
+SOURCE_TOPS = ("runtime", "editor", "authoring", "platform", "Loomwork", "plugins", "Command Line Tools",
+               "tools", "bench", "testing")
+
 # Sections whose relocations name functions without referring to them.
 IGNORED_SECTIONS = re.compile(r"^\.(eh_frame|gcc_except_table|debug_|note|comment)")
-# Symbols the compiler makes; never the runtime's own functions.
+# Symbols the compiler makes; never the libraries' own functions.
 COMPILER_MADE = re.compile(r"^(_GLOBAL__sub_I_|_GLOBAL__N_|__static_initialization|__cxx_global|"
                            r"_Z41__static_initialization|__tcf_|_ZN9__gnu_cxx|_ZNSt|_ZSt|_ZNKSt)")
 
@@ -141,7 +149,8 @@ class Object:
 
 
 def classify(build, path):
-    """'runtime' for an object of a runtime library, 'test' for test code, 'other' for the rest, None for
+    """'library' for an object of a library of the runtime, the editor or the authoring program, 'test'
+    for test code, 'other' for the rest, None for
     objects that are not the tree's (the compiler's checks, fetched dependencies)."""
     rel = os.path.relpath(path, build).replace(os.sep, "/")
     if rel.startswith("_deps/") or "/CompilerId" in rel or rel.startswith("CMakeFiles/"):
@@ -151,8 +160,8 @@ def classify(build, path):
     if rel.startswith("testing/") or re.search(r"_(test|fuzz)$", target) or "gtest" in target or \
             "gmock" in target:
         return "test"
-    if rel.startswith("runtime/") and re.match(r"tv_[a-z0-9_]+$", target):
-        return "runtime"
+    if rel.startswith(LIBRARY_TOPS) and re.match(r"(tv|ed)_[a-z0-9_]+$", target):
+        return "library"
     return "other"
 
 
@@ -174,13 +183,13 @@ def stale(build, source, path):
 
 
 def analyse(build, source):
-    """The runtime's functions (unit -> (object, name)), the references (unit -> set of referring units)
+    """The libraries' functions (unit -> (object, name)), the references (unit -> set of referring units)
     and the kind of each unit's object."""
     kind = {}
-    defined = {}  # runtime function unit -> (object path, mangled name)
+    defined = {}  # library function unit -> (object path, mangled name)
     refs = defaultdict(set)
-    datas = set()  # data units of the runtime's objects
-    todis = []  # the runtime's objects, to be disassembled
+    datas = set()  # data units of the libraries' objects
+    todis = []  # the libraries' objects, to be disassembled
     parent = {}
 
     def find(u):
@@ -227,11 +236,11 @@ def analyse(build, source):
                     continue
                 u = unit(i)
                 kind.setdefault(u, k)
-                if k == "other" or (k == "runtime" and stype == STT_OBJECT):
+                if k == "other" or (k == "library" and stype == STT_OBJECT):
                     kind[u] = k  # a definition outside the tests wins over the tests' copies
-                if k == "runtime" and stype == STT_OBJECT:
+                if k == "library" and stype == STT_OBJECT:
                     datas.add(u)
-                if k == "runtime" and stype == STT_FUNC and bind != STB_WEAK and size > 0 and \
+                if k == "library" and stype == STT_FUNC and bind != STB_WEAK and size > 0 and \
                         not COMPILER_MADE.match(name):
                     defined[u] = (path, name)
             for shndx, off, symi, rtype, addend in obj.relocations():
@@ -239,7 +248,7 @@ def analyse(build, source):
                 src = unit(h) if h is not None else ("S", path, obj.sections[shndx]["name"])
                 if h is None:
                     kind[src] = k
-                    if k == "runtime":
+                    if k == "library":
                         datas.add(src)  # a static initialiser's list and the like
                 name, tshndx, _value, _size, tstype, tbind = obj.symbols[symi]
                 if tstype == STT_SECTION or (tbind == STB_LOCAL and tstype != STT_FUNC):
@@ -259,7 +268,7 @@ def analyse(build, source):
                     tu = ("G", name)
                 if tu != src:
                     refs[tu].add(src)
-            if k == "runtime":
+            if k == "library":
                 todis.append((path, obj, unit))
     # The assembler resolves a call or an address of a function of the same section itself, leaving no
     # relocation: those references are read from the disassembly.
@@ -321,10 +330,10 @@ HEADER_INLINE = re.compile(
 
 
 def header_inlines(source):
-    """(header, line, name) of every function defined inline at the start of a line in runtime's
+    """(header, line, name) of every function defined inline at the start of a line in the libraries'
     headers."""
     found = []
-    for root, _dirs, files in os.walk(os.path.join(source, "runtime")):
+    for root, _dirs, files in (w for top in LIBRARY_TOPS for w in os.walk(os.path.join(source, top))):
         for f in files:
             if not f.endswith(".h") or "_test" in f:
                 continue
@@ -341,7 +350,7 @@ def source_uses(source, names):
     """name -> set of (file, is test) of the tree's sources that name it, the defining line left out."""
     words = re.compile(r"\b(" + "|".join(sorted(map(re.escape, names), key=len, reverse=True)) + r")\b")
     uses = defaultdict(list)
-    for top in ("runtime", "platform", "Loomwork", "tools", "bench", "testing"):
+    for top in SOURCE_TOPS:
         for root, _dirs, files in os.walk(os.path.join(source, top)):
             for f in files:
                 if not f.endswith((".cpp", ".h", ".mm", ".c", ".inc")):
@@ -366,7 +375,7 @@ def main():
 
     kind, defined, refs, datas = analyse(build, args.source)
     if not defined:
-        print("no runtime objects under", build, file=sys.stderr)
+        print("no library objects under", build, file=sys.stderr)
         return 1
     edges = defaultdict(set)
     for tu, srcs in refs.items():
@@ -382,16 +391,20 @@ def main():
     names = demangle(sorted({defined[u][1] for u in defined}))
 
     def show(title, units):
-        print(f"{title}: {len(units)}")
+        tops = {t.rstrip("/"): 0 for t in LIBRARY_TOPS}
+        for u in units:
+            rel = os.path.relpath(defined[u][0], build).replace(os.sep, "/")
+            tops[rel.split("/", 1)[0]] = tops.get(rel.split("/", 1)[0], 0) + 1
+        print(f"{title}: {len(units)} ({', '.join(f'{t} {n}' for t, n in tops.items())})")
         if args.brief:
             return
         for u in sorted(units, key=lambda u: (os.path.basename(defined[u][0]), names[defined[u][1]])):
             obj = os.path.basename(defined[u][0]).removesuffix(".o")
             print(f"  {obj}: {names[defined[u][1]]}")
 
-    show("runtime functions without a caller", nocaller)
-    show("runtime functions reached from nothing (dead; without a caller or called by dead ones only)", dead)
-    show("runtime functions reached only from tests", testonly)
+    show("library functions without a caller", nocaller)
+    show("library functions reached from nothing (dead; without a caller or called by dead ones only)", dead)
+    show("library functions reached only from tests", testonly)
 
     inl = header_inlines(args.source)
     uses = source_uses(args.source, {n for _h, _l, n in inl})
