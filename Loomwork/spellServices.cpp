@@ -5,6 +5,7 @@
 #include "Loomwork/LoomworkExports.h"
 #include "Loomwork/LoomworkFrame.h"
 #include "Loomwork/SpellText.h"
+#include "Loomwork/userLocale.h"
 #include "platform/spell/Spell.h"
 
 #include <cstdlib>
@@ -86,22 +87,8 @@ CFRange NSValueToCFRange(CFTypeRef* value) {
     return LW_GUARDED(CFRangeMake(0, 0), return CFRangeValueGetRange(v););
 }
 
-namespace {
-// The user's setting of the formats of numbers and dates: LC_ALL, else LC_NUMERIC, else LANG, less
-// its encoding and modifier; "" when it names no locale ("C", "POSIX") or there is none.
-std::string userlocale() {
-    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
-        const char* v = std::getenv(name);
-        if (!v || !*v) continue;
-        std::string locale = v;
-        locale = locale.substr(0, locale.find_first_of(".@"));
-        return locale == "C" || locale == "POSIX" ? "" : locale;
-    }
-    return "";
-}
-}  // namespace
-
 CFStringRef nsLocale() {
-    return LW_GUARDED(CFStringRef(nullptr), LWMaybeInjected(); const std::string locale = userlocale();
+    return LW_GUARDED(CFStringRef(nullptr), LWMaybeInjected();
+                      const std::string locale = lwlocale::userlocale();
                       return locale.empty() ? CFStringRef(nullptr) : LWNewString(locale););
 }

@@ -168,5 +168,36 @@ TEST_F(EditorBridge, TheEditorsFirstBundleRunsUnixTasks) {
     for (CFStringRef s : {sh, args[0], args[1]}) CFRelease(s);
 }
 
+// The editor's own two bundles bind whole: every name of the first is found, so the second loads and
+// the font menus are filtered; the first's conversions, locale and language test answer.
+TEST_F(EditorBridge, TheEditorsOwnBundlesBindEveryName) {
+    for (const char* file : {"10.4.bundle", "10.5.bundle"})
+        fs::copy_file(fs::path(TV_PELLAMY_FRAMEWORKS) / file, folder_ / file);
+    ASSERT_EQ(InitCocoaBundles(), 0);
+    for (int16_t slot = kFirstBundle; slot < kBridgeSlots; slot++)
+        EXPECT_NE(bridgeslot(slot), nullptr) << slot;
+    EXPECT_FALSE(CTQualifyFieldFont(-7)) << "the second bundle's tests decide";
+    const auto latin = reinterpret_cast<int (*)(const char*)>(bridgeslot(kIsLatinLanguage));
+    EXPECT_EQ(latin("fr_FR"), 1);
+    EXPECT_EQ(latin("ja_JP"), 0);
+    EXPECT_EQ(latin(nullptr), 0);
+    const auto rawtext =
+        reinterpret_cast<CFStringRef (*)(const uint8_t*, CFIndex)>(bridgeslot(kCreateRawTextFromHTML));
+    const char page[] = "<p>Hello <b>there</b></p>";
+    CFStringRef text = rawtext(reinterpret_cast<const uint8_t*>(page), CFIndex(sizeof page - 1));
+    ASSERT_NE(text, nullptr);
+    char buf[64] = {};
+    CFStringGetCString(text, buf, sizeof buf, kCFStringEncodingUTF8);
+    EXPECT_STREQ(buf, "Hello there");
+    CFRelease(text);
+    EXPECT_EQ(rawtext(nullptr, 0), nullptr);
+    const auto script = reinterpret_cast<int32_t (*)(CFStringRef, CFStringRef, CFArrayRef, CFStringRef*)>(
+        bridgeslot(kDoAppleScript));
+    CFStringRef answer = reinterpret_cast<CFStringRef>(1);
+    EXPECT_EQ(script(nullptr, nullptr, nullptr, &answer), -1);
+    EXPECT_EQ(answer, nullptr);
+    FcFini();
+}
+
 }  // namespace
 }  // namespace pellamy
