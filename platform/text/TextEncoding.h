@@ -64,6 +64,9 @@ inline constexpr TextEncoding kTextEncodingBig5 = 0x00000A03;
 inline constexpr int32_t kTextUnsupportedEncodingErr = -8738;  // the text cannot be read in the encoding
 inline constexpr int32_t kTextMalformedInputErr = -8739;       // the input is not valid in its encoding
 inline constexpr int32_t kTECOutputBufferFullStatus = -8785;   // the output did not fit
+// What a converter's fallback handler answers: no room for its output, or nothing it can map.
+inline constexpr int32_t kTECFallbackBufferFullErr = -8750;
+inline constexpr int32_t kTECUnmappableElementErr = -8754;
 
 // True when the encoding can be converted.
 bool TextEncodingIsSupported(TextEncoding encoding);

@@ -128,3 +128,12 @@ void framefind(WindowRef window) {
     FrameRect(&r);
     RGBForeColor(&fore);
 }
+
+void PfindRTmyhook(const Rect* r) {
+    if (!r) return;
+    Rect& f = mainglobals.appshell.findrect;
+    f.top = std::min(f.top, r->top);
+    f.left = std::min(f.left, r->left);
+    f.bottom = std::max(f.bottom, r->bottom);
+    f.right = std::max(f.right, r->right);
+}

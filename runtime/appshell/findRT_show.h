@@ -16,3 +16,6 @@ void findshow(Handle list, int16_t index, int32_t begin, int32_t end);
 // Frames the find rectangle in the current port when the record's window is the find frame window
 // (what a redraw of the card window does after drawing the card).
 void framefind(WindowRef window);
+// The highlight hook externals get: unites the rectangle into the find rectangle (an empty one, with
+// its top and left at 32767, takes the rectangle whole).
+void PfindRTmyhook(const Rect* r);

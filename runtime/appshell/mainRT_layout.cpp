@@ -554,6 +554,8 @@ void drawscrollbars() {
     clipup();
 }
 
+}  // namespace
+
 // Each size on the way of a live grow: the window's stored rectangle takes the bounds, its spots are
 // laid out again (with no "presizeWindow"), the card hears "resizeWindow" with liveResizeMsg, and the
 // card and its scroll bars are drawn; the current record is put back afterwards.
@@ -582,8 +584,6 @@ void PeditRTRedrawForLiveResize(WindowRef window, const Rect* bounds, void*) {
     mainglobals.appshell.currwind = saved;
     exitCarbonEvent();
 }
-
-}  // namespace
 
 namespace {
 

@@ -82,3 +82,6 @@ inline constexpr uint32_t kDragSettleTicks = 15;
 // Each position of a live drag of the window: its card hears "resizeWindow" with the window's record
 // current and its stored rectangle at the bounds; the current record is put back afterwards.
 void PeditRTRedrawForDrag(WindowRef window, const Rect* bounds, void* context);
+// Each size on the way of a live grow of the window: its stored rectangle takes the bounds, its spots
+// are laid out again, its card hears "resizeWindow" with liveResizeMsg and it is drawn.
+void PeditRTRedrawForLiveResize(WindowRef window, const Rect* bounds, void* context);

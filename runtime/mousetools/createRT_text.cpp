@@ -135,6 +135,10 @@ void putupgraph(Handle list, int16_t index) {
     drawgraph();
 }
 
+int16_t PcreateRTweautotext() {
+    return 1;
+}
+
 int16_t createdrawtext(Handle list, Point start, int16_t) {
     AppShellState& a = mainglobals.appshell;
     LiveObject& g = opengraph();

@@ -15,6 +15,8 @@
 // text graphic was made (and opened), kErrNoMemory, or kToolMadeNothing for a click or a drag shorter
 // than the slack and for a click that went to an existing text graphic.
 int16_t createdrawtext(Handle list, Point start, int16_t code);
+// The automatic-text answer externals get for a text graphic's instance: always 1.
+int16_t PcreateRTweautotext();
 // Opens entry `index` of the list, a text graphic of the current card window, for typing: the open
 // field is closed, the list's spots deselected, the text loaded into a new active instance laid out in
 // the bounds (inset by the frame when it shows), the card or background record marked changed and the

@@ -1,6 +1,7 @@
 // The callback procedure table (see carbonprocsRT.h).
 #include "runtime/osservices/carbonprocsRT.h"
 
+#include "runtime/appshell/findRT_show.h"
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_layout.h"
 #include "runtime/media/PsndRT.h"
@@ -32,7 +33,9 @@
 #include "runtime/recordstore/starRT.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/rendering/bitsclipRT.h"
 #include "runtime/rendering/cardwindRT.h"
+#include "runtime/rendering/fieldRT.h"
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/graphicRT.h"
 #include "runtime/rendering/hittestRT.h"
@@ -106,10 +109,13 @@ void build(std::array<CarbonProc, kCarbonProcCount>& t) {
     t[26] = proc(&PscrapRTgathergn);
     t[27] = proc(&PscrapRTgatherbits);
     t[28] = proc(&PscrapRTgathercom);
+    t[29] = proc(&PscrapRTgrabits);
     t[30] = proc(&PmainRTdrawgrouproc);
     t[32] = proc(&PcreateRTcontrolscroll);
     t[33] = proc(&PeditRTscrollcard);
+    t[34] = proc(&PfindRTmyhook);
     t[36] = proc(&PpaintRTmatchproc);
+    t[37] = proc(&PpaintRTgathercom);
     t[39] = proc(&Psys7RTwildwild);
     t[43] = proc(&Psys7RTidleproc);
     t[44] = proc(&Psys7RTeventproc);
@@ -225,6 +231,8 @@ void build(std::array<CarbonProc, kCarbonProcCount>& t) {
     t[178] = proc(&drawedit);
     t[179] = proc(&forcelistload);
     t[180] = proc(&lowsetpicturedata);
+    t[181] = proc(&PcreateRTweautotext);
+    t[182] = proc(&weoldstupidtext);
     t[183] = proc(&wepacktext);
     t[184] = proc(&WENew);
     t[185] = proc(&WEDispose);
@@ -339,6 +347,7 @@ void build(std::array<CarbonProc, kCarbonProcCount>& t) {
     t[316] = proc(&_WEHandleGetSelectedText);
     t[320] = proc(&GetSegmentDirection);
     t[321] = proc(&_WESendFlavor);
+    t[322] = proc(&_WEUnicodeToTextFallbackProc);
     t[323] = proc(&_WEStdDrawText);
     t[324] = proc(&_WEStdPixelToChar);
     t[325] = proc(&_WEStdCharToPixel);
@@ -351,6 +360,7 @@ void build(std::array<CarbonProc, kCarbonProcCount>& t) {
     t[332] = proc(&_WEStdHiliteDropArea);
     t[333] = proc(&_WEStdErase);
     t[334] = proc(&_WEStdDrawTSMHilite);
+    t[336] = proc(&PeditRTRedrawScrollbarsAfterExpand);
     t[338] = proc(&ldestview);
     t[339] = proc(&WEFeatureFlag);
     t[340] = proc(&WESetAlignment);
@@ -380,8 +390,11 @@ void build(std::array<CarbonProc, kCarbonProcCount>& t) {
     t[384] = proc(&_WETabPixelToChar);
     t[385] = proc(&_WETabCharToPixel);
     t[386] = proc(&_WETabLineBreak);
+    t[388] = proc(&PeditRTRedrawForLiveResize);
     t[392] = proc(&PlistRTasklistmatchproc);
     t[393] = proc(&PobjRTwescrollcallbackproc);
+    t[395] = proc(&PappRTExpandCollapseWindowProc);
+    t[396] = proc(&weoldstupidertext);
     t[397] = proc(&wenewpacktext);
     t[398] = proc(&GetWERecDirtyFlag);
     t[399] = proc(&SetWERecDirtyFlag);
@@ -431,6 +444,7 @@ void build(std::array<CarbonProc, kCarbonProcCount>& t) {
     t[448] = proc(static_cast<char* (*)(char*, const char*)>(&::strstr));
     t[449] = proc(&::strcpy);
     t[450] = proc(static_cast<char* (*)(char*, const char*)>(&::strpbrk));
+    t[451] = proc(&PeditRTHandleDiskEvent);
     t[453] = proc(&WEInsertFormattedText);
     t[455] = proc(&importimage);
     t[457] = proc(&verifystar);

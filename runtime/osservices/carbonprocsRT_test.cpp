@@ -2,7 +2,14 @@
 // forwarders, and the discard predicate.
 #include "runtime/osservices/carbonprocsRT.h"
 
+#include "runtime/appshell/findRT_show.h"
 #include "runtime/appshell/mainRT_edit.h"
+#include "runtime/appshell/mainRT_loop.h"
+#include "runtime/mousetools/createRT_text.h"
+#include "runtime/rendering/bitsclipRT.h"
+#include "runtime/rendering/fieldRT.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/text/TextEncoding.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/indentRT.h"
 #include "runtime/recordstore/transMP_text.h"
@@ -31,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -97,6 +105,96 @@ TEST(CarbonProcs, SlotsHoldTheirRoutines) {
     EXPECT_EQ(position, 0);
     reinterpret_cast<bool (*)(const RGBColor*, int32_t*)>(getproc(36))(&red, &position);
     EXPECT_EQ(position, 1);
+}
+
+// The find rectangle's hook, the paste's comment procedure, the colour-table pass's bits procedure, the
+// automatic-text answer and the text engine's Unicode fallback, called through their slots.
+TEST(CarbonProcs, TheLoneRoutinesAnswerThroughTheTable) {
+    KeepState<void (*const*)()> keep{mainglobals.appshell.carbonproctable};
+    KeepState<Rect, int16_t, Handle> state{
+        mainglobals.appshell.findrect, mainglobals.rendering.paint.pastekind, mainglobals.commands.clipclut};
+    ASSERT_EQ(initcarbonprocs(), 0);
+    for (const auto& [slot, routine] : std::initializer_list<std::pair<int16_t, CarbonProc>>{
+             {29, proc(&PscrapRTgrabits)},
+             {34, proc(&PfindRTmyhook)},
+             {37, proc(&PpaintRTgathercom)},
+             {181, proc(&PcreateRTweautotext)},
+             {182, proc(&weoldstupidtext)},
+             {322, proc(&_WEUnicodeToTextFallbackProc)},
+             {336, proc(&PeditRTRedrawScrollbarsAfterExpand)},
+             {388, proc(&PeditRTRedrawForLiveResize)},
+             {395, proc(&PappRTExpandCollapseWindowProc)},
+             {396, proc(&weoldstupidertext)},
+             {451, proc(&PeditRTHandleDiskEvent)}})
+        EXPECT_EQ(getproc(slot), routine) << slot;
+
+    // The hook unites into the find rectangle; the empty one takes the first rectangle whole.
+    mainglobals.appshell.findrect = Rect{32767, 32767, -32768, -32768};
+    const auto hook = reinterpret_cast<void (*)(const Rect*)>(getproc(34));
+    const Rect a{10, 20, 30, 40}, b{5, 30, 25, 60};
+    const auto sides = [](const Rect& r) { return std::array<int16_t, 4>{r.top, r.left, r.bottom, r.right}; };
+    hook(&a);
+    EXPECT_EQ(sides(mainglobals.appshell.findrect), sides(a));
+    hook(&b);
+    EXPECT_EQ(sides(mainglobals.appshell.findrect), (std::array<int16_t, 4>{5, 20, 30, 60}));
+
+    // Only the lasso comment makes the paste a lasso's.
+    const auto comment = reinterpret_cast<void (*)(int16_t, int16_t, Handle)>(getproc(37));
+    mainglobals.rendering.paint.pastekind = kPastedRect;
+    comment(130, 0, nilhandle);
+    EXPECT_EQ(mainglobals.rendering.paint.pastekind, kPastedRect);
+    comment(kLassoComment, 0, nilhandle);
+    EXPECT_EQ(mainglobals.rendering.paint.pastekind, kPastedLasso);
+
+    // The first 8-bit pixel map with colours fills the empty clipboard table; later ones leave it.
+    using Bits = void (*)(const BitMap*, const Rect*, const Rect*, int16_t, RgnHandle);
+    const auto grab = reinterpret_cast<Bits>(getproc(29));
+    mainglobals.commands.clipclut = NewHandle(0);
+    CTabHandle colours = NewCTable(2);
+    const RGBColor red{0xFFFF, 0, 0};
+    SetCTabEntry(colours, 1, &red);
+    PixMap pm{};
+    uint8_t pixel = 1;
+    pm.baseAddr = &pixel;
+    pm.rowBytes = int16_t(0x8000 | 1);
+    pm.bounds = Rect{0, 0, 1, 1};
+    pm.pixelSize = 1;
+    pm.pmTable = colours;
+    const Rect one{0, 0, 1, 1};
+    grab(reinterpret_cast<const BitMap*>(&pm), &one, &one, 0, RgnHandle{});
+    EXPECT_EQ(GetHandleSize(mainglobals.commands.clipclut), 0) << "not 8 bits deep";
+    pm.pixelSize = 8;
+    grab(reinterpret_cast<const BitMap*>(&pm), &one, &one, 0, RgnHandle{});
+    ASSERT_EQ(GetHandleSize(mainglobals.commands.clipclut), 2064);
+    EXPECT_EQ(std::memcmp(HandlePtr(mainglobals.commands.clipclut), HandlePtr(colours),
+                          size_t(GetHandleSize(colours))),
+              0);
+    HandlePtr(mainglobals.commands.clipclut)[0] ^= 0xFF;
+    grab(reinterpret_cast<const BitMap*>(&pm), &one, &one, 0, RgnHandle{});
+    EXPECT_NE(HandlePtr(mainglobals.commands.clipclut)[0], HandlePtr(colours)[0]) << "a table there stays";
+    DisposeHandle(mainglobals.commands.clipclut);
+    DisposeHandle(colours);
+
+    EXPECT_EQ(reinterpret_cast<int16_t (*)()>(getproc(181))(), 1);
+
+    // The object replacement character alone becomes the object byte; anything else is unmappable.
+    using Fallback =
+        int32_t (*)(const uint16_t*, uint32_t, uint32_t*, uint8_t*, uint32_t, uint32_t*, void*, const void*);
+    const auto fallback = reinterpret_cast<Fallback>(getproc(322));
+    const uint16_t object[] = {0xFFFC, 0xFFFC}, letter = 'A';
+    uint8_t out[4] = {};
+    uint32_t read = 9, written = 9;
+    EXPECT_EQ(fallback(object, 2, &read, out, 4, &written, nullptr, nullptr), 0);
+    EXPECT_EQ(out[0], 1);
+    EXPECT_EQ(read, 2u);
+    EXPECT_EQ(written, 1u);
+    EXPECT_EQ(fallback(object, 2, &read, out, 0, &written, nullptr, nullptr), kTECFallbackBufferFullErr);
+    for (const auto& [source, bytes] : {std::pair{object, 4u}, std::pair{&letter, 2u}}) {
+        EXPECT_EQ(fallback(source, bytes, &read, out, 4, &written, nullptr, nullptr),
+                  kTECUnmappableElementErr);
+        EXPECT_EQ(read, 0u);
+        EXPECT_EQ(written, 0u);
+    }
 }
 
 // The routines of the libraries above come from start-up, for their own slots only.

@@ -827,6 +827,24 @@ void PscrapRTgatherbits(const BitMap* src, const Rect* srcRect, const Rect* dstR
                         RgnHandle mask) {
     if (picturesioown().gather) gatherbits(src, srcRect, dstRect, mode, mask);
 }
+void PscrapRTgrabits(const BitMap* src, const Rect*, const Rect*, int16_t, RgnHandle) {
+    constexpr uint16_t kPixMapFlag = 0x8000;
+    constexpr int16_t kIndexedDepth = 8;
+    // The clipboard's colour table is always this size (its header and 257 entries).
+    constexpr Size kGrabbedClutBytes = 2064;
+    Handle& clut = mainglobals.commands.clipclut;
+    if (!src || !(uint16_t(src->rowBytes) & kPixMapFlag)) return;
+    if (validhandle(clut) && GetHandleSize(clut) > 0) return;
+    const PixMap* pm = reinterpret_cast<const PixMap*>(src);
+    if (pm->pixelSize != kIndexedDepth || !validhandle(pm->pmTable)) return;
+    if (!validhandle(clut)) clut = NewHandle(0);
+    if (!validhandle(clut)) return;
+    SetHandleSize(clut, kGrabbedClutBytes);
+    if (MemError()) return;
+    std::memset(HandlePtr(clut), 0, size_t(kGrabbedClutBytes));
+    const Size n = std::min(GetHandleSize(pm->pmTable), kGrabbedClutBytes);
+    std::memcpy(HandlePtr(clut), HandlePtr(pm->pmTable), size_t(n));
+}
 void PscrapRTgathercom(int16_t kind, int16_t dataSize, Handle data) {
     if (picturesioown().gather) gathercom(kind, dataSize, data);
 }

@@ -45,4 +45,9 @@ void PscrapRTgatherpoly(GrafVerb verb, PolyHandle poly);
 void PscrapRTgathergn(GrafVerb verb, RgnHandle region);
 void PscrapRTgatherbits(const BitMap* src, const Rect* srcRect, const Rect* dstRect, int16_t mode,
                         RgnHandle mask);
+// The bits procedure of a colour-table pass (for externals): draws nothing; the first 8-bit pixel map
+// with a colour table that reaches it while the clipboard's colour table is empty gives that table its
+// colours (2064 bytes).
+void PscrapRTgrabits(const BitMap* src, const Rect* srcRect, const Rect* dstRect, int16_t mode,
+                     RgnHandle mask);
 void PscrapRTgathercom(int16_t kind, int16_t dataSize, Handle data);

@@ -128,6 +128,10 @@ void pastepicture(Handle pic) {
     redrawbmap();
 }
 
+void PpaintRTgathercom(int16_t kind, int16_t, Handle) {
+    if (kind == kLassoComment) ps().pastekind = kPastedLasso;
+}
+
 void pastebits() {
     if (ps().paintspot < 0) return;
     Handle pic = nilhandle;

@@ -21,3 +21,6 @@ void pastebits();
 Handle selectionpicture();
 // Pastes the picture as a floating selection.
 void pastepicture(Handle picture);
+// The picture-comment procedure of a paste's drawing (for externals): the lasso comment makes the paste
+// a lasso selection's.
+void PpaintRTgathercom(int16_t kind, int16_t size, Handle data);

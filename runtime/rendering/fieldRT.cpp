@@ -1,6 +1,7 @@
 // Field spots drawn with a card (see fieldRT.h).
 #include "runtime/rendering/fieldRT.h"
 
+#include "platform/process/SystemLog.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Appearance.h"
 #include "platform/toolbox/Controls.h"
@@ -17,6 +18,7 @@
 #include "runtime/rendering/renderingown.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/seams/WindowSeam.h"
+#include "runtime/valuecore/utilRT_memory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -185,6 +187,61 @@ void ruledlines(const SpotRecord* spot, WEReference we) {
 }
 
 }  // namespace
+
+// The initial feature word of an instance made from loose settings.
+constexpr uint32_t kLooseInstanceOptions = 4096;
+
+WEReference westupidtext(const LongRect* dest, const LongRect* view, Handle packed, Handle* userprops,
+                         int16_t dontwrap, int16_t scrollbar, int16_t readonly, int16_t monostyled) {
+    TextEngineSeam& te = textengine();
+    WEReference we = 0;
+    if (te.WENew(dest, view, kLooseInstanceOptions, &we) != 0 || !we) {
+        WriteSystemLog(kSystemLogNotice, "Failed to create WERec!\n");
+        return 0;
+    }
+    te.WEFeatureFlag(2, weBitClear, we);
+    te.WEFeatureFlag(7, weBitSet, we);
+    te.WEFeatureFlag(10, weBitSet, we);
+    te.weconfigure(dontwrap != 0, scrollbar != 0, false, readonly != 0, monostyled != 0, we);
+    if (scrollbar) te.WEInstallScrollCallbackHook(we);
+    if (validhandle(packed)) weunpacktext(packed, userprops, we, 1);
+    return we;
+}
+
+WEReference weoldstupidtext(const LongRect* dest, const LongRect* view, Handle packed, Handle* userprops,
+                            int16_t dontwrap, int16_t scrollbar) {
+    return westupidtext(dest, view, packed, userprops, dontwrap, scrollbar, 0, 0);
+}
+
+namespace {
+// The field's instance made with messages locked, stored as its `textinstance` unless it is a list.
+WEReference keptinstance(const LongRect* dest, const LongRect* view, uint8_t* spot, int16_t readonly,
+                         int16_t monostyled, bool features) {
+    if (!spot) return 0;
+    uint8_t& lock = mainglobals.interpreter.lockmessages;
+    const uint8_t saved = lock;
+    lock = 1;
+    const WEReference we = createwerec(spot, dest, view);
+    lock = saved;
+    if (we && features) {
+        TextEngineSeam& te = textengine();
+        te.WEFeatureFlag(weFReadOnly, readonly ? weBitSet : weBitClear, we);
+        te.WEFeatureFlag(weFMonoStyled, monostyled ? weBitSet : weBitClear, we);
+    }
+    const int16_t style = peek16(spot, spottypeoff);
+    if (style != spotlistfield && style != spotscrollinglist) poke32(spot, spottextinstanceoff, int32_t(we));
+    return we;
+}
+}  // namespace
+
+WEReference westupidertext(const LongRect* dest, const LongRect* view, uint8_t* spot, void*, void*,
+                           int16_t readonly, int16_t monostyled) {
+    return keptinstance(dest, view, spot, readonly, monostyled, true);
+}
+
+WEReference weoldstupidertext(const LongRect* dest, const LongRect* view, uint8_t* spot) {
+    return keptinstance(dest, view, spot, 0, 0, false);
+}
 
 void wefakecontrol(SpotRecord* spot, WEReference we) {
     const int16_t style = spottype(spot);

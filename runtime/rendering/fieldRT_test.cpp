@@ -190,4 +190,41 @@ TEST_F(FieldDrawing, AListFieldShowsItsLines) {
     EXPECT_EQ(rows, 3);
 }
 
+// The instances made for fields that are not open: from loose settings over a packed text, and a
+// field's own, kept by a text field and not by a list.
+TEST_F(FieldDrawing, InstancesForFieldsThatAreNotOpen) {
+    Card c(160, 60, 32);
+    TextEngineSeam& te = textengine();
+    const LongRect r{0, 0, 40, 120};
+    const Handle packed = cardkit::handleof(tvproject::packedtext("hello there", {{0, 3, 12, 0}}, 0));
+    Handle userprops = nilhandle;
+    const WEReference loose = weoldstupidtext(&r, &r, packed, &userprops, 1, 0);
+    ASSERT_NE(loose, 0u);
+    EXPECT_EQ(te.WEGetTextLength(loose), 11);
+    EXPECT_EQ(te.WEFeatureFlag(weFReadOnly, weBitTest, loose), 0);
+    te.WEDispose(loose);
+    const WEReference ro = westupidtext(&r, &r, packed, &userprops, 0, 1, 1, 1);
+    ASSERT_NE(ro, 0u);
+    EXPECT_EQ(te.WEFeatureFlag(weFReadOnly, weBitTest, ro), 1);
+    EXPECT_EQ(te.WEFeatureFlag(weFMonoStyled, weBitTest, ro), 1);
+    te.WEDispose(ro);
+    DisposeHandle(packed);
+
+    SpotRecord text = field(spotfield, 1, Rect{0, 0, 40, 120}, "kept");
+    const uint8_t lock = mainglobals.interpreter.lockmessages;
+    const WEReference own = weoldstupidertext(&r, &r, spotbytes(&text));
+    ASSERT_NE(own, 0u);
+    EXPECT_EQ(spottextinstance(&text), own);
+    EXPECT_EQ(te.WEGetTextLength(own), 4);
+    EXPECT_EQ(mainglobals.interpreter.lockmessages, lock);
+    te.WEDispose(own);
+    SpotRecord list = field(spotlistfield, 2, Rect{0, 0, 40, 120}, "a|b");
+    const WEReference lines = westupidertext(&r, &r, spotbytes(&list), nullptr, nullptr, 1, 0);
+    ASSERT_NE(lines, 0u);
+    EXPECT_EQ(spottextinstance(&list), 0u) << "a list keeps no instance";
+    EXPECT_EQ(te.WEFeatureFlag(weFReadOnly, weBitTest, lines), 1);
+    te.WEDispose(lines);
+    EXPECT_EQ(weoldstupidertext(&r, &r, nullptr), 0u);
+}
+
 }  // namespace

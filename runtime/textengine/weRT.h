@@ -579,6 +579,12 @@ void _WEStdWordBreak(const uint8_t* text, int16_t length, int16_t offset, uint8_
 int16_t _WEStdCharByte(const uint8_t* text, int16_t offset, int16_t script, WEReference we);
 int16_t _WEStdCharType(const uint8_t* text, int16_t offset, int16_t script, WEReference we);
 bool _WEStdClickLoop(WEReference we);
+// The fallback of the engine's styled conversions from Unicode: the object replacement character
+// U+FFFC, alone in the source, becomes the object byte 1 (2 bytes read, 1 written); with no room for it
+// kTECFallbackBufferFullErr; anything else kTECUnmappableElementErr, nothing read or written.
+int32_t _WEUnicodeToTextFallbackProc(const uint16_t* source, uint32_t sourcebytes, uint32_t* read,
+                                     uint8_t* out, uint32_t outbytes, uint32_t* written, void* info,
+                                     const void* mapping);
 // The click loop's scroll for a mouse outside the view: half the distance past the edge plus one, at
 // most 50 pixels a pass, never past the text's ends (with the field's top and bottom margins).
 void _WEAutoScrollStep(const WERec* r, Point mouse, int32_t topMargin, int32_t bottomMargin, int32_t* dh,

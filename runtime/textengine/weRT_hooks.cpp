@@ -14,6 +14,7 @@
 #include "platform/quickdraw/QDText.h"
 #include "platform/text/ScriptManager.h"
 #include "platform/text/TextBreaks.h"
+#include "platform/text/TextEncoding.h"
 
 #include <algorithm>
 
@@ -163,6 +164,21 @@ void _WEAutoScrollStep(const WERec* r, Point mouse, int32_t topMargin, int32_t b
         *dh = std::max({((v.right - mouse.h) >> 1) + 1, hiddenleft - wide, -kMaxScrollStep});
     else if (mouse.h < v.left && hiddenleft > 0)
         *dh = std::min({((v.left - mouse.h) >> 1) + 1, hiddenleft, kMaxScrollStep});
+}
+
+int32_t _WEUnicodeToTextFallbackProc(const uint16_t* source, uint32_t sourcebytes, uint32_t* read,
+                                     uint8_t* out, uint32_t outbytes, uint32_t* written, void*, const void*) {
+    constexpr uint16_t kObjectReplacement = 0xFFFC;
+    constexpr uint8_t kObjectByte = 1;
+    if (read) *read = 0;
+    if (written) *written = 0;
+    if (!source || sourcebytes != sizeof(uint16_t) || source[0] != kObjectReplacement)
+        return kTECUnmappableElementErr;
+    if (!out || outbytes < 1) return kTECFallbackBufferFullErr;
+    out[0] = kObjectByte;
+    if (read) *read = sizeof(uint16_t);
+    if (written) *written = 1;
+    return 0;
 }
 
 bool _WEStdClickLoop(WEReference we) {
