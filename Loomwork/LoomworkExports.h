@@ -202,6 +202,12 @@ LW_EXPORT CFStringRef TempRTFDPathName();
 // memory from malloc the caller frees, and its *length; false, both untouched, for data that is no
 // image this platform reads.
 LW_EXPORT uint8_t getTIFFromCFData(CFDataRef data, uint8_t** tiff, int32_t* length);
+// The picture written to the file at the POSIX path as a TIFF (LZW), a JPEG (best quality) or a PNG;
+// nothing is written for no picture or a path that cannot be made. No host binds these: the runtime
+// takes the writers from the third bundle.
+LW_EXPORT void cgiSaveAsTIFFFile(CaptureImageRef image, CFStringRef path);
+LW_EXPORT void cgiSaveAsJPEGFile(CaptureImageRef image, CFStringRef path);
+LW_EXPORT void cgiSaveAsPNGFile(CaptureImageRef image, CFStringRef path);
 
 // ---- unix tasks and relaunch ----
 // unixTask: see unixTasks.h.

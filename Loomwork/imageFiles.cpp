@@ -1,8 +1,9 @@
 // Image data of any kind the platform reads (PNG, JPEG, TIFF, GIF) turned into TIFF bytes
 // (getTIFFromCFData). The bytes go back in memory from malloc: a handle of the bundle's copy of the
-// platform would mean nothing to the host.
+// platform would mean nothing to the host. And the image-file writers every bundle carries.
 #include "Loomwork/LoomworkExports.h"
 #include "Loomwork/LoomworkFrame.h"
+#include "Loomwork/imageSavers.h"
 #include "platform/quickdraw/ImageDecode.h"
 #include "platform/quickdraw/ImageEncode.h"
 
@@ -37,4 +38,16 @@ bool tiffof(CFDataRef data, uint8_t** tiff, int32_t* length) {
 uint8_t getTIFFromCFData(CFDataRef data, uint8_t** tiff, int32_t* length) {
     return LW_GUARDED(uint8_t(0), LWMaybeInjected();
                       return tiffof(data, tiff, length) ? uint8_t(1) : uint8_t(0););
+}
+
+void cgiSaveAsTIFFFile(CaptureImageRef image, CFStringRef path) {
+    LW_GUARDED(0, LWMaybeInjected(); lwsavers::save(image, path, lwsavers::Kind::tiff); return 0;);
+}
+
+void cgiSaveAsJPEGFile(CaptureImageRef image, CFStringRef path) {
+    LW_GUARDED(0, LWMaybeInjected(); lwsavers::save(image, path, lwsavers::Kind::jpeg); return 0;);
+}
+
+void cgiSaveAsPNGFile(CaptureImageRef image, CFStringRef path) {
+    LW_GUARDED(0, LWMaybeInjected(); lwsavers::save(image, path, lwsavers::Kind::png); return 0;);
 }

@@ -4,6 +4,7 @@
 #include "Loomwork/LoomworkLater.h"
 #include "platform/cf/CFObjects.h"
 #include "platform/foundation/CFCore.h"
+#include "platform/foundation/LoomworkTypes.h"
 #include "platform/print/PrintSession.h"
 
 #include <cstdint>
@@ -35,4 +36,8 @@ LW_LATER_EXPORT char* callstack(int16_t mode, int32_t* length);
 // The printer of the page format: the printing system's default printer, its name a new string in
 // *printer. 0, kPMNoPrinter when there is none, kPMInvalidParameter for a null argument.
 LW_LATER_EXPORT OSStatus pmPageFormatGetPrinterID(PMPageFormat format, CFStringRef* printer);
+// The image-file writers of every bundle (Loomwork/imageSavers.h); no host binds this bundle's.
+LW_LATER_EXPORT void cgiSaveAsTIFFFile(CaptureImageRef image, CFStringRef path);
+LW_LATER_EXPORT void cgiSaveAsJPEGFile(CaptureImageRef image, CFStringRef path);
+LW_LATER_EXPORT void cgiSaveAsPNGFile(CaptureImageRef image, CFStringRef path);
 }

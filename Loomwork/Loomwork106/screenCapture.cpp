@@ -2,6 +2,7 @@
 // command uses, and the window queries: the third bundle's face over platform/capture. Every call
 // takes the window list afresh (front to back, desktop and dock windows left out) and keeps nothing.
 #include "Loomwork/Loomwork106/Exports106.h"
+#include "Loomwork/imageSavers.h"
 
 #include "platform/capture/ScreenCapture.h"
 #include "platform/memory/Memory.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int16_t kLastDisplay = 15;  // the display list holds at most 16
 constexpr const char* kUntitled = "<Untitled>";
-constexpr int16_t kBestJPEG = 100;
 
 // The picture as the host receives it (LoomworkTypes.h), or none for an empty one.
 CaptureImageRef newpicture(const ScreenImage& image) {
@@ -109,53 +109,6 @@ int32_t capturewindows(const std::vector<uint32_t>& ids, uint32_t options, Captu
     return deliver(ScreenCaptureWindows(ids, (options & kCaptureIgnoreFraming) != 0, &image), image, out);
 }
 
-// The picture's pixels and size, false for no picture.
-bool pixelsof(CaptureImageRef image, const uint8_t** pixels, CaptureImageHeader* header) {
-    if (!image || CFDataGetLength(image) < CFIndex(sizeof *header)) return false;
-    std::memcpy(header, CFDataGetBytePtr(image), sizeof *header);
-    if (header->width <= 0 || header->height <= 0 ||
-        CFDataGetLength(image) - CFIndex(sizeof *header) < CFIndex(header->width) * header->height * 4)
-        return false;
-    *pixels = CFDataGetBytePtr(image) + sizeof *header;
-    return true;
-}
-
-using Encoder = OSErr (*)(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes,
-                          Handle* out);
-
-// Writes the bytes beside the file's place under a temporary name and renames them over it, so that a
-// file that cannot be written leaves nothing and an existing one is replaced whole.
-bool writefile(const std::string& path, Handle bytes) {
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return false;
-    const uint8_t* p = HandlePtr(bytes);
-    size_t done = 0, n = size_t(GetHandleSize(bytes));
-    while (done < n) {
-        const ssize_t w = ::write(fd, p + done, n - done);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) break;
-        done += size_t(w);
-    }
-    const bool ok = ::close(fd) == 0 && done == n && std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temporary.c_str());
-    return ok;
-}
-
-void save(CaptureImageRef image, CFStringRef path, Encoder encode) {
-    LW_LATER_GUARDED(0, {
-        const uint8_t* pixels = nullptr;
-        CaptureImageHeader header{};
-        const std::string file = utf8(path);
-        if (file.empty() || !pixelsof(image, &pixels, &header)) return 0;
-        Handle bytes = nilhandle;
-        if (encode(pixels, header.width, header.height, header.width * 4, &bytes) != noErr) return 0;
-        writefile(file, bytes);
-        DisposeHandle(bytes);
-        return 0;
-    });
-}
-
 }  // namespace
 
 int32_t captureDisplay(int16_t index, CaptureImageRef* out) {
@@ -218,21 +171,15 @@ int32_t captureAllWindowsOfApp(CFStringRef app, uint32_t options, CaptureImageRe
 }
 
 void cgiSaveAsTIFFFile(CaptureImageRef image, CFStringRef path) {
-    save(image, path, [](const uint8_t* p, int32_t w, int32_t h, int32_t r, Handle* out) {
-        return ImageEncodeTIFF(p, w, h, r, TIFFCompression::lzw, out);
-    });
+    LW_LATER_GUARDED(0, lwsavers::save(image, path, lwsavers::Kind::tiff); return 0;);
 }
 
 void cgiSaveAsJPEGFile(CaptureImageRef image, CFStringRef path) {
-    save(image, path, [](const uint8_t* p, int32_t w, int32_t h, int32_t r, Handle* out) {
-        return PictEncodeJPEG(p, w, h, r, kBestJPEG, out);
-    });
+    LW_LATER_GUARDED(0, lwsavers::save(image, path, lwsavers::Kind::jpeg); return 0;);
 }
 
 void cgiSaveAsPNGFile(CaptureImageRef image, CFStringRef path) {
-    save(image, path, [](const uint8_t* p, int32_t w, int32_t h, int32_t r, Handle* out) {
-        return ImageEncodePNG(p, w, h, r, false, out);
-    });
+    LW_LATER_GUARDED(0, lwsavers::save(image, path, lwsavers::Kind::png); return 0;);
 }
 
 namespace {

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 namespace fs = std::filesystem;
@@ -105,6 +109,71 @@ TEST_F(Binding, BuiltBundlesBindEveryName) {
     nsd()->nsdOne(&one);
     EXPECT_EQ(nsd()->nsdAdd(&two, &one, &one, 3), 0);
     EXPECT_EQ(nsd()->nsdToInt(&two), 2);
+}
+
+// Every bundle carries the image-file writers: each writes a 2 x 1 picture as PNG, JPEG and TIFF with LZW
+// compression (tag 259 is 5), and a path in a folder that does not exist leaves nothing.
+TEST_F(Binding, EveryBundleCarriesTheImageWriters) {
+    setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
+    ASSERT_EQ(InitCocoaBundles(), 0) << bridgebindfailure();
+    const CaptureImageHeader header{2, 1};
+    std::vector<uint8_t> bytes(sizeof header + 8);
+    std::memcpy(bytes.data(), &header, sizeof header);
+    const uint32_t pixels[2] = {0xFFFF0000u, 0xFF0000FFu};
+    std::memcpy(bytes.data() + sizeof header, pixels, sizeof pixels);
+    CFDataRef image = CFDataCreate(nullptr, bytes.data(), CFIndex(bytes.size()));
+    const fs::path folder = fs::temp_directory_path() / ("writers" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    using Writer = void (*)(CaptureImageRef, CFStringRef);
+    const struct {
+        const char* name;
+        std::string magic;
+    } writers[] = {
+        {"cgiSaveAsPNGFile", "\x89PNG"}, {"cgiSaveAsJPEGFile", "\xFF\xD8\xFF"}, {"cgiSaveAsTIFFFile", "II*"}};
+    for (int b = 0; b < 3; b++) {
+        const auto bundle =
+            static_cast<CFBundleRef>(const_cast<void*>(mainglobals.cocoabridge.bridgebundles[b]));
+        for (const auto& w : writers) {
+            CFStringRef name = CFStringCreateWithCString(nullptr, w.name, kCFStringEncodingUTF8);
+            const auto write = reinterpret_cast<Writer>(CFBundleGetFunctionPointerForName(bundle, name));
+            CFRelease(name);
+            ASSERT_NE(write, nullptr) << w.name << " of bundle " << b + 1;
+            const fs::path file = folder / (std::to_string(b) + w.name);
+            CFStringRef path = CFStringCreateWithCString(nullptr, file.c_str(), kCFStringEncodingUTF8);
+            write(image, path);
+            CFRelease(path);
+            std::ifstream in(file, std::ios::binary);
+            const std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(got.substr(0, w.magic.size()), w.magic) << w.name << " of bundle " << b + 1;
+            if (w.magic == "II*") {
+                // The first directory's entries: 12 bytes each, tag and type 16 bits, count 32, value.
+                ASSERT_GE(got.size(), 8u);
+                uint32_t at = 0;
+                std::memcpy(&at, got.data() + 4, 4);
+                ASSERT_LT(size_t(at) + 2, got.size());
+                uint16_t n = 0;
+                std::memcpy(&n, got.data() + at, 2);
+                int compression = -1;
+                for (uint16_t i = 0; i < n && size_t(at) + 2 + 12 * (i + 1) <= got.size(); i++) {
+                    uint16_t tag = 0, value = 0;
+                    std::memcpy(&tag, got.data() + at + 2 + 12 * i, 2);
+                    std::memcpy(&value, got.data() + at + 2 + 12 * i + 8, 2);
+                    if (tag == 259) compression = value;
+                }
+                EXPECT_EQ(compression, 5) << "bundle " << b + 1;
+            }
+        }
+        CFStringRef name = CFStringCreateWithCString(nullptr, "cgiSaveAsPNGFile", kCFStringEncodingUTF8);
+        const auto write = reinterpret_cast<Writer>(CFBundleGetFunctionPointerForName(bundle, name));
+        CFRelease(name);
+        const fs::path nowhere = folder / "no such folder" / "x.png";
+        CFStringRef path = CFStringCreateWithCString(nullptr, nowhere.c_str(), kCFStringEncodingUTF8);
+        write(image, path);
+        CFRelease(path);
+        EXPECT_FALSE(fs::exists(nowhere));
+    }
+    CFRelease(image);
+    fs::remove_all(folder);
 }
 
 // The host's choosers: what the start-up table hands the bundle when it binds it.

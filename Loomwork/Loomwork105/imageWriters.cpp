@@ -1,0 +1,16 @@
+// The image-file writers as this bundle carries them: the first bundle's, in this bundle's exception
+// wrapper.
+#include "Loomwork/Loomwork105/Exports105.h"
+#include "Loomwork/imageSavers.h"
+
+void cgiSaveAsTIFFFile(CaptureImageRef image, CFStringRef path) {
+    LW_LATER_GUARDED(0, lwsavers::save(image, path, lwsavers::Kind::tiff); return 0;);
+}
+
+void cgiSaveAsJPEGFile(CaptureImageRef image, CFStringRef path) {
+    LW_LATER_GUARDED(0, lwsavers::save(image, path, lwsavers::Kind::jpeg); return 0;);
+}
+
+void cgiSaveAsPNGFile(CaptureImageRef image, CFStringRef path) {
+    LW_LATER_GUARDED(0, lwsavers::save(image, path, lwsavers::Kind::png); return 0;);
+}
