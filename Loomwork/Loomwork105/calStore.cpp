@@ -273,32 +273,41 @@ bool calendarfield(const CalCalendar* c, uint8_t code, std::string* out) {
     }
 }
 
-bool eventfield(const CalItem& e, uint8_t code, std::string* out) {
+// The fields every item has, events and tasks alike.
+bool itemfield(const CalItem& i, uint8_t code, std::string* out) {
     switch (code) {
     case kFieldTitle:
-        *out = e.title;
+        *out = i.title;
         return true;
     case kFieldUID:
-        *out = e.uid;
+        *out = i.uid;
         return true;
     case kFieldCalendar:
-        *out = calendartitle(e.calendaruid);
+        *out = calendartitle(i.calendaruid);
         return true;
     case kFieldDateStamp:
-        *out = datetext(e.stamp);
+        *out = datetext(i.stamp);
         return true;
     case kFieldURL:
-        *out = e.url;
+        *out = i.url;
         return true;
     case kFieldItemNotes:
-        *out = e.notes;
+        *out = i.notes;
         return true;
     case kFieldHasAlarm:
-        *out = flag(!e.alarms.empty());
+        *out = flag(!i.alarms.empty());
         return true;
     case kFieldAlarms:
-        *out = alarmsdescription(e.alarms);
+        *out = alarmsdescription(i.alarms);
         return true;
+    default:
+        return false;
+    }
+}
+
+bool eventfield(const CalItem& e, uint8_t code, std::string* out) {
+    if (itemfield(e, code, out)) return true;
+    switch (code) {
     case kFieldAttendees:
         *out = attendeesdescription(e.attendees);
         return true;
@@ -332,31 +341,8 @@ bool eventfield(const CalItem& e, uint8_t code, std::string* out) {
 }
 
 bool taskfield(const CalItem& t, uint8_t code, std::string* out) {
+    if (itemfield(t, code, out)) return true;
     switch (code) {
-    case kFieldTitle:
-        *out = t.title;
-        return true;
-    case kFieldUID:
-        *out = t.uid;
-        return true;
-    case kFieldCalendar:
-        *out = calendartitle(t.calendaruid);
-        return true;
-    case kFieldDateStamp:
-        *out = datetext(t.stamp);
-        return true;
-    case kFieldURL:
-        *out = t.url;
-        return true;
-    case kFieldItemNotes:
-        *out = t.notes;
-        return true;
-    case kFieldHasAlarm:
-        *out = flag(!t.alarms.empty());
-        return true;
-    case kFieldAlarms:
-        *out = alarmsdescription(t.alarms);
-        return true;
     case kFieldDueDate:
         *out = datetext(t.due);
         return true;
