@@ -939,17 +939,9 @@ bool picturedropintofield(WindowRef window, DragRef drag, DragItemRef item, Hand
     }
     WECalText(field);
     WESelView(field);
-    // The field's scroll follows its grown text through the shared bar: taken up over the field, its
-    // value kept as the field's scroll, the text drawn and the bar put down again.
-    int32_t value = 0;
-    controlup(a.openfieldlist, &value, nullptr, nullptr, 1);
-    SpotRecord s;
-    if (getspotat(a.openfieldlist, a.openfield, &s)) {
-        setfieldscroll(spotbytes(&s), value);
-        putspotat(a.openfieldlist, a.openfield, &s);
-    }
+    // The field's scroll follows its grown text through its bar, then the text is drawn.
+    updatewescrollbar(a.openfieldlist, a.openfield, nullptr, nullptr, nullptr, field);
     WEUpdate(nilhandle, field);
-    controldown(a.openfieldlist);
     invalspot(a.openfieldlist, a.openfield);
     if (group) WEEndAction(weAKDrag, field);
     return err == noErr;

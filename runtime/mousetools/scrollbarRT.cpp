@@ -18,6 +18,7 @@
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/rendering/spotgeomRT.h"
+#include "runtime/seams/WindowSeam.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/types/layouts.h"
 
@@ -96,6 +97,46 @@ void syncbar(Handle list) {
     SetControl32BitMaximum(c, maximum);
     SetControl32BitValue(c, value);
 }
+
+bool scrollingstyle(const SpotRecord& s) {
+    const int16_t style = spottype(&s);
+    return style == spotscrollingfield || style == spotscrollinglist;
+}
+
+// The current card window's port in window coordinates (origin 0, 0) for drawing its controls, and
+// back to the port, origin and clip it had.
+class WindowDrawing {
+  public:
+    WindowDrawing() : clip_(NewRgn()) {
+        GetPort(&port_);
+        if (const CGrafPtr p = windowport()) {
+            Rect bounds;
+            GetPortBounds(p, &bounds);
+            origin_ = Point{bounds.top, bounds.left};
+            SetPort(p);
+            GetClip(clip_);
+            SetOrigin(0, 0);
+            ok_ = true;
+        }
+    }
+    ~WindowDrawing() {
+        if (ok_) {
+            SetOrigin(origin_.h, origin_.v);
+            SetClip(clip_);
+        }
+        DisposeRgn(clip_);
+        SetPort(port_);
+    }
+    WindowDrawing(const WindowDrawing&) = delete;
+    WindowDrawing& operator=(const WindowDrawing&) = delete;
+    bool ok() const { return ok_; }
+
+  private:
+    GrafPtr port_{};
+    RgnHandle clip_;
+    Point origin_{};
+    bool ok_ = false;
+};
 
 }  // namespace
 
@@ -276,11 +317,84 @@ void PcreateRTcontrolscroll(ControlRef control, int16_t part) {
     scrolltext();
 }
 
+void updatewescrollbar(Handle list, int16_t index, int32_t* value, int32_t* minimum, int32_t* maximum,
+                       WEReference we) {
+    clearouts(value, minimum, maximum, nullptr);
+    SpotRecord s;
+    if (!getspotat(list, index, &s)) return;
+    if (!we) we = spottextinstance(&s);
+    int32_t v = 0, lo = 0, hi = 0, size = 0;
+    recalcfldscroll(list, index, we, 0, 0, &v, &lo, &hi, &size);
+    if (!getspotat(list, index, &s) || !scrollingstyle(s)) return;
+    WindowDrawing drawing;
+    if (!drawing.ok()) return;
+    Rect where;
+    controlrect(spotbytes(&s), &where);
+    where = inwindow(where);
+    const ControlRef c = sharedbar_v(shell().currwind.window, &where);
+    if (!c) return;
+    SetControl32BitMinimum(c, lo);
+    SetControl32BitMaximum(c, hi);
+    SetControl32BitValue(c, v);
+    SetControlViewSize(c, size);
+    SetControlBounds(c, &where);
+    ShowControl(c);
+    ClipRect(&where);
+    Draw1Control(c);
+    if (value) *value = v;
+    if (minimum) *minimum = lo;
+    if (maximum) *maximum = hi;
+    // The control keeps its value inside its range: that is the field's scroll from now on.
+    setfieldscroll(spotbytes(&s), GetControl32BitValue(c));
+    putspotat(list, index, &s);
+    HideControl(c);
+    SetControlBounds(c, &kParkedBar);
+}
+
+void calfieldrect(Handle list) {
+    const WEReference we = shell().openfieldtext;
+    SpotRecord s;
+    if (!list || !we || !openspot(list, &s) || !scrollingstyle(s)) return;
+    WindowDrawing drawing;
+    if (!drawing.ok()) return;
+    Rect where, interior, clip;
+    controlrect(spotbytes(&s), &where);
+    where = inwindow(where);
+    getinterior(&interior);
+    SectRect(&where, &interior, &clip);
+    ClipRect(&clip);
+    int32_t value = 0, minimum = 0, maximum = 0;
+    controlup(list, &value, &minimum, &maximum, 1);
+    const ControlRef c = mousetoolsown().globcontrol;
+    if (!c) return;
+    // An inactive window, or a text that fits, shows an inactive bar. Its range and value stay the
+    // text's, for the value is what the field keeps as its scroll: the bar shows where the engine put
+    // the text (the engine keeps an insertion point in view itself).
+    const WindowRef window = shell().currwind.window;
+    const bool active = maximum > 0 && window && windowseam().IsWindowHilited(window);
+    if (maximum <= 0) value = 0;
+    HiliteControl(c, active ? 0 : 255);
+    value = std::clamp(value, minimum, maximum);
+    SetControl32BitMinimum(c, minimum);
+    SetControl32BitMaximum(c, maximum);
+    SetControl32BitValue(c, value);
+    SetControlBounds(c, &where);
+    ShowControl(c);
+    Draw1Control(c);
+    const Rect empty{0, 0, 0, 0};
+    ClipRect(&empty);
+    SetControlBounds(c, &empty);
+    HideControl(c);
+    controldown(list);
+}
+
 void PobjRTwescrollcallbackproc(WEReference we) {
     const AppShellState& a = shell();
     if (!we || a.openfield < 0 || we != a.openfieldtext || a.openfield >= spotcount(a.openfieldlist)) return;
     if (!(textengine().WEGetFieldFlags(we) & kRefScrollBar)) return;
     recalcfldscroll(a.openfieldlist, a.openfield, we, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    // While the engine tracks a selection drag only the bar follows; the text is drawn when it ends.
+    calfieldrect(a.openfieldlist);
     if (tracking(we)) return;
     const WindowRef window = liveobjects().field.window;
     WindRecord r{};

@@ -51,9 +51,20 @@ int16_t handlenavkeys(int16_t key);
 // The shared bar's action while it is tracked: the arrows step by fieldScrollStep, the page parts by
 // the band's height, the thumb only moves the text to where the bar already is.
 void PcreateRTcontrolscroll(ControlRef control, int16_t part);
+// The bar of the field at entry `index` drawn afresh from its text (after a paste, a drop or a scroll
+// set by a script): the shared bar is shown over it with the range and value its instance gives (the
+// field's own instance when `we` is 0), drawn into the current card window, and its value, kept in the
+// range, becomes the field's scroll; then it is hidden and parked. Non-scrolling fields only take their
+// range. The outs (each may be nullptr) get the value, 0 and the maximum.
+void updatewescrollbar(Handle list, int16_t index, int32_t* value, int32_t* minimum, int32_t* maximum,
+                       WEReference we);
+// The open field's bar after its text scrolled: put up, active when the text does not fit and the
+// window is highlighted (else inactive, the value 0 when the text fits), drawn inside the card's
+// interior and put down again (its value, where the text is, becoming the field's scroll).
+void calfieldrect(Handle list);
 // The engine scrolled the text of instance `we` by itself: when it is the open field's, the field's
 // stored scroll follows its text and, unless the engine is tracking the mouse (a selection being
-// dragged), the field is redrawn with its bar.
+// dragged, when only the bar is drawn), the field is redrawn with its bar.
 void PobjRTwescrollcallbackproc(WEReference we);
 // A click at `where` in the open field's area: its bar (scrolls it), or its text (the caret and the
 // selection, `*clicked` set). "scrollField" goes to the field when its text scrolled: its result, or

@@ -277,4 +277,79 @@ TEST_F(FieldScrollBars, ClosingTheFieldLeavesItsTextAtItsScroll) {
     EXPECT_EQ(scroll(), 0);
 }
 
+// The bar column of the field as the card window's port holds it (window and card coordinates agree:
+// the card is not scrolled).
+std::vector<uint32_t> barcolumn(const Rect& bar) {
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPort(windowport());
+    std::vector<uint32_t> out;
+    for (int16_t v = bar.top; v < bar.bottom; v++) out.push_back(GetCPixelValue(int16_t(bar.left + 7), v));
+    SetPort(saved);
+    return out;
+}
+
+// While the engine tracks a selection drag its auto-scroll draws only the bar, at the text's new
+// scroll; the field keeps that scroll.
+TEST_F(FieldScrollBars, AnAutoScrollWhileTrackingDrawsTheBarOnly) {
+    press(Point{40, 60});
+    ASSERT_EQ(mainglobals.appshell.openfield, 0);
+    const WEReference we = mainglobals.appshell.openfieldtext;
+    lookedat();
+    const std::vector<uint32_t> before = barcolumn(bar);
+    _WERecOf(we)->statusWord |= statusMouseTracking;
+    WEScroll(0, -60, we);
+    PobjRTwescrollcallbackproc(we);
+    _WERecOf(we)->statusWord &= ~statusMouseTracking;
+    EXPECT_EQ(scroll(), 60);
+    EXPECT_NE(barcolumn(bar), before);
+    // The bar is down again: parked out of the way, nothing left over the field.
+    EXPECT_EQ(mousetoolsown().globcontrol, 0u);
+}
+
+// calfieldrect: the open field's bar is active while the text does not fit, inactive with the value 0
+// when it does; the field's scroll is where the text is.
+TEST_F(FieldScrollBars, TheBarAfterAScrollIsActiveOnlyForATextThatDoesNotFit) {
+    press(Point{40, 60});
+    ASSERT_EQ(mainglobals.appshell.openfield, 0);
+    const WEReference we = mainglobals.appshell.openfieldtext;
+    const ControlRef shared = sharedbar_v(mainglobals.appshell.currwind.window, nullptr);
+    ASSERT_NE(shared, 0u);
+    WEScroll(0, -25, we);
+    calfieldrect(list);
+    EXPECT_TRUE(IsControlActive(shared));
+    EXPECT_FALSE(IsControlVisible(shared));
+    LongRect dest;
+    textengine().WEGetDestRect(&dest, we);
+    EXPECT_EQ(scroll(), mousetoolsown().pintop - dest.top);
+    typed("put \"short\" into card field \"Long\"");
+    press(Point{40, 60});
+    calfieldrect(list);
+    EXPECT_FALSE(IsControlActive(shared));
+    EXPECT_EQ(scroll(), 0);
+}
+
+// updatewescrollbar draws the field's bar from its text and keeps its scroll within the range.
+TEST_F(FieldScrollBars, UpdatingTheBarFromTheTextKeepsTheScrollInItsRange) {
+    getspotat(list, 0, &spot);
+    const WEReference we = spottextinstance(&spot);
+    ASSERT_NE(we, 0u);
+    recalcfldscroll(list, 0, we, 0, 1, nullptr, nullptr, nullptr, nullptr);
+    WEScroll(0, -70, we);
+    lookedat();
+    const std::vector<uint32_t> before = barcolumn(bar);
+    int32_t value = -1, minimum = -1, most = -1;
+    updatewescrollbar(list, 0, &value, &minimum, &most, 0);
+    EXPECT_EQ(value, 70);
+    EXPECT_EQ(minimum, 0);
+    EXPECT_EQ(most, maximum());
+    EXPECT_EQ(scroll(), 70);
+    EXPECT_NE(barcolumn(bar), before);
+    const ControlRef shared = sharedbar_v(mainglobals.appshell.currwind.window, nullptr);
+    Rect parked;
+    GetControlBounds(shared, &parked);
+    EXPECT_FALSE(IsControlVisible(shared));
+    EXPECT_EQ(parked.top, kParkedBar.top);
+}
+
 }  // namespace
