@@ -228,3 +228,93 @@ OSStatus DrawThemeEditTextFrame(const Rect* r, bool active) {
     SetPenState(&pen);
     return 0;
 }
+
+bool ThemeFontStyle(ThemeFontID font, int16_t* family, int16_t* size, uint8_t* face) {
+    constexpr int16_t kViewsSize = 12, kLabelSize = 10;
+    switch (font) {
+    case kThemeSystemFont:
+        *family = GetSysFont(), *size = 13, *face = normal;
+        return true;
+    case kThemeEmphasizedSystemFont:
+        *family = GetSysFont(), *size = 13, *face = bold;
+        return true;
+    case kThemeSmallSystemFont:
+        *family = GetSysFont(), *size = 11, *face = normal;
+        return true;
+    case kThemeSmallEmphasizedSystemFont:
+        *family = GetSysFont(), *size = 11, *face = bold;
+        return true;
+    case kThemeViewsFont:
+    case kThemeApplicationFont:
+        *family = GetAppFont(), *size = kViewsSize, *face = normal;
+        return true;
+    case kThemeLabelFont:
+        *family = GetSysFont(), *size = kLabelSize, *face = normal;
+        return true;
+    default:
+        return false;
+    }
+}
+
+OSStatus GetThemeTextDimensions(ConstStr255Param text, ThemeFontID font, Point* dimensions,
+                                int16_t* baseline) {
+    int16_t family = 0, size = 0;
+    uint8_t face = 0;
+    if (!text || !ThemeFontStyle(font, &family, &size, &face)) return paramErr;
+    FontInfo info{};
+    FetchFontInfo(family, size, face, &info);
+    int16_t widths[256]{};
+    CharWidthsIn(family, size, face, widths);
+    int32_t width = 0;
+    for (int i = 1; i <= text[0]; i++) width += widths[text[i]];
+    if (dimensions) *dimensions = Point{int16_t(info.ascent + info.descent + info.leading), int16_t(width)};
+    if (baseline) *baseline = int16_t(-(info.descent + info.leading));
+    return 0;
+}
+
+OSStatus DrawThemeTextBox(ConstStr255Param text, ThemeFontID font, bool active, const Rect* box,
+                          int16_t justification) {
+    int16_t family = 0, size = 0;
+    uint8_t face = 0;
+    if (!text || !box || !ThemeFontStyle(font, &family, &size, &face)) return paramErr;
+    Point dimensions{};
+    int16_t baseline = 0;
+    GetThemeTextDimensions(text, font, &dimensions, &baseline);
+    CGrafPtr port = 0;
+    GetPort(&port);
+    int16_t oldfamily = 0, oldsize = 0;
+    uint8_t oldface = 0;
+    GetPortTextStyle(port, &oldfamily, &oldsize, &oldface);
+    const int16_t oldmode = GetPortTextMode(port);
+    PenState pen;
+    GetPenState(&pen);
+    RGBColor fore;
+    GetForeColor(&fore);
+    RgnHandle clip = NewRgn(), inside = NewRgn();
+    GetClip(clip);
+    RectRgn(inside, box);
+    SectRgn(inside, clip, inside);
+    SetClip(inside);
+    TextFont(family);
+    TextSize(size);
+    TextFace(face);
+    TextMode(srcOr);
+    const RGBColor colour = active ? RGBColor{0, 0, 0} : kThemeTextInactive;
+    RGBForeColor(&colour);
+    int16_t h = box->left;
+    const int16_t room = int16_t(box->right - box->left);
+    if (justification == 1) h = int16_t(box->left + (room - dimensions.h) / 2);
+    if (justification == -1) h = int16_t(box->right - dimensions.h);
+    MoveTo(h, int16_t(box->bottom + baseline));
+    DrawString(text);
+    SetClip(clip);
+    DisposeRgn(inside);
+    DisposeRgn(clip);
+    RGBForeColor(&fore);
+    SetPenState(&pen);
+    TextFont(oldfamily);
+    TextSize(oldsize);
+    TextFace(oldface);
+    TextMode(oldmode);
+    return 0;
+}

@@ -72,6 +72,28 @@ OSStatus DrawThemeEditTextFrame(const Rect* r, bool active);
 // and colours of the port are left as they were.
 OSStatus DrawThemeListBoxFrame(const Rect* r, bool active);
 
+// The theme fonts: the system font at 13 points (plain, and bold as the emphasized one), at 11 (plain
+// and bold), the views font (the application font at 12) and the label font (the system font at 10).
+using ThemeFontID = uint16_t;
+inline constexpr ThemeFontID kThemeSystemFont = 0, kThemeSmallSystemFont = 1,
+                             kThemeSmallEmphasizedSystemFont = 2, kThemeViewsFont = 3,
+                             kThemeEmphasizedSystemFont = 4, kThemeApplicationFont = 5, kThemeLabelFont = 6;
+// The port's font, size and face for a theme font; false (nothing set) for an unknown one.
+bool ThemeFontStyle(ThemeFontID font, int16_t* family, int16_t* size, uint8_t* face);
+// The size of the text drawn on one line in the theme font: its width, its height (ascent, descent and
+// leading) and the offset from the bottom of that box up to the baseline, negative (the descent and
+// leading, negated). paramErr for no text or an unknown font. The current port's text style is kept.
+OSStatus GetThemeTextDimensions(ConstStr255Param text, ThemeFontID font, Point* dimensions,
+                                int16_t* baseline);
+// Draws the text on one line in the box, in the theme font, its baseline the box's bottom plus the
+// baseline offset, from the box's left (teJustLeft), centred (teJustCenter 1) or to its right
+// (teJustRight -1); black when active, grey when not. Clipped to the box; the port's pen, colours and
+// text style are left as they were. paramErr for no text, no box or an unknown font.
+OSStatus DrawThemeTextBox(ConstStr255Param text, ThemeFontID font, bool active, const Rect* box,
+                          int16_t justification);
+// The grey of inactive theme text.
+inline constexpr RGBColor kThemeTextInactive{0xA0A0, 0xA0A0, 0xA0A0};
+
 // The flat theme's measures by the Appearance metric numbers, in pixels: 0 for a number it has none
 // of (callers give their own size then).
 inline constexpr int16_t kThemeMetricScrollBarWidth = 0, kThemeMetricSmallScrollBarWidth = 1,

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // A 40 by 40 world of the depth, erased.
@@ -119,4 +121,60 @@ TEST(Appearance, ThemeBackgroundsAreTheGreysOfTheirControls) {
     }
     EXPECT_EQ(ApplyThemeBackground(6, &r, true, 32, true), paramErr);
     EXPECT_EQ(ApplyThemeBackground(kThemeBackgroundTabPane, nullptr, true, 32, true), paramErr);
+}
+
+namespace {
+
+// The ink of the current world's rectangle: the box around the pixels that are not white, and the
+// darkest red among them.
+struct Ink {
+    Rect box{32767, 32767, -32767, -32767};
+    uint16_t darkest = 0xFFFF;
+};
+Ink inkof(const Rect& area) {
+    Ink ink;
+    for (int16_t v = area.top; v < area.bottom; v++)
+        for (int16_t h = area.left; h < area.right; h++) {
+            RGBColor c;
+            GetCPixel(h, v, &c);
+            if (same(c, RGBColor{0xFFFF, 0xFFFF, 0xFFFF})) continue;
+            ink.box = Rect{std::min(ink.box.top, v), std::min(ink.box.left, h),
+                           std::max(ink.box.bottom, int16_t(v + 1)), std::max(ink.box.right, int16_t(h + 1))};
+            ink.darkest = std::min(ink.darkest, c.red);
+        }
+    return ink;
+}
+
+}  // namespace
+
+TEST(Appearance, ThemeTextIsMeasuredAndDrawnInItsBoxOnItsBaseline) {
+    World w;
+    const uint8_t text[] = "\x03HHH";
+    Point size{};
+    int16_t baseline = 0;
+    ASSERT_EQ(GetThemeTextDimensions(text, kThemeSystemFont, &size, &baseline), 0);
+    EXPECT_GT(size.h, 0);
+    EXPECT_GT(size.v, 0);
+    EXPECT_LT(baseline, 0);
+    Point small{};
+    GetThemeTextDimensions(text, kThemeSmallSystemFont, &small, nullptr);
+    EXPECT_LT(small.h, size.h);
+    const Rect box{2, 4, int16_t(2 + size.v), int16_t(4 + size.h)};
+    ASSERT_EQ(DrawThemeTextBox(text, kThemeSystemFont, true, &box, 0), 0);
+    const Rect all{0, 0, 40, 40};
+    Ink ink = inkof(all);
+    // Capitals stand on the baseline, inside the box; active text is black.
+    EXPECT_EQ(ink.box.bottom, box.bottom + baseline);
+    EXPECT_GE(ink.box.left, box.left);
+    EXPECT_LE(ink.box.right, box.right);
+    EXPECT_LT(ink.darkest, 0x4000);
+    // Inactive it is grey; a box narrower than the text cuts it.
+    EraseRect(&all);
+    const Rect narrow{box.top, box.left, box.bottom, int16_t(box.left + 5)};
+    ASSERT_EQ(DrawThemeTextBox(text, kThemeSystemFont, false, &narrow, 0), 0);
+    ink = inkof(all);
+    EXPECT_LE(ink.box.right, narrow.right);
+    EXPECT_GE(ink.darkest, kThemeTextInactive.red);
+    EXPECT_EQ(DrawThemeTextBox(nullptr, kThemeSystemFont, true, &box, 0), paramErr);
+    EXPECT_EQ(DrawThemeTextBox(text, 99, true, &box, 0), paramErr);
 }

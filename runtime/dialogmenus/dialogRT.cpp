@@ -12,6 +12,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/seams/DialogSeam.h"
+#include "runtime/seams/WindowSeam.h"
 #include "runtime/seams/seams_pending.h"
 
 #include <algorithm>
@@ -304,4 +305,33 @@ bool collectoreturn(const uint8_t** cursor, StringPtr line, bool* overflow) {
     }
     *cursor = p + n;
     return p[n] == '\r';
+}
+
+namespace {
+
+OSStatus themestring(ConstStr255Param text, ThemeFontID font, bool active) {
+    Point size{};
+    int16_t baseline = 0;
+    if (const OSStatus err = GetThemeTextDimensions(text, font, &size, &baseline)) return err;
+    PenState pen;
+    GetPenState(&pen);
+    const Point at = pen.pnLoc;
+    const Rect box{int16_t(at.v - baseline - size.v), int16_t(at.h - 1), int16_t(at.v - baseline),
+                   int16_t(at.h + size.h - 1)};
+    const OSStatus err = DrawThemeTextBox(text, font, active, &box, 0);
+    SetPenState(&pen);
+    return err;
+}
+
+}  // namespace
+
+OSStatus DrawThemePascalString(ConstStr255Param text, ThemeFontID font) {
+    GrafPtr port = 0;
+    GetPort(&port);
+    const WindowRef window = port ? windowseam().GetWindowFromPort(port) : 0;
+    return themestring(text, font, window && windowseam().IsWindowHilited(window));
+}
+
+OSStatus PSThemeTextBox(ConstStr255Param text, ThemeFontID font) {
+    return themestring(text, font, true);
 }

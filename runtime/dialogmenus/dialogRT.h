@@ -7,6 +7,7 @@
 // 14 lines in all. Main thread only.
 #pragma once
 #include "platform/memory/MacTypes.h"
+#include "platform/toolbox/Appearance.h"
 #include "platform/toolbox/Dialogs.h"
 
 #include <cstdint>
@@ -77,3 +78,10 @@ DialogSeam& runtimedialogs();
 // left on that return or zero byte. True when it stopped at a return (the caller steps over it for the
 // next line), false at the end. `line` may be null.
 bool collectoreturn(const uint8_t** cursor, StringPtr line, bool* overflow);
+
+// A short string (MacRoman) drawn in a theme font at the current pen: its baseline on the pen, starting
+// one pixel left of it, through the theme text box; active while the current port's window is
+// highlighted (DrawThemePascalString), always active (PSThemeTextBox). paramErr (-50) for no text or an
+// unknown font. The pen does not move.
+OSStatus DrawThemePascalString(ConstStr255Param text, ThemeFontID font);
+OSStatus PSThemeTextBox(ConstStr255Param text, ThemeFontID font);

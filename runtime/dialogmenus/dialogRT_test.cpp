@@ -2,6 +2,7 @@
 #include "runtime/dialogmenus/dialogRT.h"
 
 #include "platform/files/Files.h"
+#include "platform/quickdraw/World_testkit.h"
 #include "platform/toolbox/NavServices.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/recordstore/starRT.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -103,6 +105,44 @@ TEST(DialogText, MacRomanReturnsBecomeLineEndsAndBack) {
 }
 
 // The line splitter: one line a call, the cursor left on the return that ended it; a long line is cut.
+// A theme string stands on the pen's baseline from one pixel left of the pen, black in the always
+// active form and grey in a port of no highlighted window; the pen stays.
+TEST(DialogText, ThemeStringsStandOnThePen) {
+    for (const bool always : {true, false}) {
+        qdtest::World w(32, 60, 40);
+        const Rect all{0, 0, 40, 60};
+        EraseRect(&all);
+        MoveTo(10, 30);
+        const uint8_t text[] = "\x02HH";
+        ASSERT_EQ(always ? PSThemeTextBox(text, kThemeSystemFont)
+                         : DrawThemePascalString(text, kThemeSystemFont),
+                  0);
+        PenState pen;
+        GetPenState(&pen);
+        EXPECT_EQ(pen.pnLoc.h, 10);
+        EXPECT_EQ(pen.pnLoc.v, 30);
+        int16_t lowest = -1, leftmost = 99;
+        uint16_t darkest = 0xFFFF;
+        for (int16_t v = 0; v < 40; v++)
+            for (int16_t h = 0; h < 60; h++) {
+                RGBColor c;
+                GetCPixel(h, v, &c);
+                if (c.red == 0xFFFF && c.green == 0xFFFF && c.blue == 0xFFFF) continue;
+                lowest = std::max(lowest, v);
+                leftmost = std::min(leftmost, h);
+                darkest = std::min(darkest, c.red);
+            }
+        EXPECT_EQ(lowest, 29) << always;
+        EXPECT_GE(leftmost, 9) << always;
+        EXPECT_LE(leftmost, 11) << always;
+        if (always)
+            EXPECT_LT(darkest, 0x4000);
+        else
+            EXPECT_GE(darkest, kThemeTextInactive.red);
+    }
+    EXPECT_EQ(PSThemeTextBox(nullptr, kThemeSystemFont), paramErr);
+}
+
 TEST(DialogLines, CollectoreturnTakesOneLineACall) {
     const std::string text = std::string("one\rtwo") + '\0';
     const uint8_t* at = bytes(text);
