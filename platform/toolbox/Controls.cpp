@@ -11,6 +11,7 @@
 #include "platform/toolbox/Windows.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -780,6 +781,76 @@ OSStatus SetDataBrowserItemData(ControlRef browser, uint32_t item, OSType proper
 bool DataBrowserAcceptsDrag(ControlRef browser, uint32_t item) {
     const Control* c = browserof(browser);
     return c && c->browsercallbacks.acceptDrag && c->browsercallbacks.acceptDrag(browser, item);
+}
+
+OSStatus AutoSizeDataBrowserListViewColumns(ControlRef browser) {
+    Control* c = browserof(browser);
+    if (!c) return errInvalidControl;
+    c->autosizecolumns = true;
+    return 0;
+}
+
+bool IsDataBrowserAutoSizing(ControlRef browser) {
+    const Control* c = browserof(browser);
+    return c && c->autosizecolumns;
+}
+
+namespace {
+
+// A browser column's minimum and maximum widths, from its column data; false past its columns.
+bool columnwidths(ControlRef browser, int16_t column, int32_t* minimum, int32_t* maximum) {
+    const std::string text = GetControlDataText(browser, column, kControlDataBrowserColumnTag);
+    if (text.empty()) return false;
+    std::vector<std::string> f(1);
+    for (char ch : text) {
+        if (ch == '\t')
+            f.emplace_back();
+        else
+            f.back() += ch;
+    }
+    constexpr size_t kMinField = 4, kMaxField = 5;
+    if (f.size() <= kMaxField) return false;
+    *minimum = std::max(0, std::atoi(f[kMinField].c_str()));
+    *maximum = std::max(*minimum, std::atoi(f[kMaxField].c_str()));
+    return true;
+}
+
+}  // namespace
+
+OSStatus GetDataBrowserListViewColumnWidth(ControlRef browser, int16_t column, int16_t* width) {
+    const Control* c = browserof(browser);
+    if (!c) return errInvalidControl;
+    if (!width) return paramErr;
+    std::vector<int32_t> low, high;
+    for (int16_t k = 1; k < INT16_MAX; k++) {
+        int32_t lo = 0, hi = 0;
+        if (!columnwidths(browser, k, &lo, &hi)) break;
+        low.push_back(lo);
+        high.push_back(hi);
+    }
+    if (column < 1 || size_t(column) > low.size()) return paramErr;
+    if (!c->autosizecolumns) {
+        *width = int16_t(std::min<int32_t>(high[size_t(column - 1)], INT16_MAX));
+        return 0;
+    }
+    std::vector<int32_t> w = low;
+    int64_t left = int64_t(c->bounds.right - c->bounds.left);
+    for (int32_t x : w) left -= x;
+    // Share what is left evenly among the columns still below their maximum, round by round.
+    while (left > 0) {
+        size_t open = 0;
+        for (size_t k = 0; k < w.size(); k++) open += w[k] < high[k] ? 1 : 0;
+        if (open == 0) break;
+        const int64_t share = std::max<int64_t>(1, left / int64_t(open));
+        for (size_t k = 0; k < w.size() && left > 0; k++) {
+            if (w[k] >= high[k]) continue;
+            const int64_t add = std::min<int64_t>({share, high[k] - w[k], left});
+            w[k] += int32_t(add);
+            left -= add;
+        }
+    }
+    *width = int16_t(std::min<int32_t>(w[size_t(column - 1)], INT16_MAX));
+    return 0;
 }
 
 OSStatus SetAutomaticControlDragTrackingEnabledForWindow(WindowRef window, bool enabled) {

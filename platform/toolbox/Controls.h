@@ -279,6 +279,16 @@ OSStatus GetDataBrowserCallbacks(ControlRef browser, DataBrowserCallbacks* callb
 OSStatus SetDataBrowserItemData(ControlRef browser, uint32_t item, OSType property, void* data);
 // Whether a drag may drop on the item: the owner's answer, false without one.
 bool DataBrowserAcceptsDrag(ControlRef browser, uint32_t item);
+// Makes the browser's list view columns share its width from now on, whatever its bounds become: each
+// column gets its minimum width and what is left of the width is shared out evenly among the columns
+// below their maximum, none past it (when the minimums take more than the width, each has its
+// minimum). Until then a column is shown at its maximum width (at least its minimum).
+// errInvalidControl for no data browser.
+OSStatus AutoSizeDataBrowserListViewColumns(ControlRef browser);
+bool IsDataBrowserAutoSizing(ControlRef browser);
+// The width column (1 up) is shown at for the browser's bounds now; paramErr for a column it does not
+// have, errInvalidControl for no data browser.
+OSStatus GetDataBrowserListViewColumnWidth(ControlRef browser, int16_t column, int16_t* width);
 // Whether the window's controls track drags over them by themselves (off until turned on).
 OSStatus SetAutomaticControlDragTrackingEnabledForWindow(WindowRef window, bool enabled);
 bool IsAutomaticControlDragTrackingEnabledForWindow(WindowRef window);

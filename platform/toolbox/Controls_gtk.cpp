@@ -260,6 +260,8 @@ GtkWidget* makebrowser(ControlRef c, Widget* w) {
             const int just = std::atoi(f[6].c_str());
             gtk_tree_view_column_set_alignment(col, just == 1 ? 0.5f : just == -1 ? 1.0f : 0.0f);
         }
+        // Columns sized automatically share the view's width between their limits.
+        gtk_tree_view_column_set_expand(col, IsDataBrowserAutoSizing(c));
         gtk_tree_view_column_set_resizable(col, TRUE);
         gtk_tree_view_append_column(GTK_TREE_VIEW(view), col);
     }

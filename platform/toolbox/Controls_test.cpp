@@ -632,3 +632,40 @@ TEST_F(BarFixture, ADataBrowserAsksItsOwnerThroughItsCallbacks) {
     EXPECT_TRUE(IsAutomaticControlDragTrackingEnabledForWindow(window));
     EXPECT_EQ(SetAutomaticControlDragTrackingEnabledForWindow(0, true), paramErr);
 }
+
+// Columns sized automatically: each its minimum, the rest shared evenly below the maximums, never past
+// them; when the minimums do not fit each keeps its minimum. Before, each shows at its maximum.
+TEST_F(BarFixture, ADataBrowsersColumnsShareItsWidthBetweenTheirLimits) {
+    const Rect r{10, 10, 100, 260};
+    const ControlRef browser = NewControl(window, &r, "", true, 0, 0, 0, kControlDataBrowserProc, 0);
+    // title, property, type, flags, minimum, maximum, justification
+    SetControlDataText(browser, 1, kControlDataBrowserColumnTag, "Name\t0001\ttext\t0\t80\t200\t0");
+    SetControlDataText(browser, 2, kControlDataBrowserColumnTag, "Size\t0002\ttext\t0\t20\t100\t0");
+    SetControlDataText(browser, 3, kControlDataBrowserColumnTag, "Kind\t0003\ttext\t0\t30\t30\t0");
+    auto widths = [&] {
+        std::vector<int16_t> out;
+        for (int16_t k = 1; k <= 3; k++) {
+            int16_t w = -1;
+            EXPECT_EQ(GetDataBrowserListViewColumnWidth(browser, k, &w), noErr);
+            out.push_back(w);
+        }
+        return out;
+    };
+    EXPECT_EQ(widths(), (std::vector<int16_t>{200, 100, 30}));
+    EXPECT_FALSE(IsDataBrowserAutoSizing(browser));
+    ASSERT_EQ(AutoSizeDataBrowserListViewColumns(browser), noErr);
+    EXPECT_TRUE(IsDataBrowserAutoSizing(browser));
+    // 250 wide: 120 left after the minimums, 60 each for the two that can grow.
+    EXPECT_EQ(widths(), (std::vector<int16_t>{140, 80, 30}));
+    // 400 wide: the second stops at 100 and the first takes the rest up to 200.
+    const Rect wide{10, 10, 100, 410};
+    SetControlBounds(browser, &wide);
+    EXPECT_EQ(widths(), (std::vector<int16_t>{200, 100, 30}));
+    const Rect narrow{10, 10, 100, 60};
+    SetControlBounds(browser, &narrow);
+    EXPECT_EQ(widths(), (std::vector<int16_t>{80, 20, 30}));
+    int16_t w = 0;
+    EXPECT_EQ(GetDataBrowserListViewColumnWidth(browser, 4, &w), paramErr);
+    EXPECT_EQ(GetDataBrowserListViewColumnWidth(bar, 1, &w), errInvalidControl);
+    EXPECT_EQ(AutoSizeDataBrowserListViewColumns(bar), errInvalidControl);
+}

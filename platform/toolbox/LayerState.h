@@ -175,6 +175,7 @@ struct PlatToolboxState {
         std::vector<std::pair<EventHandlerProcPtr, void*>> drawhandlers;  // oldest first
         HMControlContentProcPtr helpcontent = nullptr;                    // its help tag's procedure
         DataBrowserCallbacks browsercallbacks{};                          // a data browser's owner
+        bool autosizecolumns = false;  // a data browser's list view columns share its width
     };
 
     struct ControlRegistry {

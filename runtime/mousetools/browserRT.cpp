@@ -141,6 +141,8 @@ ControlRef BuildDataBrowser(SpotRecord* spot, const Rect* bounds) {
             SetControlDataText(browser, index, kControlDataBrowserColumnTag,
                                columntext(browsercolumn(lines[k], index)));
         }
+    // The list view's columns share the browser's width, however it is placed.
+    if (view == kBrowserListView) AutoSizeDataBrowserListViewColumns(browser);
     const int16_t n = int16_t(std::clamp<size_t>(lines.size(), 1, INT16_MAX));
     const int16_t value = std::clamp<int16_t>(peek16(spot, spotcontrolvalueoff), 1, n);
     poke16(spot, spotcontrolmaxoff, n);

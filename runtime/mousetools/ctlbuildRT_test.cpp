@@ -349,6 +349,12 @@ TEST_F(Builders, TheBrowserCountsItsColumnsAndRefusesEditsAndDrops) {
     EXPECT_EQ(menu, 0u);
     EXPECT_TRUE(callbacks.itemNotification && callbacks.itemHelpContent && callbacks.selectContextualMenu);
     EXPECT_TRUE(IsAutomaticControlDragTrackingEnabledForWindow(GetControlOwner(c)));
+    // The list view's columns (each 20 to 100 wide) share the browser's width once it is placed.
+    const Rect placed{0, 0, 100, 150};
+    SetControlBounds(c, &placed);
+    int16_t width = 0;
+    ASSERT_EQ(GetDataBrowserListViewColumnWidth(c, 1, &width), noErr);
+    EXPECT_EQ(width, 50);
 
     // The column view adds no columns but still counts the lines; a value of 0 becomes 1.
     setDataBrowserBehavior(spotbytes(&s), kBrowserColumnView);

@@ -294,8 +294,8 @@ TEST(ButtonGolden, RadioGroupsAndGroupBoxes) {
 }
 
 // Data browsers drawn through their live controls (made by the builders, as the player installs them):
-// the header shows the columns of "columnData" at their widths and justifications, the rows below are
-// striped; a browser without columns shows its header empty; a disabled one in light greys.
+// the header shows the columns of "columnData" sharing its width and at their justifications, the rows below
+// are striped; a browser without columns shows its header empty; a disabled one in light greys.
 TEST(ButtonGolden, DataBrowserRows) {
     ASSERT_EQ(startupkit::install({"variablehooks"}), 0);
     Card card(420, 200, 32);
@@ -330,7 +330,7 @@ TEST(ButtonGolden, DataBrowserRows) {
     const ControlRef made = docontrolup(&s, 0);
     EXPECT_EQ(GetControlProcID(made), kControlDataBrowserProc);
     ASSERT_EQ(browsercolumns(&s, columns, titles, 4), 3);
-    EXPECT_EQ(columns[0].width, 120);
+    EXPECT_EQ(columns[0].width, 105);  // the three share the 250 pixels between their limits
     EXPECT_EQ(columns[1].justification, -1);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(titles[2] + 1), titles[2][0]), "Kind");
     EXPECT_EQ(browsercolumns(&s, columns, titles, 2), 2) << "no more than the room";

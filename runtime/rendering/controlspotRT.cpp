@@ -921,7 +921,7 @@ int16_t browsercolumns(const SpotRecord* spot, ThemeBrowserColumn* columns, Str2
     if (GetControlProcID(browser) != kControlDataBrowserProc) return 0;
     int16_t n = 0;
     // A column's data: title, property, type, flags, minimum and maximum widths, justification.
-    constexpr size_t kFields = 7, kMinField = 4, kMaxField = 5, kJustField = 6;
+    constexpr size_t kFields = 7, kJustField = 6;
     for (int16_t k = 1; n < room; k++) {
         const std::string text = GetControlDataText(browser, k, kControlDataBrowserColumnTag);
         if (text.empty()) break;
@@ -936,10 +936,9 @@ int16_t browsercolumns(const SpotRecord* spot, ThemeBrowserColumn* columns, Str2
         const size_t len = std::min<size_t>(f[0].size(), 255);
         titles[n][0] = uint8_t(len);
         std::memcpy(titles[n] + 1, f[0].data(), len);
-        const int16_t minimum = int16_t(std::atoi(f[kMinField].c_str())),
-                      maximum = int16_t(std::atoi(f[kMaxField].c_str()));
-        columns[n] = ThemeBrowserColumn{titles[n], std::max(minimum, maximum),
-                                        int16_t(std::atoi(f[kJustField].c_str()))};
+        int16_t width = 0;
+        GetDataBrowserListViewColumnWidth(browser, k, &width);
+        columns[n] = ThemeBrowserColumn{titles[n], width, int16_t(std::atoi(f[kJustField].c_str()))};
         n++;
     }
     return n;
