@@ -3,6 +3,7 @@
 #include "runtime/mousetools/mousetoolsown.h"
 
 #include "platform/toolbox/ToolboxEvents.h"
+#include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/WindowProperties.h"
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_field.h"
@@ -21,6 +22,7 @@
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/types/layouts.h"
+#include "runtime/valuecore/utilRT_misc.h"
 
 #include <algorithm>
 #include <cstring>
@@ -137,6 +139,15 @@ class WindowDrawing {
     Point origin_{};
     bool ok_ = false;
 };
+
+// What was drawn of a bar reaches the screen (at once while the mouse is down, as during a drag).
+void showbar(const Rect& where) {
+    const WindowRef window = shell().currwind.window;
+    if (!window || !IsValidWindowRef(window)) return;
+    const CGrafPtr port = GetWindowPort(window);
+    QDAddRectToDirtyRegion(port, &where);
+    EconomyFlush(port, RgnHandle{});
+}
 
 }  // namespace
 
@@ -341,6 +352,7 @@ void updatewescrollbar(Handle list, int16_t index, int32_t* value, int32_t* mini
     ShowControl(c);
     ClipRect(&where);
     Draw1Control(c);
+    showbar(where);
     if (value) *value = v;
     if (minimum) *minimum = lo;
     if (maximum) *maximum = hi;
@@ -381,6 +393,7 @@ void calfieldrect(Handle list) {
     SetControlBounds(c, &where);
     ShowControl(c);
     Draw1Control(c);
+    showbar(clip);
     const Rect empty{0, 0, 0, 0};
     ClipRect(&empty);
     SetControlBounds(c, &empty);
