@@ -52,8 +52,8 @@ int16_t findline(ProjectContext* project, int32_t menunum);
 int16_t insertmenu(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars);
 int16_t removemenu(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars);
 // The insert and remove commands: their script forms go to the using scripts, remove's filter forms to
-// the picture filters (mainglobals.hooks.filtercommand), and its movie form is not built yet; every
-// other form goes to insertmenu and removemenu.
+// the picture filters (mainglobals.hooks.filtercommand), its movie form disposes of the movies of a
+// window; every other form goes to insertmenu and removemenu.
 int16_t cominsert(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars);
 int16_t comremove(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars);
 // The clear and delete commands of a menu or menu item reference (the descriptor is released): a menu

@@ -1,6 +1,7 @@
 // Button spots: the rectangle and polygon buttons drawn here and the theme-control styles drawn
 // through the theme layer; see buttonRT.h.
 #include "runtime/rendering/buttonRT.h"
+#include "runtime/rendering/spotgeomRT.h"
 
 #include "platform/quickdraw/QDText.h"
 #include "platform/toolbox/Appearance.h"
@@ -743,18 +744,21 @@ void DrawNewControlSpot(const SpotRecord* spot, Handle list, int16_t index, CGra
     if (withcontrol)
         controlfontfor(ControlRef(uint32_t(peek32(spot, spotcontroloff))), &info.font, &info.size,
                        &info.face);
-    // The control draws within its bounds grown by 1 (a pop-up menu's by its frame's overhang, or by
-    // its focus ring all round).
+    // The control draws within its drawn bounds (its focus ring's room included) grown by 1, a pop-up
+    // menu's joined with its frame's overhang, or with its focus ring all round.
     RgnHandle saved = NewRgn(), clip = NewRgn();
     GetClip(saved);
-    Rect area = b;
+    Rect area;
+    lowcalc(spot, &area);
     if (style == buttonpopupmenu) {
+        Rect u = b;
         if (spothasflag(spot, spotflagfocushilite)) {
-            InsetRect(&area, -kPopupRingRoom, -kPopupRingRoom);
+            InsetRect(&u, -kPopupRingRoom, -kPopupRingRoom);
         } else {
-            area.left = int16_t(area.left - 2), area.right = int16_t(area.right + 2);
-            area.bottom = int16_t(area.bottom + 5);
+            u.left = int16_t(u.left - 2), u.right = int16_t(u.right + 2);
+            u.bottom = int16_t(u.bottom + 5);
         }
+        UnionRect(&area, &u, &area);
     }
     InsetRect(&area, -1, -1);
     RectRgn(clip, &area);

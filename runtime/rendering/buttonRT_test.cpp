@@ -975,6 +975,32 @@ TEST(ButtonGolden, AFocusedPopUpShowsItsRingAboveItsBounds) {
     DisposeWindow(window);
 }
 
+// A focused control's ring lies 2 pixels outside its bounds, beyond the pixel round them the control
+// itself may draw in: it is drawn whole, on every side.
+TEST(ButtonGolden, AFocusRingIsNotCutAtTheControlsEdge) {
+    const Rect wb{0, 0, 200, 300};
+    const WindowRef window = NewHeadlessWindow(&wb, 114, "ringedge");
+    ASSERT_TRUE(window);
+    mainglobals.appshell.currwind.window = window;
+    Card card(200, 100, 32);
+    const Rect r{30, 40, 50, 160};
+    add(card, button(buttoncheckbox, r, "Check", uint32_t(spotflagfocushilite)));
+    card.draw();
+    const auto white = [&](int16_t h, int16_t v) {
+        const RGBColor c = card.pixel(h, v);
+        return c.red == 0xFFFF && c.green == 0xFFFF && c.blue == 0xFFFF;
+    };
+    EXPECT_FALSE(white(int16_t(r.left - 2), 40)) << "left";
+    EXPECT_FALSE(white(int16_t(r.right + 1), 40)) << "right";
+    EXPECT_FALSE(white(100, int16_t(r.top - 2))) << "top";
+    EXPECT_FALSE(white(100, int16_t(r.bottom + 1))) << "bottom";
+    EXPECT_TRUE(white(int16_t(r.left - 3), 40));
+    putdowncontrols(card.card());
+    disposebuttons(card.card());
+    mainglobals.appshell.currwind.window = 0;
+    DisposeWindow(window);
+}
+
 // Focus rings by kind, drawn through the live controls: a push button's pill reaching below it, a
 // combo box's and a search field's rounded frames, a relevance bar's frame grown by 1, a check box's
 // bounds.
