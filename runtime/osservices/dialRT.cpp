@@ -79,9 +79,9 @@ int16_t playtones(const std::string& number) {
         Size length = 0;
         const uint8_t* data = GetAppResource(kSoundType, id, &length);
         Step step;
+        // A tone that cannot be played ends the number there: the tones before it sound.
         if (!data || SndResourceFormat(data, size_t(length)) != 2 ||
             DecodeSndResource(data, size_t(length), &step.sound) != 0) {
-            steps.clear();
             putresultitem(kResultSoundNotPlayable);
             break;
         }

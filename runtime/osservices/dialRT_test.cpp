@@ -4,6 +4,8 @@
 #include "runtime/osservices/dialRT.h"
 
 #include "platform/media/SoundOutput.h"
+#include "platform/resources/AppResources.h"
+#include "platform/resources/Resources.h"
 #include "platform/process/SystemLog.h"
 #include "platform/serial/SerialPorts.h"
 #include "platform/time/Timing.h"
@@ -148,6 +150,22 @@ TEST_F(Dial, TouchTonesSoundTheirKeysForTheirTimes) {
     EXPECT_NEAR(runs[0].second + runs[1].second, 1167, 30);
     unsetenv(kAudioSinkVariable);
     EXPECT_EQ(GetHandleSize(mainglobals.valuecore.resulttext), 0);
+}
+
+// A tone that is no format-2 sound ends the number with result message 22; the tones before it sound.
+TEST_F(Dial, AnUnplayableToneEndsTheNumberAfterTheTonesBeforeIt) {
+    static const uint8_t kFormatOne[] = {0, 1, 0, 0};
+    static const AppResource kMine[] = {
+        {FourCC("snd "), int16_t(kToneDigits + 2), "", kFormatOne, sizeof kFormatOne}};
+    SetProgramResources(kMine, 1);
+    const std::string sink = (root / "cut.wav").string();
+    setenv(kAudioSinkVariable, ("wav:" + sink).c_str(), 1);
+    ASSERT_EQ(kit.call("dial \"123\""), 0);
+    SndCloseOutput();
+    unsetenv(kAudioSinkVariable);
+    SetProgramResources(nullptr, 0);
+    EXPECT_EQ(sequence(heard(sink)), "1");
+    EXPECT_GT(GetHandleSize(mainglobals.valuecore.resulttext), 0);
 }
 
 TEST_F(Dial, AModemGetsTheDialStringAndThePortClosesWhenDue) {
