@@ -76,6 +76,8 @@ TEST(CarbonProcs, SlotsHoldTheirRoutines) {
     EXPECT_EQ(getproc(232), proc(&xanswerprogram));
     EXPECT_EQ(getproc(233), proc(&importimageshort));
     EXPECT_EQ(getproc(288), proc(&widget));
+    EXPECT_EQ(getproc(181), proc(&PcreateRTweautotext));
+    EXPECT_EQ(reinterpret_cast<int16_t (*)()>(getproc(181))(), 1);
     EXPECT_EQ(getproc(289), proc(&_WEDontErase));
     // The callbacks of the lasso's mask, the sound channels, the tune player and the live drag.
     EXPECT_EQ(getproc(36), proc(&PpaintRTmatchproc));
