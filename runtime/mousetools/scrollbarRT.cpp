@@ -164,6 +164,10 @@ ControlRef sharedbar_v(WindowRef window, const Rect* bounds) {
     return bar;
 }
 
+ControlRef sharedbar_h(WindowRef window, const Rect* bounds) {
+    return sharedbar_v(window, bounds);
+}
+
 int16_t recalcfldscroll(Handle list, int16_t index, WEReference we, int16_t update, int16_t adjust,
                         int32_t* value, int32_t* minimum, int32_t* maximum, int32_t* viewsize) {
     clearouts(value, minimum, maximum, viewsize);

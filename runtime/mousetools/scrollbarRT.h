@@ -25,6 +25,8 @@ inline constexpr Rect kParkedBar{-32016, -32016, -32000, -32000};
 // The window's shared bar, made invisible at `bounds` (window coordinates; nullptr the parking place)
 // when the window has none or the one it had is gone. 0 when it cannot be made.
 ControlRef sharedbar_v(WindowRef window, const Rect* bounds);
+// The same bar, by the other name the window property has been reached by.
+ControlRef sharedbar_h(WindowRef window, const Rect* bounds);
 
 // The scroll range of the field at entry `index` of the list with the text instance `we`. An instance
 // without a scroll bar only takes the field's destination and view rectangles, and 0 is answered. With

@@ -346,6 +346,7 @@ TEST_F(FieldScrollBars, UpdatingTheBarFromTheTextKeepsTheScrollInItsRange) {
     EXPECT_EQ(scroll(), 70);
     EXPECT_NE(barcolumn(bar), before);
     const ControlRef shared = sharedbar_v(mainglobals.appshell.currwind.window, nullptr);
+    EXPECT_EQ(sharedbar_h(mainglobals.appshell.currwind.window, nullptr), shared);
     Rect parked;
     GetControlBounds(shared, &parked);
     EXPECT_FALSE(IsControlVisible(shared));
