@@ -69,9 +69,13 @@ int16_t playtones(const std::string& number) {
         uint32_t ticks = 0;  // until the next tone, 0 for the last
     };
     std::vector<Step> steps;
+    uint32_t lead = 0;  // the pause of the commas before the first tone
     for (uint8_t c : number) {
         if (c == ',') {
-            if (!steps.empty()) steps.back().ticks += kCommaTicks;
+            if (steps.empty())
+                lead += kCommaTicks;
+            else
+                steps.back().ticks += kCommaTicks;
             continue;
         }
         const int16_t id = toneof(c);
@@ -90,6 +94,10 @@ int16_t playtones(const std::string& number) {
     }
     if (steps.empty()) return 0;
     steps.back().ticks = 0;
+    // Commas before the first tone wait before it as silence (the step's time grows by as much).
+    Step& first = steps.front();
+    first.sound.frames.insert(first.sound.frames.begin(), size_t(first.sound.rate * lead / 60), int16_t(0));
+    if (first.ticks) first.ticks += lead;
     SndChannel channel = 0;
     if (SndNewChannel(&channel, tonesplayed) != 0) return 0;
     std::atomic<bool>& played = osservicesown().tonesplayed;

@@ -168,6 +168,24 @@ TEST_F(Dial, AnUnplayableToneEndsTheNumberAfterTheTonesBeforeIt) {
     EXPECT_GT(GetHandleSize(mainglobals.valuecore.resulttext), 0);
 }
 
+// A comma before the first tone waits too: the sink hears a second of silence before the tone.
+TEST_F(Dial, ACommaBeforeTheFirstToneWaits) {
+    const std::string sink = (root / "lead.wav").string();
+    setenv(kAudioSinkVariable, ("wav:" + sink).c_str(), 1);
+    ASSERT_EQ(kit.call("dial \",12\""), 0);
+    SndCloseOutput();
+    unsetenv(kAudioSinkVariable);
+    std::ifstream f(sink, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 44u);
+    std::vector<int16_t> frames((bytes.size() - 44) / 2);
+    std::memcpy(frames.data(), bytes.data() + 44, frames.size() * 2);
+    size_t silent = 0;
+    while (silent < frames.size() && frames[silent] == 0) silent++;
+    EXPECT_GE(silent, size_t(kMixRate * 95 / 100)) << "at least the comma's second, less a little";
+    EXPECT_EQ(sequence(heard(sink)), "12");
+}
+
 TEST_F(Dial, AModemGetsTheDialStringAndThePortClosesWhenDue) {
     int master = -1, slave = -1;
     char name[256] = {};
