@@ -371,6 +371,8 @@ void calfieldrect(Handle list) {
     const WEReference we = shell().openfieldtext;
     SpotRecord s;
     if (!list || !we || !openspot(list, &s) || !scrollingstyle(s)) return;
+    // The bar is drawn in the open field's window, which must be the current card window.
+    if (liveobjects().field.window != shell().currwind.window) return;
     WindowDrawing drawing;
     if (!drawing.ok()) return;
     Rect where, interior, clip;
