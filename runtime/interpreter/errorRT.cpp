@@ -99,10 +99,14 @@ void quitfromdialog() {
     mainglobals.hooks.error.quit();
 }
 
-// Whether the dialog may let the program go on. Only error 85 never does; an error without a position
-// or in a secured script is shown without one and may go on all the same.
+// Whether the dialog may let the program go on: not after error 85, nor after an error posted in a
+// secured script, whose user is not to go on past what its author protected. An error without a
+// position (a line typed into the message box) goes on: quitting on a typing slip would close every
+// window the user has open.
 int16_t goonfor(int16_t n) {
-    return n == kErrCannotGoOn ? 0 : 1;
+    if (n == kErrCannotGoOn) return 0;
+    if (mainglobals.interpreter.erroroffset >= 0 && interpreterown().errorsecure != 0) return 0;
+    return 1;
 }
 
 Point centre(const RectBE& r) {

@@ -312,28 +312,38 @@ TEST(ErrorRT, TheReportKeepsTheErrorsWords) {
 
 TEST(ErrorRT, TheDialogsButtons) {
     WithHooks hooks;
-    // Cancel goes on, for an error without a position and for one in a secured script too.
+    // Cancel goes on for an error without a position (a line of the message box) and for one posted in
+    // a plain script.
     clearposterror();
-    EXPECT_EQ(showerrordialog(5), kDialogGoOn);
-    mainglobals.interpreter.erroroffset = 10;
     interpreterown().errorsecure = 2;
     EXPECT_EQ(showerrordialog(5), kDialogGoOn);
+    mainglobals.interpreter.erroroffset = 10;
     interpreterown().errorsecure = 0;
+    EXPECT_EQ(showerrordialog(5), kDialogGoOn);
     EXPECT_EQ(seen.quits, 0);
+    // An error posted in a secured script (of a known variant or not) never goes on: Cancel quits.
+    for (int16_t secure : {int16_t(2), int16_t(3), int16_t(-1)}) {
+        mainglobals.interpreter.lockmessages = 0;
+        interpreterown().errorsecure = secure;
+        EXPECT_EQ(showerrordialog(5), kDialogQuit) << secure;
+        EXPECT_EQ(mainglobals.interpreter.lockmessages, 1);
+    }
+    interpreterown().errorsecure = 0;
+    EXPECT_EQ(seen.quits, 3);
     // Error 85 never goes on: Cancel quits as well.
     EXPECT_EQ(showerrordialog(kErrCannotGoOn), kDialogQuit);
-    EXPECT_EQ(seen.quits, 1);
+    EXPECT_EQ(seen.quits, 4);
     EXPECT_EQ(mainglobals.interpreter.lockmessages, 1);
     // Quit quits.
     mainglobals.interpreter.lockmessages = 0;
     seen.alertanswer = kDialogQuit;
     EXPECT_EQ(showerrordialog(5), kDialogQuit);
-    EXPECT_EQ(seen.quits, 2);
+    EXPECT_EQ(seen.quits, 5);
     EXPECT_EQ(mainglobals.interpreter.lockmessages, 1);
     // Another answer of the alert is handed back.
     seen.alertanswer = 3;
     EXPECT_EQ(showerrordialog(5), 3);
-    EXPECT_EQ(seen.quits, 2);
+    EXPECT_EQ(seen.quits, 5);
     clearposterror();
 }
 
