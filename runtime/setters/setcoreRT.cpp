@@ -1,6 +1,8 @@
 // The shared back half of the spot setters (see setcoreRT.h).
 #include "runtime/setters/setcoreRT.h"
 
+#include "platform/quickdraw/QDText.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Lists.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
@@ -12,6 +14,7 @@
 #include "runtime/valuecore/utilRT_strings.h"
 
 #include <algorithm>
+#include <cstring>
 
 void markrecord(ProjectContext* project, int32_t record, const char* function, int line) {
     checkerr(changevir(project, record), kSetModule, function, line);
@@ -94,4 +97,35 @@ void switchlistmode(SpotBytes* s, const ObjectDescriptor* desc, bool on, int16_t
     if (IsValidList(list)) LDispose(list);
     s->set32(spottextinstanceoff, 0);
     if (on) s->set16(spottypeoff, style);
+}
+
+int16_t spottextwidth(const SpotBytes& s, ConstStr255Param text) {
+    GrafPtr port;
+    GetPort(&port);
+    int16_t font = 0, size = 0;
+    uint8_t face = 0;
+    GetPortTextStyle(port, &font, &size, &face);
+    TextFont(s.w16(spottextfontoff));
+    TextSize(s.w16(spottextsizeoff));
+    TextFace(uint8_t(s.w16(spottextfaceoff)));
+    const int16_t w = StringWidth(text);
+    TextFont(font);
+    TextSize(size);
+    TextFace(face);
+    return w;
+}
+
+void spotnametext(const SpotBytes& s, Str255 name) {
+    name[0] = 0;
+    const Handle h = peekhandle(s.b, spotnameoff);
+    if (HandleValid(h)) {
+        name[0] = uint8_t(std::min<Size>(GetHandleSize(h), 255));
+        std::memcpy(name + 1, HandlePtr(h), name[0]);
+    }
+}
+
+int16_t spotnamewidth(const SpotBytes& s) {
+    Str255 name;
+    spotnametext(s, name);
+    return spottextwidth(s, name);
 }

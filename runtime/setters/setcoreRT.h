@@ -39,6 +39,12 @@ void flushcontrols(const ObjectDescriptor* desc, bool all);
 // shown or no control could be measured: the caller flushes the control then.
 bool fitcontrol(const ObjectDescriptor* desc, SpotBytes* s);
 
+// The spot's name (its first 255 bytes); the width of a text, and of the spot's name, in the spot's
+// text font, size and face, measured in the current port (whose text settings are kept).
+void spotnametext(const SpotBytes& s, Str255 name);
+int16_t spottextwidth(const SpotBytes& s, ConstStr255Param text);
+int16_t spotnamewidth(const SpotBytes& s);
+
 // After the descriptor is released: ends the edit of the field it named when that field is being
 // edited (the answer of putting it down), else 0.
 int16_t endedit(bool editing);

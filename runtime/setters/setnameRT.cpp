@@ -11,6 +11,8 @@
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/seams/DrawSeam.h"
+#include "runtime/seams/ExternalsSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/setters/setcoreRT.h"
 #include "runtime/setters/setRT.h"
@@ -34,6 +36,10 @@ namespace {
 constexpr const char* kModule = "settRT";
 constexpr uint8_t kEllipsis = 0xC9;
 constexpr uint8_t kAsianEllipsis = 0xFF;
+// The native externals' event of a change to the objects of the current window's project.
+constexpr int32_t kEventObjectsChanged = 2034;
+// The width of an autoWidth button whose name became too narrow for any.
+constexpr int16_t kRenamedEmptyWidth = 4;
 
 void mark(ProjectContext* project, int32_t record, const char* function, int line) {
     checkerr(changevir(project, record), kModule, function, line);
@@ -135,12 +141,43 @@ bool namedcontrol(int16_t style) {
            style == buttonradio;
 }
 
+// The button kinds whose width follows their name when autoWidth is set.
+bool widthfollowsname(const SpotBytes& s) {
+    const int16_t style = s.style();
+    return s.kind() == spotbutton && (s.flags() & spotflagautowidth) &&
+           (style == spotrectbutton || style == spotroundrectbutton || style == buttonbevel ||
+            style == buttonpopupmenu);
+}
+
+// The objects of the current window's project changed: the native externals are told.
+void objectschanged(const ObjectDescriptor* desc) {
+    const WindRecord* current = windowseam().currentwindowrecord();
+    if (current && desc->wind.path && desc->wind.path == current->path)
+        externalsseam().sendxrtnevent(0, kEventObjectsChanged, nullptr);
+}
+
 int16_t renamespot(ObjectDescriptor* desc, const ObjSlot& slot, ConstStr255Param name) {
+    SpotBytes before;
+    if (!readspot(desc, &before)) return kErrNotASpot;
+    const Rect old = spotextent(desc);
+    Str255 oldname;
+    spotnametext(before, oldname);
     if (int16_t err = storename(slot, name, true)) return err;
-    mark(slot.project, slot.record, "setname", __LINE__);
     SpotBytes s;
-    if (readspot(desc, &s) && s.kind() == spotbutton && isversion4spot(s.b) && namedcontrol(s.style()))
-        flushcontrols(desc, true);
+    readspot(desc, &s);
+    // A button whose width follows its name grows or shrinks by the change of the name's width.
+    if (widthfollowsname(s)) {
+        Rect r = s.bounds();
+        r.right = int16_t(r.right + spottextwidth(s, name) - spottextwidth(s, oldname));
+        if (r.right <= r.left) r.right = int16_t(r.left + kRenamedEmptyWidth);
+        drawseam().mapspot(desc->spotlist, desc->spotindex, &r, 1);
+        readspot(desc, &s);
+    }
+    mark(slot.project, slot.record, "setname", __LINE__);
+    if (s.kind() == spotbutton && isversion4spot(s.b) && namedcontrol(s.style())) flushcontrols(desc, true);
+    // A button shows its name: it is drawn again where it was and where it is now.
+    if (s.kind() == spotbutton && spotredrawn(desc, s)) redrawspot(desc, old);
+    objectschanged(desc);
     return 0;
 }
 
@@ -291,6 +328,7 @@ int16_t setid(HierSlot* context, Atom* atom, const uint8_t* script, Handle varta
         }
     }
     if (inuse) putresultitem(kResultIdInUse);
+    if (desc.kind == kObjectSpot) objectschanged(&desc);
     writeobj(&desc);
     return 0;
 }

@@ -3,14 +3,26 @@
 #include "runtime/setters/setnameRT.h"
 
 #include "runtime/objectrefs/utilRT_dirs.h"
+#include "runtime/seams/seams_pending.h"
 #include "runtime/setters/objset_testkit.h"
 #include "runtime/types/errors.h"
+#include "testing/state/keepstate.h"
 
 #include <climits>
+#include <vector>
 
 using objset::ObjectSetTest;
 
 namespace {
+
+// The events the native externals are sent with no target.
+struct ExternalsWatch : PendingExternals {
+    std::vector<int32_t> codes;
+    int16_t sendxrtnevent(uint32_t target, int32_t code, void*) override {
+        if (!target) codes.push_back(code);
+        return 0;
+    }
+};
 
 class NameTest : public ObjectSetTest {
   protected:
@@ -100,4 +112,20 @@ TEST_F(NameTest, NewIdsRaiseTheCounter) {
     EXPECT_EQ(run("set the id of card 2 to " + std::to_string(back + 50)), 0);
     EXPECT_EQ(get("the short id of card 2"), std::to_string(back + 50));
     EXPECT_EQ(idcounter(), back + 51);
+}
+
+// A spot of the current window's project that gets a new name or id is news to the native externals;
+// a card, or an id already in use, is not.
+TEST_F(NameTest, NewSpotNamesAndIdsAreSentToTheExternals) {
+    KeepState<ExternalsSeam*> keep{mainglobals.seams.externals};
+    ExternalsWatch externals;
+    mainglobals.seams.externals = &externals;
+    constexpr int32_t kObjectsChanged = 2034;
+    EXPECT_EQ(run("set the name of button 1 to \"Renamed\""), 0);
+    EXPECT_EQ(externals.codes, std::vector<int32_t>{kObjectsChanged});
+    EXPECT_EQ(run("set the id of button 1 to 900"), 0);
+    EXPECT_EQ(externals.codes.size(), 2u);
+    EXPECT_EQ(run("set the name of card 2 to \"Later\""), 0);
+    EXPECT_EQ(run("set the id of card 1 to 1002"), 0);  // card 2's: in use
+    EXPECT_EQ(externals.codes, (std::vector<int32_t>{kObjectsChanged, kObjectsChanged}));
 }

@@ -225,30 +225,6 @@ int16_t buttontext(SpotBytes* s, int16_t property, Handle value) {
     }
 }
 
-// The width of a button's name in its font, size and face, measured in the current port.
-int16_t namewidth(const SpotBytes& s) {
-    Str255 name;
-    name[0] = 0;
-    const Handle h = peekhandle(s.b, spotnameoff);
-    if (HandleValid(h)) {
-        name[0] = uint8_t(std::min<Size>(GetHandleSize(h), 255));
-        std::memcpy(name + 1, HandlePtr(h), name[0]);
-    }
-    GrafPtr port;
-    GetPort(&port);
-    int16_t font = 0, size = 0;
-    uint8_t face = 0;
-    GetPortTextStyle(port, &font, &size, &face);
-    TextFont(s.w16(spottextfontoff));
-    TextSize(s.w16(spottextsizeoff));
-    TextFace(uint8_t(s.w16(spottextfaceoff)));
-    const int16_t w = StringWidth(name);
-    TextFont(font);
-    TextSize(size);
-    TextFace(face);
-    return w;
-}
-
 // A rectangle button whose width follows its name grows or shrinks by the change of its name's width
 // when its font, size or face changes on a card that is shown (an empty one gets a width of 4).
 void fitbutton(const ObjectDescriptor* desc, const SpotBytes& before, SpotBytes* s, int16_t property) {
@@ -257,7 +233,7 @@ void fitbutton(const ObjectDescriptor* desc, const SpotBytes& before, SpotBytes*
     WindRecord live{};
     if (!showscard(desc, &live)) return;
     Rect r = s->bounds();
-    r.right = int16_t(r.right + namewidth(*s) - namewidth(before));
+    r.right = int16_t(r.right + spotnamewidth(*s) - spotnamewidth(before));
     if (r.right <= r.left) r.right = int16_t(r.left + 4);
     s->setbounds(r);
 }
