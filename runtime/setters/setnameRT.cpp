@@ -1,10 +1,12 @@
 // Name and id setters (see setnameRT.h).
 #include "runtime/setters/setnameRT.h"
 
+#include "platform/toolbox/Windows.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/getters/objslotRT.h"
 #include "runtime/getters/spotreadRT.h"
+#include "runtime/getters/windpropRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
@@ -30,6 +32,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -38,6 +41,8 @@ constexpr uint8_t kEllipsis = 0xC9;
 constexpr uint8_t kAsianEllipsis = 0xFF;
 // The native externals' event of a change to the objects of the current window's project.
 constexpr int32_t kEventObjectsChanged = 2034;
+// The title of a window without a name.
+constexpr const char* kUntitledWindow = "Untitled";
 // The width of an autoWidth button whose name became too narrow for any.
 constexpr int16_t kRenamedEmptyWidth = 4;
 
@@ -111,9 +116,24 @@ int16_t renameback(ObjectDescriptor* desc, const ObjSlot& slot, ConstStr255Param
 int16_t renamewindow(ObjectDescriptor* desc, const ObjSlot& slot, ConstStr255Param name) {
     const WindRecord& w = desc->wind;
     mainglobals.appshell.cardlistchanges++;
+    const Handle old = slothandle(slot);
+    const bool wasempty = !HandleIsLive(old) || GetHandleSize(old) == 0;
     if (int16_t err = storename(slot, name, false)) return err;
     mark(slot.project, slot.record, "setname", __LINE__);
     rekeybook(w.path, w.windlib, w.windnum, namekey(name), "setname");
+    // An open window shows its new name in its title bar (an empty one, but for a palette's, as the
+    // shell titles it when it opens); a palette whose title comes or goes is drawn again whole.
+    if (!w.window || !IsValidWindowRef(w.window) || !validhandle(w.windata)) return 0;
+    std::string title(reinterpret_cast<const char*>(name + 1), name[0]);
+    if (!title.empty() && uint8_t(title.back()) == kEllipsis && needAsianEllipses())
+        title.back() = char(kAsianEllipsis);
+    const int16_t style = peek16(HandlePtr(w.windata), offsetof(WindObject, style));
+    const bool palette = style == windpalette || style == windcustompalette;
+    if (title.empty() && !palette) title = kUntitledWindow;
+    SetWindowTitle(w.window, title);
+    WindRecord live{};
+    if (style == windpalette && wasempty != (name[0] == 0) && livewindrecord(w.window, &live))
+        drawseam().drawedit(&live, nullptr);
     return 0;
 }
 

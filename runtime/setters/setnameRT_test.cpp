@@ -5,6 +5,7 @@
 #include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/seams/seams_pending.h"
 #include "runtime/setters/objset_testkit.h"
+#include "platform/toolbox/Windows.h"
 #include "runtime/types/errors.h"
 #include "testing/state/keepstate.h"
 
@@ -128,4 +129,25 @@ TEST_F(NameTest, NewSpotNamesAndIdsAreSentToTheExternals) {
     EXPECT_EQ(run("set the name of card 2 to \"Later\""), 0);
     EXPECT_EQ(run("set the id of card 1 to 1002"), 0);  // card 2's: in use
     EXPECT_EQ(externals.codes, (std::vector<int32_t>{kObjectsChanged, kObjectsChanged}));
+}
+
+// An open window takes its new name as its title at once; without a name it is titled as the shell
+// titles it.
+TEST_F(NameTest, AnOpenWindowShowsItsNewName) {
+    const Rect bounds{40, 40, 240, 340};
+    const WindowRef w = CreateNewWindow(kDocumentWindowClass, 0, -1, &bounds);
+    ASSERT_TRUE(IsValidWindowRef(w));
+    const WindowRef fake = world.windows.current.window;
+    world.windows.current.window = w;
+    for (WindRecord& r : world.windows.table)
+        if (r.window == fake) r.window = w;
+    EXPECT_EQ(run("set the name of this window to \"Front\""), 0);
+    EXPECT_EQ(WindowTitle(w), "Front");
+    EXPECT_EQ(get("the short name of this window"), "Front");
+    EXPECT_EQ(run("set the name of this window to empty"), 0);
+    EXPECT_EQ(WindowTitle(w), "Untitled");
+    for (WindRecord& r : world.windows.table)
+        if (r.window == w) r.window = fake;
+    world.windows.current.window = fake;
+    DisposeWindow(w);
 }
