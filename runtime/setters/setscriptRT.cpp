@@ -1,6 +1,8 @@
 // The script setter and the small object setters (see setscriptRT.h).
 #include "runtime/setters/setscriptRT.h"
 
+#include "platform/toolbox/WindowPorts.h"
+#include "platform/toolbox/Windows.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/getters/objpropRT.h"
@@ -132,6 +134,26 @@ int16_t newscripthandle(fred* value, Handle old, Handle* out) {
     return 0;
 }
 
+// An open window takes the title bar at once: with the floating class for the change, it loses its
+// side and its missing title bar, gains the one the bits name (none and invisible hide it, left puts
+// it at the side), gets its class back, and is sized a pixel wider and back so that its frame is laid
+// out again.
+void retitlebar(WindowRef window, int32_t bits) {
+    const int16_t windowclass = GetWindowClass(window);
+    SetWindowClass(window, kFloatingWindowClass);
+    ChangeWindowAttributes(window, 0, kWindowSideTitlebarAttribute | kWindowNoTitleBarAttribute);
+    const uint32_t bar = (bits & kWindowTitleNone)   ? kWindowNoTitleBarAttribute
+                         : (bits & kWindowTitleLeft) ? kWindowSideTitlebarAttribute
+                                                     : 0;
+    ChangeWindowAttributes(window, bar, 0);
+    SetWindowClass(window, windowclass);
+    Rect port{};
+    GetWindowPortBounds(window, &port);
+    const int16_t width = int16_t(port.right - port.left), height = int16_t(port.bottom - port.top);
+    SizeWindow(window, int16_t(width + 1), height, true);
+    SizeWindow(window, width, height, true);
+}
+
 }  // namespace
 
 int16_t replacescript(Handle* script, fred* value, bool dropempty) {
@@ -235,6 +257,7 @@ int16_t setitle(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
         const int32_t flags = peek32(p, offsetof(WindObject, flags));
         poke32(p, offsetof(WindObject, flags), (flags & ~(kWindowTitleLeft | kWindowTitleNone)) | bits);
         checkerr(changevir(desc.wind.path, desc.wind.windid), kModule, "setitle", __LINE__);
+        if (desc.wind.window && IsValidWindowRef(desc.wind.window)) retitlebar(desc.wind.window, bits);
     }
     writeobj(&desc);
     return err;

@@ -3,6 +3,8 @@
 // set that keeps the old script; contents, title bars and menu items' keyboard equivalents.
 #include "runtime/setters/setscriptRT.h"
 
+#include "platform/toolbox/WindowPorts.h"
+#include "platform/toolbox/Windows.h"
 #include "runtime/getters/objpropRT.h"
 #include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/sendentryRT.h"
@@ -161,6 +163,36 @@ TEST_F(ScriptTest, ContentsAndTitleBars) {
     EXPECT_EQ(run("set the titleBar of this window to bottom"), kErrBadParameter);
     EXPECT_EQ(run("set the titleBar of card 1 to top"), kErrBadParameter);
     EXPECT_EQ(flags(), others);
+}
+
+// An open window takes its title bar at once and keeps its class and size.
+TEST_F(ScriptTest, AnOpenWindowTakesItsTitleBar) {
+    const Rect bounds{40, 40, 240, 340};
+    const WindowRef w = CreateNewWindow(kDocumentWindowClass, kWindowCloseBoxAttribute, -1, &bounds);
+    ASSERT_TRUE(IsValidWindowRef(w));
+    const WindowRef fake = world.windows.current.window;
+    auto use = [&](WindowRef from, WindowRef to) {
+        world.windows.current.window = to;
+        for (WindRecord& r : world.windows.table)
+            if (r.window == from) r.window = to;
+    };
+    use(fake, w);
+    constexpr uint32_t kBars = kWindowSideTitlebarAttribute | kWindowNoTitleBarAttribute;
+    const std::pair<const char*, uint32_t> bars[] = {{"none", kWindowNoTitleBarAttribute},
+                                                     {"left", kWindowSideTitlebarAttribute},
+                                                     {"invisible", kWindowNoTitleBarAttribute},
+                                                     {"top", 0}};
+    for (auto [word, attribute] : bars) {
+        EXPECT_EQ(run(std::string("set the titleBar of this window to ") + word), 0) << word;
+        EXPECT_EQ(GetWindowAttributes(w) & kBars, attribute) << word;
+        EXPECT_TRUE(GetWindowAttributes(w) & kWindowCloseBoxAttribute) << word;
+        EXPECT_EQ(GetWindowClass(w), kDocumentWindowClass) << word;
+        Rect port{};
+        GetWindowPortBounds(w, &port);
+        EXPECT_EQ(port.right - port.left, 300) << word;
+    }
+    use(w, fake);
+    DisposeWindow(w);
 }
 
 TEST_F(ScriptTest, MenuItemsKeyboardEquivalents) {
