@@ -12,7 +12,9 @@
 #include "runtime/interpreter/tokenRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/objectrefs/reftextRT.h"
+#include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/setters/setcoreRT.h"
 #include "runtime/setters/setfrontRT.h"
 #include "runtime/setters/setparseRT.h"
 #include "runtime/types/atomids.h"
@@ -228,6 +230,12 @@ int16_t setcontents(HierSlot* context, Atom* atom, const uint8_t* script, Handle
         if (!err) {
             setslothandle(slot, h);
             mark(slot, "setcontents", __LINE__);
+            // A search field shows its contents as its text (and its cancel button while it has any):
+            // its live control goes, and the next draw builds it with the new text.
+            SpotBytes s;
+            if (desc.kind == kObjectSpot && readspot(&desc, &s) && s.kind() == spotbutton &&
+                s.style() == buttonsearchfield && isversion4spot(s.b))
+                flushcontrols(&desc, true);
         }
     }
     disposfred(&value);

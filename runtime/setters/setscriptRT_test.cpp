@@ -195,6 +195,28 @@ TEST_F(ScriptTest, AnOpenWindowTakesItsTitleBar) {
     DisposeWindow(w);
 }
 
+int gFlushes = 0;
+
+// A shown search field takes its new contents as its text: its live control is built anew.
+TEST_F(ScriptTest, ASearchFieldShowsItsNewContents) {
+    ASSERT_EQ(run("set the style of button 1 to searchField"), 0);
+    mainglobals.hooks.setter.lowflush = [](const ObjectDescriptor*, bool all) {
+        gFlushes += all ? 1 : 0;
+        return int16_t(0);
+    };
+    gFlushes = 0;
+    EXPECT_EQ(run("set the contents of button 1 to \"find me\""), 0);
+    EXPECT_EQ(gFlushes, 1);
+    EXPECT_EQ(get("the contents of button 1"), "find me");
+    EXPECT_EQ(run("set the contents of button 1 to empty"), 0);
+    EXPECT_EQ(gFlushes, 2);
+    // Another button's contents are no text of a control.
+    ASSERT_EQ(run("set the style of button 1 to checkBox"), 0);
+    gFlushes = 0;
+    EXPECT_EQ(run("set the contents of button 1 to x"), 0);
+    EXPECT_EQ(gFlushes, 0);
+}
+
 TEST_F(ScriptTest, MenuItemsKeyboardEquivalents) {
     additems(1, {"New", "Open", "Quit"});
     EXPECT_EQ(get("the number of item 3 of menu 1"), "3");
