@@ -239,9 +239,13 @@ int16_t lowsetpictureinfo(HierSlot* context, Atom* atom, const uint8_t* script, 
         default:
             return errorword(kErrBadParameter, keyatom, script);
         }
-        // A failure to read a value that is ignored counts only when it is the last entry.
+        // A failure to read a value that is ignored counts only when it is the last entry. In the text
+        // form the rest of its line goes with it: a picture's path, as the getter writes it, is no
+        // value a script reads (its slashes and colons split it), and is ignored all the same.
         if (ignored) {
             pending = err;
+            if (textform)
+                while (a->id != atom_endofline && !entriesend(a, textform)) a++;
         } else {
             pending = 0;
         }
