@@ -1,6 +1,7 @@
 // The global property setter (see globalsetRT.h).
 #include "runtime/setters/globalsetRT.h"
 
+#include "platform/ipc/AppleEvents.h"
 #include "platform/time/Timing.h"
 #include "runtime/core/mainglobals.h"
 #include "platform/foundation/CFCore.h"
@@ -23,8 +24,10 @@
 #include "runtime/valuecore/utilRT_read.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -262,6 +265,22 @@ int16_t number(fred* value, int32_t* n) {
     return fredtolong(value, n);
 }
 
+// Whether the value's first word is "default" (-1, the platform's timeout) or "forever" (-2, none).
+bool timeoutword(fred* value, int32_t* n) {
+    Str255 text{};
+    if (fredtostring(value, text) != 0) return false;
+    std::string word(reinterpret_cast<const char*>(text + 1), text[0]);
+    word = word.substr(0, word.find_first_of(" \t\r"));
+    for (char& c : word) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (word == "default")
+        *n = kAEDefaultTimeout;
+    else if (word == "forever")
+        *n = kAENoTimeout;
+    else
+        return false;
+    return true;
+}
+
 // A delimiter read into the global one; with local delimiters the running handler's copy follows it.
 int16_t setdelimiter(fred* value, uint16_t* global, uint16_t LevelRecord::*local) {
     const int16_t err = getchardel(value, global);
@@ -419,6 +438,11 @@ int16_t apply(const SetRow* row, int32_t id, fred* value) {
                           row->act == Act::kPictCache || row->act == Act::kIdleTicks ||
                           row->act == Act::kTimeout;
     if (!field && !ownfield) return kErrNoSuchProperty;
+    // A timeout whose value reads "default" or "forever" (as the getter gives them) stands for its word.
+    if (row->act == Act::kTimeout && timeoutword(value, &n)) {
+        g.appshell.appleEventTimeout = n;
+        return 0;
+    }
     if (int16_t err = number(value, &n)) return err;
     switch (row->act) {
     case Act::kIndex:
@@ -487,7 +511,7 @@ int16_t setglobal(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
     // The timeout's two words stand for themselves.
     if (row->act == Act::kTimeout && (value->id == atom_default || value->id == atom_forever)) {
         if (!endatom(value[1].id)) return kErrExpectedEndOfLine;
-        mainglobals.appshell.appleEventTimeout = value->id == atom_default ? -1 : -2;
+        mainglobals.appshell.appleEventTimeout = value->id == atom_default ? kAEDefaultTimeout : kAENoTimeout;
         return 0;
     }
     fred cell{};

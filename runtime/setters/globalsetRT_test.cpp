@@ -198,6 +198,13 @@ TEST_F(GlobalSetTest, SetThenGetOverEverySetting) {
     EXPECT_EQ(set("the x to forever", atom_appleeventtimeout), 0);
     EXPECT_EQ(mainglobals.appshell.appleEventTimeout, -2);
     EXPECT_EQ(set("the x to forever now", atom_appleeventtimeout), kErrExpectedEndOfLine);
+    // A value whose text is one of the two words, as reading the setting gives it, stands for the word.
+    EXPECT_EQ(set("the x to \"Default\"", atom_appleeventtimeout), 0);
+    EXPECT_EQ(mainglobals.appshell.appleEventTimeout, -1);
+    EXPECT_EQ(set("the x to \"forever\"", atom_appleeventtimeout), 0);
+    EXPECT_EQ(mainglobals.appshell.appleEventTimeout, -2);
+    EXPECT_EQ(set("the x to \"soon\"", atom_appleeventtimeout), kErrNotInteger);
+    EXPECT_EQ(mainglobals.appshell.appleEventTimeout, -2);
     EXPECT_EQ(set("the x to 12", atom_pictcache), 0);
     EXPECT_EQ(mainglobals.objectrefs.pictcachelimit, 12);
     // The line size sets both sides of the pen, and reads their mean.
