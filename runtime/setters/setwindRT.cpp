@@ -84,6 +84,42 @@ int16_t readnumber(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     return err;
 }
 
+// Two numbers and a comma between them, ending the statement.
+int16_t readpairat(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, double* h,
+                   double* v) {
+    int32_t used = 0;
+    if (int16_t err = readnumber(context, atom, script, vartable, &used, h)) return err;
+    if (atom[used].id != atom_comma) return kErrNoComma;
+    int32_t more = 0;
+    if (int16_t err = readnumber(context, atom + used + 1, script, vartable, &more, v)) return err;
+    if (!endatom(atom[used + 1 + more].id)) return kErrExpectedEndOfLine;
+    return 0;
+}
+
+// A pair of numbers written in the statement, or the text of one value that holds them (the pair as
+// the getter gives it).
+int16_t readpair(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, double* h,
+                 double* v) {
+    fred cell{};
+    int32_t used = 0;
+    if (int16_t err = factor(context, atom, script, vartable, &used, &cell)) return err;
+    if (!endatom(atom[used].id) || cell.type == kFredInteger || cell.type == kFredFraction) {
+        disposfred(&cell);
+        return readpairat(context, atom, script, vartable, h, v);
+    }
+    Handle list{}, words{};
+    int16_t err = tokenizefred(&cell, &list, &words);
+    disposfred(&cell);
+    if (!err)
+        err = HandleIsLive(list) && HandleIsLive(words)
+                  ? readpairat(context, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(words), vartable,
+                               h, v)
+                  : kErrNoMemory;
+    if (HandleIsLive(words)) DisposeHandle(words);
+    if (HandleIsLive(list)) DisposeHandle(list);
+    return err;
+}
+
 // The value after "to": one expression and the end of the statement.
 int16_t readvalue(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, fred* value) {
     int32_t used = 0;
@@ -214,13 +250,8 @@ int16_t windowproperty(HierSlot* context, Atom* value, const uint8_t* script, Ha
         return 0;
     }
     case atom_shadowoffset: {
-        int32_t used = 0;
         double h = 0, v = 0;
-        if (int16_t err = readnumber(context, value, script, vartable, &used, &h)) return err;
-        if (value[used].id != atom_comma) return kErrNoComma;
-        int32_t more = 0;
-        if (int16_t err = readnumber(context, value + used + 1, script, vartable, &more, &v)) return err;
-        if (!endatom(value[used + 1 + more].id)) return kErrExpectedEndOfLine;
+        if (int16_t err = readpair(context, value, script, vartable, &h, &v)) return err;
         float oh = 0, ov = 0;
         windowoffset(data, &oh, &ov);
         if (float(h) == oh && float(v) == ov) return 0;
