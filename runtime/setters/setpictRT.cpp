@@ -80,6 +80,49 @@ int16_t longat(HierSlot* c, Atom*& a, const uint8_t* s, Handle vars, bool whole,
     return operand(c, a, s, vars, whole, [&](fred* v) { return fredtolong(v, out); });
 }
 
+// The op colour's components from the atoms: red, green and blue between commas, each one operand;
+// with red and green only, nothing is given. The atom position follows what was read; 2 for a missing
+// comma after red.
+int16_t opcolour(HierSlot* context, Atom*& a, const uint8_t* script, Handle vars, PictInfo* r) {
+    int32_t red = 0, green = 0, blue = 0;
+    if (int16_t err = longat(context, a, script, vars, false, &red)) return err;
+    if (a->id != atom_comma) return kErrBadParameter;
+    a++;
+    if (int16_t err = longat(context, a, script, vars, false, &green)) return err;
+    if (a->id == atom_comma) {
+        a++;
+        if (int16_t err = longat(context, a, script, vars, false, &blue)) return err;
+        r->opColor = RGBColor{uint16_t(red), uint16_t(green), uint16_t(blue)};
+        r->changeMask |= kChangeOpColor;
+    }
+    return 0;
+}
+
+// When the colour is one value whose text holds its components (no comma follows it), that text split
+// into atoms (*list and *words, the caller's to dispose) and the position past the value; else no list
+// and the position where it was.
+int16_t colourtext(HierSlot* context, Atom*& a, const uint8_t* script, Handle vars, Handle* list,
+                   Handle* words) {
+    *list = *words = nilhandle;
+    fred v{};
+    int32_t used = 0;
+    if (int16_t err = factor(context, a, script, vars, &used, &v)) return err;
+    int16_t err = 0;
+    if (a[used].id != atom_comma && v.type != kFredInteger && v.type != kFredFraction) {
+        err = tokenizefred(&v, list, words);
+        if (!err && (!HandleIsLive(*list) || !HandleIsLive(*words))) err = kErrNoMemory;
+        if (err) {
+            if (HandleIsLive(*list)) DisposeHandle(*list);
+            if (HandleIsLive(*words)) DisposeHandle(*words);
+            *list = *words = nilhandle;
+        } else {
+            a += used;
+        }
+    }
+    disposfred(&v);
+    return err;
+}
+
 struct AspectWord {
     const char* word;
     int16_t mode;
@@ -179,17 +222,21 @@ int16_t lowsetpictureinfo(HierSlot* context, Atom* atom, const uint8_t* script, 
             break;
         }
         case atom_opcolor: {
-            int32_t red = 0, green = 0, blue = 0;
-            if ((err = longat(context, a, script, vars, false, &red))) return err;
-            if (a->id != atom_comma) return errorword(kErrBadParameter, keyatom, script);
-            a++;
-            if ((err = longat(context, a, script, vars, false, &green))) return err;
-            if (a->id == atom_comma) {
-                a++;
-                if ((err = longat(context, a, script, vars, false, &blue))) return err;
-                r->opColor = RGBColor{uint16_t(red), uint16_t(green), uint16_t(blue)};
-                r->changeMask |= kChangeOpColor;
+            // The components written out, or one value whose text holds them (the colour as it reads).
+            Handle list{}, words{};
+            if ((err = colourtext(context, a, script, vars, &list, &words))) return err;
+            const bool held = HandleIsLive(list);
+            Atom* c = held ? reinterpret_cast<Atom*>(HandlePtr(list)) : a;
+            const uint8_t* text = held ? HandlePtr(words) : script;
+            err = opcolour(context, c, text, vars, r);
+            if (held) {
+                if (!err && c->id != atom_endofline && c->id != atom_endofhand) err = kErrBadParameter;
+                DisposeHandle(list);
+                DisposeHandle(words);
+            } else {
+                a = c;
             }
+            if (err) return err == kErrBadParameter ? errorword(kErrBadParameter, keyatom, script) : err;
             break;
         }
         case atom_quad: {
