@@ -44,6 +44,28 @@ bool fileexists(int16_t vrefnum, int32_t dirid, ConstStr255Param utf8leaf) {
     return FSMakeFSRef(vrefnum, dirid, name.c_str(), &ref) == noErr;
 }
 
+// The Finder flag of a folder that shows as one item, an application or other bundle.
+constexpr uint16_t kHasBundleFlag = 0x2000;
+
+// Whether an item a search finds by name is the one it looks for. A folder counts only when it is
+// package-like: it has the has-bundle flag, or 'APPL' as its type. A file passes the caller's type and
+// creator: any file for the creator '****'; else the type must be 0, the file's own, or 'APPL' for an
+// application alias ('adrp'), and the creator 0 or the file's own.
+bool counts(int16_t vrefnum, int32_t dirid, ConstStr255Param utf8leaf, OSType type, OSType creator) {
+    std::string name(reinterpret_cast<const char*>(utf8leaf + 1), utf8leaf[0]);
+    FSRef ref;
+    if (FSMakeFSRef(vrefnum, dirid, name.c_str(), &ref) != noErr) return false;
+    FileInfo info{};
+    const bool known = FSGetFinderInfo(&ref, &info) == noErr;
+    if (FSRefIsFolder(&ref))
+        return known && ((info.finderFlags & kHasBundleFlag) != 0 || info.fileType == FourCC("APPL"));
+    if (creator == FourCC("****")) return true;
+    if (!known) return false;
+    const bool typeok =
+        type == 0 || type == info.fileType || (type == FourCC("APPL") && info.fileType == FourCC("adrp"));
+    return typeok && (creator == 0 || creator == info.fileCreator);
+}
+
 std::vector<FolderRef> searchlist() {
     std::vector<FolderRef> list;
     Handle h = mainglobals.appshell.searchfolders;
@@ -53,9 +75,9 @@ std::vector<FolderRef> searchlist() {
     return list;
 }
 
-bool searchfor(ConstStr255Param utf8leaf, int16_t* vrefnum, int32_t* dirid) {
+bool searchfor(ConstStr255Param utf8leaf, int16_t* vrefnum, int32_t* dirid, OSType type, OSType creator) {
     for (const FolderRef& f : searchlist()) {
-        if (fileexists(f.vrefnum, f.dirid, utf8leaf)) {
+        if (counts(f.vrefnum, f.dirid, utf8leaf, type, creator)) {
             *vrefnum = f.vrefnum;
             *dirid = f.dirid;
             return true;
@@ -116,8 +138,8 @@ std::string hfsfolder(int16_t vrefnum, int32_t dirid) {
 
 // A short name's search: a full path where it points, else the search folders for the name; when
 // neither holds it the user is asked. The name and the out leaf are length-prefixed (the leaf UTF-8).
-bool shortsearch(PathServices& paths, ConstStr255Param name, StringPtr leaf, int16_t* vrefnum,
-                 int32_t* dirid) {
+bool shortsearch(PathServices& paths, ConstStr255Param name, StringPtr leaf, int16_t* vrefnum, int32_t* dirid,
+                 OSType type, OSType creator) {
     const bool path = name[0] > 0 && std::memchr(name + 1, ':', name[0]);
     int16_t v = *vrefnum;
     int32_t d = *dirid;
@@ -127,11 +149,12 @@ bool shortsearch(PathServices& paths, ConstStr255Param name, StringPtr leaf, int
         Handle h = DebugNewHandle(name[0]);
         if (!h) return false;
         std::memcpy(HandlePtr(h), name + 1, name[0]);
-        ok = paths.decomposepath(h, found, &v, &d) == noErr && fileexists(v, d, found);
+        ok = paths.decomposepath(h, found, &v, &d) == noErr && counts(v, d, found, type, creator);
         DebugDisposeHandle(h);
     } else {
         std::memcpy(found, name, size_t(name[0]) + 1);
-        ok = makeutfstr(found) == 0 && !std::memchr(found + 1, '/', found[0]) && searchfor(found, &v, &d);
+        ok = makeutfstr(found) == 0 && !std::memchr(found + 1, '/', found[0]) &&
+             searchfor(found, &v, &d, type, creator);
     }
     if (!ok) ok = askuser(name, found, &v, &d);
     if (!ok) return false;
@@ -194,7 +217,8 @@ bool PathServices::findfile(Handle path, StringPtr leaf, int16_t* vrefnum, int32
     Str255 name{};
     const OSErr err = decomposepath(path, name, &v, &d);
     if (err == paramErr) return false;
-    bool found = err == noErr && fileexists(v, d, name);
+    // A path names what it names; a bare name must be what the caller looks for.
+    bool found = err == noErr && (ispath ? fileexists(v, d, name) : counts(v, d, name, type, creator));
     // Each step that fails asks on its own, so a cancelled question can be asked again by the next.
     if (!found && relative) {
         // First the full path the relative one stands for, then the text as the caller gave it.
@@ -208,7 +232,7 @@ bool PathServices::findfile(Handle path, StringPtr leaf, int16_t* vrefnum, int32
         shortname[0] = uint8_t(n);
         std::memcpy(shortname + 1, text.data(), n);
         v = *vrefnum, d = *dirid;
-        found = shortsearch(*this, shortname, name, &v, &d);
+        found = shortsearch(*this, shortname, name, &v, &d, type, creator);
     }
     if (!found && !relative) {
         if (ispath) found = askuser(HandlePtr(path), n, name, &v, &d);
@@ -220,7 +244,7 @@ bool PathServices::findfile(Handle path, StringPtr leaf, int16_t* vrefnum, int32
             last[0] = uint8_t(std::min<size_t>(tail.size(), 255));
             std::memcpy(last + 1, tail.data(), last[0]);
             if (!tail.empty() && tail.size() <= 255 && makeutfstr(last) == 0 &&
-                !std::memchr(last + 1, '/', last[0]) && searchfor(last, &v, &d)) {
+                !std::memchr(last + 1, '/', last[0]) && searchfor(last, &v, &d, type, creator)) {
                 std::memcpy(name, last, size_t(last[0]) + 1);
                 found = true;
             } else {
@@ -242,7 +266,7 @@ bool PathServices::shortfindfile(ConstStr255Param name, StringPtr leaf, int16_t*
     int16_t v = *vrefnum;
     int32_t d = *dirid;
     Str255 found;
-    if (!shortsearch(*this, name, found, &v, &d)) return false;
+    if (!shortsearch(*this, name, found, &v, &d, type, creator)) return false;
     std::memcpy(leaf, found, size_t(found[0]) + 1);
     *vrefnum = v;
     *dirid = d;

@@ -149,11 +149,12 @@ struct Finders : ::testing::Test {
         ASSERT_EQ(std::system(("rm -rf '" + root + "'").c_str()), 0);
     }
     // findfile of the text, starting from folder a; the prompts it showed.
-    bool find(const std::string& text, Str255 leaf, int16_t* vol, int32_t* dir) {
+    bool find(const std::string& text, Str255 leaf, int16_t* vol, int32_t* dir, OSType type = FourCC("ZIRi"),
+              OSType creator = FourCC("****")) {
         Handle h = nilhandle;
         if (PtrToHand(text.data(), &h, Size(text.size()))) return false;
         *vol = avol, *dir = adir;
-        const bool found = pathservices().findfile(h, leaf, vol, dir, FourCC("ZIRi"), FourCC("****"));
+        const bool found = pathservices().findfile(h, leaf, vol, dir, type, creator);
         DebugDisposeHandle(h);
         return found;
     }
@@ -185,6 +186,64 @@ TEST_F(Finders, ANameInASearchFolderIsFoundWithoutAskingAndCountsAUse) {
     EXPECT_TRUE(dialog.asked.empty());
     ASSERT_EQ(entries().size(), 1u);
     EXPECT_EQ(int32_t{entries()[0].uses}, 2);
+}
+
+// Gives the item at the path the Finder information of that type, creator and flags.
+void setinfo(const std::string& path, OSType type, OSType creator, uint16_t flags = 0) {
+    FSRef ref;
+    ASSERT_EQ(FSPathMakeRef(path.c_str(), &ref, nullptr), noErr) << path;
+    FileInfo info{};
+    info.fileType = type;
+    info.fileCreator = creator;
+    info.finderFlags = flags;
+    ASSERT_EQ(FSSetFinderInfo(&ref, &info), noErr) << path;
+}
+
+TEST_F(Finders, ASearchTakesPackageLikeFoldersAndFilesOfTheWantedTypeAndCreator) {
+    // Folder a, where the search starts and which is searched first, holds a plain folder Report, a
+    // bundle folder Tool, a text Notes and an application alias Helper; b holds the project Report, a
+    // project Notes and a plain folder Tool.
+    ASSERT_EQ(
+        std::system(("mkdir '" + root + "/a/Report' '" + root + "/a/Tool' '" + root + "/b/Tool'").c_str()),
+        0);
+    std::ofstream(root + "/a/Notes") << "n";
+    std::ofstream(root + "/a/Helper") << "h";
+    std::ofstream(root + "/b/Notes") << "p";
+    setinfo(root + "/a/Tool", 0, 0, 0x2000);
+    setinfo(root + "/a/Notes", FourCC("TEXT"), FourCC("ttxt"));
+    setinfo(root + "/a/Helper", FourCC("adrp"), FourCC("MACS"));
+    setinfo(root + "/b/Report", FourCC("ZIRi"), FourCC("Tlvn"));
+    setinfo(root + "/b/Notes", FourCC("ZIRi"), FourCC("Tlvn"));
+    addir(avol, adir);
+    addir(bvol, bdir);
+    struct Case {
+        const char* name;
+        OSType type, creator;
+        int32_t folder;  // 0: nothing counts, and the user is asked
+    };
+    const OSType any = FourCC("****"), project = FourCC("ZIRi"), text = FourCC("TEXT");
+    const Case cases[] = {
+        {"Report", project, any, bdir},  // the plain folder is passed over
+        {"Tool", project, any, adir},    // the bundle folder counts as found
+        {"Notes", project, 0, bdir},
+        {"Notes", text, FourCC("ttxt"), adir},
+        {"Notes", 0, FourCC("Tlvn"), bdir},
+        {"Notes", text, FourCC("Tlvn"), 0},
+        {"Helper", FourCC("APPL"), 0, adir},  // an application alias stands for the application
+        {"Helper", text, 0, 0},
+    };
+    for (const Case& c : cases) {
+        dialog.asked.clear();
+        Str255 leaf;
+        int16_t vol;
+        int32_t dir;
+        const bool found = find(c.name, leaf, &vol, &dir, c.type, c.creator);
+        EXPECT_EQ(found, c.folder != 0) << c.name << " " << c.type << " " << c.creator;
+        if (found) {
+            EXPECT_EQ(dir, c.folder) << c.name << " " << c.type << " " << c.creator;
+        }
+        EXPECT_EQ(dialog.asked.empty(), found) << c.name << " " << c.type << " " << c.creator;
+    }
 }
 
 TEST_F(Finders, EachFailingStepAsksWhereIsTheTextAsGiven) {
