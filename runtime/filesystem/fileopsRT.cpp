@@ -384,16 +384,10 @@ int16_t fsgetfilesize(Handle path, int32_t* size) {
     FSGetForkSize(fork, &n);
     FSCloseFork(fork);
     total += n;
-    std::string posix;
-    FSRefMakePath(&ref, &posix);
-    FSRef side{};
-    if (FSPathMakeRef(FSSidecarPath(posix).c_str(), &side, nullptr) == noErr &&
-        FSOpenFork(&side, fsRdPerm, &fork) == noErr) {
-        // The sidecar holds the resource fork (and the Finder information beside it).
-        FSGetForkSize(fork, &n);
-        FSCloseFork(fork);
-        total += n;
-    }
+    // The resource fork is one entry of the sidecar: its Finder information and the sidecar's own
+    // header are no part of the file's size.
+    std::vector<uint8_t> resources;
+    if (FSReadResourceFork(&ref, &resources) == noErr) total += int64_t(resources.size());
     *size = int32_t(std::min(total, kMaxReported));
     return 0;
 }

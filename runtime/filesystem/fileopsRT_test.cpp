@@ -230,7 +230,7 @@ TEST_F(FileOps, AttributesOfFilesAndFolders) {
     EXPECT_EQ(inuse, 0);
     EXPECT_EQ(fsgetfolderinfo(path("f"), &was), kErrNoSuchPath);
     EXPECT_EQ(fsgetfolderinfo(path(":"), &was), 0);
-    // Both forks: the data and the sidecar that holds the resources.
+    // Both forks: the data and the resource fork the sidecar holds, not the Finder information beside it.
     int32_t size = 0;
     EXPECT_EQ(fsgetfilesize(path("f"), &size), 0);
     EXPECT_EQ(size, 10);
@@ -240,7 +240,10 @@ TEST_F(FileOps, AttributesOfFilesAndFolders) {
     ASSERT_EQ(FSGetFinderInfo(&r, &info), noErr);
     EXPECT_TRUE(info.finderFlags & 0x4000);
     EXPECT_EQ(fsgetfilesize(path("f"), &size), 0);
-    EXPECT_GT(size, 10);
+    EXPECT_EQ(size, 10);
+    ASSERT_EQ(FSWriteResourceFork(&r, std::vector<uint8_t>(286, 7)), noErr);
+    EXPECT_EQ(fsgetfilesize(path("f"), &size), 0);
+    EXPECT_EQ(size, 296);
     int32_t free = 0;
     EXPECT_EQ(fsgetdiskfreespace(path("f"), &free), 0);
     EXPECT_GT(free, 0);
