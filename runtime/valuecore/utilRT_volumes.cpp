@@ -73,12 +73,14 @@ int16_t dumphandtofile(Handle h, ConstStr255Param name) {
     const std::string text = bytetabletext(HandlePtr(h), size_t(GetHandleSize(h)));
     std::string file(reinterpret_cast<const char*>(name + 1), name[0] > 251 ? 251 : name[0]);
     file += ".txt";
-    std::string folder = ".";
-    if (const Handle f = mainglobals.appshell.defaultfolder; HandleIsLive(f))
-        folder.assign(reinterpret_cast<const char*>(HandlePtr(f)), size_t(GetHandleSize(f)));
-    int16_t vrefnum = 0;
-    int32_t dirid = 0;
-    if (OSErr err = FSFolderForPath(folder.c_str(), &vrefnum, &dirid)) return err;
+    // The default folder noted at start-up, where bare names lie (not the choosers' defaultFolder).
+    int16_t vrefnum = mainglobals.appshell.defvol;
+    int32_t dirid = mainglobals.appshell.defdir;
+    if (dirid == 0) {
+        std::string folder;
+        if (OSErr err = FSFolderPath(0, 0, &folder)) return err;
+        if (OSErr err = FSFolderForPath(folder.c_str(), &vrefnum, &dirid)) return err;
+    }
     const OSErr gone = FSDeleteFile(vrefnum, dirid, file.c_str());
     if (gone != noErr && gone != fnfErr) return gone;
     FSRef ref{};

@@ -74,10 +74,17 @@ TEST(VolumeList, ByteTableDump) {
     namespace fs = std::filesystem;
     const fs::path folder = fs::path(testing::TempDir()) / "dumpfolder";
     fs::create_directories(folder);
+    // The table goes to the default folder, not to the choosers' defaultFolder.
+    KeepState keepvol(mainglobals.appshell.defvol);
+    KeepState keepdir(mainglobals.appshell.defdir);
     KeepState keep(mainglobals.appshell.defaultfolder);
+    const fs::path elsewhere = fs::path(testing::TempDir()) / "dumpelsewhere";
+    fs::create_directories(elsewhere);
     Handle path = nilhandle;
-    ASSERT_EQ(PtrToHand(folder.c_str(), &path, Size(folder.string().size())), noErr);
+    ASSERT_EQ(PtrToHand(elsewhere.c_str(), &path, Size(elsewhere.string().size())), noErr);
     mainglobals.appshell.defaultfolder = path;
+    ASSERT_EQ(FSFolderForPath(folder.c_str(), &mainglobals.appshell.defvol, &mainglobals.appshell.defdir),
+              noErr);
     Handle h = nilhandle;
     ASSERT_EQ(PtrToHand(bytes, &h, 17), noErr);
     const uint8_t name[] = "\x05table";
@@ -86,8 +93,10 @@ TEST(VolumeList, ByteTableDump) {
     std::stringstream got;
     got << std::ifstream(folder / "table.txt").rdbuf();
     EXPECT_EQ(got.str(), expected);
+    EXPECT_FALSE(fs::exists(elsewhere / "table.txt"));
     EXPECT_NE(dumphandtofile(nilhandle, name), 0);
     DebugDisposeHandle(h);
     DebugDisposeHandle(path);
     fs::remove_all(folder);
+    fs::remove_all(elsewhere);
 }
