@@ -4,12 +4,14 @@
 
 #include "platform/memory/DynamicLibrary.h"
 #include <gio/gio.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -204,6 +206,43 @@ uint64_t SystemVolumeDevice() {
     uint64_t device = 0;
     deviceof("/", &device);
     return device;
+}
+
+bool VolumeUserName(uint64_t device, std::string* name) {
+    DIR* proc = opendir("/proc");
+    if (!proc) return false;
+    std::vector<long> pids;
+    while (const dirent* e = readdir(proc)) {
+        char* end = nullptr;
+        const long pid = std::strtol(e->d_name, &end, 10);
+        if (pid > 0 && end && *end == 0) pids.push_back(pid);
+    }
+    closedir(proc);
+    std::sort(pids.begin(), pids.end());
+    const auto on = [device](const std::string& path) {
+        uint64_t d = 0;
+        return deviceof(path, &d) && d == device;
+    };
+    for (long pid : pids) {
+        const std::string base = "/proc/" + std::to_string(pid);
+        bool holds = on(base + "/cwd");
+        if (DIR* fds = holds ? nullptr : opendir((base + "/fd").c_str())) {
+            while (const dirent* e = readdir(fds))
+                if (e->d_name[0] != '.' && on(base + "/fd/" + e->d_name)) {
+                    holds = true;
+                    break;
+                }
+            closedir(fds);
+        }
+        if (!holds) continue;
+        std::ifstream comm(base + "/comm");
+        std::string n;
+        if (std::getline(comm, n) && !n.empty()) {
+            *name = n;
+            return true;
+        }
+    }
+    return false;
 }
 
 int16_t UnmountAndEject(const std::string& mountpoint, std::string* message) {

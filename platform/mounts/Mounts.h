@@ -32,6 +32,11 @@ bool TakeVolumeChange(std::string* mountpoint, bool* mounted);
 std::vector<std::pair<std::string, bool>> VolumeChanges(const std::vector<std::string>& before,
                                                         const std::vector<std::string>& after);
 
+// The name of a process that holds the volume of that device: it has a file open there or its working
+// folder there. The first such process by process id; false when none can be seen (the processes of
+// other users may be hidden).
+bool VolumeUserName(uint64_t device, std::string* name);
+
 // Unmounts the volume mounted at `mountpoint`, ejecting its drive when it can be ejected. 0; -35 when
 // no such mount is known to the volume monitor; -47 when it is busy; -1 for any other failure (its
 // message in *message when given).

@@ -6,6 +6,10 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <fstream>
+#include <string>
+
 TEST(Mounts, VolumesByNameAndPath) {
     std::string point;
     uint64_t device = 0;
@@ -60,3 +64,21 @@ TEST(Mounts, VolumeChangesAreTheGoneThenTheNew) {
 }
 
 }  // namespace
+
+// A volume on which a file is open is held by a process, which is named; a device no volume has is held
+// by none.
+TEST(Mounts, AVolumeInUseNamesAProcessHoldingIt) {
+    const std::string path = testing::TempDir() + "heldopen.txt";
+    std::ofstream held(path);
+    ASSERT_TRUE(held.is_open());
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    std::string name;
+    EXPECT_TRUE(VolumeUserName(uint64_t(st.st_dev), &name));
+    EXPECT_FALSE(name.empty());
+    std::string none;
+    EXPECT_FALSE(VolumeUserName(~uint64_t(0), &none));
+    EXPECT_TRUE(none.empty());
+    held.close();
+    std::remove(path.c_str());
+}

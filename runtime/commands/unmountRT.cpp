@@ -11,8 +11,10 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/pathformRT.h"
 #include "runtime/valuecore/resulttextsRT.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -20,6 +22,22 @@ namespace {
 
 constexpr int16_t kNoSuchVolume = -35;
 constexpr int16_t kVolumeBusy = -47;
+
+// The result of an unmount the volume's user refused: the process that holds it, by name, when one can
+// be seen; else the plain message that the volume is busy.
+void volumebusy(uint64_t device) {
+    std::string name, text;
+    if (!VolumeUserName(device, &name) ||
+        !recodetext(reinterpret_cast<const uint8_t*>(name.data()), name.size(), kCFStringEncodingUTF8,
+                    current_text_encoding(), &text)) {
+        putresultitem(kResultVolumeBusy);
+        return;
+    }
+    text = "Process " + text + " is currently using that volume";
+    Handle& result = mainglobals.valuecore.resulttext;
+    if (!HandleIsLive(result)) result = DebugNewHandle(0);
+    if (HandleIsLive(result)) DebugPtrToXHand(text.data(), result, Size(std::min<size_t>(text.size(), 255)));
+}
 
 }  // namespace
 
@@ -57,7 +75,7 @@ int16_t comunmount(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
     }
     const int16_t answer = UnmountAndEject(mountpoint, nullptr);
     if (answer == kNoSuchVolume) putresultitem(kResultNoVolume);
-    if (answer == kVolumeBusy) putresultitem(kResultVolumeBusy);
+    if (answer == kVolumeBusy) volumebusy(device);
     return 0;
 }
 
