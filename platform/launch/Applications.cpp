@@ -32,9 +32,13 @@ LaunchGioCalls loadgio() {
     bindsymbol(lib, "g_app_info_launch_default_for_uri", &calls.launchdefault);
     bindsymbol(lib, "g_file_new_for_path", &calls.fileforpath);
     bindsymbol(lib, "g_file_get_uri", &calls.fileuri);
+    bindsymbol(lib, "g_file_query_info", &calls.queryinfo);
+    bindsymbol(lib, "g_file_info_get_content_type", &calls.infotype);
+    bindsymbol(lib, "g_content_type_get_description", &calls.typedescription);
     if (!calls.allapps || !calls.desktoptype || !calls.desktopfile || !calls.name || !calls.id ||
         !calls.byid || !calls.byfile || !calls.guesstype || !calls.defaultfor || !calls.launch ||
-        !calls.launchdefault || !calls.fileforpath || !calls.fileuri)
+        !calls.launchdefault || !calls.fileforpath || !calls.fileuri || !calls.queryinfo || !calls.infotype ||
+        !calls.typedescription)
         calls = LaunchGioCalls{};
     return calls;  // the library stays loaded for the program's life
 }
@@ -86,6 +90,28 @@ std::string DefaultApplicationFor(const std::string& documentpath) {
     }
     g_free(type);
     return found;
+}
+
+bool ContentTypeOf(const std::string& path, std::string* type, std::string* description) {
+    const LaunchGioCalls& gio = platlaunch.gio.get(loadgio);
+    if (!gio.queryinfo || path.empty()) return false;
+    GFile* file = gio.fileforpath(path.c_str());
+    GFileInfo* info = file ? gio.queryinfo(file, G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
+                                           G_FILE_QUERY_INFO_NONE, nullptr, nullptr)
+                           : nullptr;
+    if (file) g_object_unref(file);
+    const char* t = info ? gio.infotype(info) : nullptr;
+    const bool known = t && *t;
+    if (known) {
+        if (type) *type = t;
+        if (description) {
+            char* d = gio.typedescription(t);
+            *description = d ? d : "";
+            g_free(d);
+        }
+    }
+    if (info) g_object_unref(info);
+    return known;
 }
 
 namespace {

@@ -27,6 +27,11 @@ inline constexpr int16_t kLaunchFailed = -1;     // the entry's program could no
 int16_t LaunchApplicationEntry(const std::string& idorfile, const std::string& documentpath, int32_t* pid,
                                std::string* message);
 
+// The type of the existing file or folder at the path as the desktop tells it (shared-mime-info: a MIME
+// type such as "application/json", "inode/directory" for a folder) and that type's description for
+// people ("JSON document"); false, nothing stored, when the item is not there or has no type.
+bool ContentTypeOf(const std::string& path, std::string* type, std::string* description);
+
 // Opens the file with the desktop's application for its type: false when none took it.
 bool LSOpenFileWithDefaultApplication(const std::string& path);
 // Shows the file or folder selected in the desktop's file manager (the freedesktop FileManager1

@@ -19,6 +19,9 @@ struct LaunchGioCalls {
     decltype(&g_app_info_launch_default_for_uri) launchdefault = nullptr;
     decltype(&g_file_new_for_path) fileforpath = nullptr;
     decltype(&g_file_get_uri) fileuri = nullptr;
+    decltype(&g_file_query_info) queryinfo = nullptr;
+    decltype(&g_file_info_get_content_type) infotype = nullptr;
+    decltype(&g_content_type_get_description) typedescription = nullptr;
 };
 
 struct PlatLaunchState {

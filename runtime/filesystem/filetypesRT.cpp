@@ -1,12 +1,18 @@
 // File types and name extensions (see filetypesRT.h).
 #include "runtime/filesystem/filetypesRT.h"
 
+#include "platform/files/Files.h"
+#include "platform/launch/Applications.h"
 #include "platform/memory/Memory.h"
+#include "runtime/valuecore/pathformRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/core/mainglobals.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <initializer_list>
 
@@ -124,6 +130,64 @@ void grabpathextension(const char* path, char* out) {
     for (const char* c = dot + 1; *c; c++) digits = digits && std::isdigit(uint8_t(*c));
     if (len == 1 || digits) return;
     std::memcpy(out, dot, len + 1);
+}
+
+namespace {
+
+// Launch Services' answer for an item it cannot tell the kind of.
+constexpr OSErr kLSApplicationNotFoundErr = -10814;
+
+// A text of the desktop's (UTF-8) as a short MacRoman string of at most 255 bytes; empty when it has
+// no MacRoman form.
+void shorttext(const std::string& utf8, StringPtr out) {
+    std::string roman;
+    out[0] = 0;
+    if (!recodetext(reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size(), kCFStringEncodingUTF8,
+                    kCFStringEncodingMacRoman, &roman))
+        return;
+    out[0] = uint8_t(std::min<size_t>(roman.size(), 255));
+    std::memcpy(out + 1, roman.data(), out[0]);
+}
+
+}  // namespace
+
+OSErr FSTypeAndExtension(const FSRef* ref, OSType* type, OSType* creator, StringPtr extension, StringPtr kind,
+                         StringPtr contenttype, int16_t flag) {
+    OSErr status = noErr;
+    std::string path;
+    OSErr there = FSRefMakePath(ref, &path);
+    struct stat st {};
+    if (!there && stat(path.c_str(), &st) != 0) there = FSErrorFromErrno(errno);
+    if (type || creator || extension || flag) {
+        FileInfo info{};
+        std::string name;
+        status = there ? there : FSGetFinderInfo(ref, &info);
+        if (!status) status = FSRefGetName(ref, &name);
+        if (!status) {
+            if (type) *type = info.fileType;
+            if (creator) *creator = info.fileCreator;
+            if (extension) {
+                // A leading dot starts a hidden name, not an extension.
+                const size_t dot = name.rfind('.');
+                extension[0] = 0;
+                if (dot != std::string::npos && dot > 0 && dot + 1 < name.size()) {
+                    Str255 text;
+                    shorttext(name.substr(dot + 1), text);
+                    extension[0] = uint8_t(1 + std::min<uint8_t>(text[0], 254));
+                    extension[1] = '.';
+                    std::memcpy(extension + 2, text + 1, size_t(extension[0] - 1));
+                }
+            }
+        }
+    }
+    if (kind || contenttype) {
+        std::string mime, description;
+        const bool known = there == noErr && ContentTypeOf(path, &mime, &description);
+        status = known ? noErr : there ? there : kLSApplicationNotFoundErr;
+        if (kind) shorttext(known ? description : std::string(), kind);
+        if (contenttype) shorttext(known ? mime : std::string(), contenttype);
+    }
+    return status;
 }
 
 bool isprojectchoice(const char* name, OSType type, bool folder) {

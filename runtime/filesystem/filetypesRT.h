@@ -5,6 +5,7 @@
 // codes, 0 for none. The first table depends on a drag in progress (mainglobals.appshell.curdrag) and on
 // whether the control or shift key was down for it, which the caller tells.
 #pragma once
+#include "platform/files/Files.h"
 #include "platform/memory/MacTypes.h"
 
 #include <cstdint>
@@ -27,6 +28,18 @@ void grabfilextension(ConstStr255Param name, StringPtr out);
 // none) to the end; empty for a path over 8181 bytes, an extension over 255 bytes, or an ending that is
 // all digits or nothing after the ".". `out` holds 256 bytes.
 void grabpathextension(const char* path, char* out);
+
+// The facts the desktop keeps of a file or folder, each output filled only when given (null skips it):
+// its type and creator (the Finder information; for a file without any, the type its extension implies
+// and creator 0), its name extension as "." and the text after the name's last "." in MacRoman (cut
+// to 255 bytes; only the "." when the text has no MacRoman form, empty when the name has no
+// extension), its kind for people and its content type (the MIME type, shared-mime-info's). A non-zero
+// `flag` asks only whether the item can be described. The status of the last look made: 0, the file
+// system's error for an item that is not there (the outputs of that look keep their values, except the
+// kind and the content type, which become empty), or -10814 when the desktop knows no type for it; 0
+// when nothing was asked.
+OSErr FSTypeAndExtension(const FSRef* ref, OSType* type, OSType* creator, StringPtr extension, StringPtr kind,
+                         StringPtr contenttype, int16_t flag);
 
 // The project chooser's filter: folders are shown, and files whose type is a project type ('ZIRi',
 // 'MDPx') or whose name extension (case ignored) is one of "tv45", "tp45", "proj" and "project".

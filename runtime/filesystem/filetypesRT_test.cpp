@@ -1,11 +1,15 @@
 // File types by name extension, in and out of a drag, and the extensions of names and paths.
 #include "runtime/filesystem/filetypesRT.h"
 
+#include "platform/files/Files.h"
 #include "runtime/core/mainglobals.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -79,6 +83,49 @@ TEST(FileTypes, ExtensionsOfNamesAndPaths) {
     EXPECT_STREQ(out, "");
     grabpathextension(("/tmp/x." + std::string(255, 'e')).c_str(), out);
     EXPECT_STREQ(out, "");
+}
+
+std::string text(ConstStr255Param s) {
+    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+}
+
+// The desktop's facts of a file: only what is asked for is looked up, and an item that is not there
+// answers the file system's error with no kind or content type.
+TEST(FileTypes, TheFactsOfAFileAreThoseAskedFor) {
+    const std::string folder = testing::TempDir() + "facts";
+    ASSERT_EQ(std::system(("rm -rf '" + folder + "' && mkdir '" + folder + "'").c_str()), 0);
+    std::ofstream(folder + "/data.json") << "{\"a\": 1}\n";
+    std::ofstream(folder + "/notes.TXT") << "plain\n";
+    std::ofstream(folder + "/.profile") << "x\n";
+    FSRef json{}, notes{}, hidden{};
+    ASSERT_EQ(FSPathMakeRef((folder + "/data.json").c_str(), &json, nullptr), noErr);
+    ASSERT_EQ(FSPathMakeRef((folder + "/notes.TXT").c_str(), &notes, nullptr), noErr);
+    ASSERT_EQ(FSPathMakeRef((folder + "/.profile").c_str(), &hidden, nullptr), noErr);
+
+    Str255 ext, kind, content;
+    pstr("untouched", kind);
+    EXPECT_EQ(FSTypeAndExtension(&json, nullptr, nullptr, ext, nullptr, nullptr, 0), noErr);
+    EXPECT_EQ(text(ext), ".json");
+    EXPECT_EQ(FSTypeAndExtension(&json, nullptr, nullptr, nullptr, nullptr, nullptr, 0), noErr);
+    EXPECT_EQ(text(kind), "untouched");
+
+    OSType type = 1, creator = 1;
+    EXPECT_EQ(FSTypeAndExtension(&notes, &type, &creator, ext, kind, content, 1), noErr);
+    EXPECT_EQ(type, FourCC("TEXT"));
+    EXPECT_EQ(creator, 0u);
+    EXPECT_EQ(text(ext), ".TXT");
+    EXPECT_EQ(text(content), "text/plain");
+    EXPECT_FALSE(text(kind).empty());
+    EXPECT_EQ(FSTypeAndExtension(&hidden, nullptr, nullptr, ext, nullptr, nullptr, 0), noErr);
+    EXPECT_EQ(text(ext), "");
+
+    ASSERT_EQ(std::remove((folder + "/data.json").c_str()), 0);
+    pstr(".kept", ext);
+    EXPECT_EQ(FSTypeAndExtension(&json, nullptr, nullptr, ext, kind, content, 0), fnfErr);
+    EXPECT_EQ(text(ext), ".kept");
+    EXPECT_EQ(text(kind), "");
+    EXPECT_EQ(text(content), "");
+    ASSERT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
 }
 
 }  // namespace
