@@ -7,6 +7,7 @@
 #include "platform/process/Process.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/filesystem/userfilesRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/types/atomids.h"
@@ -91,8 +92,8 @@ bool finddocument(const std::string& text, std::string* path) {
             mainglobals.appshell.mainbundle ? mainglobals.appshell.mainbundle : CFBundleGetBundlePath();
         if (bundle && *bundle) places[0] = std::string(bundle) + "/" + kBundleResources;
     }
-    if (const Handle folder = mainglobals.appshell.defaultfolder; HandleIsLive(folder))
-        places[1].assign(reinterpret_cast<const char*>(HandlePtr(folder)), size_t(GetHandleSize(folder)));
+    // The default folder noted at start-up (the desktop), not the choosers' defaultFolder.
+    places[1] = defaultfolderpath();
     places[2] = programfolder();
     if (ProjectContext* project = mainglobals.appshell.currwind.path) {
         std::string file;

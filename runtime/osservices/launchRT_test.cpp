@@ -5,6 +5,7 @@
 
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/commands/comRT_testkit.h"
+#include "platform/files/Files.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/errors.h"
 #include "testing/state/keepstate.h"
@@ -105,6 +106,26 @@ TEST_F(CommandTest, LaunchStartsProgramsAndDesktopEntriesWithTheirDocuments) {
         EXPECT_EQ(written(out),
                   "1|" + (home / "bundle" / kBundleResources / "shipped.tvlaunch").string() + "|");
         DisposeHandle(mainglobals.recordstore.settings);
+    }
+
+    // A bare document name lies in the default folder the program noted at start-up, whatever the
+    // choosers' defaultFolder is.
+    fs::create_directories(home / "desk");
+    fs::create_directories(home / "elsewhere");
+    std::ofstream(home / "desk" / "ondesk.tvlaunch") << "x";
+    {
+        KeepState<int16_t, int32_t, Handle> keep{mainglobals.appshell.defvol, mainglobals.appshell.defdir,
+                                                 mainglobals.appshell.defaultfolder};
+        ASSERT_EQ(FSFolderForPath((home / "desk").c_str(), &mainglobals.appshell.defvol,
+                                  &mainglobals.appshell.defdir),
+                  noErr);
+        const std::string elsewhere = (home / "elsewhere").string();
+        mainglobals.appshell.defaultfolder = nilhandle;
+        ASSERT_EQ(PtrToHand(elsewhere.data(), &mainglobals.appshell.defaultfolder, Size(elsewhere.size())),
+                  noErr);
+        EXPECT_EQ(kit.call("launch \"ondesk.tvlaunch\" with \"Launch Test\""), 0);
+        EXPECT_EQ(written(out), "1|" + (home / "desk" / "ondesk.tvlaunch").string() + "|");
+        DisposeHandle(mainglobals.appshell.defaultfolder);
     }
 
     EXPECT_EQ(kit.call("launch \"no-such-program-of-ours\""), kErrNoSuchPath);
