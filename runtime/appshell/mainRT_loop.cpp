@@ -608,6 +608,37 @@ void rehiliteshown() {
 
 }  // namespace
 
+void orderwindows() {
+    const WindowRef front = FrontWindow();
+    if (!front) return;
+    const int16_t frontclass = GetWindowClass(front);
+    if (mainglobals.appshell.allowModal && !floatinglayer(front) &&
+        (frontclass == kModalWindowClass || frontclass == kMovableModalWindowClass))
+        return;  // a modal dialog keeps the front
+    // The anchor: the message box when it shows, else the frontmost floating window, else the front.
+    const WindowRef box = WindowRef(mainglobals.appshell.msgwindow);
+    WindowRef anchor = 0;
+    if (box && IsWindowShown(box)) {
+        anchor = box;
+    } else {
+        for (WindowRef w : WindowsFrontToBack())
+            if (floatinglayer(w)) {
+                anchor = w;
+                break;
+            }
+    }
+    if (anchor && anchor != front) BringToFront(anchor);
+    if (!anchor) anchor = front;
+    // The floating windows behind it follow it in their order, so the layer stays together on top.
+    const std::vector<WindowRef> order = WindowsFrontToBack();
+    auto at = std::find(order.begin(), order.end(), anchor);
+    for (auto w = at == order.end() ? at : at + 1; w != order.end(); ++w) {
+        if (!floatinglayer(*w)) continue;
+        SendBehind(*w, anchor);
+        anchor = *w;
+    }
+}
+
 void textoscrap() {
     // The text records of the message box and the dialogs cut and copy straight on the system
     // clipboard: there is no private scrap left to copy, only the clipboard's reference to note.
@@ -635,7 +666,10 @@ void mfswitch(int16_t resume) {
     if (g.appshell.menubarshown != (IsMenuBarVisible() ? 1 : 0)) ShowMenuBar(g.appshell.menubarshown != 0);
     checkpalettealpha();
     showHidePalettes(1);
+    // Fonts may have been installed or removed while another program was in front.
+    mainglobals.hooks.loop.updatefontmenu();
     if (g.appshell.singleWindowLayer || g.appshell.dontHidePalettes) bringapptofront(1);
+    orderwindows();
     mainglobals.hooks.loop.buildmenubar();
     g.appshell.menubarvisible = g.appshell.menubarshown;
     if (g.appshell.openfield >= 0) mainglobals.hooks.loop.activatefield(1);

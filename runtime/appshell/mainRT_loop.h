@@ -87,6 +87,10 @@ void textoscrap();
 
 // Suspend (0) or resume (1).
 void mfswitch(int16_t resume);
+// Puts the layers back in order: the message box (when shown, else the frontmost floating window) in
+// front and every other shown floating window right behind it in its order, the document windows behind
+// them. Nothing while a modal dialog is in front and allowModal is set.
+void orderwindows();
 // The disk events: a volume the system mounted or unmounted is posted to the internal event queue (its
 // reference number in the modifiers; nothing for an unmount of a volume never named), and the posted
 // event adds it to the volume list or drops it and tells the current card ("volumeMount" or

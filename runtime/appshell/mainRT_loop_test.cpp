@@ -414,6 +414,7 @@ struct QuietLoop {
             .checktooltip = [](uint32_t) {},
             .terminalline = [] { return int16_t(0); },
             .activatefield = [](int16_t) {},
+            .updatefontmenu = [] {},
             .mousewheel = [](const EventRecord*) { return int16_t(0); },
             .mousegesture = [](const EventRecord*) { return int16_t(0); },
             .menukey = [](uint8_t) { return int32_t(0); },
@@ -1041,6 +1042,62 @@ TEST(MainLoop, SuspendHidesThePalettesAndResumeBringsBackTheLatentOnes) {
     }
     mainglobals.appshell.dontHidePalettes = 0;
     for (const WindRecord* r : {&doc, &kept, &hidden}) {
+        dumpwind(r->window);
+        DisposeWindow(r->window);
+    }
+}
+
+int32_t gFontMenuUpdates = 0;
+
+// On resume the floating layer comes back on top in its order (the message box first when it shows),
+// and the Font menu is brought up to date; a modal dialog in front keeps the order.
+TEST(MainLoop, ResumeOrdersTheLayersAndUpdatesTheFontMenu) {
+    QuietLoop quiet;
+    KeepState keep(mainglobals.appshell.msgwindow, mainglobals.appshell.allowModal);
+    mainglobals.hooks.loop.updatefontmenu = [] { gFontMenuUpdates++; };
+    const WindRecord palette = tablewindow(Rect{100, 400, 200, 500}, kPaletteWindowKind);
+    const WindRecord tool = tablewindow(Rect{300, 400, 400, 500}, kPaletteWindowKind);
+    const WindRecord doc = tablewindow(Rect{100, 100, 200, 300});
+    const Rect boxbounds{400, 100, 450, 300};
+    const WindowRef box = CreateNewWindow(kDocumentWindowClass, 0, 1024, &boxbounds);
+    SetWindowKind(box, kMessageBoxKind);
+    ShowWindow(box);
+    mainglobals.appshell.msgwindow = box;
+    auto order = [&] {
+        std::string out;
+        for (WindowRef w : WindowsFrontToBack())
+            out += w == box              ? "box "
+                   : w == palette.window ? "palette "
+                   : w == tool.window    ? "tool "
+                   : w == doc.window     ? "doc "
+                                         : "";
+        return out;
+    };
+    BringToFront(tool.window);
+    BringToFront(palette.window);
+    BringToFront(doc.window);
+    gFontMenuUpdates = 0;
+    mfswitch(1);
+    EXPECT_EQ(order(), "box palette tool doc ");
+    EXPECT_EQ(gFontMenuUpdates, 1);
+    // Without the message box the frontmost floating window leads.
+    HideWindow(box);
+    BringToFront(doc.window);
+    BringToFront(tool.window);
+    orderwindows();
+    EXPECT_EQ(order(), "tool palette doc ");
+    // A modal dialog in front keeps every window where it is.
+    const Rect dialogbounds{150, 150, 250, 350};
+    const WindowRef dialog = CreateNewWindow(kMovableModalWindowClass, 0, 1024, &dialogbounds);
+    ShowWindow(dialog);
+    BringToFront(doc.window);
+    BringToFront(dialog);
+    mainglobals.appshell.allowModal = 1;
+    orderwindows();
+    EXPECT_EQ(order(), "doc tool palette ");
+    DisposeWindow(dialog);
+    DisposeWindow(box);
+    for (const WindRecord* r : {&palette, &tool, &doc}) {
         dumpwind(r->window);
         DisposeWindow(r->window);
     }

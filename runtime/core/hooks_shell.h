@@ -80,6 +80,8 @@ struct LoopHooks {
     int16_t (*doapplevent)(const EventRecord* event) = nullptr;
     // ---- suspend and resume ----
     void (*activatefield)(int16_t active) = nullptr;  // the open field's text
+    // The Font menu made again from the fonts installed now (the menus' updatefontmenu).
+    void (*updatefontmenu)() = nullptr;
     // ---- the dispatcher's disk events ----
     // Drops an unmounted volume from the volume list (the file system's removeVolumeFromList): true with
     // its name, false with "Unknown" when it was not listed.

@@ -450,6 +450,16 @@ void WysiwygFontMenu(int16_t on) {
     dialogmenusown().fontsownface = on ? 1 : 0;
 }
 
+void updatefontmenu() {
+    const MenuRef menu = mainglobals.dialogmenus.fontmenu;
+    if (!IsValidMenu(menu)) return;
+    const int16_t ownface = dialogmenusown().fontsownface;
+    DeleteMenuItems(menu, 1, CountMenuItems(menu));
+    AppendFontMenu(menu);
+    if (!mainglobals.appshell.showAllFonts) StripExtraneousFonts(menu);
+    if (ownface) WysiwygFontMenu(1);
+}
+
 namespace {
 
 // One entry of the font menu cache: the menu, its key (a short string) and whether its fonts show in

@@ -72,6 +72,10 @@ void StripExtraneousFonts(MenuRef menu);
 // Whether a family name is one StripExtraneousFonts removes.
 bool extraneousfont(const std::string& name);
 void WysiwygFontMenu(int16_t on);
+// Brings the Font menu up to date with the fonts installed now (fonts added or removed while the
+// program was behind): its items made again from the installed families, stripped unless showAllFonts,
+// in their own face when the menu showed them so. Nothing when there is no Font menu.
+void updatefontmenu();
 // Keeps the Font menu under the old key and makes the one cached under the new key (or a new one) the
 // Font menu; keys are compared by text.
 void rebuildfontmenu(const char* oldkey, const char* newkey);

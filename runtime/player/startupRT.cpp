@@ -914,6 +914,7 @@ const StartupInstall kStartupInstalls[] = {
              .terminalline = terminalline,
              .doapplevent = doapplevent,
              .activatefield = activatefield,
+             .updatefontmenu = updatefontmenu,
              .removevolume = removeVolumeFromList,
              .mousewheel = HandleFakeMouseWheelEvent,
              .mousegesture = HandleFakeMouseGestureEvent,
