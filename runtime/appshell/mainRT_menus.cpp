@@ -119,8 +119,8 @@ int16_t docommand(int32_t choice) {
         return 0;
     }
     // With editMenus and editScripts true, Shift without Command (held now, or in the event being
-    // handled) opens the item's script in the script editor of a program that has one; the player has
-    // none, and the item runs as any choice does.
+    // handled) opens the item's script in the script editor instead of choosing the item. The player
+    // has no script editor: nothing opens, and nothing is chosen either.
     const uint16_t mods = uint16_t(mainglobals.appshell.theevent.modifiers | GetCurrentKeyModifiers());
     if (mainglobals.appshell.editMenus && mainglobals.appshell.editScripts && (mods & shiftKey) &&
         !(mods & cmdKey)) {
@@ -129,10 +129,9 @@ int16_t docommand(int32_t choice) {
         desc.menuline = *line;
         desc.index = int16_t(item - 1);
         desc.flag = 1;
-        if (const int16_t r = mainglobals.hooks.editing.menuscript(&desc); r != kErrNotHandled) {
-            holdandunhilite(start);
-            return r;
-        }
+        const int16_t r = mainglobals.hooks.editing.menuscript(&desc);
+        holdandunhilite(start);
+        return r == kErrNotHandled ? int16_t(0) : r;
     }
     const int16_t r = itemsend(line->menudata, int16_t(item - 1),
                                reinterpret_cast<ConstStr255Param>("\x0A"

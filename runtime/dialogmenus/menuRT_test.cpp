@@ -5,6 +5,7 @@
 
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_menus.h"
@@ -120,6 +121,35 @@ TEST_F(MenuFixture, TheBarHoldsTheMenusWithTheirItemsAndChoicesRunTheItemScripts
     testing::internal::CaptureStderr();
     typed("doMenu \"About Tolvane\"");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Vedudaz Error Number 64: No such menu item.\n");
+}
+
+// A shift-choice with editMenus and editScripts both true edits the item's script instead of choosing
+// the item (the player has no editor, so nothing happens); with either false the item is chosen.
+TEST_F(MenuFixture, AShiftChoiceEditsTheScriptOnlyWhileBothEditPropertiesAreTrue) {
+    EXPECT_EQ(typed("setUp"), "");
+    KeepState keep(mainglobals.appshell.editMenus, mainglobals.appshell.editScripts,
+                   mainglobals.appshell.theevent);
+    struct Case {
+        int16_t menus, scripts;
+        uint16_t mods;
+        const char* picked;
+    };
+    const Case cases[] = {{1, 1, shiftKey, ""},
+                          {1, 1, shiftKey | cmdKey, "New,"},
+                          {0, 1, shiftKey, "New,"},
+                          {1, 0, shiftKey, "New,"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.menus) + std::to_string(c.scripts) + " " + std::to_string(c.mods));
+        typed("put empty into picked");
+        ASSERT_EQ(typed("put picked"), "");
+        mainglobals.appshell.editMenus = c.menus;
+        mainglobals.appshell.editScripts = c.scripts;
+        mainglobals.appshell.theevent.modifiers = int16_t(c.mods);
+        NoteKeyModifiers(0);  // no key held now beyond the event's
+        EXPECT_EQ(docommand(1 << 16 | 1), 0);
+        mainglobals.appshell.theevent.modifiers = 0;
+        EXPECT_EQ(typed("put picked"), c.picked);
+    }
 }
 
 TEST_F(MenuFixture, InsertAndRemoveChangeTheBarStepByStep) {
