@@ -527,7 +527,7 @@ TEST(ProjectWindows, AStandaloneOpensItsBundlesProjectOrACopyOfIt) {
                "<key>IsTolvaneStandalone</key><string>Yes</string>"
             << (clone ? "<key>CloneOnLaunch</key><true/>" : "") << "</dict></plist>\n";
     };
-    auto run = [&](bool clone) {
+    auto run = [&](bool clone, const std::string& line = "") {
         plist(clone);
         CFBundleSetInfoPath((bundle / "Info.plist").string());
         setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
@@ -542,17 +542,23 @@ TEST(ProjectWindows, AStandaloneOpensItsBundlesProjectOrACopyOfIt) {
         path = path.substr(path.rfind(':') + 1);
         std::string proxy;
         const bool copied = getproxypath(&proxy) && proxy.substr(proxy.rfind(':') + 1) == path;
+        const int shared = mainglobals.recordstore.sharedproject == project;
+        const std::string said = line.empty() ? "" : playerkit::typed(line);
         setquitcatch([] {});
         quitall();
         fatalservices().dumpglobs(0);  // the clean-up that the end of the process runs
         const bool gone = !getproxypath(&proxy);
-        return printed("alone %d shared %d windows %d file <%s> the copy %d gone at quit %d", alone,
-                       int(mainglobals.recordstore.sharedproject == project),
-                       int(mainglobals.appshell.windcount), copied ? "copy" : path.c_str(), int(copied),
-                       int(gone));
+        // The shared project is closed at quit, as every other one.
+        const bool closed = !mainglobals.recordstore.sharedproject && !mainglobals.recordstore.projects;
+        return printed("alone %d shared %d windows %d file <%s> the copy %d gone at quit %d closed %d <%s>",
+                       alone, shared, int(mainglobals.appshell.windcount), copied ? "copy" : path.c_str(),
+                       int(copied), int(gone), int(closed), said.c_str());
     };
-    EXPECT_THAT(run(false),
-                ::testing::ContainsRegex("alone 1 shared 1 windows 0 file <main.tv45> the copy 0"));
+    EXPECT_THAT(run(false), ::testing::ContainsRegex(
+                                "alone 1 shared 1 windows 0 file <main.tv45> the copy 0 .* closed 1"));
+    // What a script changes in the shared project's own record is there the next time it opens.
+    run(false, "set the script of this project to \"-- kept\"");
+    EXPECT_THAT(run(false, "put the script of this project"), ::testing::ContainsRegex("<-- kept>"));
     EXPECT_THAT(run(true),
                 ::testing::ContainsRegex("shared 1 windows 0 file <copy> the copy 1 gone at quit 1"));
     // The same bundle always reuses the same name.

@@ -10,6 +10,7 @@
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_save.h"
+#include "runtime/appshell/mainRT_windows.h"
 #include "runtime/commands/comRT.h"
 #include "runtime/media/recognizeRT.h"
 #include "runtime/osservices/dialRT.h"
@@ -30,6 +31,7 @@
 #include "runtime/interpreter/senderRT.h"
 #include "runtime/interpreter/usingRT.h"
 #include "runtime/recordstore/starRT.h"
+#include "runtime/recordstore/virtRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/seams/seams_pending.h"
 #include "runtime/seams/WindowSeam.h"
@@ -43,6 +45,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -391,6 +394,31 @@ MessageBoxSeam& terminalmessagebox() {
     return gTerminalBox;
 }
 
+namespace {
+
+// The shared project stays open while the program runs (its head record held): at quit its head is
+// released and the project closed, so that what was changed in it is written. A project that cannot be
+// written, or whose volume lacks three times its head's size, drops its pending changes first.
+void closeshared() {
+    RecordStoreState& store = mainglobals.recordstore;
+    ProjectContext* shared = store.sharedproject;
+    if (!shared) return;
+    WindRecord w{};
+    for (int16_t i = 0; windat(i, &w); i++)
+        if (w.path == shared) return;  // a window still shows it: it ends with the process
+    int32_t headsize = 0;
+    sizevir(shared, headrecordid, &headsize);
+    if (islocked(shared) || nodiskspace(shared, uint32_t(std::max<int32_t>(headsize, 0)) * 3))
+        clearvir(shared);
+    int16_t err = putvir(shared, headrecordid);
+    store.sharedhead = nilhandle;
+    if (!err) err = closevir(shared);
+    store.sharedproject = nullptr;
+    checkerr(err, "mainRT", "dumpglobs", __LINE__);
+}
+
+}  // namespace
+
 void dumpglobs(int16_t fatal) {
     // The menus hold their projects' records: they go first, so that the projects close with their
     // changes written.
@@ -401,6 +429,7 @@ void dumpglobs(int16_t fatal) {
         if (HandleIsLive(*h)) DisposeHandle(*h);
         *h = nilhandle;
     }
+    if (!fatal) closeshared();
     if (fatal) {
         // The headers and pending directory pages of every open project; changed cached records are
         // not written.
