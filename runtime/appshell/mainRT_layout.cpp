@@ -338,6 +338,8 @@ void resizespots(WindRecord* w, int16_t layers, int16_t keep, int16_t force) {
                 checkerr(changevir(w->path, owners[k].id), "mainRT", "resizespots", __LINE__);
         return;
     }
+    // Painting and text-graphic editing end before their spots move (the card redrawn when one did).
+    putdownmodes();
     if (mainglobals.appshell.openfield >= 0 && (mainglobals.appshell.openfieldlist == w->backspots ||
                                                 mainglobals.appshell.openfieldlist == w->cardspots))
         putdownfield();

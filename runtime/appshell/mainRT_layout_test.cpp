@@ -11,8 +11,10 @@
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
+#include "runtime/mousetools/mousestateRT.h"
 #include "runtime/player/mainRT_player_testkit.h"
 #include "runtime/rendering/spotfieldsRT.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +149,30 @@ TEST(SpotLayout, WithoutAutoResizeNothingMovesAndAMissingReferenceSizeIsMadeWith
     EXPECT_EQ(spotrect(back, 5), "100,10,140,50");
     resizespots(&c, kLayoutBoth, 0, kForceBackground);
     EXPECT_EQ(spotrect(back, 5), "100,50,140,90");
+}
+
+// A layout that moves the spots ends the painting of a bitmap first: its layer would no longer lie
+// over the spot.
+TEST(SpotLayout, ALayoutEndsThePaintingInProgress) {
+    std::string pixels;
+    for (int y = 0; y < 40; y++) pixels += std::string(80 * 2, '0') + "\n";
+    const ProjectPlayer run("layoutpaint",
+                            "project\nwindow \"Paint\" rect 100,100,400,500\nbackground \"B\"\n"
+                            "card \"C\" background \"B\"\n"
+                            "graphic bitmap white rect 20,20,60,100 pixels white.hex depth 8\n",
+                            {{"white.hex", pixels}});
+    ASSERT_TRUE(run.started) << run.project.error;
+    typed("set autoResize of background 1 to true");
+    typed("define anchorData of graphic 1 as \"RTRB\"");
+    typed("choose pencil tool");
+    KeepState keep(mainglobals.appshell.fillfore);
+    mainglobals.appshell.fillfore = 255;  // black: a bitmap left all white would go
+    ASSERT_EQ(simulateclick(Point{40, 30}, Point{40, 70}, 2, 0), 0);
+    ASSERT_GE(mainglobals.rendering.paint.paintspot, 0);
+    growto(500, 300);
+    EXPECT_EQ(mainglobals.rendering.paint.paintspot, -1);
+    EXPECT_EQ(spotrect(mainglobals.appshell.currwind.cardspots, 1), "20,120,60,200");
+    typed("choose browse tool");
 }
 
 // ---- zooming ----
