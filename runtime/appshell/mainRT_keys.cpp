@@ -28,6 +28,7 @@
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/rendering/spotgeomRT.h"
 #include "runtime/seams/MessageBoxSeam.h"
+#include "runtime/textengine/weRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
@@ -44,8 +45,7 @@
 
 namespace {
 
-constexpr uint8_t kEnter = 3, kBackspace = 8, kTab = 9, kReturn = 13, kLeft = 28, kUp = 30, kDown = 31,
-                  kQuote = '"';
+constexpr uint8_t kEnter = 3, kBackspace = 8, kTab = 9, kReturn = 13, kLeft = 28, kUp = 30, kDown = 31;
 
 AppShellState& shell() {
     return mainglobals.appshell;
@@ -101,6 +101,16 @@ bool ignored(uint8_t ch) {
     return false;
 }
 
+// The paragraph format that is the same over the whole selection: what the ruler shows.
+constexpr uint32_t kFieldRulerMode = weDoDirection | weDoAlignment | weDoLeftIndent | weDoRightIndent |
+                                     weDoFirstLineIndent | weDoLineSpacing | weDoSpaceBefore |
+                                     weDoSpaceAfter | weDoBorderStyle;
+
+void continuousruler(RulerRecord* ruler, WEReference we) {
+    uint32_t mode = kFieldRulerMode;
+    WEContinuousRuler(&mode, ruler, we);
+}
+
 // Draws the open field's text again; the window's drawing reaches the screen at the timed flush.
 void showfield(WEReference we) {
     if (!we) return;
@@ -121,9 +131,23 @@ bool typesnothing(uint8_t ch) {
 int16_t typeintofield(uint8_t ch) {
     const WEReference we = shell().openfieldtext;
     if (ignored(ch) || typesnothing(ch)) return 0;
+    // A field that shows a ruler shows the paragraph format of its selection: the ruler is drawn again
+    // when an arrow or a backspace takes the selection into another format.
+    SpotRecord spot;
+    const bool ruler = openspot(&spot) && fieldhasruler(spotbytes(&spot));
+    RulerRecord before{};
+    if (ruler) continuousruler(&before, we);
     wekey(ch, we);
     if (!isarrow(ch)) shell().openfieldchanged = 1;
     showfield(we);
+    if (ruler && (isarrow(ch) || ch == kBackspace)) {
+        RulerRecord after{};
+        continuousruler(&after, we);
+        if (std::memcmp(&before, &after, sizeof before) != 0) {
+            Rect area = spotbounds(&spot);
+            drawedit(&shell().currwind, &area);
+        }
+    }
     return 0;
 }
 

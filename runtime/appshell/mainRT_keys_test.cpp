@@ -6,9 +6,11 @@
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/Windows.h"
+#include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_field.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/textengine/weRT.h"
 #include "runtime/player/mainRT_player_testkit.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +85,30 @@ TEST(KeyCommands, TypeGivesTheTextThatTheSameKeysPressedGive) {
         EXPECT_EQ(pressed, c.text);
         EXPECT_EQ(typed("put replace(card field \"Typed\", return, \"|\")"), pressed);
     }
+}
+
+// In a field that shows a ruler, an arrow that takes the caret into a paragraph of another format
+// draws the ruler again; one that stays in the paragraph only draws the text.
+TEST(KeyCommands, AnArrowIntoAnotherParagraphFormatRedrawsTheRuler) {
+    const TempProject project{"ruler", manifest(), {{"card.script", ""}}};
+    const PlayerRun run;
+    ASSERT_TRUE(project.built && startplayer(project.file));
+    EXPECT_EQ(typed("put \"one\" & return & \"two\" into card field 1"), "");
+    EXPECT_EQ(typed("set the showRuler of card field 1 to true"), "");
+    ShowWindow(mainglobals.appshell.currwind.window);
+    mainglobals.appshell.textArrows = 1;
+    const WindRecord& c = mainglobals.appshell.currwind;
+    ASSERT_EQ(putupfield(c.window, c.cardspots, 0), 0);
+    const WEReference we = mainglobals.appshell.openfieldtext;
+    textengine().WESetSelection(4, 7, we);
+    WESetAlignment(1, we);  // the second paragraph centred
+    textengine().WESetSelection(0, 0, we);
+    int32_t before = drawcount();
+    press(29, 0);  // right: still in the first paragraph
+    EXPECT_EQ(drawcount(), before);
+    press(31, 0);  // down: into the centred one
+    EXPECT_GT(drawcount(), before);
+    ASSERT_EQ(putdownfield(), 0);
 }
 
 }  // namespace
