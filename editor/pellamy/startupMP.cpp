@@ -68,6 +68,7 @@
 #include "runtime/fieldext/iotaRT.h"
 #include "runtime/fieldext/linkRT.h"
 #include "runtime/fieldext/objectsRT.h"
+#include "runtime/fieldext/rtfwriteRT.h"
 #include "runtime/fieldext/rulerRT.h"
 #include "runtime/fieldext/tabsRT.h"
 #include "runtime/fieldext/underlineRT.h"
@@ -282,6 +283,7 @@ const StartupInstall kStartupInstalls[] = {
              .installlinks = [](WEReference we) { InstallHyperlinkObjects(we); },
              .installiota = [](WEReference we) { InstallIotaObject(we); },
              .linktype = GetLinkTypeOfData,
+             .readrtf = RTFReadHandleCrutch,
          };
          ::mainglobals.fieldext.editorobjects = 1;
          return int16_t(0);

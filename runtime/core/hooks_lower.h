@@ -283,4 +283,6 @@ struct FieldExtHooks {
     // The link type of an 'Iota' object's data handle ('TLnk', 'ILnk', 'ALnk'); 0 for one that is not a
     // link. The engine sizes a text link to its text when its run's style changes.
     OSType (*linktype)(Handle iotadata) = nullptr;
+    // Reads RTF into [start, end) of the instance (the field extensions' reader): 0 or its error.
+    int32_t (*readrtf)(int32_t start, int32_t end, WEReference we, Handle rtf) = nullptr;
 };

@@ -662,6 +662,7 @@ const StartupInstall kStartupInstalls[] = {
              .installlinks = [](WEReference we) { InstallHyperlinkObjects(we); },
              .installiota = [](WEReference we) { InstallIotaObject(we); },
              .linktype = GetLinkTypeOfData,
+             .readrtf = RTFReadHandleCrutch,
          };
          return int16_t(0);
      }},

@@ -533,6 +533,28 @@ bool stripindentation(const uint8_t* text, int32_t length, std::vector<uint8_t>*
     return true;
 }
 
+// The text of the RTF on the clipboard, read by the field extensions' reader into a scratch instance:
+// false when the clipboard holds none or no text came of it.
+bool rtftext(Handle* out) {
+    Owned rtf;
+    if (!_WEHasScrapFlavor(kFlavourRTF) || _WEGetScrapHandle(kFlavourRTF, 0, &rtf.h) != noErr) return false;
+    const LongRect box{0, 0, 500, 500};
+    WEReference scratch = 0;
+    if (WENew(&box, &box, 1u << featureNoRecalc, &scratch) != noErr || !scratch) return false;
+    const WERec* s = _WERecOf(scratch);
+    mainglobals.hooks.fieldext.readrtf(s->selFrom, s->selTo, scratch, rtf.h);
+    s = _WERecOf(scratch);
+    Handle copy = s && s->textByteCount > 0 ? NewHandle(s->textByteCount) : nilhandle;
+    if (copy) std::memcpy(HandlePtr(copy), _WEText(s), size_t(s->textByteCount));
+    WEDispose(scratch);
+    if (!copy || GetHandleSize(copy) == 0) {
+        _WEForgetHandle(&copy);
+        return false;
+    }
+    *out = copy;
+    return true;
+}
+
 }  // namespace
 
 OSErr WEPasteTextMinusIndenting(WEReference we) {
@@ -566,9 +588,10 @@ OSErr WEPasteTextMinusIndenting(WEReference we) {
                                    kWEPutByteOrderMark, 0, nullptr, nullptr, we));
         }
     }
+    bool plain = false;  // text read from RTF: pasted as it came, without formatting
     if (OSErr err = _WEGetScrapHandle(kFlavourText, 0, &text.h)) {
-        // Rich text alone would be read by the field code's reader, which the engine does not hold.
-        return err;
+        if (err != kErrNoScrapFlavor || !rtftext(&text.h)) return err;
+        plain = true;
     }
     Owned found[kPasteRows];
     int32_t count = 0;
@@ -578,7 +601,8 @@ OSErr WEPasteTextMinusIndenting(WEReference we) {
     const uint8_t* bytes = HandlePtr(text.h);
     int32_t length = int32_t(GetHandleSize(text.h));
     r = _WERecOf(we);
-    if (mainglobals.valuecore.twobyte == 0) {
+    if (plain) {
+    } else if (mainglobals.valuecore.twobyte == 0) {
         if (!inquote(r->textH, std::min(r->selFrom, r->textByteCount)) &&
             stripindentation(bytes, length, &stripped)) {
             bytes = stripped.data();

@@ -70,6 +70,23 @@ TEST_F(ScriptPaste, IndentationGoesOutsideQuotedStrings) {
     ASSERT_EQ(WEPasteTextMinusIndenting(we), noErr);
     EXPECT_EQ(textof(we), "  a\r  b\rc");
     EXPECT_EQ(WEGetUndoInfo(nullptr, we), weAKPaste);
+    // RTF alone is read by the field extensions' reader and pasted as its text came, unstripped.
+    {
+        KeepState<FieldExtHooks> hooks{mainglobals.hooks.fieldext};
+        mainglobals.hooks.fieldext.readrtf = [](int32_t start, int32_t end, WEReference into, Handle rtf) {
+            const std::string text = "  " + tvhandles::text(rtf).substr(7, 3);
+            return int32_t(WEPut(start, end, text.data(), int32_t(text.size()), kWEEncodingOwnText, 0, 0,
+                                 nullptr, nullptr, into));
+        };
+        const WEReference rich = make("x ");
+        WESetSelection(2, 2, rich);
+        clip.flavours = {{FourCC("RTF "), "{\\rtf1 abc}"}};
+        ASSERT_EQ(WEPasteTextMinusIndenting(rich), noErr);
+        EXPECT_EQ(textof(rich), "x   abc");
+        clip.flavours = {{FourCC("RTF "), "{\\rtf1 }"}};
+        mainglobals.hooks.fieldext.readrtf = [](int32_t, int32_t, WEReference, Handle) { return int32_t(0); };
+        EXPECT_EQ(WEPasteTextMinusIndenting(rich), kErrNoScrapFlavor);  // no text came of it
+    }
     // Nothing to paste, and a read-only instance.
     clip.flavours.clear();
     EXPECT_EQ(WEPasteTextMinusIndenting(we), kErrNoScrapFlavor);
