@@ -140,6 +140,11 @@ void RTFBufferedOutputStream::Put(const void* data, uint32_t length) {
     }
 }
 
+void RTFBufferedOutputStream::Flush() {
+    WriteOut(buffer.get(), count);
+    count = 0;
+}
+
 RTFHandleOutputStream::RTFHandleOutputStream(Handle h) : target(h) {
     check(DebugSetHandleSize(target, 0));
 }
@@ -953,6 +958,9 @@ int32_t RTFWriteFileCrutch(int32_t start, int32_t end, WEReference we, OSType ty
             RTFFileOutputStream stream(forkRefNum, kRTFFileBufferSize);
             if (footer) writer.SetFooter(footer);
             writer.Write(stream, 1);
+            // The last bytes are written here, not by the stream's end, so that their failure (a full
+            // disk) is reported rather than dropped.
+            stream.Flush();
         }
         return int32_t(0);
     });

@@ -47,6 +47,8 @@ class RTFBufferedOutputStream : public RTFOutputStream {
   public:
     explicit RTFBufferedOutputStream(uint32_t capacity);
     void Put(const void* data, uint32_t length) override;
+    // Writes out what the buffer holds (also when it is empty); a failure raises RTFException.
+    void Flush();
 
   protected:
     virtual void WriteOut(const void* data, uint32_t length) = 0;

@@ -110,6 +110,24 @@ struct RTFWrite : wetest::EngineFixture {
     }
 };
 
+// A file export whose bytes cannot be written reports the failure: the last bytes of a short RTF are
+// written when the export ends, and that write's error is the export's.
+TEST_F(RTFWrite, AFileExportThatCannotWriteReportsIt) {
+    char path[] = "/tmp/rtfoutXXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    FSRef ref{};
+    Boolean folder = false;
+    ASSERT_EQ(FSPathMakeRef(path, &ref, &folder), noErr);
+    int16_t refnum = 0;
+    ASSERT_EQ(FSOpenFork(&ref, fsRdPerm, &refnum), noErr);  // a fork that takes no writing
+    WEReference we = make("short");
+    EXPECT_NE(RTFWriteFileCrutch(0, 5, we, FourCC("RTF "), refnum, &ref, nullptr), 0);
+    FSCloseFork(refnum);
+    unlink(path);
+}
+
 TEST_F(RTFWrite, ADocumentInItsExactBytes) {
     WEReference we = styled("Hello");
     EXPECT_EQ(write(we, 0, 5),
