@@ -234,8 +234,9 @@ const StartupInstall kStartupInstalls[] = {
      }},
     {"spotpicturehooks", "rendering",
      [] {
-         ::mainglobals.hooks.spotpicture =
-             SpotPictureHooks{.drawpictureinfo = DrawPictureInfo, .offsetpicturerects = offsetpicturerects};
+         ::mainglobals.hooks.spotpicture = SpotPictureHooks{.drawpictureinfo = DrawPictureInfo,
+                                                            .offsetpicturerects = offsetpicturerects,
+                                                            .pictureclickhit = PictureClickHit};
          return int16_t(0);
      }},
     // Pictures made of images put into field text are recompressed at the editor's own setting; image

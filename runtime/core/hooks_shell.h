@@ -27,6 +27,9 @@ struct SpotPictureHooks {
     // Moves the picture rectangles of an image spot (its destination with its new bounds) before the
     // spot takes the new bounds.
     void (*offsetpicturerects)(uint8_t* spot, const Rect* newrect) = nullptr;
+    // Whether a click at the point (window coordinates, on the picture's area) hits an image spot
+    // whose picture lets clicks through where it is clear: 1 hit, 0 the click passes through.
+    int16_t (*pictureclickhit)(const uint8_t* spot, Point where) = nullptr;
 };
 
 // What the field text extensions ask of the pictures subsystem above them, each answering 1 when the

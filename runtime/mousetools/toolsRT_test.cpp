@@ -12,6 +12,7 @@
 #include "runtime/player/mainRT_player_testkit.h"
 #include "runtime/mousetools/mousestateRT.h"
 #include "runtime/rendering/paintRT.h"
+#include "runtime/rendering/hittestRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 
 #include <gtest/gtest.h>
@@ -228,6 +229,46 @@ TEST(ToolDispatcher, ABitmapWithoutAScriptLetsTheClickThrough) {
     EXPECT_EQ(hittool(spots, Point{30, 50}), 1);
     typed("set the script of graphic \"Pic\" to empty");
     EXPECT_EQ(hittool(spots, Point{30, 50}), 0);
+}
+
+// An image graphic whose picture lets clicks through, in the transparent ink, is hit only where its
+// picture is not the op colour: its clear left half (white over the card) lets the click through.
+TEST(ToolDispatcher, AClickThroughPictureIsHitOnlyWhereItIsNotClear) {
+    // An 8 by 4 PNG: its left half clear, its right half opaque blue.
+    const char* script = "function pngdata\n"
+                         "  put \"PNG\" into codes\n"
+                         "  put \"\" into bytes\n"
+                         "  repeat for each item c in codes\n"
+                         "    put numToChar(c) after bytes\n"
+                         "  end repeat\n"
+                         "  return bytes\n"
+                         "end pngdata\n";
+    std::string text = script;
+    text.replace(text.find("PNG"), 3,
+                 "137,80,78,71,13,10,26,10,0,0,0,13,73,72,68,82,0,0,0,8,0,0,0,4,8,6,0,0,0,179,205,126,240,0,"
+                 "0,0,21,73,68,65,84,120,156,99,248,207,192,192,128,140,129,228,127,20,76,123,5,0,205,81,47,"
+                 "209,230,90,180,56,0,0,0,0,73,69,78,68,174,66,96,130");
+    const ProjectPlayer run("clickthrough",
+                            "project script project.vdz\nwindow W rect 40,40,240,340\nbackground B\n"
+                            "card C background B\ngraphic rectangle Photo rect 20,20,60,100 pen off\n",
+                            {{"project.vdz", text}});
+    ASSERT_TRUE(run.started) << run.project.error;
+    typed("set the pictureData of graphic \"Photo\" to display pngdata() as png");
+    typed("set the rect of graphic \"Photo\" to 20,20,28,24");
+    typed("set the ink of graphic \"Photo\" to transparent");
+    const Handle spots = mainglobals.appshell.currwind.cardspots;
+    auto hits = [&](Point p) {
+        SpotRecord s;
+        return getspotat(spots, 0, &s) ? lowinspot(&s, p) : int16_t(-1);
+    };
+    const Point clear{22, 21}, opaque{22, 26};
+    EXPECT_EQ(hits(clear), 1);  // click-through is off
+    typed("set the clickThrough of graphic \"Photo\" to true");
+    EXPECT_EQ(hits(clear), 0);
+    EXPECT_EQ(hits(opaque), 1);
+    typed("choose pointer tool");  // only the browse tool looks at the picture
+    EXPECT_EQ(hits(clear), 1);
+    typed("choose browse tool");
 }
 
 // The paint tools are run by the dispatcher: a scripted drag with the pencil paints the bitmap under it

@@ -14,6 +14,7 @@
 inline constexpr int16_t kModeTransparent = 36;
 inline constexpr int16_t kModeFirstGraphics = 256;  // the graphics modes, alpha ones, from here
 inline constexpr int16_t kModeStraightAlpha = 256;
+inline constexpr int16_t kModeLastAlpha = 258;  // straight alpha, alpha on white, alpha on black
 
 // What one draw of a spot's picture hands the bits procedure: the spot, a copy of its picture
 // information taken when the draw began, its cache entry and its outline region.

@@ -181,6 +181,71 @@ int16_t getcachepicture(const uint8_t* spot, PictCacheEntry* out) {
     return 1;
 }
 
+int16_t PictureClickHit(const uint8_t* spot, Point where) {
+    const Handle list = picturelist(spot);
+    if (!list || GetDontCacheMode(list) || !GetClickThrough(list)) return 1;
+    const SpotRecord* s = asspot(spot);
+    const int16_t mode = spotmode(s);
+    const bool transparent =
+        mode == kModeTransparent || (mode >= kModeStraightAlpha && mode <= kModeLastAlpha);
+    Point quad[4];
+    GetQuad(list, quad);
+    const bool hasquad = !EmptyQuad(quad);
+    if (!hasquad && !transparent) return 1;
+    const Rect b = spotbounds(s);
+    Point at{int16_t(where.v - b.top), int16_t(where.h - b.left)};
+    PictCacheEntry e{};
+    if (!getcachepicture(spot, &e) || e.kind != pictbuffered) return 1;
+    const Rect have = bufferbounds(e);
+    const Rect buffer{0, 0, int16_t(have.bottom - have.top), int16_t(have.right - have.left)};
+    if (hasquad) {
+        // Outside the quad the picture is not drawn: the click passes through.
+        const Rect to{0, 0, int16_t(b.bottom - b.top), int16_t(b.right - b.left)};
+        PolyHandle poly = OpenPoly();
+        MoveTo(quad[0].h, quad[0].v);
+        for (int k : {1, 2, 3, 0}) LineTo(quad[k].h, quad[k].v);
+        ClosePoly();
+        RgnHandle rgn = poly ? NewRgn() : RgnHandle{};
+        if (!rgn) {
+            if (poly) KillPoly(poly);
+            return 1;
+        }
+        if (!EqualRect(&buffer, &to)) MapPoly(poly, &buffer, &to);
+        PolyRgn(rgn, poly);
+        const bool inside = PtInRgn(at, rgn);
+        DisposeRgn(rgn);
+        KillPoly(poly);
+        // Inside, the pixels of a distorted picture are not looked up: the click hits.
+        return inside ? 1 : 0;
+    }
+    // The point in the buffer: the buffer holds the destination when the picture was played at its
+    // size, else the picture's own pixels, which the source rectangle picks out.
+    Rect dest = drawdest(spot);
+    OffsetRect(&dest, int16_t(-b.left), int16_t(-b.top));
+    const int16_t dw = int16_t(dest.right - dest.left), dh = int16_t(dest.bottom - dest.top);
+    if (dw == buffer.right && dh == buffer.bottom) {
+        at = Point{int16_t(at.v - dest.top), int16_t(at.h - dest.left)};
+    } else {
+        Rect src = GetSourceRect(list);
+        if (EmptyRect(&src)) src = buffer;
+        if (!EqualRect(&src, &dest)) MapPt(&at, &dest, &src);
+    }
+    if (!PtInRect(at, &buffer)) return 1;
+    const GWorldPtr world = bufferworld(e);
+    const PixMapHandle pm = world ? GetGWorldPixMap(world) : nullptr;
+    const uint8_t* base = pm ? GetPixBaseAddr(pm) : nullptr;
+    if (!base || GetPixDepth(pm) != 32) return 1;
+    uint32_t pixel;
+    std::memcpy(&pixel, base + size_t(at.v) * size_t(PixRowBytes(pm)) + size_t(at.h) * 4, 4);
+    if (mode == kModeTransparent) {
+        RGBColor op{};
+        GetOpColor(list, &op);
+        const auto component = [&](int shift) { return uint16_t(((pixel >> shift) & 0xFF) * 0x101); };
+        return component(16) == op.red && component(8) == op.green && component(0) == op.blue ? 0 : 1;
+    }
+    return int32_t(pixel >> 24) <= GetClickThroughThreshold(list) ? 0 : 1;
+}
+
 void DrawPictureInfo(const uint8_t* spot) {
     const Handle list = picturelist(spot);
     if (!list) return;

@@ -23,6 +23,10 @@ int16_t getcachepicture(const uint8_t* spot, PictCacheEntry* out);
 // The depth a picture of the width is buffered at, from `depth`: halved while a row would exceed
 // kPictBufferMaxRow bytes and the depth is above 1.
 int16_t pictbufferdepth(int16_t depth, int32_t width);
+// A click at the point (window coordinates) on an image spot's picture: 0 when the picture lets it
+// through there (click-through on, the picture cached, and there the pixel is the op colour in
+// transparent mode, or its alpha is at most the threshold in the alpha modes; outside a quad), else 1.
+int16_t PictureClickHit(const uint8_t* spot, Point where);
 // Draws the spot's picture into the current port; nothing for a spot without a picture list, without
 // picture data, or whose picture is damaged.
 void DrawPictureInfo(const uint8_t* spot);

@@ -547,8 +547,9 @@ const StartupInstall kStartupInstalls[] = {
     // when re-fitted, through the pictures subsystem.
     {"spotpicturehooks", "rendering",
      [] {
-         mainglobals.hooks.spotpicture =
-             SpotPictureHooks{.drawpictureinfo = DrawPictureInfo, .offsetpicturerects = offsetpicturerects};
+         mainglobals.hooks.spotpicture = SpotPictureHooks{.drawpictureinfo = DrawPictureInfo,
+                                                          .offsetpicturerects = offsetpicturerects,
+                                                          .pictureclickhit = PictureClickHit};
          return int16_t(0);
      }},
     // The field text extensions: pictures made of images put into field text, and image links written

@@ -158,9 +158,9 @@ bool transparentbutton(const SpotRecord* spot, Point p) {
 }
 
 // After a hit under the browse tool, a graphic that holds a picture: inside its bounds less a shown pen
-// the picture decides, and in the slop around the bounds a point misses unless the pen is shown (the
-// pen band is solid). Where the picture's own pixels would let the click through is read from its
-// cached rendering, which pictures do not keep yet: without one a point on the picture hits.
+// the picture decides (where its own pixels let the click through, read by the pictures subsystem from
+// its cached rendering), and in the slop around the bounds a point misses unless the pen is shown (the
+// pen band is solid).
 bool picturehit(const SpotRecord* spot, Point p) {
     Rect r = spotbounds(spot);
     if (spotshowpen(spot)) {
@@ -168,7 +168,7 @@ bool picturehit(const SpotRecord* spot, Point p) {
         r.top = int16_t(r.top + spotpenheight(spot)), r.bottom = int16_t(r.bottom - spotpenheight(spot));
     }
     if (!PtInRect(p, &r)) return spotshowpen(spot) != 0;
-    return true;
+    return mainglobals.hooks.spotpicture.pictureclickhit(spotbytes(spot), p) != 0;
 }
 
 int16_t hit(const SpotRecord* spot, Point p, int32_t depth, bool showinvisibles, bool browse) {
