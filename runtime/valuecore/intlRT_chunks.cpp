@@ -489,6 +489,23 @@ int16_t scanoneword(const uint8_t* t, int32_t n, int32_t* end, int32_t* start) {
     Delim term = delimof(mainglobals.valuecore.worddelimiter);
     bool quoted = false, started = false;
     *start = 0;
+    // With one-byte delimiters a word that opens with no quote ends at the first delimiter byte after
+    // it: the blanks before it and its bytes are passed two compares a byte. A quoted word, or a
+    // delimiter of two bytes, takes the walk below.
+    if (!term.two && !line.two) {
+        int32_t p = 0;
+        while (p < n && (t[p] == term.b0 || t[p] == line.b0)) p++;
+        if (p >= n) {
+            *end = n;
+            return 0;
+        }
+        if (t[p] != kQuote) {
+            *start = p;
+            for (p++; p < n && t[p] != term.b0 && t[p] != line.b0;) p++;
+            *end = p;
+            return 1;
+        }
+    }
     for (int32_t p = 0; p < n;) {
         int32_t m = matchat(t, p, n, term);
         const bool atterm = m != 0;

@@ -182,6 +182,45 @@ TEST_F(Chunks, QuotedWordEndsAtAReturn) {
     EXPECT_EQ(e, 3);
 }
 
+// The next word of a text: its start and end past the blanks and returns before it, a quoted word
+// running to its closing quote (which it takes) or to the end of its line, under the word delimiter
+// in force.
+TEST_F(Chunks, TheNextWordEndsAtADelimiterOrItsClosingQuote) {
+    struct Case {
+        uint16_t word;
+        std::string text;
+        int16_t found;
+        int32_t start, end;
+    } cases[] = {
+        {32, "abc def", 1, 0, 3},
+        {32, " \r  abc", 1, 4, 7},
+        {32, "abc", 1, 0, 3},
+        {32, "a\rb", 1, 0, 1},
+        {32, "\"a b\"c d", 1, 0, 5},
+        {32, "x \"a\rb\"", 1, 0, 1},
+        {32, "\"a\rb\"", 1, 0, 2},
+        {32, "  \"a b", 1, 2, 6},
+        {32, "", 0, 0, 0},
+        {32, "  \r", 0, 0, 3},
+        {44, "a b,c", 1, 0, 3},
+        {44, ",,a\rb", 1, 2, 3},
+        {0x8140,
+         "ab\x81\x40"
+         "cd",
+         1, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        mainglobals.valuecore.worddelimiter = c.word;
+        int32_t s = -1, e = -1;
+        EXPECT_EQ(
+            scanoneword(reinterpret_cast<const uint8_t*>(c.text.data()), int32_t(c.text.size()), &e, &s),
+            c.found);
+        EXPECT_EQ(s, c.start);
+        EXPECT_EQ(e, c.end);
+    }
+}
+
 TEST_F(Chunks, CharactersInBothModes) {
     struct Case {
         std::string text;
