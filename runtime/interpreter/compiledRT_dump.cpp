@@ -4,12 +4,15 @@
 // the block), for an end repeat line "loop=#record" (where its loop's passes begin), for a structure word
 // whose extent was found "extent=@atom" (with "reach=@atom" when its crawl asked about a line of the block),
 // for a line whose operands were resolved "value=slot N" or "value=literal N" (the index of its kept
-// literal) and "target=@atom slot N" (its container), and after a bar the record's source from its first atom
-// to the end of its line. Positions count atoms from the handler's name atom. Then one line per variable
-// slot: "slot N name", with "formal" for a formal parameter's, and the positions of the words read at it.
-// Last, "call @atom span=N" for each call's opening bracket (the atoms from the call's name to the one after
-// its closing bracket), with "handler=@atom" for the handler of its own script the call takes ("handler=none"
-// for none), "literal
+// literal) and "target=@atom slot N" (its container), for a return or an if line whose value is read as a
+// row "row=@atom" (the row's operator), and after a bar the record's source from its first atom to the end
+// of its line. Positions count atoms from the handler's name atom. Then one line per variable slot: "slot
+// N name", with "formal" for a formal parameter's, and the positions of the words read at it. Last, "call
+// @atom span=N" for each call's opening bracket (the atoms from the call's name to the one after its
+// closing bracket), with "handler=@atom" for the handler of its own script the call takes ("handler=none"
+// for none) and, for a call whose arguments were read once, "args" and each argument's first atom ("slot
+// N" for a lone word read at its slot, "row" for an operand and its row, "byref" for a variable passed;
+// "args none" for an empty list), "literal
 // @atom value" for each number literal whose value the form keeps, and "row @atom
 // pairs=N" for each operator that begins a row of simple operands ("whole" for one of "+", "-" and "*"
 // alone, "arithmetic" for one of arithmetic operators, "comparison" for one comparison), its operands
@@ -113,6 +116,14 @@ std::string dumpcompiled(const CompiledHandler& form, const uint8_t* text) {
                           r.targetslot);
             out += line;
         }
+        // A return's value or an if's condition read as a row: the row's operator.
+        if (r.valuerow >= 0)
+            for (size_t i = 0; i < form.atoms.size(); i++)
+                if (form.atoms[i].row == r.valuerow) {
+                    std::snprintf(line, sizeof line, " row=@%zu", i);
+                    out += line;
+                    break;
+                }
         out += " | ";
         appendsource(&out, r.atom, text);
         out += '\n';
@@ -140,12 +151,32 @@ std::string dumpcompiled(const CompiledHandler& form, const uint8_t* text) {
         if (form.atoms[i].span <= 0) continue;
         const int32_t handler = i > 0 ? form.handlers[i - 1] : -1;
         if (handler > 0)
-            std::snprintf(line, sizeof line, "call @%zu span=%d handler=@%d\n", i, form.atoms[i].span,
+            std::snprintf(line, sizeof line, "call @%zu span=%d handler=@%d", i, form.atoms[i].span,
                           handler - form.nameindex);
         else
-            std::snprintf(line, sizeof line, "call @%zu span=%d%s\n", i, form.atoms[i].span,
+            std::snprintf(line, sizeof line, "call @%zu span=%d%s", i, form.atoms[i].span,
                           handler == 0 ? " handler=none" : "");
         out += line;
+        // The arguments the sender binds from the form, when it read them once.
+        if (const int16_t k = i > 0 ? form.atoms[i - 1].call : -1; k >= 0) {
+            const CompiledCall& call = form.calls[size_t(k)];
+            out += call.count == 0 ? " args none" : " args";
+            for (int16_t n = 0; n < call.count; n++) {
+                const CompiledArgument& arg = form.arguments[size_t(call.first + n)];
+                std::snprintf(line, sizeof line, " @%zu", i - 1 + size_t(arg.at));
+                out += line;
+                if (arg.byref) {
+                    out += " byref";
+                } else if (arg.slot >= 0) {
+                    std::snprintf(line, sizeof line, " slot %d", arg.slot);
+                    out += line;
+                } else if (arg.row >= 0) {
+                    out += " row";
+                }
+                if (n + 1 < call.count) out += ',';
+            }
+        }
+        out += '\n';
     }
     for (size_t i = 0; i < form.atoms.size(); i++) {
         if (form.atoms[i].literal < 0) continue;

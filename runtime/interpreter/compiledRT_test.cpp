@@ -307,6 +307,24 @@ TEST(Compiled, TheCallsWhoseArgumentsAreReadOnce) {
     const CompiledCall& third = form.calls[2];
     EXPECT_EQ(form.arguments[size_t(third.first)].slot, -1);
     EXPECT_TRUE(form.arguments[size_t(third.first) + 1].byref);
+    // The listing shows each argument as the sender binds it.
+    std::string calls;
+    std::istringstream lines(dumpcompiled(form, text));
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("call ", 0) == 0) calls += line + "\n";
+    EXPECT_EQ(calls, "call @7 span=4 handler=none args @8 slot 1\n"
+                     "call @13 span=6 handler=none args @14, @16\n"
+                     "call @21 span=11 handler=none args @22 row, @28 byref\n"
+                     "call @34 span=3 handler=none args none\n"
+                     "call @39 span=5 handler=none args @40 slot 1\n"
+                     "call @46 span=7 handler=none\n"
+                     "call @48 span=4 handler=none args @49 slot 1\n"
+                     "call @55 span=6 handler=none\n"
+                     "call @56 span=4 handler=none\n"
+                     "call @63 span=5 handler=none\n"
+                     "call @70 span=5 handler=none\n"
+                     "call @77 span=7 handler=none\n")
+        << calls;
 }
 
 // The return and if lines whose value is a simple operand and its row (of up to kRowPairs operators), to
