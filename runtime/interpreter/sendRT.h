@@ -26,6 +26,7 @@
 #include "runtime/types/errors.h"
 #include "runtime/types/fred.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -202,20 +203,17 @@ void postscripterror(HierSlot* context, const Atom* atom, const uint8_t* text);
 // The built-in commands that neither read nor draw over a card window: they change a container (a
 // field they change leaves its area due or draws it with what is due), and a go leaves what it changes
 // due as well (a go with a visual effect draws what is due before the effect reads the window).
+inline constexpr int32_t kCommandsLeavingDue[] = {atom_put,      atom_go,     atom_add, atom_subtract,
+                                                  atom_multiply, atom_divide, atom_get};
+// The same, by command word (from atom_firstcommand): one look-up for any word of the command range.
+inline constexpr auto kLeavingDueByCommand = [] {
+    std::array<bool, size_t(atom_lastcommand - atom_firstcommand + 1)> byword{};
+    for (int32_t c : kCommandsLeavingDue) byword[size_t(c - atom_firstcommand)] = true;
+    return byword;
+}();
+
 [[gnu::always_inline]] inline bool leavesdue(int32_t id) {
-    // A switch, which the compiler makes one test of a bit mask rather than a compare for each word.
-    switch (id) {
-    case atom_put:
-    case atom_go:
-    case atom_add:
-    case atom_subtract:
-    case atom_multiply:
-    case atom_divide:
-    case atom_get:
-        return true;
-    default:
-        return false;
-    }
+    return isatomcommand(id) && kLeavingDueByCommand[size_t(id - atom_firstcommand)];
 }
 
 // What was left due in a window (a change of card, a put into a field, an update without a screen) is
