@@ -366,10 +366,9 @@ int32_t chunklength(const uint8_t* p, int32_t n, int16_t chunk, bool* cut) {
 int16_t storechunk(fred* cell, const uint8_t* p, int32_t n) {
     if (cell->kind == kFredConstant) return kErrReadOnly;
     if (n <= kFredInlineMax) {
-        uint8_t copy[kFredInlineMax + 1];
-        if (n > 0) std::memcpy(copy, p, size_t(n));
+        // Moved rather than copied: the bytes may lie in the cell's own text (never in its length byte).
         cell->text[0] = uint8_t(n);
-        if (n > 0) std::memcpy(cell->text + 1, copy, size_t(n));
+        if (n > 0) std::memmove(cell->text + 1, p, size_t(n));
         cell->type = kFredShortText;
         return 0;
     }
