@@ -1389,6 +1389,11 @@ int16_t operate(fred* left, int32_t op, fred* right) {
     // So is a function's word: none of the forms below begins with one before "(".
     if (next == atom_leftparn && isatomfunction(id))
         return functioncall(context, atom, script, vartable, count, value);
+    // "the" begins none of the forms below but those its own reading leaves (kErrNotHandled).
+    if (id == atom_the && next != atom_endofline) {
+        int16_t err = theform(context, atom, script, vartable, count, value);
+        if (err != kErrNotHandled) return err;
+    }
     if (id == atom_minus) return unaryminus(context, atom, script, vartable, count, value);
     if (id == atom_not) return unarynot(context, atom, script, vartable, count, value);
     if (id == atom_there && next == atom_is) return thereis(context, atom, script, vartable, count, value);
@@ -1408,10 +1413,6 @@ int16_t operate(fred* left, int32_t op, fred* right) {
         return messagebox(value);
     }
     if (id == atom_selection) return selectiontext(value);
-    if (id == atom_the && next != atom_endofline) {
-        int16_t err = theform(context, atom, script, vartable, count, value);
-        if (err != kErrNotHandled) return err;
-    }
     if (next == atom_of) {
         if (isatomproperty(id))
             return callhook(hooks().property, context, atom, script, vartable, count, value);
