@@ -4,7 +4,7 @@
 #include "platform/foundation/DecimalWide.h"
 #include "platform/foundation/NSDecimal.h"
 #include "platform/memory/FirstUse.h"
-#include <unicode/ucnv.h>
+#include "platform/text/TextEncoding.h"
 
 #include <atomic>
 #include <map>
@@ -21,17 +21,13 @@ struct PlatFoundationState {
         char16_t toUnicode[256];
         std::map<char16_t, uint8_t> fromUnicode;
         MacRomanTable() {
-            UErrorCode st = U_ZERO_ERROR;
-            UConverter* cv = ucnv_open("macos-0_2-10.2", &st);
             for (int i = 0; i < 256; i++) {
-                char in = char(i);
-                UChar out[4];
-                UErrorCode s2 = U_ZERO_ERROR;
-                int32_t n = U_SUCCESS(st) ? ucnv_toUChars(cv, out, 4, &in, 1, &s2) : 0;
-                toUnicode[i] = (n == 1 && U_SUCCESS(s2)) ? char16_t(out[0]) : char16_t(i < 128 ? i : 0xFFFD);
+                const uint8_t in = uint8_t(i);
+                std::u16string out;
+                const bool one = TextDecodeToUTF16(kTextEncodingMacRoman, &in, 1, &out) && out.size() == 1;
+                toUnicode[i] = one ? out[0] : char16_t(i < 128 ? i : 0xFFFD);
                 fromUnicode.emplace(toUnicode[i], uint8_t(i));
             }
-            if (cv) ucnv_close(cv);
         }
     };
     FirstUse<MacRomanTable> macroman;

@@ -13,7 +13,7 @@
 #include <vector>
 
 // The converters TextEncoding.cpp opens through ICU (its kICUNames).
-inline constexpr int kTextConverterCount = 11;
+inline constexpr int kTextConverterCount = 10;
 
 struct PlatTextState {
     // ---- the script system (ScriptManager.cpp) ----

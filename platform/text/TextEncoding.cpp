@@ -1,5 +1,7 @@
-// Text encodings: the Unicode forms converted directly, MacRoman and the two-byte script encodings
-// through ICU converters kept open per thread, the symbol encodings through tables of their own.
+// Text encodings: the Unicode forms converted directly, the two-byte script encodings and the Windows
+// code pages through ICU converters kept open per thread, MacRoman and the other single-byte Mac
+// encodings through tables of their own (so that a program that only reads and writes MacRoman never
+// loads ICU).
 #include "platform/text/TextEncoding.h"
 #include "platform/text/LayerState.h"
 
@@ -23,8 +25,47 @@ struct SingleByteEntry {
 
 #include "platform/text/TextEncodingTables.inc"
 
-const SingleByteEntry* const kTables[] = {kSymbolTable,   kDingbatsTable,  kGreekTable,   kTurkishTable,
-                                          kCroatianTable, kIcelandicTable, kRomanianTable};
+// A table's characters in the order of their units, each with the lowest byte that stands for it
+// alone: what encoding looks up. `pairs` tells whether some byte stands for two units.
+struct ByteOfUnit {
+    char16_t unit;
+    uint8_t byte;
+};
+struct ReverseTable {
+    ByteOfUnit entries[256] = {};
+    int count = 0;
+    bool pairs = false;
+};
+
+constexpr ReverseTable reverseOf(const SingleByteEntry* table) {
+    ReverseTable r;
+    for (int b = 0; b < 256; b++) {
+        const SingleByteEntry& e = table[b];
+        if (e.units[1]) {
+            r.pairs = true;
+            continue;
+        }
+        if (e.units[0] == 0 && b != 0) continue;  // no character
+        int at = r.count;
+        while (at > 0 && r.entries[at - 1].unit > e.units[0]) at--;
+        if (at > 0 && r.entries[at - 1].unit == e.units[0]) continue;  // a lower byte has it
+        for (int k = r.count; k > at; k--) r.entries[k] = r.entries[k - 1];
+        r.entries[at] = {e.units[0], uint8_t(b)};
+        r.count++;
+    }
+    return r;
+}
+
+struct SingleByteTable {
+    const SingleByteEntry* bytes;
+    ReverseTable units;
+};
+
+constexpr SingleByteTable kTables[] = {
+    {kSymbolTable, reverseOf(kSymbolTable)},     {kDingbatsTable, reverseOf(kDingbatsTable)},
+    {kGreekTable, reverseOf(kGreekTable)},       {kTurkishTable, reverseOf(kTurkishTable)},
+    {kCroatianTable, reverseOf(kCroatianTable)}, {kIcelandicTable, reverseOf(kIcelandicTable)},
+    {kRomanianTable, reverseOf(kRomanianTable)}, {kRomanTable, reverseOf(kRomanTable)}};
 
 struct Desc {
     Form form = Form::Unsupported;
@@ -35,9 +76,9 @@ struct Desc {
 
 constexpr bool kHostBig = std::endian::native == std::endian::big;
 
-const char* const kICUNames[] = {"macos-0_2-10.2", "Shift_JIS",      "EUC-KR",       "GB2312",
-                                 "Big5",           "windows-1252",   "windows-1250", "windows-1251",
-                                 "windows-1257",   "macos-7_3-10.2", "macos-29-10.2"};
+const char* const kICUNames[] = {"Shift_JIS",      "EUC-KR",       "GB2312",       "Big5",
+                                 "windows-1252",   "windows-1250", "windows-1251", "windows-1257",
+                                 "macos-7_3-10.2", "macos-29-10.2"};
 static_assert(int(sizeof kICUNames / sizeof kICUNames[0]) == kTextConverterCount);
 
 // One row an encoding the converters understand; any other is Unsupported.
@@ -56,22 +97,22 @@ constexpr DescRow kDescs[] = {
     {kTextEncodingUTF32LE, {Form::UTF32}},
     {kTextEncodingASCII, {Form::ASCII}},
     {kTextEncodingISOLatin1, {Form::Latin1}},
-    {kTextEncodingMacRoman, {Form::ICU, false, false, 0}},
-    {kTextEncodingMacJapanese, {Form::ICU, false, false, 1}},
-    {kTextEncodingShiftJIS, {Form::ICU, false, false, 1}},
-    {kTextEncodingMacKorean, {Form::ICU, false, false, 2}},
-    {kTextEncodingEUC_KR, {Form::ICU, false, false, 2}},
-    {kTextEncodingMacChineseSimp, {Form::ICU, false, false, 3}},
-    {kTextEncodingGB2312, {Form::ICU, false, false, 3}},
-    {kTextEncodingEUC_CN, {Form::ICU, false, false, 3}},
-    {kTextEncodingMacChineseTrad, {Form::ICU, false, false, 4}},
-    {kTextEncodingBig5, {Form::ICU, false, false, 4}},
-    {kTextEncodingWindowsLatin1, {Form::ICU, false, false, 5}},
-    {kTextEncodingWindowsLatin2, {Form::ICU, false, false, 6}},
-    {kTextEncodingWindowsCyrillic, {Form::ICU, false, false, 7}},
-    {kTextEncodingWindowsBalticRim, {Form::ICU, false, false, 8}},
-    {kTextEncodingMacCyrillic, {Form::ICU, false, false, 9}},
-    {kTextEncodingMacCentralEurRoman, {Form::ICU, false, false, 10}},
+    {kTextEncodingMacRoman, {Form::Table, false, false, 7}},
+    {kTextEncodingMacJapanese, {Form::ICU, false, false, 0}},
+    {kTextEncodingShiftJIS, {Form::ICU, false, false, 0}},
+    {kTextEncodingMacKorean, {Form::ICU, false, false, 1}},
+    {kTextEncodingEUC_KR, {Form::ICU, false, false, 1}},
+    {kTextEncodingMacChineseSimp, {Form::ICU, false, false, 2}},
+    {kTextEncodingGB2312, {Form::ICU, false, false, 2}},
+    {kTextEncodingEUC_CN, {Form::ICU, false, false, 2}},
+    {kTextEncodingMacChineseTrad, {Form::ICU, false, false, 3}},
+    {kTextEncodingBig5, {Form::ICU, false, false, 3}},
+    {kTextEncodingWindowsLatin1, {Form::ICU, false, false, 4}},
+    {kTextEncodingWindowsLatin2, {Form::ICU, false, false, 5}},
+    {kTextEncodingWindowsCyrillic, {Form::ICU, false, false, 6}},
+    {kTextEncodingWindowsBalticRim, {Form::ICU, false, false, 7}},
+    {kTextEncodingMacCyrillic, {Form::ICU, false, false, 8}},
+    {kTextEncodingMacCentralEurRoman, {Form::ICU, false, false, 9}},
     {kTextEncodingMacSymbol, {Form::Table, false, false, 0}},
     {kTextEncodingMacDingbats, {Form::Table, false, false, 1}},
     {kTextEncodingMacGreek, {Form::Table, false, false, 2}},
@@ -82,6 +123,7 @@ constexpr DescRow kDescs[] = {
 };
 
 bool decodeTable(const SingleByteEntry* table, const uint8_t* b, size_t n, std::u16string* out) {
+    out->reserve(out->size() + n);
     for (size_t i = 0; i < n; i++) {
         const SingleByteEntry& e = table[b[i]];
         if (e.units[0] == 0 && b[i] != 0) return false;
@@ -93,24 +135,44 @@ bool decodeTable(const SingleByteEntry* table, const uint8_t* b, size_t n, std::
 
 // The byte of the character at units[0], preferring a byte that stands for two units; *k receives the
 // units it takes. False when the table has no byte for it.
-bool encodeTableChar(const SingleByteEntry* table, const char16_t* units, size_t left, uint8_t* byte,
+bool encodeTableChar(const SingleByteTable& table, const char16_t* units, size_t left, uint8_t* byte,
                      size_t* k) {
-    if (left >= 2 && units[1] != 0) {
+    if (table.units.pairs && left >= 2 && units[1] != 0) {
         for (int b = 0; b < 256; b++) {
-            if (table[b].units[1] && table[b].units[0] == units[0] && table[b].units[1] == units[1]) {
+            const SingleByteEntry& e = table.bytes[b];
+            if (e.units[1] && e.units[0] == units[0] && e.units[1] == units[1]) {
                 *byte = uint8_t(b);
                 *k = 2;
                 return true;
             }
         }
     }
-    for (int b = 0; b < 256; b++) {
-        if (table[b].units[1] == 0 && table[b].units[0] == units[0] && (units[0] != 0 || b == 0)) {
-            *byte = uint8_t(b);
-            *k = 1;
-            return true;
-        }
+    int lo = 0, hi = table.units.count;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (table.units.entries[mid].unit < units[0])
+            lo = mid + 1;
+        else
+            hi = mid;
     }
+    if (lo == table.units.count || table.units.entries[lo].unit != units[0]) return false;
+    *byte = table.units.entries[lo].byte;
+    *k = 1;
+    return true;
+}
+
+// The characters invisible by definition (Unicode's Default_Ignorable_Code_Point) that an encoding has
+// no byte for are left out of its text, not lost, as ICU's converters leave them out.
+bool ignorable(uint32_t c) {
+    constexpr struct {
+        uint32_t first, last;
+    } kRanges[] = {{0x00AD, 0x00AD},  {0x034F, 0x034F}, {0x061C, 0x061C},   {0x115F, 0x1160},
+                   {0x17B4, 0x17B5},  {0x180B, 0x180F}, {0x200B, 0x200F},   {0x202A, 0x202E},
+                   {0x2060, 0x206F},  {0x3164, 0x3164}, {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},
+                   {0xFFA0, 0xFFA0},  {0xFFF0, 0xFFF8}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A},
+                   {0xE0000, 0xE0FFF}};
+    for (const auto& r : kRanges)
+        if (c >= r.first && c <= r.last) return true;
     return false;
 }
 
@@ -452,7 +514,7 @@ bool TextDecodeToUTF16(TextEncoding encoding, const uint8_t* bytes, size_t lengt
         break;
     }
     case Form::Table:
-        ok = decodeTable(kTables[d.icu], bytes, length, out);
+        ok = decodeTable(kTables[d.icu].bytes, bytes, length, out);
         break;
     default:
         break;
@@ -502,16 +564,24 @@ TextEncodeResult TextEncodeFromUTF16(TextEncoding encoding, const char16_t* unit
     }
 
     if (d.form == Form::Table) {
-        const SingleByteEntry* table = kTables[d.icu];
+        const SingleByteTable& table = kTables[d.icu];
         size_t i = 0, w = 0;
         while (i < count && w < cap) {
             uint8_t byte = lossByte;
             size_t k = 1;
             const bool mapped = encodeTableChar(table, units + i, count - i, &byte, &k);
             if (!mapped) {
+                // A pair stands for one character and is left out or lost as one.
+                uint32_t c = units[i];
+                if (isHigh(units[i]) && i + 1 < count && isLow(units[i + 1])) {
+                    c = 0x10000 + ((c - 0xD800) << 10) + (uint32_t(units[i + 1]) - 0xDC00);
+                    k = 2;
+                }
+                if (ignorable(c)) {
+                    i += k;
+                    continue;
+                }
                 if (lossByte == 0) break;
-                // A pair stands for one character and is lost as one.
-                if (isHigh(units[i]) && i + 1 < count && isLow(units[i + 1])) k = 2;
                 r.lost = true;
             }
             if (buffer) buffer[w] = byte;

@@ -1,11 +1,11 @@
 // Text encodings: bytes in a legacy or Unicode encoding to UTF-16 and back.
 //
-// Encodings carry the desktop platform's text-encoding numbers. MacRoman and the two-byte script
-// encodings go through ICU converters (MacRoman through "macos-0_2-10.2", whose table matches the
-// platform's own, 0xF0 being U+F8FF); UTF-8, UTF-16 and UTF-32 in both byte orders are converted here
-// directly. The Mac script encodings of the two-byte scripts are read through their standard
-// counterparts: MacJapanese as Shift_JIS, MacKorean as EUC-KR, MacChineseSimp as GB2312 and
-// MacChineseTrad as Big5. MacSymbol and MacDingbats, which ICU lacks, and the regional encodings
+// Encodings carry the desktop platform's text-encoding numbers. The two-byte script encodings and the
+// Windows code pages go through ICU converters; UTF-8, UTF-16 and UTF-32 in both byte orders are
+// converted here directly. The Mac script encodings of the two-byte scripts are read through their
+// standard counterparts: MacJapanese as Shift_JIS, MacKorean as EUC-KR, MacChineseSimp as GB2312 and
+// MacChineseTrad as Big5. MacRoman (the platform's own table, as ICU's "macos-0_2-10.2": 0xDB is the
+// euro sign, 0xF0 U+F8FF), MacSymbol and MacDingbats, which ICU lacks, and the regional encodings
 // (MacGreek, MacTurkish, MacCroatian, MacIcelandic, MacRomanian) are read through tables of their
 // own (TextEncodingTables.inc); a few of the symbol bytes stand for two UTF-16 units.
 //

@@ -2,7 +2,9 @@
 #include "platform/text/UTF8.h"
 
 #include <gtest/gtest.h>
+#include <unicode/ucnv.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,58 @@ TEST(TextEncoding, MacRomanRoundTripsEveryByteThroughUTF8AndUTF16) {
         EXPECT_FALSE(r.lost);
         EXPECT_EQ(roman, all) << via;
     }
+}
+
+// MacRoman's own table reads and writes as ICU's converter of the platform's table does: every byte, and
+// every character of the Basic Multilingual Plane (those it has no byte for are lost, but for the
+// invisible ones, which are left out).
+TEST(TextEncoding, MacRomanTableAgreesWithICUsConverter) {
+    UErrorCode err = U_ZERO_ERROR;
+    const std::unique_ptr<UConverter, void (*)(UConverter*)> open(ucnv_open("macos-0_2-10.2", &err),
+                                                                  ucnv_close);
+    UConverter* icu = open.get();
+    ASSERT_TRUE(U_SUCCESS(err));
+    ucnv_setToUCallBack(icu, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+    ucnv_setFromUCallBack(icu, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+    ucnv_setFallback(icu, false);
+    for (int b = 0; b < 256; b++) {
+        const char in = char(b);
+        UChar want[4];
+        err = U_ZERO_ERROR;
+        const int32_t n = ucnv_toUChars(icu, want, 4, &in, 1, &err);
+        ucnv_resetToUnicode(icu);
+        ASSERT_TRUE(U_SUCCESS(err) && n == 1) << b;
+        EXPECT_EQ(decode(kTextEncodingMacRoman, {uint8_t(b)}), std::u16string(1, char16_t(want[0]))) << b;
+    }
+    int mapped = 0;
+    for (uint32_t c = 0; c < 0x10000; c++) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        const UChar unit = UChar(c);
+        char want[8];
+        err = U_ZERO_ERROR;
+        const int32_t n = ucnv_fromUChars(icu, want, sizeof want, &unit, 1, &err);
+        ucnv_resetFromUnicode(icu);
+        TextEncodeResult r;
+        const std::vector<uint8_t> got =
+            encode(kTextEncodingMacRoman, std::u16string(1, char16_t(c)), '?', &r);
+        if (U_SUCCESS(err) && n == 0) {  // an invisible character the table lacks is left out
+            EXPECT_TRUE(got.empty()) << c;
+            EXPECT_FALSE(r.lost) << c;
+        } else if (U_SUCCESS(err)) {
+            ASSERT_EQ(n, 1) << c;
+            EXPECT_EQ(got, std::vector<uint8_t>{uint8_t(want[0])}) << c;
+            EXPECT_FALSE(r.lost) << c;
+            mapped++;
+        } else {
+            EXPECT_TRUE(r.lost) << c;
+        }
+    }
+    EXPECT_EQ(mapped, 256);
+    // Beyond the plane too: an invisible tag character is left out, an emoji lost as one character.
+    TextEncodeResult r;
+    EXPECT_EQ(encode(kTextEncodingMacRoman, u"a\U000E0041b\U0001F600", '?', &r),
+              (std::vector<uint8_t>{'a', 'b', '?'}));
+    EXPECT_TRUE(r.lost);
 }
 
 // The regional encodings a script's region selects read their own letters and write them back; each

@@ -12,7 +12,7 @@ use Encode qw(decode);
 my @tables = (["kSymbolTable", "MacSymbol"],         ["kDingbatsTable", "MacDingbats"],
               ["kGreekTable", "MacGreek"],           ["kTurkishTable", "MacTurkish"],
               ["kCroatianTable", "MacCroatian"],     ["kIcelandicTable", "MacIcelandic"],
-              ["kRomanianTable", "MacRomanian"]);
+              ["kRomanianTable", "MacRomanian"],     ["kRomanTable", "MacRoman"]);
 # MacFarsi is left out: Encode reads its ASCII punctuation as no character (it keeps those bytes for
 # the right-to-left copies above 0x7F).
 
@@ -24,6 +24,8 @@ for my $t (@tables) {
     print "constexpr SingleByteEntry ${name}[256] = {\n";
     for my $b (0 .. 255) {
         my $s = decode($enc, chr($b), Encode::FB_QUIET);
+        # Encode reads MacRoman's DEL as no character; the Mac (and ICU's converter) keeps it as DEL.
+        $s = chr($b) if $enc eq "MacRoman" && $b == 0x7F;
         my @u;
         for my $c (split //, $s) {
             my $o = ord($c);
