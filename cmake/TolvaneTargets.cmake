@@ -22,6 +22,17 @@ if(TV_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# tv_own_cxx_runtime(TARGET)  the program or bundle TARGET carries the C++ runtime it uses (libstdc++
+# and libgcc, linked in and kept out of its exported symbols), so that starting it maps and binds
+# neither shared object: for the player and the bundles it loads at start-up. A sanitized build keeps
+# the shared runtime, whose calls the sanitizers intercept.
+function(tv_own_cxx_runtime target)
+  if(NOT TV_SANITIZE)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc
+                        "LINKER:--exclude-libs,libstdc++.a:libgcc.a:libgcc_eh.a")
+  endif()
+endfunction()
+
 # tv_library(NAME SOURCES... [DEPS libs...])  one static library of a directory.
 function(tv_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
