@@ -464,8 +464,10 @@ bool CFBundleLoadExecutable(CFBundleRef b) {
     if (!x) return false;
     if (x->handle) return true;
     // A loaded bundle stays loaded for the life of the process (its functions sit in the host's tables),
-    // so releasing the bundle object never unloads it.
-    x->handle = dlopen(x->path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // so releasing the bundle object never unloads it. Its functions are bound on their first calls, not
+    // all at the load (start-up loads the bridge bundles, whose calls are mostly rare); the bundles built
+    // here resolve every reference when they are linked.
+    x->handle = dlopen(x->path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (!x->handle) {
         const char* why = dlerror();
         x->loaderror = why ? why : "";
