@@ -357,10 +357,11 @@ int16_t comothers(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
 
 void initcommandtable() {
     auto& procs = commandsown().procs;
-    for (size_t i = 0; i < procs.size(); i++) {
-        const CommandRow* row = findrow(atom_firstcommand + int32_t(i));
-        procs[i] = row ? row->proc : comothers;
-    }
+    procs.fill(comothers);
+    // One pass over the rows, from the last: an id's first row is the one kept, as findrow finds it.
+    for (size_t r = std::size(kCommands); r-- > 0;)
+        if (isatomcommand(kCommands[r].id))
+            procs[size_t(kCommands[r].id - atom_firstcommand)] = kCommands[r].proc;
 }
 
 int16_t mergecommands(std::span<const CommandRow> rows) {

@@ -377,10 +377,11 @@ int16_t funcase(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
 
 void initfunctiontable() {
     auto& procs = functionsown().procs;
-    for (size_t i = 0; i < procs.size(); i++) {
-        const FunctionRow* row = findrow(atom_firstfunction + int32_t(i));
-        procs[i] = row ? row->proc : neverfunproc;
-    }
+    procs.fill(neverfunproc);
+    // One pass over the rows, from the last: an id's first row is the one kept, as findrow finds it.
+    for (size_t r = std::size(kFunctions); r-- > 0;)
+        if (isatomfunction(kFunctions[r].id))
+            procs[size_t(kFunctions[r].id - atom_firstfunction)] = kFunctions[r].proc;
     functionsown().outsidecount = 0;
 }
 
