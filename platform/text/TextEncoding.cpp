@@ -26,7 +26,8 @@ struct SingleByteEntry {
 #include "platform/text/TextEncodingTables.inc"
 
 // A table's characters in the order of their units, each with the lowest byte that stands for it
-// alone: what encoding looks up. `pairs` tells whether some byte stands for two units.
+// alone: what encoding looks up, the units below 0x100 straight from `low` (the byte, or -1 for none).
+// `pairs` tells whether some byte stands for two units.
 struct ByteOfUnit {
     char16_t unit;
     uint8_t byte;
@@ -35,6 +36,7 @@ struct ReverseTable {
     ByteOfUnit entries[256] = {};
     int count = 0;
     bool pairs = false;
+    int16_t low[256] = {};
 };
 
 constexpr ReverseTable reverseOf(const SingleByteEntry* table) {
@@ -53,6 +55,9 @@ constexpr ReverseTable reverseOf(const SingleByteEntry* table) {
         r.entries[at] = {e.units[0], uint8_t(b)};
         r.count++;
     }
+    for (int16_t& byte : r.low) byte = -1;
+    for (int i = 0; i < r.count; i++)
+        if (r.entries[i].unit < 0x100) r.low[r.entries[i].unit] = r.entries[i].byte;
     return r;
 }
 
@@ -122,10 +127,21 @@ constexpr DescRow kDescs[] = {
     {kTextEncodingMacRomanian, {Form::Table, false, false, 6}},
 };
 
-bool decodeTable(const SingleByteEntry* table, const uint8_t* b, size_t n, std::u16string* out) {
-    out->reserve(out->size() + n);
+bool decodeTable(const SingleByteTable& table, const uint8_t* b, size_t n, std::u16string* out) {
+    const size_t at = out->size();
+    if (!table.units.pairs) {  // a unit a byte
+        out->resize(at + n);
+        char16_t* o = out->data() + at;
+        for (size_t i = 0; i < n; i++) {
+            const SingleByteEntry& e = table.bytes[b[i]];
+            if (e.units[0] == 0 && b[i] != 0) return false;
+            o[i] = e.units[0];
+        }
+        return true;
+    }
+    out->reserve(at + n);
     for (size_t i = 0; i < n; i++) {
-        const SingleByteEntry& e = table[b[i]];
+        const SingleByteEntry& e = table.bytes[b[i]];
         if (e.units[0] == 0 && b[i] != 0) return false;
         out->push_back(e.units[0]);
         if (e.units[1]) out->push_back(e.units[1]);
@@ -147,6 +163,13 @@ bool encodeTableChar(const SingleByteTable& table, const char16_t* units, size_t
             }
         }
     }
+    *k = 1;
+    if (units[0] < 0x100) {
+        const int16_t b = table.units.low[units[0]];
+        if (b < 0) return false;
+        *byte = uint8_t(b);
+        return true;
+    }
     int lo = 0, hi = table.units.count;
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
@@ -157,7 +180,6 @@ bool encodeTableChar(const SingleByteTable& table, const char16_t* units, size_t
     }
     if (lo == table.units.count || table.units.entries[lo].unit != units[0]) return false;
     *byte = table.units.entries[lo].byte;
-    *k = 1;
     return true;
 }
 
@@ -514,7 +536,7 @@ bool TextDecodeToUTF16(TextEncoding encoding, const uint8_t* bytes, size_t lengt
         break;
     }
     case Form::Table:
-        ok = decodeTable(kTables[d.icu].bytes, bytes, length, out);
+        ok = decodeTable(kTables[d.icu], bytes, length, out);
         break;
     default:
         break;
