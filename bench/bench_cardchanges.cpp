@@ -2,7 +2,8 @@
 // copy of the project of bench/cardchanges (ten cards of a 1024 x 768 window, each with a card field) in
 // the bench's folder, and each case is one message-box line that calls a function of the background's
 // script: 1,000 times `go` to the next of the ten cards and `put` a number into its field, then `save
-// project`; 1,000 `new card` then `save project`; 1,000 `delete card` (the cards the previous case made).
+// project`; 1,000 `new card` after the last card then `save project`; 1,000 `delete card` from the first
+// of the last 1,000 (the cards the previous case made: deleting a card goes on to the next one).
 // Each is timed from writing the line to reading its answer. SQLite through Python 3 does the same work in
 // the same run and the same folder, committing each step: a go reads the card's row and the put updates
 // it, a new card inserts a row, a delete card deletes one. Each case reports our ns per step, SQLite's (the
