@@ -573,12 +573,12 @@ TEST_F(Authoring, AShiftChoiceOfAMenuItemOpensItsScriptWhereThePlayerRunsIt) {
     mainglobals.appshell.editScripts = 0;
     EXPECT_EQ(docommand(1 << 16 | 1), 0);
     EXPECT_EQ(out(), "new");
-    // The player's stand-in: no script editor, and the item runs.
+    // The player's stand-in: no script editor opens, and the item is not chosen either.
     typedfresh("put empty into card field \"Out\"");
     mainglobals.appshell.editScripts = 1;
     findstartupinstall("editinghooks")->install();
     EXPECT_EQ(docommand(1 << 16 | 1), 0);
-    EXPECT_EQ(out(), "new");
+    EXPECT_EQ(out(), "");
     EXPECT_EQ(authoringown().sessions.size(), 1u);
 }
 
