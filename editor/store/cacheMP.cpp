@@ -530,9 +530,7 @@ int16_t savevir(ProjectContext* ctx) {
             if (!owned && copy != packed) DebugDisposeHandle(copy);
         } else {
             int32_t got = -1;
-            endianswapackedstarLtoB(packed);
-            err = addstar(&ctx->store, &got, packed);
-            endianswapackedstarBtoL(packed);
+            err = addendianstar(ctx, &got, packed);
             if (!err && got != e.id) err = kVirWrongId;
         }
         if (owned)

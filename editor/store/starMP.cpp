@@ -392,14 +392,18 @@ int16_t getstar(ProjectContext* ctx, int32_t id, Handle h) {
         return memFullErr;
     }
     int16_t err = starread(&s, offset + kStarDirSize, HandlePtr(h), e.datasize);
-    if (!err) endianswapackedstar(h, 0);
+    // A record whose sub-blocks or lists do not fit it is damaged: the walk converts nothing then, and
+    // its bytes must not be taken for a host-order record.
+    if (!err && e.datasize >= 2) err = endianswapackedstar(h, 0);
     return err;
 }
 
 int16_t addendianstar(ProjectContext* ctx, int32_t* id, Handle h) {
-    endianswapackedstarLtoB(h);
+    // A record the walk refuses is left as it is and not written in the wrong byte order.
+    if (GetHandleSize(h) >= 2)
+        if (int16_t err = endianswapackedstarLtoB(h)) return err;
     int16_t err = addstar(&ctx->store, id, h);
-    endianswapackedstarBtoL(h);
+    if (GetHandleSize(h) >= 2) endianswapackedstarBtoL(h);
     return err;
 }
 

@@ -71,9 +71,11 @@ int16_t flushstar(ProjectContext* ctx);
 // Moves every record down over the free blocks and cuts the file's end, with a progress window the
 // user may cancel (the store stays valid after every step).
 int16_t compactstar(ProjectContext* ctx);
-// Reads a record into the handle in host order; a handle the cache emptied gets a block again.
+// Reads a record into the handle in host order; a handle the cache emptied gets a block again. 105 for a
+// record whose sub-blocks or lists do not fit it (the handle then holds the bytes as stored).
 int16_t getstar(ProjectContext* ctx, int32_t id, Handle h);
-// Adds a host-order packed record; the handle is in host order again afterwards.
+// Adds a host-order packed record; the handle is in host order again afterwards. 105, with nothing
+// written, for a record whose sub-blocks or lists do not fit it.
 int16_t addendianstar(ProjectContext* ctx, int32_t* id, Handle h);
 
 // Message 42 of list 1002 (the conversion question) and message 8 of list 1012 (the compaction's

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <memory>
 
 namespace pellamy {
@@ -189,6 +190,68 @@ TEST_F(EditorStore, TheFixtureProjectsOpenWithEveryRecord) {
         DisposeHandle(h);
         closestar(ctx.get());
         pellamy::deletestar(folder.vrefnum, folder.dirid, PName("fixture.tv45"));
+    }
+}
+
+// A record whose kind word is right but whose sub-blocks do not fit it (a length past its end, or its
+// blocks zeroed so that its lists have no count): getstar answers 105 for it, whatever its kind, and
+// reads every other record of the project as it was stored. A resource has no list: zeroed, it is an
+// empty resource, which the format allows.
+TEST_F(EditorStore, ARecordWhoseBlocksDoNotFitIsRefused) {
+    tvproject::Shape shape;
+    shape.cards = 6;
+    shape.seed = 3;
+    const tvproject::Project p = tvproject::makeproject(shape);
+    ASSERT_EQ(tvproject::writeproject(p, folder.vrefnum, folder.dirid, PName("blocks.tv45")), 0);
+    const std::vector<uint8_t> good = readfile(folder.file("blocks.tv45"));
+    // The first record of each kind with sub-blocks, and where its blocks begin in the file.
+    struct Target {
+        int32_t id = -1;
+        uint32_t blocks = 0, end = 0;
+    };
+    std::map<int16_t, Target> targets;
+    {
+        auto ctx = context();
+        ASSERT_EQ(open(ctx.get(), "blocks.tv45"), 0);
+        for (size_t id = 0; id < p.records.size(); id++) {
+            const std::vector<uint8_t>& r = p.records[id];
+            const int16_t kind = int16_t(r[0] | r[1] << 8);
+            uint32_t fixed = uint32_t(fixedpartsize(kind));
+            if (kind == int16_t(RecordKind::wind)) fixed += 6 * uint32_t(r[64] | r[65] << 8);
+            if (targets.count(kind) || fixed == 0 || r.size() < fixed + 4 || isdirectorykind(kind)) continue;
+            uint32_t offset = 0;
+            ASSERT_EQ(idtoffset(&ctx->store, int32_t(id), &offset), 0);
+            const uint32_t at = ctx->store.head.base + offset + kStarDirSize;
+            targets[kind] = Target{int32_t(id), at + fixed, at + uint32_t(r.size())};
+        }
+        closestar(ctx.get());
+    }
+    ASSERT_EQ(targets.size(), 6u);  // head, window, menu, resource, card, background
+    for (const auto& [kind, t] : targets) {
+        for (const char* how : {"a length past the end", "the blocks zeroed"}) {
+            if (how[0] == 't' && kind == int16_t(RecordKind::xres)) continue;
+            SCOPED_TRACE(std::string(how) + ", kind " + std::to_string(kind));
+            std::vector<uint8_t> b = good;
+            if (how[0] == 'a')
+                b[t.blocks] = 0x7F;  // the first block's length word, file order
+            else
+                std::fill(b.begin() + t.blocks, b.begin() + t.end, 0);
+            writefile(folder.file("blocks.tv45"), b);
+            auto ctx = context();
+            ASSERT_EQ(open(ctx.get(), "blocks.tv45"), 0);
+            Handle h = hand(std::vector<uint8_t>{});
+            for (size_t id = 0; id < p.records.size(); id++) {
+                if (int32_t(id) == t.id) {
+                    EXPECT_EQ(getstar(ctx.get(), t.id, h), kErrDamagedRecord);
+                    continue;
+                }
+                ASSERT_EQ(getstar(ctx.get(), int32_t(id), h), 0) << id;
+                EXPECT_EQ(bytesof(h), p.records[id]) << id;
+            }
+            DisposeHandle(h);
+            closestar(ctx.get());
+            EXPECT_EQ(readfile(folder.file("blocks.tv45")), b);
+        }
     }
 }
 
