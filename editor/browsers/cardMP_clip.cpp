@@ -9,6 +9,7 @@
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
 #include "editor/core/utilMP_files.h"
+#include "editor/shell/fileMP.h"
 #include "editor/shell/mainloopMP.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/store/cacheMP.h"
@@ -262,6 +263,14 @@ int16_t cardpaste() {
     EditorBrowsersState& s = mainglobals.browsers;
     if (roomfor(3 * s.maxram, "pastelimits")) return 1;
     const CardClipboard& cc = clip();
+    // Nothing is pasted of a clipboard whose copy is damaged.
+    for (int32_t k = 0; k < cc.count; k++) {
+        CardListEntry e;
+        std::memcpy(&e, HandlePtr(cc.entries) + sizeof(CardListEntry) * size_t(k), sizeof e);
+        int16_t err = checkvir(mainglobals.store.workfile, e.cardrecord, RecordKind::card);
+        if (!err) err = checkvir(mainglobals.store.workfile, e.backrecord, RecordKind::back);
+        if (unpastablecopy(err)) return 1;
+    }
     const int32_t first = c.insertrow;
     check(purgevir(c.project, kPurgeEverything), "pastelimits");
     EditorStoreState& store = mainglobals.store;

@@ -412,11 +412,41 @@ bool fourcopy() {
     return true;
 }
 
+namespace {
+
+// Whether a copy in the work file reads whole: a window's with its pages and every card and background
+// they name. 0, or the first record's error.
+int16_t checkcopy(int16_t kind, int32_t workid) {
+    if (kind != kListWindows)
+        return checkvir(work(), workid, kind == kListMenus ? RecordKind::menu : RecordKind::xres);
+    if (int16_t err = checklistvir(work(), workid, RecordKind::wind, offsetof(WindObject, pages),
+                                   RecordKind::page, sizeof(CardListEntry)))
+        return err;
+    Handle wind = readwork(workid, "pastelimits");
+    int16_t err = 0;
+    for (int16_t k = 0; !err && k < pagecount(wind); k++) {
+        Handle page = readwork(pagerecord(wind, k), "pastelimits");
+        for (int32_t c = 0; !err && c < pageentries(page); c++) {
+            const CardListEntry e = pageentry(page, c);
+            err = checkvir(work(), e.cardrecord, RecordKind::card);
+            if (!err) err = checkvir(work(), e.backrecord, RecordKind::back);
+        }
+        DisposeHandle(page);
+    }
+    dump(wind);
+    return err;
+}
+
+}  // namespace
+
 int16_t fourpaste() {
     ProjectBrowserData& b = four();
     const BrowserClipboard& fc = clip();
     if (fc.count == 0 || fc.kind != b.listmode) return 0;
     if (roomfor(3 * mainglobals.browsers.fourmaxram, "pastelimits")) return 1;
+    // Nothing is pasted of a clipboard whose copy is damaged.
+    for (int32_t k = 0; k < fc.count; k++)
+        if (unpastablecopy(checkcopy(fc.kind, clipentry(k).recordid))) return 1;
     const int32_t first = b.insertrow;
     purgevir(b.project, kPurgeEverything);
     EditorStoreState& store = mainglobals.store;

@@ -285,6 +285,16 @@ bool unreadablerecord(ProjectContext* ctx, int16_t err) {
     return true;
 }
 
+bool unpastablecopy(int16_t err) {
+    if (!err) return false;
+    if (err == memFullErr) {
+        checkerr(err, "fileMP", "unpastablecopy", __LINE__);
+        return true;
+    }
+    showmessage(kMsgCopyDamaged);
+    return true;
+}
+
 namespace {
 
 // The records the project browser and the password check read as the project opens: the head record and

@@ -24,7 +24,7 @@ inline constexpr int16_t kMsgTooManyProjects = 7, kMsgSharedShown = 10, kMsgUnti
 // file (it opens read-only).
 inline constexpr int16_t kMsgFileNotFound = 31, kMsgFileError = 32, kMsgProjectDamaged = 91,
                          kMsgNotAProject = 92, kMsgOpenForWriting = 93, kMsgReadOnlyFolder = 95,
-                         kMsgRecordsDamaged = 99, kMsgRecordDamaged = 100;
+                         kMsgRecordsDamaged = 99, kMsgRecordDamaged = 100, kMsgCopyDamaged = 101;
 // A new project's head record: its rectangle before the untitled counter moves it, 8 pixels a step.
 inline constexpr Rect kNewProjectRect{60, 40, 256, 290};
 inline constexpr int16_t kNewProjectStep = 8;
@@ -50,6 +50,9 @@ int16_t lowopen(int16_t vrefnum, int32_t dirid, ConstStr255Param name);
 // The caller then leaves what needed it undone; the project and its changes stay open. Short memory is
 // fatal, as everywhere.
 bool unreadablerecord(ProjectContext* ctx, int16_t err);
+// The same for a copy of the editor's clipboards in the work file, before a paste takes anything of it:
+// the message says that nothing was pasted.
+bool unpastablecopy(int16_t err);
 // Closes the project: its browser (and with it the project's other windows), its cache and its file.
 int16_t lowclose(ProjectContext* ctx);
 // Closes the window's project, asking to save its changes: 0 closed, 1 kept open or not saved.
