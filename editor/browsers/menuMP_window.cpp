@@ -13,6 +13,7 @@
 #include "editor/core/utilMP_files.h"
 #include "editor/core/utilMP_text.h"
 #include "editor/shell/dialogMP.h"
+#include "editor/shell/fileMP.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/printMP.h"
 #include "editor/shell/screenMP.h"
@@ -600,6 +601,8 @@ int32_t openeditor(ProjectContext* project, const MenuEditorRequest* rq) {
         return 1;
     }
     if (isabort()) return 1;
+    // A menu damaged in its data opens no window: the project goes on.
+    if (unreadablerecord(project, checkvir(project, rq->menurecord, RecordKind::menu))) return 1;
     const WindowRef w = CreateNewWindow(kDocumentWindowClass, kMenuEditorAttributes, -1, &kMenuEditorBounds);
     if (!w) return 1;
     ControlRef root = 0;

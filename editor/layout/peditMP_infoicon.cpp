@@ -10,6 +10,7 @@
 #include "editor/layout/peditMP.h"
 #include "editor/layout/peditMP_info.h"
 #include "editor/layout/peditMP_info_own.h"
+#include "editor/shell/fileMP.h"
 #include "editor/store/cacheMP.h"
 #include "platform/quickdraw/Icons.h"
 #include "platform/quickdraw/QDText.h"
@@ -116,6 +117,8 @@ void buildlow(IconChooser* c, ProjectContext* project, int32_t current) {
         if (getrow(l, row, &b) != 0) break;
         const int r = rank(b.restype);
         if (r == 0) continue;
+        // An icon damaged in its data is left out, with the message.
+        if (unreadablerecord(project, checkvir(project, b.recordid, RecordKind::xres))) continue;
         IconChoiceEntry* weaker = nullptr;
         bool skip = false;
         for (IconChoiceEntry& e : c->icons) {
