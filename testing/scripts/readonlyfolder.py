@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A project in a folder that takes no new file: the player opens it and takes changes (its cantModify
-is false), keeps the change in memory, says the save failed (error 84), runs on and quits normally; the
-file stays as it was.
+is false), keeps every change in memory (a put, a put into a card not shown, going to another card and
+back), says each failed save failed (error 84: two saves and leaving a changed card), runs on, still
+answers, and quits normally; the file stays as it was.
 
     readonlyfolder.py PLAYER PROJECTBUILDER PROJECTFOLDER
 
@@ -38,8 +39,15 @@ def main():
     typed = "".join(line + "\n" for line in [
         'put "changed" into card field 1',
         "save project",
+        "go next card",
+        'put "shared" into field 1',
+        'put "far" into card field 1 of card 1',
+        "save project",
         "put the cantModify of this project",
+        "put card field 1 of card 1",
+        "go card 1",
         "put card field 1",
+        "put 1 + 1",
     ])
     try:
         run = subprocess.run(command, input=typed.encode(), capture_output=True, timeout=120, cwd=home,
@@ -53,8 +61,8 @@ def main():
     err = run.stderr.decode("utf-8", "replace")
     ok = True
     for what, good in (("the player exits 0", run.returncode == 0),
-                       ("it takes the change and keeps it", out == ["false", "changed"]),
-                       ("the save says it failed, once", err.count("Error Number 84") == 1 and "fatal" not in err),
+                       ("it takes the changes, keeps them and still answers", out == ["false", "far", "far", "2"]),
+                       ("each save says it failed", err.count("Error Number 84") >= 3 and "fatal" not in err),
                        ("the project file is as it was", after == before),
                        ("nothing left beside it", left == ["notes"])):
         if not good:
