@@ -669,6 +669,44 @@ TEST_F(EditorFiles, EachRefusedOpenSaysWhy) {
     EXPECT_EQ(headleft(project()), 8);
 }
 
+// Every single bit of a saved project's header flipped and the file opened beside a changed project: it
+// is refused with one message naming it (a version to convert is asked about and declined), or opened
+// whole and closed; either way the file is the same bytes afterwards and the changed project keeps its
+// change.
+TEST_F(EditorFiles, EveryFlippedHeaderBitIsRefusedOrOpenedAndLeavesTheFile) {
+    saved("Flip.tv45");
+    lowclose(project());
+    saved("Kept.tv45");
+    change(project(), 8);
+    const std::vector<uint8_t> good = readfile(folder.file("Flip.tv45"));
+    int refused = 0;
+    for (size_t at = 0; at < 512; at++) {
+        for (int bit = 0; bit < 8; bit++) {
+            std::vector<uint8_t> b = good;
+            b[at] ^= uint8_t(1 << bit);
+            writefile(folder.file("Flip.tv45"), b);
+            alerted().clear();
+            if (lowopen(folder.vrefnum, folder.dirid, PName("Flip.tv45")) == 0) {
+                EXPECT_FALSE(at >= 4 && at < 8) << "a store size word that lies, bit " << bit;
+                DeskEntry e;
+                ASSERT_TRUE(windat(1, &e)) << at << " " << bit;
+                EXPECT_EQ(checkstar(&e.project->store), "") << at << " " << bit;
+                lowclose(e.project);
+            } else {
+                refused++;
+                if (at >= 4) {
+                    ASSERT_EQ(alerted().size(), 1u) << at << " " << bit;
+                    EXPECT_NE(alerted()[0].find("\"Flip.tv45\""), std::string::npos) << alerted()[0];
+                }
+            }
+            ASSERT_EQ(readfile(folder.file("Flip.tv45")), b) << "byte " << at << " bit " << bit;
+        }
+    }
+    EXPECT_GE(refused, 8 * 4);
+    EXPECT_EQ(shell.opencount, 1);
+    EXPECT_EQ(headleft(project()), 8);
+}
+
 TEST_F(EditorFiles, RevertGoesBackToTheSavedFile) {
     saved("Back.tv45");
     change(project(), 99);
