@@ -21,6 +21,7 @@
 #include "editor/store/cacheMP.h"
 #include "editor/store/passwordMP.h"
 #include "platform/files/Files.h"
+#include "platform/resources/Resources.h"
 #include "platform/text/TextCompare.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/filesystem/newprojectRT.h"
@@ -175,13 +176,36 @@ int16_t setcreator(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
     return FSFlushParentFolder(&ref);
 }
 
+namespace {
+
+// A new project's script: with "AutoNew" on, the text of the editor's resource 'BOOT' 1 with the trailer
+// of a new script; else an empty new script. Nil when memory is short.
+Handle newprojectscript() {
+    const Handle script = newscript(0);
+    if (!script || !mainglobals.shell.prefs.autonew) return script;
+    const Handle boot = GetAppResourceHandle(kBootType, kBootScript);
+    if (!boot) return script;
+    const Size text = GetHandleSize(boot), tail = GetHandleSize(script);
+    if (DebugSetHandleSize(script, text + tail) != noErr) {
+        DisposeHandle(boot);
+        DisposeHandle(script);
+        return Handle{};
+    }
+    std::memmove(HandlePtr(script) + text, HandlePtr(script), size_t(tail));
+    std::memcpy(HandlePtr(script), HandlePtr(boot), size_t(text));
+    DisposeHandle(boot);
+    return script;
+}
+
+}  // namespace
+
 int16_t addnew(ProjectContext* ctx) {
     HeadObject head{};
     const int16_t step = int16_t(kNewProjectStep * mainglobals.shell.untitledcount);
     head.rect = RectBE{int16_t(kNewProjectRect.top + step), int16_t(kNewProjectRect.left + step),
                        int16_t(kNewProjectRect.bottom + step), int16_t(kNewProjectRect.right + step)};
     // The script, and the pattern and brush lists every new project starts with.
-    const Handle script = newscript(0), patterns = newprojectpatterns(), brushes = newprojectbrushes();
+    const Handle script = newprojectscript(), patterns = newprojectpatterns(), brushes = newprojectbrushes();
     const Handle obj = NewHandleClear(sizeof(HeadObject));
     if (!script || !patterns || !brushes || !obj) {
         DisposeHandle(script);

@@ -30,6 +30,9 @@ inline constexpr Rect kNewProjectRect{60, 40, 256, 290};
 inline constexpr int16_t kNewProjectStep = 8;
 // The directory records of a new project (ids 1 to 4): 16 bytes each, the next resource id 100.
 inline constexpr int32_t kDirectoryRecords = 4, kDirectoryBytes = 16, kFirstResourceId = 100;
+// The editor's resource whose text a new project's script starts with when "AutoNew" is on.
+inline constexpr ResType kBootType = FourCC("BOOT");
+inline constexpr int16_t kBootScript = 1;
 // The extensions the Open dialog takes a file by when its type is not a project's.
 inline constexpr char kProjectExtensions[] = ",tv45,tx45,tp45,tv4,tx4,tp4,proj,project,";
 

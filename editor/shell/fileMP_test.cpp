@@ -707,6 +707,29 @@ TEST_F(EditorFiles, EveryFlippedHeaderBitIsRefusedOrOpenedAndLeavesTheFile) {
     EXPECT_EQ(headleft(project()), 8);
 }
 
+// With "AutoNew" on, a new project's script is the text of the editor's 'BOOT' 1 with a new script's
+// trailer; off, it is an empty new script.
+TEST_F(EditorFiles, AutoNewStartsTheProjectsScriptFromTheEditorsBootScript) {
+    const auto scriptof = [&](int16_t autonew) {
+        shell.prefs.autonew = autonew;
+        newfile();
+        DeskEntry e;
+        EXPECT_TRUE(windat(int16_t(shell.windcount - 1), &e));
+        Handle head;
+        EXPECT_EQ(getvir(e.project, 0, &head), 0);
+        const Handle script = peekhandle(HandlePtr(head), offsetof(HeadObject, script));
+        std::string text(reinterpret_cast<const char*>(HandlePtr(script)), size_t(GetHandleSize(script)));
+        putvir(e.project, 0);
+        return text;
+    };
+    const std::string plain = scriptof(0), boot = scriptof(1);
+    ASSERT_EQ(plain.size(), sizeof(ScriptTail));
+    EXPECT_EQ(boot.rfind("on openProject\r", 0), 0u);
+    EXPECT_NE(boot.find("end openProject\r"), std::string::npos);
+    ASSERT_GT(boot.size(), plain.size());
+    EXPECT_EQ(boot.substr(boot.size() - plain.size()), plain);
+}
+
 TEST_F(EditorFiles, RevertGoesBackToTheSavedFile) {
     saved("Back.tv45");
     change(project(), 99);
