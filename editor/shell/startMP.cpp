@@ -257,7 +257,14 @@ EditorFolder sharedfolder(ConstStr255Param filename) {
 int16_t makeshared(ProjectContext* ctx, const EditorFolder& folder, ConstStr255Param name) {
     int16_t err = createstar(folder.vrefnum, folder.dirid, name);
     if (!err) err = openstar(folder.vrefnum, folder.dirid, name, ctx);
-    if (!err) err = addnew(ctx);
+    if (!err) {
+        // The shared project starts with an empty script whatever "AutoNew" says.
+        int16_t& autonew = mainglobals.shell.prefs.autonew;
+        const int16_t kept = autonew;
+        autonew = 0;
+        err = addnew(ctx);
+        autonew = kept;
+    }
     if (!err) err = savevir(ctx);
     if (!err)
         err = fscreateresfile(folder.vrefnum, folder.dirid, name, kProjectFileType, kProjectFileCreator,

@@ -5,7 +5,9 @@
 #include "editor/shell/prefsMP.h"
 #include "editor/pellamy/startupMP.h"
 #include "editor/shell/startMP.h"
+#include "editor/store/cacheMP.h"
 #include "editor/store/starMP.h"
+#include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_prefs.h"
 #include "platform/cf/CFObjects.h"
 #include "platform/cf/CFPreferences.h"
@@ -139,8 +141,21 @@ TEST_F(EditorStart, TheSharedProjectIsMadeOnceAndFoundWhereTheRuntimeSays) {
         EXPECT_EQ(mainglobals.shell.sharedproject, nullptr);
         ClearMenuBar();
     };
+    // "AutoNew" on: the shared project still starts with an empty script.
+    const int32_t on = 1;
+    CFNumberRef v = CFNumberCreate(nullptr, kCFNumberSInt32Type, &on);
+    CFPreferencesSetAppValue(CFSTR("AutoNew"), v, editorprefsdomain());
+    CFRelease(v);
     start();
     EXPECT_EQ(folderpath(mainglobals.shell.sharedfolder), made.parent_path().string());
+    EXPECT_EQ(mainglobals.shell.prefs.autonew, 1);
+    {
+        Handle head{};
+        ASSERT_EQ(getvir(mainglobals.shell.sharedproject, 0, &head), 0);
+        EXPECT_EQ(GetHandleSize(peekhandle(HandlePtr(head), offsetof(HeadObject, script))),
+                  Size(sizeof(ScriptTail)));
+        putvir(mainglobals.shell.sharedproject, 0);
+    }
     stop();
     ASSERT_TRUE(fs::exists(made));
     const Str255 name = {10, 'S', 'h', 'a', 'r', 'e', 'd', 'F', 'i', 'l', 'e'};
