@@ -62,6 +62,13 @@ using AskPasswordHook = int16_t (*)(std::string* typed);
 // Free bytes on the work file's volume; free memory (the largest block less the reserve).
 using AvailHook = int32_t (*)();
 
+// The live text-engine record the canvas keeps for the field at that index of a spot list (the text a
+// layout window is editing), or 0. With no canvas there is none.
+using LiveTextHook = uint32_t (*)(Handle spots, int16_t index);
+inline uint32_t nolivetext(Handle, int16_t) {
+    return 0;
+}
+
 struct EditorStoreHooks {
 
     CautionAlertHook cautionalert = nullptr;  // the shell's alert (alertMP_store.cpp)
@@ -71,6 +78,7 @@ struct EditorStoreHooks {
     AvailHook availwork = nullptr;          // the shell's
     AvailHook availmem = nullptr;           // the runtime's
     AskPasswordHook askpassword = nullptr;  // the shell's (alertMP_store.cpp)
+    LiveTextHook livetext = nolivetext;     // the canvas's getwe
 };
 
 // A window kind's handler: the message, its parameter, the window; the handler's result.

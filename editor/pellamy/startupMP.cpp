@@ -426,7 +426,8 @@ const StartupInstall kStartupInstalls[] = {
                                                     .dumprogress = dumprogress,
                                                     .availwork = availwork,
                                                     .availmem = ::availmem,
-                                                    .askpassword = askprojectpassword};
+                                                    .askpassword = askprojectpassword,
+                                                    .livetext = getwe};
          // Memory pressure drops the decoded pictures first, least recently used first, then the
          // projects' cached records.
          mainglobals.hooks.memory = EditorMemoryHooks{.purgemem = [](int32_t bytes) {

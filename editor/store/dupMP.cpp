@@ -1,15 +1,18 @@
 // Deep copies and disposal of unpacked objects, by the packer's slot tables; the bitmap flip.
 #include "editor/store/dupMP.h"
 #include "editor/core/memoryMP.h"
+#include "editor/store/fieldtextMP.h"
 #include "editor/store/transMP_write.h"
 #include "editor/store/userpropsMP.h"
 
 #include "editor/core/mainglobalsMP.h"
 #include "runtime/recordstore/transMP_pack.h"
+#include "runtime/recordstore/transMP_text.h"
 #include "runtime/rendering/portsRT.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
+#include <climits>
 #include <cstring>
 #include <utility>
 
@@ -136,6 +139,23 @@ int16_t dupespotat(Handle* list, int32_t depth) {
     if (depth > maxgroupdepth) return kErrDamagedRecord;
     Handle copy;
     if (int16_t err = dupeentries(*list, kSpotSize, &copy, dupespotrecord, releasespot, depth)) return err;
+    // A text field being edited in a layout window goes into the copy with the text it shows; the
+    // record stays marked as changed, so that its text still goes into the source when it is put down.
+    const int32_t n = GetHandleSize(copy) / kSpotSize;
+    for (int32_t i = 0; i < n && i <= INT16_MAX; i++) {
+        uint8_t* spot = HandlePtr(copy) + size_t(i) * kSpotSize;
+        const int16_t style = peek16(spot, spottypeoff);
+        if (peek16(spot, spotkindoff) != spotfieldkind || (style != spotfield && style != spotscrollingfield))
+            continue;
+        if (const uint32_t live = mainglobals.hooks.store.livetext(*list, int16_t(i))) {
+            uint8_t s[kSpotSize];
+            std::memcpy(s, spot, kSpotSize);
+            const int16_t dirty = ::GetWERecDirtyFlag(live);
+            pellamy::wenewpacktext(s, live);
+            ::SetWERecDirtyFlag(live, dirty);
+            std::memcpy(HandlePtr(copy) + size_t(i) * kSpotSize, s, kSpotSize);
+        }
+    }
     *list = copy;
     return noErr;
 }

@@ -1,6 +1,7 @@
 // Field text packed by the editor and read by the player's field code; the instance's tags.
 #include "editor/store/fieldtextMP.h"
 
+#include "editor/core/mainglobalsMP.h"
 #include "editor/store/dupMP.h"
 #include "editor/store/transMP.h"
 #include "editor/store/userpropsMP.h"
@@ -80,6 +81,46 @@ TEST_F(FieldText, AFieldPackedByTheEditorReadsBackInThePlayerWithItsStyles) {
     EXPECT_EQ(seams.te.styleat(back, 4).tsFace, bold);
     EXPECT_EQ(seams.te.styleat(back, 6).tsFont, 3);
     ::dump(card);
+}
+
+// The characters of a packed field text: after the style count and its runs, before the trailer.
+std::string packedchars(Handle text) {
+    const uint8_t* p = HandlePtr(text);
+    const int16_t runs = peek16(p, 0);
+    const size_t begin = 2 + (runs > 0 ? size_t(runs) * 20 : 0), end = size_t(GetHandleSize(text)) - 14;
+    return std::string(reinterpret_cast<const char*>(p) + begin, end > begin ? end - begin : 0);
+}
+
+// A copy of a card whose second field is being edited (the canvas holds a live record for it) takes
+// that field's live text; the other field, and the source, keep their stored texts, and the live record
+// stays marked as changed so that a later put-down still writes it into the source.
+TEST_F(FieldText, AFieldBeingEditedIsCopiedWithItsLiveText) {
+    mainglobals.seams.textengine = &seams.te;
+    tp::Spot a(spotfield, spotfieldkind, 1), b(spotscrollingfield, spotfieldkind, 2);
+    a.contents = tp::packedtext("stored a");
+    b.contents = tp::packedtext("stored b");
+    Handle card = hand(tp::stored(cardwithspots({a, b})));
+    ASSERT_EQ(pellamy::unpack(card), 0);
+    static Handle source;
+    static WEReference live;
+    source = peekhandle(HandlePtr(card), offsetof(CardObject, spots));
+    live = seams.te.make("typed in the window", geneva12);
+    ::SetWERecDirtyFlag(live, 1);
+    pellamy::mainglobals.hooks.store.livetext = [](Handle spots, int16_t i) -> uint32_t {
+        return spots == source && i == 1 ? live : 0;
+    };
+    Handle copy = card;
+    ASSERT_EQ(pellamy::dupe(&copy), 0);
+    const auto text = [](Handle obj, int i) {
+        const uint8_t* spot = HandlePtr(peekhandle(HandlePtr(obj), offsetof(CardObject, spots))) + 98 * i;
+        return packedchars(peekhandle(spot, spotdataoff));
+    };
+    EXPECT_EQ(text(copy, 1), "typed in the window");
+    EXPECT_EQ(text(copy, 0), "stored a");
+    EXPECT_EQ(text(card, 1), "stored b");
+    EXPECT_EQ(::GetWERecDirtyFlag(live), 1);
+    pellamy::dump(copy);
+    pellamy::dump(card);
 }
 
 TEST_F(FieldText, AListFieldGetsOnlyItsPackedText) {
