@@ -10,6 +10,7 @@
 #pragma once
 #include "editor/browsers/projMP_open.h"
 #include "editor/core/hooksMP.h"
+#include "editor/shell/windowsMP.h"
 #include "platform/memory/MacTypes.h"
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
@@ -29,7 +30,8 @@ struct CardBrowserRecord {
     uint32_t selflags;  // the selection flags' handle id
     uint32_t scrollbar;
 };
-static_assert(sizeof(CardBrowserRecord) == 36);
+static_assert(sizeof(CardBrowserRecord) == kCardBrowserDataSize);
+static_assert(offsetof(CardBrowserRecord, windrecord) == kBrowserWindowIdOffset);
 
 // The layout editor's request to step to another card (message 25): the direction (16 first, 17
 // previous, 18 next, 19 last), its card's record id and its window.

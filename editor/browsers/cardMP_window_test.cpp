@@ -10,6 +10,7 @@
 #include "editor/pellamy/startupMP.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/windowsMP.h"
+#include "platform/quickdraw/QDText.h"
 #include "editor/store/cacheMP.h"
 #include "editor/shell/zoomMP.h"
 #include "platform/toolbox/Controls.h"
@@ -227,6 +228,19 @@ TEST_F(CardWindow, ADamagedRecordIsRefusedWithAMessage) {
         killcardclip();
         EXPECT_FALSE(project->changed);
     }
+}
+
+// The zoom box fits a card browser to its cards: their widest name and 186 more wide, 16 pixels a card
+// (at least 3) and 79 more high.
+TEST_F(CardWindow, TheZoomBoxFitsTheWindowToItsCards) {
+    ASSERT_TRUE(open(kWindA, 1));
+    EXPECT_FALSE(doZoomWindow(window, true, true));
+    const Rect zoomed = WindowBounds(window);
+    int16_t widest = 0;
+    for (char name : {'a', 'b', 'c'})
+        widest = std::max(widest, CharWidthIn(uint8_t(name), GetAppFont(), 9, 0));
+    EXPECT_EQ(zoomed.right - zoomed.left, widest + 186);
+    EXPECT_EQ(zoomed.bottom - zoomed.top, 16 * 3 + 79);
 }
 
 TEST_F(CardWindow, OpensListedWithTheCardsAndTheMarkerAfterTheLast) {

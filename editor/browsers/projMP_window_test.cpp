@@ -8,6 +8,7 @@
 #include "editor/browsers/fourMP_uprop.h"
 #include "editor/shell/printMP.h"
 #include "editor/shell/windowsMP.h"
+#include "editor/shell/zoomMP.h"
 #include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/ToolboxBackend.h"
@@ -159,6 +160,27 @@ TEST_F(ProjectWindowFixture, OpensAtTheProjectsFrameWithTheWindowsListed) {
     EXPECT_EQ(GetControl32BitMaximum(d.scrollbar), kBrowserScrollScale);
     EXPECT_NE(WindowTitle(window).find("big.tv"), std::string::npos);
     EXPECT_EQ(GetWindowProxyPath(window), folder.file("big.tv"));
+}
+
+// The zoom box fits a project browser to its windows' names: at least 240 wide, 16 pixels a window (at
+// least 7) and 79 more high, no more than the screen holds, at the window's corner; the zoom box again
+// gives the user's size back, and Zoom All leaves a window at its fitted size as it is.
+TEST_F(ProjectWindowFixture, TheZoomBoxFitsTheWindowToItsList) {
+    const Rect before = WindowBounds(window);
+    EXPECT_FALSE(doZoomWindow(window, true, true));
+    const Rect zoomed = WindowBounds(window);
+    const Rect screen = availablebounds(GetMainDevice());
+    const int32_t room = (screen.bottom - 1) - (screen.top + titleheight(window) + 1);
+    EXPECT_EQ(zoomed.right - zoomed.left, 240);
+    EXPECT_EQ(zoomed.bottom - zoomed.top, std::min<int32_t>(16 * kWindows + 79, room));
+    EXPECT_EQ(zoomed.top, before.top);
+    EXPECT_EQ(zoomed.left, before.left);
+    EXPECT_TRUE(doZoomWindow(window, true, false));  // Zoom All: already fitted
+    Rect now = WindowBounds(window);
+    EXPECT_EQ(std::memcmp(&zoomed, &now, sizeof zoomed), 0);
+    EXPECT_TRUE(doZoomWindow(window, true, true));
+    now = WindowBounds(window);
+    EXPECT_EQ(std::memcmp(&before, &now, sizeof before), 0);
 }
 
 TEST_F(ProjectWindowFixture, EachMessageWorksOnItsOwnWindowsState) {

@@ -81,6 +81,9 @@ struct DeskEntry {
 // object id and second id (at its start), and the layout editor's window record id, card id and
 // background id (LayoutEditorData, editor/layout/peditMP.h, which checks them).
 inline constexpr int32_t kBrowserWindowIdOffset = 12;
+// The size of a card browser's private data (CardBrowserRecord, editor/browsers/cardMP_window.h, which
+// checks it).
+inline constexpr int32_t kCardBrowserDataSize = 36;
 inline constexpr int32_t kScriptKindOffset = 0, kScriptIdOffset = 2, kScriptSecondIdOffset = 6;
 inline constexpr int32_t kLayoutWindowIdOffset = 12, kLayoutCardIdOffset = 24, kLayoutBackgroundIdOffset = 44;
 

@@ -6,10 +6,16 @@
 #include "editor/shell/mainloopMP.h"
 #include "editor/shell/screenMP.h"
 #include "editor/shell/windowsMP.h"
+#include "editor/store/cacheMP.h"
+#include "editor/core/layoutdataMP.h"
+#include "editor/core/memoryMP.h"
 #include "platform/quickdraw/QDText.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/WindowProperties.h"
 #include "platform/toolbox/Windows.h"
+#include "runtime/dialogmenus/menubarRT.h"
+#include "runtime/types/layouts.h"
+#include "runtime/valuecore/intlRT_convert.h"
 
 #include <algorithm>
 #include <cstring>
@@ -61,10 +67,110 @@ Rect structureof(WindowRef w) {
     return r;
 }
 
+// A text's width in the application font at 9 points, whatever the current port draws in.
+int16_t fitwidth(ConstStr255Param text) {
+    int32_t w = 0;
+    for (int i = 1; i <= text[0]; i++) w += CharWidthIn(text[i], GetAppFont(), kFitFontSize, 0);
+    return int16_t(std::min<int32_t>(w, kMostCoordinate));
+}
+
 int16_t untitledwidth() {
-    TextFont(1);
-    TextSize(kFitFontSize);
-    return StringWidth(reinterpret_cast<ConstStr255Param>("\x08Untitled"));
+    return fitwidth(reinterpret_cast<ConstStr255Param>("\x08Untitled"));
+}
+
+// What a window lists, measured for its fitted size: the names' count and the widest one's width.
+struct Measured {
+    int32_t rows = 0;
+    int16_t widest = 0;
+    Point card{};
+    void name(Str255 text, bool asian) {
+        if (asian && needAsianEllipses()) ::asianizeStringEllipses(text, 1);
+        widest = std::max(widest, fitwidth(text));
+    }
+};
+
+// The names of a directory's or a window's entries: each part record (count at `countoff` of the held
+// record, then 6-byte page references) lists 16-bit-kind-prefixed entries of `entrysize` bytes whose
+// record id is at `idoff`. False when a record does not read.
+bool measureparts(ProjectContext* project, Handle holder, size_t countoff, size_t entrysize, size_t idoff,
+                  bool asian, Measured* m) {
+    constexpr size_t kPageRef = 6, kKind = 2;
+    const int16_t parts = peek16(HandlePtr(holder), countoff);
+    for (int16_t k = 0; k < parts; k++) {
+        if (GetHandleSize(holder) < Size(countoff + 2 + kPageRef * size_t(k + 1))) return false;
+        const int32_t id = peek32(HandlePtr(holder), countoff + 2 + kPageRef * size_t(k) + 2);
+        Handle part{};
+        if (getvir(project, id, &part)) return false;
+        const int32_t n = int32_t((GetHandleSize(part) - Size(kKind)) / Size(entrysize));
+        std::vector<int32_t> records;
+        for (int32_t j = 0; j < n; j++)
+            records.push_back(peek32(HandlePtr(part), kKind + entrysize * size_t(j) + idoff));
+        putvir(project, id);
+        for (int32_t record : records) {
+            Str255 text{};
+            if (namevir(project, record, text)) return false;
+            m->name(text, asian);
+            m->rows++;
+        }
+    }
+    return true;
+}
+
+// The window's fitted measures from its entry and private data; false when its data is not its kind's
+// (or its records do not read): the window then zooms to the whole screen.
+bool measure(WindowRef window, Measured* m) {
+    DeskEntry e;
+    if (!getwind(window, &e) || !ishandlevalid(e.privatedata)) return false;
+    const Size size = GetHandleSize(e.privatedata);
+    switch (e.kind) {
+    case kProjectBrowser: {
+        if (size != Size(sizeof(ProjectBrowserData)) || !e.project) return false;
+        Handle lib{};
+        if (getvir(e.project, kListWindows, &lib)) return false;
+        const bool read = measureparts(e.project, lib, offsetof(LibRecord, racks), sizeof(BookEntry),
+                                       offsetof(BookEntry, recordid), false, m);
+        putvir(e.project, kListWindows);
+        return read;
+    }
+    case kCardBrowser: {
+        if (size != kCardBrowserDataSize || !e.project) return false;
+        const int32_t windrecord = peek32(HandlePtr(e.privatedata), kBrowserWindowIdOffset);
+        Handle wind{};
+        if (getvir(e.project, windrecord, &wind)) return false;
+        const bool read = measureparts(e.project, wind, offsetof(WindObject, pages), sizeof(CardListEntry),
+                                       offsetof(CardListEntry, cardrecord), true, m);
+        putvir(e.project, windrecord);
+        return read;
+    }
+    case kMenuEditor: {
+        if (size != Size(sizeof(MenuEditorData))) return false;
+        MenuEditorData d;
+        std::memcpy(&d, HandlePtr(e.privatedata), sizeof d);
+        if (!ishandlevalid(d.items)) return true;
+        const int32_t n = GetHandleSize(d.items) / Size(sizeof(MenuItemEntry));
+        for (int32_t i = 0; i < n; i++) {
+            const Handle name = peekhandle(HandlePtr(d.items) + sizeof(MenuItemEntry) * size_t(i),
+                                           offsetof(MenuItemEntry, name));
+            Str255 text{};
+            if (ishandlevalid(name)) {
+                text[0] = uint8_t(std::min<Size>(GetHandleSize(name), 255));
+                std::memcpy(text + 1, HandlePtr(name), text[0]);
+            }
+            m->name(text, true);
+            m->rows++;
+        }
+        return true;
+    }
+    case kLayoutEditor: {
+        if (size != Size(sizeof(LayoutEditorData))) return false;
+        LayoutEditorData d;
+        std::memcpy(static_cast<void*>(&d), HandlePtr(e.privatedata), sizeof d);
+        m->card = Point{d.cardheight, d.cardwidth};
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 }  // namespace
@@ -161,13 +267,26 @@ bool doZoomWindow(WindowRef window, bool fit, bool toggle) {
     full.right = int16_t(full.right - 1);
     Rect standard = full;
     if (fit) {
-        // What a kind's window lists (its windows, cards or items, the card's size) is read by the
-        // window's module; until the modules measure it, a window zooms to the whole screen as one whose
-        // private data can't be read (fittedsize gives the sizes).
+        Measured m;
+        DeskEntry e;
+        int16_t width = 0, height = 0;
+        const bool fitted = measure(window, &m) && getwind(window, &e) &&
+                            fittedsize(e.kind, m.rows, m.widest, m.card, &width, &height);
         Rect current = WindowBounds(window);
         Rect kept{};
         if (GetWindowProperty(window, kZoomCreator, kUnzoomedTag, sizeof kept, &kept) != noErr)
             SetWindowProperty(window, kZoomCreator, kUnzoomedTag, sizeof current, &current);
+        if (fitted) {
+            // At the window's corner, no larger than the screen allows.
+            const int32_t right = e.kind == kLayoutEditor
+                                      ? std::min<int32_t>(full.left + width, kMostCoordinate)
+                                      : full.left + width;
+            const int32_t bottom = std::min<int32_t>(full.top + height, kMostCoordinate);
+            const int16_t w = int16_t(std::max<int32_t>(0, std::min<int32_t>(right, full.right) - full.left)),
+                          h = int16_t(
+                              std::max<int32_t>(0, std::min<int32_t>(bottom, full.bottom) - full.top));
+            standard = Rect{current.top, current.left, int16_t(current.top + h), int16_t(current.left + w)};
+        }
     }
     disableupdates();
     const Rect now = WindowBounds(window);
