@@ -428,6 +428,48 @@ TEST_F(EditorFiles, SaveAsWritesACopyThatTakesThePendingChanges) {
     EXPECT_EQ(headleft(project()), 40);
 }
 
+// Save As of a project whose file holds free blocks (records deleted since it was made): the copy opens
+// as a sound store with every live record, and the old file keeps what it had.
+TEST_F(EditorFiles, SaveAsOfAFileWithFreeBlocksMakesASoundCopy) {
+    newfile();
+    ProjectContext* ctx = project();
+    std::vector<int32_t> ids;
+    std::mt19937 rng(9);
+    for (int i = 0; i < 12; i++) {
+        int32_t id;
+        ASSERT_EQ(addvir(ctx, &id, hand(rackrecord(rng, 3000))), 0);
+        ids.push_back(id);
+    }
+    dialogs.paths.push_back(folder.file("Holes.tv45"));
+    ASSERT_EQ(savefile(first()), 0);
+    for (size_t k = 0; k < ids.size(); k += 2) ASSERT_EQ(deletevir(ctx, ids[k]), 0);
+    ctx->changed = 1;
+    ASSERT_EQ(savefile(first()), 0);
+    ASSERT_GT(ctx->store.head.freecount, 0);
+    const std::vector<uint8_t> old = readfile(folder.file("Holes.tv45"));
+    change(ctx, 33);
+    dialogs.paths.push_back(folder.file("Copy.tv45"));
+    alerted().clear();
+    saveasfile();
+    EXPECT_TRUE(alerted().empty());
+    EXPECT_EQ(project()->changed, 0);
+    EXPECT_EQ(checkstar(&project()->store), "");
+    lowclose(project());
+    {
+        ::ProjectContext player{};
+        ASSERT_EQ(::openstar(folder.vrefnum, folder.dirid, PName("Copy.tv45"), &player), 0);
+        EXPECT_EQ(checkstar(&player), "");
+        ::closestar(&player);
+    }
+    ASSERT_EQ(lowopen(folder.vrefnum, folder.dirid, PName("Copy.tv45")), 0);
+    EXPECT_EQ(headleft(project()), 33);
+    for (size_t k = 1; k < ids.size(); k += 2) {
+        uint32_t size = 0;
+        EXPECT_EQ(sizevir(project(), ids[k], &size), 0) << ids[k];
+    }
+    EXPECT_EQ(readfile(folder.file("Holes.tv45")), old);
+}
+
 TEST_F(EditorFiles, SaveAsOffersTheExtensionOnce) {
     const struct {
         std::string name, offered;

@@ -254,13 +254,12 @@ void saveasfile() {
         return;
     int16_t fork = 0;
     if (fatal(FSOpenFork(&made, fsRdWrPerm, &fork), "saveasfile")) return;
-    // The header, its free total zeroed, then the records from the old store's base on: the copy has
-    // no free blocks' bytes counted and its store starts at the file's start.
-    const uint32_t zero = 0;
+    // The header, then the records from the old store's base on: the copy's store starts at the file's
+    // start. The free list and its total stay as they are, since the copy holds the free blocks' bytes
+    // too: a total of 0 beside a free list in use would be a header the store refuses as damaged.
     uint32_t wrote = 0;
     if (fatal(FSSetForkPosition(s.forkref, fsFromStart, 0), "saveasfile") ||
         fatal(lowtrans(s.forkref, fork, kProjectHeaderBytes), "saveasfile") ||
-        fatal(FSWriteFork(fork, fsFromStart, kHeaderFreeTotalAt, 4, &zero, &wrote), "saveasfile") ||
         fatal(FSSetForkPosition(s.forkref, fsFromStart, int64_t(s.head.base) + kProjectHeaderBytes),
               "saveasfile") ||
         fatal(FSSetForkPosition(fork, fsFromStart, kProjectHeaderBytes), "saveasfile") ||

@@ -15,8 +15,8 @@ inline constexpr int16_t kMsgIsFolder = 3, kMsgSavePrompt = 8, kMsgNoSaveMemory 
                          kMsgSaveDiskFull = 96, kMsgSaveFailed = 97, kMsgCompactFailed = 98;
 // Saving needs twice the largest pending record plus this much free memory.
 inline constexpr int32_t kSaveMemoryBase = 64000;
-// A project file's header, copied whole by Save As; the free total's offset in it.
-inline constexpr int32_t kProjectHeaderBytes = 1024, kHeaderFreeTotalAt = 8, kHeaderBaseAt = 32;
+// A project file's header, copied whole by Save As, and where its store's base lies in it.
+inline constexpr int32_t kProjectHeaderBytes = 1024, kHeaderBaseAt = 32;
 // The extension Save As gives a name, and the longest name it is appended to.
 inline constexpr char kProjectExtension[] = ".tv45";
 inline constexpr int32_t kLongestSaveName = 250;
