@@ -658,6 +658,89 @@ TEST_F(EditorFiles, AFullDiskDuringSaveOrCompactKeepsEveryProjectOpen) {
     EXPECT_EQ(headleft(other), 21);
 }
 
+// A disk that fills at any write of a new project's first save: the save says so, no file is left
+// behind, the project stays untitled with its change and another project's change is untouched; with
+// room again the same save goes through.
+TEST_F(EditorFiles, AFullDiskDuringAFirstSaveKeepsTheNewProject) {
+    saved("Other.tv45");
+    change(project(), 21);
+    ProjectContext* other = project();
+    newfile();
+    DeskEntry e;
+    ASSERT_TRUE(windat(1, &e));
+    ProjectContext* ctx = e.project;
+    change(ctx, 55);
+    const std::string path = folder.file("First.tv45");
+    bool finished = false;
+    for (int writes = 0; !finished && writes < 200; writes++) {
+        dialogs.paths.push_back(path);
+        alerted().clear();
+        int16_t result = 0;
+        {
+            FullDisk full(writes);
+            result = savefile(e.window);
+        }
+        finished = result == 0;
+        if (finished) break;
+        ASSERT_EQ(alerted().size(), 1u) << writes;
+        EXPECT_NE(alerted()[0].find("could not be saved"), std::string::npos) << alerted()[0];
+        EXPECT_EQ(filesize(path), -1) << writes;
+        EXPECT_EQ(ctx->untitled, 1) << writes;
+        EXPECT_EQ(ctx->changed, 1) << writes;
+        EXPECT_EQ(headleft(ctx), 55) << writes;
+        EXPECT_EQ(shell.opencount, 2) << writes;
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(ctx->untitled, 0);
+    EXPECT_EQ(headleft(other), 21);
+    lowclose(ctx);
+    ASSERT_EQ(lowopen(folder.vrefnum, folder.dirid, PName("First.tv45")), 0);
+    ASSERT_TRUE(windat(1, &e));
+    EXPECT_EQ(headleft(e.project), 55);
+}
+
+// A disk that fills at any write of a Save As: it says so, naming the project. Until the copy is whole the
+// copy is not left behind and the project goes on in its old file; once the copy is whole and the
+// project has taken it, the failure is the pending changes' save, and the project goes on in the copy as
+// last saved. Either way the old file is unchanged and the change is kept; with room again the Save As
+// (or the save) goes through.
+TEST_F(EditorFiles, AFullDiskDuringSaveAsKeepsTheProjectInItsFile) {
+    saved("Kept.tv45");
+    ProjectContext* ctx = project();
+    change(ctx, 66);
+    const std::vector<uint8_t> old = readfile(folder.file("Kept.tv45"));
+    const std::string copy = folder.file("Elsewhere.tv45");
+    bool finished = false;
+    for (int writes = 0; !finished && writes < 200; writes++) {
+        dialogs.paths.push_back(copy);
+        alerted().clear();
+        {
+            FullDisk full(writes);
+            saveasfile();
+        }
+        finished = ctx->changed == 0;
+        if (finished) break;
+        ASSERT_EQ(alerted().size(), 1u) << writes;
+        const std::string now(reinterpret_cast<char*>(ctx->name + 1), ctx->name[0]);
+        EXPECT_NE(alerted()[0].find("\"" + now + "\" could not be saved"), std::string::npos) << alerted()[0];
+        if (now == "Kept.tv45") {
+            EXPECT_EQ(filesize(copy), -1) << writes;
+            EXPECT_EQ(filesize(FSSidecarPath(copy)), -1) << writes;
+        } else {
+            ASSERT_EQ(now, "Elsewhere.tv45");
+            EXPECT_EQ(ctx->changed, 1);
+            ASSERT_EQ(savefile(first()), 0) << writes;  // room again
+            finished = true;
+        }
+        EXPECT_EQ(readfile(folder.file("Kept.tv45")), old) << writes;
+        EXPECT_EQ(headleft(ctx), 66) << writes;
+        EXPECT_EQ(checkstar(&ctx->store), "") << writes;
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(ctx->name + 1), ctx->name[0]), "Elsewhere.tv45");
+    EXPECT_EQ(readfile(folder.file("Kept.tv45")), old);
+}
+
 // Each file the editor cannot open is refused with its own message naming it, the file left as it was,
 // and the other projects open.
 TEST_F(EditorFiles, EachRefusedOpenSaysWhy) {

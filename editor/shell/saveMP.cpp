@@ -159,12 +159,29 @@ int16_t saveuntitled(WindowRef window, ProjectContext* ctx) {
     if (totalvir(ctx, &total) != 0) return 1;
     if (!enoughmemory(ctx)) return 1;
     if (fsfilerr(vrefnum, dirid, name, total) != 0) return 1;
-    if (fatal(createstar(vrefnum, dirid, name), "savefile")) return 1;
+    // A first save the store fails (a full disk, a write error) leaves no file of its own behind and
+    // the project as it was: untitled, with its changes and its windows, to be saved again.
+    FSRef there;
+    const bool existed = FSMakeFSRef(vrefnum, dirid, text(name).c_str(), &there) == noErr;
+    const ProjectContext before = *ctx;
+    const auto undo = [&](int16_t err) {
+        if (ctx->store.forkref) closestar(ctx);
+        if (!existed) deletestar(vrefnum, dirid, name);
+        const Handle cache = ctx->vircache;
+        const int32_t count = ctx->vircount;
+        *ctx = before;
+        ctx->vircache = cache;
+        ctx->vircount = count;
+        ctx->changed = 1;
+        showmessagewith(err == dskFulErr ? kMsgSaveDiskFull : kMsgSaveFailed, ctx->legacyname);
+        return int16_t(1);
+    };
+    if (const int16_t err = createstar(vrefnum, dirid, name)) return undo(err);
     setcreator(vrefnum, dirid, name);
-    if (fatal(openstar(vrefnum, dirid, name, ctx), "savefile")) return 1;
+    if (const int16_t err = openstar(vrefnum, dirid, name, ctx)) return undo(err);
     // openstar took the file: the cache's objects are all new to it.
     ctx->changed = 1;
-    if (fatal(savevir(ctx), "savefile")) return 1;
+    if (const int16_t err = savevir(ctx)) return undo(err);
     newlistname(ctx);
     addToRecentsMenus(vrefnum, dirid, name);
     marksaved(window, ctx);
@@ -227,6 +244,32 @@ int16_t lowtrans(int16_t source, int16_t destination, int64_t count) {
     return 0;
 }
 
+namespace {
+
+// Save As's copy of the store into the new file's open fork: the header, then the records from the
+// old store's base on, the copy's store starting at the file's start; the resource fork of a file that
+// is no project application. The free list and its total stay as they are, since the copy holds the free
+// blocks' bytes too: a total of 0 beside a free list in use would be a header the store refuses as
+// damaged. 0 or the first error.
+int16_t copystore(const ::ProjectContext& s, const FSRef& made, int16_t fork) {
+    uint32_t wrote = 0;
+    int16_t err = FSSetForkPosition(s.forkref, fsFromStart, 0);
+    if (!err) err = lowtrans(s.forkref, fork, kProjectHeaderBytes);
+    if (!err) err = FSSetForkPosition(s.forkref, fsFromStart, int64_t(s.head.base) + kProjectHeaderBytes);
+    if (!err) err = FSSetForkPosition(fork, fsFromStart, kProjectHeaderBytes);
+    if (!err) err = lowtrans(s.forkref, fork, int64_t(s.head.storesize) - kProjectHeaderBytes);
+    if (!err && !s.appfile) {
+        std::vector<uint8_t> resources;
+        if (FSReadResourceFork(&s.fsref, &resources) == 0 && !resources.empty())
+            err = FSWriteResourceFork(&made, resources);
+    }
+    const uint32_t base = 0;
+    if (!err) err = FSWriteFork(fork, fsFromStart, kHeaderBaseAt, 4, &base, &wrote);
+    return err;
+}
+
+}  // namespace
+
 void saveasfile() {
     const WindowRef window = orfront(0);
     ProjectContext* ctx = windowproject(window);
@@ -247,37 +290,42 @@ void saveasfile() {
     }
     const ::ProjectContext& s = ctx->store;
     if (fsfilerr(vrefnum, dirid, name, s.head.storesize) != 0) return;
+    // A copy the disk does not take (full, or a write error) is deleted, and the project goes on in its
+    // old file with its changes, as a failed save leaves it.
+    const auto refuse = [&](int16_t err) {
+        showmessagewith(err == dskFulErr ? kMsgSaveDiskFull : kMsgSaveFailed, ctx->legacyname);
+    };
     FSRef made;
     const std::string leaf = text(name);
-    if (fatal(FSCreateFile(vrefnum, dirid, leaf.c_str(), kProjectFileType, kProjectFileCreator, &made),
-              "saveasfile"))
+    if (const OSErr err =
+            FSCreateFile(vrefnum, dirid, leaf.c_str(), kProjectFileType, kProjectFileCreator, &made)) {
+        refuse(err);
         return;
-    int16_t fork = 0;
-    if (fatal(FSOpenFork(&made, fsRdWrPerm, &fork), "saveasfile")) return;
-    // The header, then the records from the old store's base on: the copy's store starts at the file's
-    // start. The free list and its total stay as they are, since the copy holds the free blocks' bytes
-    // too: a total of 0 beside a free list in use would be a header the store refuses as damaged.
-    uint32_t wrote = 0;
-    if (fatal(FSSetForkPosition(s.forkref, fsFromStart, 0), "saveasfile") ||
-        fatal(lowtrans(s.forkref, fork, kProjectHeaderBytes), "saveasfile") ||
-        fatal(FSSetForkPosition(s.forkref, fsFromStart, int64_t(s.head.base) + kProjectHeaderBytes),
-              "saveasfile") ||
-        fatal(FSSetForkPosition(fork, fsFromStart, kProjectHeaderBytes), "saveasfile") ||
-        fatal(lowtrans(s.forkref, fork, int64_t(s.head.storesize) - kProjectHeaderBytes), "saveasfile"))
-        return;
-    if (!s.appfile) {
-        std::vector<uint8_t> resources;
-        if (FSReadResourceFork(&s.fsref, &resources) == 0 && !resources.empty() &&
-            fatal(FSWriteResourceFork(&made, resources), "saveasfile"))
-            return;
     }
-    const uint32_t base = 0;
-    if (fatal(FSWriteFork(fork, fsFromStart, kHeaderBaseAt, 4, &base, &wrote), "saveasfile")) return;
-    FSCloseFork(fork);
+    int16_t fork = 0;
+    int16_t err = FSOpenFork(&made, fsRdWrPerm, &fork);
+    if (!err) err = copystore(s, made, fork);
+    if (fork) FSCloseFork(fork);
+    if (err) {
+        deletestar(vrefnum, dirid, name);
+        refuse(err);
+        return;
+    }
     // The context takes the copy as the store of its file, with the copy's own journal; the cache's
-    // pending changes then go into it.
+    // pending changes then go into it. A copy that does not open leaves the project in its old file.
+    const int16_t oldvrefnum = s.vrefnum;
+    const int32_t olddirid = s.dirid;
+    Str255 oldname;
+    std::memcpy(oldname, ctx->name, size_t(ctx->name[0]) + 1);
     closestar(ctx);
-    if (fatal(openstar(vrefnum, dirid, name, ctx), "saveasfile")) return;
+    if ((err = openstar(vrefnum, dirid, name, ctx)) != 0) {
+        if (ctx->store.forkref) closestar(ctx);
+        deletestar(vrefnum, dirid, name);
+        if (fatal(openstar(oldvrefnum, olddirid, oldname, ctx), "saveasfile")) return;
+        ctx->changed = 1;
+        refuse(err);
+        return;
+    }
     ctx->store.appfile = 0;
     ctx->changed = 1;
     newlistname(ctx);
