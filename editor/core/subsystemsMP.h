@@ -136,8 +136,10 @@ struct EditorShellState {
     int16_t sharedshown = 0;     // a project browser shows the shared project
     WindowRef activewindow = 0;  // the listed window last sent activate (0 none)
     WindowRef barwindow = 0;     // the desktop's window of the menus while no editor window is open
-    // The progress window (progressMP.h): open, its announced range and its count format.
-    int16_t progwind = 0;
+    // The progress window (progressMP.h): the window (0 when none is open), its Cancel button (a
+    // ControlRef), its announced range and its count format.
+    WindowRef progwind = 0;
+    uint32_t progcancel = 0;
     int32_t proglow = 0, proghigh = 0;
     char progstring[256] = {};
     // The drag into a card window while it goes (initdragvars to disposedragvars): the drag, its
