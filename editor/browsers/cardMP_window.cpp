@@ -629,6 +629,7 @@ int16_t cardopen(ProjectContext* project, const CardBrowserRequest* request) {
     if (EmptyRect(&bounds)) bounds = kNewBrowserBounds;
     SetWindowBounds(window, &bounds);
     clampWindowToAvailablePositioningBounds(window, bounds);
+    staggerwindow(window);
 
     maketitle(peekhandle(HandlePtr(c.wind), offsetof(WindObject, name)), kTitleCardBrowser, 0, window,
               c.windid);

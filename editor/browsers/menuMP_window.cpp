@@ -13,6 +13,7 @@
 #include "editor/core/utilMP_files.h"
 #include "editor/core/utilMP_text.h"
 #include "editor/shell/dialogMP.h"
+#include "editor/shell/dialogMP_items.h"
 #include "editor/shell/fileMP.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/printMP.h"
@@ -636,6 +637,7 @@ int32_t openeditor(ProjectContext* project, const MenuEditorRequest* rq) {
     const size_t at = offsetof(MenuObject, rect);
     clampWindowToAvailablePositioningBounds(
         w, Rect{peek16(m, at), peek16(m, at + 2), peek16(m, at + 4), peek16(m, at + 6)});
+    staggerwindow(w);
     maketitle(peekhandle(m, offsetof(MenuObject, name)), kTitleMenuEditor, 0, w, me().menuid);
     SetPort(GetWindowPort(w));
     TextFont(GetAppFont());

@@ -170,6 +170,7 @@ void openbrowser(ProjectContext* project) {
     const Rect stored = headframe();
     if (stored.bottom > stored.top && stored.right > stored.left)
         clampWindowToAvailablePositioningBounds(w, stored);
+    staggerwindow(w);
 
     Handle name = myNewHandle(project->name[0]);
     if (name) {

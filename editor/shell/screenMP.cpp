@@ -13,6 +13,7 @@
 #include "platform/toolbox/Windows.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace pellamy {
 
@@ -248,6 +249,35 @@ Rect clampWindowToAvailablePositioningBounds(WindowRef window, Rect r) {
     if (r.bottom > area.bottom) r.bottom = area.bottom, r.top = int16_t(r.bottom - height);
     if (r.right > area.right) r.right = area.right, r.left = int16_t(r.right - width);
     SetWindowBounds(window, &r);
+    return r;
+}
+
+namespace {
+
+// Whether another listed window's top-left corner is near the rectangle's.
+bool placetaken(WindowRef window, const Rect& r) {
+    DeskEntry e;
+    for (int16_t i = 0; windat(i, &e); i++) {
+        if (e.window == window || !e.window) continue;
+        const Rect other = WindowBounds(e.window);
+        if (std::abs(other.top - r.top) < kStaggerNear && std::abs(other.left - r.left) < kStaggerNear)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+Rect staggerwindow(WindowRef window) {
+    Rect r = WindowBounds(window);
+    // Each step moves on from the last place; one the screen's edge holds back ends the walk.
+    for (int16_t step = 0; step < 32 && placetaken(window, r); step++) {
+        Rect next = r;
+        OffsetRect(&next, kStaggerStep, kStaggerStep);
+        next = clampWindowToAvailablePositioningBounds(window, next);
+        if (next.top == r.top && next.left == r.left) break;
+        r = next;
+    }
     return r;
 }
 

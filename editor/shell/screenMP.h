@@ -67,6 +67,11 @@ void myTransitionWindow(WindowRef window, bool show);
 // Moves the content rectangle (global) inside the usable area of the screen that holds most of the
 // window, less the window's frame and 1 pixel, and applies it to the window; answers the rectangle.
 Rect clampWindowToAvailablePositioningBounds(WindowRef window, Rect content);
+// Moves a window that opens where another listed editor window stands (their top-left corners less
+// than kStaggerNear pixels apart) kStaggerStep pixels down and right, as often as it takes to stand
+// clear, kept inside the screen's usable area; answers its content rectangle.
+inline constexpr int16_t kStaggerStep = 20, kStaggerNear = 6;
+Rect staggerwindow(WindowRef window);
 // The opacity an editor window takes when activated (1) or deactivated: the inactive-window
 // preference over 100.
 void setwindowalpha(WindowRef window, bool hilited);
