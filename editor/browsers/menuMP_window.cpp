@@ -374,7 +374,7 @@ void headerpopup(Point where) {
     case 1:
         result = dlogmenucrutch(me().menu, me().menuid, me().menurecord, me().menunumber, project);
         loadcopy(window);
-        changed();
+        if (result != kInfoCancel) changed();
         menurenamed(window);
         storecopy();
         if (result == kMinfoScript) codemenucrutch(row, project);

@@ -206,7 +206,8 @@ int16_t lowind(int32_t row) {
     Handle wind{};
     fail(getvir(b.project, e.recordid, &wind), "lowind", __LINE__);
     const int16_t item = dlogwind(wind, e.objectid, e.recordid, row + 1);
-    fail(changevir(b.project, e.recordid), "lowind", __LINE__);
+    // A cancelled dialog wrote nothing: the project keeps no change for it.
+    if (item != kInfoCancel) fail(changevir(b.project, e.recordid), "lowind", __LINE__);
     fail(putvir(b.project, e.recordid), "lowind", __LINE__);
     if (item == kWinfoOpen) {
         openwind(row);
@@ -227,7 +228,8 @@ int16_t lowmenu(int32_t row) {
     Handle menu{};
     fail(getvir(b.project, e.recordid, &menu), "lowmenu", __LINE__);
     const int16_t item = dlogmenu(menu, e.objectid, e.recordid, row + 1);
-    fail(changevir(b.project, e.recordid), "lowmenu", __LINE__);
+    // A cancelled dialog wrote nothing: the project keeps no change for it.
+    if (item != kInfoCancel) fail(changevir(b.project, e.recordid), "lowmenu", __LINE__);
     fail(putvir(b.project, e.recordid), "lowmenu", __LINE__);
     if (item == kMinfoOpen) {
         openmenu(row);
