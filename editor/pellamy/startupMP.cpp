@@ -45,6 +45,7 @@
 #include "editor/shell/alertMP_store.h"
 #include "editor/shell/bridgeMP.h"
 #include "editor/shell/crashinfoMP.h"
+#include "editor/shell/offscreenMP.h"
 #include "editor/shell/dialogMP.h"
 #include "editor/shell/workfileMP.h"
 #include "editor/store/cacheMP.h"
@@ -160,17 +161,19 @@ const StartupInstall kStartupInstalls[] = {
          ::mainglobals.seams.clipboard = &shellclipboard();
          return int16_t(0);
      }},
-    // The picture code draws the layout window's image graphics from the editor's picture buffers,
-    // which delete their buffers' worlds through the renderer, as the player's cache does, and reads
-    // their filters with the editor's reader, which tells of a corrupt entry.
+    // The picture code draws the layout window's image graphics from the editor's picture buffers:
+    // their worlds are made with the colour table of the card being edited and deleted through the
+    // renderer, as the player's cache does, and their filters are read with the editor's reader, which
+    // tells of a corrupt entry.
     {"pictcachehooks", "objectrefs",
      [] {
          ::mainglobals.hooks.refs.deletebuffer = [](uint8_t* buffer) {
              GWorldPtr world;
              std::memcpy(&world, buffer, sizeof world);
-             DeleteTempBuffer(&world);
+             ::DeleteTempBuffer(&world);
              std::memcpy(buffer, &world, sizeof world);
          };
+         ::mainglobals.hooks.refs.newbuffer = pellamy::CreateTempBuffer;
          ::mainglobals.hooks.refs.findpict = paint::findpictbuffer;
          ::mainglobals.hooks.refs.addpict = paint::addpictbuffer;
          ::mainglobals.hooks.refs.killpict = paint::killpictbuffer;

@@ -1,6 +1,12 @@
 // The temporary offscreen worlds: the depths a world takes, drawing into one, and deleting.
+#include "editor/core/mainglobalsMP.h"
 #include "editor/shell/offscreenMP.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "runtime/types/layouts.h"
+#include "testing/state/keepstate.h"
+
+#include <cstddef>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +40,55 @@ TEST(EditorTempBuffer, TheColourTableIsTheBackgroundsOnlyWhenTheCardsFieldIsGrea
     EXPECT_EQ(tempbufferclut(2, 1, card, back), back);
     EXPECT_EQ(tempbufferclut(1, 1, card, back), card);
     EXPECT_EQ(tempbufferclut(0, 1, card, back), card);
+}
+
+// A world made while a layout window is loaded takes the colour table of its card or background, as
+// their colour fields choose; with no layout window loaded it takes the depth's standard table.
+TEST(EditorTempBuffer, AWorldTakesTheColourTableOfTheCardBeingEdited) {
+    KeepState<EditorLayoutState> keep{mainglobals.layout};
+    const RGBColor red{65535, 0, 0}, blue{0, 0, 65535};
+    CTabHandle card = NewCTable(256), back = NewCTable(256);
+    SetCTabEntry(card, 1, &red);
+    SetCTabEntry(back, 1, &blue);
+    auto record = [](int16_t field) {
+        Handle h = NewHandleClear(Size(sizeof(CardObject)));
+        std::memcpy(HandlePtr(h) + offsetof(CardObject, reserved14), &field, sizeof field);
+        return h;
+    };
+    const Rect r{0, 0, 8, 8};
+    auto entryone = [&](RGBColor* c) {
+        TempBuffer b{};
+        ASSERT_EQ(pellamy::CreateTempBuffer(8, &r, &b), 1);
+        ASSERT_TRUE(b.pixMap->pmTable);
+        ASSERT_TRUE(CTabEntry(b.pixMap->pmTable, 1, c));
+        pellamy::DeleteTempBuffer(&b);
+    };
+    mainglobals.layout = EditorLayoutState{};
+    mainglobals.layout.window = WindowRef(1);
+    mainglobals.layout.mirror.cardclut = card;
+    mainglobals.layout.mirror.backclut = back;
+    const struct {
+        int16_t cardfield, backfield;
+        uint16_t red, blue;
+    } cases[] = {{2, 1, 0, 65535}, {1, 1, 65535, 0}, {0, 3, 65535, 0}};
+    for (const auto& c : cases) {
+        mainglobals.layout.mirror.cardrecord = record(c.cardfield);
+        mainglobals.layout.mirror.backrecord = record(c.backfield);
+        RGBColor got{};
+        entryone(&got);
+        EXPECT_EQ(got.red, c.red) << c.cardfield << " " << c.backfield;
+        EXPECT_EQ(got.blue, c.blue) << c.cardfield << " " << c.backfield;
+        DisposeHandle(mainglobals.layout.mirror.cardrecord);
+        DisposeHandle(mainglobals.layout.mirror.backrecord);
+    }
+    // No layout window loaded: the standard 8-bit table, whose entry 1 is neither.
+    mainglobals.layout.window = 0;
+    RGBColor standard{};
+    entryone(&standard);
+    EXPECT_FALSE(standard.red == 65535 && standard.green == 0 && standard.blue == 0);
+    EXPECT_FALSE(standard.red == 0 && standard.green == 0 && standard.blue == 65535);
+    DisposeCTable(card);
+    DisposeCTable(back);
 }
 
 }  // namespace

@@ -365,7 +365,7 @@ const StartupInstall kStartupInstalls[] = {
              StoreHooks{.cleanhier = evicthier, .cleanpicts = lowcleanpicts, .doresources = doresources};
          return int16_t(0);
      }},
-    // Object references: the renderer deletes the decoded-picture cache's buffers, the picture code
+    // Object references: the renderer makes and deletes the decoded-picture cache's buffers, the picture code
     // draws from that cache (reading filter entries with the runtime's reader), the card history
     // answers *recent card*, the invocation walks the running handlers' variable tables, the keyword
     // dictionary spells the reserved word a refused variable name is, and the picture layer writes the
@@ -373,7 +373,8 @@ const StartupInstall kStartupInstalls[] = {
     // reference loads offscreen.
     {"refhooks", "objectrefs",
      [] {
-         mainglobals.hooks.refs = RefHooks{.deletebuffer = deletepictbuffer,
+         mainglobals.hooks.refs = RefHooks{.newbuffer = CreateTempBuffer,
+                                           .deletebuffer = deletepictbuffer,
                                            .findpict = findpictbuffer,
                                            .addpict = addpictentry,
                                            .killpict = killpictbuffer,
