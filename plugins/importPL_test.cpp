@@ -140,6 +140,26 @@ TEST(Extractor, AProjectWithAPasswordIsNotRead) {
     EXPECT_TRUE(collectProjectText(path.c_str(), &m));
 }
 
+// The older versions 0x20001 and 0x20003 are read as they stand: the same text as the current version,
+// and the file is left byte for byte as it was (no conversion).
+TEST(Extractor, OlderVersionsAreReadAndLeftAsTheyWere) {
+    Folder f;
+    const std::string current = walkproject(f, "current.tv");
+    ProjectMetadata want;
+    ASSERT_TRUE(collectProjectText(current.c_str(), &want));
+    ASSERT_NE(want.kMDItemTextContent, "");
+    for (const char version : {'\x01', '\x03'}) {
+        std::string bytes = pluginkit::readfile(current);
+        bytes[0] = 0, bytes[1] = 2, bytes[2] = 0, bytes[3] = version;
+        const std::string older = f.file(std::string("older") + char('0' + version) + ".tv");
+        pluginkit::writefile(older, bytes);
+        ProjectMetadata m;
+        EXPECT_TRUE(collectProjectText(older.c_str(), &m)) << int(version);
+        EXPECT_EQ(m.kMDItemTextContent, want.kMDItemTextContent) << int(version);
+        EXPECT_EQ(pluginkit::readfile(older), bytes) << int(version);
+    }
+}
+
 TEST(Extractor, FilesThatAreNotRead) {
     Folder f;
     const std::string example = pluginkit::readfile(TV_EXAMPLE_PROJECT);

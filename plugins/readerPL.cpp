@@ -52,7 +52,9 @@ int16_t readerheader(const char* path, uint32_t* flags) {
     for (int32_t v : kDressedVersions) dressed = dressed || h.version == v;
     if (dressed) {
         dress(&h, h.stamp);
-    } else if (h.version != kStarVersion) {
+    } else if (h.version != kStarVersion && h.version != kStarVersionOld1 && h.version != kStarVersionOld3) {
+        // The older 0x20001 and 0x20003 stores differ from the current one only in the header's version
+        // word: they are read as they are, and never converted (the file is only read).
         return kReaderUnknownVersion;
     }
     if (h.writerversion > kStarWriterVersion) return kReaderNewer;

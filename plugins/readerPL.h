@@ -22,8 +22,9 @@ inline constexpr int16_t kReaderHeaderOK = 1000, kReaderNotFound = 1001, kReader
                          kReaderOpenFailed = 1008, kReaderReadFailed = 1009;
 
 // Reads the file's first 1024 bytes and answers the code of its header: 1000 for a version the
-// plug-ins read (0x20006; the scrambled 0x20008, 0x20007, 0x20004 whose format revision is at most
-// this program's), else the code of the table above. *flags gets the header's flags word when given.
+// plug-ins read (0x20006 and the older 0x20001 and 0x20003; the scrambled 0x20008, 0x20007, 0x20004)
+// whose format revision is at most this program's, else the code of the table above. *flags gets the
+// header's flags word when given.
 int16_t readerheader(const char* path, uint32_t* flags);
 
 // Opens the project at the path for reading only after the header check: 0 with *project open, else
