@@ -179,8 +179,13 @@ bool chooseruntime(std::string* path) {
     c.kind = ChooserKind::file;
     c.prompt = kWhereIsRuntime;
     c.accept = isprogram;
-    const std::string start = findruntime();
-    if (!start.empty()) c.startfolder = start.substr(0, start.rfind('/'));
+    // The program chosen before in this run of the dialog, else the one the Run command would start,
+    // shown selected in its folder.
+    const std::string start = !path->empty() ? *path : findruntime();
+    if (!start.empty()) {
+        c.startfolder = start.substr(0, start.rfind('/'));
+        c.startfile = start;
+    }
     std::string chosen;
     if (dialogseam().choose(c, &chosen) != 0 || chosen.empty()) return false;
     *path = chosen;

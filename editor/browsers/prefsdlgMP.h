@@ -44,8 +44,9 @@ bool chooseclut(int32_t* clut);
 bool filterclut(void* context, InfoDialog* dialog, const InfoDialogEvent& event, int16_t* item);
 // The text defaults dialog's filter (slot kFontFilterSlot): Return and Enter confirm.
 bool filterfont(void* context, InfoDialog* dialog, const InfoDialogEvent& event, int16_t* item);
-// The runtime chooser, starting at the runtime the Run command would start: true with the chosen
-// program's path.
+// The runtime chooser, showing selected the program *path names (chosen before in this run of the
+// preferences dialog), else the runtime the Run command would start: true with the chosen program's
+// path in *path.
 bool chooseruntime(std::string* path);
 
 }  // namespace pellamy

@@ -5,11 +5,14 @@
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/prefsMP.h"
+#include "editor/shell/runMP.h"
 #include "editor/shell/procsMP.h"
 #include "editor/pellamy/startupMP.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/dialogmenus/scriptdrawRT.h"
 #include "platform/cf/CFPreferences.h"
 #include "platform/quickdraw/FontFamilies.h"
+#include "testing/fakes/seamfakes.h"
 #include "testing/state/keepstate.h"
 
 #include <unistd.h>
@@ -200,6 +203,29 @@ TEST_F(PrefsDialog, TheColourTableFilterPicksTheRowUnderThePressAndADoubleClickC
     EXPECT_FALSE(filterfont(nullptr, &d, letter, &item));
     EXPECT_FALSE(filterfont(nullptr, &d, click, &item));
     EXPECT_EQ(item, 0);
+}
+
+// The runtime chooser shows the program chosen before in this run selected in its folder, and with
+// none chosen yet, the program the Run command would start (here none: nothing selected).
+TEST_F(PrefsDialog, TheRuntimeChooserShowsTheStartPointSelected) {
+    struct Answer : fakes::BlankDialog {
+        Chooser asked;
+        int16_t choose(const Chooser& c, std::string* out) override {
+            asked = c;
+            *out = "/usr/bin/env";
+            return 0;
+        }
+    } dialog;
+    KeepState<DialogSeam*> keepdialog{::mainglobals.seams.dialog};
+    ::mainglobals.seams.dialog = &dialog;
+    std::string chosen = "/bin/sh";
+    ASSERT_TRUE(chooseruntime(&chosen));
+    EXPECT_EQ(dialog.asked.startfile, "/bin/sh");
+    EXPECT_EQ(dialog.asked.startfolder, "/bin");
+    EXPECT_EQ(chosen, "/usr/bin/env");
+    chosen.clear();
+    ASSERT_TRUE(chooseruntime(&chosen));
+    EXPECT_EQ(dialog.asked.startfile, findruntime());
 }
 
 TEST_F(PrefsDialog, TheApplicationMenusPreferencesOpenIt) {

@@ -106,6 +106,8 @@ struct Chooser {
     std::string prompt;
     std::string title;
     std::string startfolder;
+    // The file the chooser shows selected, scrolled into view, when it opens (empty: none).
+    std::string startfile;
     std::string defaultname;
     std::vector<std::string> extensions;
     // The file chooser offers only the files this answers true for (with the extensions above when

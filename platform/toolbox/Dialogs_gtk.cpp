@@ -697,6 +697,7 @@ int16_t RunChooserGtk(const Chooser& c, ChooserAnswer* answer) {
         gtk_file_chooser_set_current_folder(chooser, "/media");
     else if (getcwd(here, sizeof here))
         gtk_file_chooser_set_current_folder(chooser, here);
+    if (!c.startfile.empty()) gtk_file_chooser_select_filename(chooser, c.startfile.c_str());
     if (c.kind == ChooserKind::save) {
         gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
         gtk_file_chooser_set_current_name(chooser, c.defaultname.c_str());
