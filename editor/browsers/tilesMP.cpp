@@ -2,9 +2,10 @@
 #include "editor/browsers/tilesMP.h"
 
 #include "editor/core/mainglobalsMP.h"
-#include "platform/quickdraw/QDText.h"
+#include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/Regions.h"
+#include "platform/resources/Resources.h"
 #include "platform/toolbox/Dialogs.h"
 
 #include <string>
@@ -23,8 +24,9 @@ constexpr const char* kTileNames[kTileCount] = {"standard",      "scrolling",   
 // The items each style enables, bit k for kStyleItems[k]; styles 2, 3, 7, 9 and 10 none.
 constexpr uint8_t kStyleChecks[12] = {0x3F, 0x3F, 0, 0, 0x20, 0x20, 0x1B, 0, 0x30, 0, 0, 0x3F};
 
-// A tile's name on a display: its size and inset, and the chosen tile's ring.
-constexpr int16_t kTileTextSize = 9, kTileTextInset = 3, kTileRing = 2;
+// The chosen tile's ring.
+constexpr int16_t kTileRing = 2;
+constexpr ResType kPictType = FourCC("PICT");
 
 bool inside(Point p, const Rect& r) {
     return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom;
@@ -60,16 +62,41 @@ void updatetile(InfoDialog*) {
     SayOnDialogTerminal("tile " + std::to_string(t) + " " + kTileNames[t] + " chosen");
 }
 
+void DrawMaskedTile(int16_t tile, const Rect& r) {
+    if (tile < 0 || tile >= kTileCount) return;
+    GWorldPtr world = 0;
+    if (NewGWorld(&world, 32, &r, nilhandle, 0, 0) != noErr || !world) return;
+    const PixMapHandle pixels = GetGWorldPixMap(world);
+    if (!LockPixels(pixels)) {
+        DisposeGWorld(world);
+        return;
+    }
+    CGrafPtr port;
+    GDHandle device;
+    GetGWorld(&port, &device);
+    SetGWorld(world, 0);
+    const RGBColor black{0, 0, 0}, white{65535, 65535, 65535};
+    Pattern whitepattern;
+    GetQDGlobalsWhite(&whitepattern);
+    BackPat(&whitepattern);
+    RGBForeColor(&black);
+    RGBBackColor(&white);
+    EraseRect(&r);
+    mainglobals.browsers.tilehits[tile] = r;
+    if (Handle picture = GetAppResourceHandle(kPictType, int16_t(kTilePictures + tile)))
+        DrawPicture(picture, &r);
+    SetGWorld(port, device);
+    CopyBits(reinterpret_cast<const BitMap*>(pixels), GetPortBitMapForCopyBits(port), &r, &r, srcCopy,
+             nilhandle);
+    UnlockPixels(pixels);
+    DisposeGWorld(world);
+}
+
 void Pfiltertileredraw(const InfoDialog*) {
     const EditorBrowsersState& b = mainglobals.browsers;
-    TextSize(kTileTextSize);
     for (int16_t n = 0; n < kTileCount; n++) {
         Rect r = b.tilehits[n];
-        EraseRect(&r);
-        FrameRect(&r);
-        const std::string name = kTileNames[n];
-        MoveTo(int16_t(r.left + kTileTextInset), int16_t((r.top + r.bottom) / 2 + kTileTextInset));
-        DrawText(name.data(), 0, int16_t(name.size()));
+        DrawMaskedTile(n, r);
         if (n != b.thetile) continue;
         InsetRect(&r, -kTileRing, -kTileRing);
         PenSize(kTileRing, kTileRing);

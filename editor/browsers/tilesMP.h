@@ -38,8 +38,12 @@ Rect tilerect(Point boxtopleft, int16_t tile);
 void placetiles(Point topleft);
 // Draws the tiles and the chosen tile's ring; on the terminal, names the chosen tile.
 void updatetile(InfoDialog* dialog);
+// Draws tile n's picture (PICT kTilePictures + n) into the rectangle of the current port through a
+// 32-bit offscreen erased white, and makes the rectangle the tile's hit rectangle; nothing when no
+// offscreen can be made.
+void DrawMaskedTile(int16_t tile, const Rect& r);
 // The dialog's redraw over its drawn items on a display (InfoDialogDrawing, callback table slot
-// kTileRedrawSlot): each tile's frame and style name at its place, the chosen one ringed.
+// kTileRedrawSlot): each tile's picture at its place, the chosen one ringed.
 void Pfiltertileredraw(const InfoDialog* dialog);
 // Tracks a press on tile n from `down` to the release at `up`: 1 when it was released inside tile n;
 // 0 for the chosen tile and for a press outside it.

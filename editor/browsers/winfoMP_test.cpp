@@ -6,7 +6,9 @@
 #include "editor/browsers/projMP_info.h"
 #include "editor/shell/dialogMP_items_testkit.h"
 #include "editor/browsers/tilesMP.h"
+#include "editor/core/resourcesMP.h"
 #include "editor/shell/windowsMP.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "runtime/objectrefs/namekeyRT.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,39 @@ TEST(StyleTiles, StylesAndTilesMapBothWays) {
         EXPECT_EQ(wdstyle2tilenum(c[0]), c[1]) << c[0];
         EXPECT_EQ(tilenum2wdstyle(wdstyle2tilenum(c[0])), c[2]) << c[0];
     }
+}
+
+// A tile is its picture drawn over white at the rectangle, which becomes its hit rectangle; what lies
+// outside the rectangle is left alone.
+TEST(StyleTiles, ATileIsItsPictureDrawnOverWhiteAtItsPlace) {
+    useeditorresources();
+    const Rect port{0, 0, 100, 100}, place{10, 20, 54, 80};
+    GWorldPtr world = 0;
+    ASSERT_EQ(NewGWorld(&world, 32, &port, nilhandle, 0, 0), noErr);
+    const PixMapHandle pm = GetGWorldPixMap(world);
+    ASSERT_TRUE(LockPixels(pm));
+    CGrafPtr saved;
+    GDHandle device;
+    GetGWorld(&saved, &device);
+    SetGWorld(world, 0);
+    const RGBColor red{65535, 0, 0};
+    RGBForeColor(&red);
+    PaintRect(&port);
+    DrawMaskedTile(2, place);  // the plain window: a frame from (4, 10) to (30, 50) of the tile
+    SetGWorld(saved, device);
+    auto rgb = [&](int v, int h) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(GetPixBaseAddr(pm)) +
+                                                            v * (pm->rowBytes & kRowBytesMask));
+        return row[h] & 0xFFFFFF;
+    };
+    EXPECT_EQ(rgb(10 + 4, 20 + 10), 0u) << "the frame's corner";
+    EXPECT_EQ(rgb(10 + 17, 20 + 30), 0xFFFFFFu) << "inside the frame";
+    EXPECT_EQ(rgb(10 + 1, 20 + 1), 0xFFFFFFu) << "the tile's white";
+    EXPECT_EQ(rgb(5, 5), 0xFF0000u) << "outside the tile";
+    const Rect hit = mainglobals.browsers.tilehits[2];
+    EXPECT_TRUE(hit.top == place.top && hit.left == place.left && hit.bottom == place.bottom &&
+                hit.right == place.right);
+    DisposeGWorld(world);
 }
 
 TEST(StyleTiles, EachStyleEnablesItsItems) {
