@@ -20,7 +20,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -406,6 +410,51 @@ TEST_F(PropWindow, TransformsOfTheSelection) {
     select(0, 3);
     upConvertLineDelimiters(true);
     EXPECT_EQ(pane(), "a\nb");
+}
+
+// A file inserted as text is converted by the type its extension gives: a text file from its own
+// encoding to MacRoman with returns, a property list made XML text with returns; a file of another type,
+// or one inserted unchanged, goes in as its bytes.
+TEST_F(PropWindow, AFileInsertedAsTextIsConvertedByItsType) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("upropinsert" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool astext;
+        std::string want;
+    } cases[] = {
+        {"utf8.txt", "caf\xC3\xA9\nend", true, "caf\x8E\rend"},
+        {"utf16.txt",
+         std::string("\xFF\xFE"
+                     "a\0\xE9\0\n\0",
+                     8),
+         true, "a\x8E\r"},
+        {"plain.txt", "caf\xC3\xA9\nend", false, "caf\xC3\xA9\nend"},
+        {"data.bin", "a\nb", true, "a\nb"},
+        {"xml.plist", "<plist>\n</plist>", true, "<plist>\r</plist>"},
+    };
+    open({{"a", ""}});
+    for (const auto& c : cases) {
+        const std::string path = (folder / c.name).string();
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        settext("");
+        ASSERT_TRUE(upInsertFileContents(path, c.astext)) << c.name;
+        EXPECT_EQ(pane(), c.want) << c.name;
+    }
+    // A binary property list comes in as its XML text.
+    const std::string binary(
+        "bplist00\xd1\x01\x02\x51\x61\x51\x62\x08\x0b\x0d\0\0\0\0\0\0\x01\x01\0\0\0\0\0\0\0"
+        "\x03\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x0f",
+        50);
+    const std::string path = (folder / "binary.plist").string();
+    std::ofstream(path, std::ios::binary) << binary;
+    settext("");
+    ASSERT_TRUE(upInsertFileContents(path, true));
+    EXPECT_NE(pane().find("<key>a</key>"), std::string::npos) << pane();
+    EXPECT_EQ(pane().find('\n'), std::string::npos);
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(PropWindow, TheContextualMenuRunsTheChosenTool) {

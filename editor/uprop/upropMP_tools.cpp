@@ -4,6 +4,7 @@
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/messagesMP.h"
 #include "editor/core/memoryMP.h"
+#include "editor/core/utilMP_paths.h"
 #include "editor/core/utilMP_system.h"
 #include "editor/core/utilMP_text.h"
 #include "editor/uprop/upropMP.h"
@@ -13,7 +14,11 @@
 #include "platform/files/Files.h"
 #include "platform/toolbox/Dialogs.h"
 #include "platform/toolbox/Menus.h"
+#include "runtime/cocoabridge/docconvertRT.h"
 #include "runtime/dialogmenus/dialogRT.h"
+#include "runtime/filesystem/filetypesRT.h"
+#include "runtime/objectrefs/miscRT.h"
+#include "runtime/valuecore/sniffRT.h"
 #include "platform/toolbox/Scrap.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/valuecore/codecRT.h"
@@ -327,6 +332,58 @@ bool upInsertShellResult(const std::string& typed, bool toclipboard_) {
     return true;
 }
 
+namespace {
+
+bool startswith(Handle h, const char* head) {
+    const size_t n = std::strlen(head);
+    return GetHandleSize(h) >= Size(n) && std::memcmp(HandlePtr(h), head, n) == 0;
+}
+
+// The file's bytes in the handle made the text its type holds (the type its name's extension gives); a
+// failed conversion leaves what the handle holds, and a type no conversion reads stays as it is.
+void filetext(const std::string& path, Handle h) {
+    const size_t slash = path.rfind('/'), dot = path.rfind('.');
+    Str255 extension{};
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+        const std::string e = path.substr(dot, 255);  // the extension with its "."
+        extension[0] = uint8_t(e.size());
+        std::memcpy(extension + 1, e.data(), e.size());
+    }
+    const OSType type = extension[0] ? upFileTypeFromExtension(extension) : OSType(0);
+    if (type == FourCC("DOCX") || type == FourCC("WXBN")) {
+        convertwordxmltotext(h);
+    } else if (type == FourCC("W8BN")) {
+        convertwordtotext(h);
+    } else if (type == FourCC("HTML")) {
+        converthtmltotext(h);
+    } else if (type == FourCC("PDF ")) {
+        convertpdftotext(h);
+    } else if (type == FourCC("RTF ")) {
+        convertrtftotext(h);
+    } else if (type == FourCC("weba")) {
+        convertwebarchivetotext(h);
+    } else if (type == FourCC("TEXT")) {
+        // The file's own encoding made MacRoman, and its line feeds the pane's returns.
+        pellamy::cfconvertextencoding(h, sniffEncoding(h), kCFStringEncodingMacRoman);
+        std::replace(HandlePtr(h), HandlePtr(h) + GetHandleSize(h), uint8_t('\n'), uint8_t('\r'));
+    } else if (type == FourCC("osas")) {
+        FSRef ref;
+        Handle source{};
+        if (startswith(h, "FasdUAS ") && FSPathMakeRef(path.c_str(), &ref, nullptr) == noErr &&
+            decompilescript(&ref, &source) == 0 && source) {
+            SetHandleSize(h, GetHandleSize(source));
+            if (MemError() == noErr)
+                std::memcpy(HandlePtr(h), HandlePtr(source), size_t(GetHandleSize(source)));
+            DisposeHandle(source);
+        }
+    } else if (type == FourCC("plst")) {
+        if (startswith(h, "bplist00")) convertbinaryplist(h, nullptr);
+        std::replace(HandlePtr(h), HandlePtr(h) + GetHandleSize(h), uint8_t('\n'), uint8_t('\r'));
+    }
+}
+
+}  // namespace
+
 bool upInsertFileContents(const std::string& path, bool astext) {
     std::ifstream f(path, std::ios::binary | std::ios::ate);
     if (!f) {
@@ -338,24 +395,16 @@ bool upInsertFileContents(const std::string& path, bool astext) {
         PYBeep(1);
         return false;
     }
-    std::string bytes(size_t(size), '\0');
+    Handle h = myNewHandle(Size(size));
+    if (!h) return false;
     f.seekg(0);
-    if (!f.read(bytes.data(), size)) return false;
-    if (astext) {
-        const size_t dot = path.rfind('.');
-        const std::string ext = dot == std::string::npos ? std::string() : path.substr(dot + 1);
-        if (ext == "txt" || ext == "text" || ext.empty()) {
-            Handle h = myNewHandle(Size(bytes.size()));
-            if (h) {
-                if (!bytes.empty()) std::memcpy(HandlePtr(h), bytes.data(), bytes.size());
-                utf2macromanhand(h);
-                bytes.assign(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
-                DisposeHandle(h);
-            }
-            std::replace(bytes.begin(), bytes.end(), '\n', '\r');
-        }
+    if (size && !f.read(reinterpret_cast<char*>(HandlePtr(h)), size)) {
+        DisposeHandle(h);
+        return false;
     }
-    upinsertext(bytes.data(), int32_t(bytes.size()), true);
+    if (astext) filetext(path, h);
+    upinsertext(reinterpret_cast<const char*>(HandlePtr(h)), int32_t(GetHandleSize(h)), true);
+    DisposeHandle(h);
     return true;
 }
 
