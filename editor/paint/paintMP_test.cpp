@@ -711,6 +711,18 @@ TEST_F(PaintFixture, TheBrushEditorMakesThePickedBrushCurrent) {
     DialogLines lines("click " + at(20, 180, 2, 1, 22) + "\n1\n");
     editbrush();
     EXPECT_EQ(pen.brush, 9);
+    // A drag along two sides of a square in the fat bits (dialog 1700's at (20, 20)) paints its way,
+    // not the straight line from the press to the release.
+    std::vector<uint8_t> brush(HandlePtr(pen.brushes) + 32 * 9, HandlePtr(pen.brushes) + 32 * 10);
+    const bool set = (brush[2] & 0x40) != 0;  // row 1, column 1 decides the drag's action
+    DialogLines drag("press " + at(20, 20, 1, 1) + " to " + at(20, 20, 1, 4) + " to " + at(20, 20, 4, 4) +
+                     "\n1\n");
+    editbrush();
+    const uint8_t* edited = HandlePtr(pen.brushes) + 32 * 9;
+    for (int16_t c = 1; c <= 4; c++) EXPECT_EQ((edited[2] & (0x80 >> c)) != 0, !set) << "row 1, column " << c;
+    for (int16_t r = 2; r <= 4; r++)
+        EXPECT_EQ((edited[2 * r] & 0x08) != 0, !set) << "row " << r << ", column 4";
+    EXPECT_EQ((edited[2 * 3] & 0x20) != 0, (brush[2 * 3] & 0x20) != 0) << "row 3, column 2: off the way";
 }
 
 // ---- align and distribute ----

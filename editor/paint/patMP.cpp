@@ -110,7 +110,8 @@ void drawlist(const InfoDialog* dialog) {
     drawpalette(e);
 }
 
-// A click in the palette picks (a double click on a brush confirms); a drag in the grid paints.
+// A click in the palette picks (a double click on a brush confirms); a drag in the grid paints along
+// its way.
 bool listfilter(void* context, InfoDialog*, const InfoDialogEvent& ev, int16_t* item) {
     auto* e = static_cast<ListEdit*>(context);
     if (ev.kind == InfoDialogEvent::key) return false;
@@ -122,7 +123,7 @@ bool listfilter(void* context, InfoDialog*, const InfoDialogEvent& ev, int16_t* 
         if (e->brushes && ev.doubleclick) *item = kInfoOK;
         return true;
     }
-    return dragcells(e->entry(e->picked), e->side(), e->grid, press, Point{ev.upv, ev.uph});
+    return dragcells(e->entry(e->picked), e->side(), e->grid, press, Point{ev.upv, ev.uph}, ev.way);
 }
 
 // Runs the editor on a copy of the list: true on OK, with the copy edited and `picked` chosen.
