@@ -274,6 +274,28 @@ TEST_F(InfoDialogs, TheIconChooserListsOneCellAnIdAndClearsWithNone) {
     EXPECT_EQ(icon, 0);
 }
 
+// The grid's rows move with the wheel (its steps, kept within the rows) and with the scroll bar (the
+// track below the thumb a page of three rows); a click then chooses the cell's entry. Entry 0 is the
+// project's icon 128, then come the system icons.
+TEST_F(InfoDialogs, TheIconChoosersRowsFollowTheWheelAndTheBarsPages) {
+    const struct {
+        const char* lines;
+        OSType chosen;
+    } cases[] = {
+        {"wheel -3 at 100,100\nclick 42,90\n1\n", FourCC("FFIL")},   // row 3: entry 30
+        {"wheel -50 at 100,100\nclick 42,90\n1\n", FourCC("isrv")},  // the last first row, 10: entry 100
+        {"wheel -4 at 100,100\nwheel 1 at 100,100\nclick 42,90\n1\n", FourCC("FFIL")},
+        {"click 430,150\nclick 42,90\n1\n", FourCC("FFIL")},  // a page down
+        {"click 430,76\nclick 42,90\n1\n", 128},              // the up arrow at the top: row 0
+    };
+    for (const auto& c : cases) {
+        int32_t icon = 0;
+        answer(c.lines);
+        dlogicon(&icon);
+        EXPECT_EQ(icon, int32_t(c.chosen)) << c.lines;
+    }
+}
+
 TEST_F(InfoDialogs, TheShadowChooserTakesDepthFromTheSampleAndStyleFromItsCell) {
     struct Case {
         const char* lines;

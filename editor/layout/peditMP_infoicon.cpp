@@ -190,6 +190,17 @@ void drawicon(const IconChoiceEntry& e, Rect cell) {
     DrawText(text.data(), 0, int16_t(text.size()));
 }
 
+// The scroll bar (dialog coordinates), its arrows' height, and the rows a page of it moves.
+constexpr Rect kBar{68, 423, 232, 439};
+constexpr int16_t kArrow = 16, kPageRows = 3;
+// The thumb: kArrow high, from below the up arrow (the first row 0) to above the down arrow (the last).
+Rect thumbrect(const IconChooser& c) {
+    const int16_t span = int16_t(kBar.bottom - kBar.top - 3 * kArrow);
+    const int16_t at =
+        int16_t(c.maxrow() ? kBar.top + kArrow + span * c.firstrow / c.maxrow() : kBar.top + kArrow);
+    return Rect{at, int16_t(kBar.left + 2), int16_t(at + kArrow), int16_t(kBar.right - 2)};
+}
+
 void drawicons(const InfoDialog* d) {
     const IconChooser& c = *static_cast<const IconChooser*>(d->drawcontext);
     Rect grid = kGrid;
@@ -211,11 +222,8 @@ void drawicons(const InfoDialog* d) {
         }
     }
     // The scroll bar's place: its thumb at the first row.
-    const Rect bar{68, 423, 232, 439};
-    FrameRect(&bar);
-    const int16_t span = int16_t(bar.bottom - bar.top - 32);
-    const int16_t at = int16_t(c.maxrow() ? bar.top + 16 + span * c.firstrow / c.maxrow() : bar.top + 16);
-    const Rect thumb{at, int16_t(bar.left + 2), int16_t(at + 16), int16_t(bar.right - 2)};
+    FrameRect(&kBar);
+    const Rect thumb = thumbrect(c);
     PaintRect(&thumb);
     EraseRect(&kMessageLine);
     std::string line;
@@ -279,9 +287,25 @@ bool iconfilter(void* context, InfoDialog*, const InfoDialogEvent& e, int16_t* i
             return false;
         }
     }
-    // The scroll bar: its upper half a row up, its lower half a row down.
-    if (e.h >= 423 && e.h < 439 && e.v >= 68 && e.v < 232) {
-        c->firstrow = int16_t(std::clamp<int32_t>(c->firstrow + (e.v < 150 ? -1 : 1), 0, c->maxrow()));
+    // The wheel scrolls the rows by its steps, up for a turn up.
+    if (e.kind == InfoDialogEvent::wheel) {
+        if (e.axis == 1) c->firstrow = int16_t(std::clamp<int32_t>(c->firstrow - e.delta, 0, c->maxrow()));
+        return true;
+    }
+    // The scroll bar: its arrows a row, the track above or below the thumb kPageRows rows (the thumb
+    // itself moves nothing).
+    if (e.h >= kBar.left && e.h < kBar.right && e.v >= kBar.top && e.v < kBar.bottom) {
+        const Rect thumb = thumbrect(*c);
+        int32_t step = 0;
+        if (e.v < kBar.top + kArrow)
+            step = -1;
+        else if (e.v >= kBar.bottom - kArrow)
+            step = 1;
+        else if (e.v < thumb.top)
+            step = -kPageRows;
+        else if (e.v >= thumb.bottom)
+            step = kPageRows;
+        c->firstrow = int16_t(std::clamp<int32_t>(c->firstrow + step, 0, c->maxrow()));
         return true;
     }
     if (e.h < kGrid.left || e.h >= kGrid.right || e.v < kGrid.top || e.v >= kGrid.bottom) return false;
@@ -314,6 +338,7 @@ void dlogicon(int32_t* icon) {
     if (loadinfodialog(kIconDialog, &d)) {
         d.drawing = drawicons;
         d.drawcontext = &c;
+        d.takeswheel = true;
         do item = modalinfodialog(&d, iconfilter, &c);
         while (item != kIconOK && item != kIconNone);
     }

@@ -260,6 +260,16 @@ bool runondisplay(InfoDialog* d, TakeMove take, void* context) {
         return o->take(o->context, e);
     };
     w.drag = [](void* p, int16_t h, int16_t v) { static_cast<OnDisplay*>(p)->way.push_back(Point{v, h}); };
+    if (d->takeswheel)
+        w.wheel = [](void* p, int16_t h, int16_t v, int16_t axis, int32_t delta, bool, bool) {
+            OnDisplay* o = static_cast<OnDisplay*>(p);
+            InfoDialogEvent e;
+            e.kind = InfoDialogEvent::wheel;
+            e.h = e.uph = h, e.v = e.upv = v;
+            e.axis = axis;
+            e.delta = delta;
+            o->take(o->context, e);
+        };
     w.key = [](void* p, uint8_t c, bool command) {
         OnDisplay* o = static_cast<OnDisplay*>(p);
         InfoDialogEvent e;
@@ -316,6 +326,19 @@ bool readmove(const InfoDialog& d, TerminalMove* m) {
             point(line.c_str() + to + 4, &e.uph, &e.upv);
         }
         m->kind = TerminalMove::mouse;
+    } else if (line.compare(0, 6, "wheel ") == 0) {
+        InfoDialogEvent& e = m->event;
+        char* end = nullptr;
+        const long steps = std::strtol(line.c_str() + 6, &end, 10);
+        const size_t at = line.find(" at ");
+        if (!d.takeswheel || end == line.c_str() + 6 || at == std::string::npos ||
+            !point(line.c_str() + at + 4, &e.h, &e.v))
+            return true;
+        e.kind = InfoDialogEvent::wheel;
+        e.uph = e.h, e.upv = e.v;
+        e.axis = 1;
+        e.delta = int32_t(steps);
+        m->kind = TerminalMove::mouse;
     } else {
         char* end = nullptr;
         const long n = std::strtol(line.c_str(), &end, 10);
@@ -347,6 +370,7 @@ struct Step {
 bool move(InfoDialog* d, InfoDialogFilter filter, void* context, const InfoDialogEvent& e, int16_t* item) {
     *item = 0;
     if (filter && filter(context, d, e, item)) return *item != 0;
+    if (e.kind == InfoDialogEvent::wheel) return false;
     if (e.kind == InfoDialogEvent::key) return standardkey(d, e.character, e.command, e.shift, item);
     const int16_t n = itemat(*d, e.h, e.v);
     if (n == 0 || itemat(*d, e.uph, e.upv) != n || !clickitem(d, n, item)) return false;
@@ -473,6 +497,7 @@ struct Run {
 bool takerun(void* p, const InfoDialogEvent& e) {
     Run* r = static_cast<Run*>(p);
     if (e.kind == InfoDialogEvent::key) return browserkey(r->dialog, e.character, e.command, &r->ended);
+    if (e.kind == InfoDialogEvent::wheel) return false;
     return browserpress(r->dialog, e, &r->ended);
 }
 

@@ -22,7 +22,8 @@
 // "enter", "escape" and "tab" are those keys, "cmd-X" is X with the Command key, "type TEXT" types
 // into the focused edit item (the step then answers that item), "click H,V" presses and releases the mouse at
 // a point of the dialog, "press H,V to H2,V2" releases it elsewhere (more " to H,V" give the points it passes
-// on the way), "show" describes the dialog again; the end of input is Escape. Main thread only.
+// on the way), "wheel N at H,V" turns the wheel N steps (positive up) over a point of a dialog that takes the
+// wheel, "show" describes the dialog again; the end of input is Escape. Main thread only.
 #pragma once
 #include "platform/memory/MacTypes.h"
 #include "platform/text/TextEncoding.h"
@@ -53,12 +54,15 @@ struct InfoDialog {
     bool described = false;
     InfoDialogDrawing drawing = nullptr;
     const void* drawcontext = nullptr;  // what the drawing draws from
+    bool takeswheel = false;            // its filter takes the wheel's turns (InfoDialogEvent::wheel)
 };
 
-// A move of the user: a key (its character, Command and Shift held) or a mouse press at (h, v) released
-// at (uph, upv), in the dialog's coordinates.
+// A move of the user: a key (its character, Command and Shift held), a mouse press at (h, v) released
+// at (uph, upv), in the dialog's coordinates, or a turn of the wheel over (h, v) of a dialog that takes
+// the wheel (the steps in `delta`, positive up or left; `axis` 1 vertical, 0 horizontal), which only
+// its filter sees.
 struct InfoDialogEvent {
-    enum Kind : int16_t { key, mouse } kind = key;
+    enum Kind : int16_t { key, mouse, wheel } kind = key;
     uint8_t character = 0;
     bool command = false;
     int16_t h = 0, v = 0, uph = 0, upv = 0;
@@ -66,6 +70,8 @@ struct InfoDialogEvent {
     bool shift = false;
     // The points the mouse passed between the press and the release, in order (none: the straight way).
     std::vector<Point> way;
+    int16_t axis = 0;
+    int32_t delta = 0;
 };
 // The dialog's filter: true when it took the event, with *item set when that ends the step (0 lets
 // the loop go on). A key it swallows without ending anything answers true with *item 0.
