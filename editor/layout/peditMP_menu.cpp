@@ -23,9 +23,11 @@
 #include "runtime/types/layouts.h"
 
 #include <cctype>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace pellamy::pedit {
 
@@ -289,6 +291,9 @@ bool findhit(BrowserDialog* d, int16_t item) {
 
 }  // namespace
 
+// Where an object's selection state lies in its record.
+constexpr size_t kSelectedAt = offsetof(SpotRecord, selected);
+
 void findobjectsdialog() {
     EditorLayoutState& st = layoutstate();
     if (st.objectype == 0) st.objectype = kFindAll;
@@ -305,7 +310,14 @@ void findobjectsdialog() {
     chooseradio(&d, run.search, kSearchName, kSearchEvery);
     if (st.searchstring[0]) setdialogtext(&d, kFindText, st.searchstring);
     setup(&d);
-    if (runbrowserdialog(&d) != kInfoOK) return;
+    // A search that found nothing deselected the layer's objects; Cancel gives their selection back.
+    std::vector<int16_t> before;
+    for (int32_t i = 0; i < layercount(st.mirror.layerspots); i++)
+        before.push_back(peek16(HandlePtr(st.mirror.layerspots) + i * sizeof(SpotRecord), kSelectedAt));
+    if (runbrowserdialog(&d) != kInfoOK)
+        for (int32_t i = 0; i < layercount(st.mirror.layerspots) && size_t(i) < before.size(); i++)
+            std::memcpy(HandlePtr(st.mirror.layerspots) + i * sizeof(SpotRecord) + kSelectedAt,
+                        &before[size_t(i)], sizeof(int16_t));
     Rect view = cardview();
     InvalWindowRect(st.window, &view);
 }

@@ -364,6 +364,13 @@ TEST_F(LayoutTools, TheFindDialogSelectsByNameAndKeepsItsChoices) {
     alt3case(kItemFindObjects);
     EXPECT_EQ(selections(spots), (std::vector<int16_t>{0, 0, 1, 0}));
     EXPECT_EQ(st.objectype, kFindButtons);
+    // A search that finds nothing deselects while the dialog stays; Cancel then gives the selection
+    // back as it was before the dialog.
+    const long failed = std::ftell(typed);
+    std::fputs("type zzz\n1\n2\n", typed);
+    std::fseek(typed, failed, SEEK_SET);
+    alt3case(kItemFindObjects);
+    EXPECT_EQ(selections(spots), (std::vector<int16_t>{0, 0, 1, 0}));
 }
 
 TEST_F(LayoutTools, LayoutMenuSetsTheViewsAndTheLayer) {
