@@ -11,7 +11,7 @@ click opens the first card in a layout window. There:
   least height; OK;
 - a double click on the button opens the button info dialog: autoHilite and showName are unchecked, the
   style pop-up is pressed once (rectangle to polygon and on to roundRect), Icon... opens the icon chooser,
-  whose first cell is the project's icon; OK;
+  whose rows follow the wheel down and back up, and whose first cell is the project's icon; OK;
 - a double click on the rectangle opens the graphic info dialog: its name is typed, Mode... opens the
   drawing-mode chooser where srcXor is chosen; OK; a second double click opens it again, visible is
   unchecked and Cancel leaves the rectangle as it was;
@@ -29,7 +29,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import fail, findwindow, pixels, stop, underxvfb, waitfor, windowmanager, writeppm, xdo  # noqa: E402
+from displaykit import (fail, findwindow, grab, pixels, region, stop, underxvfb, waitfor, windowmanager,  # noqa: E402
+                        writeppm, xdo)
 
 PROJECT = """window main rect 40,40,360,520
 background back cardsize 440,280
@@ -66,7 +67,7 @@ BUTTON = {"autoHilite": (28, 154), "showName": (28, 176), "style": (490, 55), "i
 GRAPHIC = {"name": (230, 54), "mode": (180, 190), "visible": (28, 88), "ok": (365, 230), "cancel": (285, 230)}
 SHADOW = {"sample": (220, 202), "style2": (330, 135), "ok": (395, 255)}
 MODE = {"srcXor": (197, 67), "ok": (475, 250)}
-ICONS = {"first": (42, 90), "ok": (405, 255)}
+ICONS = {"first": (42, 90), "ok": (405, 255), "grid": (22, 70, 422, 230)}
 RECT = {"ok": (325, 260)}
 
 
@@ -182,6 +183,18 @@ def main():
             for item in ("autoHilite", "showName", "style", "style"):
                 press("Button Info", BUTTON[item])
             press("Button Info", BUTTON["icon"])
+            # The wheel turns the grid's rows: a notch down shows the next row first, a notch up the
+            # first row again.
+            grid = []
+            for button in (None, "5", "4"):
+                wid = dialog("Choose Icon")
+                if button:
+                    xdo(env, "mousemove", "--window", wid, "200", "150")
+                    xdo(env, "click", button)
+                    time.sleep(0.8)
+                grid.append(region(grab(wid, env), ICONS["grid"]))
+            if grid[1] == grid[0] or grid[2] != grid[0]:
+                fail("the wheel did not turn the icon chooser's rows down and back up")
             press("Choose Icon", ICONS["first"])
             shoot("icons")
             press("Choose Icon", ICONS["ok"])
