@@ -63,6 +63,8 @@ TEST_F(AttribFixture, SizesTypedAndChosenAndLineHeights) {
     };
     const Case cases[] = {
         {"a row of the list", "18 4\n1\n", 12, 0},
+        {"a row of the list turned down by the wheel", "wheel -10 at 360,120\nclick 360,93\n1\n", 19, 0},
+        {"the wheel stops at the list's end", "wheel -100 at 360,120\nclick 360,93\n1\n", 9 + 64 - 9, 0},
         {"a typed size wins over the row", "18 4\ntype 14\n1\n", 14, 0},
         {"a typed size out of range leaves the list's", "18 4\ntype 1\n1\n", 12, 0},
         {"the automatic text in any case", "tab\ntype aUTo\n1\n", 0, -1},

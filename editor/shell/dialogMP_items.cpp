@@ -228,6 +228,11 @@ struct OnDisplay {
     void* context;
     std::vector<Point> way;  // of the press being dragged
 };
+bool haslist(const InfoDialog& d) {
+    for (const DialogItem& it : d.model.items)
+        if (ItemKind(it) == kItemControl && it.definition == kControlListDefinition) return true;
+    return false;
+}
 bool runondisplay(InfoDialog* d, TakeMove take, void* context) {
     OnDisplay o{d, take, context};
     DrawnDialog w;
@@ -260,7 +265,8 @@ bool runondisplay(InfoDialog* d, TakeMove take, void* context) {
         return o->take(o->context, e);
     };
     w.drag = [](void* p, int16_t h, int16_t v) { static_cast<OnDisplay*>(p)->way.push_back(Point{v, h}); };
-    if (d->takeswheel)
+    // The wheel scrolls a list under the pointer, or goes to the filter of a dialog that takes it.
+    if (d->takeswheel || haslist(*d))
         w.wheel = [](void* p, int16_t h, int16_t v, int16_t axis, int32_t delta, bool, bool) {
             OnDisplay* o = static_cast<OnDisplay*>(p);
             InfoDialogEvent e;
@@ -331,9 +337,12 @@ bool readmove(const InfoDialog& d, TerminalMove* m) {
         char* end = nullptr;
         const long steps = std::strtol(line.c_str() + 6, &end, 10);
         const size_t at = line.find(" at ");
-        if (!d.takeswheel || end == line.c_str() + 6 || at == std::string::npos ||
-            !point(line.c_str() + at + 4, &e.h, &e.v))
+        if (end == line.c_str() + 6 || at == std::string::npos || !point(line.c_str() + at + 4, &e.h, &e.v))
             return true;
+        const DialogItem* over = infoitem(const_cast<InfoDialog*>(&d), itemat(d, e.h, e.v));
+        const bool list =
+            over && ItemKind(*over) == kItemControl && over->definition == kControlListDefinition;
+        if (!d.takeswheel && !list) return true;
         e.kind = InfoDialogEvent::wheel;
         e.uph = e.h, e.upv = e.v;
         e.axis = 1;
@@ -367,10 +376,25 @@ struct Step {
 };
 
 // One move: offered to the filter, then handled as standard. True with *item when the step ends.
+// A turn of the wheel over a list item scrolls its lines by the turn's steps (up for a turn up), kept
+// within the lines: true when it was over a list.
+bool wheellist(InfoDialog* d, const InfoDialogEvent& e) {
+    if (e.kind != InfoDialogEvent::wheel || e.axis != 1) return false;
+    DialogItem* it = infoitem(d, itemat(*d, e.h, e.v));
+    if (!it || ItemKind(*it) != kItemControl || it->definition != kControlListDefinition) return false;
+    const int32_t shown = std::max(1, (it->rect.bottom - it->rect.top - 2) / kDialogListLineHeight);
+    const int32_t last = std::max<int32_t>(0, int32_t(it->lines.size()) - shown);
+    it->toprow = std::clamp<int32_t>(it->toprow - e.delta, 0, last);
+    return true;
+}
+
 bool move(InfoDialog* d, InfoDialogFilter filter, void* context, const InfoDialogEvent& e, int16_t* item) {
     *item = 0;
     if (filter && filter(context, d, e, item)) return *item != 0;
-    if (e.kind == InfoDialogEvent::wheel) return false;
+    if (e.kind == InfoDialogEvent::wheel) {
+        wheellist(d, e);
+        return false;
+    }
     if (e.kind == InfoDialogEvent::key) return standardkey(d, e.character, e.command, e.shift, item);
     const int16_t n = itemat(*d, e.h, e.v);
     if (n == 0 || itemat(*d, e.uph, e.upv) != n || !clickitem(d, n, item)) return false;
@@ -480,7 +504,7 @@ bool browserpress(BrowserDialog* d, const InfoDialogEvent& e, int16_t* ended) {
     const DialogItem& item = *infoitem(d, n);
     int32_t choice = 0;
     if (ItemKind(item) == kItemControl && item.definition == kControlListDefinition)
-        choice = (e.v - item.rect.top - 1) / kDialogListLineHeight + 1;
+        choice = (e.v - item.rect.top - 1) / kDialogListLineHeight + 1 + item.toprow;
     else if (item.definition == kDialogPopupDefinition)
         choice = item.lines.empty() ? 1 : nextentry(item);
     d->doubleclick = e.doubleclick;
@@ -497,7 +521,10 @@ struct Run {
 bool takerun(void* p, const InfoDialogEvent& e) {
     Run* r = static_cast<Run*>(p);
     if (e.kind == InfoDialogEvent::key) return browserkey(r->dialog, e.character, e.command, &r->ended);
-    if (e.kind == InfoDialogEvent::wheel) return false;
+    if (e.kind == InfoDialogEvent::wheel) {
+        wheellist(r->dialog, e);
+        return false;
+    }
     return browserpress(r->dialog, e, &r->ended);
 }
 
@@ -870,7 +897,10 @@ int16_t runbrowserdialog(BrowserDialog* d) {
             done = browserclick(d, m.item, int32_t(m.choice), &ended);
             break;
         case TerminalMove::mouse:
-            done = browserpress(d, m.event, &ended);
+            if (m.event.kind == InfoDialogEvent::wheel)
+                wheellist(d, m.event);
+            else
+                done = browserpress(d, m.event, &ended);
             break;
         case TerminalMove::show:
         case TerminalMove::none:

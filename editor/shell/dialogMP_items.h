@@ -22,8 +22,9 @@
 // "enter", "escape" and "tab" are those keys, "cmd-X" is X with the Command key, "type TEXT" types
 // into the focused edit item (the step then answers that item), "click H,V" presses and releases the mouse at
 // a point of the dialog, "press H,V to H2,V2" releases it elsewhere (more " to H,V" give the points it passes
-// on the way), "wheel N at H,V" turns the wheel N steps (positive up) over a point of a dialog that takes the
-// wheel, "show" describes the dialog again; the end of input is Escape. Main thread only.
+// on the way), "wheel N at H,V" turns the wheel N steps (positive up) over a list or over a point of a
+// dialog that takes the wheel, "show" describes the dialog again; the end of input is Escape. Main thread
+// only.
 #pragma once
 #include "platform/memory/MacTypes.h"
 #include "platform/text/TextEncoding.h"
@@ -59,8 +60,8 @@ struct InfoDialog {
 
 // A move of the user: a key (its character, Command and Shift held), a mouse press at (h, v) released
 // at (uph, upv), in the dialog's coordinates, or a turn of the wheel over (h, v) of a dialog that takes
-// the wheel (the steps in `delta`, positive up or left; `axis` 1 vertical, 0 horizontal), which only
-// its filter sees.
+// the wheel (the steps in `delta`, positive up or left; `axis` 1 vertical, 0 horizontal). Its filter
+// sees a turn first; one it leaves scrolls the list under the pointer, if any.
 struct InfoDialogEvent {
     enum Kind : int16_t { key, mouse, wheel } kind = key;
     uint8_t character = 0;

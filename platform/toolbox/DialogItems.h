@@ -58,6 +58,7 @@ struct DialogItem {
     int16_t definition = 0;
     std::vector<std::string> lines;  // a list box's lines
     std::vector<bool> selected;      // and which are selected
+    int32_t toprow = 0;              // and its first line shown (from 0)
     // A user item's draw procedure (a callback slot, 0 none).
     int16_t procslot = 0;
     // An edit text item's selection.

@@ -207,8 +207,10 @@ void drawlist(const DialogItem& item, const Rect& r, bool active) {
     FrameRect(&r);
     RGBColor hilite;
     GetHiliteColor(&hilite);
-    for (size_t row = 0; row < item.lines.size(); row++) {
-        const int16_t top = int16_t(r.top + 1 + int32_t(row) * kLineHeight);
+    // From the first line shown (a list scrolled by the wheel) down.
+    for (size_t row = size_t(std::max<int32_t>(item.toprow, 0)); row < item.lines.size(); row++) {
+        const int16_t top =
+            int16_t(r.top + 1 + (int32_t(row) - std::max<int32_t>(item.toprow, 0)) * kLineHeight);
         if (top + kLineHeight > r.bottom) break;
         const Rect line{top, int16_t(r.left + 1), int16_t(top + kLineHeight), int16_t(r.right - 1)};
         if (row < item.selected.size() && item.selected[row]) {
