@@ -332,8 +332,8 @@ void rot(Handle list) {
     }
 }
 
-void spotalt3(Handle list, int16_t item) {
-    if (!HandleIsLive(list)) return;
+bool spotalt3(Handle list, int16_t item) {
+    if (!HandleIsLive(list)) return false;
     switch (item) {
     case kOptFreeRotate:
         setmode(list, ispolygon, kSelectFirstPoint);
@@ -367,17 +367,20 @@ void spotalt3(Handle list, int16_t item) {
             rot(list);
         break;
     case kOptFatBits:
+        // Only the view changes.
         mainglobals.hooks.paint.togglefats(list);
-        break;
+        return false;
     case kOptBrushes:
+        // The brush and pattern editors mark the project's header themselves, on OK only.
         mainglobals.hooks.paint.editbrush();
-        break;
+        return false;
     case kOptPatterns:
         mainglobals.hooks.paint.editpat();
-        break;
+        return false;
     case kOptTextAttributes:
         getspotfont(list);
-        if (mainglobals.hooks.paint.editattrib()) setspotfont(list);
+        if (!mainglobals.hooks.paint.editattrib()) return false;
+        setspotfont(list);
         break;
     case kOptColourTable:
         mainglobals.hooks.paint.chooseclut(list);
@@ -385,6 +388,7 @@ void spotalt3(Handle list, int16_t item) {
     default:
         break;
     }
+    return true;
 }
 
 void spotalt3flags(Handle list, MenuRef menu) {

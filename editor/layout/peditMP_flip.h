@@ -19,8 +19,10 @@ inline constexpr int16_t kOptInvert = 1, kOptFatBits = 2, kOptFreeRotate = 4, kO
                          kOptRotateRight = 10, kOptBrushes = 12, kOptColourTable = 13, kOptPatterns = 14,
                          kOptTextAttributes = 15;
 
-// Runs an item of the object options menu on the list.
-void spotalt3(Handle list, int16_t item);
+// Runs an item of the object options menu on the list: false when the layer's objects stay as they
+// were (a cancelled text attributes dialog, the fat bits' view, the brush and pattern editors, which
+// mark the project's header themselves).
+bool spotalt3(Handle list, int16_t item);
 // The check mark and enabled items of the object options menu.
 void spotalt3flags(Handle list, MenuRef menu);
 

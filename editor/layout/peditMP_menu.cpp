@@ -120,7 +120,8 @@ void alt3case(int16_t item) {
         findobjectsdialog();
         return;
     }
-    spotalt3(mirror().layerspots, item);
+    // A cancelled dialog or a change of the view only leaves the layer as it was: no change to save.
+    if (!spotalt3(mirror().layerspots, item)) return;
     clipup();
     checkerr(changevir(layoutstate().project, mirror().layerid), kModule, "alt3case", __LINE__);
     clipdown();

@@ -3,6 +3,7 @@
 #include "editor/layout/layout_testkit.h"
 #include "editor/layout/peditMP_edit.h"
 #include "editor/layout/peditMP_events.h"
+#include "editor/layout/peditMP_flip.h"
 #include "editor/layout/peditMP_fieldbars.h"
 #include "editor/layout/peditMP_menu.h"
 #include "editor/layout/peditMP_objects.h"
@@ -11,6 +12,7 @@
 #include "editor/layout/peditMP_view.h"
 #include "editor/shell/mainloopMP.h"
 #include "editor/shell/printMP.h"
+#include "editor/store/cacheMP.h"
 #include "platform/print/PrintSession.h"
 #include "platform/time/Timing.h"
 #include "platform/toolbox/Controls.h"
@@ -371,6 +373,24 @@ TEST_F(LayoutTools, TheFindDialogSelectsByNameAndKeepsItsChoices) {
     std::fseek(typed, failed, SEEK_SET);
     alt3case(kItemFindObjects);
     EXPECT_EQ(selections(spots), (std::vector<int16_t>{0, 0, 1, 0}));
+}
+
+// An object options item that leaves the layer's objects as they were (the text attributes dialog
+// cancelled, the brush editor, the fat bits' view) marks nothing changed; one that changes them does.
+TEST_F(LayoutTools, AnObjectOptionThatChangesNothingMarksNothing) {
+    const WindowRef w = openlayout(0);
+    runedit(kMsgIdle, 0, w);
+    mainglobals.hooks.paint.editattrib = [] { return int16_t(0); };
+    mainglobals.hooks.paint.editbrush = [] {};
+    mainglobals.hooks.paint.togglefats = [](Handle) {};
+    ProjectContext* project = layoutstate().project;
+    ASSERT_FALSE(virchanged(project, mirror().layerid));
+    for (const int16_t item : {kOptTextAttributes, kOptBrushes, kOptFatBits}) {
+        alt3case(item);
+        EXPECT_FALSE(virchanged(project, mirror().layerid)) << item;
+    }
+    alt3case(kOptFlipHorizontal);
+    EXPECT_TRUE(virchanged(project, mirror().layerid));
 }
 
 TEST_F(LayoutTools, LayoutMenuSetsTheViewsAndTheLayer) {
