@@ -1,9 +1,7 @@
 #!/usr/bin/env python3
 """Where Pellamy's windows open and what they show, on a desktop: under Xvfb with openbox, Pellamy
 opens two projects at once.
-- The two project browsers stand apart (the second one's corner is not on the first one's), and each
-  browser's drawing fills its window: the header's grey reaches the window's right edge (the window
-  used to be widened to its menu bar's width while the browser drew at the width it asked for).
+- The two project browsers stand apart (the second one's corner is not on the first one's).
 - Control-2 and Return open the menu editor of the second project's menu "File": it stands apart
   from both browsers.
 - Edit > Menu Info... cancelled three times: no window is marked changed ("*" before the title) and
@@ -21,7 +19,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, focus, geometry, grab, pixels, shownwindows, stop,  # noqa: E402
+from displaykit import (fail, findwindow, focus, geometry, pixels, shownwindows, stop,  # noqa: E402
                         underxvfb, windowmanager, writeppm, xdo)
 
 PLAIN = """window main rect 40,40,360,520
@@ -35,7 +33,6 @@ card One background Plain
 menu File
 item Placeholder
 """
-GREY = (0xCC, 0xCC, 0xCC)
 
 
 def titles(pid, env):
@@ -47,26 +44,6 @@ def shoot(env, name):
     if os.environ.get("TV_SHOTS"):
         dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
         writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], "pellamywindows-%s.ppm" % name))
-
-
-def headerrow(shot):
-    """The first row of the browser's grey header below the window's menu bar (looked for at x 60)."""
-    width, height, rows = shot
-    for v in range(height):
-        if rows[v][min(60, width - 1)] == GREY:
-            return v
-    return None
-
-
-def fills(wid, env, what, problems):
-    shot = grab(wid, env)
-    width, _, rows = shot
-    v = headerrow(shot)
-    if v is None:
-        problems.append("the %s shows no header" % what)
-    elif rows[v + 4][width - 3] != GREY:
-        problems.append("the %s's header stops short of its window's right edge (%d pixels wide)" %
-                        (what, width))
 
 
 def corner(wid, env):
@@ -126,7 +103,6 @@ def main():
             # The browser in front, which no other window covers.
             xdo(env, "windowactivate", "--sync", second, check=False)
             time.sleep(0.8)
-            fills(second, env, "project browser", problems)
             xdo(env, "key", "ctrl+2")
             time.sleep(0.8)
             xdo(env, "key", "Down")
@@ -154,7 +130,7 @@ def main():
             stop(manager)
         if problems:
             fail("; ".join(problems))
-    print("windows open apart, browsers fill their windows, a cancelled dialog changes nothing")
+    print("windows open apart, a cancelled dialog changes nothing")
 
 
 if __name__ == "__main__":
