@@ -225,7 +225,7 @@ int16_t openscriptof(std::string_view owner, int32_t line) {
         DisposeHandle(copy);
         return kErrNoMemory;
     }
-    const WindowRef window = pellamy::mainglobals.script.window;
+    const WindowRef window = pellamy::editorglobals.script.window;
     SetWindowKind(window, kScriptEditorKind);
     SetWindowTitle(window, "Script of " + std::string(owner));
     own.sessions.back().window = window;

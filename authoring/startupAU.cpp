@@ -83,13 +83,13 @@ constexpr StartupInstall kAddedRows[] = {
     // person who chose colouring and line numbers has (the margin shows the breakpoints).
     {"scriptwindow", "authoring",
      [] {
-         pellamy::mainglobals.hooks.windows = pellamy::WindowHooks{.runlist = pellamy::nowindowmodule,
-                                                                   .runcard = pellamy::nowindowmodule,
-                                                                   .runscript = pellamy::runscript,
-                                                                   .runedit = pellamy::nowindowmodule,
-                                                                   .runmenu = pellamy::nowindowmodule};
-         pellamy::mainglobals.hooks.scripts = pellamy::ScriptWindowHooks{.linemarked = breakpointat};
-         pellamy::EditorScriptState& s = pellamy::mainglobals.script;
+         pellamy::editorglobals.hooks.windows = pellamy::WindowHooks{.runlist = pellamy::nowindowmodule,
+                                                                     .runcard = pellamy::nowindowmodule,
+                                                                     .runscript = pellamy::runscript,
+                                                                     .runedit = pellamy::nowindowmodule,
+                                                                     .runmenu = pellamy::nowindowmodule};
+         pellamy::editorglobals.hooks.scripts = pellamy::ScriptWindowHooks{.linemarked = breakpointat};
+         pellamy::EditorScriptState& s = pellamy::editorglobals.script;
          s.prefsread = 1;
          s.usesyntaxcolor = 1;
          s.showlinenumbers = 1;

@@ -68,7 +68,7 @@ void BM_ScrollToTheEnd(benchmark::State& state) {
         state.PauseTiming();
         const WindowRef w = f.open();
         pellamy::loadcardcopy(w);
-        pellamy::CardBrowserData& c = pellamy::mainglobals.browsers.card;
+        pellamy::CardBrowserData& c = pellamy::editorglobals.browsers.card;
         state.ResumeTiming();
         const int32_t end = pellamy::cardentries() - c.visrows;
         while (c.toprow < end) pellamy::scrollist(c.scrollbar, kControlPageDownPart);

@@ -42,8 +42,8 @@ struct Fixture {
         work = blank();
         pellamy::createstar(folder.vrefnum, folder.dirid, PName("work"));
         pellamy::openstar(folder.vrefnum, folder.dirid, PName("work"), work.get());
-        pellamy::mainglobals.store.workfile = work.get();
-        pellamy::mainglobals.hooks.store.availwork = plenty;
+        pellamy::editorglobals.store.workfile = work.get();
+        pellamy::editorglobals.hooks.store.availwork = plenty;
     }
     static std::unique_ptr<pellamy::ProjectContext> blank() {
         auto ctx = std::make_unique<pellamy::ProjectContext>();

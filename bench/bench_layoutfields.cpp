@@ -58,7 +58,7 @@ struct Fixture : editorbench::LayoutWindow {
 
 void BM_KeystrokeToPaint(benchmark::State& state) {
     Fixture f;
-    const Handle spots = pellamy::mainglobals.layout.mirror.cardspots;
+    const Handle spots = pellamy::editorglobals.layout.mirror.cardspots;
     // The first paint makes every field's record.
     const Rect whole{0, 0, 660, 860};
     InvalWindowRect(f.window, &whole);

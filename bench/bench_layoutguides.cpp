@@ -44,7 +44,7 @@ std::string manifest() {
 
 struct Fixture : editorbench::LayoutWindow {
     Fixture() : LayoutWindow(manifest()) {
-        pellamy::mainglobals.layout.mirror.crosshair = pellamy::kCrosshairOn;
+        pellamy::editorglobals.layout.mirror.crosshair = pellamy::kCrosshairOn;
         pellamy::pedit::ovlshow(true);
     }
 };

@@ -33,11 +33,11 @@ namespace {
 
 void BM_EditorStartToSplash(benchmark::State& state) {
     for (auto _ : state) {
-        pellamy::clearmainglobals();
+        pellamy::cleareditorglobals();
         pellamy::runstartupinstalls();
         pellamy::handedoff(uint32_t(std::time(nullptr)));
         pellamy::splash();
-        benchmark::DoNotOptimize(pellamy::mainglobals.shell.splash);
+        benchmark::DoNotOptimize(pellamy::editorglobals.shell.splash);
         state.PauseTiming();
         pellamy::closesplash(true);
         state.ResumeTiming();

@@ -43,14 +43,14 @@ std::unique_ptr<pellamy::ProjectContext> blank() {
 
 // Shows a project's windows list in the project browser's working copy.
 void browse(pellamy::ProjectContext* ctx) {
-    pellamy::ProjectBrowserData& b = pellamy::mainglobals.browsers.four;
+    pellamy::ProjectBrowserData& b = pellamy::editorglobals.browsers.four;
     b = pellamy::ProjectBrowserData{};
     b.project = ctx;
     b.visrows = 20;
     pellamy::switchsee(pellamy::kListWindows);
 }
 void unbrowse() {
-    pellamy::ProjectBrowserData& b = pellamy::mainglobals.browsers.four;
+    pellamy::ProjectBrowserData& b = pellamy::editorglobals.browsers.four;
     pellamy::putvir(b.project, b.listmode);
     DisposeHandle(b.selflags);
     b = pellamy::ProjectBrowserData{};
@@ -58,7 +58,7 @@ void unbrowse() {
 
 // Shows a window's cards in the card browser's working copy, holding the window.
 void browsecards(pellamy::ProjectContext* ctx, int32_t wind) {
-    pellamy::CardBrowserData& c = pellamy::mainglobals.browsers.card;
+    pellamy::CardBrowserData& c = pellamy::editorglobals.browsers.card;
     c = pellamy::CardBrowserData{};
     c.project = ctx;
     c.windrecord = wind;
@@ -68,7 +68,7 @@ void browsecards(pellamy::ProjectContext* ctx, int32_t wind) {
     c.insertrow = pellamy::cardentries();
 }
 void unbrowsecards() {
-    pellamy::CardBrowserData& c = pellamy::mainglobals.browsers.card;
+    pellamy::CardBrowserData& c = pellamy::editorglobals.browsers.card;
     pellamy::putvir(c.project, c.windrecord);
     DisposeHandle(c.selflags);
     c = pellamy::CardBrowserData{};
@@ -81,8 +81,8 @@ struct Fixture {
     int32_t sourcewindow = 0, emptywindow = 0;
     Fixture() {
         setfatalhook(throwingfatalhook);
-        pellamy::mainglobals.hooks.store.availwork = plenty;
-        pellamy::mainglobals.hooks.memory.purgemem = nopurge;
+        pellamy::editorglobals.hooks.store.availwork = plenty;
+        pellamy::editorglobals.hooks.memory.purgemem = nopurge;
         tp::Shape big;
         big.cards = kCards;
         tp::Shape small;
@@ -103,7 +103,7 @@ struct Fixture {
         work = blank();
         pellamy::createstar(folder.vrefnum, folder.dirid, PName("work"));
         pellamy::openstar(folder.vrefnum, folder.dirid, PName("work"), work.get());
-        pellamy::mainglobals.store.workfile = work.get();
+        pellamy::editorglobals.store.workfile = work.get();
         source = open("source.tv");
     }
     std::unique_ptr<pellamy::ProjectContext> open(const char* name) {
@@ -151,7 +151,7 @@ void rounds(benchmark::State& state, Show show, Paste paste, Made made, Hide hid
 void BM_PasteWindowOf500Cards(benchmark::State& state) {
     Fixture& f = fixture();
     browse(f.source.get());
-    HandlePtr(pellamy::mainglobals.browsers.four.selflags)[0] = 1;
+    HandlePtr(pellamy::editorglobals.browsers.four.selflags)[0] = 1;
     const bool copied = pellamy::fourcopy();
     unbrowse();
     if (!copied) {
@@ -168,7 +168,7 @@ BENCHMARK(BM_PasteWindowOf500Cards)->Unit(benchmark::kMillisecond);
 void BM_PasteCardsOf500Cards(benchmark::State& state) {
     Fixture& f = fixture();
     browsecards(f.source.get(), f.sourcewindow);
-    std::memset(HandlePtr(pellamy::mainglobals.browsers.card.selflags), 1, size_t(kCards));
+    std::memset(HandlePtr(pellamy::editorglobals.browsers.card.selflags), 1, size_t(kCards));
     const bool copied = pellamy::cardcopy();
     unbrowsecards();
     if (!copied) {

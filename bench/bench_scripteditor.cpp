@@ -31,9 +31,9 @@ void BM_KeystrokeToPaint(benchmark::State& st) {
     startupkit::DrawingHooks drawing;
     setfatalhook([](int16_t, const char*, const char* f, int) { throw std::runtime_error(f); });
     runinstalls(std::span(findstartupinstall("textengineseam"), 1));
-    std::memcpy(pellamy::mainglobals.script.colors, defaultColors, sizeof defaultColors);
-    pellamy::mainglobals.script.prefsread = 1;
-    pellamy::mainglobals.script.usesyntaxcolor = 1;
+    std::memcpy(pellamy::editorglobals.script.colors, defaultColors, sizeof defaultColors);
+    pellamy::editorglobals.script.prefsread = 1;
+    pellamy::editorglobals.script.usesyntaxcolor = 1;
     std::string text;
     for (int i = 0; i < kLines / 5; i++)
         text += "on handler" + std::to_string(i) +

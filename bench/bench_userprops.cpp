@@ -79,7 +79,7 @@ BENCHMARK(BM_StepThroughEveryRow)->Unit(benchmark::kMillisecond);
 void BM_WheelThroughListAndValue(benchmark::State& state) {
     Fixture f;
     pellamy::openprop(f.list);
-    pellamy::EditorUpropState& u = pellamy::mainglobals.uprop;
+    pellamy::EditorUpropState& u = pellamy::editorglobals.uprop;
     const Point list{int16_t(u.listview.top + 2), int16_t(u.listview.left + 2)};
     const Point text{int16_t(u.viewtop + 2), int16_t(u.viewleft + 2)};
     for (auto _ : state) {
@@ -95,7 +95,7 @@ void BM_TypeIntoAProperty(benchmark::State& state) {
     Fixture f;
     pellamy::openprop(f.list);
     pellamy::clickpropRow(kProperties / 2);
-    const WEReference we = pellamy::mainglobals.uprop.propedit;
+    const WEReference we = pellamy::editorglobals.uprop.propedit;
     for (auto _ : state) {
         WESetSelection(0, 0, we);
         pellamy::upinsertext("x", 1, false);
@@ -109,7 +109,7 @@ void BM_TypeAndDrawTheWindow(benchmark::State& state) {
     Fixture f;
     pellamy::openprop(f.list);
     pellamy::clickpropRow(kProperties / 2);
-    const pellamy::EditorUpropState& u = pellamy::mainglobals.uprop;
+    const pellamy::EditorUpropState& u = pellamy::editorglobals.uprop;
     const int16_t w = int16_t(u.bounds.right - u.bounds.left), h = int16_t(u.bounds.bottom - u.bounds.top);
     std::vector<uint32_t> pixels(size_t(w) * size_t(h));
     int16_t ended = -1;

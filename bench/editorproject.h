@@ -40,8 +40,8 @@ struct EditorProject {
     EditorProject() {
         setfatalhook(throwingfatalhook);
         if (pellamy::runstartupinstalls() != 0) throw std::runtime_error("installs");
-        pellamy::mainglobals.hooks.store.availwork = plenty;
-        pellamy::mainglobals.hooks.store.availmem = plenty;
+        pellamy::editorglobals.hooks.store.availwork = plenty;
+        pellamy::editorglobals.hooks.store.availmem = plenty;
     }
     // Writes the project as `name` and opens it, with a new work file beside it.
     void openproject(tvproject::Project project, const char* name) {
@@ -51,7 +51,7 @@ struct EditorProject {
         work = blankcontext();
         pellamy::createstar(folder.vrefnum, folder.dirid, PName("work"));
         pellamy::openstar(folder.vrefnum, folder.dirid, PName("work"), work.get());
-        pellamy::mainglobals.store.workfile = work.get();
+        pellamy::editorglobals.store.workfile = work.get();
         ctx = blankcontext();
         if (pellamy::openvir(ctx.get()) != 0 ||
             pellamy::openstar(folder.vrefnum, folder.dirid, PName(name), ctx.get()) != 0)
@@ -83,7 +83,7 @@ struct LayoutWindow : EditorProject {
         r.cardnumber = r.backnumber = r.windnumber = 1;
         r.project = ctx.get();
         if (pellamy::openlayoutwindow(&r) != 0) throw std::runtime_error("openlayoutwindow");
-        window = pellamy::mainglobals.layout.window;
+        window = pellamy::editorglobals.layout.window;
     }
 };
 

@@ -62,17 +62,17 @@ struct BrowserFixture : EditorStoreFixture {
 
     void SetUp() override {
         EditorStoreFixture::SetUp();
-        mainglobals.hooks.store.availwork = plentyofroom;
-        mainglobals.hooks.core.alert = answerfirst;
-        mainglobals.hooks.memory.purgemem = [](int32_t) { return int16_t(0); };
-        mainglobals.core.alloctotal = 0;
-        mainglobals.shell.growlimits = Rect{100, 100, 2000, 2000};
+        editorglobals.hooks.store.availwork = plentyofroom;
+        editorglobals.hooks.core.alert = answerfirst;
+        editorglobals.hooks.memory.purgemem = [](int32_t) { return int16_t(0); };
+        editorglobals.core.alloctotal = 0;
+        editorglobals.shell.growlimits = Rect{100, 100, 2000, 2000};
         // A copy empties every private clipboard, as the editor's start-up table has it.
         ASSERT_EQ(runinstalls(std::span(findstartupinstall("clipboardhooks"), 1)), 0);
         work = blank();
         ASSERT_EQ(pellamy::createstar(folder.vrefnum, folder.dirid, PName("work")), 0);
         ASSERT_EQ(pellamy::openstar(folder.vrefnum, folder.dirid, PName("work"), work.get()), 0);
-        mainglobals.store.workfile = work.get();
+        editorglobals.store.workfile = work.get();
         ASSERT_EQ(tvproject::writeproject(sample(), folder.vrefnum, folder.dirid, PName("p.tv")), 0);
         project = open("p.tv");
     }
@@ -90,7 +90,7 @@ struct BrowserFixture : EditorStoreFixture {
     }
     // Loads the card browser's working copy for a window of the project, holding the window.
     void browsecards(ProjectContext* ctx, int32_t wind) {
-        CardBrowserData& c = mainglobals.browsers.card;
+        CardBrowserData& c = editorglobals.browsers.card;
         c = CardBrowserData{};
         c.project = ctx;
         c.windrecord = wind;
@@ -99,7 +99,7 @@ struct BrowserFixture : EditorStoreFixture {
         c.insertrow = cardentries();
     }
     void browseproject(ProjectContext* ctx) {
-        ProjectBrowserData& b = mainglobals.browsers.four;
+        ProjectBrowserData& b = editorglobals.browsers.four;
         b = ProjectBrowserData{};
         b.project = ctx;
         b.visrows = 10;

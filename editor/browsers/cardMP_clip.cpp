@@ -26,10 +26,10 @@ namespace pellamy {
 namespace {
 
 CardBrowserData& card() {
-    return mainglobals.browsers.card;
+    return editorglobals.browsers.card;
 }
 CardClipboard& clip() {
-    return mainglobals.browsers.cardclip;
+    return editorglobals.browsers.cardclip;
 }
 
 void check(int16_t err, const char* step) {
@@ -69,10 +69,10 @@ int16_t roomfor(int32_t memory, const char* step) {
         browsermessage(kMsgNoMemoryToCopy);
         return 1;
     }
-    const EditorBrowsersState& s = mainglobals.browsers;
+    const EditorBrowsersState& s = editorglobals.browsers;
     uint32_t ids = 0;
-    check(totalstar(&mainglobals.store.workfile->store, s.addir, &ids), step);
-    if (int64_t(s.total) + ids + kCopySpaceMargin >= mainglobals.hooks.store.availwork()) {
+    check(totalstar(&editorglobals.store.workfile->store, s.addir, &ids), step);
+    if (int64_t(s.total) + ids + kCopySpaceMargin >= editorglobals.hooks.store.availwork()) {
         browsermessage(kMsgWorkFileFull);
         return 1;
     }
@@ -90,7 +90,7 @@ int32_t copytowork(int32_t id) {
     check(err, "copyobj");
     check(pack(copy), "copyobj");
     int32_t workid = 0;
-    check(addendianstar(mainglobals.store.workfile, &workid, copy), "copyobj");
+    check(addendianstar(editorglobals.store.workfile, &workid, copy), "copyobj");
     DisposeHandle(copy);
     return workid;
 }
@@ -99,7 +99,7 @@ int32_t copytowork(int32_t id) {
 int32_t pastefromwork(int32_t workid, const char* step) {
     Handle h = myNewHandle(0);
     if (!h) check(memFullErr, step);
-    check(getstar(mainglobals.store.workfile, workid, h), step);
+    check(getstar(editorglobals.store.workfile, workid, h), step);
     check(unpack(h), step);
     int32_t id = 0;
     check(addvir(card().project, &id, h), step);
@@ -148,7 +148,7 @@ void killcardclip() {
             for (int32_t id : {e[k].cardrecord, e[k].backrecord})
                 if (std::find(gone.begin(), gone.end(), id) == gone.end()) gone.push_back(id);
         }
-        for (int32_t id : gone) check(delstar(&mainglobals.store.workfile->store, id), "killall");
+        for (int32_t id : gone) check(delstar(&editorglobals.store.workfile->store, id), "killall");
         DisposeHandle(cc.entries);
     }
     cc = CardClipboard{};
@@ -156,7 +156,7 @@ void killcardclip() {
 
 bool cardcopy() {
     CardBrowserData& c = card();
-    EditorBrowsersState& s = mainglobals.browsers;
+    EditorBrowsersState& s = editorglobals.browsers;
     s.total = s.addir = s.maxram = 0;
     const int32_t n = cardentries();
     // A card that does not read whole is refused before the clipboard is touched.
@@ -178,8 +178,8 @@ bool cardcopy() {
     DeskEntry open;
     for (int16_t i = 0; windat(i, &open); i++)
         if (open.kind == kLayoutEditor && open.project == c.project &&
-            mainglobals.hooks.browsers.putdowntexts)
-            mainglobals.hooks.browsers.putdowntexts(open.window);
+            editorglobals.hooks.browsers.putdowntexts)
+            editorglobals.hooks.browsers.putdowntexts(open.window);
     CardClipboard& cc = clip();
     cc.sourcewind = c.windrecord;
     cc.sourcevol = c.project->store.vrefnum;
@@ -260,20 +260,20 @@ void cardclear() {
 
 int16_t cardpaste() {
     CardBrowserData& c = card();
-    EditorBrowsersState& s = mainglobals.browsers;
+    EditorBrowsersState& s = editorglobals.browsers;
     if (roomfor(3 * s.maxram, "pastelimits")) return 1;
     const CardClipboard& cc = clip();
     // Nothing is pasted of a clipboard whose copy is damaged.
     for (int32_t k = 0; k < cc.count; k++) {
         CardListEntry e;
         std::memcpy(&e, HandlePtr(cc.entries) + sizeof(CardListEntry) * size_t(k), sizeof e);
-        int16_t err = checkvir(mainglobals.store.workfile, e.cardrecord, RecordKind::card);
-        if (!err) err = checkvir(mainglobals.store.workfile, e.backrecord, RecordKind::back);
+        int16_t err = checkvir(editorglobals.store.workfile, e.cardrecord, RecordKind::card);
+        if (!err) err = checkvir(editorglobals.store.workfile, e.backrecord, RecordKind::back);
         if (unpastablecopy(err)) return 1;
     }
     const int32_t first = c.insertrow;
     check(purgevir(c.project, kPurgeEverything), "pastelimits");
-    EditorStoreState& store = mainglobals.store;
+    EditorStoreState& store = editorglobals.store;
     store.bulkindex = 0;
     store.bulkcards = 1;
 

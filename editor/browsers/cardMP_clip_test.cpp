@@ -20,27 +20,27 @@ struct CardClip : BrowserFixture {
         BrowserFixture::TearDown();
     }
     void select(std::initializer_list<int32_t> rows) {
-        uint8_t* f = HandlePtr(mainglobals.browsers.card.selflags);
-        std::memset(f, 0, size_t(GetHandleSize(mainglobals.browsers.card.selflags)));
+        uint8_t* f = HandlePtr(editorglobals.browsers.card.selflags);
+        std::memset(f, 0, size_t(GetHandleSize(editorglobals.browsers.card.selflags)));
         for (int32_t r : rows) f[r] = 1;
     }
     void browse(ProjectContext* ctx, int32_t wind) {
-        if (mainglobals.browsers.card.project)
-            putvir(mainglobals.browsers.card.project, mainglobals.browsers.card.windrecord);
+        if (editorglobals.browsers.card.project)
+            putvir(editorglobals.browsers.card.project, editorglobals.browsers.card.windrecord);
         browsecards(ctx, wind);
-        Handle& f = mainglobals.browsers.card.selflags;
+        Handle& f = editorglobals.browsers.card.selflags;
         f = myNewHandleClear(Size(cardentries()));
     }
-    int32_t windfield(size_t off) { return peek32(HandlePtr(mainglobals.browsers.card.wind), off); }
+    int32_t windfield(size_t off) { return peek32(HandlePtr(editorglobals.browsers.card.wind), off); }
     int32_t workrecords() { return work->store.head.idcount - work->store.head.delcount; }
     std::string cardname(int32_t position) {
         CardListEntry e{};
         EXPECT_EQ(getword(position, &e), 0);
         Handle obj{};
-        EXPECT_EQ(getvir(mainglobals.browsers.card.project, e.cardrecord, &obj), 0);
+        EXPECT_EQ(getvir(editorglobals.browsers.card.project, e.cardrecord, &obj), 0);
         Handle name = peekhandle(HandlePtr(obj), offsetof(CardObject, name));
         std::string text(reinterpret_cast<const char*>(HandlePtr(name)), size_t(GetHandleSize(name)));
-        EXPECT_EQ(putvir(mainglobals.browsers.card.project, e.cardrecord), 0);
+        EXPECT_EQ(putvir(editorglobals.browsers.card.project, e.cardrecord), 0);
         return text;
     }
 };
@@ -51,7 +51,7 @@ TEST_F(CardClip, CopiesEachBackgroundOnceAndPastesIntoAnotherWindow) {
     const int32_t before = workrecords();
     ASSERT_TRUE(cardcopy());
     EXPECT_EQ(workrecords() - before, 5);  // three cards, two backgrounds
-    EXPECT_EQ(mainglobals.browsers.addir, 6);
+    EXPECT_EQ(editorglobals.browsers.addir, 6);
 
     browse(project.get(), kWindB);
     ASSERT_EQ(cardpaste(), 0);
@@ -64,14 +64,14 @@ TEST_F(CardClip, CopiesEachBackgroundOnceAndPastesIntoAnotherWindow) {
     EXPECT_EQ(a.backrecord, b.backrecord);
     EXPECT_NE(a.backrecord, c.backrecord);
     EXPECT_EQ(cardname(2), "c");
-    const uint8_t* sel = HandlePtr(mainglobals.browsers.card.selflags);
+    const uint8_t* sel = HandlePtr(editorglobals.browsers.card.selflags);
     EXPECT_EQ(std::vector<uint8_t>(sel, sel + 3), (std::vector<uint8_t>{1, 1, 1}));
 }
 
 // Another program's clipboard empties the card clipboard at the main loop's next pass: its records
 // leave the work file and Paste pastes nothing.
 TEST_F(CardClip, AnotherProgramsClipboardEmptiesIt) {
-    KeepState<ClipboardHooks> keep{mainglobals.hooks.clipboards};
+    KeepState<ClipboardHooks> keep{editorglobals.hooks.clipboards};
     ASSERT_EQ(runinstalls(std::span(findstartupinstall("clipboardhooks"), 1)), 0);
     ASSERT_EQ(runinstalls(std::span(findstartupinstall("loophooks"), 1)), 0);
     browse(project.get(), kWindA);
@@ -80,11 +80,11 @@ TEST_F(CardClip, AnotherProgramsClipboardEmptiesIt) {
     ASSERT_TRUE(cardcopy());
     ScrapRef scrap = 0;
     GetCurrentScrap(&scrap);
-    mainglobals.shell.scrapcount = scrap;
+    editorglobals.shell.scrapcount = scrap;
     ClearCurrentScrap();  // as another program taking the clipboard
     mainpass();
     EXPECT_EQ(workrecords(), before);
-    EXPECT_EQ(mainglobals.browsers.cardclip.count, 0);
+    EXPECT_EQ(editorglobals.browsers.cardclip.count, 0);
 }
 
 // A copy damaged in the work file (a card's first block running past its record): Paste says so and
@@ -92,8 +92,8 @@ TEST_F(CardClip, AnotherProgramsClipboardEmptiesIt) {
 TEST_F(CardClip, ADamagedCopyIsNotPasted) {
     static std::vector<std::string> alerts;
     alerts.clear();
-    mainglobals.hooks.core.alert = [](int16_t, const uint8_t* text, const uint8_t*, int16_t, const uint8_t*,
-                                      const uint8_t*) -> int16_t {
+    editorglobals.hooks.core.alert = [](int16_t, const uint8_t* text, const uint8_t*, int16_t, const uint8_t*,
+                                        const uint8_t*) -> int16_t {
         alerts.push_back(std::string(reinterpret_cast<const char*>(text + 1), text[0]));
         return 1;
     };
@@ -101,7 +101,7 @@ TEST_F(CardClip, ADamagedCopyIsNotPasted) {
     select({0, 1, 2});
     ASSERT_TRUE(cardcopy());
     CardListEntry e;
-    std::memcpy(&e, HandlePtr(mainglobals.browsers.cardclip.entries) + sizeof e, sizeof e);
+    std::memcpy(&e, HandlePtr(editorglobals.browsers.cardclip.entries) + sizeof e, sizeof e);
     uint32_t offset = 0;
     ASSERT_EQ(idtoffset(&work->store, e.cardrecord, &offset), 0);
     const uint8_t big = 0x7F;
@@ -120,7 +120,7 @@ TEST_F(CardClip, PastingBackUsesTheBackgroundsStillThere) {
     browse(project.get(), kWindA);
     select({0, 2});
     ASSERT_TRUE(cardcopy());
-    mainglobals.browsers.card.insertrow = 3;
+    editorglobals.browsers.card.insertrow = 3;
     ASSERT_EQ(cardpaste(), 0);
     // Taken card ids get the window's next ids; no background is added.
     EXPECT_EQ(cardids(), (Ids{{3, 1}, {4, 1}, {5, 2}, {6, 1}, {7, 2}}));
@@ -133,18 +133,18 @@ TEST_F(CardClip, PastingBackUsesTheBackgroundsStillThere) {
     select({1});
     ASSERT_TRUE(cardcopy());
     EXPECT_EQ(workrecords(), held - 4 + 2);
-    EXPECT_EQ(mainglobals.browsers.cardclip.count, 1);
+    EXPECT_EQ(editorglobals.browsers.cardclip.count, 1);
 }
 
 TEST_F(CardClip, ClearDropsEmptyPagesAndUnusedBackgrounds) {
     browse(project.get(), kWindA);
-    mainglobals.browsers.card.insertrow = 2;
+    editorglobals.browsers.card.insertrow = 2;
     select({0, 2});  // card 3 shares background 1 with card 4; card 5 was alone on background 2
     cardclear();
     EXPECT_EQ(cardids(), (Ids{{4, 1}}));
-    EXPECT_EQ(mainglobals.browsers.card.insertrow, 1);
+    EXPECT_EQ(editorglobals.browsers.card.insertrow, 1);
     EXPECT_EQ(windfield(offsetof(WindObject, backgrounds)), 1);
-    EXPECT_EQ(peek16(HandlePtr(mainglobals.browsers.card.wind), offsetof(WindObject, pages)), 1);
+    EXPECT_EQ(peek16(HandlePtr(editorglobals.browsers.card.wind), offsetof(WindObject, pages)), 1);
     Handle h{};
     EXPECT_EQ(getvir(project.get(), 11, &h), kVirMissing);  // background 2 is deleted
     EXPECT_EQ(getvir(project.get(), 8, &h), 0);
@@ -152,7 +152,7 @@ TEST_F(CardClip, ClearDropsEmptyPagesAndUnusedBackgrounds) {
     select({0});
     cardclear();
     EXPECT_EQ(cardentries(), 0);
-    EXPECT_EQ(peek16(HandlePtr(mainglobals.browsers.card.wind), offsetof(WindObject, pages)), 0);
+    EXPECT_EQ(peek16(HandlePtr(editorglobals.browsers.card.wind), offsetof(WindObject, pages)), 0);
     EXPECT_EQ(windfield(offsetof(WindObject, backgrounds)), 0);
 }
 
@@ -165,19 +165,19 @@ TEST_F(CardClip, CutAndPasteIntoAnotherProjectSurvivesSave) {
     cardclear();
     EXPECT_EQ(cardids(), (Ids{{3, 1}}));
     ASSERT_EQ(putvir(project.get(), kWindA), 0);
-    mainglobals.browsers.card.project = nullptr;
+    editorglobals.browsers.card.project = nullptr;
     closevir(project.get());  // the source goes; the clipboard stays in the work file
     pellamy::closestar(project.get());
     project = open("p.tv");
 
     browse(other.get(), kWindA);
-    mainglobals.browsers.card.insertrow = 0;
+    editorglobals.browsers.card.insertrow = 0;
     ASSERT_EQ(cardpaste(), 0);
     // Each taken id takes the counter, the background before its card.
     EXPECT_EQ(cardids(), (Ids{{7, 6}, {9, 8}, {3, 1}, {4, 1}, {5, 2}}));
     EXPECT_EQ(cardname(1), "c");
     ASSERT_EQ(putvir(other.get(), kWindA), 0);
-    mainglobals.browsers.card.project = nullptr;
+    editorglobals.browsers.card.project = nullptr;
     ASSERT_EQ(savevir(other.get()), 0);
     closevir(other.get());
     pellamy::closestar(other.get());

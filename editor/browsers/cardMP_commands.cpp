@@ -19,7 +19,7 @@ namespace pellamy {
 namespace {
 
 CardBrowserData& card() {
-    return mainglobals.browsers.card;
+    return editorglobals.browsers.card;
 }
 uint8_t* flags() {
     return HandlePtr(card().selflags);
@@ -44,7 +44,7 @@ bool anyselected() {
 // items that open windows lock the screen unless the windows zoom open.
 void eachselected(int16_t item) {
     const bool opens = item != kEditCardInfo && item != kEditBackInfo;
-    if (opens && !mainglobals.shell.prefs.usezoomrects) lockscreen();
+    if (opens && !editorglobals.shell.prefs.usezoomrects) lockscreen();
     for (int32_t p = 0; p < cardentries(); p++) {
         if (!flags()[p]) continue;
         int16_t result = 0;
@@ -73,7 +73,7 @@ void eachselected(int16_t item) {
 }
 
 bool inshared() {
-    return card().project && card().project == mainglobals.shell.sharedproject;
+    return card().project && card().project == editorglobals.shell.sharedproject;
 }
 
 // Clear asks always, in the shared project with its own message.
@@ -208,7 +208,7 @@ CardMenuState cardmenustate() {
         for (int item : {kEditCut, kEditCopy, kEditClear, kEditOpenCards, kEditCardScripts, kEditCardInfo,
                          kEditOpenBacks, kEditBackScripts, kEditBackInfo})
             edit |= bit(item);
-    if (mainglobals.browsers.cardclip.count > 0) edit |= bit(kEditPaste);
+    if (editorglobals.browsers.cardclip.count > 0) edit |= bit(kEditPaste);
     return {edit, selection ? uint32_t(11) : uint32_t(9)};
 }
 

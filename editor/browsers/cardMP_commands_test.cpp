@@ -22,12 +22,12 @@ struct CardCommands : BrowserFixture {
         BrowserFixture::TearDown();
     }
     void selectonly(std::initializer_list<int32_t> rows) {
-        uint8_t* f = HandlePtr(mainglobals.browsers.card.selflags);
+        uint8_t* f = HandlePtr(editorglobals.browsers.card.selflags);
         std::memset(f, 0, size_t(cardentries()));
         for (int32_t r : rows) f[r] = 1;
     }
     std::vector<int> selected() {
-        const uint8_t* f = HandlePtr(mainglobals.browsers.card.selflags);
+        const uint8_t* f = HandlePtr(editorglobals.browsers.card.selflags);
         return std::vector<int>(f, f + cardentries());
     }
     static Point at(int16_t v, int16_t h) { return Point{v, h}; }
@@ -35,7 +35,7 @@ struct CardCommands : BrowserFixture {
 };
 
 TEST_F(CardCommands, MarginClicksPickTheNearestGap) {
-    CardBrowserData& c = mainglobals.browsers.card;
+    CardBrowserData& c = editorglobals.browsers.card;
     struct Case {
         int16_t v;
         int32_t row;
@@ -63,7 +63,7 @@ TEST_F(CardCommands, ClicksSelectToggleAndExtend) {
 }
 
 TEST_F(CardCommands, ArrowsMoveTheSelection) {
-    CardBrowserData& c = mainglobals.browsers.card;
+    CardBrowserData& c = editorglobals.browsers.card;
     selectonly({0});
     cardkey(kKeyUp);
     EXPECT_EQ(selected(), (std::vector<int>{1, 0, 0, 0, 0, 0}));
@@ -118,7 +118,7 @@ TEST_F(CardCommands, CyclingWrapsAndRevealSelects) {
     EXPECT_EQ(findrecord(-5, false), -1);
     revealcard(e.cardrecord);
     EXPECT_EQ(selected(), (std::vector<int>{0, 0, 1, 0, 0, 0}));
-    EXPECT_EQ(mainglobals.browsers.card.insertrow, 3);
+    EXPECT_EQ(editorglobals.browsers.card.insertrow, 3);
 }
 
 }  // namespace

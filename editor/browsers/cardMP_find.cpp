@@ -22,7 +22,7 @@ namespace {
 constexpr int16_t kScriptTrailer = sizeof(ScriptTail);
 
 CardBrowserData& card() {
-    return mainglobals.browsers.card;
+    return editorglobals.browsers.card;
 }
 
 void check(int16_t err) {
@@ -70,7 +70,7 @@ int32_t backgroundrun(int32_t n, int32_t count) {
 }  // namespace
 
 int32_t findcards(int16_t kind, int16_t scope, ConstStr255Param text) {
-    EditorBrowsersState& s = mainglobals.browsers;
+    EditorBrowsersState& s = editorglobals.browsers;
     s.findradio = kind;
     s.whereradio = scope;
     std::memcpy(s.searchstring, text, size_t(text[0]) + 1);

@@ -12,7 +12,7 @@ struct FindCard : BrowserFixture {
     void SetUp() override {
         BrowserFixture::SetUp();
         browsecards(project.get(), kWindA);
-        mainglobals.browsers.card.selflags = myNewHandleClear(Size(cardentries()));
+        editorglobals.browsers.card.selflags = myNewHandleClear(Size(cardentries()));
     }
     // Gives a record's script the text, keeping its trailer.
     void setscript(int32_t record, size_t slot, const std::string& text) {
@@ -28,7 +28,7 @@ struct FindCard : BrowserFixture {
         ASSERT_EQ(putvir(project.get(), record), 0);
     }
     std::vector<int> selected() {
-        const uint8_t* f = HandlePtr(mainglobals.browsers.card.selflags);
+        const uint8_t* f = HandlePtr(editorglobals.browsers.card.selflags);
         return std::vector<int>(f, f + cardentries());
     }
 };
@@ -55,18 +55,18 @@ TEST_F(FindCard, SelectsByNameIdAndScript) {
         {kFindName, kFindCards, "zz", -1, {0, 0, 0}},
     };
     for (const Case& c : cases) {
-        mainglobals.browsers.card.insertrow = 3;
+        editorglobals.browsers.card.insertrow = 3;
         EXPECT_EQ(findcards(c.kind, c.scope, PName(c.text)), c.found) << c.kind << c.text;
         EXPECT_EQ(selected(), c.selection) << c.kind << c.text;
-        EXPECT_EQ(mainglobals.browsers.card.insertrow, c.found >= 0 ? c.found : 3);
+        EXPECT_EQ(editorglobals.browsers.card.insertrow, c.found >= 0 ? c.found : 3);
     }
-    EXPECT_EQ(mainglobals.browsers.findradio, kFindName);
-    EXPECT_EQ(mainglobals.browsers.searchstring[0], 2);
+    EXPECT_EQ(editorglobals.browsers.findradio, kFindName);
+    EXPECT_EQ(editorglobals.browsers.searchstring[0], 2);
 }
 
 TEST_F(FindCard, NumbersNameCardsAndBackgroundRuns) {
     // The backgrounds of the cards: 1, 1, 2, 1.
-    mainglobals.browsers.card.insertrow = 3;
+    editorglobals.browsers.card.insertrow = 3;
     ASSERT_EQ(newcard(), 0);
     CardListEntry e{};
     ASSERT_EQ(getword(3, &e), 0);

@@ -37,7 +37,7 @@ constexpr int32_t kSpotSize = 98;
 constexpr int16_t kSpotGraphic = 0, kSpotButton = 1, kSpotField = 2;
 
 CardBrowserData& card() {
-    return mainglobals.browsers.card;
+    return editorglobals.browsers.card;
 }
 
 void check(int16_t err, const char* step) {
@@ -168,7 +168,7 @@ bool cardhit(BrowserDialog* d, int16_t item) {
     case kInfoBackground:
         return true;
     case kInfoProps:
-        mainglobals.hooks.browsers.editprops(c->request, c->copy);
+        editorglobals.hooks.browsers.editprops(c->request, c->copy);
         return false;
     default:
         return false;
@@ -209,7 +209,7 @@ bool backhit(BrowserDialog* d, int16_t item) {
     case kInfoLayout:
         return true;
     case kInfoProps:
-        mainglobals.hooks.browsers.editprops(b->request, b->copy);
+        editorglobals.hooks.browsers.editprops(b->request, b->copy);
         return false;
     case kBackHeight:
     case kBackWidth: {

@@ -21,7 +21,7 @@ namespace pellamy {
 namespace {
 
 CardBrowserData& card() {
-    return mainglobals.browsers.card;
+    return editorglobals.browsers.card;
 }
 
 PagedList pages(const char* step) {
@@ -88,7 +88,7 @@ int16_t browseralert(int16_t item, int16_t icon, int16_t buttons) {
         rest[0] = uint8_t(text[0] - cut - 1);
         std::memcpy(rest + 1, text + 2 + cut, rest[0]);
     }
-    return mainglobals.hooks.core.alert(icon, first, rest, buttons, nullptr, nullptr);
+    return editorglobals.hooks.core.alert(icon, first, rest, buttons, nullptr, nullptr);
 }
 }  // namespace
 
@@ -128,8 +128,8 @@ void bumpage() {
 
 void addcard(int32_t backrecord, int32_t backid, Handle backtexts) {
     CardBrowserData& c = card();
-    const EditorPrefs& prefs = mainglobals.shell.prefs;
-    const Rect& grow = mainglobals.shell.growlimits;
+    const EditorPrefs& prefs = editorglobals.shell.prefs;
+    const Rect& grow = editorglobals.shell.growlimits;
     Handle obj = myNewHandleClear(Size(sizeof(CardObject)));
     if (!obj) checkerr(memFullErr, "cardMP", "addcard", __LINE__);
     CardObject fixed{};
@@ -207,7 +207,7 @@ void newback() {
     fixed.kind = int16_t(RecordKind::back);
     fixed.height = int16_t(r.bottom - r.top);
     fixed.width = int16_t(r.right - r.left);
-    fixed.clutid = mainglobals.shell.prefs.defaultclut;
+    fixed.clutid = editorglobals.shell.prefs.defaultclut;
     std::memcpy(HandlePtr(obj), &fixed, sizeof fixed);
     setslot(obj, offsetof(BackObject, name), emptyhandle("newback"));
     setslot(obj, offsetof(BackObject, script), newscript(0));

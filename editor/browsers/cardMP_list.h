@@ -1,6 +1,6 @@
 // The card browser's card list: the entry of the card at a position, insertion at the insertion row,
 // pages kept within their limit, and new cards and backgrounds. Each works on the card browser's
-// working copy (mainglobals.browsers.card: the project, the held WindObject of the listed window, the
+// working copy (editorglobals.browsers.card: the project, the held WindObject of the listed window, the
 // selection flags, top row, visible rows and insertion row). Positions count from 0 across the pages in
 // directory order.
 #pragma once

@@ -12,13 +12,13 @@ using Ids = std::vector<std::pair<int32_t, int32_t>>;
 
 struct CardList : BrowserFixture {
     std::vector<int32_t> pagesizes() {
-        const uint8_t* w = HandlePtr(mainglobals.browsers.card.wind);
+        const uint8_t* w = HandlePtr(editorglobals.browsers.card.wind);
         std::vector<int32_t> sizes;
         for (int16_t k = 0; k < peek16(w, offsetof(WindObject, pages)); k++)
             sizes.push_back(peek16(w, offsetof(WindObject, pages) + 2 + 6 * size_t(k)));
         return sizes;
     }
-    int32_t windfield(size_t off) { return peek32(HandlePtr(mainglobals.browsers.card.wind), off); }
+    int32_t windfield(size_t off) { return peek32(HandlePtr(editorglobals.browsers.card.wind), off); }
 };
 
 TEST_F(CardList, ReadsAndWritesByPosition) {
@@ -41,7 +41,7 @@ TEST_F(CardList, TheCardIdOfANumberIsFoundAcrossPages) {
     for (int k = 0; k < 98; k++) ASSERT_EQ(newcard(), 0);
     ASSERT_EQ(pagesizes(), (std::vector<int32_t>{100, 1}));
     const Ids ids = cardids();
-    const Handle wind = mainglobals.browsers.card.wind;
+    const Handle wind = editorglobals.browsers.card.wind;
     for (const int32_t n : {1, 2, 100, 101}) {
         int32_t id = -1;
         EXPECT_EQ(getcardwordusernum(project.get(), wind, n, &id), 0) << n;
@@ -72,19 +72,19 @@ TEST_F(CardList, FirstCardOfAnEmptyWindowMakesItsPageAndBackground) {
     EXPECT_EQ(peek16(HandlePtr(back), offsetof(BackObject, height)), 300);
     EXPECT_EQ(peek16(HandlePtr(back), offsetof(BackObject, width)), 400);
     ASSERT_EQ(putvir(project.get(), e.backrecord), 0);
-    EXPECT_EQ(HandlePtr(mainglobals.browsers.card.selflags)[0], 1);
+    EXPECT_EQ(HandlePtr(editorglobals.browsers.card.selflags)[0], 1);
 }
 
 TEST_F(CardList, NewCardTakesTheBackgroundOfTheCardBefore) {
     browsecards(project.get(), kWindA);
-    mainglobals.browsers.card.insertrow = 0;  // row 0: the first card's background
+    editorglobals.browsers.card.insertrow = 0;  // row 0: the first card's background
     ASSERT_EQ(newcard(), 0);
-    mainglobals.browsers.card.insertrow = 4;  // after card 5 on background 2
+    editorglobals.browsers.card.insertrow = 4;  // after card 5 on background 2
     ASSERT_EQ(newcard(), 0);
     EXPECT_EQ(cardids(), (Ids{{6, 1}, {3, 1}, {4, 1}, {5, 2}, {7, 2}}));
-    EXPECT_EQ(mainglobals.browsers.card.insertrow, 5);
+    EXPECT_EQ(editorglobals.browsers.card.insertrow, 5);
     EXPECT_EQ(windfield(offsetof(WindObject, cards)), 5);
-    const uint8_t* sel = HandlePtr(mainglobals.browsers.card.selflags);
+    const uint8_t* sel = HandlePtr(editorglobals.browsers.card.selflags);
     EXPECT_EQ(std::vector<uint8_t>(sel, sel + 5), (std::vector<uint8_t>{0, 0, 0, 0, 1}));
 }
 
@@ -96,7 +96,7 @@ TEST_F(CardList, PagesBumpToTheNextOrANewPage) {
     EXPECT_EQ(pagesizes(), (std::vector<int32_t>{100, 1}));
     // Inserting at the first page's end appends to it; the bump then passes the entry on to the front
     // of the second page.
-    mainglobals.browsers.card.insertrow = 100;
+    editorglobals.browsers.card.insertrow = 100;
     ASSERT_EQ(newcard(), 0);
     EXPECT_EQ(pagesizes(), (std::vector<int32_t>{100, 2}));
     Ids ids = cardids();

@@ -25,7 +25,7 @@ namespace pellamy {
 namespace {
 
 CardBrowserData& card() {
-    return mainglobals.browsers.card;
+    return editorglobals.browsers.card;
 }
 
 void check(int16_t err) {
@@ -74,7 +74,7 @@ bool replacehit(BrowserDialog* d, int16_t item) {
 
 int16_t replacefilter(BrowserDialog* d, uint8_t c, bool command, int16_t* item) {
     if (c == 27 || (command && c == '.')) {
-        if (mainglobals.core.nocancelkey) return kKeySwallow;
+        if (editorglobals.core.nocancelkey) return kKeySwallow;
         *item = 2;
         return kKeyEnds;
     }

@@ -51,7 +51,7 @@ constexpr int32_t kBarRange = 32000;
 constexpr Rect kOpenClip{-32000, -32000, 32000, 32000};
 
 CardBrowserData& card() {
-    return mainglobals.browsers.card;
+    return editorglobals.browsers.card;
 }
 
 bool haswindow() {

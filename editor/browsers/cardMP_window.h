@@ -2,7 +2,7 @@
 // geometry and drawing, scrolling, the selection primitive, and the handler `runcard` that the shell's
 // window list calls with each window message.
 //
-// Every message but the opening one loads the window's working copy (mainglobals.browsers.card) from
+// Every message but the opening one loads the window's working copy (editorglobals.browsers.card) from
 // its list entry and private data, works on it and writes it back; the copy that was there before is
 // saved first and put back after, so a message that arrives while another browser's message is being
 // handled (a redraw behind a dialog, a wheel turn) leaves that one's state alone. Drawing calls do

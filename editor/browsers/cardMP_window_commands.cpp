@@ -47,7 +47,7 @@ int32_t cardmessage(int16_t message, intptr_t parameter);
 namespace {
 
 CardBrowserData& card() {
-    return mainglobals.browsers.card;
+    return editorglobals.browsers.card;
 }
 
 void check(int16_t err, const char* step) {
@@ -128,7 +128,7 @@ void windowmenu(Point where) {
         windowchanged("lowcodewind");
         break;
     case 3:
-        upropwindcrutch(row, project, mainglobals.hooks.browsers.editprops);
+        upropwindcrutch(row, project, editorglobals.hooks.browsers.editprops);
         windowchanged("lowupropwind");
         break;
     case 4:
@@ -144,7 +144,7 @@ void windowmenu(Point where) {
 }
 
 void click(Point where) {
-    const EventRecord& event = mainglobals.shell.event;
+    const EventRecord& event = editorglobals.shell.event;
     ControlRef control = 0;
     if (FindControl(where, card().window, &control) && control == card().scrollbar) {
         TrackControl(control, where, scrollist);
@@ -287,7 +287,7 @@ void uprop(int32_t position, bool background) {
     r.id = background ? e.backid : e.cardid;
     r.name = peekhandle(HandlePtr(obj), nameoff);
     r.zoomfrom = rowrect(position);
-    if (mainglobals.hooks.browsers.editprops(r, copy)) {
+    if (editorglobals.hooks.browsers.editprops(r, copy)) {
         if (!ishandlevalid(props) && GetHandleSize(copy) > 0) {
             props = myNewHandle(0);
             if (!props) check(memFullErr, step);
@@ -318,7 +318,7 @@ int16_t opencard(int32_t position, int16_t mode) {
     r.browser = c.window;
     r.zoomfrom = rowrect(position);
     const WindowRef browser = c.window;
-    const int16_t result = mainglobals.hooks.browsers.openlayout(c.project, &r);
+    const int16_t result = editorglobals.hooks.browsers.openlayout(c.project, &r);
     if (IsValidWindowRef(browser)) SetPort(GetWindowPort(browser));
     return result;
 }
@@ -353,7 +353,7 @@ int16_t codeobject(int32_t position, bool background) {
     r.zoomfrom = rowrect(position);
     const WindowRef browser = c.window;
     ProjectContext* project = c.project;
-    const int16_t result = mainglobals.hooks.browsers.openscript(project, &r);
+    const int16_t result = editorglobals.hooks.browsers.openscript(project, &r);
     check(putvir(project, record), step);
     if (IsValidWindowRef(browser)) SetPort(GetWindowPort(browser));
     return result;

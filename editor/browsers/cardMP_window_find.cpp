@@ -81,7 +81,7 @@ void cardfindobj() {
     drawcardlist();
     BrowserDialog d;
     if (!loadbrowserdialog(kFindDialog, &d)) return;
-    const EditorBrowsersState& s = mainglobals.browsers;
+    const EditorBrowsersState& s = editorglobals.browsers;
     chooseradio(&d, int16_t(s.findradio), kFindName, kFindNoScript);
     chooseradio(&d, int16_t(s.whereradio), kFindCards, kFindBacks);
     if (s.searchstring[0]) setdialogtext(&d, kFindText, s.searchstring);
@@ -94,7 +94,7 @@ void cardfindobj() {
     const int16_t item = runbrowserdialog(&d);
     ReEnableMenuBar(menus);
     if (item == 1 && state.found >= 0) {
-        revealrow(mainglobals.browsers.card.insertrow);
+        revealrow(editorglobals.browsers.card.insertrow);
         carddrawinterior();
     }
 }

@@ -69,7 +69,7 @@ struct CardWindow : BrowserFixture {
     // The working copy of the open browser, for the model's calls.
     CardBrowserData& load() {
         EXPECT_TRUE(loadcardcopy(window));
-        return mainglobals.browsers.card;
+        return editorglobals.browsers.card;
     }
     uint32_t pixel(int16_t v, int16_t h) {
         const Rect b = WindowBounds(window);
@@ -132,7 +132,7 @@ TEST_F(CardWindow, DeletingOrCuttingAnOpenCardClosesItsLayoutWindowFirst) {
                             "rendershellhooks", "fieldrulerhooks", "fieldexthooks", "controlbuilders",
                             "layouthooks", "renderingsettings", "textenginehooks"})
         ASSERT_EQ(runinstalls(std::span(findstartupinstall(row), 1)), 0) << row;
-    mainglobals.hooks.store.availmem = plentyofroom;
+    editorglobals.hooks.store.availmem = plentyofroom;
     answer("\n\n\n\n");  // OK to each question
     for (const int16_t item : {kEditClear, kEditCut}) {
         SCOPED_TRACE(item == kEditCut ? "cut" : "clear");
@@ -149,7 +149,7 @@ TEST_F(CardWindow, DeletingOrCuttingAnOpenCardClosesItsLayoutWindowFirst) {
         EXPECT_EQ(getvir(project.get(), 10, &h), kVirMissing);
         load();
         EXPECT_EQ(cardentries(), 2);
-        EXPECT_EQ(mainglobals.browsers.cardclip.count, item == kEditCut ? 1 : 0);
+        EXPECT_EQ(editorglobals.browsers.cardclip.count, item == kEditCut ? 1 : 0);
         runmain(kMsgClose, 0, window);
         window = 0;
         dumpvir(project.get());
@@ -177,8 +177,8 @@ TEST_F(CardWindow, ADamagedRecordIsRefusedWithAMessage) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         damage(k.record, k.kind);
-        mainglobals.hooks.core.alert = keepalert;
-        mainglobals.hooks.browsers.openlayout = countopens;
+        editorglobals.hooks.core.alert = keepalert;
+        editorglobals.hooks.browsers.openlayout = countopens;
         alerts.clear();
         opened = 0;
         const CardBrowserRequest request{kWindA, 1, 1, Rect{}};
@@ -203,7 +203,7 @@ TEST_F(CardWindow, ADamagedRecordIsRefusedWithAMessage) {
         const int32_t row = k.record == 10 ? 1 : 0;  // card b, or card a on background 8
         cardrangelist(row, row);
         EXPECT_FALSE(cardcopy());
-        EXPECT_EQ(mainglobals.browsers.cardclip.count, 0);
+        EXPECT_EQ(editorglobals.browsers.cardclip.count, 0);
         EXPECT_EQ(opencard(row, 0), 1);
         EXPECT_EQ(locard(row), 1);
         EXPECT_EQ(codecard(row), 1);
@@ -211,7 +211,7 @@ TEST_F(CardWindow, ADamagedRecordIsRefusedWithAMessage) {
         // A search of the scripts stops at it, a new card after it is not made, and its background is
         // not replaced.
         EXPECT_LT(findcards(kFindScript, kFindCards, reinterpret_cast<const uint8_t*>("\x01x")), 3);
-        mainglobals.browsers.card.insertrow = row + 1;
+        editorglobals.browsers.card.insertrow = row + 1;
         EXPECT_EQ(newcard(), 1);
         EXPECT_EQ(cardentries(), 3);
         cardrangelist(row, row);
@@ -301,17 +301,17 @@ TEST_F(CardWindow, TheWheelMovesOnlyTheBrowserUnderTheMouse) {
     const WindowRef first = window;
     load();
     for (int k = 0; k < 40; k++) ASSERT_EQ(newcard(), 0);
-    mainglobals.browsers.card.toprow = 20;
+    editorglobals.browsers.card.toprow = 20;
     storecardcopy();
     ASSERT_TRUE(open(kWindA, 1));
     ASSERT_NE(first, window);
     BringToFront(first);
     const Rect b = WindowBounds(first);
     const Point over{int16_t(b.top + 100), int16_t(b.left + 100)};
-    mainglobals.browsers.card = CardBrowserData{};  // another browser's copy is current meanwhile
-    mainglobals.browsers.card.toprow = 7;
+    editorglobals.browsers.card = CardBrowserData{};  // another browser's copy is current meanwhile
+    editorglobals.browsers.card.toprow = 7;
     ASSERT_TRUE(cardwheel(over, 1, kOptionKey | kCommandKey));
-    EXPECT_EQ(mainglobals.browsers.card.toprow, 7);
+    EXPECT_EQ(editorglobals.browsers.card.toprow, 7);
     window = first;
     EXPECT_EQ(load().toprow, 12);
     ASSERT_TRUE(cardwheel(over, -1, 0));
@@ -334,7 +334,7 @@ TEST_F(CardWindow, ClosingStoresTheRectangleFromBeforeTiling) {
 }
 
 TEST_F(CardWindow, ReturnOpensEachSelectedCardUntilOneFails) {
-    mainglobals.hooks.browsers.openlayout = countopens;
+    editorglobals.hooks.browsers.openlayout = countopens;
     ASSERT_TRUE(open(kWindA, 1));
     load();
     cardrangelist(0, 2);
@@ -351,7 +351,7 @@ TEST_F(CardWindow, ReturnOpensEachSelectedCardUntilOneFails) {
 
 TEST_F(CardWindow, TheHeaderMenuSizesTheWindowAndTheEditItemsTakeTheirKeys) {
     static int16_t tile = -1;
-    mainglobals.hooks.editors.windowinfosize = [](uint8_t* fixed, int16_t t) {
+    editorglobals.hooks.editors.windowinfosize = [](uint8_t* fixed, int16_t t) {
         tile = t;
         Rect r;
         std::memcpy(&r, fixed + offsetof(WindObject, rect), sizeof r);
@@ -366,9 +366,9 @@ TEST_F(CardWindow, TheHeaderMenuSizesTheWindowAndTheEditItemsTakeTheirKeys) {
     std::memcpy(&before, HandlePtr(wind) + offsetof(WindObject, rect), sizeof before);
     ASSERT_EQ(putvir(project.get(), kWindA), 0);
     // A contextual click in the header, its fourth item: the window size dialog on the record.
-    mainglobals.shell.event = EventRecord{};
-    mainglobals.shell.event.what = mouseDown;
-    mainglobals.shell.event.modifiers = controlKey;
+    editorglobals.shell.event = EventRecord{};
+    editorglobals.shell.event.what = mouseDown;
+    editorglobals.shell.event.modifiers = controlKey;
     SetPopUpChoice(4);
     runcard(kMsgClick, intptr_t(uint32_t(20) << 16 | 100), window);
     EXPECT_GE(tile, 0);
@@ -548,12 +548,12 @@ TEST_F(CardWindow, TheFindDialogSelectsAndKeepsItsSettings) {
     load();
     answer("5\ntype 4\nreturn\n");  // id equals 4
     cardfindobj();
-    EXPECT_EQ(mainglobals.browsers.findradio, kFindId);
-    EXPECT_EQ(HandlePtr(mainglobals.browsers.card.selflags)[1], 1);
-    EXPECT_EQ(mainglobals.browsers.card.insertrow, 1);
+    EXPECT_EQ(editorglobals.browsers.findradio, kFindId);
+    EXPECT_EQ(HandlePtr(editorglobals.browsers.card.selflags)[1], 1);
+    EXPECT_EQ(editorglobals.browsers.card.insertrow, 1);
     answer("3\nescape\n");  // cancelled: the last search's settings stay
     cardfindobj();
-    EXPECT_EQ(mainglobals.browsers.findradio, kFindId);
+    EXPECT_EQ(editorglobals.browsers.findradio, kFindId);
 }
 
 }  // namespace

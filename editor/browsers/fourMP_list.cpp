@@ -13,7 +13,7 @@ namespace pellamy {
 namespace {
 
 ProjectBrowserData& four() {
-    return mainglobals.browsers.four;
+    return editorglobals.browsers.four;
 }
 
 PagedList racks(const char* step) {

@@ -1,7 +1,7 @@
 // The project browser's list model: the entries of the directory it shows (windows, menus or
 // resources), read, written and inserted by row, racks kept within their limit, ids made unique, the
 // switch between the three directories and range selection. Each works on the project browser's
-// working copy (mainglobals.browsers.four), which the browser's window handler loads before it handles
+// working copy (editorglobals.browsers.four), which the browser's window handler loads before it handles
 // a message; rows count from 0 across the racks in rack order.
 #pragma once
 #include "editor/core/subsystemsMP.h"

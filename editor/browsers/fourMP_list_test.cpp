@@ -21,14 +21,14 @@ struct ProjectList : BrowserFixture {
         int32_t libid;
         ASSERT_EQ(addvir(project.get(), &libid, tvhandles::hand(tvproject::librecord(next - 1, next, racks))),
                   0);
-        ProjectBrowserData& b = mainglobals.browsers.four;
+        ProjectBrowserData& b = editorglobals.browsers.four;
         b = ProjectBrowserData{};
         b.project = project.get();
         b.visrows = 10;
         switchsee(int16_t(libid));
     }
     std::vector<int32_t> racksizes() {
-        ProjectBrowserData& b = mainglobals.browsers.four;
+        ProjectBrowserData& b = editorglobals.browsers.four;
         std::vector<int32_t> sizes;
         const uint8_t* p = HandlePtr(b.curlib);
         for (int16_t k = 0; k < peek16(p, offsetof(LibRecord, racks)); k++)
@@ -61,10 +61,10 @@ TEST_F(ProjectList, InsertsIntoAnEmptyDirectoryAndAtARacksEnd) {
     insertbook(&e);
     EXPECT_EQ(racksizes(), std::vector<int32_t>{1});
     EXPECT_EQ(bookentries(), 1);
-    EXPECT_EQ(mainglobals.browsers.four.insertrow, 1);
+    EXPECT_EQ(editorglobals.browsers.four.insertrow, 1);
 
     showlib({2, 2});
-    mainglobals.browsers.four.insertrow = 2;  // the first rack's count: appends to it
+    editorglobals.browsers.four.insertrow = 2;  // the first rack's count: appends to it
     insertbook(&e);
     EXPECT_EQ(racksizes(), (std::vector<int32_t>{3, 2}));
     EXPECT_EQ(ids(), (std::vector<int32_t>{1, 2, 9, 3, 4}));
@@ -78,7 +78,7 @@ TEST_F(ProjectList, BumpPassesTheOverflowOnOrMakesARack) {
          {Case{{400, 399}, {400, 400}}, Case{{400, 400}, {400, 1, 400}}, Case{{400}, {400, 1}}}) {
         showlib(c.before);
         BookEntry e{1, 9999, 0, 0};
-        mainglobals.browsers.four.insertrow = 400;
+        editorglobals.browsers.four.insertrow = 400;
         insertbook(&e);
         EXPECT_EQ(racksizes()[0], 401);
         bumprack();
@@ -93,7 +93,7 @@ TEST_F(ProjectList, BumpPassesTheOverflowOnOrMakesARack) {
 TEST_F(ProjectList, UniqueUserKeepsFreeIdsAndRenumbersTakenOnes) {
     showlib({2, 2});  // ids 1 to 4, next id 5
     auto next = [] {
-        return peek32(HandlePtr(mainglobals.browsers.four.curlib), offsetof(LibRecord, nextid));
+        return peek32(HandlePtr(editorglobals.browsers.four.curlib), offsetof(LibRecord, nextid));
     };
     struct Case {
         int32_t id, want, nextafter;
@@ -109,7 +109,7 @@ TEST_F(ProjectList, UniqueUserKeepsFreeIdsAndRenumbersTakenOnes) {
 
 TEST_F(ProjectList, SelectionFollowsRangesAndTheShownDirectory) {
     browseproject(project.get());
-    ProjectBrowserData& b = mainglobals.browsers.four;
+    ProjectBrowserData& b = editorglobals.browsers.four;
     ASSERT_EQ(GetHandleSize(b.selflags), 2);
     EXPECT_EQ(b.insertrow, 2);
     rangelist(1, 1);

@@ -21,7 +21,7 @@
 namespace pellamy {
 
 int16_t upropwind(int32_t row, PropertyEditor edit) {
-    ProjectBrowserData& b = mainglobals.browsers.four;
+    ProjectBrowserData& b = editorglobals.browsers.four;
     BookEntry e{};
     getbook(row, &e);
     if (unreadablerecord(b.project, checkvir(b.project, e.recordid, RecordKind::wind))) return 1;
@@ -63,7 +63,7 @@ int16_t upropwindcrutch(int32_t row, ProjectContext* project, PropertyEditor edi
     DeskEntry entry;
     if (!browser || !getwind(browser, &entry) || !ishandlevalid(entry.privatedata)) return 1;
     // The browser's own state, current for the call; the copy being handled is put back after.
-    ProjectBrowserData& current = mainglobals.browsers.four;
+    ProjectBrowserData& current = editorglobals.browsers.four;
     const ProjectBrowserData saved = current;
     std::memcpy(&current, HandlePtr(entry.privatedata), sizeof current);
     const int16_t result = upropwind(row, edit);

@@ -63,13 +63,13 @@ TEST_F(WindowProps, CancelChangesNothingAndAChangeIsStored) {
 TEST_F(WindowProps, TheEditorZoomsFromTheWholeRow) {
     browseproject(project.get());
     const Rect bounds{60, 60, 200, 300};
-    mainglobals.browsers.four.window = NewHeadlessWindow(&bounds, 0, "Project");
+    editorglobals.browsers.four.window = NewHeadlessWindow(&bounds, 0, "Project");
     EXPECT_EQ(upropwind(1, addcolour), 0);
     EXPECT_EQ(lastrequest.zoomfrom.left, 60 + 44);
     EXPECT_EQ(lastrequest.zoomfrom.right, 60 + 240 - 15);
     EXPECT_EQ(lastrequest.zoomfrom.top, 60 + 58 + 16);
     EXPECT_EQ(lastrequest.zoomfrom.bottom, 60 + 74 + 16);
-    DisposeWindow(mainglobals.browsers.four.window);
+    DisposeWindow(editorglobals.browsers.four.window);
 }
 
 TEST_F(WindowProps, TheCrutchUsesTheGivenProjectsBrowser) {
@@ -84,13 +84,13 @@ TEST_F(WindowProps, TheCrutchUsesTheGivenProjectsBrowser) {
     entry.window = 0x9001;
     entry.project = project.get();
     entry.privatedata = myNewHandle(Size(sizeof(ProjectBrowserData)));
-    std::memcpy(HandlePtr(entry.privatedata), &mainglobals.browsers.four, sizeof(ProjectBrowserData));
-    mainglobals.browsers.four = ProjectBrowserData{};  // another window's copy is current
+    std::memcpy(HandlePtr(entry.privatedata), &editorglobals.browsers.four, sizeof(ProjectBrowserData));
+    editorglobals.browsers.four = ProjectBrowserData{};  // another window's copy is current
     ASSERT_EQ(addwind(&entry), 0);
     EXPECT_EQ(upropwindcrutch(1, project.get(), addcolour), 0);
     EXPECT_EQ(lastrequest.id, 2);
     EXPECT_EQ(propsize(project.get(), kWindB), Size(sizeof(UserPropEntry)));
-    EXPECT_EQ(mainglobals.browsers.four.project, nullptr);
+    EXPECT_EQ(editorglobals.browsers.four.project, nullptr);
     EXPECT_EQ(upropwindcrutch(1, other.get(), addcolour), 1);
     dumpwind(entry.window);
     DisposeHandle(entry.privatedata);

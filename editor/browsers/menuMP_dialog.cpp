@@ -257,7 +257,7 @@ void itemdialogprops(const ItemDialogState* d, Handle props, int32_t itemid) {
     target.kind = kObjectMenuItem;
     target.thirdid = itemid;
     target.name = name;
-    mainglobals.hooks.editors.dlogprop(props, &target);
+    editorglobals.hooks.editors.dlogprop(props, &target);
     if (name) DisposeHandle(name);
 }
 

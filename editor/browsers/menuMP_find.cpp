@@ -25,7 +25,7 @@ constexpr int32_t kEntry = sizeof(MenuItemEntry);
 constexpr int16_t kTrailer = 24, kBeepLength = 5;
 
 MenuEditorData& me() {
-    return mainglobals.browsers.menu;
+    return editorglobals.browsers.menu;
 }
 const uint8_t* entryat(int32_t index) {
     return HandlePtr(me().items) + size_t(index) * kEntry;
@@ -98,7 +98,7 @@ int16_t menufindparse(const std::string& answer, std::string* text) {
 }
 
 void menufind() {
-    EditorBrowsersState& b = mainglobals.browsers;
+    EditorBrowsersState& b = editorglobals.browsers;
     mySetThemeCursor(kThemeArrowCursor);
     menurangelist(0, -1);
     const int16_t radio = b.menufindradio ? int16_t(b.menufindradio) : kFindName;

@@ -1,5 +1,5 @@
 // The menu editor's find dialog (dialog 1800): items by name, number, id, script text or an empty
-// script. The last search kind and text are kept for the next find (mainglobals.browsers).
+// script. The last search kind and text are kept for the next find (editorglobals.browsers).
 #pragma once
 #include "platform/memory/MacTypes.h"
 

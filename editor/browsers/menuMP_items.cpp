@@ -42,7 +42,7 @@ constexpr size_t kEntryHandles[] = {offsetof(MenuItemEntry, name), offsetof(Menu
 constexpr uint8_t kSpacerTitle[] = "\x0A          ";
 
 MenuEditorData& me() {
-    return mainglobals.browsers.menu;
+    return editorglobals.browsers.menu;
 }
 uint8_t* entryat(Handle list, int32_t index) {
     return HandlePtr(list) + size_t(index) * kEntry;
@@ -51,7 +51,7 @@ int32_t countof(Handle list) {
     return ishandlevalid(list) ? int32_t(GetHandleSize(list) / kEntry) : 0;
 }
 void changed() {
-    checkerr(changevir(mainglobals.browsers.menuproject, me().menurecord), "menuMP", "changevir", __LINE__);
+    checkerr(changevir(editorglobals.browsers.menuproject, me().menurecord), "menuMP", "changevir", __LINE__);
 }
 bool selected(int32_t index) {
     return ishandlevalid(me().selflags) && index < int32_t(GetHandleSize(me().selflags)) &&
@@ -65,7 +65,7 @@ void clearflags() {
     if (n) std::memset(HandlePtr(me().selflags), 0, size_t(n));
 }
 bool needasian() {
-    return mainglobals.core.twobyteinterface && mainglobals.core.scriptcode16 != kScriptNone;
+    return editorglobals.core.twobyteinterface && editorglobals.core.scriptcode16 != kScriptNone;
 }
 // The item's name as shown: the nameless text for an empty one.
 void shownname(Handle name, StringPtr text) {
@@ -116,12 +116,12 @@ void asiantext(StringPtr text, int16_t direction) {
 void closeitemscript(int32_t itemid) {
     DeskEntry e;
     for (int16_t i = 0; windat(i, &e); i++) {
-        if (e.kind != kScriptEditor || e.project != mainglobals.browsers.menuproject ||
+        if (e.kind != kScriptEditor || e.project != editorglobals.browsers.menuproject ||
             !ishandlevalid(e.privatedata) || GetHandleSize(e.privatedata) < kScriptSecondIdOffset + 4)
             continue;
         const uint8_t* d = HandlePtr(e.privatedata);
         if (peek32(d, kScriptIdOffset) == me().menurecord && peek32(d, kScriptSecondIdOffset) == itemid) {
-            mainglobals.hooks.windows.runscript(kMsgClose, 0, e.window);
+            editorglobals.hooks.windows.runscript(kMsgClose, 0, e.window);
             return;
         }
     }
@@ -238,7 +238,7 @@ int16_t codeitem(Handle items, int32_t index) {
     if (index < 0 || index >= countof(items)) return 0;
     const int32_t itemid = peek32(entryat(items, index), offsetof(MenuItemEntry, itemid));
     if (const WindowRef w =
-            haswind(kScriptEditor, mainglobals.browsers.menuproject, me().menurecord, itemid, 0)) {
+            haswind(kScriptEditor, editorglobals.browsers.menuproject, me().menurecord, itemid, 0)) {
         selectwind(w);
         return 0;
     }
@@ -252,10 +252,10 @@ int16_t codeitem(Handle items, int32_t index) {
     Rect global = menuitemrect(index);
     LocalRectToGlobalRect(&global);
     target.zoomfrom = global;
-    BrowserOpenRequest open{mainglobals.browsers.menuproject, &target};
+    BrowserOpenRequest open{editorglobals.browsers.menuproject, &target};
     const int32_t result =
-        mainglobals.hooks.windows.runscript(kMsgOpen, reinterpret_cast<intptr_t>(&open), 0);
-    SetPort(GetWindowPort(mainglobals.browsers.menuwindow));
+        editorglobals.hooks.windows.runscript(kMsgOpen, reinterpret_cast<intptr_t>(&open), 0);
+    SetPort(GetWindowPort(editorglobals.browsers.menuwindow));
     return int16_t(result);
 }
 
@@ -274,7 +274,7 @@ int16_t upropitem(int32_t index) {
     Rect global = menuitemrect(index);
     LocalRectToGlobalRect(&global);
     target.zoomfrom = global;
-    const int16_t result = mainglobals.hooks.editors.dlogprop(copy, &target);
+    const int16_t result = editorglobals.hooks.editors.dlogprop(copy, &target);
     // The list may have moved while the editor ran.
     e = entryat(me().items, index);
     if (Handle list = peekhandle(e, offsetof(MenuItemEntry, userprops)); ishandlevalid(list)) {
@@ -308,7 +308,7 @@ void newitem() {
 }
 
 void killitemclip() {
-    EditorBrowsersState& b = mainglobals.browsers;
+    EditorBrowsersState& b = editorglobals.browsers;
     for (int32_t i = 0; i < countof(b.itemclip); i++) dumpentry(entryat(b.itemclip, i));
     if (ishandlevalid(b.itemclip)) DisposeHandle(b.itemclip);
     b.itemclip = Handle{};
@@ -317,7 +317,7 @@ void killitemclip() {
 
 void menucopy() {
     killitemclip();
-    EditorBrowsersState& b = mainglobals.browsers;
+    EditorBrowsersState& b = editorglobals.browsers;
     b.itemclip = myNewHandle(0);
     checkerr(MemError(), "menuMP", "menucopy", __LINE__);
     for (int32_t i = 0; i < menuitemcount(); i++) {
@@ -354,7 +354,7 @@ void menuclear() {
 }
 
 void menupaste() {
-    EditorBrowsersState& b = mainglobals.browsers;
+    EditorBrowsersState& b = editorglobals.browsers;
     const int32_t first = me().insertrow;
     const int32_t n = countof(b.itemclip);
     for (int32_t i = 0; i < n; i++) {
@@ -415,7 +415,7 @@ void installdummy() {
 }
 
 void menurenamed(WindowRef editor) {
-    if (editor == mainglobals.browsers.menuwindow && FrontWindow() == editor) installdummy();
+    if (editor == editorglobals.browsers.menuwindow && FrontWindow() == editor) installdummy();
 }
 
 void doeditmenu(int16_t command) {
@@ -460,9 +460,9 @@ void doeditmenu(int16_t command) {
     case kMenuInfo:
         // Only while the project browser that opened the editor is still open.
         if (DeskEntry e; me().browser && getwind(me().browser, &e)) {
-            const WindowRef self = mainglobals.browsers.menuwindow;
-            mainglobals.hooks.windows.runlist(command == kMenuScript ? kMsgOpenScript : kMsgOpenInfo,
-                                              me().menurecord, me().browser);
+            const WindowRef self = editorglobals.browsers.menuwindow;
+            editorglobals.hooks.windows.runlist(command == kMenuScript ? kMsgOpenScript : kMsgOpenInfo,
+                                                me().menurecord, me().browser);
             if (command == kMenuInfo) menurenamed(self);
         }
         break;

@@ -69,7 +69,7 @@ struct EditorSide : BrowserFixture {
     }
     // Gives the item at the insertion row (a new one unless `existing`) the dialog's answers.
     void setitem(const std::string& dialog, int32_t existing = -1) {
-        const WindowRef w = mainglobals.browsers.menuwindow;
+        const WindowRef w = editorglobals.browsers.menuwindow;
         if (existing < 0) runmenu(kMsgEditMenu, kMenuNewItem, w);
         DeskEntry e;
         ASSERT_TRUE(getwind(w, &e));
@@ -106,7 +106,7 @@ void buildmenu(EditorSide& side, std::string* built, const std::filesystem::path
     rq.menunumber = 1;
     rq.menuid = file.objectid;
     ASSERT_EQ(openmenueditor(ctx.get(), &rq), 0);
-    const WindowRef w = mainglobals.browsers.menuwindow;
+    const WindowRef w = editorglobals.browsers.menuwindow;
     side.setitem("name New\nkey N\nok\n", 0);
     side.setitem("name Open...\nkey O\nshift\nok\n");
     side.setitem("name Recent\nok\n");

@@ -101,7 +101,7 @@ struct MenuEditor : BrowserFixture {
         rq.menunumber = number;
         rq.menuid = number;
         ASSERT_EQ(openmenueditor(menus.get(), &rq), 0);
-        window = mainglobals.browsers.menuwindow;
+        window = editorglobals.browsers.menuwindow;
         ASSERT_NE(window, 0u);
     }
     // The project as saved, its changes dropped.
@@ -119,7 +119,7 @@ struct MenuEditor : BrowserFixture {
         runmenu(message, parameter, window);
         DeskEntry e;
         if (getwind(window, &e))
-            std::memcpy(&mainglobals.browsers.menu, HandlePtr(e.privatedata), sizeof(MenuEditorData));
+            std::memcpy(&editorglobals.browsers.menu, HandlePtr(e.privatedata), sizeof(MenuEditorData));
     }
     // The dialogs' terminal reads these lines.
     void answers(const std::string& lines) {
@@ -129,7 +129,7 @@ struct MenuEditor : BrowserFixture {
         in = fmemopen(keep.data(), keep.size(), "r");
         SetDialogTerminal(in, out);
     }
-    MenuEditorData& me() { return mainglobals.browsers.menu; }
+    MenuEditorData& me() { return editorglobals.browsers.menu; }
     static uint8_t* entry(Handle items, int32_t i) {
         return HandlePtr(items) + size_t(i) * sizeof(MenuItemEntry);
     }
@@ -151,7 +151,7 @@ struct MenuEditor : BrowserFixture {
     void select(std::initializer_list<int32_t> rows) {
         std::memset(HandlePtr(me().selflags), 0, size_t(menuitemcount()));
         for (int32_t r : rows) HandlePtr(me().selflags)[r] = 1;
-        std::memcpy(HandlePtr(mainglobals.browsers.menuhandle), &me(), sizeof(MenuEditorData));
+        std::memcpy(HandlePtr(editorglobals.browsers.menuhandle), &me(), sizeof(MenuEditorData));
     }
     int16_t menustate() {
         EditorVirEntry e{};
@@ -191,8 +191,8 @@ TEST_F(MenuEditor, OpeningHoldsTheMenuAndClosingReleasesItAndTheWindow) {
 TEST_F(MenuEditor, AMenuDamagedInItsDataOpensNoWindow) {
     static std::vector<std::string> alerts;
     alerts.clear();
-    mainglobals.hooks.core.alert = [](int16_t, const uint8_t* text, const uint8_t*, int16_t, const uint8_t*,
-                                      const uint8_t*) -> int16_t {
+    editorglobals.hooks.core.alert = [](int16_t, const uint8_t* text, const uint8_t*, int16_t, const uint8_t*,
+                                        const uint8_t*) -> int16_t {
         alerts.push_back(std::string(reinterpret_cast<const char*>(text + 1), text[0]));
         return 1;
     };
@@ -204,7 +204,7 @@ TEST_F(MenuEditor, AMenuDamagedInItsDataOpensNoWindow) {
     rq.menurecord = kFileMenuRecord;
     rq.menunumber = rq.menuid = 1;
     EXPECT_EQ(openmenueditor(menus.get(), &rq), 1);
-    EXPECT_EQ(mainglobals.browsers.menuwindow, 0u);
+    EXPECT_EQ(editorglobals.browsers.menuwindow, 0u);
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0], "A record of \"menus.tv\" is damaged and cannot be read.");
     openeditor(kEmptyMenuRecord, 2);
@@ -226,7 +226,7 @@ TEST_F(MenuEditor, ClosingClosesTheScriptWindowsOfTheMenusItems) {
         {nowindowmodule, 1},
     };
     for (const Case& c : cases) {
-        mainglobals.hooks.windows.runscript = c.runscript;
+        editorglobals.hooks.windows.runscript = c.runscript;
         openeditor(kFileMenuRecord, 1);
         DeskEntry script;
         script.kind = kScriptEditor;
@@ -238,7 +238,7 @@ TEST_F(MenuEditor, ClosingClosesTheScriptWindowsOfTheMenusItems) {
         poke32(HandlePtr(script.privatedata), kScriptSecondIdOffset, 250);
         ASSERT_EQ(addwind(&script), 0);
         closeeditor();
-        EXPECT_EQ(mainglobals.shell.windcount, c.left);
+        EXPECT_EQ(editorglobals.shell.windcount, c.left);
         dumpwind(script.window);
         DisposeWindow(script.window);
         DisposeHandle(script.privatedata);
@@ -255,7 +255,7 @@ TEST_F(MenuEditor, NewItemsTakeTheNextIdFromOneHundred) {
     closeeditor();
     openeditor(kFileMenuRecord, 1);
     me().insertrow = 1;
-    std::memcpy(HandlePtr(mainglobals.browsers.menuhandle), &me(), sizeof(MenuEditorData));
+    std::memcpy(HandlePtr(editorglobals.browsers.menuhandle), &me(), sizeof(MenuEditorData));
     send(kMsgEditMenu, kMenuNewItem);
     EXPECT_EQ(ids(), (std::vector<int32_t>{100, 251, 101, 250}))
         << "with 100 and 250 present the next is 251";
@@ -273,7 +273,7 @@ TEST_F(MenuEditor, PastingTwiceGivesFreshIdsAndHandlesOfTheirOwn) {
     openeditor(kFileMenuRecord, 1);
     select({0});
     send(kMsgEditMenu, kMenuCopy);
-    EXPECT_EQ(mainglobals.browsers.itemclipcount, 1);
+    EXPECT_EQ(editorglobals.browsers.itemclipcount, 1);
     send(kMsgEditMenu, kMenuPaste);
     send(kMsgEditMenu, kMenuPaste);
     EXPECT_EQ(ids(), (std::vector<int32_t>{100, 101, 250, 251, 252}));
@@ -377,17 +377,17 @@ TEST_F(MenuEditor, ClicksSelectAndPlaceTheInsertionRow) {
     // A plain click selects the row only; command toggles; shift extends from the first selected above.
     send(kMsgClick, at(58 + 16 * 1 + 4, 40));
     EXPECT_EQ(selection(), (std::vector<int>{0, 1, 0}));
-    mainglobals.browsers.menulastrow = -1;
-    mainglobals.shell.event.modifiers = kCommandKey;
+    editorglobals.browsers.menulastrow = -1;
+    editorglobals.shell.event.modifiers = kCommandKey;
     send(kMsgClick, at(58 + 4, 40));
     EXPECT_EQ(selection(), (std::vector<int>{1, 1, 0}));
     select({0, 2});
-    mainglobals.browsers.menulastrow = -1;
-    mainglobals.shell.event.modifiers = kShiftKey;
+    editorglobals.browsers.menulastrow = -1;
+    editorglobals.shell.event.modifiers = kShiftKey;
     send(kMsgClick, at(58 + 16 + 4, 40));
     EXPECT_EQ(selection(), (std::vector<int>{1, 1, 0})) << "from the first selected item above";
-    mainglobals.shell.event.modifiers = 0;
-    mainglobals.browsers.menulastrow = -1;
+    editorglobals.shell.event.modifiers = 0;
+    editorglobals.browsers.menulastrow = -1;
     send(kMsgClick, at(58 + 16 * 5, 40));
     EXPECT_EQ(selection(), (std::vector<int>{0, 0, 0})) << "off the items deselects";
 }
@@ -493,7 +493,7 @@ TEST_F(MenuEditor, RenamingTheMenuInItsInfoDialogRenamesThePreviewAtOnce) {
     static std::vector<std::string> asked;
     project = menus.get();
     asked.clear();
-    mainglobals.hooks.windows.runlist = [](int16_t message, intptr_t parameter, WindowRef) -> int32_t {
+    editorglobals.hooks.windows.runlist = [](int16_t message, intptr_t parameter, WindowRef) -> int32_t {
         asked.push_back(std::to_string(message) + " " + std::to_string(parameter));
         Handle m{};
         EXPECT_EQ(getvir(project, kFileMenuRecord, &m), 0);
@@ -702,9 +702,9 @@ TEST_F(MenuEditor, TheWheelScrollsTheWindowUnderItAndKeepsTheFrontOnesData) {
     EXPECT_EQ(wheel(1, kCommandKey | kOptionKey, 80), 0) << "not above the first item";
     EXPECT_EQ(wheel(-3, kCommandKey | kOptionKey, 80), 8) << "not below the last rows";
     EXPECT_EQ(wheel(1, 0, 10), 8) << "the insertion column is outside the interior";
-    EXPECT_EQ(std::memcmp(&mainglobals.browsers.menu, &front, sizeof front), 0)
+    EXPECT_EQ(std::memcmp(&editorglobals.browsers.menu, &front, sizeof front), 0)
         << "the front editor's data stays";
-    EXPECT_NE(mainglobals.browsers.menuwindow, back);
+    EXPECT_NE(editorglobals.browsers.menuwindow, back);
     runmenu(kMsgClose, 0, back);
 }
 
@@ -723,14 +723,14 @@ std::string textof(Handle h) {
 
 TEST_F(MenuEditor, AnItemsScriptAndPropertiesOpenOnTheItem) {
     scriptopened = propsopened = Opened{};
-    mainglobals.hooks.windows.runscript = [](int16_t message, intptr_t parameter, WindowRef) -> int32_t {
+    editorglobals.hooks.windows.runscript = [](int16_t message, intptr_t parameter, WindowRef) -> int32_t {
         if (message != kMsgOpen) return 0;
         scriptopened.calls++;
         scriptopened.target = *openedtarget(parameter);
         scriptopened.name = textof(scriptopened.target.name);
         return 0;
     };
-    mainglobals.hooks.editors.dlogprop = [](Handle list, EditorTarget* target) -> int16_t {
+    editorglobals.hooks.editors.dlogprop = [](Handle list, EditorTarget* target) -> int16_t {
         propsopened.calls++;
         propsopened.target = *target;
         propsopened.name = textof(target->name);
@@ -760,11 +760,11 @@ TEST_F(MenuEditor, AnItemsScriptAndPropertiesOpenOnTheItem) {
     EXPECT_EQ(name(0), "Open");
     // The item's pop-up: its user properties, on a copy, kept on a change.
     auto at = [](int16_t v, int16_t h) { return intptr_t(uint32_t(uint16_t(v)) << 16 | uint16_t(h)); };
-    mainglobals.shell.event.what = mouseDown;
-    mainglobals.shell.event.modifiers = controlKey;
+    editorglobals.shell.event.what = mouseDown;
+    editorglobals.shell.event.modifiers = controlKey;
     SetPopUpChoice(3);
     send(kMsgClick, at(58 + 4, 40));
-    mainglobals.shell.event.modifiers = 0;
+    editorglobals.shell.event.modifiers = 0;
     ASSERT_EQ(propsopened.calls, 1);
     EXPECT_EQ(propsopened.target.kind, kObjectMenuItem);
     EXPECT_EQ(propsopened.target.thirdid, 100);

@@ -61,10 +61,10 @@ constexpr int16_t kEditOptionItems[] = {kMenuScript, kMenuInfo};
 constexpr int16_t kPrintFormatItem = 6;
 
 MenuEditorData& me() {
-    return mainglobals.browsers.menu;
+    return editorglobals.browsers.menu;
 }
 WindowRef win() {
-    return mainglobals.browsers.menuwindow;
+    return editorglobals.browsers.menuwindow;
 }
 ControlRef bar() {
     return ControlRef(me().scrollbar);
@@ -89,7 +89,7 @@ uint8_t* entryat(int32_t index) {
     return HandlePtr(me().items) + size_t(index) * kEntry;
 }
 void changed() {
-    checkerr(changevir(mainglobals.browsers.menuproject, me().menurecord), "menuMP", "changevir", __LINE__);
+    checkerr(changevir(editorglobals.browsers.menuproject, me().menurecord), "menuMP", "changevir", __LINE__);
 }
 void setgrey(uint16_t level) {
     const RGBColor c{level, level, level};
@@ -113,7 +113,7 @@ void drawnumber(int16_t h, int16_t v, int32_t n) {
 void shownname(Handle name, StringPtr s) {
     pellamy::handtostring(name, s);
     if (!s[0]) editorstring(kEditorMessages, kNoNameText, s);
-    const bool asian = mainglobals.core.twobyteinterface && mainglobals.core.scriptcode16 != kScriptNone;
+    const bool asian = editorglobals.core.twobyteinterface && editorglobals.core.scriptcode16 != kScriptNone;
     if (s[0] && asian && s[s[0]] == 201) s[s[0]] = 255;
     if (s[0] && !asian && s[s[0]] == 255) s[s[0]] = 201;
 }
@@ -200,7 +200,7 @@ void drawwindow() {
     drawat(kIdTextLeft, kHeaderLine1, s);
     drawnumber(int16_t(kIdTextLeft + StringWidth(s)), kHeaderLine1, me().menuid);
     editorstring(kMenuEditorList, kMenuProjectText, s);
-    std::memcpy(t, mainglobals.browsers.menuproject->legacyname, sizeof(Str255));
+    std::memcpy(t, editorglobals.browsers.menuproject->legacyname, sizeof(Str255));
     appendstring(t, s);
     drawat(kNumberTextLeft, kHeaderLine2, s);
     const int16_t columns[] = {kMenuNumberColumn, kMenuIdColumn, kMenuNameColumn};
@@ -288,7 +288,7 @@ void infoselected() {
         if (selected(i) && lowitem(i) != 0) break;
 }
 bool doubleclicked(Point where, int32_t index) {
-    EditorBrowsersState& b = mainglobals.browsers;
+    EditorBrowsersState& b = editorglobals.browsers;
     const uint32_t now = TickCount();
     const bool twice = b.menulastrow == index && now - b.menulasttick <= kDoubleClickTicks &&
                        std::abs(where.h - b.menulastclick.h) < 4 && std::abs(where.v - b.menulastclick.v) < 4;
@@ -366,7 +366,7 @@ int16_t contextpopup(Point where) {
 void headerpopup(Point where) {
     const int16_t item = contextpopup(where);
     const WindowRef window = win();
-    ProjectContext* const project = mainglobals.browsers.menuproject;
+    ProjectContext* const project = editorglobals.browsers.menuproject;
     const int32_t row = me().menunumber - 1;
     storecopy();
     int16_t result = 0;
@@ -419,7 +419,7 @@ void click(Point where, uint16_t modifiers) {
         TrackControl(control, where, scrollaction);
         return;
     }
-    const bool contextual = IsShowContextualMenuClick(&mainglobals.shell.event);
+    const bool contextual = IsShowContextualMenuClick(&editorglobals.shell.event);
     if (where.v < kMenuHeaderHeight) {
         if (contextual)
             headerpopup(where);
@@ -497,7 +497,7 @@ void setupmenus() {
     SetMenuItemModifiers(edit, 2, kMenuOptionModifier);
     bool any = false;
     for (int32_t i = 0; i < menuitemcount() && !any; i++) any = selected(i);
-    comeditmenu(any, 0, 0, mainglobals.browsers.itemclipcount > 0);
+    comeditmenu(any, 0, 0, editorglobals.browsers.itemclipcount > 0);
     if (!any) {
         DisableMenuItem(edit, kMenuItemScripts);
         DisableMenuItem(edit, kMenuItemInfos);
@@ -506,8 +506,8 @@ void setupmenus() {
     for (int16_t item : kEditOptionItems) SetMenuItemModifiers(edit, item, kMenuOptionModifier);
     const MenuRef file = GetMenuHandle(kFileMenu);
     applymenuflags(file, kFileFlagsBrowser);
-    setsaveitem(mainglobals.browsers.menuproject->store.cantmodify ? 0 : 1);
-    setsaveasitem(mainglobals.shell.opencount);
+    setsaveitem(editorglobals.browsers.menuproject->store.cantmodify ? 0 : 1);
+    setsaveasitem(editorglobals.shell.opencount);
     setrunitem();
     filemodifiers();
     if (const MenuRef window = GetMenuHandle(kWindowMenu)) EnableMenuItem(window, CountMenuItems(window));
@@ -620,7 +620,7 @@ int32_t openeditor(ProjectContext* project, const MenuEditorRequest* rq) {
     e.own2 = 0;
     checkerr(MemError(), "menuMP", "openeditor", __LINE__);
     checkerr(addwind(&e), "menuMP", "addwind", __LINE__);
-    EditorBrowsersState& b = mainglobals.browsers;
+    EditorBrowsersState& b = editorglobals.browsers;
     b.menuwindow = w;
     b.menuproject = project;
     b.menuhandle = e.privatedata;
@@ -663,7 +663,7 @@ int32_t openeditor(ProjectContext* project, const MenuEditorRequest* rq) {
 }
 
 void closeeditor() {
-    EditorBrowsersState& b = mainglobals.browsers;
+    EditorBrowsersState& b = editorglobals.browsers;
     uint8_t tile[8];
     if (GetWindowProperty(win(), kZoomCreator, kTileTag, sizeof tile, tile) == 0) {
         std::memcpy(HandlePtr(me().menu) + offsetof(MenuObject, rect), tile, sizeof tile);
@@ -678,10 +678,10 @@ void closeeditor() {
         const uint8_t* d = HandlePtr(e.privatedata);
         if (peek16(d, kScriptKindOffset) == kObjectMenuItem &&
             peek32(d, kScriptIdOffset) == me().menurecord) {
-            const int16_t before = mainglobals.shell.windcount;
-            mainglobals.hooks.windows.runscript(kMsgClose, 0, e.window);
+            const int16_t before = editorglobals.shell.windcount;
+            editorglobals.hooks.windows.runscript(kMsgClose, 0, e.window);
             // The walk steps back over a window that left the list.
-            if (mainglobals.shell.windcount < before) i--;
+            if (editorglobals.shell.windcount < before) i--;
         }
     }
     checkerr(putvir(b.menuproject, me().menurecord), "menuMP", "putvir", __LINE__);
@@ -704,7 +704,7 @@ void closeeditor() {
 bool loadcopy(WindowRef window) {
     DeskEntry e;
     if (!getwind(window, &e) || e.kind != kMenuEditor || !ishandlevalid(e.privatedata)) return false;
-    EditorBrowsersState& b = mainglobals.browsers;
+    EditorBrowsersState& b = editorglobals.browsers;
     b.menuwindow = window;
     b.menuproject = e.project;
     b.menuhandle = e.privatedata;
@@ -712,7 +712,7 @@ bool loadcopy(WindowRef window) {
     return true;
 }
 void storecopy() {
-    EditorBrowsersState& b = mainglobals.browsers;
+    EditorBrowsersState& b = editorglobals.browsers;
     if (ishandlevalid(b.menuhandle)) std::memcpy(HandlePtr(b.menuhandle), &me(), sizeof(MenuEditorData));
 }
 
@@ -727,7 +727,7 @@ int32_t wheelhandler(const EventRecord* wheel) {
     if (axis != 1 || delta == 0 || !getwind(window, &e) || e.kind != kMenuEditor) return eventNotHandledErr;
     const Rect bounds = WindowBounds(window);
     const Point local{int16_t(wheel->where.v - bounds.top), int16_t(wheel->where.h - bounds.left)};
-    EditorBrowsersState& b = mainglobals.browsers;
+    EditorBrowsersState& b = editorglobals.browsers;
     const MenuEditorData saved = me();
     const WindowRef savedwindow = b.menuwindow;
     ProjectContext* const savedproject = b.menuproject;
@@ -843,7 +843,7 @@ int32_t runmenu(int16_t message, intptr_t parameter, WindowRef window) {
         break;
     case kMsgClick: {
         const Point where{int16_t(uint32_t(parameter) >> 16), int16_t(uint32_t(parameter) & 0xFFFF)};
-        click(where, mainglobals.shell.event.modifiers);
+        click(where, editorglobals.shell.event.modifiers);
         break;
     }
     case kMsgResized:
@@ -875,7 +875,7 @@ int32_t runmenu(int16_t message, intptr_t parameter, WindowRef window) {
         break;
     case kMsgMenu101:
         menurangelist(int32_t(parameter) - 1, int32_t(parameter) - 1);
-        if (mainglobals.shell.event.modifiers & kShiftKey)
+        if (editorglobals.shell.event.modifiers & kShiftKey)
             doeditmenu(kMenuItemScripts);
         else
             doeditmenu(kMenuItemInfos);

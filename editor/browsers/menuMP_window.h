@@ -3,7 +3,7 @@
 // opening to closing and edits its item list in place; every change marks the record changed.
 //
 // While `runmenu` handles a message, the window's MenuEditorData is the working copy in
-// mainglobals.browsers.menu (copied in at the start of every message but open, and back at the end of
+// editorglobals.browsers.menu (copied in at the start of every message but open, and back at the end of
 // every message but close while the window's handle is valid); the routines of menuMP_items.h work on
 // that copy. Main thread only.
 #pragma once

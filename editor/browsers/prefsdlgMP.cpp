@@ -142,7 +142,7 @@ bool chooseclut(int32_t* clut) {
     if (!loadinfodialog(kClutDialog, &d)) return false;
     // The shared project's colour tables, by name.
     std::vector<std::pair<std::string, int32_t>> rows;
-    if (ProjectContext* shared = mainglobals.shell.sharedproject) {
+    if (ProjectContext* shared = editorglobals.shell.sharedproject) {
         Handle lib{};
         checkerr(getvir(shared, kResourcesDirectory, &lib), "prefsdlgMP", "chooseclut", __LINE__);
         const PagedList l = racklist(shared, lib, kResourcesDirectory, "chooseclut");
@@ -193,8 +193,8 @@ bool chooseruntime(std::string* path) {
 }
 
 void dlogprefs() {
-    EditorPrefs& p = mainglobals.shell.prefs;
-    EditorCoreState& core = mainglobals.core;
+    EditorPrefs& p = editorglobals.shell.prefs;
+    EditorCoreState& core = editorglobals.core;
     InfoDialog d;
     if (!loadinfodialog(kPrefsDialog, &d)) return;
     setinfovalue(&d, kPrefAutoGenerate, p.autogenerate ? 1 : 0);

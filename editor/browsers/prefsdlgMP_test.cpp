@@ -46,13 +46,13 @@ class PrefsDialog : public ::testing::Test {
         CFPreferencesResetForTests();
         disposeprefs();
         readprefs();
-        return mainglobals.shell.prefs;
+        return editorglobals.shell.prefs;
     }
     std::filesystem::path folder_;
     std::string oldconfig_;
     bool hadconfig_ = false;
-    KeepState<EditorPrefs, EditorCoreState, EditorHooks> keep_{mainglobals.shell.prefs, mainglobals.core,
-                                                               mainglobals.hooks};
+    KeepState<EditorPrefs, EditorCoreState, EditorHooks> keep_{editorglobals.shell.prefs, editorglobals.core,
+                                                               editorglobals.hooks};
 };
 
 TEST_F(PrefsDialog, NumbersArePulledIntoRangeAndZeroSizesAreKept) {
@@ -76,7 +76,7 @@ TEST_F(PrefsDialog, NumbersArePulledIntoRangeAndZeroSizesAreKept) {
 }
 
 TEST_F(PrefsDialog, ACompressionNotInTheTableShowsNoItemAndStoresNone) {
-    mainglobals.shell.prefs.picturecompression = 100;
+    editorglobals.shell.prefs.picturecompression = 100;
     {
         DialogLines lines("1\n");
         dlogprefs();
@@ -93,14 +93,14 @@ TEST_F(PrefsDialog, ACompressionNotInTheTableShowsNoItemAndStoresNone) {
 }
 
 TEST_F(PrefsDialog, TheDefaultsButtonAlsoChecksTheHiddenBoxes) {
-    mainglobals.shell.prefs.autonew = 1;
+    editorglobals.shell.prefs.autonew = 1;
     {
         DialogLines lines("2\n");  // opening alone clears them, also when cancelled
         dlogprefs();
     }
-    EXPECT_EQ(mainglobals.shell.prefs.autonew, 0);
-    mainglobals.shell.prefs.cardwidth = 600;
-    mainglobals.shell.prefs.cardtool = 3;
+    EXPECT_EQ(editorglobals.shell.prefs.autonew, 0);
+    editorglobals.shell.prefs.cardwidth = 600;
+    editorglobals.shell.prefs.cardtool = 3;
     {
         DialogLines lines("11\n1\n");
         dlogprefs();
@@ -114,36 +114,36 @@ TEST_F(PrefsDialog, TheDefaultsButtonAlsoChecksTheHiddenBoxes) {
 }
 
 TEST_F(PrefsDialog, TextDefaultsTakeTheChosenFontsAndSizesOnlyOnOK) {
-    const int32_t before = mainglobals.shell.prefs.cardfont;
+    const int32_t before = editorglobals.shell.prefs.cardfont;
     {
         DialogLines lines("9\n5 12\n3 7\n1\n2\n");  // chosen, then the preferences cancelled
         dlogprefs();
     }
-    EXPECT_EQ(mainglobals.shell.prefs.cardfont, before);
+    EXPECT_EQ(editorglobals.shell.prefs.cardfont, before);
     {
         DialogLines lines("9\n5 12\n3 7\n6 1\n1\n1\n");
         dlogprefs();
     }
-    EXPECT_EQ(mainglobals.shell.prefs.cardfont, qdfonts::kFamilies[11].id);
-    EXPECT_EQ(mainglobals.shell.prefs.cardtextsize, 24);
-    EXPECT_EQ(mainglobals.core.scriptfont, qdfonts::kFamilies[0].id);
+    EXPECT_EQ(editorglobals.shell.prefs.cardfont, qdfonts::kFamilies[11].id);
+    EXPECT_EQ(editorglobals.shell.prefs.cardtextsize, 24);
+    EXPECT_EQ(editorglobals.core.scriptfont, qdfonts::kFamilies[0].id);
 }
 
 TEST_F(PrefsDialog, APressOnASizePopupTakesItsNextSize) {
-    mainglobals.shell.prefs.cardtextsize = 12;
-    mainglobals.core.scripttextsize = 24;
+    editorglobals.shell.prefs.cardtextsize = 12;
+    editorglobals.core.scripttextsize = 24;
     {
         // The card size's pop-up (item 3), then the script size's (item 4), which goes round to the first.
         DialogLines lines("9\nclick 295,68\nclick 295,98\nenter\n1\n");
         dlogprefs();
     }
-    EXPECT_EQ(mainglobals.shell.prefs.cardtextsize, 14);
-    EXPECT_EQ(mainglobals.core.scripttextsize, 9);
+    EXPECT_EQ(editorglobals.shell.prefs.cardtextsize, 14);
+    EXPECT_EQ(editorglobals.core.scripttextsize, 9);
 }
 
 TEST_F(PrefsDialog, WithoutColourTablesTheListIsEmptyAndOKKeepsTheTable) {
-    mainglobals.shell.prefs.defaultclut = 1001;
-    mainglobals.shell.sharedproject = nullptr;
+    editorglobals.shell.prefs.defaultclut = 1001;
+    editorglobals.shell.sharedproject = nullptr;
     {
         DialogLines lines("10\n3 1\n1\n1\n");
         dlogprefs();
@@ -153,7 +153,7 @@ TEST_F(PrefsDialog, WithoutColourTablesTheListIsEmptyAndOKKeepsTheTable) {
 }
 
 TEST_F(PrefsDialog, TheColourTableFilterPicksTheRowUnderThePressAndADoubleClickConfirms) {
-    KeepState keepprocs(mainglobals.shell.proctable);
+    KeepState keepprocs(editorglobals.shell.proctable);
     for (const char* row : {"editorresources", "initprocs"})
         ASSERT_EQ(runinstalls(std::span(findstartupinstall(row), 1)), 0) << row;
     EXPECT_EQ(getproc(kClutFilterSlot), reinterpret_cast<EditorProc>(&filterclut));

@@ -37,7 +37,7 @@ constexpr int16_t kOkItem = 1, kCancelItem = 2, kFirstTypeItem = 3, kPromptItem 
 constexpr OSType kNewTypes[] = {kTypeIcon, kTypeCursor, kTypeColourTable};
 
 ProjectBrowserData& four() {
-    return mainglobals.browsers.four;
+    return editorglobals.browsers.four;
 }
 
 void check(int16_t err, const char* step) {
@@ -45,7 +45,7 @@ void check(int16_t err, const char* step) {
 }
 
 bool inshared() {
-    return four().project && four().project == mainglobals.shell.sharedproject;
+    return four().project && four().project == editorglobals.shell.sharedproject;
 }
 
 Handle emptyhandle(const char* step) {
@@ -158,7 +158,7 @@ struct ListOperations {
     RowOperation open, script, info;
 };
 ListOperations operations(int16_t mode) {
-    const ProjectBrowserHooks& h = mainglobals.hooks.projbrowser;
+    const ProjectBrowserHooks& h = editorglobals.hooks.projbrowser;
     if (mode == kListWindows) return {h.openwind, h.codewind, h.lowind};
     if (mode == kListMenus) return {h.openmenu, h.codemenu, h.lowmenu};
     return {h.openxres, nullptr, h.lowxres};
@@ -202,7 +202,7 @@ int16_t newind() {
         domessage(kProjectMessages, kMsgNoMemoryForNew, kStopAlert);
         return 0;
     }
-    const EditorPrefs& prefs = mainglobals.shell.prefs;
+    const EditorPrefs& prefs = editorglobals.shell.prefs;
     WindObject w{};
     w.kind = int16_t(RecordKind::wind);
     w.flags = kNewWindowFlags;
@@ -273,7 +273,7 @@ void projMP::doedit(int16_t item) {
     if (b.listmode < kListWindows || b.listmode > kListResources) return;
     item = fouritem(b.listmode, item);
     const ListOperations ops = operations(b.listmode);
-    const bool lock = !mainglobals.shell.prefs.usezoomrects && b.listmode != kListResources;
+    const bool lock = !editorglobals.shell.prefs.usezoomrects && b.listmode != kListResources;
     switch (item) {
     case kFourCut:
         if (inshared() && !dowarning(kProjectMessages, kMsgClearSharedObjects, kCautionAlert)) break;
@@ -310,10 +310,10 @@ void projMP::doedit(int16_t item) {
         if (lock && b.listmode == kListMenus) unlockscreen();
         break;
     case kFourProjectScript:
-        mainglobals.hooks.projbrowser.scriptfile();
+        editorglobals.hooks.projbrowser.scriptfile();
         break;
     case kFourProjectInfo:
-        mainglobals.hooks.projbrowser.infofile();
+        editorglobals.hooks.projbrowser.infofile();
         break;
     default:
         break;

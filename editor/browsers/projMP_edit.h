@@ -2,7 +2,7 @@
 // (projMP_whole.h), Select All, New window, menu or resource, and the walks that open, script or show
 // the info of each selected entry. New entries go in at the insertion row of the shown list, which then
 // moves after them, so that a run of New commands makes the entries in order. Each works on the
-// project browser's working copy (mainglobals.browsers.four).
+// project browser's working copy (editorglobals.browsers.four).
 #pragma once
 #include "platform/memory/MacTypes.h"
 

@@ -41,12 +41,12 @@ bool same(RectBE a, RectBE b) {
 TEST_F(EditMenu, NewWindowsGoInAtTheInsertionRowInOrder) {
     setheadframe(RectBE{50, 10, 250, 300});
     browseproject(project.get());
-    mainglobals.browsers.four.insertrow = 0;
+    editorglobals.browsers.four.insertrow = 0;
     projMP::doedit(kFourNew);
     projMP::doedit(kFourNew);
     // The directory's next number is taken even though no entry has 3 below it free.
     EXPECT_EQ(idnumbers(), (Ids{3, 4, 1, 2}));
-    EXPECT_EQ(mainglobals.browsers.four.insertrow, 2);
+    EXPECT_EQ(editorglobals.browsers.four.insertrow, 2);
     EXPECT_EQ(selection(), (std::vector<uint8_t>{0, 1, 0, 0}));
     withobject(0, [&](const uint8_t* w, const BookEntry& e) {
         EXPECT_EQ(e.namekey, 0);
@@ -69,8 +69,8 @@ TEST_F(EditMenu, NewMenuOnAnEmptyListMakesTheFirstRack) {
     projMP::doedit(kFourNew);
     projMP::doedit(kFourNew);
     EXPECT_EQ(idnumbers(), (Ids{1, 2}));
-    EXPECT_EQ(peek16(HandlePtr(mainglobals.browsers.four.curlib), offsetof(LibRecord, racks)), 1);
-    EXPECT_EQ(peek32(HandlePtr(mainglobals.browsers.four.curlib), offsetof(LibRecord, entries)), 2);
+    EXPECT_EQ(peek16(HandlePtr(editorglobals.browsers.four.curlib), offsetof(LibRecord, racks)), 1);
+    EXPECT_EQ(peek32(HandlePtr(editorglobals.browsers.four.curlib), offsetof(LibRecord, entries)), 2);
     withobject(1, [&](const uint8_t* m, const BookEntry&) {
         EXPECT_EQ(peek16(m, offsetof(MenuObject, kind)), int16_t(RecordKind::menu));
         Handle items = peekhandle(m, offsetof(MenuObject, items));
@@ -133,10 +133,10 @@ TEST_F(EditMenu, ClearAlwaysAsksCutOnlyInTheSharedProject) {
     answer("Cancel");  // not read: Cut asks nothing here
     projMP::doedit(kFourCut);
     EXPECT_EQ(bookentries(), 0);
-    EXPECT_EQ(mainglobals.browsers.fourclip.count, 1);
+    EXPECT_EQ(editorglobals.browsers.fourclip.count, 1);
 
-    mainglobals.shell.sharedproject = project.get();
-    mainglobals.browsers.four.insertrow = 0;
+    editorglobals.shell.sharedproject = project.get();
+    editorglobals.browsers.four.insertrow = 0;
     projMP::doedit(kFourPaste);
     answer("Cancel");
     projMP::doedit(kFourCut);
@@ -178,7 +178,7 @@ template <char What> void recordingproject() {
 }
 
 TEST_F(EditMenu, WalksTakeTheSelectionInOrderUntilOneStops) {
-    ProjectBrowserHooks& h = mainglobals.hooks.projbrowser;
+    ProjectBrowserHooks& h = editorglobals.hooks.projbrowser;
     h.openwind = h.openxres = recording<'o'>;
     h.codewind = recording<'s'>;
     h.lowind = h.lowxres = recording<'i'>;

@@ -37,7 +37,7 @@ constexpr uint32_t kMenuDisabled = 1;
 constexpr Rect kWholeWindow{-32768, -32768, 32767, 32767};
 
 ProjectBrowserData& four() {
-    return mainglobals.browsers.four;
+    return editorglobals.browsers.four;
 }
 void fail(int16_t err, const char* step, int line) {
     checkerr(err, "projMP", step, line);
@@ -63,7 +63,7 @@ std::string projectname() {
 // Opens the script editor on the target: its result.
 int16_t openscript(EditorTarget* target) {
     BrowserOpenRequest open{four().project, target};
-    return int16_t(mainglobals.hooks.windows.runscript(kMsgOpen, reinterpret_cast<intptr_t>(&open), 0));
+    return int16_t(editorglobals.hooks.windows.runscript(kMsgOpen, reinterpret_cast<intptr_t>(&open), 0));
 }
 
 // A list copied back into an object's list slot (made when the object had none and the copy holds
@@ -182,7 +182,7 @@ int16_t upropmenu(int32_t row) {
     target.thirdid = e.objectid;
     target.name = peekhandle(HandlePtr(menu), offsetof(MenuObject, name));
     target.zoomfrom = rowzoomrect(row);
-    if (mainglobals.hooks.editors.dlogprop(copy, &target) != 0) {
+    if (editorglobals.hooks.editors.dlogprop(copy, &target) != 0) {
         storeprops(menu, offsetof(MenuObject, userprops), copy);
         fail(changevir(b.project, e.recordid), "upropmenu", __LINE__);
     }
@@ -194,7 +194,7 @@ int16_t upropmenu(int32_t row) {
 int16_t upropwindrow(int32_t row) {
     return upropwind(row, [](const EditorObjectRequest& r, Handle list) {
         EditorTarget target{r.kind, r.record, r.windrecord, r.id, r.name, r.script, r.zoomfrom};
-        return mainglobals.hooks.editors.dlogprop(list, &target);
+        return editorglobals.hooks.editors.dlogprop(list, &target);
     });
 }
 
@@ -265,7 +265,7 @@ int16_t dlogmenu(Handle menu, int32_t menuid, int32_t menurecord, int32_t number
             target.kind = kObjectMenu;
             target.thirdid = menuid;
             target.name = name;
-            mainglobals.hooks.editors.dlogprop(copy, &target);
+            editorglobals.hooks.editors.dlogprop(copy, &target);
         } else if (item == kInfoOK || item == kInfoCancel || item == kMinfoScript || item == kMinfoOpen) {
             break;
         }
@@ -300,7 +300,7 @@ int16_t dlogmenu(Handle menu, int32_t menuid, int32_t menurecord, int32_t number
 
 void babymenu(int32_t recordid, int16_t flag) {
     switchsee(kListMenus);
-    const bool hold = mainglobals.shell.prefs.usezoomrects == 0;
+    const bool hold = editorglobals.shell.prefs.usezoomrects == 0;
     if (hold) lockscreen();
     const int32_t n = bookentries();
     for (int32_t row = 0; row < n; row++) {
@@ -353,11 +353,11 @@ void infofile() {
                 Str255 name;
                 tostring(projectname(), name);
                 pellamy::stringtonewh(name, &target.name);
-                mainglobals.hooks.editors.dlogprop(copy, &target);
+                editorglobals.hooks.editors.dlogprop(copy, &target);
                 if (ishandlevalid(target.name)) DisposeHandle(target.name);
             } else if (item == kPinfoPassword) {
                 std::string typed;
-                if (mainglobals.hooks.store.askpassword(&typed) == 1) {
+                if (editorglobals.hooks.store.askpassword(&typed) == 1) {
                     if (typed.size() > kPasswordMax) typed.resize(kPasswordMax);
                     uint32_t key = 0;
                     if (!typed.empty()) {

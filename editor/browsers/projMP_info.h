@@ -2,7 +2,7 @@
 // project's, a window's or a menu's script, the user properties of a menu, the info dialogs of the
 // project (dialog 250), of a menu (dialog 400) and of a window (winfoMP.h) with their follow-up
 // buttons, and the entry points by which other windows of a project reach these through the project's
-// browser. Each runs with the project browser's working copy current (mainglobals.browsers.four);
+// browser. Each runs with the project browser's working copy current (editorglobals.browsers.four);
 // rows are rows of its shown list. Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"

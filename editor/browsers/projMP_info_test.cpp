@@ -33,7 +33,7 @@ struct Info : BrowserFixture {
         menus = open("m.tv");
         browseproject(menus.get());
         scripts = 0;
-        mainglobals.hooks.windows.runscript = [](int16_t message, intptr_t parameter, WindowRef) {
+        editorglobals.hooks.windows.runscript = [](int16_t message, intptr_t parameter, WindowRef) {
             if (message == kMsgOpen) {
                 scripts++;
                 lasttarget = *static_cast<const EditorTarget*>(
@@ -41,7 +41,7 @@ struct Info : BrowserFixture {
             }
             return int32_t(0);
         };
-        mainglobals.hooks.editors.dlogprop = [](Handle, EditorTarget*) { return int16_t(0); };
+        editorglobals.hooks.editors.dlogprop = [](Handle, EditorTarget*) { return int16_t(0); };
     }
     void TearDown() override {
         closevir(menus.get());
@@ -58,7 +58,7 @@ struct Info : BrowserFixture {
 };
 
 TEST_F(Info, ThePasswordAndTheIndexBoxesReachTheProject) {
-    mainglobals.hooks.store.askpassword = [](std::string* typed) {
+    editorglobals.hooks.store.askpassword = [](std::string* typed) {
         *typed = "a password much longer than twenty-nine letters";
         return int16_t(1);
     };
@@ -76,7 +76,7 @@ TEST_F(Info, ThePasswordAndTheIndexBoxesReachTheProject) {
     EXPECT_EQ(menus->store.head.flags & (kStarDontIndexFields | kStarDontIndexScripts),
               kStarDontIndexFields | kStarDontIndexScripts);
 
-    mainglobals.hooks.store.askpassword = [](std::string* typed) {
+    editorglobals.hooks.store.askpassword = [](std::string* typed) {
         typed->clear();
         return int16_t(1);
     };
@@ -127,11 +127,11 @@ TEST_F(Info, RenamingAMenuRetitlesItsOpenEditorAndDisablesIt) {
 }
 
 TEST_F(Info, AMenuByRecordIdLeavesUpdatesOnWithoutZoomRects) {
-    mainglobals.shell.prefs.usezoomrects = 0;
+    editorglobals.shell.prefs.usezoomrects = 0;
     babymenu(99, 1);  // no such menu
-    EXPECT_EQ(mainglobals.shell.screenlock, 0);
+    EXPECT_EQ(editorglobals.shell.screenlock, 0);
     babymenu(14, 1);
-    EXPECT_EQ(mainglobals.shell.screenlock, 0);
+    EXPECT_EQ(editorglobals.shell.screenlock, 0);
     EXPECT_EQ(scripts, 1);
     EXPECT_EQ(lasttarget.kind, kObjectMenu);
     EXPECT_EQ(lasttarget.secondid, -2);

@@ -208,7 +208,7 @@ bool resourcetext(int16_t) {
 
 // The find dialogs' loop: asked until a search matches or the user cancels; no match beeps.
 void runfind(bool resources) {
-    EditorBrowsersState& s = mainglobals.browsers;
+    EditorBrowsersState& s = editorglobals.browsers;
     mySetThemeCursor(kThemeArrowCursor);
     clearselection();
     drawviewlist();
@@ -468,7 +468,7 @@ void fourscrollist(ControlRef control, int16_t part) {
 
 void dochar(int16_t key) {
     ProjectBrowserData& b = four();
-    const ProjectBrowserHooks& h = mainglobals.hooks.projbrowser;
+    const ProjectBrowserHooks& h = editorglobals.hooks.projbrowser;
     const int32_t n = entries();
     switch (key) {
     case 8:
@@ -492,7 +492,7 @@ void dochar(int16_t key) {
     }
     case 3:
     case 13: {
-        const bool zoom = mainglobals.shell.prefs.usezoomrects;
+        const bool zoom = editorglobals.shell.prefs.usezoomrects;
         if (!zoom) {
             lockscreen();
             if (b.listmode != kListResources) lockscreen();

@@ -47,7 +47,7 @@ constexpr const char* kPluginKind = "tvre";
 constexpr Rect kWholeWindow{-32768, -32768, 32767, 32767};
 
 ProjectBrowserData& four() {
-    return mainglobals.browsers.four;
+    return editorglobals.browsers.four;
 }
 
 void fail(int16_t err, const char* step, int line) {
@@ -73,7 +73,7 @@ bool roomfor(int32_t record) {
 
 // The plug-in of the type from the list, loading it the first time: null when there is none.
 PluginEditorRecord* findplugin(OSType type) {
-    Handle& list = mainglobals.browsers.pluginlist;
+    Handle& list = editorglobals.browsers.pluginlist;
     if (ishandlevalid(list)) {
         const size_t n = size_t(GetHandleSize(list)) / sizeof(PluginEditorRecord);
         auto* r = reinterpret_cast<PluginEditorRecord*>(HandlePtr(list));
@@ -98,18 +98,18 @@ int16_t playsound(Handle data) {
     if (SndResourceFormat(p, n) != kSoundFormat || DecodeSndResource(p, n, &sound) != 0) return 1;
     SndChannel channel = 0;
     if (SndNewChannel(&channel, reinterpret_cast<SndCallBackProc>(getproc(kSoundDoneSlot))) != 0) return 1;
-    mainglobals.browsers.sounddone = 0;
+    editorglobals.browsers.sounddone = 0;
     SndPlaySound(channel, sound);
     SndCallBack(channel, 0);
     bool stopped = false;
-    while (!mainglobals.browsers.sounddone && !(stopped = isabort())) usleep(10000);
+    while (!editorglobals.browsers.sounddone && !(stopped = isabort())) usleep(10000);
     SndDisposeChannel(channel);
     return stopped ? 1 : 0;
 }
 
 // The built-in editor of the type: 1 (the data changed when the editor says so, *changed).
 int16_t builtin(OSType type, Handle data, int32_t id, bool* changed) {
-    const BrowserEditorHooks& e = mainglobals.hooks.editors;
+    const BrowserEditorHooks& e = editorglobals.hooks.editors;
     if (type == kIconType) {
         *changed = e.editicon(data) == 1;
     } else if (type == kCursorType) {
@@ -159,7 +159,7 @@ int16_t openwind(int32_t row) {
     }
     CardBrowserRequest request{e.recordid, row + 1, e.objectid, rowzoomrect(row)};
     BrowserOpenRequest open{b.project, &request};
-    return int16_t(mainglobals.hooks.windows.runcard(kMsgOpen, reinterpret_cast<intptr_t>(&open), 0));
+    return int16_t(editorglobals.hooks.windows.runcard(kMsgOpen, reinterpret_cast<intptr_t>(&open), 0));
 }
 
 int16_t openmenu(int32_t row) {
@@ -178,7 +178,7 @@ int16_t openmenu(int32_t row) {
         Rect zoomfrom;
     } request{0, e.recordid, row + 1, e.objectid, b.window, rowzoomrect(row)};
     BrowserOpenRequest open{b.project, &request};
-    return int16_t(mainglobals.hooks.windows.runmenu(kMsgOpen, reinterpret_cast<intptr_t>(&open), 0));
+    return int16_t(editorglobals.hooks.windows.runmenu(kMsgOpen, reinterpret_cast<intptr_t>(&open), 0));
 }
 
 int16_t openxres(int32_t row) {
@@ -196,10 +196,10 @@ int16_t openxres(int32_t row) {
         fail(namevir(b.project, e.recordid, name), "openxres", __LINE__);
         Handle data = peekhandle(HandlePtr(xres), offsetof(XresObject, data));
         endianswapimportedxres(data, e.restype, 0);
-        mainglobals.browsers.pluginbusy = 1;
+        editorglobals.browsers.pluginbusy = 1;
         twobyte2utfstr(name);
         result = int16_t(main(e.objectid, name, &data));
-        mainglobals.browsers.pluginbusy = 0;
+        editorglobals.browsers.pluginbusy = 0;
         poke32(HandlePtr(xres), offsetof(XresObject, data), int32_t(data.id));
         endianswapimportedxres(data, e.restype, 1);
         if (result == 0) fail(changevir(b.project, e.recordid), "openxres", __LINE__);
@@ -327,7 +327,7 @@ int16_t noeditcursor(Handle, int16_t) {
 }
 
 void callproc(SndChannel, int32_t) {
-    mainglobals.browsers.sounddone = 1;
+    editorglobals.browsers.sounddone = 1;
 }
 
 }  // namespace pellamy

@@ -2,7 +2,7 @@
 // browser, a menu in the menu editor, a resource in a plug-in resource editor or in the built-in editor
 // of its type (a sound is played), and the resource info dialog (dialog 600), which ends by opening the
 // resource when asked. Each runs with the project browser's working copy current
-// (mainglobals.browsers.four) and answers a 16-bit result.
+// (editorglobals.browsers.four) and answers a 16-bit result.
 //
 // Plug-in resource editors: a shared object named after the resource type's four characters with
 // ".bundle" ("cicn.bundle") in the editor's plug-ins folder (PlugIns beside the editor program), with a

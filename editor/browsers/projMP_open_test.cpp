@@ -85,15 +85,15 @@ struct Resources : BrowserFixture {
         browseproject(res.get());
         switchsee(kListResources);
         editor = cards = 0;
-        mainglobals.hooks.editors.editicon = [](Handle) {
+        editorglobals.hooks.editors.editicon = [](Handle) {
             ++editor;
             return int16_t(1);
         };
-        mainglobals.hooks.editors.editcursor = [](Handle, int16_t) {
+        editorglobals.hooks.editors.editcursor = [](Handle, int16_t) {
             ++editor;
             return int16_t(1);
         };
-        mainglobals.hooks.editors.editclut = [](Handle) {
+        editorglobals.hooks.editors.editclut = [](Handle) {
             ++editor;
             return int16_t(1);
         };
@@ -120,22 +120,22 @@ TEST_F(Resources, APluginEditorComesBeforeTheBuiltInAndLoadsOnce) {
     DialogLines lines("");
     EXPECT_EQ(openxres(1), 1);  // the odd id answers "unchanged"
     EXPECT_EQ(state(15), kVirStored);
-    ASSERT_EQ(GetHandleSize(mainglobals.browsers.pluginlist), Size(sizeof(PluginEditorRecord)));
-    const auto* r = reinterpret_cast<const PluginEditorRecord*>(HandlePtr(mainglobals.browsers.pluginlist));
+    ASSERT_EQ(GetHandleSize(editorglobals.browsers.pluginlist), Size(sizeof(PluginEditorRecord)));
+    const auto* r = reinterpret_cast<const PluginEditorRecord*>(HandlePtr(editorglobals.browsers.pluginlist));
     const auto* calls = reinterpret_cast<FixtureCalls* (*)()>(dlsym(r->bundle, "fixturecalls"))();
     const int32_t before = calls->calls;
     EXPECT_EQ(openxres(0), 0);
     EXPECT_EQ(state(14), kVirChanged);
     EXPECT_EQ(editor, 0);
-    EXPECT_EQ(GetHandleSize(mainglobals.browsers.pluginlist), Size(sizeof(PluginEditorRecord)));
+    EXPECT_EQ(GetHandleSize(editorglobals.browsers.pluginlist), Size(sizeof(PluginEditorRecord)));
     EXPECT_EQ(calls->calls, before + 1);
     EXPECT_EQ(calls->lastid, 128);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(calls->lastname + 1), calls->lastname[0]), "icon");
-    EXPECT_EQ(mainglobals.browsers.pluginbusy, 0);
+    EXPECT_EQ(editorglobals.browsers.pluginbusy, 0);
 }
 
 TEST_F(Resources, WithoutAPluginTheBuiltInEditorChangesTheResource) {
-    mainglobals.hooks.editors.editcursor = [](Handle data, int16_t id) {
+    editorglobals.hooks.editors.editcursor = [](Handle data, int16_t id) {
         editor = id;
         return int16_t(GetHandleSize(data) == 68 ? 1 : 0);
     };
@@ -195,7 +195,7 @@ int32_t opencards(int16_t message, intptr_t parameter, WindowRef) {
 
 TEST_F(Resources, AnOpenCardBrowserIsBroughtForwardInsteadOfASecond) {
     switchsee(kListWindows);
-    mainglobals.hooks.windows.runcard = opencards;
+    editorglobals.hooks.windows.runcard = opencards;
     EXPECT_EQ(openwind(1), 0);
     EXPECT_EQ((std::vector<int32_t>{lastcardrequest, lastcardrequest + 3}),
               (std::vector<int32_t>{kWindB, 2, 2}));

@@ -49,7 +49,7 @@ struct ProjectBrowserFixture : BrowserFixture {
         BrowserFixture::browseproject(ctx);
     }
     void closebrowser() {
-        ProjectBrowserData& b = mainglobals.browsers.four;
+        ProjectBrowserData& b = editorglobals.browsers.four;
         if (b.project && b.listmode) {
             EXPECT_EQ(putvir(b.project, b.listmode), 0);
         }
@@ -59,10 +59,10 @@ struct ProjectBrowserFixture : BrowserFixture {
     // Selects exactly the rows.
     void select(std::initializer_list<int32_t> rows) {
         clearfourflags();
-        for (int32_t r : rows) HandlePtr(mainglobals.browsers.four.selflags)[r] = 1;
+        for (int32_t r : rows) HandlePtr(editorglobals.browsers.four.selflags)[r] = 1;
     }
     std::vector<uint8_t> selection() {
-        const Handle f = mainglobals.browsers.four.selflags;
+        const Handle f = editorglobals.browsers.four.selflags;
         return {HandlePtr(f), HandlePtr(f) + GetHandleSize(f)};
     }
     // The id numbers of the shown list's entries.

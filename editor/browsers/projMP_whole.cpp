@@ -31,10 +31,10 @@ namespace {
 constexpr size_t kKindSize = 2;
 
 ProjectBrowserData& four() {
-    return mainglobals.browsers.four;
+    return editorglobals.browsers.four;
 }
 BrowserClipboard& clip() {
-    return mainglobals.browsers.fourclip;
+    return editorglobals.browsers.fourclip;
 }
 
 void check(int16_t err, const char* step) {
@@ -70,12 +70,12 @@ void setpageentry(Handle page, int32_t e, const CardListEntry& entry) {
 }
 
 ProjectContext* work() {
-    return mainglobals.store.workfile;
+    return editorglobals.store.workfile;
 }
 
 // The counts of the last copy take a record of `size` bytes (records ids more of them).
 void count(int32_t size, int32_t records) {
-    EditorBrowsersState& s = mainglobals.browsers;
+    EditorBrowsersState& s = editorglobals.browsers;
     s.fourmaxram = std::max(s.fourmaxram, size);
     s.fourtotal += int32_t(starslotsize(uint32_t(size)));
     s.fouraddir += records;
@@ -84,7 +84,7 @@ void count(int32_t size, int32_t records) {
 // What the selected entries take, into the counts of the last copy.
 void estimate() {
     ProjectBrowserData& b = four();
-    EditorBrowsersState& s = mainglobals.browsers;
+    EditorBrowsersState& s = editorglobals.browsers;
     s.fourmaxram = s.fourtotal = s.fouraddir = 0;
     const int32_t n = bookentries();
     for (int32_t row = 0; row < n; row++) {
@@ -115,14 +115,14 @@ void estimate() {
 // 0 when memory and the work file's volume hold what the last copy counted; else the alert of the
 // check that failed and 1.
 int16_t roomfor(int32_t memory, const char* step) {
-    const EditorBrowsersState& s = mainglobals.browsers;
+    const EditorBrowsersState& s = editorglobals.browsers;
     if (nomemory(memory)) {
         domessage(kProjectMessages, kMsgNoMemoryForObjects, kStopAlert);
         return 1;
     }
     uint32_t extra = 0;
     check(totalstar(&work()->store, s.fouraddir, &extra), step);
-    if (int64_t(s.fourtotal) + extra + kCopySpaceMargin >= mainglobals.hooks.store.availwork()) {
+    if (int64_t(s.fourtotal) + extra + kCopySpaceMargin >= editorglobals.hooks.store.availwork()) {
         domessage(kProjectMessages, kMsgNoRoomForObjects, kStopAlert);
         return 1;
     }
@@ -380,7 +380,7 @@ bool unreadableentry(const BookEntry& e) {
 
 bool fourcopy() {
     ProjectBrowserData& b = four();
-    EditorBrowsersState& s = mainglobals.browsers;
+    EditorBrowsersState& s = editorglobals.browsers;
     // Every record the copy takes is read before the clipboard is touched.
     for (int32_t row = 0; row < bookentries(); row++) {
         if (!flags()[row]) continue;
@@ -443,13 +443,13 @@ int16_t fourpaste() {
     ProjectBrowserData& b = four();
     const BrowserClipboard& fc = clip();
     if (fc.count == 0 || fc.kind != b.listmode) return 0;
-    if (roomfor(3 * mainglobals.browsers.fourmaxram, "pastelimits")) return 1;
+    if (roomfor(3 * editorglobals.browsers.fourmaxram, "pastelimits")) return 1;
     // Nothing is pasted of a clipboard whose copy is damaged.
     for (int32_t k = 0; k < fc.count; k++)
         if (unpastablecopy(checkcopy(fc.kind, clipentry(k).recordid))) return 1;
     const int32_t first = b.insertrow;
     purgevir(b.project, kPurgeEverything);
-    EditorStoreState& store = mainglobals.store;
+    EditorStoreState& store = editorglobals.store;
     store.bulkindex = 0;
     store.bulkproject = 1;
     int32_t pasted = 0;

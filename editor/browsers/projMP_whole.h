@@ -1,10 +1,10 @@
 // Whole objects between projects: the project browser copies, pastes and deletes windows, menus and
 // resources with everything they own. A copy is a set of packed records in the work file (a window's
 // with its pages, its cards and each distinct background of theirs once), listed in the browser
-// clipboard (mainglobals.browsers.fourclip), so that it pastes into any open project any number of
+// clipboard (editorglobals.browsers.fourclip), so that it pastes into any open project any number of
 // times, also after its source closed. A paste gives every record a new id in the target and rewrites
 // the references between them. Each works on the project browser's working copy
-// (mainglobals.browsers.four).
+// (editorglobals.browsers.four).
 #pragma once
 #include "platform/memory/Memory.h"
 

@@ -23,8 +23,8 @@ TEST_F(WholeObjects, AWindowGoesWithItsCardsAndEachBackgroundOnce) {
     const int32_t before = workrecords();
     ASSERT_TRUE(fourcopy());
     EXPECT_EQ(workrecords() - before, 7);  // window, page, three cards, two backgrounds
-    EXPECT_EQ(mainglobals.browsers.fouraddir, 8);
-    EXPECT_EQ(mainglobals.browsers.fourclip.count, 1);
+    EXPECT_EQ(editorglobals.browsers.fouraddir, 8);
+    EXPECT_EQ(editorglobals.browsers.fourclip.count, 1);
 
     auto other = open("q.tv", true);
     browseproject(other.get());
@@ -34,7 +34,7 @@ TEST_F(WholeObjects, AWindowGoesWithItsCardsAndEachBackgroundOnce) {
     // Id 1 is taken in the target: the pasted window takes the next free number.
     EXPECT_EQ(idnumbers(), (Ids{1, 2, 3}));
     EXPECT_EQ(selection(), (std::vector<uint8_t>{0, 0, 1}));
-    EXPECT_EQ(mainglobals.browsers.four.insertrow, 3);
+    EXPECT_EQ(editorglobals.browsers.four.insertrow, 3);
 
     const std::vector<PlayerCard> cards = savedwindow(other, 2);
     ASSERT_EQ(cards.size(), 3u);
@@ -59,7 +59,7 @@ TEST_F(WholeObjects, PastingTwiceAddsTwoSetsAndRenumbersTheSecond) {
     closebrowser();
 
     browseproject(other.get());
-    mainglobals.browsers.four.insertrow = 0;
+    editorglobals.browsers.four.insertrow = 0;
     ASSERT_EQ(fourpaste(), 0);
     ASSERT_EQ(fourpaste(), 0);
     EXPECT_EQ(idnumbers(), (Ids{40, 41, 1, 2}));
@@ -68,7 +68,7 @@ TEST_F(WholeObjects, PastingTwiceAddsTwoSetsAndRenumbersTheSecond) {
     ASSERT_EQ(getbook(0, &first), 0);
     ASSERT_EQ(getbook(1, &second), 0);
     EXPECT_NE(first.recordid, second.recordid);
-    EXPECT_EQ(mainglobals.browsers.fourclip.count, 1);  // the clipboard stays
+    EXPECT_EQ(editorglobals.browsers.fourclip.count, 1);  // the clipboard stays
     closebrowser();
     shut(other);
 }
@@ -78,7 +78,7 @@ TEST_F(WholeObjects, MenusAndResourcesAreOneRecordAndPasteOnlyIntoTheirOwnList) 
     switchsee(kListMenus);
     projMP::doedit(kFourNew);
     ASSERT_TRUE(fourcopy());
-    EXPECT_EQ(mainglobals.browsers.fourclip.kind, kListMenus);
+    EXPECT_EQ(editorglobals.browsers.fourclip.kind, kListMenus);
     switchsee(kListWindows);
     const int32_t windows = bookentries();
     EXPECT_EQ(fourpaste(), 0);
@@ -99,14 +99,14 @@ TEST_F(WholeObjects, WithoutRoomACopyStopsAndThePreviousClipboardStays) {
     select({1});
     ASSERT_TRUE(fourcopy());
     const int32_t held = workrecords();
-    mainglobals.hooks.store.availwork = [] { return int32_t(1000); };
+    editorglobals.hooks.store.availwork = [] { return int32_t(1000); };
     select({0});
     answer("");
     EXPECT_FALSE(fourcopy());
     EXPECT_NE(shown().find("not enough room"), std::string::npos);
     EXPECT_EQ(workrecords(), held);
     EXPECT_EQ(fourpaste(), 1);  // a paste stops at the same check
-    mainglobals.hooks.store.availwork = plentyofroom;
+    editorglobals.hooks.store.availwork = plentyofroom;
     ASSERT_EQ(fourpaste(), 0);
     EXPECT_EQ(bookentries(), 3);
 }
@@ -128,8 +128,8 @@ TEST_F(WholeObjects, AWindowWithADamagedCardIsNotCopied) {
     project = BrowserFixture::open("p.tv");
     static int alerts = 0;
     alerts = 0;
-    mainglobals.hooks.core.alert = [](int16_t, const uint8_t*, const uint8_t*, int16_t, const uint8_t*,
-                                      const uint8_t*) {
+    editorglobals.hooks.core.alert = [](int16_t, const uint8_t*, const uint8_t*, int16_t, const uint8_t*,
+                                        const uint8_t*) {
         alerts++;
         return int16_t(1);
     };
@@ -139,7 +139,7 @@ TEST_F(WholeObjects, AWindowWithADamagedCardIsNotCopied) {
     select({0});
     EXPECT_FALSE(fourcopy());
     EXPECT_EQ(alerts, 1);
-    EXPECT_EQ(mainglobals.browsers.fourclip.count, 1);  // window B's copy stays
+    EXPECT_EQ(editorglobals.browsers.fourclip.count, 1);  // window B's copy stays
     EXPECT_FALSE(project->changed);
 }
 
@@ -170,10 +170,10 @@ TEST_F(WholeObjects, ACardCopyEmptiesTheBrowserClipboardAndItsRecords) {
     const int32_t before = workrecords();
     ASSERT_TRUE(fourcopy());
     browsecards(project.get(), kWindA);
-    mainglobals.browsers.card.selflags = myNewHandleClear(3);
-    HandlePtr(mainglobals.browsers.card.selflags)[0] = 1;
+    editorglobals.browsers.card.selflags = myNewHandleClear(3);
+    HandlePtr(editorglobals.browsers.card.selflags)[0] = 1;
     ASSERT_TRUE(cardcopy());
-    EXPECT_EQ(mainglobals.browsers.fourclip.count, 0);
+    EXPECT_EQ(editorglobals.browsers.fourclip.count, 0);
     EXPECT_EQ(workrecords() - before, 2);  // one card, one background
     killcardclip();
     ASSERT_EQ(putvir(project.get(), kWindA), 0);
@@ -181,22 +181,22 @@ TEST_F(WholeObjects, ACardCopyEmptiesTheBrowserClipboardAndItsRecords) {
 
 TEST_F(WholeObjects, ClearDeletesEveryRecordAndMovesTheInsertionRow) {
     browseproject(project.get());
-    mainglobals.browsers.four.insertrow = 1;
+    editorglobals.browsers.four.insertrow = 1;
     select({0});
     fourclear();
     EXPECT_EQ(idnumbers(), (Ids{2}));
-    EXPECT_EQ(mainglobals.browsers.four.insertrow, 0);
+    EXPECT_EQ(editorglobals.browsers.four.insertrow, 0);
     for (int32_t id : {5, 7, 8, 9, 10, 11, 12}) {
         Handle h{};
         EXPECT_EQ(getvir(project.get(), id, &h), kVirMissing) << id;
     }
     // Clearing below the insertion row leaves it; the emptied rack goes with its pair.
-    mainglobals.browsers.four.insertrow = 0;
+    editorglobals.browsers.four.insertrow = 0;
     select({0});
     fourclear();
     EXPECT_EQ(bookentries(), 0);
-    EXPECT_EQ(mainglobals.browsers.four.insertrow, 0);
-    EXPECT_EQ(peek16(HandlePtr(mainglobals.browsers.four.curlib), offsetof(LibRecord, racks)), 0);
+    EXPECT_EQ(editorglobals.browsers.four.insertrow, 0);
+    EXPECT_EQ(peek16(HandlePtr(editorglobals.browsers.four.curlib), offsetof(LibRecord, racks)), 0);
     Handle h{};
     EXPECT_EQ(getvir(project.get(), 4, &h), kVirMissing);
 }
@@ -219,8 +219,8 @@ template <int16_t Kind> int32_t closing(int16_t message, intptr_t, WindowRef win
 }
 
 TEST_F(WholeObjects, ClearClosesTheWindowsThatShowTheObjectFirst) {
-    mainglobals.hooks.windows.runcard = closing<kCardBrowser>;
-    mainglobals.hooks.windows.runscript = closing<kScriptEditor>;
+    editorglobals.hooks.windows.runcard = closing<kCardBrowser>;
+    editorglobals.hooks.windows.runscript = closing<kScriptEditor>;
     closed().clear();
     const Rect bounds{100, 100, 300, 400};
     auto listed = [&](int16_t kind, size_t idoffset, int32_t id) {
@@ -239,7 +239,7 @@ TEST_F(WholeObjects, ClearClosesTheWindowsThatShowTheObjectFirst) {
     select({0});
     fourclear();
     EXPECT_EQ(closed(), (std::vector<int16_t>{kScriptEditor, kCardBrowser}));
-    EXPECT_EQ(mainglobals.shell.windcount, 1);
+    EXPECT_EQ(editorglobals.shell.windcount, 1);
     DeskEntry left;
     ASSERT_TRUE(windat(0, &left));
     DisposeHandle(left.privatedata);

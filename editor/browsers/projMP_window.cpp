@@ -36,7 +36,7 @@
 namespace pellamy {
 
 ProjectBrowserData& tempfour() {
-    return mainglobals.browsers.four;
+    return editorglobals.browsers.four;
 }
 
 namespace {
@@ -234,7 +234,7 @@ void listclose(int16_t keep) {
 
 // Whether this click at the row makes a double click with the last one.
 bool doubleclicked(int32_t row, uint32_t when) {
-    EditorBrowsersState& s = mainglobals.browsers;
+    EditorBrowsersState& s = editorglobals.browsers;
     const bool twice = s.lastclickwindow == four().window && s.lastclickrow == row &&
                        when - s.lastclicktime <= kDoubleClickTicks;
     s.lastclickwindow = twice ? 0 : four().window;
@@ -264,7 +264,7 @@ void invertrow(int32_t p) {
 
 // Opens row p by list and modifiers (option before shift).
 void openrow(int32_t p, uint16_t modifiers) {
-    const ProjectBrowserHooks& h = mainglobals.hooks.projbrowser;
+    const ProjectBrowserHooks& h = editorglobals.hooks.projbrowser;
     const bool option = modifiers & kOptionBit, shift = modifiers & kShiftBit;
     switch (four().listmode) {
     case kListWindows:
@@ -364,7 +364,7 @@ void upropfile() {
     target.name = myNewHandle(b.project->name[0]);
     if (target.name) std::memcpy(HandlePtr(target.name), b.project->name + 1, b.project->name[0]);
     target.zoomfrom = globallist();
-    const bool changed = mainglobals.hooks.editors.dlogprop(copy, &target) != 0;
+    const bool changed = editorglobals.hooks.editors.dlogprop(copy, &target) != 0;
     Handle props = peekhandle(HandlePtr(head), slot);
     if (!ishandlevalid(props) && GetHandleSize(copy) > 0) {
         props = myNewHandle(0);
@@ -381,7 +381,7 @@ void upropfile() {
 namespace {
 
 void projectmenu(Point where) {
-    const ProjectBrowserHooks& h = mainglobals.hooks.projbrowser;
+    const ProjectBrowserHooks& h = editorglobals.hooks.projbrowser;
     const int16_t item = browserpopup(kPopUpProject, four().window, where);
     if (item == 1) h.infofile();
     if (item == 2) h.scriptfile();
@@ -391,7 +391,7 @@ void projectmenu(Point where) {
 
 // A row's pop-up of the windows or menus list: the row alone selected first.
 void rowmenu(int32_t r, Point where) {
-    const ProjectBrowserHooks& h = mainglobals.hooks.projbrowser;
+    const ProjectBrowserHooks& h = editorglobals.hooks.projbrowser;
     const bool windows = four().listmode == kListWindows;
     rangelist(r, r);
     drawinterior();
@@ -406,7 +406,7 @@ void rowmenu(int32_t r, Point where) {
 
 // A row's pop-up of the resources list: the selection stays.
 void resourcemenu(int32_t r, Point where) {
-    const ProjectBrowserHooks& h = mainglobals.hooks.projbrowser;
+    const ProjectBrowserHooks& h = editorglobals.hooks.projbrowser;
     BookEntry e{};
     const bool found = getbook(r, &e) == 0;
     const bool builtin = found && std::find(std::begin(kBuiltInTypes), std::end(kBuiltInTypes), e.restype) !=
@@ -424,7 +424,7 @@ void click(Point where, uint16_t modifiers, bool contextual, uint32_t when) {
         TrackControl(control, where, fourscrollist);
         return;
     }
-    const ProjectBrowserHooks& h = mainglobals.hooks.projbrowser;
+    const ProjectBrowserHooks& h = editorglobals.hooks.projbrowser;
     const int32_t n = entries();
     if (where.v < kBrowserHeaderHeight) {
         if (contextual)
@@ -551,7 +551,7 @@ void menusetup() {
     bool any = false;
     const int32_t n = entries();
     for (int32_t p = 0; p < n && !any; p++) any = selected(p);
-    const BrowserClipboard& clip = mainglobals.browsers.fourclip;
+    const BrowserClipboard& clip = editorglobals.browsers.fourclip;
     comeditmenu(any, 0, 0, clip.count > 0 && clip.kind == b.listmode);
     if (edit) {
         SetMenuItemModifiers(edit, 2, kMenuOptionModifier);
@@ -567,7 +567,7 @@ void menusetup() {
     if (const MenuRef file = GetMenuHandle(kFileMenu)) {
         applymenuflags(file, kFileFlagsBrowser);
         setsaveitem(int16_t(!b.project->store.cantmodify));
-        setsaveasitem(mainglobals.shell.opencount);
+        setsaveasitem(editorglobals.shell.opencount);
         setrunitem();
         filemodifiers();
     }
@@ -680,7 +680,7 @@ int32_t PfourRThandlemousewheelproc(const EventRecord* wheel) {
     const int16_t axis = int16_t(wheel->message >> 16), delta = int16_t(wheel->message & 0xFFFF);
     const WindowRef window = WindowRef(wheel->when);
     // Still while a plug-in resource editor runs.
-    if (mainglobals.browsers.pluginbusy || axis != 1 || delta == 0 || !privatedata(window))
+    if (editorglobals.browsers.pluginbusy || axis != 1 || delta == 0 || !privatedata(window))
         return eventNotHandledErr;
     GrafPtr saved = 0;
     GetPort(&saved);
@@ -735,7 +735,7 @@ int32_t runlist(int16_t message, intptr_t parameter, WindowRef window) {
     if (!loadbrowser(window)) return 0;
     SetPort(GetWindowPort(window));
     ProjectBrowserData& b = four();
-    const ProjectBrowserHooks& h = mainglobals.hooks.projbrowser;
+    const ProjectBrowserHooks& h = editorglobals.hooks.projbrowser;
     switch (message) {
     case kMsgClose:
         listclose(int16_t(parameter));
@@ -747,7 +747,7 @@ int32_t runlist(int16_t message, intptr_t parameter, WindowRef window) {
         if (unlockscreen()) flush();
         break;
     case kMsgClick: {
-        const EventRecord& e = mainglobals.shell.event;
+        const EventRecord& e = editorglobals.shell.event;
         const Point where{int16_t(parameter >> 16), int16_t(parameter & 0xFFFF)};
         click(where, e.modifiers, IsShowContextualMenuClick(&e), e.when);
         break;

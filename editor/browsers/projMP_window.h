@@ -1,7 +1,7 @@
 // The project browser window: the first window of an open project, listing its windows, menus or
 // resources (a BrowserListKind) and reaching everything else from there. Its handler `runlist` is the
 // window kind kProjectBrowser's. The module works on one copy of the browser being handled
-// (mainglobals.browsers.four, whose project and window are those of the window's DeskEntry): every
+// (editorglobals.browsers.four, whose project and window are those of the window's DeskEntry): every
 // message but open loads the window's private data into it first, and every message but close stores
 // it back when the private data handle is still valid. Main thread only.
 #pragma once

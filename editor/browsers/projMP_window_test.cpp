@@ -84,7 +84,7 @@ struct ProjectWindowFixture : ProjectBrowserFixture {
         for (const char* row : {"windowhooks", "projectbrowserhooks"})
             ASSERT_EQ(runinstalls(std::span(findstartupinstall(row), 1)), 0);
         asked = {};
-        ProjectBrowserHooks& h = mainglobals.hooks.projbrowser;
+        ProjectBrowserHooks& h = editorglobals.hooks.projbrowser;
         h.doedit = [](int16_t item) { record("edit " + std::to_string(item)); };
         h.openwind = [](int32_t r) { return record("openwind " + std::to_string(r)), int16_t(0); };
         h.lowind = [](int32_t r) { return record("lowind " + std::to_string(r)), int16_t(0); };
@@ -104,13 +104,13 @@ struct ProjectWindowFixture : ProjectBrowserFixture {
     }
     void TearDown() override {
         if (window && loadbrowser(window)) runlist(kMsgClose, 0, window);
-        mainglobals.browsers.four = ProjectBrowserData{};
+        editorglobals.browsers.four = ProjectBrowserData{};
         closevir(big.get());
         pellamy::closestar(big.get());
         clearwindlist();
         ProjectBrowserFixture::TearDown();
     }
-    ProjectBrowserData& b() { return mainglobals.browsers.four; }
+    ProjectBrowserData& b() { return editorglobals.browsers.four; }
     // The browser's state as its private data holds it between messages.
     ProjectBrowserData kept() {
         DeskEntry e;
@@ -124,10 +124,10 @@ struct ProjectWindowFixture : ProjectBrowserFixture {
     void click(int16_t v, int16_t h, uint16_t modifiers = 0, uint32_t tick = 0) {
         static uint32_t clock = 1000;
         clock += 100;
-        mainglobals.shell.event = EventRecord{};
-        mainglobals.shell.event.what = mouseDown;
-        mainglobals.shell.event.modifiers = modifiers;
-        mainglobals.shell.event.when = tick ? tick : clock;
+        editorglobals.shell.event = EventRecord{};
+        editorglobals.shell.event.what = mouseDown;
+        editorglobals.shell.event.modifiers = modifiers;
+        editorglobals.shell.event.when = tick ? tick : clock;
         runlist(kMsgClick, at(v, h), window);
     }
     static int16_t rowv(int32_t screenrow) { return int16_t(kBrowserHeaderHeight + 16 * screenrow + 4); }
@@ -396,7 +396,7 @@ TEST_F(ProjectWindowFixture, TheFindDialogAsksTheKindThenTheText) {
     answer("1\nzz\n2\n0");
     runlist(kMsgMenu5, 5, window);
     EXPECT_EQ(chosen(), std::vector<int32_t>{0});
-    EXPECT_EQ(mainglobals.browsers.projfindradio, kFindNumber) << shown();
+    EXPECT_EQ(editorglobals.browsers.projfindradio, kFindNumber) << shown();
     answer("5");  // Empty script: no text asked
     runlist(kMsgMenu5, 5, window);
     EXPECT_EQ(chosen().size(), size_t(kWindows - 2));
@@ -493,7 +493,7 @@ TEST_F(ProjectWindowFixture, TheWheelScrollsTheBrowserUnderIt) {
 TEST_F(ProjectWindowFixture, TheProjectsUserPropertiesAreMadeOnlyWhenGiven) {
     // The editor first accepts without adding anything, then adds one property.
     static int16_t adds = 0;
-    mainglobals.hooks.editors.dlogprop = [](Handle list, EditorTarget* target) {
+    editorglobals.hooks.editors.dlogprop = [](Handle list, EditorTarget* target) {
         EXPECT_EQ(target->kind, kObjectProject);
         if (!adds) return int16_t(1);
         Handle name = myNewHandle(1), value = myNewHandle(1);

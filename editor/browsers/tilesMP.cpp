@@ -49,14 +49,14 @@ Rect tilerect(Point box, int16_t tile) {
 }
 
 void placetiles(Point topleft) {
-    EditorBrowsersState& b = mainglobals.browsers;
+    EditorBrowsersState& b = editorglobals.browsers;
     b.pictbox =
         Rect{topleft.v, topleft.h, int16_t(topleft.v + kTileBoxHeight), int16_t(topleft.h + kTileBoxWidth)};
     for (int16_t n = 0; n < kTileCount; n++) b.tilehits[n] = tilerect(topleft, n);
 }
 
 void updatetile(InfoDialog*) {
-    const EditorBrowsersState& b = mainglobals.browsers;
+    const EditorBrowsersState& b = editorglobals.browsers;
     placetiles(Point{b.pictbox.top, b.pictbox.left});
     const int16_t t = b.thetile >= 0 && b.thetile < kTileCount ? b.thetile : int16_t(0);
     SayOnDialogTerminal("tile " + std::to_string(t) + " " + kTileNames[t] + " chosen");
@@ -82,7 +82,7 @@ void DrawMaskedTile(int16_t tile, const Rect& r) {
     RGBForeColor(&black);
     RGBBackColor(&white);
     EraseRect(&r);
-    mainglobals.browsers.tilehits[tile] = r;
+    editorglobals.browsers.tilehits[tile] = r;
     if (Handle picture = GetAppResourceHandle(kPictType, int16_t(kTilePictures + tile)))
         DrawPicture(picture, &r);
     SetGWorld(port, device);
@@ -93,7 +93,7 @@ void DrawMaskedTile(int16_t tile, const Rect& r) {
 }
 
 void Pfiltertileredraw(const InfoDialog*) {
-    const EditorBrowsersState& b = mainglobals.browsers;
+    const EditorBrowsersState& b = editorglobals.browsers;
     for (int16_t n = 0; n < kTileCount; n++) {
         Rect r = b.tilehits[n];
         DrawMaskedTile(n, r);
@@ -106,7 +106,7 @@ void Pfiltertileredraw(const InfoDialog*) {
 }
 
 int16_t trackwdctl(Point down, Point up, int16_t tile) {
-    const EditorBrowsersState& b = mainglobals.browsers;
+    const EditorBrowsersState& b = editorglobals.browsers;
     if (tile < 0 || tile >= kTileCount || tile == b.thetile) return 0;
     if (!inside(down, b.tilehits[tile])) return 0;
     return inside(up, b.tilehits[tile]) ? 1 : 0;
@@ -129,7 +129,7 @@ bool filtertile(void*, InfoDialog* d, const InfoDialogEvent& e, int16_t* item) {
         }
         return false;
     }
-    EditorBrowsersState& b = mainglobals.browsers;
+    EditorBrowsersState& b = editorglobals.browsers;
     for (int16_t n = 0; n < kTileCount; n++) {
         if (!trackwdctl(Point{e.v, e.h}, Point{e.upv, e.uph}, n)) continue;
         b.thetile = n;

@@ -2,7 +2,7 @@
 // three rows, one of them chosen with a focus ring; choosing a tile enables the dialog's window-option
 // items that its style allows. The numbering of styles and tiles, the tiles' places, the tracking of a
 // click on a tile and the dialog's filter. The picker's state (the chosen tile, the box, each tile's
-// hit rectangle) is the browsers' (mainglobals.browsers). Main thread only.
+// hit rectangle) is the browsers' (editorglobals.browsers). Main thread only.
 #pragma once
 #include "editor/shell/dialogMP_items.h"
 #include "platform/memory/MacTypes.h"

@@ -33,7 +33,7 @@ constexpr int32_t kWindowsDirectory = 1;  // the record id of the windows' direc
 constexpr Rect kWholeWindow{-32768, -32768, 32767, 32767};
 
 ProjectBrowserData& four() {
-    return mainglobals.browsers.four;
+    return editorglobals.browsers.four;
 }
 
 void invalbrowser() {
@@ -109,7 +109,7 @@ int16_t dlogwind(Handle wind, int32_t windid, int32_t windrecord, int32_t number
         setinfovalue(&d, a.item, ((flags & a.bit) != 0) != a.inverted ? 1 : 0);
     const int16_t style = peek16(fixed, offsetof(WindObject, style));
     if (const DialogItem* box = infoitem(&d, kWinfoTiles)) placetiles(Point{box->rect.top, box->rect.left});
-    mainglobals.browsers.thetile = wdstyle2tilenum(style);
+    editorglobals.browsers.thetile = wdstyle2tilenum(style);
     Str255 text;
     pellamy::handtostring(name, text);
     setinfotext(&d, kWinfoName, std::string(reinterpret_cast<const char*>(text + 1), text[0]), true);
@@ -131,11 +131,11 @@ int16_t dlogwind(Handle wind, int32_t windid, int32_t windrecord, int32_t number
             target.kind = kObjectWindow;
             target.thirdid = windid;
             target.name = name;
-            mainglobals.hooks.editors.dlogprop(propcopy, &target);
+            editorglobals.hooks.editors.dlogprop(propcopy, &target);
             backtodialog(&d);
         } else if (item == kWinfoSize) {
             leavedialog(&d);
-            mainglobals.hooks.editors.windowinfosize(fixed, mainglobals.browsers.thetile);
+            editorglobals.hooks.editors.windowinfosize(fixed, editorglobals.browsers.thetile);
             backtodialog(&d);
         }
     }
@@ -153,7 +153,7 @@ int16_t dlogwind(Handle wind, int32_t windid, int32_t windrecord, int32_t number
         if ((infovalue(&d, a.item) != 0) != a.inverted) newflags |= a.bit;
     }
     poke32(fixed, offsetof(WindObject, flags), int32_t(newflags));
-    poke16(fixed, offsetof(WindObject, style), tilenum2wdstyle(mainglobals.browsers.thetile));
+    poke16(fixed, offsetof(WindObject, style), tilenum2wdstyle(editorglobals.browsers.thetile));
     if (!ishandlevalid(props) && GetHandleSize(propcopy) > 0) {
         props = myNewHandle(0);
         if (!props) checkerr(memFullErr, "winfoMP", "dlogwind", __LINE__);

@@ -3,7 +3,7 @@
 // size dialog, where it opens and how large it is. The dialog works on a copy of the window record's
 // fixed part and writes it back when confirmed; its caller marks the record changed and releases it.
 // It runs with the project browser of the window's project as the browser module's current window
-// (mainglobals.browsers.four). Main thread only.
+// (editorglobals.browsers.four). Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
 

@@ -263,7 +263,7 @@ int16_t windowinfosize(uint8_t* fixed, int16_t tile) {
     z.s.win[kTop] = top, z.s.win[kLeft] = left;
     z.s.win[kWidth] = int16_t(right - left), z.s.win[kHeight] = int16_t(bottom - top);
     GetDeviceRect(GetMainDevice(), &z.screen);
-    EditorBrowsersState& b = mainglobals.browsers;
+    EditorBrowsersState& b = editorglobals.browsers;
     if (b.lastheight >= 1) {
         z.s.mon[kWidth] = b.lastwidth, z.s.mon[kHeight] = b.lastheight;
     } else {
@@ -343,8 +343,8 @@ int16_t windowsizerecord(ProjectContext* project, int32_t record, const char* st
     checkerr(getvir(project, record, &wind), "winfoMP", step, __LINE__);
     uint8_t fixed[sizeof(WindObject)];
     std::memcpy(fixed, HandlePtr(wind), sizeof fixed);
-    mainglobals.hooks.editors.windowinfosize(fixed,
-                                             wdstyle2tilenum(peek16(fixed, offsetof(WindObject, style))));
+    editorglobals.hooks.editors.windowinfosize(fixed,
+                                               wdstyle2tilenum(peek16(fixed, offsetof(WindObject, style))));
     std::memcpy(HandlePtr(wind), fixed, sizeof fixed);
     checkerr(changevir(project, record), "winfoMP", step, __LINE__);
     checkerr(putvir(project, record), "winfoMP", step, __LINE__);
@@ -354,7 +354,7 @@ int16_t windowsizerecord(ProjectContext* project, int32_t record, const char* st
 int16_t windowsizerow(int32_t row) {
     BookEntry e{};
     getbook(row, &e);
-    return windowsizerecord(mainglobals.browsers.four.project, e.recordid, "windowsizerow");
+    return windowsizerecord(editorglobals.browsers.four.project, e.recordid, "windowsizerow");
 }
 
 }  // namespace pellamy

@@ -15,7 +15,7 @@ namespace {
 
 struct WindowSize : ::testing::Test {
     uint8_t fixed[sizeof(WindObject)] = {};
-    KeepState<EditorGlobals> keep{mainglobals};
+    KeepState<EditorGlobals> keep{editorglobals};
     void setrect(int16_t top, int16_t left, int16_t bottom, int16_t right) {
         const size_t r = offsetof(WindObject, rect);
         poke16(fixed, r, top), poke16(fixed, r + 2, left), poke16(fixed, r + 4, bottom),
@@ -40,7 +40,7 @@ TEST_F(WindowSize, TheMonitorStartsAsTheScreenAndIsRememberedAfterCancel) {
         EXPECT_NE(lines.written().find("15 control 10,70,26,160 value 2"), std::string::npos);
     }
     EXPECT_EQ(rect(), (std::vector<int16_t>{60, 100, 360, 500}));
-    EXPECT_EQ(mainglobals.browsers.lastwidth, 800);
+    EXPECT_EQ(editorglobals.browsers.lastwidth, 800);
     DialogLines lines("2\n");
     windowinfosize(fixed, 0);
     EXPECT_NE(lines.written().find("3 edit 30,110,46,160 \"800\""), std::string::npos);

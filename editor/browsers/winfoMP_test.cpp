@@ -54,7 +54,7 @@ TEST(StyleTiles, ATileIsItsPictureDrawnOverWhiteAtItsPlace) {
     EXPECT_EQ(rgb(10 + 17, 20 + 30), 0xFFFFFFu) << "inside the frame";
     EXPECT_EQ(rgb(10 + 1, 20 + 1), 0xFFFFFFu) << "the tile's white";
     EXPECT_EQ(rgb(5, 5), 0xFF0000u) << "outside the tile";
-    const Rect hit = mainglobals.browsers.tilehits[2];
+    const Rect hit = editorglobals.browsers.tilehits[2];
     EXPECT_TRUE(hit.top == place.top && hit.left == place.left && hit.bottom == place.bottom &&
                 hit.right == place.right);
     DisposeGWorld(world);
@@ -90,8 +90,8 @@ struct WindowInfo : BrowserFixture {
         BrowserFixture::SetUp();
         // The dialog's filter is the callback table's.
         ASSERT_EQ(runinstalls(std::span(findstartupinstall("initprocs"), 1)), 0);
-        mainglobals.hooks.editors.windowinfosize = sizes;
-        mainglobals.hooks.editors.dlogprop = [](Handle, EditorTarget*) { return int16_t(0); };
+        editorglobals.hooks.editors.windowinfosize = sizes;
+        editorglobals.hooks.editors.dlogprop = [](Handle, EditorTarget*) { return int16_t(0); };
         browseproject(project.get());
     }
     int32_t windfield(size_t off, bool wide = false) {
@@ -115,7 +115,7 @@ constexpr const char* kMetalTile = "click 150,150\n";
 TEST_F(WindowInfo, ConfirmingStoresStyleFlagsSizeAndNameForThePlayer) {
     // The window size dialog is the editor's own: its width, height, left and top are typed.
     ASSERT_EQ(runinstalls(std::span(findstartupinstall("browsereditors"), 1)), 0);
-    mainglobals.hooks.editors.dlogprop = [](Handle, EditorTarget*) { return int16_t(0); };
+    editorglobals.hooks.editors.dlogprop = [](Handle, EditorTarget*) { return int16_t(0); };
     {
         DialogLines lines(std::string(kMetalTile) + "9\n7\n12\n6\n" +
                           "tab\ntab\ntype 640\ntab\ntype 480\ntab\ntype 30\ntab\ntype 40\n1\n" +
@@ -153,7 +153,7 @@ TEST_F(WindowInfo, CancelLeavesTheRecordAndAPressReleasedOffATileChoosesNothing)
         DialogLines lines("press 150,150 to 5,5\n7\n9\n2\n");
         EXPECT_EQ(lowind(0), 1);
         EXPECT_EQ(lines.written().find("tile 10"), std::string::npos);
-        EXPECT_EQ(mainglobals.browsers.thetile, 0);
+        EXPECT_EQ(editorglobals.browsers.thetile, 0);
     }
     EXPECT_EQ(windfield(offsetof(WindObject, style)), 0);
     EXPECT_EQ(windfield(offsetof(WindObject, flags), true), flags);
@@ -191,9 +191,9 @@ int32_t countopens(int16_t message, intptr_t, WindowRef) {
 }
 
 TEST_F(WindowInfo, ConfirmingRedrawsTheLayoutWindowsAndTheFollowUpsOpen) {
-    mainglobals.hooks.windows.runedit = countupdates;
-    mainglobals.hooks.windows.runcard = countopens;
-    mainglobals.hooks.windows.runscript = countopens;
+    editorglobals.hooks.windows.runedit = countupdates;
+    editorglobals.hooks.windows.runcard = countopens;
+    editorglobals.hooks.windows.runscript = countopens;
     DeskEntry layout{};
     layout.kind = kLayoutEditor;
     layout.window = 77;

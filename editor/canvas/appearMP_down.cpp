@@ -109,9 +109,9 @@ OSStatus Pfindbehindcolor(ControlRef control, int16_t message, int16_t depth, bo
 void redrawinfront(SpotRecord* object) {
     if (!object || !isversion4spot(spotbytes(object)) || spottype(object) == buttonnone227) return;
     const ControlRef control = controlof(object);
-    const WindowRef window = mainglobals.layout.window;
+    const WindowRef window = editorglobals.layout.window;
     if (!IsValidControlHandle(control) || !window || GetPortPenVisibility(GetWindowPort(window)) < 0) return;
-    const LayoutEditorData& d = mainglobals.layout.mirror;
+    const LayoutEditorData& d = editorglobals.layout.mirror;
     const int32_t ref = int32_t(GetControlReference(control));
     const bool background = ref < 0;
     const Handle own = background ? d.backspots : d.cardspots;

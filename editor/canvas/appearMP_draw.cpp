@@ -51,7 +51,7 @@ constexpr int16_t kTypeBrushes[9] = {0, 15, 1, 3, 7, 16, 10, 9, 5};
 
 // Printing and drawing into a picture (the canvas's flags, or the runtime's capture) draw offscreen.
 bool drawsoffscreen() {
-    const EditorCanvasState& c = mainglobals.canvas;
+    const EditorCanvasState& c = editorglobals.canvas;
     return c.printing || c.capturing || ::mainglobals.rendering.pass.capturing;
 }
 
@@ -87,7 +87,7 @@ Rect drawnarea(const SpotRecord* object) {
 ControlRef liftcontrol(SpotRecord* object, Handle list, int16_t index) {
     SpotRecord live;
     if (!getspotat(list, index, &live)) live = *object;
-    const ControlRef control = pellamy::docontrolup(&live, list == mainglobals.layout.mirror.backspots);
+    const ControlRef control = pellamy::docontrolup(&live, list == editorglobals.layout.mirror.backspots);
     putspotat(list, index, &live);
     std::memcpy(spotbytes(object) + spotcontroloff, spotbytes(&live) + spotcontroloff, 4);
     return control;
@@ -126,7 +126,7 @@ bool drawcut(SpotRecord* object, Handle list, int16_t index) {
 
 // Whether an empty image well of the platform draws a white interior, probed once per run.
 bool probewhitewell() {
-    EditorAppearState& a = mainglobals.appear;
+    EditorAppearState& a = editorglobals.appear;
     if (a.probedone) return a.probewhite;
     a.probedone = 1;
     if (!RunningOnCarbonXdotfour()) return false;
@@ -200,8 +200,8 @@ ControlDrawEntry controldrawentry(int16_t style) {
 }
 
 int16_t getheme(const DeskEntry* entry) {
-    ProjectContext* project = entry ? entry->project : mainglobals.layout.project;
-    const int32_t id = mainglobals.layout.mirror.windrecord;
+    ProjectContext* project = entry ? entry->project : editorglobals.layout.project;
+    const int32_t id = editorglobals.layout.mirror.windrecord;
     Handle record = nilhandle;
     checkerr(getvir(project, id, &record), kModule, "getheme", kGethemeFetchLine);
     const uint8_t* p = HandlePtr(record);

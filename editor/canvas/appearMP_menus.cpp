@@ -41,7 +41,7 @@ void removeitems(ControlRef control) {
 // The handlers of the editor's text controls take every event they see as the platform's handler
 // would, only marked as a handler's run.
 OSStatus passon() {
-    mainglobals.appear.handlerentries++;
+    editorglobals.appear.handlerentries++;
     enterCarbonEvent(0, 0, 0);
     exitCarbonEvent();
     return eventNotHandledErr;

@@ -81,8 +81,8 @@ struct AppearTest : LayoutFixture {
         pellamy::putdowncontrols(backs());
         LayoutFixture::TearDown();
     }
-    static Handle cards() { return mainglobals.layout.mirror.cardspots; }
-    static Handle backs() { return mainglobals.layout.mirror.backspots; }
+    static Handle cards() { return editorglobals.layout.mirror.cardspots; }
+    static Handle backs() { return editorglobals.layout.mirror.backspots; }
     static SpotRecord at(Handle list, int16_t i) {
         SpotRecord s{};
         getspotat(list, i, &s);
@@ -197,14 +197,14 @@ std::vector<uint32_t> drawnintostrip(int16_t printing) {
     SetGWorld(world, 0);
     ClipRect(&area);
     EraseRect(&area);
-    Handle list = mainglobals.layout.mirror.cardspots;
+    Handle list = editorglobals.layout.mirror.cardspots;
     SpotRecord s;
     getspotat(list, kPush, &s);
     setspotbounds(&s, Rect{40, 2, 56, 17});
     putspotat(list, kPush, &s);
-    mainglobals.canvas.printing = printing;
+    editorglobals.canvas.printing = printing;
     pellamy::DrawNewControlSpot(&s, list, kPush);
-    mainglobals.canvas.printing = 0;
+    editorglobals.canvas.printing = 0;
     std::vector<uint32_t> pixels;
     for (int16_t v = 0; v < 80; v++)
         for (int16_t h = 0; h < 200; h++) pixels.push_back(GetCPixelValue(h, v));
@@ -317,7 +317,7 @@ TEST_F(AppearTest, TheThemeBrushComesFromTheEditedWindowsRecord) {
     };
     const Case cases[] = {{0x1100, 0, 17}, {0, 4, 15}, {3, 0, 3}, {8, 0, 5},
                           {0, 0, 5},       {0, 3, 1},  {0, 9, 7}, {0, 11, 15}};
-    const int32_t id = mainglobals.layout.mirror.windrecord;
+    const int32_t id = editorglobals.layout.mirror.windrecord;
     for (const Case& c : cases) {
         Handle record = nilhandle;
         ASSERT_EQ(getvir(project.get(), id, &record), 0);
@@ -369,10 +369,10 @@ TEST_F(AppearTest, TheComboBoxHasNoListAndItsHandlersPassEventsOn) {
         EXPECT_EQ(GetControlProcID(push), kControlPushButtonProc);
         DisposeControl(push);
     }
-    const int32_t entries = mainglobals.appear.handlerentries;
+    const int32_t entries = editorglobals.appear.handlerentries;
     EXPECT_EQ(PappMPComboBoxHandlerProc(nullptr, nullptr, nullptr), eventNotHandledErr);
     EXPECT_EQ(PappMPSearchFieldHandlerProc(nullptr, nullptr, nullptr), eventNotHandledErr);
-    EXPECT_EQ(mainglobals.appear.handlerentries, entries + 2);
+    EXPECT_EQ(editorglobals.appear.handlerentries, entries + 2);
 }
 
 TEST_F(AppearTest, TheControlFontIsKeptByName) {
@@ -417,9 +417,9 @@ TEST_F(AppearTest, TheControlFontIsKeptByName) {
 // The middle of an image well as DrawImageWellBtn leaves it, its icon field and the probe's answer
 // given.
 RGBColor wellmiddle(WindowRef window, int32_t icon, int16_t white) {
-    mainglobals.appear.probedone = 1;
-    mainglobals.appear.probewhite = white;
-    Handle list = mainglobals.layout.mirror.cardspots;
+    editorglobals.appear.probedone = 1;
+    editorglobals.appear.probewhite = white;
+    Handle list = editorglobals.layout.mirror.cardspots;
     SpotRecord s;
     getspotat(list, kWell, &s);
     setspoticonid(&s, icon);
@@ -431,7 +431,7 @@ RGBColor wellmiddle(WindowRef window, int32_t icon, int16_t white) {
     RGBColor c{};
     GetCPixel(int16_t((b.left + b.right) / 2), int16_t((b.top + b.bottom) / 2), &c);
     pedit::clipdown();
-    mainglobals.appear.probedone = 0;
+    editorglobals.appear.probedone = 0;
     return c;
 }
 bool samecolour(const RGBColor& a, const RGBColor& b) {
@@ -495,8 +495,8 @@ TEST_F(AppearTest, TabsAndSegmentsComeFromTheirLines) {
 }
 
 TEST(AppearEntries, TheCallbackTableHoldsTheControlsRoutines) {
-    KeepState keeptable(mainglobals.shell.proctable);
-    KeepState keephooks(mainglobals.hooks);
+    KeepState keeptable(editorglobals.shell.proctable);
+    KeepState keephooks(editorglobals.hooks);
     ASSERT_EQ(runinstalls(std::span(findstartupinstall("initprocs"), 1)), 0);
     EXPECT_EQ(getproc(kFindBehindColorSlot), reinterpret_cast<EditorProc>(&pellamy::Pfindbehindcolor));
     EXPECT_EQ(getproc(kDetachSuiteMembersSlot), reinterpret_cast<EditorProc>(&DetachSuiteMembers));

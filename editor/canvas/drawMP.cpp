@@ -34,7 +34,7 @@ namespace {
 constexpr const char* kModule = "drawMP";
 
 EditorCanvasState& canvas() {
-    return mainglobals.canvas;
+    return editorglobals.canvas;
 }
 
 // The styles the canvas knows; every other code is drawn as a gray frame around its bounds.
@@ -45,7 +45,7 @@ bool knownstyle(int16_t style) {
 }
 
 bool shown(const SpotRecord* spot) {
-    return spothasflag(spot, spotflagvisible) || mainglobals.layout.mirror.showhidden == kShowHidden;
+    return spothasflag(spot, spotflagvisible) || editorglobals.layout.mirror.showhidden == kShowHidden;
 }
 
 bool imaging() {
@@ -78,7 +78,7 @@ int16_t skippedindex(Handle spots) {
 struct PrintProcs {
     CGrafPtr port;
     bool on;
-    explicit PrintProcs(CGrafPtr p) : port(p), on(mainglobals.canvas.printing != 0) {
+    explicit PrintProcs(CGrafPtr p) : port(p), on(editorglobals.canvas.printing != 0) {
         if (!on) return;
         CQDProcs procs;
         SetStdCProcs(&procs);
@@ -92,10 +92,10 @@ struct PrintProcs {
 
 // The port's and the layout window's theme background: the layout window's brush.
 void themebackground(CGrafPtr port) {
-    if (!mainglobals.layout.window || !mainglobals.layout.project) return;
+    if (!editorglobals.layout.window || !editorglobals.layout.project) return;
     const int16_t brush = getheme(nullptr);
     SetThemeBackground(brush, GetPixDepth(GetPortPixMap(port)), ::mainglobals.rendering.hascolor != 0);
-    SetThemeWindowBackground(mainglobals.layout.window, brush);
+    SetThemeWindowBackground(editorglobals.layout.window, brush);
 }
 
 // The runtime's record of its live object, the editor's open object in its place for one drawing.
@@ -106,7 +106,7 @@ struct LiveInPlace {
         live.list = open.spots;
         live.index = open.index;
         live.text = open.record;
-        live.window = mainglobals.layout.window;
+        live.window = editorglobals.layout.window;
     }
     ~LiveInPlace() { live = saved; }
 };
@@ -133,16 +133,16 @@ void drawcontrol(ControlDrawEntry entry, SpotRecord* spot, Handle spots, int16_t
     clearspotbeingdrawn();
     if (::mainglobals.appshell.drawdirty) {
         putspotat(spots, index, spot);
-        const LayoutEditorData& d = mainglobals.layout.mirror;
-        checkerr(changevir(mainglobals.layout.project, d.cardid), kModule, "lowdrawspots", __LINE__);
-        checkerr(changevir(mainglobals.layout.project, d.backid), kModule, "lowdrawspots", __LINE__);
+        const LayoutEditorData& d = editorglobals.layout.mirror;
+        checkerr(changevir(editorglobals.layout.project, d.cardid), kModule, "lowdrawspots", __LINE__);
+        checkerr(changevir(editorglobals.layout.project, d.backid), kModule, "lowdrawspots", __LINE__);
         ::mainglobals.appshell.drawdirty = 0;
     }
     if (spothasflag(spot, spotflagfocushilite) && !spothasflag(spot, spotflagversion4)) {
         RgnHandle outline{};
         pellamy::getrgnfromspot(spot, &outline);
         if (outline) {
-            const WindowRef w = mainglobals.layout.window;
+            const WindowRef w = editorglobals.layout.window;
             DrawThemeFocusRegion(outline, w && ::mainglobals.seams.window->IsWindowHilited(w));
             DisposeRgn(outline);
         }
@@ -159,10 +159,10 @@ void drawcontrol(ControlDrawEntry entry, SpotRecord* spot, Handle spots, int16_t
 CanvasWindow::CanvasWindow() {
     EditorCanvasState& c = canvas();
     if (c.nesting++ > 0) return;
-    const LayoutEditorData& d = mainglobals.layout.mirror;
+    const LayoutEditorData& d = editorglobals.layout.mirror;
     saved = ::mainglobals.appshell.currwind;
     WindRecord w{};
-    if (mainglobals.layout.project) w.path = &mainglobals.layout.project->store;
+    if (editorglobals.layout.project) w.path = &editorglobals.layout.project->store;
     windata = NewHandleClear(Size(sizeof(WindObject)));
     if (windata && d.showhidden == kShowHidden) {
         const int32_t flags = windshowinvisibles;
@@ -177,7 +177,7 @@ CanvasWindow::CanvasWindow() {
     w.backspots = d.backspots;
     w.cardclut = d.cardclut;
     w.backclut = d.backclut;
-    w.window = mainglobals.layout.window;
+    w.window = editorglobals.layout.window;
     w.thetool = kToolBrowse;
     w.theback = d.layer == kLayerBackground ? 1 : 0;
     ::mainglobals.appshell.currwind = w;
@@ -336,7 +336,7 @@ void drawopengraph(Handle spots) {
 
 bool fatview(Rect* view) {
     const PaintState& s = ::mainglobals.rendering.paint;
-    if (!mainglobals.paint.fatbits || canvas().openbmap.index < 0 || s.paintspot < 0) return false;
+    if (!editorglobals.paint.fatbits || canvas().openbmap.index < 0 || s.paintspot < 0) return false;
     *view = Rect{0, 0, int16_t((s.sourcerect.bottom - s.sourcerect.top) * kFatScale),
                  int16_t((s.sourcerect.right - s.sourcerect.left) * kFatScale)};
     return true;

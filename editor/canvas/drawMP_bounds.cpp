@@ -41,7 +41,7 @@ constexpr int16_t kInvalRoom = 3;
 constexpr int16_t kSegmented = 230, kComboBox = 231, kSearchField = 232, kPushButton = 201;
 
 bool shownobject(const SpotRecord* spot) {
-    return spothasflag(spot, spotflagvisible) || mainglobals.layout.mirror.showhidden == kShowHidden;
+    return spothasflag(spot, spotflagvisible) || editorglobals.layout.mirror.showhidden == kShowHidden;
 }
 
 // The wedge of an arc as a closed outline: the centre, the oval's edge at every degree of the arc,

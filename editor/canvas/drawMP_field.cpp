@@ -34,11 +34,11 @@ constexpr uint32_t kListRecordFlags = 0x8001000, kTextRecordFlags = 0x1000;
 constexpr uint8_t kTab = 9, kReturn = 13;
 
 Handle& cache() {
-    return mainglobals.layout.mirror.fieldcache;
+    return editorglobals.layout.mirror.fieldcache;
 }
 
 bool layerarray(Handle spots) {
-    const LayoutEditorData& d = mainglobals.layout.mirror;
+    const LayoutEditorData& d = editorglobals.layout.mirror;
     return spots && (spots == d.cardspots || spots == d.backspots);
 }
 
@@ -78,9 +78,9 @@ void finishrecord(WERecHandle we) {
     TextEngineSeam& te = textengine();
     te.WEFeatureFlag(weFInhibitRedraw, weBitClear, we);
     te.WEFeatureFlag(kFeatureInhibitRecal, weBitClear, we);
-    const uint32_t window = mainglobals.layout.window;
+    const uint32_t window = editorglobals.layout.window;
     te.WESetProperty(kWindowCreator, kWindowTag, sizeof window, &window, we);
-    mainglobals.canvas.recordsmade++;
+    editorglobals.canvas.recordsmade++;
 }
 
 // Brings a cached record in line with its object: the current port, the rectangles from the object,
@@ -187,7 +187,7 @@ int16_t weqdump(Handle h) {
 }
 
 int32_t weqmadecount() {
-    return mainglobals.canvas.recordsmade;
+    return editorglobals.canvas.recordsmade;
 }
 
 WERecHandle westupidestext(Handle spots, int16_t index) {
@@ -360,7 +360,7 @@ void WERemoveColumnCount(WERecHandle record) {
 }
 
 void fieldscrolled(WERecHandle record) {
-    const OpenObject& f = mainglobals.canvas.openfield;
+    const OpenObject& f = editorglobals.canvas.openfield;
     if (!record || f.index < 0 || record != f.record || f.index >= spotcount(f.spots)) return;
     CanvasWindow window;
     recalcfldscroll(f.spots, f.index, record, 0, 0, nullptr, nullptr, nullptr, nullptr);

@@ -23,7 +23,7 @@ constexpr uint16_t kColourBits = 0xFFC0;
 constexpr int16_t kColourEntries = 256;
 
 LayoutPenState& pen() {
-    return mainglobals.layout.pen;
+    return editorglobals.layout.pen;
 }
 
 CTabHandle currentclut() {
@@ -162,7 +162,7 @@ void apply(Handle spots, int16_t code) {
 }  // namespace
 
 void getspotpen(Handle spots) {
-    const EditorCanvasState& c = mainglobals.canvas;
+    const EditorCanvasState& c = editorglobals.canvas;
     if (c.opengraph.index >= 0) textcolour(c.opengraph.record);
     if (c.openfield.index >= 0) textcolour(c.openfield.record);
     if (c.openbmap.index >= 0) return;
@@ -170,7 +170,7 @@ void getspotpen(Handle spots) {
 }
 
 void setspotpen(Handle spots, int16_t code) {
-    const EditorCanvasState& c = mainglobals.canvas;
+    const EditorCanvasState& c = editorglobals.canvas;
     if (c.opengraph.index >= 0 && c.opengraph.record) {
         if (code == kPenFillFore) colourtext(c.opengraph);
         return;

@@ -211,7 +211,7 @@ TEST_F(Canvas, SelectingAllSkipsHiddenObjectsUnlessTheyAreShown) {
     SpotRecord line = makespot(spotline, spotgraphic, b);
     Handle h =
         arrayof({makespot(spotrectangle, spotgraphic, b), makespot(spotoval, spotgraphic, b, 0), line});
-    mainglobals.layout.mirror.showhidden = kFlagOff;
+    editorglobals.layout.mirror.showhidden = kFlagOff;
     hilitespot(h, kHiliteSelectAll, 1);
     SpotRecord s;
     const int16_t want[] = {1, 0, 3};
@@ -219,7 +219,7 @@ TEST_F(Canvas, SelectingAllSkipsHiddenObjectsUnlessTheyAreShown) {
         getspotat(h, i, &s);
         EXPECT_EQ(spotselect(&s), want[i]) << i;
     }
-    mainglobals.layout.mirror.showhidden = kShowHidden;
+    editorglobals.layout.mirror.showhidden = kShowHidden;
     hilitespot(h, kHiliteSelectAll, 1);
     getspotat(h, 1, &s);
     EXPECT_EQ(spotselect(&s), 1) << "shown while hidden objects are shown";
@@ -265,18 +265,18 @@ TEST_F(Canvas, HiddenObjectsAreDrawnOnlyWhileShown) {
     setspotpenheight(&s, 1);
     setspotpenfore(&s, 255);
     Handle h = arrayof({s});
-    mainglobals.layout.mirror.showhidden = kFlagOff;
+    editorglobals.layout.mirror.showhidden = kFlagOff;
     pellamy::drawspot(h);
     pellamy::backspot(h);
     EXPECT_EQ(dark(Rect{95, 95, 155, 205}), 0);
-    mainglobals.layout.mirror.showhidden = kShowHidden;
+    editorglobals.layout.mirror.showhidden = kShowHidden;
     pellamy::drawspot(h);
     EXPECT_GT(dark(Rect{95, 95, 155, 205}), 0);
     DisposeHandle(h);
 }
 
 TEST_F(Canvas, TheOpenFieldIsDrawnOverEverythingOfItsArray) {
-    LayoutEditorData& d = mainglobals.layout.mirror;
+    LayoutEditorData& d = editorglobals.layout.mirror;
     // A black rectangle over the background's field, later in the array.
     SpotRecord cover = makespot(spotrectangle, spotgraphic, {140, 10, 240, 210});
     setspotshowfill(&cover, 1);
@@ -306,7 +306,7 @@ TEST_F(Canvas, TheOpenFieldIsDrawnOverEverythingOfItsArray) {
 // ---- the cache of text-engine records ----
 
 TEST_F(Canvas, AFieldKeepsOneRecordAcrossRedraws) {
-    LayoutEditorData& d = mainglobals.layout.mirror;
+    LayoutEditorData& d = editorglobals.layout.mirror;
     const Handle spots = d.backspots;
     ASSERT_EQ(spotcount(spots), 1);
     const int32_t made = weqmadecount();
@@ -351,7 +351,7 @@ struct TextGraphic : Canvas {
 };
 
 TEST_F(TextGraphic, KeepsOneRecordUntilItsRectangleChanges) {
-    const Handle spots = mainglobals.layout.mirror.cardspots;
+    const Handle spots = editorglobals.layout.mirror.cardspots;
     const int16_t last = int16_t(spotcount(spots) - 1);
     SpotRecord s;
     ASSERT_TRUE(getspotat(spots, last, &s));
@@ -375,7 +375,7 @@ TEST_F(TextGraphic, KeepsOneRecordUntilItsRectangleChanges) {
 }
 
 TEST_F(Canvas, FieldsOutsideTheLayersAreDrawnUncached) {
-    const LayoutEditorData& d = mainglobals.layout.mirror;
+    const LayoutEditorData& d = editorglobals.layout.mirror;
     Handle copy = d.backspots;
     ASSERT_EQ(HandToHand(&copy), noErr);
     const int32_t made = weqmadecount();
@@ -391,7 +391,7 @@ TEST_F(Canvas, FieldsOutsideTheLayersAreDrawnUncached) {
 }
 
 TEST_F(Canvas, AnUpdateRedrawsOnlyTheObjectsItReaches) {
-    LayoutEditorData& d = mainglobals.layout.mirror;
+    LayoutEditorData& d = editorglobals.layout.mirror;
     // The field's drawing bounds, and nothing of the card's objects there.
     Rect r;
     calcspot(d.backspots, 0, &r);
@@ -440,10 +440,10 @@ struct Pens : Canvas {
         std::memcpy(HandlePtr(patterns), &count, 2);
         std::memset(HandlePtr(patterns) + 2, 0xFF, 8);
         for (int i = 0; i < 8; i++) HandlePtr(patterns)[10 + i] = (i % 2) ? 0x55 : 0xAA;
-        mainglobals.layout.pen.patterns = patterns;
+        editorglobals.layout.pen.patterns = patterns;
     }
     void TearDown() override {
-        mainglobals.layout.pen.patterns = nilhandle;
+        editorglobals.layout.pen.patterns = nilhandle;
         DisposeHandle(patterns);
         Canvas::TearDown();
     }
@@ -462,10 +462,10 @@ TEST_F(Pens, TheSelectionShowsItsLineSizeAndPatternsWhenTheyAreChoices) {
         int16_t w, h, want;
     };
     for (const Case c : {Case{3, 3, 3}, Case{2, 4, 7}, Case{10, 10, 7}}) {
-        mainglobals.layout.pen.pensize = 7;
+        editorglobals.layout.pen.pensize = 7;
         Handle h = arrayof({pensized(c.w, c.h)});
         getspotpen(h);
-        EXPECT_EQ(mainglobals.layout.pen.pensize, c.want) << c.w << " x " << c.h;
+        EXPECT_EQ(editorglobals.layout.pen.pensize, c.want) << c.w << " x " << c.h;
         DisposeHandle(h);
     }
     SpotRecord s = pensized(1, 1);
@@ -475,11 +475,11 @@ TEST_F(Pens, TheSelectionShowsItsLineSizeAndPatternsWhenTheyAreChoices) {
     setspotfillpat(&s, gray);
     setspotpenfore(&s, 9);
     Handle h = arrayof({s});
-    mainglobals.layout.pen.penpattern = 2;
+    editorglobals.layout.pen.penpattern = 2;
     getspotpen(h);
-    EXPECT_EQ(mainglobals.layout.pen.penpattern, 2) << "a pattern not in the list leaves the choice";
-    EXPECT_EQ(mainglobals.layout.pen.fillpattern, 1);
-    EXPECT_EQ(mainglobals.layout.pen.penfore, 9);
+    EXPECT_EQ(editorglobals.layout.pen.penpattern, 2) << "a pattern not in the list leaves the choice";
+    EXPECT_EQ(editorglobals.layout.pen.fillpattern, 1);
+    EXPECT_EQ(editorglobals.layout.pen.penfore, 9);
     DisposeHandle(h);
 }
 
@@ -497,7 +497,7 @@ TEST_F(Pens, NoFillRemovesTheFillOfSelectedShapesAndGroupMembersButNotNativeCont
     setspotshowfill(&native, 1);
     setspotselect(&unselected, 0);
     Handle h = arrayof({shape, group, native, unselected});
-    mainglobals.layout.pen.fillpattern = kNoPattern;
+    editorglobals.layout.pen.fillpattern = kNoPattern;
     setspotpen(h, kPenFillPattern);
     SpotRecord s;
     getspotat(h, 0, &s);
@@ -513,7 +513,7 @@ TEST_F(Pens, NoFillRemovesTheFillOfSelectedShapesAndGroupMembersButNotNativeCont
 }
 
 TEST_F(Pens, WhileAFieldIsEditedAFillColourColoursItsSelectedTextAlone) {
-    LayoutEditorData& d = mainglobals.layout.mirror;
+    LayoutEditorData& d = editorglobals.layout.mirror;
     const Handle spots = d.backspots;
     const WERecHandle we = westupidestext(spots, 0);
     ASSERT_NE(we, 0u);
@@ -526,10 +526,10 @@ TEST_F(Pens, WhileAFieldIsEditedAFillColourColoursItsSelectedTextAlone) {
     ASSERT_TRUE(HandleIsLive(table));
     const RGBColor red{0xFFFF, 0, 0};
     SetCTabEntry(table, 1, &red);
-    mainglobals.layout.pen.clut = table;
+    editorglobals.layout.pen.clut = table;
     openfield() = OpenObject{spots, 0, we};
     textengine().WESetSelection(0, 2, we);
-    mainglobals.layout.pen.fillfore = 1;
+    editorglobals.layout.pen.fillfore = 1;
     setspotpen(others, kPenFillFore);
     int16_t mode = weDoColor;
     WETextStyle style{};
@@ -542,17 +542,17 @@ TEST_F(Pens, WhileAFieldIsEditedAFillColourColoursItsSelectedTextAlone) {
     // Read back with nothing else selected: the text's colour is entry 1.
     setspotselect(&after, 0);
     putspotat(others, 0, &after);
-    mainglobals.layout.pen.fillfore = 7;
+    editorglobals.layout.pen.fillfore = 7;
     getspotpen(others);
-    EXPECT_EQ(mainglobals.layout.pen.fillfore, 1);
+    EXPECT_EQ(editorglobals.layout.pen.fillfore, 1);
     // A colour no entry matches leaves the setting.
     WETextStyle odd{};
     odd.tsColor = RGBColor{0x1234, 0x5678, 0x9ABC};
     textengine().WESetStyle(weDoColor, &odd, we);
     getspotpen(others);
-    EXPECT_EQ(mainglobals.layout.pen.fillfore, 1);
+    EXPECT_EQ(editorglobals.layout.pen.fillfore, 1);
     openfield() = OpenObject{};
-    mainglobals.layout.pen.clut = nilhandle;
+    editorglobals.layout.pen.clut = nilhandle;
     DisposeHandle(table);
     DisposeHandle(others);
 }

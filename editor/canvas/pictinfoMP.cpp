@@ -19,7 +19,7 @@ namespace {
 // notes its codec and spatial quality, the last one staying. The results are reset first, so a
 // picture without compressed images (or one that cannot be read) leaves none.
 void probepicture(PicHandle pic) {
-    EditorCanvasState& c = mainglobals.canvas;
+    EditorCanvasState& c = editorglobals.canvas;
     c.gCodec = 0;
     c.gCompressionQuality = -1;
     uint32_t codec = 0;
@@ -37,10 +37,10 @@ char typechar(OSType type, int shift) {
 }  // namespace
 
 int16_t compressPICT(PicHandle* pic) {
-    const int32_t setting = mainglobals.shell.prefs.picturecompression;
+    const int32_t setting = editorglobals.shell.prefs.picturecompression;
     if (setting == kNoPictCompression || !HandleIsLive(*pic)) return 0;
     probepicture(*pic);
-    const EditorCanvasState& c = mainglobals.canvas;
+    const EditorCanvasState& c = editorglobals.canvas;
     if (c.gCodec == kPictJPEGCodec && c.gCompressionQuality < setting) return 0;
     return jpegpicture(pic, int16_t(std::clamp(setting, int32_t(0), kCodecQualityMax)));
 }
@@ -77,7 +77,7 @@ PictInfo* SetPictInfo_NotValid(PictInfo* p) {
 int16_t SetPictInfoHandle(uint8_t* spot, Handle picture, int16_t isdata, int32_t setting) {
     if (!HandleIsLive(Handle{reinterpret_cast<const SpotRecord*>(spot)->altdata2})) return nilHandleErr;
     if (picture && isdata) {
-        int32_t& current = mainglobals.shell.prefs.picturecompression;
+        int32_t& current = editorglobals.shell.prefs.picturecompression;
         const int32_t kept = current;
         current = setting;
         pellamy::compressPICT(&picture);

@@ -4,7 +4,7 @@
 // picture info field by field, and the setting of a graphic's picture at a given compression. The
 // others the editor takes from the runtime as they are. Main thread only.
 //
-// The compression setting is the editor's mainglobals.shell.prefs.picturecompression: kNoPictCompression,
+// The compression setting is the editor's editorglobals.shell.prefs.picturecompression: kNoPictCompression,
 // or the codec quality (0 to 1024) the JPEG compressor is given.
 #pragma once
 #include "platform/memory/Memory.h"
@@ -18,7 +18,7 @@ namespace pellamy {
 inline constexpr int32_t kNoPictCompression = -1;
 
 // compressPICT: unless the setting is kNoPictCompression, probes the picture for the compressed images
-// it holds (mainglobals.canvas.gCodec and gCompressionQuality, the last one met) and leaves a picture
+// it holds (editorglobals.canvas.gCodec and gCompressionQuality, the last one met) and leaves a picture
 // whose JPEG image is of lower quality than the setting alone; otherwise compresses the whole picture
 // as JPEG at the setting and keeps the result only when it is smaller (the old one killed). 1 when the
 // picture was replaced, else 0.

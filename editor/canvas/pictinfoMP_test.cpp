@@ -46,9 +46,9 @@ PicHandle jpegof(int16_t codecquality) {
 }
 
 struct PictInfoMP : ::testing::Test {
-    KeepState<int32_t> keepsetting{mainglobals.shell.prefs.picturecompression};
-    KeepState<EditorCanvasState> keepcanvas{mainglobals.canvas};
-    void setting(int32_t v) { mainglobals.shell.prefs.picturecompression = v; }
+    KeepState<int32_t> keepsetting{editorglobals.shell.prefs.picturecompression};
+    KeepState<EditorCanvasState> keepcanvas{editorglobals.canvas};
+    void setting(int32_t v) { editorglobals.shell.prefs.picturecompression = v; }
     // The codec and quality the picture holds.
     static std::pair<OSType, int16_t> compression(PicHandle pic) {
         OSType codec = 0;
@@ -66,7 +66,7 @@ TEST_F(PictInfoMP, CompressionFollowsTheEditorsRule) {
     setting(256);
     const Size before = GetHandleSize(plain);
     EXPECT_EQ(pellamy::compressPICT(&plain), 1);
-    EXPECT_EQ(mainglobals.canvas.gCodec, 0u);
+    EXPECT_EQ(editorglobals.canvas.gCodec, 0u);
     EXPECT_LT(GetHandleSize(plain), before);
     EXPECT_EQ(compression(plain), std::make_pair(kPictJPEGCodec, int16_t(256)));
     KillPicture(plain);
@@ -84,8 +84,8 @@ TEST_F(PictInfoMP, CompressionFollowsTheEditorsRule) {
         const Size held = GetHandleSize(jpeg);
         setting(c.setting);
         const int16_t replaced = pellamy::compressPICT(&jpeg);
-        EXPECT_EQ(mainglobals.canvas.gCodec, kPictJPEGCodec);
-        EXPECT_EQ(mainglobals.canvas.gCompressionQuality, c.held);
+        EXPECT_EQ(editorglobals.canvas.gCodec, kPictJPEGCodec);
+        EXPECT_EQ(editorglobals.canvas.gCompressionQuality, c.held);
         if (!c.probed) {
             EXPECT_EQ(replaced, 0);
             EXPECT_EQ(compression(jpeg).second, c.held);
@@ -99,8 +99,8 @@ TEST_F(PictInfoMP, CompressionFollowsTheEditorsRule) {
     // A damaged picture is left as it is, the probe's results reset.
     Handle junk = NewHandleClear(20);
     EXPECT_EQ(pellamy::compressPICT(&junk), 0);
-    EXPECT_EQ(mainglobals.canvas.gCodec, 0u);
-    EXPECT_EQ(mainglobals.canvas.gCompressionQuality, -1);
+    EXPECT_EQ(editorglobals.canvas.gCodec, 0u);
+    EXPECT_EQ(editorglobals.canvas.gCompressionQuality, -1);
     DisposeHandle(junk);
 }
 
@@ -173,7 +173,7 @@ TEST_F(PictInfoMP, TheResetLeavesTheStorageAspectAndAnchorsAndOtherwiseGivesTheR
 
 TEST_F(PictInfoMP, AGraphicsPictureTakesTheGivenSettingAndItsFiltersTheEditorsReader) {
     KeepState<RefHooks> keephooks{::mainglobals.hooks.refs};
-    KeepState<Handle> keepbuffers{mainglobals.paint.pictbuffers};
+    KeepState<Handle> keepbuffers{editorglobals.paint.pictbuffers};
     findstartupinstall("pictcachehooks")->install();
     setting(kNoPictCompression);
     SpotRecord spot{};
@@ -184,7 +184,7 @@ TEST_F(PictInfoMP, AGraphicsPictureTakesTheGivenSettingAndItsFiltersTheEditorsRe
     EXPECT_EQ(SetPictInfoHandle(raw, plainpicture(), 1, 256), nilHandleErr);  // no picture list
     ASSERT_EQ(makepictinfo(raw), 1);
     ASSERT_EQ(SetPictInfoHandle(raw, plainpicture(), 1, 256), 0);
-    EXPECT_EQ(mainglobals.shell.prefs.picturecompression, kNoPictCompression);
+    EXPECT_EQ(editorglobals.shell.prefs.picturecompression, kNoPictCompression);
     const Handle list{spot.altdata2};
     EXPECT_EQ(compression(getaltdata(list, altpicture)), std::make_pair(kPictJPEGCodec, int16_t(256)));
     // The graphic takes the picture's size.
@@ -222,7 +222,7 @@ TEST_F(PictInfoMP, AGraphicsPictureTakesTheGivenSettingAndItsFiltersTheEditorsRe
 TEST_F(PictInfoMP, AnOlderFilesRectangleGraphicTakesItsPictureAsStored) {
     KeepState<RefHooks> keeprefs{::mainglobals.hooks.refs};
     KeepState<SpotLiveHooks> keeplive{::mainglobals.hooks.spotlive};
-    KeepState<Handle> keepbuffers{mainglobals.paint.pictbuffers};
+    KeepState<Handle> keepbuffers{editorglobals.paint.pictbuffers};
     for (const char* row : {"pictcachehooks", "spotlivehooks"}) findstartupinstall(row)->install();
     setting(256);  // a picture is not compressed on opening, whatever the setting
     PicHandle pic = plainpicture();

@@ -60,7 +60,7 @@ std::string leafof(const char* path) {
 
 // The alert's buttons: the crash log may be asked for only with both bridge bundles loaded.
 bool twobuttons() {
-    return RunningOnCarbonXdotfive() && mainglobals.hooks.core.bothbundles();
+    return RunningOnCarbonXdotfive() && editorglobals.hooks.core.bothbundles();
 }
 
 // Runs the fatal alert: the item chosen (1 when it can't be shown).
@@ -68,9 +68,9 @@ int16_t fatalalert(ConstStr255Param errortext, ConstStr255Param explanation) {
     Str255 quit, log;
     editorstring(kEditorMessages, kQuitButtonItem, quit);
     editorstring(kEditorMessages, kLogButtonItem, log);
-    mainglobals.core.nocancelkey = 1;
-    const int16_t item = mainglobals.hooks.core.alert(kDialogIconStop, errortext, explanation,
-                                                      twobuttons() ? 2 : 1, quit, log);
+    editorglobals.core.nocancelkey = 1;
+    const int16_t item = editorglobals.hooks.core.alert(kDialogIconStop, errortext, explanation,
+                                                        twobuttons() ? 2 : 1, quit, log);
     return item > 0 ? item : int16_t(1);
 }
 
@@ -105,7 +105,7 @@ std::string buildline() {
 std::string projectsblock() {
     Handle h = DebugNewHandle(0);
     if (!HandleValid(h)) return "";
-    mainglobals.hooks.core.crashprojects(h);
+    editorglobals.hooks.core.crashprojects(h);
     std::string s(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
     DebugDisposeHandle(h);
     return s.empty() ? s : s + "\r\r";
@@ -123,7 +123,7 @@ std::string windowsblock() {
         std::snprintf(first, sizeof first, "%ld %.*s", ++n, int(std::min<size_t>(title.size(), 255)),
                       title.c_str());
         std::string project;
-        if (mainglobals.hooks.core.crashwindowproject(w, &project))
+        if (editorglobals.hooks.core.crashwindowproject(w, &project))
             std::snprintf(line, sizeof line, "%-40s<-- %.*s\r", first,
                           int(std::min<size_t>(project.size(), 255)), project.c_str());
         else
@@ -192,7 +192,7 @@ int16_t dofatal(int16_t message, int16_t err, const char* path, const char* func
         editorstring(kEditorErrors, message, raw);
         std::string t = text(raw);
         if (const size_t at = t.find('^'); at != std::string::npos)
-            t.replace(at, std::min<size_t>(2, t.size() - at), text(mainglobals.core.messageparam));
+            t.replace(at, std::min<size_t>(2, t.size() - at), text(editorglobals.core.messageparam));
         setshort(explanation, t);
     } else {
         editorstring(kEditorErrors, message, explanation);
@@ -285,9 +285,9 @@ int16_t crashlogfolder(std::string* folder) {
     }
     // The editor's default folder, the desktop unless the user chose another.
     std::string fallback;
-    if (FSFolderPath(mainglobals.shell.defaultfolder.vrefnum, mainglobals.shell.defaultfolder.dirid,
+    if (FSFolderPath(editorglobals.shell.defaultfolder.vrefnum, editorglobals.shell.defaultfolder.dirid,
                      &fallback) != noErr ||
-        mainglobals.shell.defaultfolder.dirid == 0)
+        editorglobals.shell.defaultfolder.dirid == 0)
         fallback = crashloghome() + "/Desktop";
     *folder = fallback;
     return dirNFErr;

@@ -52,8 +52,8 @@ void recordfatal(int16_t err, const char* module, const char* function, int) {
 }
 
 struct EditorFatal : ::testing::Test {
-    KeepState<EditorHooks, EditorCoreOwn, EditorCoreState> keep{mainglobals.hooks, coreown(),
-                                                                mainglobals.core};
+    KeepState<EditorHooks, EditorCoreOwn, EditorCoreState> keep{editorglobals.hooks, coreown(),
+                                                                editorglobals.core};
     std::string state;
     std::string oldstate;
     bool hadstate = false;
@@ -65,13 +65,13 @@ struct EditorFatal : ::testing::Test {
             oldstate = s;
         }
         setenv("XDG_STATE_HOME", state.c_str(), 1);
-        mainglobals.hooks.core.alert = recordalert;
+        editorglobals.hooks.core.alert = recordalert;
         setquitcatch(recordquit);
-        mainglobals.hooks.core.bothbundles = [] { return bundles; };
-        mainglobals.hooks.core.crashprojects = [](Handle text) {
+        editorglobals.hooks.core.bothbundles = [] { return bundles; };
+        editorglobals.hooks.core.crashprojects = [](Handle text) {
             buildfilename("/home/ann/Caf\xC3\xA9.tv45", kFullPathName, text);
         };
-        mainglobals.hooks.core.crashwindowproject = [](WindowRef, std::string*) { return false; };
+        editorglobals.hooks.core.crashwindowproject = [](WindowRef, std::string*) { return false; };
         bundles = true;
         alerts.clear();
         quits.clear();
@@ -123,7 +123,7 @@ TEST_F(EditorFatal, TheSecondButtonWritesTheCrashLogAndQuits) {
     EXPECT_EQ(alerts[0].buttons, 2);
     EXPECT_EQ(quits, std::vector<int>{1});
     EXPECT_EQ(coreown().fatalErrorCode, 7);
-    EXPECT_EQ(mainglobals.core.nocancelkey, 1);
+    EXPECT_EQ(editorglobals.core.nocancelkey, 1);
     // Message 32 shows the number where its "^" stands.
     Str255 raw;
     editorstring(kEditorErrors, 32, raw);

@@ -1,5 +1,5 @@
 // The editor's hook records: every upcall by which a lower editor library (core, store) reaches a
-// higher one (shell, browsers). They are fields of the editor's global record (`mainglobals.hooks` in
+// higher one (shell, browsers). They are fields of the editor's global record (`editorglobals.hooks` in
 // namespace pellamy), grouped by the library that calls them. The editor's start-up table
 // (editor/pellamy/startupMP.cpp) builds each record whole, once; nothing else writes them but tests,
 // which restore what they change.

@@ -3,10 +3,10 @@
 
 namespace pellamy {
 
-constinit EditorGlobals mainglobals{};
+constinit EditorGlobals editorglobals{};
 
-void clearmainglobals() {
-    mainglobals = EditorGlobals{};
+void cleareditorglobals() {
+    editorglobals = EditorGlobals{};
 }
 
 }  // namespace pellamy

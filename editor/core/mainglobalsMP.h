@@ -1,4 +1,4 @@
-// The editor's global record, `mainglobals` of the editor: cleared at start-up and marked 'MANx'. The
+// The editor's global record, `editorglobals`: cleared at start-up and marked 'MANx'. The
 // editor's code lives in namespace pellamy, so that its own builds of routines the runtime also has
 // (its store's openstar, its ProjectContext, its callback table) stand beside the runtime's in one
 // program; the runtime's global record stays ::mainglobals.
@@ -28,14 +28,14 @@ struct EditorGlobals {
     EditorHooks hooks{};  // built whole by the start-up table (editor/pellamy/startupMP.cpp)
 };
 
-extern EditorGlobals mainglobals;
+extern EditorGlobals editorglobals;
 
 // Clears the record to its start-up state, mark included.
-void clearmainglobals();
+void cleareditorglobals();
 
 // The core's own state.
 inline EditorCoreOwn& coreown() {
-    return mainglobals.core.own;
+    return editorglobals.core.own;
 }
 
 }  // namespace pellamy

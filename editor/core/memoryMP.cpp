@@ -21,18 +21,18 @@ bool loose(uint32_t v) {
 // Counts a request; past the limit the record caches are asked to free twice the total (the total
 // itself where doubling would pass 32 bits) and the count starts again.
 void account(Size n) {
-    uint32_t& total = mainglobals.core.alloctotal;
+    uint32_t& total = editorglobals.core.alloctotal;
     total += uint32_t(n);
     if (total <= kAllocTotalLimit) return;
     uint32_t want = total > 0x3FFFFFFFu ? total : total * 2;
-    mainglobals.hooks.memory.purgemem(int32_t(std::min<uint32_t>(want, INT32_MAX)));
+    editorglobals.hooks.memory.purgemem(int32_t(std::min<uint32_t>(want, INT32_MAX)));
     total = 0;
 }
 }  // namespace
 
 void setupeditormemory() {
     setallocationpolicy(kAllocateExact);
-    mainglobals.core.alloctotal = kAllocTotalAtStartup;
+    editorglobals.core.alloctotal = kAllocTotalAtStartup;
 }
 
 Handle myNewHandle(Size n) {

@@ -24,8 +24,8 @@ int16_t countnomemory(int32_t) {
 struct EditorMemory : ::testing::Test {
     void SetUp() override {
         setfatalhook(throwingfatalhook);
-        pellamy::clearmainglobals();
-        pellamy::mainglobals.hooks.memory.purgemem = recordpurge;
+        pellamy::cleareditorglobals();
+        pellamy::editorglobals.hooks.memory.purgemem = recordpurge;
         ::mainglobals.hooks.memory.nomemory = countnomemory;
         pellamy::setupeditormemory();
         gPurges.clear();
@@ -35,7 +35,7 @@ struct EditorMemory : ::testing::Test {
         MemTestFailAllocation(0);
         setallocationpolicy(kAllocateRounded);
         ::mainglobals.hooks.memory.nomemory = nullptr;
-        pellamy::clearmainglobals();
+        pellamy::cleareditorglobals();
         setfatalhook(nullptr);
     }
 };
@@ -91,22 +91,22 @@ TEST_F(EditorMemory, TheAccountingTotalPurgesPastItsLimit) {
     // Right after start-up the first request asks for a purge of twice the total.
     Handle h = pellamy::myNewHandle(100);
     EXPECT_EQ(gPurges, std::vector<int32_t>{20'000'200});
-    EXPECT_EQ(pellamy::mainglobals.core.alloctotal, 0u);
+    EXPECT_EQ(pellamy::editorglobals.core.alloctotal, 0u);
     EXPECT_EQ(GetHandleSize(h), 100);
 
     gPurges.clear();
     Handle c = pellamy::myNewHandleClear(4'000'000);
     pellamy::mySetHandleSize(c, 4'000'000);
     EXPECT_TRUE(gPurges.empty());
-    EXPECT_EQ(pellamy::mainglobals.core.alloctotal, 8'000'000u);
+    EXPECT_EQ(pellamy::editorglobals.core.alloctotal, 8'000'000u);
     pellamy::mySetHandleSize(h, 4'000'000);
     EXPECT_EQ(gPurges, std::vector<int32_t>{24'000'000});
-    EXPECT_EQ(pellamy::mainglobals.core.alloctotal, 0u);
+    EXPECT_EQ(pellamy::editorglobals.core.alloctotal, 0u);
     EXPECT_EQ(GetHandleSize(h), 4'000'000);
 
     // Past 0x3FFFFFFF the total itself is asked for, as doubling would pass 32 bits.
     gPurges.clear();
-    pellamy::mainglobals.core.alloctotal = 0x40000000u;
+    pellamy::editorglobals.core.alloctotal = 0x40000000u;
     pellamy::mySetHandleSize(h, 16);
     EXPECT_EQ(gPurges, std::vector<int32_t>{0x40000010});
     DisposeHandle(h);

@@ -43,13 +43,13 @@ std::string editortext(int16_t list, int16_t item) {
 }
 
 void setmessageparam(ConstStr255Param text) {
-    std::memcpy(mainglobals.core.messageparam, text, size_t(text[0]) + 1);
+    std::memcpy(editorglobals.core.messageparam, text, size_t(text[0]) + 1);
 }
 
 void messagetext(int16_t list, int16_t item, StringPtr out) {
     Str255 text;
     editorstring(list, item, text);
-    const uint8_t* param = mainglobals.core.messageparam;
+    const uint8_t* param = editorglobals.core.messageparam;
     out[0] = 0;
     for (int i = 1; i <= text[0]; i++) {
         if (text[i] == '^' && i < text[0] && text[i + 1] == '0') {
@@ -70,7 +70,7 @@ void showmessage(int16_t item) {
         std::memcpy(explanation + 1, text + k + 1, explanation[0]);
         text[0] = uint8_t(k - 1);
     }
-    mainglobals.hooks.core.alert(kDialogIconCaution, text, explanation, 1, none, none);
+    editorglobals.hooks.core.alert(kDialogIconCaution, text, explanation, 1, none, none);
 }
 
 void showmessagewith(int16_t item, ConstStr255Param param) {

@@ -210,7 +210,7 @@ struct EditorShellState {
 // copy before it handles a message and stores it back after) and the card clipboard.
 // The project browser's lists, each the record id of its directory record.
 enum BrowserListKind : int16_t { kListWindows = 1, kListMenus = 2, kListResources = 3 };
-// A project browser's data; the window's module keeps one copy in mainglobals.browsers.four (with the
+// A project browser's data; the window's module keeps one copy in editorglobals.browsers.four (with the
 // project and window of its DeskEntry) and the window's private data handle another.
 struct ProjectBrowserData {
     ProjectContext* project = nullptr;

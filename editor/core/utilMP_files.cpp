@@ -37,7 +37,7 @@ std::string cname(ConstStr255Param name) {
 }
 
 int16_t keep(int16_t err) {
-    mainglobals.core.lastsyserr = err;
+    editorglobals.core.lastsyserr = err;
     return err;
 }
 
@@ -83,7 +83,7 @@ int16_t nomemory(int32_t bytes) {
     };
     if (freebytes() >= bytes) return 0;
     // The record caches give back what they hold unheld, twice the request.
-    mainglobals.hooks.memory.purgemem(int32_t(std::min<int64_t>(int64_t(bytes) * 2, INT32_MAX)));
+    editorglobals.hooks.memory.purgemem(int32_t(std::min<int64_t>(int64_t(bytes) * 2, INT32_MAX)));
     return freebytes() < bytes ? 1 : 0;
 }
 
@@ -205,7 +205,7 @@ int16_t fsopenit(ConstStr255Param name, int16_t vrefnum, int32_t dirid, int16_t*
     Str255 leaf;
     std::memcpy(leaf, name, size_t(name[0]) + 1);
     if (resolvename(leaf, &vrefnum, &dirid, nullptr) != 0) return keep(fnfErr);
-    const bool shared = mainglobals.core.openingshared != 0;
+    const bool shared = editorglobals.core.openingshared != 0;
     const bool readonly = shared && !supportsExclusiveFileAccess(vrefnum);
     bool canwrite = false;
     if (const int16_t err = fspopenfile(vrefnum, dirid, leaf, readonly, refnum, ref, &canwrite)) return err;
@@ -230,7 +230,8 @@ int16_t fsopenit(ConstStr255Param name, int16_t vrefnum, int32_t dirid, int16_t*
     std::memcpy(text + 1, buf, text[0]);
     messagetext(kEditorErrors, kMsgReadOnlyExplanation, explanation);
     messagetext(kEditorErrors, kMsgReadOnlyButton, button);
-    if (mainglobals.hooks.core.alert(kDialogIconCaution, text, explanation, 2, button, cancel) == 1) return 0;
+    if (editorglobals.hooks.core.alert(kDialogIconCaution, text, explanation, 2, button, cancel) == 1)
+        return 0;
     FSCloseFork(*refnum);
     *refnum = 0;
     return 1;

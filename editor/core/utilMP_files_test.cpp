@@ -49,7 +49,7 @@ void setstr(StringPtr s, const std::string& t) {
 }
 
 struct EditorFiles : ::testing::Test {
-    KeepState<EditorHooks, int16_t> keep{mainglobals.hooks, mainglobals.core.lastsyserr};
+    KeepState<EditorHooks, int16_t> keep{editorglobals.hooks, editorglobals.core.lastsyserr};
     std::string folder;
     int16_t vrefnum = 0;
     int32_t dirid = 0;
@@ -57,7 +57,7 @@ struct EditorFiles : ::testing::Test {
         char templ[] = "/tmp/edfilesXXXXXX";
         folder = mkdtemp(templ);
         ASSERT_EQ(FSFolderForPath(folder.c_str(), &vrefnum, &dirid), noErr);
-        mainglobals.hooks.core.alert = recordalert;
+        editorglobals.hooks.core.alert = recordalert;
         shown.clear();
         answer = 1;
     }
@@ -163,8 +163,8 @@ TEST_F(EditorFiles, AProjectWrittenElsewhereOpensReadOnlyWithConsent) {
     EXPECT_EQ(shown.size(), 2u);
     // While start-up opens the shared project nothing is asked.
     {
-        KeepState shared(mainglobals.core.openingshared);
-        mainglobals.core.openingshared = 1;
+        KeepState shared(editorglobals.core.openingshared);
+        editorglobals.core.openingshared = 1;
         EXPECT_EQ(fsopenit(name, vrefnum, dirid, &fork, nullptr, &writable), 0);
         EXPECT_EQ(shown.size(), 2u);
         FSCloseFork(fork);
@@ -210,7 +210,7 @@ TEST_F(EditorFiles, SmallHelpers) {
     EXPECT_TRUE(there("renamed"));
     setstr(b, "other");
     EXPECT_EQ(fsprenamefile(vrefnum, dirid, a, b), fnfErr);
-    EXPECT_EQ(mainglobals.core.lastsyserr, fnfErr);
+    EXPECT_EQ(editorglobals.core.lastsyserr, fnfErr);
     ASSERT_EQ(::FSMakeFSRef(vrefnum, dirid, "renamed", &ref), noErr);
     Str255 name;
     EXPECT_EQ(FSRefGetName(&ref, name), 0);

@@ -31,8 +31,8 @@ bool isLatinLanguage(const std::string& language) {
 }
 
 void setscript(int16_t script) {
-    mainglobals.core.scriptcode = script;
-    mainglobals.core.scriptcode16 = script;
+    editorglobals.core.scriptcode = script;
+    editorglobals.core.scriptcode16 = script;
 }
 
 }  // namespace
@@ -85,13 +85,13 @@ void localeChanged(const void* notification) {
                          kCFStringEncodingUTF8, &whole);
     }
     WERemoveTSMHandlers();
-    const int16_t code = scriptforlanguage(language.c_str(), script.c_str(), mainglobals.core.scriptcode16);
+    const int16_t code = scriptforlanguage(language.c_str(), script.c_str(), editorglobals.core.scriptcode16);
     if (code == kScriptNone) {
         setscript(kScriptNone);
-        mainglobals.core.twobyteinterface = 0;
+        editorglobals.core.twobyteinterface = 0;
     } else {
         setscript(code);
-        mainglobals.core.twobyteinterface = 1;
+        editorglobals.core.twobyteinterface = 1;
         // Input-method text is entered inline: the platform's input context has no floating window.
         WEInstallTSMHandlers();
     }
@@ -100,9 +100,9 @@ void localeChanged(const void* notification) {
 
 void settwobytestate(int16_t script) {
     const int16_t on = script != kScriptNone ? 1 : 0;
-    mainglobals.core.twobytescript = on;
-    mainglobals.core.twobytemenus = on;
-    mainglobals.core.twobyteinterface = on;
+    editorglobals.core.twobytescript = on;
+    editorglobals.core.twobytemenus = on;
+    editorglobals.core.twobyteinterface = on;
     setscript(script);
 }
 

@@ -14,7 +14,7 @@ namespace pellamy {
 namespace {
 
 struct EditorLanguage : ::testing::Test {
-    KeepState<EditorCoreState> keep{mainglobals.core};
+    KeepState<EditorCoreState> keep{editorglobals.core};
     std::string saved;
     bool had = false;
     void SetUp() override {
@@ -51,16 +51,16 @@ TEST_F(EditorLanguage, AChangeOfLocaleSetsTheInterfaceFlagAndScript) {
     settwobytestate(kScriptNone);
     setenv("LC_ALL", "ja_JP.UTF-8", 1);
     localeChanged();
-    EXPECT_EQ(mainglobals.core.twobyteinterface, 1);
-    EXPECT_EQ(mainglobals.core.scriptcode, kScriptJapanese);
-    EXPECT_EQ(mainglobals.core.scriptcode16, kScriptJapanese);
+    EXPECT_EQ(editorglobals.core.twobyteinterface, 1);
+    EXPECT_EQ(editorglobals.core.scriptcode, kScriptJapanese);
+    EXPECT_EQ(editorglobals.core.scriptcode16, kScriptJapanese);
     // Only the interface flag follows: the other two keep their start-up values.
-    EXPECT_EQ(mainglobals.core.twobytescript, 0);
+    EXPECT_EQ(editorglobals.core.twobytescript, 0);
     setenv("LC_ALL", "en_US.UTF-8", 1);
     localeChanged();
-    EXPECT_EQ(mainglobals.core.twobyteinterface, 0);
-    EXPECT_EQ(mainglobals.core.scriptcode, kScriptNone);
-    EXPECT_EQ(mainglobals.core.scriptcode16, kScriptNone);
+    EXPECT_EQ(editorglobals.core.twobyteinterface, 0);
+    EXPECT_EQ(editorglobals.core.scriptcode, kScriptNone);
+    EXPECT_EQ(editorglobals.core.scriptcode16, kScriptNone);
 }
 
 TEST(EditorLanguageCodes, ChineseByItsScript) {

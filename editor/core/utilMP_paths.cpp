@@ -170,8 +170,8 @@ int16_t decomposepath(Handle path, StringPtr name, int16_t* vrefnum, int32_t* di
         return 0;
     }
     setshort(name, text);
-    if (*vrefnum == 0) *vrefnum = mainglobals.shell.defaultfolder.vrefnum;
-    if (*dirid == 0) *dirid = mainglobals.shell.defaultfolder.dirid;
+    if (*vrefnum == 0) *vrefnum = editorglobals.shell.defaultfolder.vrefnum;
+    if (*dirid == 0) *dirid = editorglobals.shell.defaultfolder.dirid;
     std::string folder;
     return FSFolderPath(*vrefnum, *dirid, &folder) == noErr ? 0 : 1;
 }
@@ -195,8 +195,9 @@ OSErr HFSNameGetUnicodeName(ConstStr255Param name, TextEncoding encoding, HFSUni
     out->length = 0;
     if (name[0] == 0) return 0;
     if (encoding == kSystemEncodingHint)
-        encoding = mainglobals.core.scriptcode16 != kScriptNone ? TextEncoding(mainglobals.core.scriptcode16)
-                                                                : kTextEncodingMacRoman;
+        encoding = editorglobals.core.scriptcode16 != kScriptNone
+                       ? TextEncoding(editorglobals.core.scriptcode16)
+                       : kTextEncodingMacRoman;
     std::u16string units;
     if (!TextDecodeToUTF16(encoding, name + 1, name[0], &units)) return kTextMalformedInputErr;
     // At most 510 bytes of the name.
@@ -218,7 +219,7 @@ OSErr convertextencoding(Handle h, int32_t from, int32_t to) {
 }
 
 bool stringismultibyte(ConstStr255Param s) {
-    const int16_t script = mainglobals.core.scriptcode16;
+    const int16_t script = editorglobals.core.scriptcode16;
     if (script == kScriptNone) return false;
     for (int i = 1; i <= s[0]; i++)
         if (ScriptIsLeadByte(script, s[i])) return true;

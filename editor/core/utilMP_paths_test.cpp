@@ -29,7 +29,7 @@ std::string str(ConstStr255Param s) {
 }
 
 struct EditorPaths : ::testing::Test {
-    KeepState<EditorCoreState> keep{mainglobals.core};
+    KeepState<EditorCoreState> keep{editorglobals.core};
     std::string folder;
     void SetUp() override {
         char templ[] = "/tmp/edpathsXXXXXX";
@@ -77,8 +77,8 @@ TEST_F(EditorPaths, DecomposesHfsPathsAndBareNames) {
     EXPECT_EQ(d, fd);
     DisposeHandle(h);
 
-    KeepState keepfolder(mainglobals.shell.defaultfolder);
-    mainglobals.shell.defaultfolder = EditorFolder{fv, fd};
+    KeepState keepfolder(editorglobals.shell.defaultfolder);
+    editorglobals.shell.defaultfolder = EditorFolder{fv, fd};
     Handle bare = tvhandles::hand("Other.txt");
     v = 0;
     d = 0;
@@ -130,7 +130,7 @@ TEST_F(EditorPaths, TextsAndLineEnds) {
 
     const uint8_t sjis[] = {2, 0x93, 0xFA};
     EXPECT_FALSE(stringismultibyte(sjis));
-    mainglobals.core.scriptcode16 = kScriptJapanese;
+    editorglobals.core.scriptcode16 = kScriptJapanese;
     EXPECT_TRUE(stringismultibyte(sjis));
 }
 

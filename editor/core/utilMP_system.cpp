@@ -50,13 +50,13 @@ uint16_t systemminor() {
 }
 
 bool twobytesystem() {
-    return mainglobals.core.scriptcode16 != kScriptNone;
+    return editorglobals.core.scriptcode16 != kScriptNone;
 }
 
 // A name the font menu shows for a font it cannot name: "??" at its start or after a word character.
 bool unnamed(const uint8_t* name) {
     for (int i = 1; i < name[0]; i++) {
-        if (twobytesystem() && ScriptIsLeadByte(mainglobals.core.scriptcode16, name[i])) {
+        if (twobytesystem() && ScriptIsLeadByte(editorglobals.core.scriptcode16, name[i])) {
             i++;
             continue;
         }
@@ -157,7 +157,7 @@ void getcompletefontlist(ListHandle list, ListHandle second) {
 
 bool fontsuits(ConstStr255Param name, int16_t number) {
     if (unnamed(name)) return false;
-    const int16_t encoding = mainglobals.core.scriptcode16;
+    const int16_t encoding = editorglobals.core.scriptcode16;
     const ScriptCode script = FontToScript(number);
     if (script != smRoman && script != encoding) return false;
     std::u16string units;
@@ -179,11 +179,11 @@ void Logf(const char* format, ...) {
     const int n = std::vsnprintf(block, sizeof block, format, args);
     va_end(args);
     if (n < 0) return;
-    mainglobals.hooks.core.log(block);
+    editorglobals.hooks.core.log(block);
 }
 
 void WriteToConsole(const char* text) {
-    if (text) mainglobals.hooks.core.log(text);
+    if (text) editorglobals.hooks.core.log(text);
 }
 
 void TVDebugMsg(ConstStr255Param text) {

@@ -47,7 +47,7 @@ TEST(EditorSystem, EachTestAsksOnceAndKeepsItsAnswer) {
 }
 
 TEST(EditorSystem, TheFontListLeavesOutUnnamedAndForeignFonts) {
-    KeepState keep(mainglobals.core.scriptcode16);
+    KeepState keep(editorglobals.core.scriptcode16);
     auto suits = [](const char* name, int16_t number) {
         Str255 s;
         s[0] = uint8_t(std::strlen(name));
@@ -55,7 +55,7 @@ TEST(EditorSystem, TheFontListLeavesOutUnnamedAndForeignFonts) {
         return fontsuits(s, number);
     };
     const int16_t japanese = ScriptFirstFont(smJapanese);
-    mainglobals.core.scriptcode16 = kScriptNone;
+    editorglobals.core.scriptcode16 = kScriptNone;
     EXPECT_TRUE(suits("Geneva", 3));
     EXPECT_FALSE(suits("??Osaka", 3));
     EXPECT_FALSE(suits("Font??", 3));
@@ -63,7 +63,7 @@ TEST(EditorSystem, TheFontListLeavesOutUnnamedAndForeignFonts) {
     // A Japanese font where Japanese is installed but the editor's text is Roman.
     SetSystemScript(smJapanese);
     EXPECT_FALSE(suits("Osaka", japanese));
-    mainglobals.core.scriptcode16 = kScriptJapanese;
+    editorglobals.core.scriptcode16 = kScriptJapanese;
     EXPECT_TRUE(suits("Osaka", japanese));
     SetSystemScript(smRoman);
 }

@@ -76,7 +76,7 @@ int64_t cliplength() {
 }
 
 bool twobyteinuse() {
-    return mainglobals.core.twobyteinterface != 0 && mainglobals.core.scriptcode16 != kScriptNone;
+    return editorglobals.core.twobyteinterface != 0 && editorglobals.core.scriptcode16 != kScriptNone;
 }
 
 // The string forms: the string through a new handle; at most 255 bytes of the result come back, and the
@@ -277,14 +277,14 @@ int16_t utf2macromanhand(Handle h) {
 
 int16_t utf2twobytehand(Handle h) {
     if (!HandleValid(h)) return 0;
-    const CFStringEncoding script = CFStringEncoding(mainglobals.core.scriptcode);
+    const CFStringEncoding script = CFStringEncoding(editorglobals.core.scriptcode);
     const int16_t err = recode(h, kCFStringEncodingUTF8, script);
     if (err == 1) multiscript(h, script);
     return err == 2 ? 1 : 0;
 }
 
 int16_t twobyte2utfhand(Handle h) {
-    const int32_t script = mainglobals.core.scriptcode;
+    const int32_t script = editorglobals.core.scriptcode;
     if (script == kScriptNone || !HandleValid(h)) return 0;
     std::string out;
     if (!recodetext(HandlePtr(h), size_t(GetHandleSize(h)), CFStringEncoding(script), kCFStringEncodingUTF8,
@@ -414,7 +414,7 @@ void wekey(uint8_t ch, WEReference we) {
         PYBeep(kLimitBeep);
         return;
     }
-    WEKey(ch, mainglobals.shell.event.modifiers, we);
+    WEKey(ch, editorglobals.shell.event.modifiers, we);
     SetWERecDirtyFlag(we, 1);
 }
 
@@ -469,7 +469,7 @@ Handle newscript(int16_t kind) {
         editorstring(kMessageList, kMenuItemScriptItem, text);
         insertion = kMenuItemInsertion;
     }
-    const ScriptTail tail{{kScriptTailMark, mainglobals.core.scriptfont, mainglobals.core.scripttextsize,
+    const ScriptTail tail{{kScriptTailMark, editorglobals.core.scriptfont, editorglobals.core.scripttextsize,
                            kScriptTailWord, insertion, 0, 0, 0, kScriptWindowTop, kScriptWindowLeft,
                            kScriptWindowBottom, kScriptWindowRight}};
     Handle h = DebugNewHandle(text[0] + Size(sizeof tail));

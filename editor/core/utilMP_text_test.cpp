@@ -152,7 +152,7 @@ TEST(EditorText, WritesNumbersWithoutAnExponent) {
 }
 
 TEST(EditorText, ConvertsNamesByTheInterfaceState) {
-    KeepState keep(mainglobals.core);
+    KeepState keep(editorglobals.core);
     Str255 s;
     setstr(s, "\x8E");
     EXPECT_EQ(macroman2utfstr(s), 0);
@@ -162,11 +162,11 @@ TEST(EditorText, ConvertsNamesByTheInterfaceState) {
 
     // Japanese: names go to Shift_JIS and back, but only while the interface flag is set.
     const std::string nihon = "\xE6\x97\xA5\xE6\x9C\xAC";
-    mainglobals.core.scriptcode = mainglobals.core.scriptcode16 = kScriptJapanese;
+    editorglobals.core.scriptcode = editorglobals.core.scriptcode16 = kScriptJapanese;
     setstr(s, nihon);
     EXPECT_EQ(utf2twobytestr(s), 0);
     EXPECT_EQ(str(s), nihon);
-    mainglobals.core.twobyteinterface = 1;
+    editorglobals.core.twobyteinterface = 1;
     EXPECT_EQ(utf2legacystr(s), 0);
     EXPECT_EQ(str(s), "\x93\xFA\x96\x7B");
     EXPECT_EQ(twobyte2utfstr(s), 0);
@@ -178,7 +178,7 @@ TEST(EditorText, ConvertsNamesByTheInterfaceState) {
     EXPECT_EQ(str(s), "\x8E\x93\xFA");
 
     // Without a script code the two-byte text is left.
-    mainglobals.core.scriptcode = mainglobals.core.scriptcode16 = kScriptNone;
+    editorglobals.core.scriptcode = editorglobals.core.scriptcode16 = kScriptNone;
     setstr(s, "\x93\xFA");
     EXPECT_EQ(twobyte2utfstr(s), 0);
     EXPECT_EQ(str(s), "\x93\xFA");
@@ -222,9 +222,9 @@ TEST_F(EditorEngine, InsertKeepsTheViewAndMarksTheText) {
 }
 
 TEST(EditorText, NewScriptsEndInTheirEditingTrailer) {
-    KeepState keep(mainglobals.core.scriptfont, mainglobals.core.scripttextsize);
-    mainglobals.core.scriptfont = 22;
-    mainglobals.core.scripttextsize = 10;
+    KeepState keep(editorglobals.core.scriptfont, editorglobals.core.scripttextsize);
+    editorglobals.core.scriptfont = 22;
+    editorglobals.core.scripttextsize = 10;
     const int16_t insertion[] = {0, 11, 14};
     for (int16_t kind = 0; kind <= 2; kind++) {
         Handle h = newscript(kind);

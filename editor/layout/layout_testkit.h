@@ -85,11 +85,11 @@ struct LayoutFixture : EditorStoreFixture {
                                 "rendershellhooks", "fieldrulerhooks", "fieldexthooks", "controlbuilders",
                                 "browserhooks", "layouthooks", "renderingsettings", "textenginehooks"})
             ASSERT_EQ(runinstalls(std::span(findstartupinstall(row), 1)), 0) << row;
-        mainglobals.hooks.store.availwork = plenty;
-        mainglobals.hooks.store.availmem = plenty;
-        mainglobals.hooks.memory.purgemem = [](int32_t) { return int16_t(0); };
-        mainglobals.hooks.windows = WindowHooks{notingkind, notingkind, notingkind, runedit, notingkind};
-        mainglobals.core.alloctotal = 0;
+        editorglobals.hooks.store.availwork = plenty;
+        editorglobals.hooks.store.availmem = plenty;
+        editorglobals.hooks.memory.purgemem = [](int32_t) { return int16_t(0); };
+        editorglobals.hooks.windows = WindowHooks{notingkind, notingkind, notingkind, runedit, notingkind};
+        editorglobals.core.alloctotal = 0;
         notedmessages().clear();
         // Alerts read no answer and write to a scratch file.
         shown = std::tmpfile();
@@ -98,7 +98,7 @@ struct LayoutFixture : EditorStoreFixture {
         work = blank();
         ASSERT_EQ(pellamy::createstar(folder.vrefnum, folder.dirid, PName("work")), 0);
         ASSERT_EQ(pellamy::openstar(folder.vrefnum, folder.dirid, PName("work"), work.get()), 0);
-        mainglobals.store.workfile = work.get();
+        editorglobals.store.workfile = work.get();
         std::filesystem::create_directory(folder.file("src"));
         std::ofstream(folder.file("src/project.txt")) << manifest();
         std::string error;

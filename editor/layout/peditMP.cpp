@@ -138,7 +138,7 @@ void takelayer(int16_t layer) {
     LayoutEditorData& d = mirror();
     d.layer = layer;
     if (layer == kLayerBackground) {
-        d.otherview = int16_t(mainglobals.shell.prefs.cardview + kOtherHidden);
+        d.otherview = int16_t(editorglobals.shell.prefs.cardview + kOtherHidden);
         d.layerid = d.backid;
         d.layerspots = d.backspots;
         layoutstate().pen.clut = d.backclut;
@@ -305,7 +305,7 @@ int16_t editopen(ProjectContext* project, const LayoutOpenRequest* request) {
     d = LayoutEditorData{};
     d.showhidden = kFlagOff;
     d.tool = kToolArrow;
-    d.mode = int16_t(mainglobals.shell.prefs.cardtool + kFirstLayoutMode);
+    d.mode = int16_t(editorglobals.shell.prefs.cardtool + kFirstLayoutMode);
     if (d.mode < kFirstLayoutMode || d.mode > kLastLayoutMode) d.mode = kFirstLayoutMode;
     d.reloadback = 1;
     d.windrecord = request->windrecord;
@@ -337,8 +337,8 @@ int16_t editopen(ProjectContext* project, const LayoutOpenRequest* request) {
     pen.brushes = recordslot(head, offsetof(HeadObject, brushes));
     takelayer(request->background ? kLayerBackground : kLayerCard);
     st.textattrs = TextAttributeState{.mask = 0,
-                                      .font = int16_t(mainglobals.shell.prefs.cardfont),
-                                      .size = mainglobals.shell.prefs.cardtextsize,
+                                      .font = int16_t(editorglobals.shell.prefs.cardfont),
+                                      .size = editorglobals.shell.prefs.cardtextsize,
                                       .style = 0,
                                       .align = -2,
                                       .lineheight = -1,
@@ -398,7 +398,7 @@ void editclose(WindowRef window) {
     // The button objects' native controls go with their window, keeping their last values.
     pellamy::putdowncontrols(d.cardspots);
     pellamy::putdowncontrols(d.backspots);
-    mainglobals.hooks.paint.purgepictbuffer();
+    editorglobals.hooks.paint.purgepictbuffer();
     keepbacktexts();
     updateword();
     ProjectContext* project = st.project;
@@ -412,7 +412,7 @@ void editclose(WindowRef window) {
             std::memcpy(&kind, HandlePtr(e.privatedata) + kScriptKindOffset, sizeof kind);
             std::memcpy(&owner, HandlePtr(e.privatedata) + kScriptIdOffset, sizeof owner);
             if (kind == kObjectSpot && (owner == d.cardid || owner == d.backid)) {
-                mainglobals.hooks.windows.runscript(kMsgClose, 0, e.window);
+                editorglobals.hooks.windows.runscript(kMsgClose, 0, e.window);
                 // The same place is looked at again, unless the window stayed in the list.
                 DeskEntry after;
                 if (!windat(i, &after) || after.window != e.window) continue;
@@ -498,7 +498,7 @@ void savecase() {
     LayoutEditorData& d = mirror();
     if (openbmap().index >= 0) {
         clipup();
-        mainglobals.hooks.paint.putdownbits(openbmap().spots);
+        editorglobals.hooks.paint.putdownbits(openbmap().spots);
         clipdown();
     }
     putdownfield(openfield().spots);
@@ -571,16 +571,16 @@ void forward(WindowRef window) {
         const bool cards = st.mom.target == kRevealCardBrowser;
         st.mom = LayoutReveal{};
         if (cards)
-            mainglobals.hooks.windows.runcard(kMsgReveal, reinterpret_cast<intptr_t>(&r), st.mirror.opener);
+            editorglobals.hooks.windows.runcard(kMsgReveal, reinterpret_cast<intptr_t>(&r), st.mirror.opener);
         else
-            mainglobals.hooks.windows.runmenu(kMsgReveal, reinterpret_cast<intptr_t>(&r), window);
+            editorglobals.hooks.windows.runmenu(kMsgReveal, reinterpret_cast<intptr_t>(&r), window);
         return;
     }
     st.mom = LayoutReveal{};
     if (st.cycle) {
         CardCycleRequest c{st.cycle, st.mirror.cardid, st.window};
         st.cycle = 0;
-        mainglobals.hooks.windows.runcard(kMsgCycleCards, reinterpret_cast<intptr_t>(&c), st.mirror.opener);
+        editorglobals.hooks.windows.runcard(kMsgCycleCards, reinterpret_cast<intptr_t>(&c), st.mirror.opener);
     }
 }
 

@@ -24,10 +24,10 @@ static_assert(offsetof(LayoutEditorData, backid) == kLayoutBackgroundIdOffset);
 
 // The loaded layout window's state and its mirror of LayoutEditorData.
 inline EditorLayoutState& layoutstate() {
-    return mainglobals.layout;
+    return editorglobals.layout;
 }
 inline LayoutEditorData& mirror() {
-    return mainglobals.layout.mirror;
+    return editorglobals.layout.mirror;
 }
 
 // The layout window's handler: the message, its parameter, the window (0 for message 0, whose

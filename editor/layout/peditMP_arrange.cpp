@@ -158,7 +158,7 @@ bool scalehit(BrowserDialog* d, int16_t item) {
     std::memcpy(st.hstr, h, size_t(h[0]) + 1);
     std::memcpy(st.vstr, v, size_t(v[0]) + 1);
     const double sx = factorof(st.hrad, kFirstH, st.hstr), sy = factorof(st.vrad, kFirstV, st.vstr);
-    const int16_t refused = scalecheck(run->list, sx, sy, mainglobals.hooks.store.availmem());
+    const int16_t refused = scalecheck(run->list, sx, sy, editorglobals.hooks.store.availmem());
     if (refused) {
         domessage(kLayoutTexts, refused, kStopAlert);
         return false;
@@ -338,7 +338,7 @@ void spotalt2(Handle list, int16_t item) {
         break;
     case kArrangeAlign:
         // The align dialog is the paint library's; it saves the undo copy itself.
-        mainglobals.hooks.paint.alignobj(list);
+        editorglobals.hooks.paint.alignobj(list);
         break;
     case kArrangeScale:
         spotdo(list);

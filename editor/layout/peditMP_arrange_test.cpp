@@ -244,7 +244,7 @@ TEST_F(Arranging, FlipsMirrorLinesAndArcsInTheirBounds) {
     std::memcpy(at(l, 0) + spotlinestartoff, &a, 4);
     std::memcpy(at(l, 0) + spotlineendoff, &b, 4);
     setangles(at(l, 1), 0, 90, Rect{0, -50, 100, 50});
-    mainglobals.store.flipdirection = 1;
+    editorglobals.store.flipdirection = 1;
     flip(l);
     std::memcpy(&a, at(l, 0) + spotlinestartoff, 4);
     std::memcpy(&b, at(l, 0) + spotlineendoff, 4);
@@ -254,7 +254,7 @@ TEST_F(Arranging, FlipsMirrorLinesAndArcsInTheirBounds) {
     EXPECT_EQ(boxof(at(l, 1)).at(0), 0);  // the bounds' corner stays
     EXPECT_EQ(boxof(at(l, 1)).at(1), 0);
     setangles(at(l, 1), 0, 90, Rect{0, -50, 100, 50});
-    mainglobals.store.flipdirection = 0;
+    editorglobals.store.flipdirection = 0;
     flip(l);
     EXPECT_EQ(peek16(at(l, 1), spotstartangleoff), 90);
 }
@@ -264,7 +264,7 @@ TEST_F(Arranging, QuarterTurnsKeepTheCentreAndSkipLockedObjects) {
         Handle l =
             list({{100, 1, kR, true}, {100, 2, kR, true, kLocked}, {107, 3, Rect{0, 0, 50, 50}, true}});
         setangles(at(l, 2), direction ? 0 : 300, 90, Rect{0, -50, 100, 50});
-        mainglobals.shell.rotatedirection = direction;
+        editorglobals.shell.rotatedirection = direction;
         rot(l);
         EXPECT_EQ(boxof(at(l, 0)), (Box{-10, 30, 50, 50})) << direction;
         EXPECT_EQ(boxof(at(l, 1)), (Box{10, 10, 30, 70}));
@@ -279,7 +279,7 @@ TEST_F(Arranging, ATurnedBitmapExchangesItsWidthAndHeight) {
     HandlePtr(bits)[0] = 0x80;
     HandlePtr(bits)[2] = 0x20;
     pokehandle(at(l, 0), spotdataoff, bits);
-    mainglobals.shell.rotatedirection = 0;
+    editorglobals.shell.rotatedirection = 0;
     ASSERT_TRUE(rotbits(at(l, 0)));
     EXPECT_EQ(boxof(at(l, 0)), (Box{0, 0, 3, 2}));
     const Handle turned = peekhandle(at(l, 0), spotdataoff);
@@ -294,7 +294,7 @@ TEST_F(Arranging, AGroupTurnsItsMembersAboutItsCentre) {
     Handle members = makelist({{100, 1, Rect{0, 0, 10, 40}}, {100, 2, Rect{30, 0, 40, 40}}});
     Handle l = list({{108, 3, Rect{0, 0, 40, 40}, true}});
     pokehandle(at(l, 0), spotdataoff, members);
-    mainglobals.shell.rotatedirection = 0;
+    editorglobals.shell.rotatedirection = 0;
     rot(l);
     // Clockwise, the top bar becomes the right bar and the bottom one the left bar.
     EXPECT_EQ(boxof(at(members, 0)), (Box{0, 30, 40, 40}));

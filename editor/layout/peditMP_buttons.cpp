@@ -348,7 +348,7 @@ void createrectbut(Handle spots, Point pt, int16_t kind) {
 void createpolybut(Handle spots, Point pt, int16_t variant) {
     if (hitmemory(kPolygonMemory)) return;
     FlushEvents(mDownMask | mUpMask);
-    PolyHandle poly = mainglobals.hooks.paint.makepoly(pt, variant == kPolyButtonTraced ? 2 : 0, 1);
+    PolyHandle poly = editorglobals.hooks.paint.makepoly(pt, variant == kPolyButtonTraced ? 2 : 0, 1);
     if (!HandleIsLive(poly)) return;
     Rect box;
     std::memcpy(&box, HandlePtr(poly) + 2, sizeof box);

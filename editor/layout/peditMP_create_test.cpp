@@ -68,7 +68,7 @@ struct LayoutCreate : LayoutFixture {
         PostHeadlessEvent(&down);
         EventRecord taken;
         WaitNextEvent(mDownMask, &taken, 0);
-        mainglobals.shell.event = taken;
+        editorglobals.shell.event = taken;
         for (Point p : path) {
             EventRecord move{osEvt, mouseMovedMessage, TickCount(), global(p), modifiers};
             PostHeadlessEvent(&move);

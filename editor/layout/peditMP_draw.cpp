@@ -97,7 +97,7 @@ void newgraphic(Handle spots, SpotRecord* s, int16_t style, int16_t select, cons
 void createtext(Handle spots, Point pt) {
     EditorLayoutState& st = layoutstate();
     OpenObject& open = opengraph();
-    const EventRecord& ev = mainglobals.shell.event;
+    const EventRecord& ev = editorglobals.shell.event;
     if (open.index >= 0 && open.spots == spots && ptinspot(spots, open.index, pt)) {
         dclick(pt, ev.when);
         textengine().WEClick(pt, ev.modifiers, ev.when, open.record);
@@ -367,7 +367,7 @@ void createline(Handle spots, Point pt, int16_t constrained) {
 void createpoly(Handle spots, Point pt, int16_t polymode) {
     if (hitmemory(kPolygonMemory)) return;
     PolyHandle poly =
-        mainglobals.hooks.paint.makepoly(pt, polymode, layoutstate().pen.fillpattern != kNoPattern);
+        editorglobals.hooks.paint.makepoly(pt, polymode, layoutstate().pen.fillpattern != kNoPattern);
     if (!HandleIsLive(poly)) return;
     spotdo(spots);
     Rect box;

@@ -225,7 +225,7 @@ bool newPictureGraphic(uint16_t index, Point drop, Handle picture, const std::st
     if (made) {
         uint8_t* spot = HandlePtr(mirror().layerspots) + size_t(at) * sizeof(SpotRecord);
         // The picture is compressed at the editor's setting.
-        const int32_t setting = mainglobals.shell.prefs.picturecompression;
+        const int32_t setting = editorglobals.shell.prefs.picturecompression;
         if (makepictinfo(spot)) {
             if (path.empty()) {
                 SetPictInfoHandle(spot, picture, 1, setting);

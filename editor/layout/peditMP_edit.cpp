@@ -174,7 +174,7 @@ Size scrapsize(ScrapFlavorType type) {
 void SaveScrapSeed() {
     ScrapRef scrap = 0;
     GetCurrentScrap(&scrap);
-    mainglobals.shell.scrapcount = scrap;
+    editorglobals.shell.scrapcount = scrap;
 }
 
 // The clipboard colour table becomes a copy of the layer's current one.
@@ -532,7 +532,7 @@ void spotedit(Handle list, int16_t item) {
     // The open bitmap's selection takes the clipboard items; Undo and Redo swap its pixels below.
     if (target() == Target::bitmap && (item == kEditCut || item == kEditCopy || item == kEditPaste ||
                                        item == kEditClear || item == kEditSelectAll)) {
-        mainglobals.hooks.paint.paintedit(openbmap().spots, item);
+        editorglobals.hooks.paint.paintedit(openbmap().spots, item);
         if (MenuRef edit = GetMenuHandle(kEditMenu)) spoteditflags(list, edit);
         return;
     }
@@ -595,8 +595,8 @@ void spotedit(Handle list, int16_t item) {
         const bool back = st.mirror.layer == kLayerBackground;
         const int16_t message = item == kEditLayerScript ? (back ? kMsgBgScript : kMsgOpenScript)
                                                          : (back ? kMsgBgInfo : kMsgOpenInfo);
-        mainglobals.hooks.windows.runcard(message, back ? st.mirror.backid : st.mirror.cardid,
-                                          st.mirror.opener);
+        editorglobals.hooks.windows.runcard(message, back ? st.mirror.backid : st.mirror.cardid,
+                                            st.mirror.opener);
         return;
     }
     default:

@@ -130,7 +130,7 @@ TEST_F(LayoutEdit, CopyPutsAPictureOnTheClipboardAndEndsUndo) {
     EXPECT_EQ(GetScrapFlavorSize(scrap, kScrapFlavorTypeTIFF, &tiff), noErr);
     EXPECT_GT(tiff, 0);
     // The editor's own write is not read back as another program's.
-    EXPECT_EQ(mainglobals.shell.scrapcount, scrap);
+    EXPECT_EQ(editorglobals.shell.scrapcount, scrap);
     spoteditflags(spots, edit);
     EXPECT_FALSE(IsMenuItemEnabled(edit, kEditUndo));
     EXPECT_TRUE(IsMenuItemEnabled(edit, kEditPaste));

@@ -84,10 +84,10 @@ int16_t normalangle(int32_t a) {
     return int16_t(a);
 }
 bool fliphorizontal() {
-    return mainglobals.store.flipdirection != 0;
+    return editorglobals.store.flipdirection != 0;
 }
 bool clockwise() {
-    return mainglobals.shell.rotatedirection == 0;
+    return editorglobals.shell.rotatedirection == 0;
 }
 
 // The points of a polygon handle.
@@ -346,44 +346,44 @@ bool spotalt3(Handle list, int16_t item) {
             list, [](const uint8_t* s) { return styleof(s) == spotarc; }, kSelectArcEnds);
         break;
     case kOptInvert:
-        if (openbmap().index >= 0) mainglobals.hooks.paint.invertbits();
+        if (openbmap().index >= 0) editorglobals.hooks.paint.invertbits();
         break;
     case kOptFlipHorizontal:
     case kOptFlipVertical:
-        mainglobals.store.flipdirection = int16_t(item == kOptFlipHorizontal ? 1 : 0);
+        editorglobals.store.flipdirection = int16_t(item == kOptFlipHorizontal ? 1 : 0);
         mySetThemeCursor(kThemeWatchCursor);
         if (openbmap().index >= 0)
-            mainglobals.hooks.paint.flipaint();
+            editorglobals.hooks.paint.flipaint();
         else
             flip(list);
         break;
     case kOptRotateLeft:
     case kOptRotateRight:
-        mainglobals.shell.rotatedirection = int16_t(item == kOptRotateLeft ? 1 : 0);
+        editorglobals.shell.rotatedirection = int16_t(item == kOptRotateLeft ? 1 : 0);
         mySetThemeCursor(kThemeWatchCursor);
         if (openbmap().index >= 0)
-            mainglobals.hooks.paint.rotpaint(openbmap().spots);
+            editorglobals.hooks.paint.rotpaint(openbmap().spots);
         else
             rot(list);
         break;
     case kOptFatBits:
         // Only the view changes.
-        mainglobals.hooks.paint.togglefats(list);
+        editorglobals.hooks.paint.togglefats(list);
         return false;
     case kOptBrushes:
         // The brush and pattern editors mark the project's header themselves, on OK only.
-        mainglobals.hooks.paint.editbrush();
+        editorglobals.hooks.paint.editbrush();
         return false;
     case kOptPatterns:
-        mainglobals.hooks.paint.editpat();
+        editorglobals.hooks.paint.editpat();
         return false;
     case kOptTextAttributes:
         getspotfont(list);
-        if (!mainglobals.hooks.paint.editattrib()) return false;
+        if (!editorglobals.hooks.paint.editattrib()) return false;
         setspotfont(list);
         break;
     case kOptColourTable:
-        mainglobals.hooks.paint.chooseclut(list);
+        editorglobals.hooks.paint.chooseclut(list);
         break;
     default:
         break;
@@ -392,7 +392,7 @@ bool spotalt3(Handle list, int16_t item) {
 }
 
 void spotalt3flags(Handle list, MenuRef menu) {
-    CheckMenuItem(menu, kOptFatBits, mainglobals.paint.fatbits != 0);
+    CheckMenuItem(menu, kOptFatBits, editorglobals.paint.fatbits != 0);
     const bool painting = openbmap().index >= 0;
     uint32_t flags = painting ? kOptPainting : kOptAlways;
     if (painting && ::mainglobals.rendering.paint.selecting) flags |= kOptPaintSelection;

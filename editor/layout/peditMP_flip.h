@@ -26,12 +26,12 @@ bool spotalt3(Handle list, int16_t item);
 // The check mark and enabled items of the object options menu.
 void spotalt3flags(Handle list, MenuRef menu);
 
-// Flips the selected, unlocked objects by the flip direction (mainglobals.store.flipdirection: 1 left
+// Flips the selected, unlocked objects by the flip direction (editorglobals.store.flipdirection: 1 left
 // to right, 0 top to bottom), saving the undo copy first.
 void flip(Handle list);
 // Mirrors a group's members (all of them) about the axis m of the flip direction.
 void flipgroup(Handle members, int16_t axis);
-// Turns the selected, unlocked objects a quarter by the rotation direction (mainglobals.shell.
+// Turns the selected, unlocked objects a quarter by the rotation direction (editorglobals.shell.
 // rotatedirection: 1 counter-clockwise, 0 clockwise), saving the undo copy first.
 void rot(Handle list);
 // Turns a group's members (all of them) about the centre of the group's bounds before the turn.

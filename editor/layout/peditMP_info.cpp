@@ -176,7 +176,7 @@ void editprops(SpotRecord* s, Handle copy) {
     r.name = spotslot(*s, offsetof(SpotRecord, name));
     r.script = nilhandle;
     r.zoomfrom = Rect{s->bounds.top, s->bounds.left, s->bounds.bottom, s->bounds.right};
-    mainglobals.hooks.browsers.editprops(r, copy);
+    editorglobals.hooks.browsers.editprops(r, copy);
 }
 
 void takeprops(SpotRecord* s, Handle copy) {

@@ -188,10 +188,10 @@ TEST_F(InfoDialogs, TheRunGoesInListOrderAndStopsAtTheFirstCancel) {
 }
 
 TEST_F(InfoDialogs, TheScriptButtonKeepsTheChangesAndEndsTheRun) {
-    KeepState<BrowserHooks> keep{mainglobals.hooks.browsers};
+    KeepState<BrowserHooks> keep{editorglobals.hooks.browsers};
     static int32_t opened;
     opened = 0;
-    mainglobals.hooks.browsers.openscript = [](ProjectContext*, const EditorObjectRequest* r) {
+    editorglobals.hooks.browsers.openscript = [](ProjectContext*, const EditorObjectRequest* r) {
         opened = r->id;
         return int16_t(7);
     };

@@ -180,7 +180,7 @@ void groupmode(Handle members, int16_t mode) {
 bool pdataoptionsdlog(int16_t* storage, int32_t* quality) {
     *storage = kEmbed;
     *quality = kNoPictCompression;
-    int32_t working = mainglobals.shell.prefs.picturecompression;
+    int32_t working = editorglobals.shell.prefs.picturecompression;
     InfoDialog d;
     if (!loadinfodialog(kPictureDataDialog, &d)) return false;
     doradio(&d, kFirstQuality, kLastQuality, qualityradio(working));
@@ -268,7 +268,7 @@ int16_t dlograph(SpotRecord* copy, int32_t number, Handle list, int32_t index) {
     bool moderun = false;
     Handle props = copyprops(*copy);
     PictureChoice picture;
-    picture.quality = mainglobals.shell.prefs.picturecompression;
+    picture.quality = editorglobals.shell.prefs.picturecompression;
     const uint32_t menus = DisableMenuBar();
 
     int16_t item = 0;

@@ -323,7 +323,7 @@ void dlogicon(int32_t* icon) {
     IconChooser c;
     ProjectContext* project = layoutstate().project;
     if (project) buildlow(&c, project, *icon);
-    ProjectContext* shared = mainglobals.shell.sharedproject;
+    ProjectContext* shared = editorglobals.shell.sharedproject;
     if (shared && shared != project) buildlow(&c, shared, *icon);
     for (const char* code : kIconCodes) {
         IconChoiceEntry e;

@@ -362,13 +362,13 @@ void spotidle(int16_t argument) {
     TextEngineSeam& te = textengine();
     if (WEReference we = openfield().record) te.WEIdle(we);
     if (WEReference we = opengraph().record) te.WEIdle(we);
-    if (openbmap().index >= 0) mainglobals.hooks.paint.bmapidle(argument);
+    if (openbmap().index >= 0) editorglobals.hooks.paint.bmapidle(argument);
 }
 
 void insertkey(int16_t key, Handle spots) {
     TextEngineSeam& te = textengine();
     if (openbmap().index >= 0) {
-        mainglobals.hooks.paint.bmapkey(openbmap().spots, key);
+        editorglobals.hooks.paint.bmapkey(openbmap().spots, key);
         return;
     }
     if (openfield().index >= 0 && openfield().record) {
@@ -462,7 +462,7 @@ void scrollclick(Handle spots, Point pt) {
     if (!::getspotat(spots, open.index, &s)) return;
     TextEngineSeam& te = textengine();
     const WEReference we = open.record;
-    const EventRecord& ev = mainglobals.shell.event;
+    const EventRecord& ev = editorglobals.shell.event;
     const bool ruler = fieldhasruler(spotbytes(&s));
     const int16_t style = spottype(&s);
     Rect bar, ruled;

@@ -113,7 +113,7 @@ int16_t codespot(Handle spots, int32_t index) {
     if (!HandleIsLive(slot(s, offsetof(SpotRecord, script))))
         setslot(s, offsetof(SpotRecord, script), newscript(0));
     const EditorObjectRequest request = objectrequest(s, true);
-    const int16_t result = mainglobals.hooks.browsers.openscript(layoutstate().project, &request);
+    const int16_t result = editorglobals.hooks.browsers.openscript(layoutstate().project, &request);
     tidy(s, result != 0);
     copyback(spots, index, s);
     SetPort(GetWindowPort(layoutstate().window));
@@ -125,7 +125,7 @@ void decodespot(Handle spots, int32_t index) {
     if (!copyout(spots, index, &s)) return;
     const WindowRef open = scriptwindow(s.id);
     if (!open) return;
-    mainglobals.hooks.windows.runscript(kMsgClose, 0, open);
+    editorglobals.hooks.windows.runscript(kMsgClose, 0, open);
     tidy(s, true);
     copyback(spots, index, s);
     SetPort(GetWindowPort(layoutstate().window));
@@ -146,7 +146,7 @@ int16_t upropspot(Handle spots, int32_t index) {
     Handle props = slot(s, offsetof(SpotRecord, userprops));
     if (HandleIsLive(props)) copyprop(props, working);
     const EditorObjectRequest request = objectrequest(s, false);
-    const int16_t accepted = mainglobals.hooks.browsers.editprops(request, working);
+    const int16_t accepted = editorglobals.hooks.browsers.editprops(request, working);
     tidy(s, false);
     if (accepted) {
         if (!HandleIsLive(props) && GetHandleSize(working) > 0) {
@@ -168,7 +168,7 @@ int16_t size_spot(Handle spots, int32_t index) {
     GetPort(&saved);
     SetPort(GetWindowPort(layoutstate().window));
     const Rect old = bounds(s);
-    mainglobals.hooks.layout.dlogrect(bytes(s), s.style != kLineStyle ? 1 : 0);
+    editorglobals.hooks.layout.dlogrect(bytes(s), s.style != kLineStyle ? 1 : 0);
     const Rect now = bounds(s);
     if (std::memcmp(&old, &now, sizeof old) == 0) {
         SetPort(saved);

@@ -106,7 +106,7 @@ int16_t painttool(LayoutTool slot) {
 // pen) and the other tools paint (the paint library's dispatch, reached through its hook).
 void paintclick(Handle spots, Point card, LayoutTool tool) {
     if (tool != kToolArrow) {
-        if (const int16_t paint = painttool(tool)) mainglobals.hooks.paint.handlepaint(spots, card, paint);
+        if (const int16_t paint = painttool(tool)) editorglobals.hooks.paint.handlepaint(spots, card, paint);
         return;
     }
     xorgraypen();
@@ -345,7 +345,7 @@ void contcase(Point where) {
     const int16_t slot = hitslot(where, palette.tools);
     if (slot >= 1) {
         forcepalette(slot, d.tool);
-        const bool twice = dclick(where, mainglobals.shell.event.when) != 0;
+        const bool twice = dclick(where, editorglobals.shell.event.when) != 0;
         switch (d.mode) {
         case kModeGraphics:
             deselectall();
@@ -357,9 +357,9 @@ void contcase(Point where) {
             // Choosing another tool commits what the open bitmap holds; the arrow closes it.
             clipup();
             if (slot == kToolArrow)
-                mainglobals.hooks.paint.putdownbits(d.layerspots);
+                editorglobals.hooks.paint.putdownbits(d.layerspots);
             else
-                mainglobals.hooks.paint.bmapidle(0);
+                editorglobals.hooks.paint.bmapidle(0);
             clipdown();
             if (slot == kToolArrow) {
                 deselectall();
@@ -404,7 +404,7 @@ void contcase(Point where) {
             return;
         }
     }
-    if (IsBugFixedShowContextualMenuClick(&mainglobals.shell.event))
+    if (IsBugFixedShowContextualMenuClick(&editorglobals.shell.event))
         contextspot(d.layerspots, card);
     else
         kClickRoutines[d.mode - kFirstLayoutMode](d.layerspots, card, d.tool);
@@ -439,7 +439,7 @@ void cursorcase(Point where) {
             break;
         case kModePaint:
             clipup();
-            mainglobals.hooks.paint.paintcurs(painttool(d.tool), card);
+            editorglobals.hooks.paint.paintcurs(painttool(d.tool), card);
             clipdown();
             if (d.tool != kToolArrow && openbmap().index < 0)
                 painthint(where);
@@ -476,7 +476,7 @@ int16_t checktooltip() {
     EditorLayoutState& st = layoutstate();
     const WindowRef front = frontdocument();
     const bool layoutfront =
-        st.kind == kLayoutEditor && IsValidWindowRef(st.window) && mainglobals.shell.windcount;
+        st.kind == kLayoutEditor && IsValidWindowRef(st.window) && editorglobals.shell.windcount;
     Point mouse;
     GetMouse(&mouse);
     if (layoutfront) GlobalToLocal(GetWindowPort(st.window), &mouse);

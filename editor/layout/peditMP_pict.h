@@ -13,7 +13,7 @@
 namespace pellamy::pedit {
 
 // A new spot list (possibly empty) of the objects the picture draws; fills the clipboard colour
-// table the runtime's reader gathers through (mainglobals.commands.clipclut) and sets
+// table the runtime's reader gathers through (editorglobals.commands.clipclut) and sets
 // layoutstate().clipfrompicture to 1 when that table came from one of the picture's pixel maps.
 Handle pictospot(PicHandle picture);
 // Whether a bits operation's source is a pixel map that brings a colour table of its own.

@@ -188,7 +188,7 @@ int16_t resizespot(Handle list, int32_t index, Point click, int16_t handle) {
     spotdo(list);
     SpotRecord copy = spotof(list, index);
     const int16_t style = spottype(&copy);
-    const int32_t limit = style == kBitmapStyle ? mainglobals.hooks.store.availmem() : INT32_MAX;
+    const int32_t limit = style == kBitmapStyle ? editorglobals.hooks.store.availmem() : INT32_MAX;
     // A pop-up keeps the natural size its control has in its font.
     int16_t naturalwidth = 0, naturalheight = 0;
     if (style == kPopupStyle) {

@@ -172,7 +172,7 @@ bool spotlocked(Handle list, int32_t index) {
 // ---- tracking ----
 
 uint16_t clickmodifiers() {
-    return mainglobals.shell.event.modifiers;
+    return editorglobals.shell.event.modifiers;
 }
 
 MouseTracker starttracking(Point start) {
@@ -504,7 +504,7 @@ int16_t selectspot(Handle list, Point p) {
         forgetduplicate();
         return 0;
     }
-    if (dclick(p, mainglobals.shell.event.when)) {
+    if (dclick(p, editorglobals.shell.event.when)) {
         forgetduplicate();
         // A double click opens the script with shift, else the info dialogs of the selection.
         return shift ? codespot(list, hit) : infospot(list);
@@ -578,7 +578,7 @@ int16_t contextspot(Handle list, Point p) {
             result = size_spot(list, hit);
         } else if (spotkind(&s) == 1 || spotkind(&s) == 2) {
             SpotRecord copy = spotof(list, hit);
-            mainglobals.hooks.layout.dlogrect(spotbytes(&copy), 1);
+            editorglobals.hooks.layout.dlogrect(spotbytes(&copy), 1);
             mapspot(list, hit, spotbounds(&copy), 0);
         }
         break;

@@ -194,7 +194,7 @@ struct SelectFixture : LayoutFixture {
         PostHeadlessEvent(&u);
         EventRecord taken;
         EXPECT_TRUE(WaitNextEvent(mDownMask, &taken, 0));
-        mainglobals.shell.event = taken;
+        editorglobals.shell.event = taken;
         // Every press is a first click: the double-click test sees no click before it.
         layoutstate().lastclicktime = TickCount() - 1000;
         const int16_t answer = selectspot(spots, down);
@@ -323,7 +323,7 @@ TEST_F(SelectFixture, MovedOutlinesAnswerTheGuidesTheyMeet) {
     // A drag with the crosshair on moves as without it, and leaves the screen unlocked.
     press(Point{215, 350}, {Point{215, 300}, Point{215, 250}, Point{215, 251}});
     EXPECT_EQ(bounds(kButton), (Rect{200, 200, 230, 300}));
-    EXPECT_EQ(mainglobals.shell.screenlock, 0);
+    EXPECT_EQ(editorglobals.shell.screenlock, 0);
     mirror().crosshair = kFlagOff;
     ovlshow(false);
 }
@@ -593,7 +593,7 @@ TEST_F(SelectFixture, TheContextMenuActsOnTheObjectUnderTheClick) {
     EXPECT_EQ(selection(), (std::vector<int16_t>{1, 0, 0, 0, 0, 0, 0}));
     // On the button: it alone is selected, and its rectangle dialog's answer is given to it.
     SetPopUpChoice(0);
-    mainglobals.hooks.layout.dlogrect = [](uint8_t* spot, int16_t) {
+    editorglobals.hooks.layout.dlogrect = [](uint8_t* spot, int16_t) {
         const Rect r{210, 300, 250, 420};
         std::memcpy(spot + spotboundsoff, &r, sizeof r);
     };

@@ -19,8 +19,8 @@ using namespace pedit;
 using LayoutWindow = LayoutFixture;
 
 TEST_F(LayoutWindow, OpensTheCardOrItsBackgroundAsTheEditedLayer) {
-    mainglobals.shell.prefs.cardtool = 2;
-    mainglobals.shell.prefs.cardview = 1;
+    editorglobals.shell.prefs.cardtool = 2;
+    editorglobals.shell.prefs.cardview = 1;
     const WindowRef card = openlayout(0);
     ASSERT_NE(card, 0u);
     LayoutEditorData d = data(card);
@@ -60,7 +60,7 @@ TEST_F(LayoutWindow, AFailedOpenMakesNothingAndKeepsTheLoadedWindow) {
     LayoutOpenRequest r = request(1);
     r.size = INT32_MAX / 2;
     EXPECT_EQ(openlayoutwindow(&r), 1);
-    EXPECT_EQ(mainglobals.shell.windcount, 1);
+    EXPECT_EQ(editorglobals.shell.windcount, 1);
     const LayoutEditorData after = data(first);
     EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
 }

@@ -216,19 +216,19 @@ std::vector<std::string>& paintcalls() {
 TEST_F(LayoutTools, ADoubleClickOnASlotRunsItsCommand) {
     const WindowRef w = openlayout(0);
     runedit(kMsgIdle, 0, w);
-    mainglobals.hooks.paint.putdownbits = [](Handle) { paintcalls().push_back("putdownbits"); };
-    mainglobals.hooks.paint.bmapidle = [](int16_t) {};
-    mainglobals.hooks.paint.paintedit = [](Handle, int16_t item) {
+    editorglobals.hooks.paint.putdownbits = [](Handle) { paintcalls().push_back("putdownbits"); };
+    editorglobals.hooks.paint.bmapidle = [](int16_t) {};
+    editorglobals.hooks.paint.paintedit = [](Handle, int16_t item) {
         paintcalls().push_back("edit " + std::to_string(item));
     };
-    mainglobals.hooks.paint.bmapkey = [](Handle, int16_t key) {
+    editorglobals.hooks.paint.bmapkey = [](Handle, int16_t key) {
         paintcalls().push_back("key " + std::to_string(key));
         return int16_t(0);
     };
-    mainglobals.hooks.paint.togglefats = [](Handle) { paintcalls().push_back("fatbits"); };
-    mainglobals.hooks.paint.editbrush = [] { paintcalls().push_back("brushes"); };
-    mainglobals.hooks.paint.editpat = [] { paintcalls().push_back("patterns"); };
-    mainglobals.hooks.paint.editattrib = [] {
+    editorglobals.hooks.paint.togglefats = [](Handle) { paintcalls().push_back("fatbits"); };
+    editorglobals.hooks.paint.editbrush = [] { paintcalls().push_back("brushes"); };
+    editorglobals.hooks.paint.editpat = [] { paintcalls().push_back("patterns"); };
+    editorglobals.hooks.paint.editattrib = [] {
         paintcalls().push_back("attributes");
         return int16_t(0);
     };
@@ -266,17 +266,17 @@ TEST_F(LayoutTools, ADoubleClickOnASlotRunsItsCommand) {
         // The first click only chooses the tool (and closes the bitmap, for the arrow).
         paintcalls().clear();
         when += 1000;
-        mainglobals.shell.event.when = when;
+        editorglobals.shell.event.when = when;
         contcase(at);
         EXPECT_EQ(paintcalls().size(), c.slot == kToolArrow && c.mode == kModePaint ? 1u : 0u);
         EXPECT_EQ(mirror().tool, c.slot);
         paintcalls().clear();
-        mainglobals.shell.event.when = when + 5;
+        editorglobals.shell.event.when = when + 5;
         contcase(at);
         EXPECT_EQ(paintcalls(), c.calls) << c.mode << " " << c.slot << " " << c.painting;
     }
     openbmap() = OpenObject{};
-    mainglobals.shell.event = EventRecord{};
+    editorglobals.shell.event = EventRecord{};
 }
 
 TEST_F(LayoutTools, AControlClickInTheCardOpensTheContextMenuAndThePenFollowsTheSelection) {
@@ -287,9 +287,9 @@ TEST_F(LayoutTools, AControlClickInTheCardOpensTheContextMenuAndThePenFollowsThe
     layoutstate().pen.fillfore = 77;  // no colour of the card's objects
     const int32_t before = GetHandleSize(mirror().layerspots);
     SetPopUpChoice(0);
-    mainglobals.shell.event = EventRecord{mouseDown, 0, 0, Point{}, controlKey};
+    editorglobals.shell.event = EventRecord{mouseDown, 0, 0, Point{}, controlKey};
     contcase(Point{int16_t(70 + 12), int16_t(100 + 33)});  // on the rectangle filled grey
-    mainglobals.shell.event = EventRecord{};
+    editorglobals.shell.event = EventRecord{};
     EXPECT_EQ(GetHandleSize(mirror().layerspots), before) << "nothing drawn";
     EXPECT_EQ(selections(mirror().layerspots), (std::vector<int16_t>{1, 0, 0, 0}));
     EXPECT_NE(layoutstate().pen.fillfore, 77) << "the pen is read back from the selected rectangle";
@@ -380,9 +380,9 @@ TEST_F(LayoutTools, TheFindDialogSelectsByNameAndKeepsItsChoices) {
 TEST_F(LayoutTools, AnObjectOptionThatChangesNothingMarksNothing) {
     const WindowRef w = openlayout(0);
     runedit(kMsgIdle, 0, w);
-    mainglobals.hooks.paint.editattrib = [] { return int16_t(0); };
-    mainglobals.hooks.paint.editbrush = [] {};
-    mainglobals.hooks.paint.togglefats = [](Handle) {};
+    editorglobals.hooks.paint.editattrib = [] { return int16_t(0); };
+    editorglobals.hooks.paint.editbrush = [] {};
+    editorglobals.hooks.paint.togglefats = [](Handle) {};
     ProjectContext* project = layoutstate().project;
     ASSERT_FALSE(virchanged(project, mirror().layerid));
     for (const int16_t item : {kOptTextAttributes, kOptBrushes, kOptFatBits}) {
@@ -454,7 +454,7 @@ int16_t notingscripteditor(ProjectContext*, const EditorObjectRequest* request) 
 TEST_F(LayoutTools, AFailedScriptEditorLeavesTheObjectWithoutScriptOrName) {
     const WindowRef w = openlayout(0);
     runedit(kMsgIdle, 0, w);
-    mainglobals.hooks.browsers.openscript = notingscripteditor;
+    editorglobals.hooks.browsers.openscript = notingscripteditor;
     Handle spots = mirror().layerspots;
     const uint8_t* s = HandlePtr(spots) + 2 * sizeof(SpotRecord);
     pokehandle(HandlePtr(spots) + 2 * sizeof(SpotRecord), offsetof(SpotRecord, script), nilhandle);
@@ -482,7 +482,7 @@ TEST_F(LayoutTools, TheSizeDialogResizesTheObject) {
     runedit(kMsgIdle, 0, w);
     Handle spots = mirror().layerspots;
     EXPECT_EQ(size_spot(spots, 0), 1);  // the stand-in changes nothing
-    mainglobals.hooks.layout = LayoutEditorHooks{growrect};
+    editorglobals.hooks.layout = LayoutEditorHooks{growrect};
     EXPECT_EQ(size_spot(spots, 0), 0);
     RectBE r;
     std::memcpy(&r, HandlePtr(spots) + offsetof(SpotRecord, bounds), sizeof r);
@@ -505,7 +505,7 @@ TEST_F(LayoutPrint, TheCardPrintsOnItsPagesIntoThePrintJob) {
     const std::string path = folder.file("card.pdf");
     ASSERT_EQ(beginprintjob(path), 0);
     EXPECT_EQ(runedit(kMsgPrint, 0, w), 0);
-    EXPECT_EQ(PMSessionPageCount(mainglobals.shell.printsession), 1);  // 400 by 260 fits one page
+    EXPECT_EQ(PMSessionPageCount(editorglobals.shell.printsession), 1);  // 400 by 260 fits one page
     EXPECT_EQ(endprintjob(), 0);
     EXPECT_GT(std::filesystem::file_size(path), 200u);
 }

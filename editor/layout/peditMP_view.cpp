@@ -479,7 +479,7 @@ std::vector<std::pair<int16_t, int16_t>> printpages(int16_t cardwidth, int16_t c
 int16_t printcase() {
     savecase();
     const LayoutEditorData& d = mirror();
-    const PMPrintSession session = mainglobals.shell.printsession;
+    const PMPrintSession session = editorglobals.shell.printsession;
     if (!session) return 0;
     if (d.cardwidth <= 0 || d.cardheight <= 0) {
         domessage(kPrintList, kNothingToPrint, kNoteAlert);

@@ -120,7 +120,7 @@ void alignspots(Handle list, int16_t hor, int16_t ver, int16_t uniform) {
 
 void alignobj(Handle list) {
     pedit::spotdo(list);
-    EditorPaintState& st = mainglobals.paint;
+    EditorPaintState& st = editorglobals.paint;
     InfoDialog d;
     if (!loadinfodialog(kAlignDialog, &d)) return;
     doradio(&d, kAlignHorFirst, kAlignHorLast, int16_t(kAlignHorFirst + st.alignhor));

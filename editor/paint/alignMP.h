@@ -1,7 +1,7 @@
 // Aligning the selected objects of the layout editor's edited layer: on their left edges, horizontal
 // centres or right edges and on their top edges, vertical centres or bottom edges, optionally spaced
 // evenly along the other axis. The align dialog (2100) asks for the rule and remembers it for the next
-// time (mainglobals.paint). Objects take part when they are selected and not locked. Main thread only.
+// time (editorglobals.paint). Objects take part when they are selected and not locked. Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
 

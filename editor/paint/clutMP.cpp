@@ -109,7 +109,7 @@ void editcolour(ClutEdit* e) {
 }
 
 void copyrange(const ClutEdit& e) {
-    Handle& clip = mainglobals.paint.colourclip;
+    Handle& clip = editorglobals.paint.colourclip;
     const Size bytes = Size(e.last - e.first + 1) * kRGBBytes;
     if (!HandleIsLive(clip)) clip = NewHandle(0);
     if (!clip) return;
@@ -122,7 +122,7 @@ void copyrange(const ClutEdit& e) {
 }
 
 void pasterange(ClutEdit* e) {
-    const Handle clip = mainglobals.paint.colourclip;
+    const Handle clip = editorglobals.paint.colourclip;
     if (!HandleIsLive(clip)) return;
     const int32_t n = GetHandleSize(clip) / kRGBBytes;
     for (int32_t k = 0; k < n && e->first + k <= e->last; k++) {
@@ -166,8 +166,8 @@ bool patfilterclut(void*, InfoDialog* dialog, const InfoDialogEvent& event, int1
 int16_t selclut(int32_t* clutid, int16_t* mode, int16_t* remap) {
     SetThemeCursor(kThemeArrowCursor);
     std::vector<ClutRow> rows;
-    ProjectContext* project = mainglobals.layout.project;
-    ProjectContext* shared = mainglobals.shell.sharedproject;
+    ProjectContext* project = editorglobals.layout.project;
+    ProjectContext* shared = editorglobals.shell.sharedproject;
     if (project) lowclut(project, &rows);
     if (shared && (!project || (!project->store.appfile && shared != project))) lowclut(shared, &rows);
     const std::string byname = editortext(kEditorMessages, kDefaultClutName);

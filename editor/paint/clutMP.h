@@ -4,7 +4,7 @@
 // black last, both fixed). A click selects an entry, a drag or a shift-click a range (always within 1
 // to 254); Edit Colour asks for the first entry's colour, Blend spreads the range between its end
 // colours, Copy and Paste exchange a range's colours with the editor's colour clipboard
-// (mainglobals.paint.colourclip). OK writes the table back in stored order.
+// (editorglobals.paint.colourclip). OK writes the table back in stored order.
 //
 // The colour table chooser: dialog 850 lists the colour tables of the layout editor's project (and of
 // the shared project, unless the project is an application) by name, with the default table's row,

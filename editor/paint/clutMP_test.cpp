@@ -49,7 +49,7 @@ TEST(ColourTable, EntriesUnderThePointStayOffTheFixedEnds) {
 }
 
 TEST(ColourTable, ADraggedRangeBlendsBetweenItsEndsAndOKStoresIt) {
-    KeepState<Handle> keepclip{mainglobals.paint.colourclip};
+    KeepState<Handle> keepclip{editorglobals.paint.colourclip};
     const std::vector<uint8_t> stored = greys();
     Handle data = NewHandle(Size(stored.size()));
     std::memcpy(HandlePtr(data), stored.data(), stored.size());
@@ -70,7 +70,7 @@ TEST(ColourTable, ADraggedRangeBlendsBetweenItsEndsAndOKStoresIt) {
     EXPECT_EQ(red(out, 0), 0xFFFF);  // white first, black last
     EXPECT_EQ(red(out, 255), 0);
     DisposeHandle(data);
-    if (HandleIsLive(mainglobals.paint.colourclip)) DisposeHandle(mainglobals.paint.colourclip);
+    if (HandleIsLive(editorglobals.paint.colourclip)) DisposeHandle(editorglobals.paint.colourclip);
 }
 
 TEST(ColourTable, CancelKeepsTheTable) {
@@ -86,8 +86,8 @@ TEST(ColourTable, CancelKeepsTheTable) {
 
 // A project with two colour tables, "Warm" (200) and "Greys" (300), listed with the default row.
 struct ChooserFixture : LayoutFixture {
-    KeepState<ProjectContext*> keepproject{mainglobals.layout.project};
-    KeepState<ProjectContext*> keepshared{mainglobals.shell.sharedproject};
+    KeepState<ProjectContext*> keepproject{editorglobals.layout.project};
+    KeepState<ProjectContext*> keepshared{editorglobals.shell.sharedproject};
     std::string manifest() const override {
         return std::string(kLayoutManifest) + "projectresource clut 200 one.hex name Warm\n" +
                "projectresource clut 300 one.hex name Greys\n";
@@ -96,8 +96,8 @@ struct ChooserFixture : LayoutFixture {
         std::filesystem::create_directory(folder.file("src"));
         std::ofstream(folder.file("src/one.hex")) << "00000000 0000 0000 0000 FFFF FFFF FFFF\n";
         LayoutFixture::SetUp();
-        mainglobals.layout.project = project.get();
-        mainglobals.shell.sharedproject = nullptr;
+        editorglobals.layout.project = project.get();
+        editorglobals.shell.sharedproject = nullptr;
     }
 };
 

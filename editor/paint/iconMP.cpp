@@ -250,9 +250,9 @@ bool dragcells(uint8_t* plane, int16_t side, Point origin, Point press, Point re
     cellof(press, &row, &column);
     const bool on = !bitat(plane, side, row, column);
     // The way from the press through the points the mouse passed to the release, each stretch one pixel
-    // at a time; a cell takes the action when the way enters it (mainglobals.paint.bitrect is the cell
+    // at a time; a cell takes the action when the way enters it (editorglobals.paint.bitrect is the cell
     // taken last).
-    Rect& last = mainglobals.paint.bitrect;
+    Rect& last = editorglobals.paint.bitrect;
     last = Rect{};
     std::vector<Point> stops{press};
     stops.insert(stops.end(), way.begin(), way.end());

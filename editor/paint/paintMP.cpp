@@ -41,7 +41,7 @@ PaintState& ps() {
     return ::mainglobals.rendering.paint;
 }
 EditorPaintState& own() {
-    return mainglobals.paint;
+    return editorglobals.paint;
 }
 
 bool isopen() {
@@ -120,7 +120,7 @@ void forgetstate() {
 int16_t newbitmap(Handle list, Point p) {
     if (pedit::hitmemory(kNewBitmapBytes)) return kPaintUsedUp;
     pedit::spotdo(list);
-    const int32_t limit = mainglobals.hooks.store.availmem() / 6 - kOpenSlack;
+    const int32_t limit = editorglobals.hooks.store.availmem() / 6 - kOpenSlack;
     const bool colour = ::mainglobals.rendering.hascolor != 0;
     Point last = p;
     const Rect r = pedit::trackband(
@@ -624,7 +624,7 @@ void flipaint() {
     PaintState& s = ps();
     if (!isopen() || !s.selecting || !layersready(false)) return;
     const Rect r = s.selectrect;
-    if (mainglobals.store.flipdirection) {
+    if (editorglobals.store.flipdirection) {
         for (int16_t v = r.top; v < r.bottom; v++)
             for (int16_t h = r.left; h < (r.left + r.right) / 2; h++)
                 std::swap(*layerpixel(s.selectbits, v, h),
@@ -661,7 +661,7 @@ void rotpaint(Handle list) {
         for (int16_t h = old.left; h < old.right; h++) {
             Point t{v, h};
             rotpoint(&old, &t);
-            if (mainglobals.shell.rotatedirection)
+            if (editorglobals.shell.rotatedirection)
                 t.v--;
             else
                 t.h--;

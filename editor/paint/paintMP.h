@@ -67,9 +67,9 @@ void bmapidle(int16_t force);
 // the key.
 int16_t bmapkey(Handle list, int16_t key);
 // The Objects menu on the paint selection. Flip mirrors a rectangle selection's pixels by the flip
-// direction (mainglobals.store.flipdirection, 1 left to right), the bitmap keeping its own until the
+// direction (editorglobals.store.flipdirection, 1 left to right), the bitmap keeping its own until the
 // selection is committed. Rotate turns a rectangle selection a quarter by the rotation direction
-// (mainglobals.shell.rotatedirection, 1 counter-clockwise) about its centre, lifting a fresh one out of
+// (editorglobals.shell.rotatedirection, 1 counter-clockwise) about its centre, lifting a fresh one out of
 // the bitmap; a turn that would leave the bitmap beeps and changes nothing. Invert complements the
 // selection's pixels (a lasso's through its mask), and the bitmap's under a fresh one. None saves an
 // undo copy: undo goes back to the bitmap as it was when the selection was made.

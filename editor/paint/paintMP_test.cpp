@@ -148,8 +148,8 @@ TEST_F(PaintFixture, EachStepOfAToolIsShownWhenItAsksForThePointerAgain) {
         return got;
     };
     // The press: the tool has drawn at it and asks where the pointer went.
-    mainglobals.paint.toolpointer = Point{50, 70};
-    mainglobals.paint.toolmoved = 1;
+    editorglobals.paint.toolpointer = Point{50, 70};
+    editorglobals.paint.toolmoved = 1;
     ink(50, 70);
     EXPECT_FALSE(onwindow(50, 70));
     EXPECT_EQ(pointer(Point{50, 80}).h, 80);
@@ -185,11 +185,11 @@ TEST(FatBits, ViewPointsAreWholeCellsOfTheBitmapRoundingDown) {
 // Command with the pencil goes into fat bits and out again without drawing; in between a click paints
 // the one pixel of its cell.
 TEST_F(PaintFixture, ThePencilWithCommandTogglesFatBitsWhereACellIsAPixel) {
-    KeepState<EventRecord> keepevent{mainglobals.shell.event};
+    KeepState<EventRecord> keepevent{editorglobals.shell.event};
     const SpotRecord front = spot(1);
     const Rect b = spotbounds(&front);
     const Point centre{int16_t((b.top + b.bottom) / 2), int16_t((b.left + b.right) / 2)};
-    mainglobals.shell.event.modifiers = cmdKey;
+    editorglobals.shell.event.modifiers = cmdKey;
     handlepaint(list(), centre, kPaintPencil);
     ASSERT_EQ(openbmap().index, 1);
     Rect view{};
@@ -199,7 +199,7 @@ TEST_F(PaintFixture, ThePencilWithCommandTogglesFatBitsWhereACellIsAPixel) {
     EXPECT_EQ(pixel(1, centre.v, centre.h), 0);
     EXPECT_NE(layoutstate().undostate, pedit::kUndoSaved);
 
-    mainglobals.shell.event.modifiers = 0;
+    editorglobals.shell.event.modifiers = 0;
     {
         const Point cell{int16_t(b.top + 3), int16_t(b.left + 2)};
         Track t({cell});
@@ -211,7 +211,7 @@ TEST_F(PaintFixture, ThePencilWithCommandTogglesFatBitsWhereACellIsAPixel) {
     handlepaint(list(), Point{int16_t(view.bottom + 20), 4}, kPaintPencil);
     EXPECT_EQ(openbmap().index, 1);
 
-    mainglobals.shell.event.modifiers = cmdKey;
+    editorglobals.shell.event.modifiers = cmdKey;
     handlepaint(list(), Point{29, 17}, kPaintPencil);
     EXPECT_FALSE(pellamy::fatview(&view));
     EXPECT_EQ(openbmap().index, 1);
@@ -224,19 +224,19 @@ TEST_F(PaintFixture, ThePencilWithCommandTogglesFatBitsWhereACellIsAPixel) {
     handlepaint(list(), centre, kPaintPencil);
     EXPECT_TRUE(pellamy::fatview(&view));
     putdownbits(list());
-    EXPECT_EQ(mainglobals.paint.fatbits, 0);
+    EXPECT_EQ(editorglobals.paint.fatbits, 0);
 }
 
 // In fat bits the eraser is a 2 x 2 square and the brush's shape is centred on the pointer (a cell of the
 // magnified view is a pixel of the bitmap).
 TEST_F(PaintFixture, InFatBitsTheEraserIsTwoPixelsAndTheBrushIsCentred) {
-    KeepState<EventRecord> keepevent{mainglobals.shell.event};
+    KeepState<EventRecord> keepevent{editorglobals.shell.event};
     const SpotRecord front = spot(1);
     const Rect b = spotbounds(&front);
-    mainglobals.shell.event.modifiers = cmdKey;
+    editorglobals.shell.event.modifiers = cmdKey;
     handlepaint(list(), Point{int16_t((b.top + b.bottom) / 2), int16_t((b.left + b.right) / 2)},
                 kPaintPencil);
-    mainglobals.shell.event.modifiers = 0;
+    editorglobals.shell.event.modifiers = 0;
     Rect view{};
     ASSERT_TRUE(pellamy::fatview(&view));
     const Point c{int16_t(b.top + 20), int16_t(b.left + 20)};
@@ -271,7 +271,7 @@ TEST_F(PaintFixture, InFatBitsTheEraserIsTwoPixelsAndTheBrushIsCentred) {
         }
     EXPECT_GT(painted, 0);
     EXPECT_GT(above, 0);
-    EXPECT_EQ(mainglobals.paint.stampshift.h, 0);
+    EXPECT_EQ(editorglobals.paint.stampshift.h, 0);
 }
 
 TEST_F(PaintFixture, ABlankBitmapGoesAtClosingUnlessItsFlagsKeepIt) {
@@ -373,7 +373,7 @@ TEST_F(PaintSelection, FlipMirrorsTheSelectionAndReachesTheBitmapWhenCommitted) 
     marquee(Point{30, 30}, Point{34, 40});
     ASSERT_NE(paint().selecting, 0);
     pedit::spotalt3(list(), pedit::kOptFlipHorizontal);
-    EXPECT_EQ(mainglobals.store.flipdirection, 1);
+    EXPECT_EQ(editorglobals.store.flipdirection, 1);
     EXPECT_EQ(pixel(0, 30, 30), 5);  // the bitmap is untouched until the commit
     putdownbits(list());
     EXPECT_EQ(pixel(0, 30, 39), 5);
@@ -544,7 +544,7 @@ TEST_F(PaintSelection, AFloatingOrFlippedSelectionShowsWhereItIsBeforeItIsPutDow
     };
     redraw();
     EXPECT_FALSE(whiteat(w, 30, 50));
-    mainglobals.store.flipdirection = 1;
+    editorglobals.store.flipdirection = 1;
     flipaint();
     redraw();
     EXPECT_TRUE(whiteat(w, 30, 50));
@@ -648,10 +648,10 @@ TEST_F(PaintSelection, TheGuidesFollowTheRectangleOfAPaintDrag) {
 
 // The picture buffers go under memory pressure and when the layout window closes.
 TEST_F(PaintFixture, MemoryPressureAndClosingTheWindowEmptyThePictureBuffers) {
-    KeepState<EditorStoreHooks> keepstore{mainglobals.hooks.store};
-    KeepState<EditorMemoryHooks> keepmemory{mainglobals.hooks.memory};
-    KeepState<Handle> keeplist{mainglobals.paint.pictbuffers};
-    mainglobals.paint.pictbuffers = {};
+    KeepState<EditorStoreHooks> keepstore{editorglobals.hooks.store};
+    KeepState<EditorMemoryHooks> keepmemory{editorglobals.hooks.memory};
+    KeepState<Handle> keeplist{editorglobals.paint.pictbuffers};
+    editorglobals.paint.pictbuffers = {};
     ASSERT_EQ(runinstalls(std::span(findstartupinstall("storehooks"), 1)), 0);
     const auto add = [](const char* key) {
         PictCacheEntry e{};
@@ -664,12 +664,12 @@ TEST_F(PaintFixture, MemoryPressureAndClosingTheWindowEmptyThePictureBuffers) {
     add("10001");
     add("10002");
     ASSERT_EQ(pictbuffercount(), 2);
-    mainglobals.hooks.memory.purgemem(INT32_MAX);
+    editorglobals.hooks.memory.purgemem(INT32_MAX);
     EXPECT_EQ(pictbuffercount(), 0);
     add("10003");
     runedit(kMsgClose, 0, w);
     EXPECT_EQ(pictbuffercount(), 0);
-    if (HandleIsLive(mainglobals.paint.pictbuffers)) DisposeHandle(mainglobals.paint.pictbuffers);
+    if (HandleIsLive(editorglobals.paint.pictbuffers)) DisposeHandle(editorglobals.paint.pictbuffers);
 }
 
 TEST_F(PaintFixture, ThePatternEditorPicksEditsAndKeepsOnlyOnOK) {

@@ -25,7 +25,7 @@ constexpr uint8_t kKeySeparator = 0;
 constexpr size_t kSlotWorld = 0, kSlotBounds = 4, kSlotDepth = 12;
 
 Handle& list() {
-    return mainglobals.paint.pictbuffers;
+    return editorglobals.paint.pictbuffers;
 }
 
 PictBufferEntry readentry(int32_t i) {
@@ -39,7 +39,7 @@ void writeentry(int32_t i, const PictBufferEntry& e) {
 
 // The stamp of a new use.
 int32_t nextuse() {
-    return ++mainglobals.paint.pictbufferuse;
+    return ++editorglobals.paint.pictbufferuse;
 }
 
 PictBufferEntry fromcache(const PictCacheEntry& c) {

@@ -4,10 +4,10 @@
 // points here); this module keeps the entries.
 //
 // The list is a handle of 44-byte entries (eleven 32-bit words, host order, never stored) in
-// mainglobals.paint.pictbuffers, in the order they were added, at most kPictBufferLimit of them after an
+// editorglobals.paint.pictbuffers, in the order they were added, at most kPictBufferLimit of them after an
 // insertion. An entry is keyed by the graphic's picture path, or by the length of its embedded picture
 // data and the graphic's id (both in decimal, a zero byte between them); keys compare as equalhand does. Each
-// use takes the next value of the use counter (mainglobals.paint.pictbufferuse) as the entry's stamp, and
+// use takes the next value of the use counter (editorglobals.paint.pictbufferuse) as the entry's stamp, and
 // the entry with the smallest stamp is the least recently used. Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"

@@ -47,19 +47,19 @@ std::string keyof(const PictGraphic& g) {
 }
 
 struct PictBuffers : ::testing::Test {
-    KeepState<Handle> keeplist{mainglobals.paint.pictbuffers};
-    KeepState<int32_t> keepuse{mainglobals.paint.pictbufferuse};
+    KeepState<Handle> keeplist{editorglobals.paint.pictbuffers};
+    KeepState<int32_t> keepuse{editorglobals.paint.pictbufferuse};
     KeepState<void (*)(uint8_t*)> keepdelete{::mainglobals.hooks.refs.deletebuffer};
     static inline int deleted = 0;
     void SetUp() override {
-        mainglobals.paint.pictbuffers = {};
+        editorglobals.paint.pictbuffers = {};
         // The buffers here are no renderer's worlds: deleting one only counts.
         ::mainglobals.hooks.refs.deletebuffer = [](uint8_t*) { deleted++; };
         deleted = 0;
     }
     void TearDown() override {
         paint::purgepictbuffer();
-        if (HandleIsLive(mainglobals.paint.pictbuffers)) DisposeHandle(mainglobals.paint.pictbuffers);
+        if (HandleIsLive(editorglobals.paint.pictbuffers)) DisposeHandle(editorglobals.paint.pictbuffers);
     }
     // Adds an entry for the graphic as the picture code does when it decodes its picture.
     void draw(const PictGraphic& g, int32_t kind = kPictAsPicture) {
@@ -138,9 +138,9 @@ TEST_F(PictBuffers, PurgeKeepsOnlyHeldEntriesAndCleanAnswersWhetherOneWent) {
     draw(*a);
     draw(*b);
     PictBufferEntry held;
-    std::memcpy(&held, HandlePtr(mainglobals.paint.pictbuffers), sizeof held);
+    std::memcpy(&held, HandlePtr(editorglobals.paint.pictbuffers), sizeof held);
     held.stamp = kPictBufferHeld;
-    std::memcpy(HandlePtr(mainglobals.paint.pictbuffers), &held, sizeof held);
+    std::memcpy(HandlePtr(editorglobals.paint.pictbuffers), &held, sizeof held);
     paint::purgepictbuffer();
     EXPECT_EQ(pictbuffercount(), 1);
     EXPECT_EQ(paint::cleanpicts(), 0);

@@ -47,7 +47,7 @@ Rect boxof(PolyHandle poly) {
 // A card with a framed rectangle, in a layout window whose port is current.
 struct PolyFixture : LayoutFixture {
     KeepState<int16_t> keepcolour{::mainglobals.rendering.hascolor};
-    KeepState<EventRecord> keepevent{mainglobals.shell.event};
+    KeepState<EventRecord> keepevent{editorglobals.shell.event};
     WindowRef w = 0;
     std::string manifest() const override {
         return "window main rect 40,40,340,480\n"
@@ -79,7 +79,7 @@ struct PolyFixture : LayoutFixture {
         PostHeadlessEvent(&down);
         EventRecord taken;
         WaitNextEvent(mDownMask, &taken, 0);
-        mainglobals.shell.event = taken;
+        editorglobals.shell.event = taken;
     }
     void post(uint16_t what, Point card, uint32_t when = 0) {
         EventRecord e{what, what == osEvt ? mouseMovedMessage : 0, when ? when : TickCount(), global(card),

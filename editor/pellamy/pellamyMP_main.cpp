@@ -37,7 +37,7 @@ std::string gtkmodulepath() {
 }
 
 void terminalcommands() {
-    for (std::string line; !pellamy::mainglobals.shell.quitflag && std::getline(std::cin, line);) {
+    for (std::string line; !pellamy::editorglobals.shell.quitflag && std::getline(std::cin, line);) {
         if (line == "quit") {
             pellamy::quitall();
         } else if (line == "windows") {
@@ -50,7 +50,7 @@ void terminalcommands() {
             std::fflush(stdout);
         }
     }
-    if (!pellamy::mainglobals.shell.quitflag) pellamy::quitall();
+    if (!pellamy::editorglobals.shell.quitflag) pellamy::quitall();
 }
 
 // The files named on the command line (the desktop's "open with") come as one open documents event,

@@ -333,7 +333,7 @@ const StartupInstall kStartupInstalls[] = {
     // log tells of the projects and windows.
     {"corehooks", "core",
      [] {
-         mainglobals.hooks.core = CoreHooks{
+         editorglobals.hooks.core = CoreHooks{
              .alert = standardalert,
              .log = Log,
              .bothbundles =
@@ -347,94 +347,94 @@ const StartupInstall kStartupInstalls[] = {
     // window).
     {"windowhooks", "shell",
      [] {
-         mainglobals.hooks.windows = WindowHooks{.runlist = runlist,
-                                                 .runcard = runcard,
-                                                 .runscript = runscript,
-                                                 .runedit = pedit::runedit,
-                                                 .runmenu = runmenu};
+         editorglobals.hooks.windows = WindowHooks{.runlist = runlist,
+                                                   .runcard = runcard,
+                                                   .runscript = runscript,
+                                                   .runedit = pedit::runedit,
+                                                   .runmenu = runmenu};
          return int16_t(0);
      }},
     // The browsers: the editors a card browser opens: the card layout and script editors and the
     // user-property window.
     {"browserhooks", "browsers",
      [] {
-         mainglobals.hooks.browsers = BrowserHooks{.openlayout = pedit::openfrombrowser,
-                                                   .openscript = openscriptwindow,
-                                                   .editprops = editpropsMP,
-                                                   .putdowntexts = pedit::putdowntexts};
+         editorglobals.hooks.browsers = BrowserHooks{.openlayout = pedit::openfrombrowser,
+                                                     .openscript = openscriptwindow,
+                                                     .editprops = editpropsMP,
+                                                     .putdowntexts = pedit::putdowntexts};
          return int16_t(0);
      }},
     // The script window's margin: Pellamy marks no line.
     {"scriptwindowhooks", "wescript",
      [] {
-         mainglobals.hooks.scripts = ScriptWindowHooks{.linemarked = nolinemark};
+         editorglobals.hooks.scripts = ScriptWindowHooks{.linemarked = nolinemark};
          return int16_t(0);
      }},
     // The layout window's size command: the object rectangle dialog.
     {"layouthooks", "layout",
      [] {
-         mainglobals.hooks.layout = LayoutEditorHooks{.dlogrect = pedit::dlogrectbytes};
+         editorglobals.hooks.layout = LayoutEditorHooks{.dlogrect = pedit::dlogrectbytes};
          return int16_t(0);
      }},
     // The layout window's paint tools and align command (the paint library).
     {"painthooks", "paint",
      [] {
-         mainglobals.hooks.paint = PaintHooks{.handlepaint = paint::handlepaint,
-                                              .paintcurs = paint::paintcurs,
-                                              .putdownbits = paint::putdownbits,
-                                              .bmapidle = paint::bmapidle,
-                                              .bmapkey = paint::bmapkey,
-                                              .paintedit = paint::paintedit,
-                                              .togglefats = paint::togglefats,
-                                              .flipaint = paint::flipaint,
-                                              .rotpaint = paint::rotpaint,
-                                              .invertbits = paint::invertbits,
-                                              .purgepictbuffer = paint::purgepictbuffer,
-                                              .alignobj = paint::alignobj,
-                                              .chooseclut = paint::chooseclut,
-                                              .editbrush = paint::editbrush,
-                                              .editpat = paint::editpat,
-                                              .makepoly = paint::makepoly,
-                                              .editattrib = paint::editattrib};
+         editorglobals.hooks.paint = PaintHooks{.handlepaint = paint::handlepaint,
+                                                .paintcurs = paint::paintcurs,
+                                                .putdownbits = paint::putdownbits,
+                                                .bmapidle = paint::bmapidle,
+                                                .bmapkey = paint::bmapkey,
+                                                .paintedit = paint::paintedit,
+                                                .togglefats = paint::togglefats,
+                                                .flipaint = paint::flipaint,
+                                                .rotpaint = paint::rotpaint,
+                                                .invertbits = paint::invertbits,
+                                                .purgepictbuffer = paint::purgepictbuffer,
+                                                .alignobj = paint::alignobj,
+                                                .chooseclut = paint::chooseclut,
+                                                .editbrush = paint::editbrush,
+                                                .editpat = paint::editpat,
+                                                .makepoly = paint::makepoly,
+                                                .editattrib = paint::editattrib};
          return int16_t(0);
      }},
     // The browsers: the project browser's operations (the stand-ins make or open nothing).
     {"projectbrowserhooks", "browsers",
      [] {
-         mainglobals.hooks.projbrowser = ProjectBrowserHooks{.doedit = projMP::doedit,
-                                                             .newind = newind,
-                                                             .openwind = openwind,
-                                                             .openmenu = openmenu,
-                                                             .openxres = openxres,
-                                                             .lowxres = lowxres,
-                                                             .lowind = lowind,
-                                                             .lowmenu = lowmenu,
-                                                             .codewind = codewind,
-                                                             .codemenu = codemenu,
-                                                             .upropwind = upropwindrow,
-                                                             .upropmenu = upropmenu,
-                                                             .windowsize = windowsizerow,
-                                                             .scriptfile = scriptfile,
-                                                             .infofile = infofile,
-                                                             .upropfile = upropfile,
-                                                             .babymenu = babymenu};
+         editorglobals.hooks.projbrowser = ProjectBrowserHooks{.doedit = projMP::doedit,
+                                                               .newind = newind,
+                                                               .openwind = openwind,
+                                                               .openmenu = openmenu,
+                                                               .openxres = openxres,
+                                                               .lowxres = lowxres,
+                                                               .lowind = lowind,
+                                                               .lowmenu = lowmenu,
+                                                               .codewind = codewind,
+                                                               .codemenu = codemenu,
+                                                               .upropwind = upropwindrow,
+                                                               .upropmenu = upropmenu,
+                                                               .windowsize = windowsizerow,
+                                                               .scriptfile = scriptfile,
+                                                               .infofile = infofile,
+                                                               .upropfile = upropfile,
+                                                               .babymenu = babymenu};
          return int16_t(0);
      }},
     // The store's alert, progress window and free space, and the record caches' purge.
     {"storehooks", "shell",
      [] {
-         mainglobals.hooks.store = EditorStoreHooks{.cautionalert = storealert,
-                                                    .initprogress = initprogress,
-                                                    .kickprogress = kickprogress,
-                                                    .dumprogress = dumprogress,
-                                                    .availwork = availwork,
-                                                    .availmem = ::availmem,
-                                                    .askpassword = askprojectpassword,
-                                                    .livetext = getwe};
+         editorglobals.hooks.store = EditorStoreHooks{.cautionalert = storealert,
+                                                      .initprogress = initprogress,
+                                                      .kickprogress = kickprogress,
+                                                      .dumprogress = dumprogress,
+                                                      .availwork = availwork,
+                                                      .availmem = ::availmem,
+                                                      .askpassword = askprojectpassword,
+                                                      .livetext = getwe};
          // Memory pressure drops the decoded pictures first, least recently used first, then the
          // projects' cached records.
-         mainglobals.hooks.memory = EditorMemoryHooks{.purgemem = [](int32_t bytes) {
-             while (bytes >= mainglobals.hooks.store.availmem() / 2 && paint::cleanpicts()) {
+         editorglobals.hooks.memory = EditorMemoryHooks{.purgemem = [](int32_t bytes) {
+             while (bytes >= editorglobals.hooks.store.availmem() / 2 && paint::cleanpicts()) {
              }
              return myPurgeMem(bytes);
          }};
@@ -444,38 +444,38 @@ const StartupInstall kStartupInstalls[] = {
     // the paint library's) and the window size dialog.
     {"browsereditors", "browsers",
      [] {
-         mainglobals.hooks.editors = BrowserEditorHooks{.dlogprop = dlogproptarget,
-                                                        .windowinfosize = windowinfosize,
-                                                        .editicon = paint::editicon,
-                                                        .editcursor = paint::editcursor,
-                                                        .editclut = paint::editclut};
+         editorglobals.hooks.editors = BrowserEditorHooks{.dlogprop = dlogproptarget,
+                                                          .windowinfosize = windowinfosize,
+                                                          .editicon = paint::editicon,
+                                                          .editcursor = paint::editcursor,
+                                                          .editclut = paint::editclut};
          return int16_t(0);
      }},
     // The shell's menus: the preferences dialog, the edited card and the Help menu's Syntax Lookup.
     {"shellhooks", "browsers",
      [] {
-         mainglobals.hooks.shell = EditorShellHooks{.dlogprefs = dlogprefs,
-                                                    .editedcard = editedcard,
-                                                    .scripthelp = scriptwindowhelp,
-                                                    .syntaxlookup = doSyntaxLookup};
+         editorglobals.hooks.shell = EditorShellHooks{.dlogprefs = dlogprefs,
+                                                      .editedcard = editedcard,
+                                                      .scripthelp = scriptwindowhelp,
+                                                      .syntaxlookup = doSyntaxLookup};
          return int16_t(0);
      }},
     // The shell's main loop: the private clipboards of the libraries above it.
     {"clipboardhooks", "browsers",
      [] {
-         mainglobals.hooks.clipboards = ClipboardHooks{.killall = killclipboards, .readdesk = deskread};
+         editorglobals.hooks.clipboards = ClipboardHooks{.killall = killclipboards, .readdesk = deskread};
          return int16_t(0);
      }},
     // The shell's main loop: the layout palette's tool tip on every pass.
     {"loophooks", "layout",
      [] {
-         mainglobals.hooks.loop = MainLoopHooks{.checktooltip = pedit::checktooltip};
+         editorglobals.hooks.loop = MainLoopHooks{.checktooltip = pedit::checktooltip};
          return int16_t(0);
      }},
     // The shell: the callback table, with the routines of the libraries above it.
     {"initprocs", "shell",
      [] {
-         mainglobals.hooks.procs = ProcHooks{.above = aboveshellprocs};
+         editorglobals.hooks.procs = ProcHooks{.above = aboveshellprocs};
          initprocs();
          return int16_t(0);
      }},

@@ -26,9 +26,9 @@ TEST(EditorStartup, EveryRowIsNamedOnceAndSucceeds) {
         EXPECT_EQ(findstartupinstall(row.name), &row);
     }
     EXPECT_EQ(findstartupinstall("no such row"), nullptr);
-    const EditorHooks saved = mainglobals.hooks;
+    const EditorHooks saved = editorglobals.hooks;
     EXPECT_EQ(runstartupinstalls(), 0);
-    mainglobals.hooks = saved;
+    editorglobals.hooks = saved;
 }
 
 std::string item(int16_t list, int16_t index) {

@@ -21,14 +21,14 @@ namespace {
 
 // Keeps the event aside while the hold flag is set: true when it was kept.
 bool held(const AppleEvent* event) {
-    if (!mainglobals.shell.aehold) return false;
+    if (!editorglobals.shell.aehold) return false;
     AESuspendTheCurrentEvent(event);
     return true;
 }
 
 void note(const AppleEvent* event) {
-    mainglobals.shell.currentclass = event->eventclass;
-    mainglobals.shell.currentid = event->eventid;
+    editorglobals.shell.currentclass = event->eventclass;
+    editorglobals.shell.currentid = event->eventid;
 }
 
 void openpath(const std::string& path) {
@@ -124,8 +124,8 @@ OSErr inithandlers() {
 }
 
 void resumeheldevent() {
-    if (!mainglobals.shell.aehold) return;
-    mainglobals.shell.aehold = 0;
+    if (!editorglobals.shell.aehold) return;
+    editorglobals.shell.aehold = 0;
     AEResumeTheCurrentEvent();
 }
 

@@ -55,7 +55,7 @@ constexpr Named kSecondNames[] = {
 };
 
 void** table() {
-    return mainglobals.shell.cp;
+    return editorglobals.shell.cp;
 }
 
 void* lookup(int16_t bundle, const char* name) {
@@ -86,14 +86,14 @@ void reportexception(const void*, const char* name, const char* reason, const ch
 int16_t fail(int16_t code) {
     if (table()[kFirstBundle]) CFRelease(table()[kFirstBundle]);
     table()[kFirstBundle] = nullptr;
-    mainglobals.shell.bridgefailure = code;
+    editorglobals.shell.bridgefailure = code;
     return code;
 }
 
 }  // namespace
 
 int16_t InitCocoaBundles() {
-    EditorShellState& shell = mainglobals.shell;
+    EditorShellState& shell = editorglobals.shell;
     if (shell.bridgefailure) return shell.bridgefailure;
     if (!HandleIsLive(shell.bridgetable)) {
         shell.bridgetable = NewHandleClear(Size(kBridgeSlots * sizeof(void*)));
@@ -170,7 +170,7 @@ bool CTQualifyScriptFont(int16_t font) {
 }
 
 void forgetbridge() {
-    EditorShellState& shell = mainglobals.shell;
+    EditorShellState& shell = editorglobals.shell;
     if (shell.cp)
         for (const int16_t slot : {kFirstBundle, kSecondBundle})
             if (shell.cp[slot]) CFRelease(shell.cp[slot]);

@@ -34,7 +34,7 @@ class EditorBridge : public ::testing::Test {
         oldfolder_ = privateframeworksfolder();
         setprivateframeworksfolder(folder_.c_str());
         forgetbridge();
-        mainglobals.shell.cocoastarted = 0;
+        editorglobals.shell.cocoastarted = 0;
     }
     void TearDown() override {
         forgetbridge();
@@ -57,7 +57,7 @@ class EditorBridge : public ::testing::Test {
     }
     fs::path folder_;
     std::string oldfolder_;
-    KeepState<int16_t> keep_{mainglobals.shell.cocoastarted};
+    KeepState<int16_t> keep_{editorglobals.shell.cocoastarted};
 };
 
 TEST_F(EditorBridge, EveryNameBindsAndTheSecondBundleLoads) {
@@ -71,7 +71,7 @@ TEST_F(EditorBridge, EveryNameBindsAndTheSecondBundleLoads) {
     EXPECT_EQ(first->initcarbon, 1);
     EXPECT_EQ(first->version, 1);
     EXPECT_NE(first->reporter, nullptr);
-    EXPECT_EQ(mainglobals.shell.cocoastarted, 1);
+    EXPECT_EQ(editorglobals.shell.cocoastarted, 1);
     // A second call answers at once.
     EXPECT_EQ(InitCocoaBundles(), 0);
     EXPECT_EQ(first->initcocoa, 1);
@@ -103,7 +103,7 @@ TEST_F(EditorBridge, FailuresAre211AndStayRecorded) {
     };
     for (const Case c : {Case{nullptr}, Case{"noinitcarbon"}, Case{"cocoafalse"}}) {
         forgetbridge();
-        mainglobals.shell.cocoastarted = 0;
+        editorglobals.shell.cocoastarted = 0;
         fs::remove(folder_ / "10.4.bundle");
         if (c.first) bundles(c.first);
         EXPECT_EQ(InitCocoaBundles(), kBridgeBindFailed) << (c.first ? c.first : "none");

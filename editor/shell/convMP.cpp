@@ -46,7 +46,7 @@ constexpr int32_t kClutCountAt = 6;
 constexpr int64_t kMaxResourceFile = 32 * 1024 * 1024;
 
 EditorShellState& imp() {
-    return mainglobals.shell;
+    return editorglobals.shell;
 }
 ProjectContext* project() {
     return imp().importproject;
@@ -111,7 +111,7 @@ void notemessage(int16_t list, int16_t item) {
         std::memcpy(explanation + 1, text + k + 1, explanation[0]);
         text[0] = uint8_t(k - 1);
     }
-    mainglobals.hooks.core.alert(kDialogIconNote, text, explanation, 1, none, none);
+    editorglobals.hooks.core.alert(kDialogIconNote, text, explanation, 1, none, none);
 }
 
 namespace {

@@ -3,7 +3,7 @@
 // each resource record in the project's two-level resource directory, and the copy of chosen types
 // into another resource file.
 //
-// The open project (mainglobals.shell.importproject), the source's resource fork and the counters of
+// The open project (editorglobals.shell.importproject), the source's resource fork and the counters of
 // the import are the import's globals: the project import (importMP.h) opens and closes the project
 // and the source around these calls. Store failures are fatal errors of module convMP.
 #pragma once

@@ -68,7 +68,7 @@ bool dowarning(int16_t list, int16_t item, int16_t kind) {
     d.count = 2;
     d.buttons[0] = editortext(kAlertTitleList, kCancelTitleItem);
     d.buttons[1] = editortext(kAlertTitleList, kDefaultTitleItem);
-    d.cancel = !mainglobals.core.nocancelkey;
+    d.cancel = !editorglobals.core.nocancelkey;
     beforealert();
     return run(d) == kAlertDefault;
 }
@@ -88,7 +88,7 @@ bool importalert(ConstStr255Param explanation, bool twobuttons) {
         d.count = 2;
         d.buttons[0] = editortext(kAlertTitleList, kCancelTitleItem);
         d.buttons[1] = editortext(kAlertTitleList, kImportDefaultItem);
-        d.cancel = !mainglobals.core.nocancelkey;
+        d.cancel = !editorglobals.core.nocancelkey;
     } else {
         d.buttons[0] = editortext(kAlertTitleList, kDefaultTitleItem);
         d.cancel = false;
@@ -117,7 +117,7 @@ int16_t doalert(int16_t list, int16_t messageitem, int16_t explanationitem, int1
     titles[count++] = deftitle;
     for (int16_t i = 0; i < count; i++) d.buttons[i] = titles[i];
     d.count = count;
-    d.cancel = cancelitem != 0 && !mainglobals.core.nocancelkey;
+    d.cancel = cancelitem != 0 && !editorglobals.core.nocancelkey;
     // The added dialog items of a layout are the editor's own resources; the platform's alert lays out
     // its texts and buttons itself, so the layout chooses nothing more here.
     (void)layout;
@@ -142,7 +142,7 @@ int16_t standardalert(int16_t icon, const uint8_t* text, const uint8_t* explanat
         d.buttons[0] =
             button2 && button2[0] ? romantext(button2) : editortext(kAlertTitleList, kCancelTitleItem);
         d.buttons[1] = first;
-        d.cancel = !mainglobals.core.nocancelkey;
+        d.cancel = !editorglobals.core.nocancelkey;
     } else {
         d.buttons[0] = first;
         d.cancel = false;
@@ -215,12 +215,12 @@ void flashdialog(WindowRef dialog) {
 }
 
 void mySetThemeCursor(int16_t cursor) {
-    if (mainglobals.shell.dragtracking) return;
+    if (editorglobals.shell.dragtracking) return;
     SetThemeCursor(cursor);
 }
 
 void HandleHighLevelEvent() {
-    if (mainglobals.shell.scriptcompiling || mainglobals.shell.scriptrunning) return;
+    if (editorglobals.shell.scriptcompiling || editorglobals.shell.scriptrunning) return;
     AEProcessAppleEvent();
 }
 

@@ -25,7 +25,7 @@ class EditorAlerts : public ::testing::Test {
     void SetUp() override {
         for (const char* row : {"editorresources", "corehooks"})
             ASSERT_EQ(runinstalls(std::span(findstartupinstall(row), 1)), 0);
-        mainglobals.core.nocancelkey = 0;
+        editorglobals.core.nocancelkey = 0;
     }
     void TearDown() override {
         SetDialogTerminal(in_, out_);
@@ -52,7 +52,7 @@ class EditorAlerts : public ::testing::Test {
     }
     std::string typed_text_;
     FILE *typed_ = nullptr, *shown_ = nullptr, *in_ = nullptr, *out_ = nullptr;
-    KeepState<EditorCoreState, EditorHooks> keep_{mainglobals.core, mainglobals.hooks};
+    KeepState<EditorCoreState, EditorHooks> keep_{editorglobals.core, editorglobals.hooks};
 };
 
 TEST(EditorMessages, ASplitAtTheFirstReturnGivesTheExplanation) {
@@ -96,7 +96,7 @@ TEST_F(EditorAlerts, WarningsAnswerOKAndTheCancelKeysFollowTheFlag) {
     // The end of input stands for the cancel keys: they press Cancel, but not while the flag is set.
     answer("");
     EXPECT_FALSE(dowarning(1002, 5, kCautionAlert));
-    mainglobals.core.nocancelkey = 1;
+    editorglobals.core.nocancelkey = 1;
     answer("");
     EXPECT_TRUE(dowarning(1002, 5, kCautionAlert));
 }
@@ -114,7 +114,7 @@ TEST_F(EditorAlerts, DoAlertTakesItsTitlesFromTheList) {
     EXPECT_EQ(doalert(1002, 1, 4, 0, 0, 0, 62), kAlertOther);
     answer("");
     EXPECT_EQ(doalert(1002, 1, 4, 2, 0, 60, 0), kAlertCancel);
-    mainglobals.core.nocancelkey = 1;
+    editorglobals.core.nocancelkey = 1;
     answer("");
     EXPECT_EQ(doalert(1002, 1, 4, 2, 0, 60, 0), kAlertDefault);
 }
@@ -344,7 +344,7 @@ bool countingfilter(WindowRef, EventRecord* event, int16_t*) {
 }
 
 TEST(EditorDialogKeys, OnlySuspendAndResumeAreOperatingSystemEvents) {
-    KeepState keep(mainglobals.shell);
+    KeepState keep(editorglobals.shell);
     EventRecord e{osEvt, 0x01000001u, 0, {}, 0};
     EXPECT_TRUE(HandleOSEvent(0, countingfilter, &e));
     e.message = 0x01000000u;

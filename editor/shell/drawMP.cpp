@@ -78,7 +78,7 @@ uint8_t setcpixel(int16_t h, int16_t v, const BitMap* map, uint8_t value) {
 void rotpoint(const Rect* r, Point* p) {
     const int32_t cv = (r->top + r->bottom) / 2, ch = (r->left + r->right) / 2;
     const int32_t dv = p->v - cv, dh = p->h - ch;
-    if (mainglobals.shell.rotatedirection) {
+    if (editorglobals.shell.rotatedirection) {
         p->v = int16_t(cv - dh);
         p->h = int16_t(ch + dv);
     } else {
@@ -90,7 +90,7 @@ void rotpoint(const Rect* r, Point* p) {
 void rotrect(Rect* r) {
     const int32_t cv = (r->top + r->bottom) / 2, ch = (r->left + r->right) / 2;
     const Rect o = *r;
-    if (mainglobals.shell.rotatedirection)
+    if (editorglobals.shell.rotatedirection)
         *r = Rect{int16_t(cv - (o.right - ch)), int16_t(ch - (cv - o.top)), int16_t(cv + (ch - o.left)),
                   int16_t(ch + (o.bottom - cv))};
     else

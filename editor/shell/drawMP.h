@@ -23,7 +23,7 @@ uint8_t setcpixel(int16_t h, int16_t v, const BitMap* map, uint8_t value);
 // bitmap; the port's bounds and visible region become the bitmap's bounds. The bytes stay the caller's
 // and must outlive the port's use of them.
 void setportbits(const BitMap* bits, int16_t colour);
-// A quarter turn about the rectangle's centre, the way mainglobals.shell.rotatedirection says.
+// A quarter turn about the rectangle's centre, the way editorglobals.shell.rotatedirection says.
 void rotpoint(const Rect* r, Point* p);
 // A quarter turn of the rectangle about its centre: width and height exchanged.
 void rotrect(Rect* r);

@@ -70,9 +70,9 @@ TEST(EditorPixels, APortDrawsIntoTheBitmapItWasGiven) {
 }
 
 TEST(EditorQuarterTurns, RectanglesKeepTheirCentreAndSwapTheirSides) {
-    KeepState keep(mainglobals.shell.rotatedirection);
+    KeepState keep(editorglobals.shell.rotatedirection);
     for (int16_t direction : {0, 1}) {
-        mainglobals.shell.rotatedirection = direction;
+        editorglobals.shell.rotatedirection = direction;
         Rect r{100, 200, 120, 240};  // 40 wide, 20 high, centre (110, 220)
         rotrect(&r);
         EXPECT_EQ(r.right - r.left, 20) << direction;
@@ -87,7 +87,7 @@ TEST(EditorQuarterTurns, RectanglesKeepTheirCentreAndSwapTheirSides) {
         Point in, out;
     } cases[] = {{1, {50, 80}, {20, 50}}, {0, {50, 80}, {80, 50}}};
     for (const auto& c : cases) {
-        mainglobals.shell.rotatedirection = c.direction;
+        editorglobals.shell.rotatedirection = c.direction;
         Point p = c.in;
         rotpoint(&box, &p);
         EXPECT_EQ(p.v, c.out.v) << c.direction;

@@ -62,13 +62,13 @@ void releasecontext(ProjectContext* ctx) {
 
 // The project's browser gets message 0 with the context; 0 when one shows it afterwards.
 int16_t openbrowser(ProjectContext* ctx) {
-    mainglobals.hooks.windows.runlist(kMsgOpen, reinterpret_cast<intptr_t>(ctx), 0);
+    editorglobals.hooks.windows.runlist(kMsgOpen, reinterpret_cast<intptr_t>(ctx), 0);
     return projectbrowser(ctx) ? 0 : 1;
 }
 
 // A project no browser came to show is closed again, so that no project stays open unseen.
 int16_t shown(ProjectContext* ctx) {
-    mainglobals.shell.opencount++;
+    editorglobals.shell.opencount++;
     if (openbrowser(ctx) == 0) return 0;
     lowclose(ctx);
     return 1;
@@ -126,7 +126,7 @@ bool samefolder(const ProjectContext* ctx, int16_t vrefnum, int32_t dirid) {
 
 // Whether the file is the shared project's (its name compared without regard to case or marks).
 bool sharedfile(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
-    const ProjectContext* shared = mainglobals.shell.sharedproject;
+    const ProjectContext* shared = editorglobals.shell.sharedproject;
     return shared && samefolder(shared, vrefnum, dirid) && RelString(shared->name, name, false, false) == 0;
 }
 
@@ -151,13 +151,13 @@ bool projectextension(const char* name) {
 }
 
 bool projectroom() {
-    if (mainglobals.shell.opencount >= kMaxProjectsOpen) {
+    if (editorglobals.shell.opencount >= kMaxProjectsOpen) {
         showmessage(kMsgTooManyProjects);
         return false;
     }
-    if (mainglobals.hooks.store.availmem() < kProjectRoomBytes) {
+    if (editorglobals.hooks.store.availmem() < kProjectRoomBytes) {
         myPurgeMem(2 * kProjectRoomBytes);
-        if (mainglobals.hooks.store.availmem() < kProjectRoomBytes) {
+        if (editorglobals.hooks.store.availmem() < kProjectRoomBytes) {
             showmessage(kMsgNoRoom);
             return false;
         }
@@ -182,7 +182,7 @@ namespace {
 // of a new script; else an empty new script. Nil when memory is short.
 Handle newprojectscript() {
     const Handle script = newscript(0);
-    if (!script || !mainglobals.shell.prefs.autonew) return script;
+    if (!script || !editorglobals.shell.prefs.autonew) return script;
     const Handle boot = GetAppResourceHandle(kBootType, kBootScript);
     if (!boot) return script;
     const Size text = GetHandleSize(boot), tail = GetHandleSize(script);
@@ -201,7 +201,7 @@ Handle newprojectscript() {
 
 int16_t addnew(ProjectContext* ctx) {
     HeadObject head{};
-    const int16_t step = int16_t(kNewProjectStep * mainglobals.shell.untitledcount);
+    const int16_t step = int16_t(kNewProjectStep * editorglobals.shell.untitledcount);
     head.rect = RectBE{int16_t(kNewProjectRect.top + step), int16_t(kNewProjectRect.left + step),
                        int16_t(kNewProjectRect.bottom + step), int16_t(kNewProjectRect.right + step)};
     // The script, and the pattern and brush lists every new project starts with.
@@ -247,13 +247,13 @@ void newfile() {
         releasecontext(ctx);
         return;
     }
-    const int16_t number = ++mainglobals.shell.untitledcount;
+    const int16_t number = ++editorglobals.shell.untitledcount;
     const std::string name =
         filemessage(kMsgUntitledName, "Untitled ") + std::to_string(number) + kProjectExtension;
     pstr(name, ctx->name);
     pstr(name, ctx->legacyname);
     if (shown(ctx) != 0) return;
-    if (mainglobals.shell.prefs.autogenerate) {
+    if (editorglobals.shell.prefs.autogenerate) {
         runmain(kMsgNew, 0, FrontWindow());
         runmain(kMsgNew, 0, FrontWindow());
     }
@@ -335,7 +335,7 @@ int16_t openrecords(ProjectContext* ctx) {
 }  // namespace
 
 int16_t lowopen(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
-    EditorShellState& shell = mainglobals.shell;
+    EditorShellState& shell = editorglobals.shell;
     if (sharedfile(vrefnum, dirid, name)) {
         if (shell.sharedshown) {
             showmessage(kMsgSharedShown);
@@ -395,7 +395,7 @@ int16_t lowopen(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
 }
 
 int16_t lowclose(ProjectContext* ctx) {
-    EditorShellState& shell = mainglobals.shell;
+    EditorShellState& shell = editorglobals.shell;
     if (ctx == shell.sharedproject) {
         // The shared project's file and cache stay open for the editor's life.
         shell.sharedshown = 0;
@@ -408,7 +408,7 @@ int16_t lowclose(ProjectContext* ctx) {
     closevir(ctx);
     if (!ctx->untitled && ctx->store.forkref) closestar(ctx);
     releasecontext(ctx);
-    if (mainglobals.shell.opencount > 0) mainglobals.shell.opencount--;
+    if (editorglobals.shell.opencount > 0) editorglobals.shell.opencount--;
     return 0;
 }
 
@@ -417,8 +417,8 @@ int16_t closefile(WindowRef window, bool quitting) {
     if (!ctx) return 1;
     // The shared project is not compacted where its volume takes no exclusive access.
     const bool autocompact =
-        mainglobals.shell.prefs.autocompact != 0 &&
-        !(ctx == mainglobals.shell.sharedproject && !supportsExclusiveFileAccess(ctx->store.vrefnum));
+        editorglobals.shell.prefs.autocompact != 0 &&
+        !(ctx == editorglobals.shell.sharedproject && !supportsExclusiveFileAccess(ctx->store.vrefnum));
     if (!ctx->changed) {
         if (autocompact) compactfile(window);
         return lowclose(ctx);
@@ -443,12 +443,12 @@ int16_t closefile(WindowRef window, bool quitting) {
 
 int16_t quitfile() {
     DeskEntry e;
-    while (mainglobals.shell.opencount > 0 && windat(0, &e)) {
+    while (editorglobals.shell.opencount > 0 && windat(0, &e)) {
         selectwind(e.window);
         if (closefile(e.window, true) != 0) return 1;
     }
-    mainglobals.shell.quitflag = 1;
-    if (mainglobals.shell.relaunching) delay(2);
+    editorglobals.shell.quitflag = 1;
+    if (editorglobals.shell.relaunching) delay(2);
     return 0;
 }
 

@@ -132,9 +132,9 @@ struct ScriptedDialogs : fakes::BlankDialog {
 
 struct EditorFiles : ::testing::Test {
     ScratchFolder folder;
-    EditorHooks savedhooks = mainglobals.hooks;
-    EditorStoreState savedstore = mainglobals.store;
-    EditorShellState& shell = mainglobals.shell;
+    EditorHooks savedhooks = editorglobals.hooks;
+    EditorStoreState savedstore = editorglobals.store;
+    EditorShellState& shell = editorglobals.shell;
     ProjectContext work{};
     ScriptedDialogs dialogs;
     KeepState<DialogSeam*> keepdialog{::mainglobals.seams.dialog};
@@ -143,14 +143,14 @@ struct EditorFiles : ::testing::Test {
         // The windows' titles take their kind words from the editor's string lists.
         ASSERT_EQ(runinstalls(std::span(findstartupinstall("editorresources"), 1)), 0);
         setfatalhook(throwfatal);
-        mainglobals.hooks.store = EditorStoreHooks{firstbutton, noinit, nokick, nodump, plenty, plenty};
-        mainglobals.hooks.windows.runlist = browser;
-        mainglobals.hooks.core.alert = okalert;
+        editorglobals.hooks.store = EditorStoreHooks{firstbutton, noinit, nokick, nodump, plenty, plenty};
+        editorglobals.hooks.windows.runlist = browser;
+        editorglobals.hooks.core.alert = okalert;
         alerted().clear();
         ASSERT_EQ(pellamy::createstar(folder.vrefnum, folder.dirid, PName("work")), 0);
         ASSERT_EQ(pellamy::openstar(folder.vrefnum, folder.dirid, PName("work"), &work), 0);
         work.store.nojournal = 1;
-        mainglobals.store.workfile = &work;
+        editorglobals.store.workfile = &work;
         ::mainglobals.seams.dialog = &dialogs;
         shell.opencount = 0;
         shell.untitledcount = 0;
@@ -162,8 +162,8 @@ struct EditorFiles : ::testing::Test {
         DeskEntry e;
         while (windat(0, &e)) lowclose(e.project);
         pellamy::closestar(&work);
-        mainglobals.hooks = savedhooks;
-        mainglobals.store = savedstore;
+        editorglobals.hooks = savedhooks;
+        editorglobals.store = savedstore;
         shell.opencount = 0;
         shell.quitflag = 0;
         setfatalhook(nullptr);
@@ -279,7 +279,7 @@ TEST_F(EditorFiles, TheTwentyFirstProjectAndOneWithoutRoomAreRefused) {
     EXPECT_EQ(first(), 0u);
     EXPECT_EQ(shell.untitledcount, 0);
     shell.opencount = 0;
-    mainglobals.hooks.store.availmem = scarce;  // below the room a project needs, purged or not
+    editorglobals.hooks.store.availmem = scarce;  // below the room a project needs, purged or not
     newfile();
     EXPECT_EQ(first(), 0u);
     EXPECT_EQ(alerted(), (std::vector<std::string>{errortext(kMsgTooManyProjects), errortext(kMsgNoRoom)}));
@@ -327,12 +327,12 @@ TEST_F(EditorFiles, SavingWithoutTheMemoryForItRefusesAndKeepsTheChanges) {
     change(project(), 13);
     const std::string path = folder.file("Short.tv45");
     const int64_t before = filesize(path);
-    mainglobals.hooks.store.availmem = [] { return kSaveMemoryBase - 1; };
+    editorglobals.hooks.store.availmem = [] { return kSaveMemoryBase - 1; };
     EXPECT_EQ(savefile(first()), 1);
     EXPECT_EQ(alerted(), std::vector<std::string>{errortext(kMsgNoSaveMemory)});
     EXPECT_TRUE(project()->changed);
     EXPECT_EQ(filesize(path), before);
-    mainglobals.hooks.store.availmem = plenty;
+    editorglobals.hooks.store.availmem = plenty;
     EXPECT_EQ(savefile(first()), 0);
     EXPECT_FALSE(project()->changed);
 }
@@ -347,7 +347,7 @@ TEST_F(EditorFiles, AWrongPasswordKeepsTheProjectClosed) {
     ASSERT_EQ(putvir(project(), 0), 0);
     ASSERT_EQ(savefile(first()), 0);
     ASSERT_EQ(lowclose(project()), 0);
-    mainglobals.hooks.store.askpassword = [](std::string*) { return int16_t(2); };  // Cancel
+    editorglobals.hooks.store.askpassword = [](std::string*) { return int16_t(2); };  // Cancel
     EXPECT_EQ(lowopen(folder.vrefnum, folder.dirid, PName("Locked.tv45")), 1);
     EXPECT_EQ(shell.opencount, 0);
     EXPECT_EQ(first(), 0u);
@@ -1113,13 +1113,13 @@ TEST_F(EditorHandOff, TheRelaunchHandsTheFirstProjectToTheNextEditor) {
     BringToFront(layout.window);
     ASSERT_EQ(addwind(&layout), 0);
     ASSERT_EQ(FrontWindow(), layout.window);
-    mainglobals.hooks.shell.editedcard = [](WindowRef, int32_t* w, int32_t* c) {
+    editorglobals.hooks.shell.editedcard = [](WindowRef, int32_t* w, int32_t* c) {
         *w = 1, *c = 0;  // the card not found
         return int16_t(1);
     };
     writerelaunchkeys();
     EXPECT_EQ(number("tranwind", mine), -1);
-    mainglobals.hooks.shell.editedcard = [](WindowRef, int32_t* w, int32_t* c) {
+    editorglobals.hooks.shell.editedcard = [](WindowRef, int32_t* w, int32_t* c) {
         *w = 3, *c = 5;
         return int16_t(0);
     };
@@ -1141,7 +1141,7 @@ TEST_F(EditorHandOff, AlertButtonsStandInTheOrderGiven) {
         }
     } recorder;
     ::mainglobals.seams.dialog = &recorder;
-    mainglobals.core.nocancelkey = 1;
+    editorglobals.core.nocancelkey = 1;
     EXPECT_EQ(runalert(PName("Relaunch?"), PName("Why"), kAlertStop, 3, PName("Other"), PName("Cancel"),
                        PName("Go"), 10),
               2);
@@ -1151,7 +1151,7 @@ TEST_F(EditorHandOff, AlertButtonsStandInTheOrderGiven) {
     EXPECT_EQ(recorder.shown.icon, kDialogIconStop);
     EXPECT_EQ(recorder.shown.timeout, 10u);
     EXPECT_FALSE(recorder.shown.cancel);
-    EXPECT_EQ(mainglobals.core.nocancelkey, 0);  // cleared afterwards
+    EXPECT_EQ(editorglobals.core.nocancelkey, 0);  // cleared afterwards
 }
 
 // ---- list reports ----

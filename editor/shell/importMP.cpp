@@ -39,7 +39,7 @@ constexpr int16_t kWindowStyles[] = {1, 3, 4, 5};
 #define CHECK(err, fn) checkerr(int16_t(err), "importMP", fn, __LINE__)
 
 ProjectContext* project() {
-    return mainglobals.shell.importproject;
+    return editorglobals.shell.importproject;
 }
 
 void wr16(Handle h, int32_t at, int16_t v) {
@@ -72,7 +72,7 @@ void putrect(Handle h, int32_t at, int16_t top, int16_t left, int16_t bottom, in
 }
 // New windows and projects step down and right with the untitled projects the File menu has made.
 int16_t offset8() {
-    return int16_t(kNewProjectStep * mainglobals.shell.untitledcount);
+    return int16_t(kNewProjectStep * editorglobals.shell.untitledcount);
 }
 
 // A handle holding the string's bytes, or nil.
@@ -120,8 +120,8 @@ void storerecord(Handle h, int32_t id, const Step& step) {
 void finishdirectory(int32_t dirid, const char* fn) {
     const Step step{"importMP", fn};
     Handle dir = loadrecord(dirid, step);
-    wr32(dir, 2, mainglobals.shell.importentries);
-    wr32(dir, 6, mainglobals.shell.importnextid);
+    wr32(dir, 2, editorglobals.shell.importentries);
+    wr32(dir, 6, editorglobals.shell.importnextid);
     storerecord(dir, dirid, step);
 }
 
@@ -161,7 +161,7 @@ void addnewproj() {
         CHECK(addendianstar(project(), &id, dir), fn);
         DebugDisposeHandle(dir);
     }
-    mainglobals.shell.importnextid = kFirstObjectId;
+    editorglobals.shell.importnextid = kFirstObjectId;
 }
 
 void addutil(Handle object, ConstStr255Param name, int32_t objectid, int32_t dirid, ResType type) {
@@ -171,7 +171,7 @@ void addutil(Handle object, ConstStr255Param name, int32_t objectid, int32_t dir
 void enterobject(Handle object, ConstStr255Param name, int32_t objectid, int32_t dirid, ResType type,
                  const char* module, const char* function) {
     const Step step{module, function};
-    EditorShellState& s = mainglobals.shell;
+    EditorShellState& s = editorglobals.shell;
     step.check(pack(object), __LINE__);
     int32_t recid = 0;
     step.check(addendianstar(project(), &recid, object), __LINE__);
@@ -320,7 +320,7 @@ std::string cname(ConstStr255Param s) {
 
 // Converts every resource of a type ('WIND' or 'MENU') into directory `dirid`: 1 when cancelled.
 int16_t grabobjects(ResType type, int16_t progress, int32_t dirid, const char* fn) {
-    EditorShellState& s = mainglobals.shell;
+    EditorShellState& s = editorglobals.shell;
     s.importentries = 0;
     s.importnextid = kFirstObjectId;
     const int16_t count = count1resources(type, s.importsourcefile);
@@ -372,7 +372,7 @@ void openimportwork(int16_t vrefnum, int32_t dirid, const char* fn) {
     info.fileCreator = kProjectFileCreator;
     CHECK(FSSetFinderInfo(&workref, &info), fn);
     auto* ctx = new ProjectContext{};
-    mainglobals.shell.importproject = ctx;
+    editorglobals.shell.importproject = ctx;
     CHECK(openstar(vrefnum, dirid, work, ctx), fn);
     addnewproj();
 }
@@ -380,7 +380,7 @@ void openimportwork(int16_t vrefnum, int32_t dirid, const char* fn) {
 int16_t convertresourcefile(int16_t srcvol, int32_t srcdir, ConstStr255Param srcname, int16_t dstvol,
                             int32_t dstdir, ConstStr255Param name) {
     static constexpr const char* fn = "import";
-    EditorShellState& s = mainglobals.shell;
+    EditorShellState& s = editorglobals.shell;
     FSRef source{};
     if (FSMakeFSRef(srcvol, srcdir, cname(srcname).c_str(), &source)) return 1;
     std::vector<uint8_t> fork;

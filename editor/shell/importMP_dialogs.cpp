@@ -281,7 +281,7 @@ int16_t askuserforgraphicfile(FSRef* file, Handle* path) {
     if (GetCurrentKeyModifiers() & shiftKey) {
         // Relative to the folder of the current layout window's project.
         std::string folder;
-        if (const ProjectContext* ctx = mainglobals.layout.project) {
+        if (const ProjectContext* ctx = editorglobals.layout.project) {
             FSRef projectref{};
             std::string projectpath;
             if (FSMakeFSRef(ctx->store.vrefnum, ctx->store.dirid, ctx->name, &projectref) == noErr &&
@@ -414,7 +414,7 @@ int16_t importgraphic() {
     if (message == 0) {
         const bool onclipboard = putPICTonScrapAndKill(pic);
         SaveScrapSeed();
-        if (onclipboard) mainglobals.hooks.clipboards.readdesk();
+        if (onclipboard) editorglobals.hooks.clipboards.readdesk();
         message = onclipboard ? kGraphicDone : kGraphicNoRoom;
     }
     mySetThemeCursor(kThemeArrowCursor);

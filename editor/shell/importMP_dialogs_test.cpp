@@ -30,8 +30,8 @@ struct GraphicImport : EditorStoreFixture {
     void SetUp() override {
         EditorStoreFixture::SetUp();
         ASSERT_EQ(runinstalls(std::span(findstartupinstall("editorresources"), 1)), 0);
-        mainglobals.hooks.clipboards.killall = [] { kills++; };
-        mainglobals.hooks.clipboards.readdesk = [] { reads++; };
+        editorglobals.hooks.clipboards.killall = [] { kills++; };
+        editorglobals.hooks.clipboards.readdesk = [] { reads++; };
         kills = reads = 0;
         std::vector<uint32_t> pixels(4 * 3, 0x00FF8000);
         PicHandle pic{};

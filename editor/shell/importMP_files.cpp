@@ -75,13 +75,13 @@ void showalert(int16_t list, int16_t text, int16_t explanation) {
     Str255 t, e, none = {0};
     messagetext(list, text, t);
     messagetext(list, explanation, e);
-    mainglobals.hooks.core.alert(kDialogIconCaution, t, e, 1, none, none);
+    editorglobals.hooks.core.alert(kDialogIconCaution, t, e, 1, none, none);
 }
 
 // The first file of a batch: the project's name and place asked, the work file made and opened as the
 // import's project. 0, or 1 when the batch must stop.
 int16_t startbatch(const FSRef* file, int16_t count, uint64_t total, int16_t manyname, const char* fn) {
-    EditorShellState& s = mainglobals.shell;
+    EditorShellState& s = editorglobals.shell;
     s.batchid = kFirstObjectId;
     Str255 name, prompt;
     if (count == 1) {
@@ -131,7 +131,7 @@ int16_t startbatch(const FSRef* file, int16_t count, uint64_t total, int16_t man
 // A batch stopped at a file it refuses: the work project is closed and its file deleted, so nothing of
 // the batch is left. Answers 1, the batch's stop.
 int16_t abandonbatch() {
-    EditorShellState& s = mainglobals.shell;
+    EditorShellState& s = editorglobals.shell;
     if (ProjectContext* ctx = s.importproject) {
         closestar(ctx);
         delete ctx;
@@ -153,7 +153,7 @@ int16_t refusebatch(int16_t item) {
 // and the file reference names it.
 void addtobatch(Handle data, ConstStr255Param name, ResType type, FSRef* file, int16_t index, int16_t count,
                 const char* fn) {
-    EditorShellState& s = mainglobals.shell;
+    EditorShellState& s = editorglobals.shell;
     Handle nameh = DebugNewHandle(0);
     Handle object = DebugNewHandleClear(sizeof(XresObject));
     if (!nameh || !object) CHECK(memFullErr, fn);

@@ -137,9 +137,9 @@ int16_t accept(int16_t, const uint8_t*, const uint8_t*, int16_t, const uint8_t*,
 }
 
 struct SoundHeaders : ::testing::Test {
-    KeepState<EditorHooks> keephooks{mainglobals.hooks};
+    KeepState<EditorHooks> keephooks{editorglobals.hooks};
     void SetUp() override {
-        mainglobals.hooks.core.alert = accept;
+        editorglobals.hooks.core.alert = accept;
         alerts = 0;
     }
 };
@@ -210,7 +210,7 @@ struct Batches : EditorStoreFixture {
         pellamy::setfatalhook([](int16_t err, const char* module, const char* function, int) {
             throw std::runtime_error(std::string(module) + " " + function + " " + std::to_string(err));
         });
-        mainglobals.hooks.core.alert = accept;
+        editorglobals.hooks.core.alert = accept;
         ::mainglobals.seams.dialog = &dialog;
         dialog.path = folder.file("Icons.tv45");
         alerts = 0;
@@ -325,7 +325,7 @@ TEST_F(Batches, ASoundOfThreeBytesAFrameIsRefusedAndAddsNothing) {
     EXPECT_EQ(importaiff(&ref, 1, 1, 0), 1);
     EXPECT_EQ(alerts, 1);
     // The batch stops: its work project is closed and its file gone, so nothing is left of it.
-    EXPECT_EQ(mainglobals.shell.importproject, nullptr);
+    EXPECT_EQ(editorglobals.shell.importproject, nullptr);
     EXPECT_EQ(filesbeside(folder.file("Deep.aiff")), std::vector<std::string>{"Deep.aiff"});
 }
 
@@ -351,7 +351,7 @@ TEST_F(Batches, ADamagedFileIsRefusedWithItsMessageAndLeavesNothing) {
         const bool icons = std::string(c.name).ends_with(".icns");
         EXPECT_EQ(icons ? importicns(&ref, 1, 1, 0) : importaiff(&ref, 1, 1, 0), 1) << c.name;
         EXPECT_EQ(alerts, 1) << c.name;
-        EXPECT_EQ(mainglobals.shell.importproject, nullptr) << c.name;
+        EXPECT_EQ(editorglobals.shell.importproject, nullptr) << c.name;
         EXPECT_FALSE(std::filesystem::exists(folder.file("D.tv45"))) << c.name;
         EXPECT_FALSE(std::filesystem::exists(folder.file("Import Work"))) << c.name;
     }
@@ -409,14 +409,14 @@ struct MenuBatches : Batches {
     void SetUp() override {
         Batches::SetUp();
         ASSERT_EQ(runinstalls(std::span(findstartupinstall("editorresources"), 1)), 0);
-        mainglobals.hooks.windows.runlist = browser;
-        mainglobals.hooks.store.availmem = [] { return INT32_MAX; };
-        mainglobals.hooks.store.availwork = [] { return INT32_MAX; };
+        editorglobals.hooks.windows.runlist = browser;
+        editorglobals.hooks.store.availmem = [] { return INT32_MAX; };
+        editorglobals.hooks.store.availwork = [] { return INT32_MAX; };
         ASSERT_EQ(pellamy::createstar(folder.vrefnum, folder.dirid, PName("work")), 0);
         ASSERT_EQ(pellamy::openstar(folder.vrefnum, folder.dirid, PName("work"), &work), 0);
         work.store.nojournal = 1;
-        mainglobals.store.workfile = &work;
-        mainglobals.shell.opencount = 0;
+        editorglobals.store.workfile = &work;
+        editorglobals.shell.opencount = 0;
     }
     void TearDown() override {
         DeskEntry e;
@@ -503,7 +503,7 @@ TEST_F(MenuBatches, ANameTakenByAnotherKindOfFileIsRefusedAndTheFileKept) {
     FSRef icon = file("Bell.icns", icns({16}));
     EXPECT_EQ(importicns(&icon, 1, 1, 0), 1);
     EXPECT_EQ(alerts, 2);
-    EXPECT_EQ(mainglobals.shell.importproject, nullptr);
+    EXPECT_EQ(editorglobals.shell.importproject, nullptr);
     std::ifstream in(folder.file("Notes.txt"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "my notes");
     EXPECT_EQ(filesbeside(folder.file("Old")),

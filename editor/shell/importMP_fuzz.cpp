@@ -19,7 +19,7 @@ int16_t silent(int16_t, const uint8_t*, const uint8_t*, int16_t, const uint8_t*,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    pellamy::mainglobals.hooks.core.alert = silent;
+    pellamy::editorglobals.hooks.core.alert = silent;
     const std::vector<uint8_t> file(data + 1, data + size);
     if (data[0] % 2 == 0) {
         pellamy::ReadIconFile(file);

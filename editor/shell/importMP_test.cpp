@@ -87,7 +87,7 @@ struct Import : EditorStoreFixture {
         pellamy::setfatalhook([](int16_t err, const char* module, const char* function, int) {
             throw std::runtime_error(std::string(module) + " " + function + " " + std::to_string(err));
         });
-        mainglobals.hooks.core.alert = accept;
+        editorglobals.hooks.core.alert = accept;
     }
     void source(const std::string& name, const std::vector<Res>& resources) {
         FSRef ref{};
@@ -151,8 +151,8 @@ TEST_F(Import, AResourceFileBecomesAProjectOfItsWindowsMenusAndChosenResources) 
                          {FourCC("XCMD"), 400, "code"},
                          {FourCC("clut"), 9, clut(256)}});
     // One untitled project made before: the new windows step down and right by 8.
-    KeepState<int16_t> keepuntitled{mainglobals.shell.untitledcount};
-    mainglobals.shell.untitledcount = 1;
+    KeepState<int16_t> keepuntitled{editorglobals.shell.untitledcount};
+    editorglobals.shell.untitledcount = 1;
     ASSERT_EQ(convertresourcefile(folder.vrefnum, folder.dirid, PName("Old Stack"), folder.vrefnum,
                                   folder.dirid, PName("Old Stack.tv45")),
               0);
@@ -282,8 +282,8 @@ TEST_F(Import, RefusalsAndCancelsLeaveNoFile) {
     std::vector<uint8_t> bytes = resforktest::fork({{FourCC("ICON"), 1, std::string(128, 'i')}});
     bytes[7] = 0xFF;  // the map starts past the fork's end
     ASSERT_EQ(FSWriteResourceFork(&damaged, bytes), noErr);
-    mainglobals.hooks.core.alert = [](int16_t, const uint8_t* text, const uint8_t*, int16_t, const uint8_t*,
-                                      const uint8_t*) {
+    editorglobals.hooks.core.alert = [](int16_t, const uint8_t* text, const uint8_t*, int16_t, const uint8_t*,
+                                        const uint8_t*) {
         EXPECT_NE(std::string(reinterpret_cast<const char*>(text + 1), text[0]).find("damaged"),
                   std::string::npos);
         return int16_t(1);
@@ -291,7 +291,7 @@ TEST_F(Import, RefusalsAndCancelsLeaveNoFile) {
     EXPECT_EQ(convertresourcefile(folder.vrefnum, folder.dirid, PName("Damaged"), folder.vrefnum,
                                   folder.dirid, PName("New.tv45")),
               1);
-    mainglobals.hooks.core.alert = accept;
+    editorglobals.hooks.core.alert = accept;
     EXPECT_FALSE(exists("New.tv45"));
     // A cancel of the choice leaves nothing, not even the work file.
     source("Stack", {{FourCC("WIND"), 128, wind(0, false, "W")}});
@@ -313,12 +313,12 @@ TEST_F(Import, OtherTypesOnlyLeaveTheTypedAndNeverCarriedOnesAndSmallColourTable
     auto ctx = std::make_unique<ProjectContext>();
     ASSERT_EQ(pellamy::createstar(folder.vrefnum, folder.dirid, PName("p")), 0);
     ASSERT_EQ(pellamy::openstar(folder.vrefnum, folder.dirid, PName("p"), ctx.get()), 0);
-    mainglobals.shell.importproject = ctx.get();
+    editorglobals.shell.importproject = ctx.get();
     addnewproj();
     initxres(PName("Many"), folder.vrefnum, folder.dirid);
-    mainglobals.shell.importmask = kMaskOtherTypes;
+    editorglobals.shell.importmask = kMaskOtherTypes;
     ASSERT_EQ(grabxres(), 0);
-    CloseResFile(mainglobals.shell.importsourcefile);
+    CloseResFile(editorglobals.shell.importsourcefile);
     std::vector<int16_t> counts;
     const std::vector<Entry> res = entries(ctx.get(), kResourceDirectory, &counts);
     ASSERT_EQ(res.size(), 403u);
@@ -328,7 +328,7 @@ TEST_F(Import, OtherTypesOnlyLeaveTheTypedAndNeverCarriedOnesAndSmallColourTable
     EXPECT_EQ(res[1].type, FourCC("PICT"));
     EXPECT_EQ(read(ctx.get(), kResourceDirectory).s32(2), 403);
     EXPECT_EQ(read(ctx.get(), kResourceDirectory).s32(6), 1401);
-    mainglobals.shell.importproject = nullptr;
+    editorglobals.shell.importproject = nullptr;
     EXPECT_EQ(closestar(ctx.get()), 0);
 }
 
@@ -353,7 +353,7 @@ TEST_F(Import, TheChoiceDialogsFillTheThreeMasks) {
     for (const Case& c : cases) {
         answer(c.typed);
         EXPECT_EQ(getflags(c.preset), c.result) << c.typed;
-        const EditorShellState& s = mainglobals.shell;
+        const EditorShellState& s = editorglobals.shell;
         if (c.result) continue;
         EXPECT_EQ(s.importmask, c.project) << c.typed;
         EXPECT_EQ(s.importfilemask, c.file) << c.typed;
@@ -415,10 +415,10 @@ TEST_F(Import, TheSharedColumnGoesIntoTheSharedResourceFileButNotTheEditorsOwn) 
         FSCreateFile(folder.vrefnum, folder.dirid, "Shared", FourCC("ZIRi"), FourCC("DAVa"), &sharedref),
         noErr);
     ASSERT_EQ(FSWriteResourceFork(&sharedref, resforktest::fork({{FourCC("TEXT"), 1, "kept"}})), noErr);
-    KeepState<int16_t> keepshared{mainglobals.shell.sharedresfile};
+    KeepState<int16_t> keepshared{editorglobals.shell.sharedresfile};
     ResFileRefNum shared = 0;
     ASSERT_EQ(FSOpenResourceFile(&sharedref, fsRdWrPerm, &shared), noErr);
-    mainglobals.shell.sharedresfile = shared;
+    editorglobals.shell.sharedresfile = shared;
     // Another resource file current when the import starts, as the editor's are.
     FSRef otherref{};
     ASSERT_EQ(FSCreateFile(folder.vrefnum, folder.dirid, "Other", FourCC("rsrc"), FourCC("RSED"), &otherref),
@@ -428,8 +428,8 @@ TEST_F(Import, TheSharedColumnGoesIntoTheSharedResourceFileButNotTheEditorsOwn) 
     ASSERT_EQ(FSOpenResourceFile(&otherref, fsRdWrPerm, &other), noErr);
     static std::string noted;
     noted.clear();
-    mainglobals.hooks.core.alert = [](int16_t, const uint8_t* text, const uint8_t*, int16_t, const uint8_t*,
-                                      const uint8_t*) {
+    editorglobals.hooks.core.alert = [](int16_t, const uint8_t* text, const uint8_t*, int16_t, const uint8_t*,
+                                        const uint8_t*) {
         noted += std::string(reinterpret_cast<const char*>(text + 1), text[0]) + "\n";
         return int16_t(1);
     };

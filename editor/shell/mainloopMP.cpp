@@ -186,15 +186,15 @@ void mousedown(const EventRecord* e) {
         break;
     case inDrag: {
         const Rect before = WindowBounds(window);
-        DragWindow(window, e->where, &mainglobals.shell.dragbounds);
+        DragWindow(window, e->where, &editorglobals.shell.dragbounds);
         windowmoved(window, before);
         break;
     }
     case inGrow: {
-        const int32_t size = GrowWindow(window, e->where, &mainglobals.shell.growlimits);
+        const int32_t size = GrowWindow(window, e->where, &editorglobals.shell.growlimits);
         if (size) {
             disableupdates();
-            const Rect& limits = mainglobals.shell.growlimits;
+            const Rect& limits = editorglobals.shell.growlimits;
             const int16_t width = std::min<int16_t>(int16_t(size & 0xFFFF), int16_t(limits.right));
             const int16_t height = std::min<int16_t>(int16_t(size >> 16), int16_t(limits.bottom));
             SizeWindow(window, width, height, true);
@@ -207,7 +207,7 @@ void mousedown(const EventRecord* e) {
     }
     case inGoAway:
         // The menus' own window closes as Quit does: with it the editor would show nothing.
-        if (window == mainglobals.shell.barwindow) {
+        if (window == editorglobals.shell.barwindow) {
             if (TrackBox(window, e->where, part)) dofilemenu(kFileQuit, window);
             break;
         }
@@ -252,7 +252,7 @@ void drawbarwindow(WindowRef window) {
 }  // namespace
 
 void keepbarwindow() {
-    EditorShellState& shell = mainglobals.shell;
+    EditorShellState& shell = editorglobals.shell;
     const bool wanted = shell.windcount == 0 && !shell.quitflag && !shell.splash && !toolbox().headless();
     if (wanted == (shell.barwindow != 0)) return;
     if (!wanted) {
@@ -273,7 +273,7 @@ void keepbarwindow() {
 }
 
 void dispatchevent(const EventRecord* e) {
-    EditorShellState& shell = mainglobals.shell;
+    EditorShellState& shell = editorglobals.shell;
     shell.event = *e;
     switch (e->what) {
     case mouseDown:
@@ -342,7 +342,7 @@ void dispatchevent(const EventRecord* e) {
 }
 
 void mainpass() {
-    EditorShellState& shell = mainglobals.shell;
+    EditorShellState& shell = editorglobals.shell;
     shell.doubleclick = 0;
     // The splash goes once its time has passed (start-up does not wait for it).
     if (shell.splash && int32_t(shell.stoptimer - TickCount()) <= 0) closesplash(true);
@@ -354,13 +354,13 @@ void mainpass() {
         GetMouse(&mouse);
         runmain(kMsgCursor, pointparameter(tolocal(front, mouse)), front);
     }
-    mainglobals.hooks.loop.checktooltip();
+    editorglobals.hooks.loop.checktooltip();
     ScrapRef scrap = 0;
     GetCurrentScrap(&scrap);
     if (scrap != shell.scrapcount) {
         // Another program put something on the clipboard: the private clipboards give way to it.
         killall();
-        mainglobals.hooks.clipboards.readdesk();
+        editorglobals.hooks.clipboards.readdesk();
         shell.scrapcount = scrap;
     }
     // The layout editor in front is remembered; when another listed window comes in front the
@@ -411,11 +411,11 @@ void mainpass() {
 }
 
 void killall() {
-    mainglobals.hooks.clipboards.killall();
+    editorglobals.hooks.clipboards.killall();
 }
 
 void mainloop() {
-    while (!mainglobals.shell.quitflag) mainpass();
+    while (!editorglobals.shell.quitflag) mainpass();
 }
 
 void selectwind(WindowRef window) {
@@ -429,7 +429,7 @@ void selectwind(WindowRef window) {
     BringToFront(window);
     if (getwind(window, &listed)) setwindowalpha(window, true);
     runmain(kMsgActivate, 0, window);
-    mainglobals.shell.activewindow = window;
+    editorglobals.shell.activewindow = window;
 }
 
 void showinfront(WindowRef window, WindowRef before) {
@@ -442,18 +442,18 @@ void showinfront(WindowRef window, WindowRef before) {
     }
     setwindowalpha(window, true);
     runmain(kMsgActivate, 0, window);
-    mainglobals.shell.activewindow = window;
+    editorglobals.shell.activewindow = window;
 }
 
 void quitall() {
     DeskEntry e;
-    while (mainglobals.shell.windcount > 0 && windat(int16_t(mainglobals.shell.windcount - 1), &e)) {
-        const int16_t before = mainglobals.shell.windcount;
+    while (editorglobals.shell.windcount > 0 && windat(int16_t(editorglobals.shell.windcount - 1), &e)) {
+        const int16_t before = editorglobals.shell.windcount;
         runmain(kMsgClose, 0, e.window);
         // A handler that left its entry is taken off the list, so that quitting always ends.
-        if (mainglobals.shell.windcount == before) dumpwind(e.window);
+        if (editorglobals.shell.windcount == before) dumpwind(e.window);
     }
-    mainglobals.shell.quitflag = 1;
+    editorglobals.shell.quitflag = 1;
 }
 
 }  // namespace pellamy

@@ -1,6 +1,6 @@
 // The editor's main loop: one pass takes one event and turns it into a numbered message to the right
 // editor window (windowsMP.h); the idle and cursor messages go to the front window at every pass. The
-// loop runs from the end of start-up until the quit flag of mainglobals.shell is set. Main thread only.
+// loop runs from the end of start-up until the quit flag of editorglobals.shell is set. Main thread only.
 #pragma once
 #include "platform/toolbox/ToolboxEvents.h"
 

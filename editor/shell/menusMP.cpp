@@ -56,17 +56,17 @@ void reloadedit() {
 
 // The Help menu's items: numbered back from the last of the help items (menu 8).
 void dohelp(int16_t item) {
-    const int16_t n = int16_t(item - CountMenuItems(mainglobals.shell.helpitems));
+    const int16_t n = int16_t(item - CountMenuItems(editorglobals.shell.helpitems));
     if (n != kHelpLookup) {
         openhelppage(n);
         return;
     }
-    const bool front = mainglobals.shell.prefs.helpinbackground == 0;
+    const bool front = editorglobals.shell.prefs.helpinbackground == 0;
     DeskEntry e;
     if (getwind(FrontWindow(), &e) && e.kind == kScriptEditor)
-        mainglobals.hooks.shell.scripthelp(e.window, front);
+        editorglobals.hooks.shell.scripthelp(e.window, front);
     else
-        mainglobals.hooks.shell.syntaxlookup(std::string(), front);
+        editorglobals.hooks.shell.syntaxlookup(std::string(), front);
 }
 
 }  // namespace
@@ -150,16 +150,16 @@ int16_t initmenus() {
     SetMenuItemCommandID(GetMenuHandle(kFileMenu), kFileQuit, kHICommandQuit);
     filemodifiers();
     // The help items join the system Help menu; the menu of them stays out of the bar.
-    if (mainglobals.shell.helpitems) DisposeMenu(mainglobals.shell.helpitems);
-    mainglobals.shell.helpitems = loadmenu(kHelpItemsResource, kHelpItemsMenu);
+    if (editorglobals.shell.helpitems) DisposeMenu(editorglobals.shell.helpitems);
+    editorglobals.shell.helpitems = loadmenu(kHelpItemsResource, kHelpItemsMenu);
     MenuRef help = 0;
     int16_t first = 0;
-    if (mainglobals.shell.helpitems && HMGetHelpMenu(&help, &first) == 0) {
+    if (editorglobals.shell.helpitems && HMGetHelpMenu(&help, &first) == 0) {
         DeleteMenuItems(help, first, CountMenuItems(help) - first + 1);
-        for (int16_t i = 1; i <= CountMenuItems(mainglobals.shell.helpitems); i++) {
+        for (int16_t i = 1; i <= CountMenuItems(editorglobals.shell.helpitems); i++) {
             Str255 text;
-            GetMenuItemText(mainglobals.shell.helpitems, i, text);
-            if (IsMenuItemSeparator(mainglobals.shell.helpitems, i)) {
+            GetMenuItemText(editorglobals.shell.helpitems, i, text);
+            if (IsMenuItemSeparator(editorglobals.shell.helpitems, i)) {
                 AppendMenu(help, reinterpret_cast<ConstStr255Param>("\x02(-"));
                 continue;
             }
@@ -169,7 +169,7 @@ int16_t initmenus() {
     }
     buildwindmenu();
     fillrecentmenu();
-    mainglobals.shell.menubardrawn = 0;
+    editorglobals.shell.menubardrawn = 0;
     redrawmenubar();
     return 0;
 }
@@ -241,13 +241,13 @@ void setsaveasitem(int16_t flag) {
 }
 
 void setrunitem() {
-    if (mainglobals.shell.windcount == 0) DisableMenuItem(GetMenuHandle(kFileMenu), kFileRun);
+    if (editorglobals.shell.windcount == 0) DisableMenuItem(GetMenuHandle(kFileMenu), kFileRun);
 }
 
 void menustate() {
     // The menus' own window in front is no window of the editor's: the menus are those of none.
     WindowRef front = FrontWindow();
-    if (front && front == mainglobals.shell.barwindow) front = 0;
+    if (front && front == editorglobals.shell.barwindow) front = 0;
     DeskEntry e;
     // Every window's setup starts from the File menu's own command keys (the layout window's takes
     // Import Graphic's for its Edit menu).
@@ -273,8 +273,8 @@ void redrawmenubar() {
     // that a menu the user holds open stays open.
     uint64_t digest = 14695981039346656037ull;
     for (const char c : MenuBarLayout()) digest = (digest ^ uint8_t(c)) * 1099511628211ull;
-    if (digest == mainglobals.shell.menubardrawn) return;
-    mainglobals.shell.menubardrawn = digest;
+    if (digest == editorglobals.shell.menubardrawn) return;
+    editorglobals.shell.menubardrawn = digest;
     DrawMenuBar();
 }
 
@@ -311,7 +311,7 @@ void docommand(int32_t choice) {
     case 0:
         break;
     case kApplicationMenu:
-        if (item == kPreferencesItem) mainglobals.hooks.shell.dlogprefs();
+        if (item == kPreferencesItem) editorglobals.hooks.shell.dlogprefs();
         break;  // About belongs to the browsers
     case kFileMenu:
         dofilemenu(item, front);
@@ -320,7 +320,7 @@ void docommand(int32_t choice) {
         runmain(kMsgEditMenu, item, front);
         break;
     case kWindowMenu:
-        if (!mainglobals.shell.windcount) break;
+        if (!editorglobals.shell.windcount) break;
         if (item == last) {
             zoomall();
         } else if (item == last - 1) {

@@ -46,9 +46,9 @@ std::string text(MenuRef menu, int16_t item) {
 class EditorMenus : public ::testing::Test {
   protected:
     void SetUp() override {
-        mainglobals.shell = EditorShellState{};
+        editorglobals.shell = EditorShellState{};
         ASSERT_EQ(runinstalls(std::span(findstartupinstall("editorresources"), 1)), 0);
-        mainglobals.hooks.windows = WindowHooks{recording, recording, recording, recording, recording};
+        editorglobals.hooks.windows = WindowHooks{recording, recording, recording, recording, recording};
         ASSERT_EQ(initmenus(), 0);
         received().clear();
     }
@@ -59,7 +59,7 @@ class EditorMenus : public ::testing::Test {
             DisposeWindow(e.window);
         }
         ClearMenuBar();
-        DisposeHandle(mainglobals.shell.wmenhand);
+        DisposeHandle(editorglobals.shell.wmenhand);
     }
     WindowRef open(int16_t kind, const std::string& title, Rect bounds = {100, 100, 300, 400}) {
         DeskEntry e;
@@ -70,7 +70,7 @@ class EditorMenus : public ::testing::Test {
         EXPECT_EQ(addwind(&e), 0);
         return e.window;
     }
-    KeepState<EditorShellState, EditorHooks> keep_{mainglobals.shell, mainglobals.hooks};
+    KeepState<EditorShellState, EditorHooks> keep_{editorglobals.shell, editorglobals.hooks};
 };
 
 TEST_F(EditorMenus, TheBarComesFromTheMenuResources) {
@@ -267,15 +267,15 @@ std::vector<HelpCall>& helpcalls() {
 }
 
 TEST_F(EditorMenus, HelpItemsReachTheScriptHelpTheLookupOrABeep) {
-    mainglobals.hooks.shell.scripthelp = [](WindowRef w, bool tofront) {
+    editorglobals.hooks.shell.scripthelp = [](WindowRef w, bool tofront) {
         helpcalls().push_back({"script", w, "", tofront});
         return int16_t(1);
     };
-    mainglobals.hooks.shell.syntaxlookup = [](const std::string& term, bool tofront) {
+    editorglobals.hooks.shell.syntaxlookup = [](const std::string& term, bool tofront) {
         helpcalls().push_back({"lookup", 0, term, tofront});
         return int16_t(1);
     };
-    const MenuRef help = mainglobals.shell.helpitems;
+    const MenuRef help = editorglobals.shell.helpitems;
     ASSERT_TRUE(help);
     const int16_t count = CountMenuItems(help);
     ASSERT_EQ(count, 5);
@@ -309,7 +309,7 @@ TEST_F(EditorMenus, HelpItemsReachTheScriptHelpTheLookupOrABeep) {
     for (const Case& c : cases) {
         helpcalls().clear();
         const WindowRef w = c.front < 0 ? WindowRef(0) : open(c.front, "W");
-        mainglobals.shell.prefs.helpinbackground = c.background;
+        editorglobals.shell.prefs.helpinbackground = c.background;
         choose(kHelpLookup);
         ASSERT_EQ(helpcalls().size(), 1u) << c.front;
         const HelpCall& got = helpcalls()[0];

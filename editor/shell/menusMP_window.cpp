@@ -46,7 +46,7 @@ void appendtext(MenuRef menu, int16_t list, int16_t item) {
 }
 
 void setentry(int16_t item, WindowRef window) {
-    Handle h = mainglobals.shell.wmenhand;
+    Handle h = editorglobals.shell.wmenhand;
     if (!h || item < 1 || Size(item) * 4 > GetHandleSize(h)) return;
     const uint32_t w = window;
     std::memcpy(HandlePtr(h) + (item - 1) * 4, &w, 4);
@@ -94,7 +94,7 @@ void buildwindmenu() {
     installmenu(kWindowMenuResource, kWindowMenu);
     const MenuRef menu = GetMenuHandle(kWindowMenu);
     if (!menu) return;
-    EditorShellState& shell = mainglobals.shell;
+    EditorShellState& shell = editorglobals.shell;
     if (shell.windcount == 0) {
         appendtext(menu, kEditorMessages, kNoWindowsText);
         DisableMenuItem(menu, CountMenuItems(menu));
@@ -121,7 +121,7 @@ void buildwindmenu() {
 }
 
 WindowRef windmenuwindow(int16_t item) {
-    const Handle h = mainglobals.shell.wmenhand;
+    const Handle h = editorglobals.shell.wmenhand;
     if (!h || item < 1 || Size(item) * 4 > GetHandleSize(h)) return 0;
     uint32_t w = 0;
     std::memcpy(&w, HandlePtr(h) + (item - 1) * 4, 4);
@@ -134,7 +134,7 @@ void checkwindow(WindowRef window) {
     const int16_t last = int16_t(CountMenuItems(menu) - 2);
     for (int16_t i = 1; i <= last; i++) CheckMenuItem(menu, i, false);
     DeskEntry e;
-    if (mainglobals.shell.windcount < 2 || !getwind(window, &e)) return;
+    if (editorglobals.shell.windcount < 2 || !getwind(window, &e)) return;
     for (int16_t i = 1; i <= last; i++)
         if (windmenuwindow(i) == window) {
             CheckMenuItem(menu, i, true);

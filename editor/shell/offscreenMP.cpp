@@ -27,7 +27,7 @@ int16_t colourfield(Handle record) {
 
 // The colour table of the card the loaded layout window edits; none while no layout window is loaded.
 CTabHandle layoutclut() {
-    const EditorLayoutState& layout = mainglobals.layout;
+    const EditorLayoutState& layout = editorglobals.layout;
     if (!layout.window) return nilhandle;
     const LayoutEditorData& d = layout.mirror;
     return tempbufferclut(colourfield(d.cardrecord), colourfield(d.backrecord), d.cardclut, d.backclut);

@@ -16,7 +16,7 @@ CTabHandle tempbufferclut(int16_t cardfield, int16_t backgroundfield, CTabHandle
 // Makes a world of the depth (1, 8, 16 or 32; any other depth makes a 1-bit world) over the rectangle,
 // with the colour table of the card the loaded layout window edits (none while no layout window is
 // loaded): 1 with the record filled, 0 when no world could be made. The picture code makes its
-// buffers here in the editor (mainglobals.hooks.refs.newbuffer).
+// buffers here in the editor (editorglobals.hooks.refs.newbuffer).
 int16_t CreateTempBuffer(int16_t depth, const Rect* r, TempBuffer* buffer);
 // Disposes of the record's world when the address and the world are non-null.
 void DeleteTempBuffer(TempBuffer* buffer);

@@ -45,7 +45,7 @@ TEST(EditorTempBuffer, TheColourTableIsTheBackgroundsOnlyWhenTheCardsFieldIsGrea
 // A world made while a layout window is loaded takes the colour table of its card or background, as
 // their colour fields choose; with no layout window loaded it takes the depth's standard table.
 TEST(EditorTempBuffer, AWorldTakesTheColourTableOfTheCardBeingEdited) {
-    KeepState<EditorLayoutState> keep{mainglobals.layout};
+    KeepState<EditorLayoutState> keep{editorglobals.layout};
     const RGBColor red{65535, 0, 0}, blue{0, 0, 65535};
     CTabHandle card = NewCTable(256), back = NewCTable(256);
     SetCTabEntry(card, 1, &red);
@@ -63,26 +63,26 @@ TEST(EditorTempBuffer, AWorldTakesTheColourTableOfTheCardBeingEdited) {
         ASSERT_TRUE(CTabEntry(b.pixMap->pmTable, 1, c));
         pellamy::DeleteTempBuffer(&b);
     };
-    mainglobals.layout = EditorLayoutState{};
-    mainglobals.layout.window = WindowRef(1);
-    mainglobals.layout.mirror.cardclut = card;
-    mainglobals.layout.mirror.backclut = back;
+    editorglobals.layout = EditorLayoutState{};
+    editorglobals.layout.window = WindowRef(1);
+    editorglobals.layout.mirror.cardclut = card;
+    editorglobals.layout.mirror.backclut = back;
     const struct {
         int16_t cardfield, backfield;
         uint16_t red, blue;
     } cases[] = {{2, 1, 0, 65535}, {1, 1, 65535, 0}, {0, 3, 65535, 0}};
     for (const auto& c : cases) {
-        mainglobals.layout.mirror.cardrecord = record(c.cardfield);
-        mainglobals.layout.mirror.backrecord = record(c.backfield);
+        editorglobals.layout.mirror.cardrecord = record(c.cardfield);
+        editorglobals.layout.mirror.backrecord = record(c.backfield);
         RGBColor got{};
         entryone(&got);
         EXPECT_EQ(got.red, c.red) << c.cardfield << " " << c.backfield;
         EXPECT_EQ(got.blue, c.blue) << c.cardfield << " " << c.backfield;
-        DisposeHandle(mainglobals.layout.mirror.cardrecord);
-        DisposeHandle(mainglobals.layout.mirror.backrecord);
+        DisposeHandle(editorglobals.layout.mirror.cardrecord);
+        DisposeHandle(editorglobals.layout.mirror.backrecord);
     }
     // No layout window loaded: the standard 8-bit table, whose entry 1 is neither.
-    mainglobals.layout.window = 0;
+    editorglobals.layout.window = 0;
     RGBColor standard{};
     entryone(&standard);
     EXPECT_FALSE(standard.red == 65535 && standard.green == 0 && standard.blue == 0);

@@ -79,10 +79,10 @@ CFStringRef editorprefsdomain() {
 
 void readprefs() {
     disposeprefs();
-    EditorPrefs& p = mainglobals.shell.prefs;
+    EditorPrefs& p = editorglobals.shell.prefs;
     p = EditorPrefs{};
     readnumber("Card Font", &p.cardfont);
-    EditorCoreState& core = mainglobals.core;
+    EditorCoreState& core = editorglobals.core;
     int32_t family = kDefaultScriptFont;
     const bool scriptfont = readnumber("Script Font", &family);
     core.scriptfont = int16_t(family);
@@ -115,12 +115,12 @@ void readprefs() {
 }
 
 bool writeprefdata() {
-    EditorPrefs& p = mainglobals.shell.prefs;
+    EditorPrefs& p = editorglobals.shell.prefs;
     writenumber("Card Font", p.cardfont);
-    writenumber("Script Font", int32_t(mainglobals.core.scriptfont));
+    writenumber("Script Font", int32_t(editorglobals.core.scriptfont));
     writenumber("Default CLUT", p.defaultclut);
     writenumber("Card Text Size", p.cardtextsize);
-    writenumber("Script Text Size", mainglobals.core.scripttextsize);
+    writenumber("Script Text Size", editorglobals.core.scripttextsize);
     writenumber("AutoGenerate", p.autogenerate);
     writenumber("AutoConvert", p.autoconvert);
     writenumber("AutoNew", p.autonew);
@@ -142,7 +142,7 @@ bool writeprefdata() {
 }
 
 void disposeprefs() {
-    Handle& font = mainglobals.shell.prefs.globalscriptfont;
+    Handle& font = editorglobals.shell.prefs.globalscriptfont;
     if (HandleIsLive(font)) DisposeHandle(font);
     font = nilhandle;
 }

@@ -47,21 +47,21 @@ class EditorPrefsTest : public ::testing::Test {
         CFRelease(k);
     }
     static std::string fontname() {
-        const Handle h = mainglobals.shell.prefs.globalscriptfont;
+        const Handle h = editorglobals.shell.prefs.globalscriptfont;
         return std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
     }
     std::filesystem::path folder_;
     std::string oldconfig_;
     bool hadconfig_ = false;
-    KeepState<EditorPrefs, EditorCoreState> keep_{mainglobals.shell.prefs, mainglobals.core};
+    KeepState<EditorPrefs, EditorCoreState> keep_{editorglobals.shell.prefs, editorglobals.core};
 };
 
 TEST_F(EditorPrefsTest, AnEmptyDomainGivesTheDefaults) {
     readprefs();
-    const EditorPrefs& p = mainglobals.shell.prefs;
+    const EditorPrefs& p = editorglobals.shell.prefs;
     EXPECT_EQ(p.cardfont, 3);
-    EXPECT_EQ(mainglobals.core.scriptfont, 4);
-    EXPECT_EQ(mainglobals.core.scripttextsize, 9);
+    EXPECT_EQ(editorglobals.core.scriptfont, 4);
+    EXPECT_EQ(editorglobals.core.scripttextsize, 9);
     EXPECT_EQ(p.cardwidth, 420);
     EXPECT_EQ(p.cardheight, 280);
     EXPECT_EQ(p.maxrecentfiles, 10);
@@ -80,7 +80,7 @@ TEST_F(EditorPrefsTest, ValuesArePulledIntoTheirRangesAndOtherTypesCountAsMissin
     setstring("Card Width", "wide");
     setstring("Global Script Font", "Courier");
     readprefs();
-    const EditorPrefs& p = mainglobals.shell.prefs;
+    const EditorPrefs& p = editorglobals.shell.prefs;
     EXPECT_EQ(p.maxrecentfiles, 5);
     EXPECT_EQ(p.inactiveopacity, 0);
     EXPECT_EQ(p.sortrecentby, 1);
@@ -89,12 +89,12 @@ TEST_F(EditorPrefsTest, ValuesArePulledIntoTheirRangesAndOtherTypesCountAsMissin
     EXPECT_EQ(fontname(), "Courier");
     set16("Maximum Recent Files", 250);
     readprefs();
-    EXPECT_EQ(mainglobals.shell.prefs.maxrecentfiles, 100);
+    EXPECT_EQ(editorglobals.shell.prefs.maxrecentfiles, 100);
 }
 
 TEST_F(EditorPrefsTest, WrittenFieldsReadBackFromTheFile) {
     readprefs();
-    EditorPrefs& p = mainglobals.shell.prefs;
+    EditorPrefs& p = editorglobals.shell.prefs;
     p.cardwidth = 512;
     p.cardfont = 70000;
     p.maxrecentfiles = 300;  // kept clamped in the field

@@ -45,7 +45,7 @@ void drawat(int16_t h, int16_t v, const uint8_t* text, int16_t count) {
 }
 
 int16_t beginpage() {
-    EditorShellState& shell = mainglobals.shell;
+    EditorShellState& shell = editorglobals.shell;
     GrafPtr saved = 0;
     GetPort(&saved);
     if (const OSStatus err = PMSessionBeginPage(shell.printsession, &pageformat(), nullptr))
@@ -88,7 +88,7 @@ int16_t beginpage() {
 }  // namespace
 
 const PMPageFormatRecord& pageformat() {
-    EditorShellState& shell = mainglobals.shell;
+    EditorShellState& shell = editorglobals.shell;
     if (!shell.hasprintformat) {
         shell.printformat = PMLetterPageFormat(kLetterEdge, kLetterEdge, kLetterEdge, kLetterEdge);
         shell.hasprintformat = 1;
@@ -97,7 +97,7 @@ const PMPageFormatRecord& pageformat() {
 }
 
 int16_t printline(int16_t mode, ConstStr255Param text) {
-    EditorShellState& shell = mainglobals.shell;
+    EditorShellState& shell = editorglobals.shell;
     if (mode == kReportStart) {
         const PMRect& p = pageformat().page;
         shell.printpage = Rect{int16_t(p.top), int16_t(p.left), int16_t(p.bottom), int16_t(p.right)};
@@ -146,7 +146,7 @@ int16_t printline(int16_t mode, ConstStr255Param text) {
 }
 
 int16_t beginprintjob(const std::string& path) {
-    EditorShellState& shell = mainglobals.shell;
+    EditorShellState& shell = editorglobals.shell;
     if (shell.printsession) return kPMPageAlreadyOpen;
     if (shell.printcopies == 0) shell.printcopies = 1;
     shell.printline = 0;
@@ -154,7 +154,7 @@ int16_t beginprintjob(const std::string& path) {
 }
 
 int16_t endprintjob() {
-    EditorShellState& shell = mainglobals.shell;
+    EditorShellState& shell = editorglobals.shell;
     if (!shell.printsession) return kPMNoSession;
     const OSStatus first = PMSessionError(shell.printsession);
     const OSStatus err = PMRelease(shell.printsession);
@@ -176,7 +176,7 @@ void MyReportPrintProblems(int16_t err) {
         textline[0] = uint8_t(t.size());
         std::memcpy(textline + 1, t.data(), t.size());
     }
-    mainglobals.hooks.core.alert(kDialogIconStop, textline, none, 1, none, none);
+    editorglobals.hooks.core.alert(kDialogIconStop, textline, none, 1, none, none);
 }
 
 bool loadpageformat(const std::string& printer) {
@@ -199,9 +199,9 @@ bool loadpageformat(const std::string& printer) {
         ok = ok && v[0] < v[2] && v[1] < v[3] && v[4] >= v[0] && v[5] >= v[1] && v[6] <= v[2] &&
              v[7] <= v[3] && v[4] < v[6] && v[5] < v[7];
         if (ok) {
-            mainglobals.shell.printformat =
+            editorglobals.shell.printformat =
                 PMPageFormatRecord{{v[0], v[1], v[2], v[3]}, {v[4], v[5], v[6], v[7]}};
-            mainglobals.shell.hasprintformat = 1;
+            editorglobals.shell.hasprintformat = 1;
         } else {
             CFPreferencesSetAppValue(key, nullptr, editorprefsdomain());
             CFPreferencesAppSynchronize(editorprefsdomain());
@@ -233,7 +233,7 @@ void storepageformat(const std::string& printer) {
 
 void dopagesetup() {
     const std::string printer = DefaultPrinterName();
-    if (!mainglobals.shell.hasprintformat) loadpageformat(printer);
+    if (!editorglobals.shell.hasprintformat) loadpageformat(printer);
     PMDialogSettings settings;
     settings.printer = printer;
     const PMRect& paper = pageformat().paper;
@@ -241,8 +241,8 @@ void dopagesetup() {
     settings.paperheight = int32_t(paper.bottom - paper.top);
     if (PMRunPageSetupDialog(&settings) == kPMDialogAccepted && settings.paperwidth > 0 &&
         settings.paperheight > 0)
-        mainglobals.shell.printformat = PMPaperPageFormat(settings.paperwidth, settings.paperheight,
-                                                          kLetterEdge, kLetterEdge, kLetterEdge, kLetterEdge);
+        editorglobals.shell.printformat = PMPaperPageFormat(
+            settings.paperwidth, settings.paperheight, kLetterEdge, kLetterEdge, kLetterEdge, kLetterEdge);
     // Kept after every Page Setup, accepted or not.
     storepageformat(printer);
 }
@@ -252,10 +252,10 @@ void doprint(WindowRef window) {
     if (!getwind(window, &e)) return;
     PMDialogSettings settings;
     settings.title = WindowTitle(window);
-    settings.copies = mainglobals.shell.printcopies ? mainglobals.shell.printcopies : 1;
+    settings.copies = editorglobals.shell.printcopies ? editorglobals.shell.printcopies : 1;
     const int16_t answer = PMRunPrintDialog(&settings);
     if (answer == kPMDialogCancelled) return;
-    if (answer == kPMDialogAccepted) mainglobals.shell.printcopies = int16_t(std::max(1, settings.copies));
+    if (answer == kPMDialogAccepted) editorglobals.shell.printcopies = int16_t(std::max(1, settings.copies));
     // A job for a printer goes through a PDF file of its own, handed to the scheduler at the end.
     const bool tofile = !settings.file.empty();
     std::string path = settings.file;
@@ -270,12 +270,12 @@ void doprint(WindowRef window) {
         path = temp;
     }
     int16_t err = beginprintjob(path);
-    const int16_t copies = tofile ? mainglobals.shell.printcopies : int16_t(1);
+    const int16_t copies = tofile ? editorglobals.shell.printcopies : int16_t(1);
     for (int16_t n = 0; !err && n < copies; n++) err = int16_t(runmain(kMsgPrint, 0, window));
     const int16_t ended = endprintjob();
     if (!err) err = ended;
     if (!err && !tofile &&
-        PrintFileToPrinter(settings.printer, path, settings.title, mainglobals.shell.printcopies) <= 0)
+        PrintFileToPrinter(settings.printer, path, settings.title, editorglobals.shell.printcopies) <= 0)
         err = kPMNoPrinter;
     if (!tofile) unlink(path.c_str());
     MyReportPrintProblems(err);

@@ -1,7 +1,7 @@
 // Printing in the editor: the list reports of the browsers and the script editor (a two-line page
 // header and one monospaced line an entry, with page breaks by line count), and the File menu's Page
 // Setup and Print. A print job is a PDF file (the print path the runtime has); the report state and the
-// job are in mainglobals.shell. Main thread only.
+// job are in editorglobals.shell. Main thread only.
 #pragma once
 #include "platform/memory/MacTypes.h"
 #include "platform/print/PrintSession.h"

@@ -77,18 +77,18 @@ void build(std::array<EditorProc, kProcTableSlots>& t) {
     t[135] = proc(&HandleDrawIota);
     t[136] = proc(&HandleClickIota);
     t[137] = proc(&PlistRTasklistmatchproc);
-    mainglobals.hooks.procs.above(t.data());
+    editorglobals.hooks.procs.above(t.data());
 }
 
 }  // namespace
 
 void initprocs() {
-    build(mainglobals.shell.proctable);
+    build(editorglobals.shell.proctable);
 }
 
 EditorProc getproc(int16_t n) {
     if (n < 0 || n >= kProcTableSlots) return nullptr;
-    return mainglobals.shell.proctable[size_t(n)];
+    return editorglobals.shell.proctable[size_t(n)];
 }
 
 }  // namespace pellamy

@@ -39,7 +39,7 @@ inline constexpr int16_t kFieldBarSlot = 6, kFieldScrolledSlot = 117, kFieldColu
                          kFieldColumnScrolledSlot = 147;
 
 // Fills every slot whose routine the editor has, the shell's and then those the libraries above it give
-// (mainglobals.hooks.procs); the others (slot 32, the slots never used, and those whose routine is not
+// (editorglobals.hooks.procs); the others (slot 32, the slots never used, and those whose routine is not
 // built yet) hold null. Filling again gives the same contents.
 void initprocs();
 // The contents of slot `n`; null for an empty slot and for a number outside 0 to 147.

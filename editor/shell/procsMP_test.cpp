@@ -18,9 +18,9 @@ namespace pellamy {
 namespace {
 
 TEST(EditorProcs, SlotsAnswerAsTheTableSays) {
-    KeepState keep(mainglobals.shell.proctable);
+    KeepState keep(editorglobals.shell.proctable);
     initprocs();
-    const auto first = mainglobals.shell.proctable;
+    const auto first = editorglobals.shell.proctable;
     for (const int16_t empty : {kNoProcSlot, int16_t(1), int16_t(15), int16_t(97), int16_t(108), int16_t(127),
                                 int16_t(-1), kProcTableSlots})
         EXPECT_EQ(getproc(empty), nullptr) << empty;
@@ -36,7 +36,7 @@ TEST(EditorProcs, SlotsAnswerAsTheTableSays) {
     EXPECT_EQ(getproc(kMetalEraseRgnSlot), reinterpret_cast<EditorProc>(&PobjRTmetalerasergnproc));
     EXPECT_EQ(getproc(kMetalControlSlot), reinterpret_cast<EditorProc>(&PdrawRTDrawMetalWindowControl));
     initprocs();
-    EXPECT_EQ(mainglobals.shell.proctable, first);
+    EXPECT_EQ(editorglobals.shell.proctable, first);
 }
 
 // With the routines of the libraries above the shell, as the editor's start-up table gives them: the
@@ -44,8 +44,8 @@ TEST(EditorProcs, SlotsAnswerAsTheTableSays) {
 // the colour table editor's filter, the bits bottlenecks, the script indentation and the menu editor's
 // wheel each stand in their own slot.
 TEST(EditorProcs, TheRoutinesOfEveryLibraryStandInTheirSlots) {
-    KeepState keep(mainglobals.shell.proctable);
-    KeepState keephooks(mainglobals.hooks.procs);
+    KeepState keep(editorglobals.shell.proctable);
+    KeepState keephooks(editorglobals.hooks.procs);
     ASSERT_EQ(runinstalls(std::span(findstartupinstall("initprocs"), 1)), 0);
     initprocs();
     EXPECT_EQ(getproc(2), reinterpret_cast<EditorProc>(&PtransMPpassfilter));

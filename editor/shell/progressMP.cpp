@@ -55,7 +55,7 @@ void drawpascal(const std::string& text, int16_t h, int16_t v) {
 }  // namespace
 
 void initprogress(int32_t lowest, int32_t highest, ConstStr255Param format) {
-    EditorShellState& s = mainglobals.shell;
+    EditorShellState& s = editorglobals.shell;
     if (s.progwind) return;
     GrafPtr port = 0;
     GetPort(&port);
@@ -84,7 +84,7 @@ void initprogress(int32_t lowest, int32_t highest, ConstStr255Param format) {
 }
 
 int16_t kickprogress(int32_t step) {
-    const EditorShellState& s = mainglobals.shell;
+    const EditorShellState& s = editorglobals.shell;
     if (!s.progwind || step < s.proglow || step > s.proghigh) return 0;
     GrafPtr port = 0;
     GetPort(&port);
@@ -113,7 +113,7 @@ int16_t kickprogress(int32_t step) {
 }
 
 void dumprogress() {
-    EditorShellState& s = mainglobals.shell;
+    EditorShellState& s = editorglobals.shell;
     if (!s.progwind) return;
     DisposeWindow(s.progwind);
     s.progwind = 0;

@@ -132,7 +132,7 @@ void proxymenu(WindowRef window) {
         InsertMenu(menu, kInsertHierarchicalMenu);
     }
     DeleteMenuItems(menu, 1, CountMenuItems(menu));
-    EditorShellState& shell = mainglobals.shell;
+    EditorShellState& shell = editorglobals.shell;
     const std::vector<WindowRef> chain = proxychain(window);
     if (!shell.proxywindows) shell.proxywindows = NewHandle(0);
     SetHandleSize(shell.proxywindows, Size(chain.size() * sizeof(WindowRef)));
@@ -155,7 +155,7 @@ void proxymenu(WindowRef window) {
 }
 
 void proxychoice(int16_t item) {
-    const Handle h = mainglobals.shell.proxywindows;
+    const Handle h = editorglobals.shell.proxywindows;
     const size_t windows = h ? size_t(GetHandleSize(h)) / sizeof(WindowRef) : 0;
     if (item < 1 || windows == 0) return;
     std::vector<WindowRef> chain(windows);
@@ -239,7 +239,7 @@ void proxychoice(int16_t item) {
 }
 
 std::string proxyrevealed(int16_t item) {
-    const Handle h = mainglobals.shell.proxywindows;
+    const Handle h = editorglobals.shell.proxywindows;
     const size_t windows = h ? size_t(GetHandleSize(h)) / sizeof(WindowRef) : 0;
     if (item < 1 || windows == 0 || size_t(item) <= windows) return "";
     WindowRef last = 0;

@@ -35,8 +35,8 @@ int32_t handler(int16_t message, intptr_t parameter, WindowRef window) {
 
 struct EditorProxy : ::testing::Test {
     void SetUp() override {
-        mainglobals.shell = EditorShellState{};
-        mainglobals.hooks.windows = WindowHooks{handler, handler, handler, handler, handler};
+        editorglobals.shell = EditorShellState{};
+        editorglobals.hooks.windows = WindowHooks{handler, handler, handler, handler, handler};
         reveals().clear();
         revealedin().clear();
     }
@@ -48,7 +48,7 @@ struct EditorProxy : ::testing::Test {
             DisposeWindow(e.window);
         }
         DeleteMenu(kPathMenu);
-        DisposeHandle(mainglobals.shell.proxywindows);
+        DisposeHandle(editorglobals.shell.proxywindows);
     }
     // A window of the kind whose private data holds the fields at their offsets.
     WindowRef open(int16_t kind, const char* title, ProjectContext* p,
@@ -67,7 +67,7 @@ struct EditorProxy : ::testing::Test {
         return e.window;
     }
     ProjectContext one{}, two{};
-    KeepState<EditorShellState, EditorHooks> keep_{mainglobals.shell, mainglobals.hooks};
+    KeepState<EditorShellState, EditorHooks> keep_{editorglobals.shell, editorglobals.hooks};
 };
 
 TEST_F(EditorProxy, ABrowsersPathIsItselfAndTheFolders) {

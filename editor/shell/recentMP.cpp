@@ -142,7 +142,7 @@ void deletefile(const std::string& path) {
 
 // The recent-files folder, found or made inside the editor's preferences folder.
 bool recentfolder(std::string* path) {
-    EditorShellState& shell = mainglobals.shell;
+    EditorShellState& shell = editorglobals.shell;
     if (!shell.recentfolder.vrefnum && !shell.recentfolder.dirid) {
         const std::string prefs = folderpath(shell.prefsfolder.vrefnum, shell.prefsfolder.dirid);
         Str255 name;
@@ -162,7 +162,7 @@ bool recentfolder(std::string* path) {
 
 std::vector<RecentItem> readlist() {
     std::vector<RecentItem> v;
-    const Handle h = mainglobals.shell.recentlist;
+    const Handle h = editorglobals.shell.recentlist;
     if (!h) return v;
     const size_t n = size_t(GetHandleSize(h)) / sizeof(RecentItem);
     v.resize(n);
@@ -171,7 +171,7 @@ std::vector<RecentItem> readlist() {
 }
 
 void writelist(const std::vector<RecentItem>& v) {
-    Handle& h = mainglobals.shell.recentlist;
+    Handle& h = editorglobals.shell.recentlist;
     if (!h) h = NewHandle(0);
     if (!h) return;
     SetHandleSize(h, Size(v.size() * sizeof(RecentItem)));
@@ -274,7 +274,8 @@ int16_t addToRecentsMenus(int16_t vrefnum, int32_t dirid, StringPtr name) {
             }
         }
     }
-    DoSaveAlias(target, mainglobals.shell.recentfolder.vrefnum, mainglobals.shell.recentfolder.dirid, name);
+    DoSaveAlias(target, editorglobals.shell.recentfolder.vrefnum, editorglobals.shell.recentfolder.dirid,
+                name);
     AddRecentDocument(target);
     fillrecentmenu();
     return 0;
@@ -337,12 +338,12 @@ void fillrecentmenu() {
     }
     std::stable_sort(items.begin(), items.end(), bydate);
     const size_t most = size_t(
-        std::clamp<int16_t>(mainglobals.shell.prefs.maxrecentfiles, kLeastRecentFiles, kMostRecentFiles));
+        std::clamp<int16_t>(editorglobals.shell.prefs.maxrecentfiles, kLeastRecentFiles, kMostRecentFiles));
     if (items.size() > most) {
         for (size_t i = most; i < items.size(); i++) deletefile(placepath(items[i].aliasfile));
         items.resize(most);
     }
-    if (mainglobals.shell.prefs.sortrecentby == kSortRecentByName)
+    if (editorglobals.shell.prefs.sortrecentby == kSortRecentByName)
         std::stable_sort(items.begin(), items.end(), byname);
     writelist(items);
     if (!menu) return;

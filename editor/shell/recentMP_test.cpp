@@ -25,19 +25,19 @@ namespace {
 class EditorRecent : public ::testing::Test {
   protected:
     void SetUp() override {
-        mainglobals.shell = EditorShellState{};
+        editorglobals.shell = EditorShellState{};
         ASSERT_EQ(runinstalls(std::span(findstartupinstall("editorresources"), 1)), 0);
         const std::string prefs = folder.file("prefs");
         mkdir(prefs.c_str(), 0700);
-        ASSERT_EQ(FSFolderForPath(prefs.c_str(), &mainglobals.shell.prefsfolder.vrefnum,
-                                  &mainglobals.shell.prefsfolder.dirid),
+        ASSERT_EQ(FSFolderForPath(prefs.c_str(), &editorglobals.shell.prefsfolder.vrefnum,
+                                  &editorglobals.shell.prefsfolder.dirid),
                   noErr);
         ASSERT_EQ(initmenus(), 0);
     }
     void TearDown() override {
         ClearMenuBar();
-        DisposeHandle(mainglobals.shell.recentlist);
-        DisposeHandle(mainglobals.shell.wmenhand);
+        DisposeHandle(editorglobals.shell.recentlist);
+        DisposeHandle(editorglobals.shell.wmenhand);
     }
     // A project file in folder `sub` of the scratch folder; its path.
     std::string project(const std::string& sub, const std::string& name) {
@@ -83,7 +83,7 @@ class EditorRecent : public ::testing::Test {
         utimes((recentfolder() + "/" + aliasname).c_str(), times);
     }
     ScratchFolder folder;
-    KeepState<EditorShellState> keep_{mainglobals.shell};
+    KeepState<EditorShellState> keep_{editorglobals.shell};
 };
 
 TEST_F(EditorRecent, OneAliasAProjectAndNumberedNamesForNamesakes) {
@@ -108,7 +108,7 @@ TEST_F(EditorRecent, OneAliasAProjectAndNumberedNamesForNamesakes) {
 }
 
 TEST_F(EditorRecent, TheMaximumDeletesTheOldestAndNamesSortAlphabetically) {
-    mainglobals.shell.prefs.maxrecentfiles = 5;
+    editorglobals.shell.prefs.maxrecentfiles = 5;
     const char* names[] = {"g", "f", "e", "d", "c", "b", "a"};  // g is the oldest
     for (int i = 0; i < 7; i++) {
         add(project("P", names[i]));
@@ -120,7 +120,7 @@ TEST_F(EditorRecent, TheMaximumDeletesTheOldestAndNamesSortAlphabetically) {
     age("e", 2000000);
     fillrecentmenu();
     EXPECT_EQ(menuitems().front(), "e");  // the newest first
-    mainglobals.shell.prefs.sortrecentby = kSortRecentByName;
+    editorglobals.shell.prefs.sortrecentby = kSortRecentByName;
     fillrecentmenu();
     EXPECT_EQ(menuitems().front(), "a");
 }

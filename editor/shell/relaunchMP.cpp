@@ -63,7 +63,7 @@ int16_t runalert(ConstStr255Param message, ConstStr255Param explanation, int16_t
     d.count = int16_t(std::clamp<int16_t>(buttons, 1, 3));
     ConstStr255Param texts[3] = {first, second, third};
     for (int16_t i = 0; i < d.count; i++) d.buttons[i] = macroman(texts[i]);
-    d.cancel = !mainglobals.core.nocancelkey;
+    d.cancel = !editorglobals.core.nocancelkey;
     d.timeout = timeout > 0 ? uint32_t(timeout) : 0;
     notify(0);
     int16_t item = 0;
@@ -76,19 +76,19 @@ int16_t runalert(ConstStr255Param message, ConstStr255Param explanation, int16_t
                  d.explanation.c_str());
         item = 0;
     }
-    mainglobals.core.nocancelkey = 0;
+    editorglobals.core.nocancelkey = 0;
     return item;
 }
 
 void writerelaunchkeys() {
     DeskEntry e;
-    if (mainglobals.shell.opencount <= 0 || !windat(0, &e) || !e.project || e.project->untitled) return;
+    if (editorglobals.shell.opencount <= 0 || !windat(0, &e) || !e.project || e.project->untitled) return;
     std::string path;
     if (FSRefMakePath(&e.project->store.fsref, &path) != 0 || path.empty()) return;
     // A card layout window in front tells the window and the card, as its card browser numbers them.
     int32_t wind = 0, card = 0;
     if (DeskEntry front; getwind(FrontWindow(), &front) && front.kind == kLayoutEditor)
-        mainglobals.hooks.shell.editedcard(front.window, &wind, &card);
+        editorglobals.hooks.shell.editedcard(front.window, &wind, &card);
     uint32_t now = 0;
     GetDateTime(&now);
     setnumber("trantime", int32_t(now));
@@ -104,22 +104,22 @@ void writerelaunchkeys() {
 }
 
 void asktorelaunchapp() {
-    mainglobals.shell.aehold = 1;
+    editorglobals.shell.aehold = 1;
     Str255 text, explanation, relaunch, cancel;
     editorstring(kRelaunchMessages, kRelaunchText, text);
     editorstring(kRelaunchMessages, kRelaunchExplanation, explanation);
     editorstring(kEditorErrors, kRelaunchButton, relaunch);
     editorstring(kEditorErrors, kCancelButton, cancel);
     const int16_t hit = runalert(text, explanation, kAlertCaution, 2, cancel, relaunch, nullptr, 0);
-    mainglobals.shell.aehold = 0;
+    editorglobals.shell.aehold = 0;
     if (hit != 1) return;
     const std::string self = selfpath();
     if (self.empty()) return;
     delay(kRelaunchWaitTicks);
-    mainglobals.shell.relaunching = 1;
+    editorglobals.shell.relaunching = 1;
     writerelaunchkeys();
     if (!LaunchDetached(self, {})) {
-        mainglobals.shell.relaunching = 0;
+        editorglobals.shell.relaunching = 0;
         return;
     }
     if (quitfile() == 0) quitprocess(0);

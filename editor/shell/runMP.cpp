@@ -114,7 +114,7 @@ bool isprogram(const std::string& path) {
 // Closes every project, the first window of the list first: false when a close was refused.
 bool closeall() {
     DeskEntry e;
-    while (mainglobals.shell.opencount > 0 && windat(0, &e)) {
+    while (editorglobals.shell.opencount > 0 && windat(0, &e)) {
         selectwind(e.window);
         if (closefile(e.window, true) != 0) return false;
     }
@@ -181,8 +181,8 @@ void runfile() {
         const std::string program = projectalias(ctx);
         writetranfile(ctx);
         if (!closeall()) return;
-        mainglobals.shell.quitflag = 1;
-        if (mainglobals.shell.relaunching) delay(2);
+        editorglobals.shell.quitflag = 1;
+        if (editorglobals.shell.relaunching) delay(2);
         dumpglobs();
         launch(program, std::string(), false, false);
         return;
@@ -190,8 +190,8 @@ void runfile() {
     if (ctx->untitled && savefile(projectbrowser(ctx)) != 0) return;
     writetranfile(ctx);
     if (!closeall()) return;
-    mainglobals.shell.quitflag = 1;
-    if (mainglobals.shell.relaunching) delay(2);
+    editorglobals.shell.quitflag = 1;
+    if (editorglobals.shell.relaunching) delay(2);
     std::string runtime = findruntime();
     if (runtime.empty()) {
         Chooser c;

@@ -69,7 +69,7 @@ void marksaved(WindowRef window, const ProjectContext* ctx) {
 
 bool enoughmemory(ProjectContext* ctx) {
     const auto fits = [ctx] {
-        return int64_t(mainglobals.hooks.store.availmem()) >=
+        return int64_t(editorglobals.hooks.store.availmem()) >=
                2 * int64_t(ctx->largestobject) + kSaveMemoryBase;
     };
     if (fits()) return true;
@@ -224,7 +224,7 @@ int16_t savefile(WindowRef window) {
 
 int16_t lowtrans(int16_t source, int16_t destination, int64_t count) {
     if (count <= 0) return 0;
-    const int64_t room = std::max<int64_t>(mainglobals.hooks.store.availmem(), 0);
+    const int64_t room = std::max<int64_t>(editorglobals.hooks.store.availmem(), 0);
     const int64_t size = std::min<int64_t>(count, std::min<int64_t>(room, 1 << 20));
     if (size <= 0) return memFullErr;
     std::vector<uint8_t> buffer;

@@ -57,30 +57,30 @@ void convertrect(Rect* r, void (*convert)(CGrafPtr, Point*)) {
 }  // namespace
 
 int16_t lockscreen() {
-    int16_t& count = mainglobals.shell.screenlock;
+    int16_t& count = editorglobals.shell.screenlock;
     return ++count;
 }
 
 int16_t unlockscreen() {
-    int16_t& count = mainglobals.shell.screenlock;
+    int16_t& count = editorglobals.shell.screenlock;
     if (count <= 0) return count = 0;
     return --count;
 }
 
 bool screenislocked() {
-    return mainglobals.shell.screenlock != 0;
+    return editorglobals.shell.screenlock != 0;
 }
 
 void disableupdates() {
-    mainglobals.shell.updatesoff = 1;
+    editorglobals.shell.updatesoff = 1;
 }
 
 void enableupdates() {
-    mainglobals.shell.updatesoff = 0;
+    editorglobals.shell.updatesoff = 0;
 }
 
 bool screenupdatesoff() {
-    return mainglobals.shell.screenlock > 0 || mainglobals.shell.updatesoff;
+    return editorglobals.shell.screenlock > 0 || editorglobals.shell.updatesoff;
 }
 
 uint32_t DisableMenuBar() {
@@ -112,7 +112,7 @@ void ReEnableMenuBar(uint32_t mask) {
 void MakeAppleLeaveCmdTildeAlone(bool flag) {
     constexpr uint32_t kCommands[] = {FourCC("rotw"), FourCC("rotb")};
     constexpr uint8_t kBackQuote = 96;
-    int16_t& key = mainglobals.shell.tildekey;
+    int16_t& key = editorglobals.shell.tildekey;
     if (flag && key < 0)
         for (const uint32_t command : kCommands) {
             MenuRef menu = 0;
@@ -131,7 +131,7 @@ void MakeAppleLeaveCmdTildeAlone(bool flag) {
 }
 
 void initdragvars(uint32_t drag, WindowRef window) {
-    EditorShellState& shell = mainglobals.shell;
+    EditorShellState& shell = editorglobals.shell;
     shell.dragref = drag;
     shell.dragwindow = window;
     shell.draghilite = nilhandle;
@@ -139,7 +139,7 @@ void initdragvars(uint32_t drag, WindowRef window) {
 }
 
 void disposedragvars() {
-    EditorShellState& shell = mainglobals.shell;
+    EditorShellState& shell = editorglobals.shell;
     if (HandleIsLive(shell.draghilite)) DisposeRgn(shell.draghilite);
     if (HandleIsLive(shell.dragbits)) DisposeHandle(shell.dragbits);
     shell.dragref = 0;
@@ -168,7 +168,7 @@ bool iscardwd(WindowRef window) {
 }
 
 void EconomyFlush(WindowRef window, RgnHandle region) {
-    EditorShellState& shell = mainglobals.shell;
+    EditorShellState& shell = editorglobals.shell;
     if (!HandleIsLive(shell.economyregion)) shell.economyregion = NewRgn();
     const CGrafPtr port = GetWindowPort(window);
     if (!window || Button()) {
@@ -196,7 +196,7 @@ void EconomyFlush(WindowRef window, RgnHandle region) {
 }
 
 void checkflush() {
-    EditorShellState& shell = mainglobals.shell;
+    EditorShellState& shell = editorglobals.shell;
     if (!shell.flushpending) return;
     const uint64_t now = Microseconds() * 1000;
     bool waiting = false;
@@ -282,7 +282,7 @@ Rect staggerwindow(WindowRef window) {
 }
 
 void setwindowalpha(WindowRef window, bool hilited) {
-    SetWindowAlpha(window, hilited ? 1.0f : float(mainglobals.shell.prefs.inactiveopacity) / 100.0f);
+    SetWindowAlpha(window, hilited ? 1.0f : float(editorglobals.shell.prefs.inactiveopacity) / 100.0f);
 }
 
 int16_t updateBehind(WindowRef dialog, const EventRecord* event) {

@@ -1,6 +1,6 @@
 // Screen, menu-bar and window helpers the editor's windows share: the nested screen lock and the
 // non-nested update switch, disabling the menu bar around a modal dialog, rectangle conversions and
-// the window-kind test of the layout editor. The state is the shell's (mainglobals.shell). Main thread
+// the window-kind test of the layout editor. The state is the shell's (editorglobals.shell). Main thread
 // only.
 #pragma once
 #include "platform/memory/MacTypes.h"

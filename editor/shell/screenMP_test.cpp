@@ -19,8 +19,8 @@ namespace pellamy {
 namespace {
 
 TEST(EditorScreen, TheLockNestsAndUnlockAnswersWhatRemains) {
-    KeepState keep(mainglobals.shell.screenlock, mainglobals.shell.updatesoff);
-    mainglobals.shell.screenlock = 0;
+    KeepState keep(editorglobals.shell.screenlock, editorglobals.shell.updatesoff);
+    editorglobals.shell.screenlock = 0;
     EXPECT_EQ(lockscreen(), 1);
     EXPECT_EQ(lockscreen(), 2);
     EXPECT_EQ(unlockscreen(), 1);
@@ -28,9 +28,9 @@ TEST(EditorScreen, TheLockNestsAndUnlockAnswersWhatRemains) {
     EXPECT_EQ(unlockscreen(), 0);
     EXPECT_FALSE(screenislocked());
     EXPECT_EQ(unlockscreen(), 0);
-    mainglobals.shell.screenlock = -3;
+    editorglobals.shell.screenlock = -3;
     EXPECT_EQ(unlockscreen(), 0);
-    EXPECT_EQ(mainglobals.shell.screenlock, 0);
+    EXPECT_EQ(editorglobals.shell.screenlock, 0);
     // The switch does not nest: one enable undoes two disables.
     disableupdates();
     disableupdates();
@@ -82,7 +82,7 @@ struct TestWindow {
 };
 
 TEST(EditorScreen, EconomyFlushFlushesABufferedWindowOnceAFrame) {
-    KeepState keep(mainglobals.shell.flushpending);
+    KeepState keep(editorglobals.shell.flushpending);
     TestWindow t({100, 100, 200, 300});
     const CGrafPtr port = GetWindowPort(t.w);
     const Rect r{0, 0, 10, 10};
@@ -91,42 +91,42 @@ TEST(EditorScreen, EconomyFlushFlushesABufferedWindowOnceAFrame) {
         const uint64_t when = Microseconds() * 1000 - ns;
         SetWindowProperty(t.w, FourCC("DAVA"), FourCC("FTIM"), sizeof when, &when);
     };
-    mainglobals.shell.flushpending = 0;
+    editorglobals.shell.flushpending = 0;
     const int32_t before = QDFlushCount();
     QDAddRectToDirtyRegion(port, &r);
     EconomyFlush(t.w, nilhandle);
     EXPECT_EQ(QDFlushCount(), before + 1) << "never flushed: at once";
-    EXPECT_EQ(mainglobals.shell.flushpending, 0);
+    EXPECT_EQ(editorglobals.shell.flushpending, 0);
     flushedago(5000000);
     QDAddRectToDirtyRegion(port, &r);
     EconomyFlush(t.w, nilhandle);
     EXPECT_EQ(QDFlushCount(), before + 1) << "5 ms after the last: no second flush";
-    EXPECT_EQ(mainglobals.shell.flushpending, 1);
+    EXPECT_EQ(editorglobals.shell.flushpending, 1);
     checkflush();
     EXPECT_EQ(QDFlushCount(), before + 1) << "the timed flush waits out the frame too";
-    EXPECT_EQ(mainglobals.shell.flushpending, 1) << "and keeps the flag for the next pass";
+    EXPECT_EQ(editorglobals.shell.flushpending, 1) << "and keeps the flag for the next pass";
     flushedago(kEconomyFlushNanoseconds + 1000000);
     EconomyFlush(t.w, nilhandle);
     EXPECT_EQ(QDFlushCount(), before + 2) << "a frame after the last it flushes";
 }
 
 TEST(EditorScreen, TheTimedFlushShowsHeldBackDrawingOnceItsFrameIsPast) {
-    KeepState keep(mainglobals.shell.flushpending);
+    KeepState keep(editorglobals.shell.flushpending);
     TestWindow held({100, 100, 200, 300}), clean({100, 400, 200, 600});
     const Rect r{0, 0, 10, 10};
     const uint64_t ago = Microseconds() * 1000 - kEconomyFlushNanoseconds - 1000000;
     SetWindowProperty(held.w, FourCC("DAVA"), FourCC("FTIM"), sizeof ago, &ago);
     QDFlushPortBuffer(GetWindowPort(clean.w), nilhandle);
     QDAddRectToDirtyRegion(GetWindowPort(held.w), &r);
-    mainglobals.shell.flushpending = 0;
+    editorglobals.shell.flushpending = 0;
     const int32_t before = QDFlushCount();
     checkflush();
     EXPECT_EQ(QDFlushCount(), before) << "nothing without the flag";
-    mainglobals.shell.flushpending = 1;
+    editorglobals.shell.flushpending = 1;
     checkflush();
     EXPECT_EQ(QDFlushCount(), before + 1) << "the dirty port only";
     EXPECT_FALSE(QDIsPortBufferDirty(GetWindowPort(held.w)));
-    EXPECT_EQ(mainglobals.shell.flushpending, 0);
+    EXPECT_EQ(editorglobals.shell.flushpending, 0);
 }
 
 TEST(EditorScreen, ARectangleUnderTheMenuBarMovesBelowIt) {
@@ -157,9 +157,9 @@ int32_t countupdates(int16_t message, intptr_t, WindowRef) {
 }
 
 TEST(EditorScreen, UpdateBehindRedrawsTheWindowsBehindADialog) {
-    KeepState keep(mainglobals.shell, mainglobals.hooks.windows);
-    mainglobals.shell = EditorShellState{};
-    mainglobals.hooks.windows.runcard = countupdates;
+    KeepState keep(editorglobals.shell, editorglobals.hooks.windows);
+    editorglobals.shell = EditorShellState{};
+    editorglobals.hooks.windows.runcard = countupdates;
     TestWindow dialog({100, 100, 200, 300}, kMovableModalWindowClass), card({50, 50, 250, 350}),
         behind({60, 60, 160, 160}, kModalWindowClass);
     DeskEntry e;
@@ -177,13 +177,13 @@ TEST(EditorScreen, UpdateBehindRedrawsTheWindowsBehindADialog) {
     ev.message = behind.w;
     EXPECT_EQ(updateBehind(dialog.w, &ev), 1);
     EXPECT_EQ(updates, 101);
-    EXPECT_EQ(mainglobals.shell.screenlock, 0);
+    EXPECT_EQ(editorglobals.shell.screenlock, 0);
     clearwindlist();
 }
 
 TEST(EditorScreen, TheBackQuoteKeyLeavesTheCycleItemsWhileTheFlagIsSet) {
-    KeepState keep(mainglobals.shell.tildekey);
-    mainglobals.shell.tildekey = -1;
+    KeepState keep(editorglobals.shell.tildekey);
+    editorglobals.shell.tildekey = -1;
     const MenuRef m = NewMenu(20, reinterpret_cast<ConstStr255Param>("\x01W"));
     for (const char* text : {"\x04"
                              "Next",
@@ -202,7 +202,7 @@ TEST(EditorScreen, TheBackQuoteKeyLeavesTheCycleItemsWhileTheFlagIsSet) {
     EXPECT_EQ(GetItemCmd(m, 1), '`');
     EXPECT_EQ(GetItemCmd(m, 2), '`');
     // Another remembered key leaves the items alone.
-    mainglobals.shell.tildekey = 'k';
+    editorglobals.shell.tildekey = 'k';
     MakeAppleLeaveCmdTildeAlone(true);
     EXPECT_EQ(GetItemCmd(m, 1), '`');
     DeleteMenu(20);
@@ -210,8 +210,8 @@ TEST(EditorScreen, TheBackQuoteKeyLeavesTheCycleItemsWhileTheFlagIsSet) {
 }
 
 TEST(EditorScreen, InactiveWindowsTakeTheOpacityPreference) {
-    KeepState keep(mainglobals.shell.prefs.inactiveopacity);
-    mainglobals.shell.prefs.inactiveopacity = 40;
+    KeepState keep(editorglobals.shell.prefs.inactiveopacity);
+    editorglobals.shell.prefs.inactiveopacity = 40;
     TestWindow t({100, 100, 200, 300});
     setwindowalpha(t.w, false);
     EXPECT_FLOAT_EQ(GetWindowAlpha(t.w), 0.4f);

@@ -149,7 +149,7 @@ bool handedoff(uint32_t now) {
 }
 
 void splash() {
-    EditorShellState& shell = mainglobals.shell;
+    EditorShellState& shell = editorglobals.shell;
     Rect screen{};
     GetDeviceRect(GetMainDevice(), &screen);
     const int16_t left = int16_t((screen.left + screen.right - kSplashWidth) / 2);
@@ -177,7 +177,7 @@ void splash() {
 }
 
 void closesplash(bool now) {
-    EditorShellState& shell = mainglobals.shell;
+    EditorShellState& shell = editorglobals.shell;
     if (!shell.splash) return;
     if (!now)
         while (int32_t(shell.stoptimer - TickCount()) > 0) {
@@ -189,7 +189,7 @@ void closesplash(bool now) {
 }
 
 void initglobs() {
-    EditorShellState& shell = mainglobals.shell;
+    EditorShellState& shell = editorglobals.shell;
     initprocs();
     // The folders: the work file's, the default (the desktop), the documents and the pictures folders.
     if (!folderof(xdgfolder("XDG_CACHE_HOME", ".cache") + "/" + kEditorFolderName, &shell.workfolder))
@@ -259,7 +259,7 @@ int16_t makeshared(ProjectContext* ctx, const EditorFolder& folder, ConstStr255P
     if (!err) err = openstar(folder.vrefnum, folder.dirid, name, ctx);
     if (!err) {
         // The shared project starts with an empty script whatever "AutoNew" says.
-        int16_t& autonew = mainglobals.shell.prefs.autonew;
+        int16_t& autonew = editorglobals.shell.prefs.autonew;
         const int16_t kept = autonew;
         autonew = 0;
         err = addnew(ctx);
@@ -281,7 +281,7 @@ int16_t makeshared(ProjectContext* ctx, const EditorFolder& folder, ConstStr255P
 }  // namespace
 
 int16_t inithome() {
-    EditorShellState& shell = mainglobals.shell;
+    EditorShellState& shell = editorglobals.shell;
     Str255 name;
     editorstring(kEditorMessages, kSharedFileItem, name);
     auto* ctx = new ProjectContext{};
@@ -289,9 +289,9 @@ int16_t inithome() {
     checkerr(openvir(ctx), "mainMP", "inithome", __LINE__);
     const EditorFolder folder = sharedfolder(name);
     shell.sharedfolder = folder;
-    mainglobals.core.openingshared = 1;
+    editorglobals.core.openingshared = 1;
     const int16_t opened = openstar(folder.vrefnum, folder.dirid, name, ctx);
-    mainglobals.core.openingshared = 0;
+    editorglobals.core.openingshared = 0;
     if (opened != 0) {
         if (ctx->store.forkref) closestar(ctx);
         if (opened != kVerifyNotFound) {
@@ -316,7 +316,7 @@ int16_t inithome() {
 }
 
 int16_t dumphome() {
-    EditorShellState& shell = mainglobals.shell;
+    EditorShellState& shell = editorglobals.shell;
     ProjectContext*& ctx = shell.sharedproject;
     if (!ctx) return 0;
     dumpvir(ctx);
@@ -335,7 +335,7 @@ void workfilename(StringPtr name) {
 }
 
 int16_t initwork() {
-    EditorShellState& shell = mainglobals.shell;
+    EditorShellState& shell = editorglobals.shell;
     Str255 name;
     workfilename(name);
     deletestar(shell.workfolder.vrefnum, shell.workfolder.dirid, name);
@@ -349,13 +349,13 @@ int16_t initwork() {
     }
     // The work file is made new at every start: no journal.
     ctx->store.nojournal = 1;
-    mainglobals.store.workfile = ctx;
+    editorglobals.store.workfile = ctx;
     return 0;
 }
 
 int16_t dumpwork() {
-    EditorShellState& shell = mainglobals.shell;
-    ProjectContext*& work = mainglobals.store.workfile;
+    EditorShellState& shell = editorglobals.shell;
+    ProjectContext*& work = editorglobals.store.workfile;
     if (!work) return 0;
     int16_t err = closestar(work);
     if (!err) {
@@ -371,9 +371,9 @@ int16_t dumpwork() {
 }
 
 int16_t DoInitialize(std::span<const StartupInstall> installs) {
-    clearmainglobals();
+    cleareditorglobals();
     if (const int16_t err = runinstalls(installs); err != 0) return 0;
-    EditorShellState& shell = mainglobals.shell;
+    EditorShellState& shell = editorglobals.shell;
     const bool quiet = handedoff(uint32_t(std::time(nullptr)));
     if (!quiet) splash();
     FlushEvents(everyEvent);

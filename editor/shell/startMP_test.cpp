@@ -63,7 +63,7 @@ class EditorStart : public ::testing::Test {
     }
     fs::path home_;
     std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
-    KeepState<EditorGlobals> keep_{mainglobals};
+    KeepState<EditorGlobals> keep_{editorglobals};
 };
 
 TEST_F(EditorStart, TheSplashIsLeftOutOnlyJustAfterAHandOff) {
@@ -103,11 +103,11 @@ TEST_F(EditorStart, StartUpMakesTheFoldersMenusAndWorkFileAndQuitCleansUp) {
     fs::create_directories(work.parent_path());
     std::ofstream(work) << "left by a crash";
     ASSERT_EQ(DoInitialize(startupinstalls()), 1);
-    ASSERT_NE(mainglobals.store.workfile, nullptr);
+    ASSERT_NE(editorglobals.store.workfile, nullptr);
     EXPECT_TRUE(fs::exists(work));
     EXPECT_GT(fs::file_size(work), std::string("left by a crash").size()) << "a new store replaced it";
-    const EditorShellState& shell = mainglobals.shell;
-    EXPECT_EQ(std::memcmp(mainglobals.mark, "MANx", 4), 0);
+    const EditorShellState& shell = editorglobals.shell;
+    EXPECT_EQ(std::memcmp(editorglobals.mark, "MANx", 4), 0);
     EXPECT_EQ(folderpath(shell.workfolder), (home_ / "cache" / kEditorFolderName).string());
     EXPECT_EQ(folderpath(shell.prefsfolder), (home_ / ".config" / kEditorFolderName).string());
     EXPECT_EQ(folderpath(shell.defaultfolder), home_.string());
@@ -119,10 +119,10 @@ TEST_F(EditorStart, StartUpMakesTheFoldersMenusAndWorkFileAndQuitCleansUp) {
     EXPECT_EQ(shell.splash, 0u) << "the splash is closed";
     EXPECT_EQ(shell.growlimits.top, 140);
     EXPECT_EQ(shell.windcount, 0);
-    EXPECT_EQ(mainglobals.shell.prefs.cardwidth, 420);
+    EXPECT_EQ(editorglobals.shell.prefs.cardwidth, 420);
     EXPECT_EQ(dumpglobs(), 0);
     EXPECT_FALSE(fs::exists(work)) << "the work file is deleted at quit";
-    EXPECT_EQ(mainglobals.store.workfile, nullptr);
+    EXPECT_EQ(editorglobals.store.workfile, nullptr);
     ClearMenuBar();
 }
 
@@ -133,12 +133,12 @@ TEST_F(EditorStart, TheSharedProjectIsMadeOnceAndFoundWhereTheRuntimeSays) {
     auto start = [&] {
         settrantime(int32_t(std::time(nullptr)));
         ASSERT_EQ(DoInitialize(startupinstalls()), 1);
-        ASSERT_NE(mainglobals.shell.sharedproject, nullptr);
-        EXPECT_NE(mainglobals.shell.sharedresfile, 0);
+        ASSERT_NE(editorglobals.shell.sharedproject, nullptr);
+        EXPECT_NE(editorglobals.shell.sharedresfile, 0);
     };
     auto stop = [&] {
         EXPECT_EQ(dumpglobs(), 0);
-        EXPECT_EQ(mainglobals.shell.sharedproject, nullptr);
+        EXPECT_EQ(editorglobals.shell.sharedproject, nullptr);
         ClearMenuBar();
     };
     // "AutoNew" on: the shared project still starts with an empty script.
@@ -147,14 +147,14 @@ TEST_F(EditorStart, TheSharedProjectIsMadeOnceAndFoundWhereTheRuntimeSays) {
     CFPreferencesSetAppValue(CFSTR("AutoNew"), v, editorprefsdomain());
     CFRelease(v);
     start();
-    EXPECT_EQ(folderpath(mainglobals.shell.sharedfolder), made.parent_path().string());
-    EXPECT_EQ(mainglobals.shell.prefs.autonew, 1);
+    EXPECT_EQ(folderpath(editorglobals.shell.sharedfolder), made.parent_path().string());
+    EXPECT_EQ(editorglobals.shell.prefs.autonew, 1);
     {
         Handle head{};
-        ASSERT_EQ(getvir(mainglobals.shell.sharedproject, 0, &head), 0);
+        ASSERT_EQ(getvir(editorglobals.shell.sharedproject, 0, &head), 0);
         EXPECT_EQ(GetHandleSize(peekhandle(HandlePtr(head), offsetof(HeadObject, script))),
                   Size(sizeof(ScriptTail)));
-        putvir(mainglobals.shell.sharedproject, 0);
+        putvir(editorglobals.shell.sharedproject, 0);
     }
     stop();
     ASSERT_TRUE(fs::exists(made));
@@ -175,7 +175,7 @@ TEST_F(EditorStart, TheSharedProjectIsMadeOnceAndFoundWhereTheRuntimeSays) {
     CFRelease(domain);
     const auto size = fs::file_size(moved);
     start();
-    EXPECT_EQ(folderpath(mainglobals.shell.sharedfolder), moved.parent_path().string());
+    EXPECT_EQ(folderpath(editorglobals.shell.sharedfolder), moved.parent_path().string());
     stop();
     EXPECT_FALSE(fs::exists(made)) << "none made where the preference does not point";
     EXPECT_EQ(fs::file_size(moved), size);

@@ -129,7 +129,7 @@ void updatewindowproxies(WindowRef window, const std::string& path) {
 bool IsMetalWindow(WindowRef window) {
     DeskEntry e;
     if (!window || !getwind(window, &e) || !e.project) return false;
-    const int32_t record = mainglobals.layout.mirror.windrecord;
+    const int32_t record = editorglobals.layout.mirror.windrecord;
     Handle object{};
     checkerr(getvir(e.project, record, &object), "titleMP", "IsMetalWindow", __LINE__);
     const bool metal = object && GetHandleSize(object) >= Size(offsetof(WindObject, style) + 2) &&

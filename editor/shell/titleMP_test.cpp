@@ -60,7 +60,7 @@ TEST_F(EditorTitles, AnEllipsisTakesItsTwoByteFormUnderAJapaneseBar) {
 }
 
 TEST_F(EditorTitles, MarksAndProxiesFollowOnlyTheirProject) {
-    KeepState keep(mainglobals.shell);
+    KeepState keep(editorglobals.shell);
     ProjectContext one{}, two{};
     const Rect b{50, 50, 200, 300};
     WindowRef w[3];
@@ -104,7 +104,7 @@ TEST_F(EditorTitles, MarksAndProxiesFollowOnlyTheirProject) {
 // one is open.
 TEST_F(EditorTitles, AMetalWindowIsTheTexturedOneOpenInTheLayoutEditor) {
     using namespace tvproject;
-    KeepState keep(mainglobals.shell, mainglobals.layout);
+    KeepState keep(editorglobals.shell, editorglobals.layout);
     ScratchFolder folder;
     Project p;
     p.records = {stored(headrecord()),
@@ -125,10 +125,10 @@ TEST_F(EditorTitles, AMetalWindowIsTheTexturedOneOpenInTheLayoutEditor) {
     e.project = &ctx;
     ASSERT_EQ(addwind(&e), 0);
     const WindowRef unlisted = NewHeadlessWindow(&b, 0, "U");
-    mainglobals.layout.mirror.windrecord = 4;
+    editorglobals.layout.mirror.windrecord = 4;
     EXPECT_TRUE(IsMetalWindow(e.window));
     EXPECT_FALSE(IsMetalWindow(unlisted));
-    mainglobals.layout.mirror.windrecord = 5;
+    editorglobals.layout.mirror.windrecord = 5;
     EXPECT_FALSE(IsMetalWindow(e.window));
     dumpwind(e.window);
     DisposeWindow(e.window);

@@ -8,12 +8,12 @@ namespace pellamy {
 namespace {
 
 DeskEntry* entries() {
-    return reinterpret_cast<DeskEntry*>(HandlePtr(mainglobals.shell.windlist));
+    return reinterpret_cast<DeskEntry*>(HandlePtr(editorglobals.shell.windlist));
 }
 
 // The position of the window's entry in the list, or -1.
 int16_t findwind(WindowRef window) {
-    const EditorShellState& shell = mainglobals.shell;
+    const EditorShellState& shell = editorglobals.shell;
     if (!window || shell.windcount <= 0 || !HandleIsLive(shell.windlist)) return -1;
     const DeskEntry* list = entries();
     for (int16_t i = 0; i < shell.windcount; i++)
@@ -23,7 +23,7 @@ int16_t findwind(WindowRef window) {
 
 // The handler of a kind 0 to 4.
 WindowHandler handlerof(int16_t kind) {
-    const WindowHooks& h = mainglobals.hooks.windows;
+    const WindowHooks& h = editorglobals.hooks.windows;
     const WindowHandler handlers[kEditorWindowKinds] = {h.runlist, h.runcard, h.runscript, h.runedit,
                                                         h.runmenu};
     return handlers[kind];
@@ -73,7 +73,7 @@ int32_t runmain(int16_t message, intptr_t parameter, WindowRef window) {
 }
 
 int16_t addwind(const DeskEntry* entry) {
-    EditorShellState& shell = mainglobals.shell;
+    EditorShellState& shell = editorglobals.shell;
     if (!HandleIsLive(shell.windlist)) {
         shell.windlist = NewHandle(0);
         shell.windcount = 0;
@@ -90,7 +90,7 @@ int16_t addwind(const DeskEntry* entry) {
 int16_t dumpwind(WindowRef window) {
     const int16_t at = findwind(window);
     if (at < 0) return 0;
-    EditorShellState& shell = mainglobals.shell;
+    EditorShellState& shell = editorglobals.shell;
     DeskEntry* list = entries();
     std::memmove(list + at, list + at + 1, size_t(shell.windcount - at - 1) * sizeof(DeskEntry));
     shell.windcount--;
@@ -122,14 +122,14 @@ WindowRef haswind(int16_t kind, const ProjectContext* project, int32_t id, int32
 }
 
 int16_t windat(int16_t index, DeskEntry* entry) {
-    const EditorShellState& shell = mainglobals.shell;
+    const EditorShellState& shell = editorglobals.shell;
     if (index < 0 || index >= shell.windcount || !HandleIsLive(shell.windlist)) return 0;
     std::memcpy(entry, entries() + index, sizeof *entry);
     return 1;
 }
 
 void clearwindlist() {
-    EditorShellState& shell = mainglobals.shell;
+    EditorShellState& shell = editorglobals.shell;
     if (HandleIsLive(shell.windlist)) DisposeHandle(shell.windlist);
     shell.windlist = nilhandle;
     shell.windcount = 0;
@@ -140,7 +140,7 @@ int32_t nowindowmodule(int16_t message, intptr_t, WindowRef) {
 }
 
 int32_t openlayoutwindow(const LayoutOpenRequest* request) {
-    return mainglobals.hooks.windows.runedit(kMsgOpen, reinterpret_cast<intptr_t>(request), 0);
+    return editorglobals.hooks.windows.runedit(kMsgOpen, reinterpret_cast<intptr_t>(request), 0);
 }
 
 }  // namespace pellamy

@@ -1,6 +1,6 @@
 // The editor's window list and window messages: every editor window is driven only through the
 // handler of its kind, with the numbered messages of EditorWindowMessage. The shell keeps the list of
-// the open editor windows (one DeskEntry each, in opening order, in mainglobals.shell), finds a
+// the open editor windows (one DeskEntry each, in opening order, in editorglobals.shell), finds a
 // window's handler through its entry (`runmain`), and drops messages for windows that are not listed.
 // The handlers themselves belong to their windows' modules and reach the shell through the editor's
 // window hooks. Main thread only.

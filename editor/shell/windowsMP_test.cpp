@@ -62,10 +62,10 @@ int32_t recordingkind(int16_t message, intptr_t parameter, WindowRef window) {
 class EditorWindows : public ::testing::Test {
   protected:
     void SetUp() override {
-        mainglobals.shell = EditorShellState{};
+        editorglobals.shell = EditorShellState{};
         for (const char* row : {"editorresources", "windowhooks", "clipboardhooks", "loophooks"})
             ASSERT_EQ(runinstalls(std::span(findstartupinstall(row), 1)), 0);
-        mainglobals.hooks.windows.runcard = recordingkind;
+        editorglobals.hooks.windows.runcard = recordingkind;
         ASSERT_EQ(initmenus(), 0);
         received().clear();
     }
@@ -76,15 +76,15 @@ class EditorWindows : public ::testing::Test {
     }
     WindowRef open() {
         // The openers send message 0 to the handler of the kind straight: the window is not listed yet.
-        EXPECT_EQ(mainglobals.hooks.windows.runcard(kMsgOpen, 0, 0), 0);
+        EXPECT_EQ(editorglobals.hooks.windows.runcard(kMsgOpen, 0, 0), 0);
         DeskEntry e;
-        EXPECT_TRUE(windat(int16_t(mainglobals.shell.windcount - 1), &e));
+        EXPECT_TRUE(windat(int16_t(editorglobals.shell.windcount - 1), &e));
         return e.window;
     }
     static EventRecord event(uint16_t what, uint32_t message, Point where = {}, uint16_t modifiers = 0) {
         return EventRecord{what, message, 0, where, modifiers};
     }
-    KeepState<EditorShellState, EditorHooks> keep_{mainglobals.shell, mainglobals.hooks};
+    KeepState<EditorShellState, EditorHooks> keep_{editorglobals.shell, editorglobals.hooks};
 };
 
 TEST_F(EditorWindows, TheTestKindReceivesItsMessagesInOrder) {
@@ -103,7 +103,7 @@ TEST_F(EditorWindows, TheTestKindReceivesItsMessagesInOrder) {
     for (size_t i = 0; i < std::size(expected); i++) EXPECT_EQ(received()[i].message, expected[i]) << i;
     EXPECT_EQ(received()[3].parameter, intptr_t('k' | 0x2800));
     EXPECT_EQ(received()[4].parameter, intptr_t(10 << 16 | 20)) << "the point in local coordinates";
-    EXPECT_EQ(mainglobals.shell.windcount, 0);
+    EXPECT_EQ(editorglobals.shell.windcount, 0);
 }
 
 // A wheel turn goes to the wheel handler the window under it keeps; a window without one takes none.
@@ -187,7 +187,7 @@ TEST_F(EditorWindows, DraggingAWindowByAPixelChangesItsProject) {
     const Point title{int16_t(b.top - kTitleBarHeight / 2), int16_t(b.left + 60)};
     WindowRef hit = 0;
     ASSERT_EQ(FindWindow(title, &hit), inDrag);
-    mainglobals.shell.dragbounds = Rect{0, 0, 2000, 2000};
+    editorglobals.shell.dragbounds = Rect{0, 0, 2000, 2000};
     // The press and the release as the loop takes them from the platform's queue.
     auto drag = [&](int16_t dh) {
         const EventRecord down = event(mouseDown, 0, title, btnState);
@@ -229,13 +229,13 @@ TEST_F(EditorWindows, APassShowsTheDrawingTheEconomyFlushHeldBack) {
     QDAddRectToDirtyRegion(port, &r);
     EconomyFlush(w, nilhandle);
     ASSERT_TRUE(QDIsPortBufferDirty(port));
-    ASSERT_EQ(mainglobals.shell.flushpending, 1);
+    ASSERT_EQ(editorglobals.shell.flushpending, 1);
     // No further event comes: the passes show it without one once the frame is past (passes for a
     // few frames' time at most).
     const uint64_t until = now + 10 * kEconomyFlushNanoseconds;
     while (QDIsPortBufferDirty(port) && Microseconds() * 1000 < until) mainpass();
     EXPECT_FALSE(QDIsPortBufferDirty(port));
-    EXPECT_EQ(mainglobals.shell.flushpending, 0);
+    EXPECT_EQ(editorglobals.shell.flushpending, 0);
 }
 
 TEST_F(EditorWindows, TheListDropsWhatItDoesNotHold) {
@@ -254,7 +254,7 @@ TEST_F(EditorWindows, TheListDropsWhatItDoesNotHold) {
     EXPECT_EQ(dumpwind(0x7FFF), 0);
     // Removing the middle entry moves the last one up.
     ASSERT_EQ(dumpwind(b), 1);
-    EXPECT_EQ(mainglobals.shell.windcount, 2);
+    EXPECT_EQ(editorglobals.shell.windcount, 2);
     ASSERT_TRUE(windat(1, &e));
     EXPECT_EQ(e.window, c);
     EXPECT_EQ(dumpwind(b), 0);

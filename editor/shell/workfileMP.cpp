@@ -12,7 +12,7 @@ namespace pellamy {
 
 int32_t availwork() {
     uint64_t bytes = 0;
-    OSErr err = FSGetVolumeFreeBytes(mainglobals.store.workfile->store.vrefnum, &bytes);
+    OSErr err = FSGetVolumeFreeBytes(editorglobals.store.workfile->store.vrefnum, &bytes);
     if (err) checkerr(err, "mainMP", "availwork", __LINE__);
     return int32_t(std::min<uint64_t>(bytes, INT32_MAX));
 }

@@ -247,7 +247,7 @@ void CalculateZoomInRect(WindowRef window, Rect* r) {
 }
 
 void ConstrainZoomRect(Rect* r) {
-    const Rect& limits = mainglobals.shell.growlimits;
+    const Rect& limits = editorglobals.shell.growlimits;
     r->bottom = int16_t(r->top + std::min<int32_t>(r->bottom - r->top, limits.bottom));
     r->right = int16_t(r->left + std::min<int32_t>(r->right - r->left, limits.right));
 }

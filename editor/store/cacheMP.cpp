@@ -39,7 +39,7 @@ bool gone(const EditorVirEntry& e) {
 }
 
 ProjectContext* work() {
-    return mainglobals.store.workfile;
+    return editorglobals.store.workfile;
 }
 
 // The stored slot offset of the name block of an unpacked object's kind, 0 for a kind without one.
@@ -83,8 +83,8 @@ uint32_t rounded(uint32_t size) {
 int16_t fitswork(uint32_t size, bool* fits) {
     uint32_t move = 0;
     if (int16_t err = totalstar(&work()->store, 1, &move)) return err;
-    *fits =
-        uint64_t(rounded(size)) + move < uint64_t(uint32_t(std::max(mainglobals.hooks.store.availwork(), 0)));
+    *fits = uint64_t(rounded(size)) + move <
+            uint64_t(uint32_t(std::max(editorglobals.hooks.store.availwork(), 0)));
     return 0;
 }
 
@@ -158,13 +158,13 @@ int16_t openvir(ProjectContext* ctx) {
     if (!ctx->vircache) return memFullErr;
     ctx->modtime = uint32_t(std::time(nullptr)) + kMacEpochOffset;
     ctx->store.appfile = 0;
-    EditorStoreState& s = mainglobals.store;
+    EditorStoreState& s = editorglobals.store;
     if (s.openprojectcount < kMaxOpenProjects) s.openprojects[s.openprojectcount++] = ctx;
     return 0;
 }
 
 int16_t closevir(ProjectContext* ctx) {
-    EditorStoreState& s = mainglobals.store;
+    EditorStoreState& s = editorglobals.store;
     auto* end = s.openprojects + s.openprojectcount;
     auto* at = std::find(s.openprojects, end, ctx);
     if (at != end) {
@@ -327,7 +327,7 @@ bool virchanged(ProjectContext* ctx, int32_t id) {
 
 int16_t addvir(ProjectContext* ctx, int32_t* id, Handle object) {
     // The new records before this one; a paste's run goes on from the entries it counted already.
-    EditorStoreState& bulk = mainglobals.store;
+    EditorStoreState& bulk = editorglobals.store;
     const bool inbulk = bulk.bulkcards || bulk.bulkproject;
     const StarHeader& h = ctx->store.head;
     int32_t first = 0, count = 0, delcount = h.delcount;
@@ -596,9 +596,9 @@ int16_t purgevir(ProjectContext* ctx, int32_t bytes) {
 }
 
 int16_t myPurgeMem(int32_t bytes) {
-    auto roomy = [bytes] { return bytes < mainglobals.hooks.store.availmem() / 2; };
+    auto roomy = [bytes] { return bytes < editorglobals.hooks.store.availmem() / 2; };
     if (roomy()) return 1;
-    const EditorStoreState& s = mainglobals.store;
+    const EditorStoreState& s = editorglobals.store;
     for (int32_t k = 0; k < s.openprojectcount; k++) {
         purgevir(s.openprojects[k], bytes);
         if (roomy()) return 1;

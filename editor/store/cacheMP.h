@@ -2,7 +2,7 @@
 // objects through the cache: getvir and putvir pair, changevir marks a held object changed, addvir takes
 // a new object, deletevir marks a record deleted. Nothing reaches the project file before savevir; until
 // then a changed or new object lives in memory or, once released and when the work file's volume has
-// room, as a packed copy in the work file (the private store of mainglobals.store.workfile, shared by
+// room, as a packed copy in the work file (the private store of editorglobals.store.workfile, shared by
 // every open project). The work file is made new at every start, so it is opened with its store's
 // `nojournal` set: a journal would only make its writes cost a sync each save.
 //

@@ -22,9 +22,9 @@ int32_t plenty() {
 TEST(EditorProjects, EveryChangedObjectIsSavedAsItWasStored) {
     setfatalhook(throwingfatalhook);
     ScratchFolder folder;
-    EditorHooks savedhooks = mainglobals.hooks;
-    EditorStoreState savedstore = mainglobals.store;
-    mainglobals.hooks.store.availwork = plenty;
+    EditorHooks savedhooks = editorglobals.hooks;
+    EditorStoreState savedstore = editorglobals.store;
+    editorglobals.hooks.store.availwork = plenty;
     auto blank = [] {
         auto ctx = std::make_unique<ProjectContext>();
         std::memset(static_cast<void*>(ctx.get()), 0, sizeof(ProjectContext));
@@ -33,7 +33,7 @@ TEST(EditorProjects, EveryChangedObjectIsSavedAsItWasStored) {
     auto work = blank();
     ASSERT_EQ(pellamy::createstar(folder.vrefnum, folder.dirid, PName("work")), 0);
     ASSERT_EQ(pellamy::openstar(folder.vrefnum, folder.dirid, PName("work"), work.get()), 0);
-    mainglobals.store.workfile = work.get();
+    editorglobals.store.workfile = work.get();
 
     for (uint32_t seed : {1u, 7u}) {
         tvproject::Shape shape;
@@ -78,8 +78,8 @@ TEST(EditorProjects, EveryChangedObjectIsSavedAsItWasStored) {
         EXPECT_EQ(work->store.head.idcount - work->store.head.delcount, 0);
     }
     closestar(work.get());
-    mainglobals.hooks = savedhooks;
-    mainglobals.store = savedstore;
+    editorglobals.hooks = savedhooks;
+    editorglobals.store = savedstore;
     setfatalhook(nullptr);
 }
 

@@ -48,23 +48,23 @@ std::vector<uint8_t> bytesof(Handle h) {
 
 struct EditorCache : ::testing::Test {
     ScratchFolder folder;
-    EditorHooks savedhooks = mainglobals.hooks;
-    EditorStoreState savedstore = mainglobals.store;
+    EditorHooks savedhooks = editorglobals.hooks;
+    EditorStoreState savedstore = editorglobals.store;
     Context workfile = context();
 
     void SetUp() override {
         setfatalhook(throwingfatalhook);
-        mainglobals.hooks.store = EditorStoreHooks{noalert, noinit, nokick, nodump, availwork, availmem};
+        editorglobals.hooks.store = EditorStoreHooks{noalert, noinit, nokick, nodump, availwork, availmem};
         gAvailWork = INT32_MAX;
         ASSERT_EQ(pellamy::createstar(folder.vrefnum, folder.dirid, PName("work")), 0);
         ASSERT_EQ(pellamy::openstar(folder.vrefnum, folder.dirid, PName("work"), workfile.get()), 0);
         workfile->store.nojournal = 1;
-        mainglobals.store.workfile = workfile.get();
+        editorglobals.store.workfile = workfile.get();
     }
     void TearDown() override {
         closestar(workfile.get());
-        mainglobals.hooks = savedhooks;
-        mainglobals.store = savedstore;
+        editorglobals.hooks = savedhooks;
+        editorglobals.store = savedstore;
         setfatalhook(nullptr);
     }
     // A project of n records of 100 bytes (seed = id), opened with its cache.
@@ -126,8 +126,8 @@ TEST_F(EditorCache, AnUntitledProjectSavesItsNewObjectsInOrder) {
 // As a paste adds them too (bulk-add mode, which counts on from where the last addition stopped).
 TEST_F(EditorCache, NewObjectsTakeTheDeletedIdsInChainOrder) {
     for (int16_t bulk : {0, 1}) {
-        mainglobals.store.bulkcards = bulk;
-        mainglobals.store.bulkindex = 0;
+        editorglobals.store.bulkcards = bulk;
+        editorglobals.store.bulkindex = 0;
         Context ctx = project(bulk ? "b.tv45" : "d.tv45", 5);
         if (bulk) {
             // Objects already cached before the paste are counted too.
@@ -157,7 +157,7 @@ TEST_F(EditorCache, NewObjectsTakeTheDeletedIdsInChainOrder) {
         EXPECT_EQ(checkstar(&ctx->store), "");
         close(ctx.get());
     }
-    mainglobals.store.bulkcards = 0;
+    editorglobals.store.bulkcards = 0;
 }
 
 // A changed object goes to the work file when released, is emptied by the purge and comes back from

@@ -147,7 +147,7 @@ int16_t dupespotat(Handle* list, int32_t depth) {
         const int16_t style = peek16(spot, spottypeoff);
         if (peek16(spot, spotkindoff) != spotfieldkind || (style != spotfield && style != spotscrollingfield))
             continue;
-        if (const uint32_t live = mainglobals.hooks.store.livetext(*list, int16_t(i))) {
+        if (const uint32_t live = editorglobals.hooks.store.livetext(*list, int16_t(i))) {
             uint8_t s[kSpotSize];
             std::memcpy(s, spot, kSpotSize);
             const int16_t dirty = ::GetWERecDirtyFlag(live);
@@ -295,7 +295,7 @@ void flipbits(uint8_t* spot) {
         set(x1, y1, b);
         set(x2, y2, a);
     };
-    if (mainglobals.store.flipdirection) {
+    if (editorglobals.store.flipdirection) {
         for (int32_t y = 0; y < height; y++)
             for (int32_t x = 0; x < width / 2; x++) swap(x, y, width - 1 - x, y);
     } else {

@@ -184,10 +184,10 @@ TEST_F(Copies, FlippingABitmap) {
     for (bool colour : {false, true}) {
         SCOPED_TRACE(colour ? "8 bits" : "1 bit");
         Bitmap b({"##..#", ".#...", "..#.."}, colour);
-        pellamy::mainglobals.store.flipdirection = 1;
+        pellamy::editorglobals.store.flipdirection = 1;
         pellamy::flipbits(b.spot);
         EXPECT_EQ(b.rows(), (std::vector<std::string>{"#..##", "...#.", "..#.."}));
-        pellamy::mainglobals.store.flipdirection = 0;
+        pellamy::editorglobals.store.flipdirection = 0;
         pellamy::flipbits(b.spot);
         EXPECT_EQ(b.rows(), (std::vector<std::string>{"..#..", "...#.", "#..##"}));
         pellamy::flipbits(b.spot);

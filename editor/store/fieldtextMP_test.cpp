@@ -106,7 +106,7 @@ TEST_F(FieldText, AFieldBeingEditedIsCopiedWithItsLiveText) {
     source = peekhandle(HandlePtr(card), offsetof(CardObject, spots));
     live = seams.te.make("typed in the window", geneva12);
     ::SetWERecDirtyFlag(live, 1);
-    pellamy::mainglobals.hooks.store.livetext = [](Handle spots, int16_t i) -> uint32_t {
+    pellamy::editorglobals.hooks.store.livetext = [](Handle spots, int16_t i) -> uint32_t {
         return spots == source && i == 1 ? live : 0;
     };
     Handle copy = card;

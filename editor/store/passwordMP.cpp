@@ -40,7 +40,7 @@ int16_t checkpassword(ProjectContext* ctx) {
     notify(-1);
     for (;;) {
         std::string typed;
-        const int16_t item = mainglobals.hooks.store.askpassword(&typed);
+        const int16_t item = editorglobals.hooks.store.askpassword(&typed);
         if (item == kPasswordCancel) return 1;
         if (item != kPasswordOK) continue;
         if (passwordkey(typed) == key) return 0;

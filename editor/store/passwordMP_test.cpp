@@ -33,16 +33,16 @@ int32_t plenty() {
 
 struct ProjectPassword : ::testing::Test {
     ScratchFolder folder;
-    EditorHooks saved = mainglobals.hooks;
+    EditorHooks saved = editorglobals.hooks;
     void SetUp() override {
         setfatalhook(throwingfatalhook);
-        mainglobals.hooks.store.askpassword = typed;
-        mainglobals.hooks.store.availwork = plenty;
+        editorglobals.hooks.store.askpassword = typed;
+        editorglobals.hooks.store.availwork = plenty;
         gTyped.clear();
         gAsked = 0;
     }
     void TearDown() override {
-        mainglobals.hooks = saved;
+        editorglobals.hooks = saved;
         setfatalhook(nullptr);
     }
     // A small project whose head record carries the key; the answer of checkpassword.

@@ -85,7 +85,7 @@ bool askconvert(ConstStr255Param name) {
     alert.icon = kDialogIconCaution;
     SetThemeCursor(kThemeArrowCursor);
     notify(-1);
-    return mainglobals.hooks.store.cautionalert(alert) == kConvertProceed;
+    return editorglobals.hooks.store.cautionalert(alert) == kConvertProceed;
 }
 
 // Rewrites an older file's version word as 0x20006 and its type and creator as the editor's.
@@ -331,7 +331,7 @@ int16_t compactstar(ProjectContext* ctx) {
     }
     Str255 title;
     GetIndString(title, kProgressList, kCompactProgress);
-    mainglobals.hooks.store.initprogress(1, std::max(moves, int32_t(1)), title);
+    editorglobals.hooks.store.initprogress(1, std::max(moves, int32_t(1)), title);
     int16_t err = 0;
     for (int32_t step = 1; h.freecount > 0; step++) {
         FreeBlock f = h.freelist[0];
@@ -370,9 +370,9 @@ int16_t compactstar(ProjectContext* ctx) {
                 }
             }
         }
-        if (mainglobals.hooks.store.kickprogress(step)) break;
+        if (editorglobals.hooks.store.kickprogress(step)) break;
     }
-    mainglobals.hooks.store.dumprogress();
+    editorglobals.hooks.store.dumprogress();
     return err;
 }
 

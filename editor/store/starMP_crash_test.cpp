@@ -58,8 +58,8 @@ TEST(EditorStoreCrash, AKillLeavesTheLastFlush) {
     ScratchFolder folder;
     const PName pname("crash.tv45");
     ConstStr255Param name = pname;
-    EditorHooks saved = mainglobals.hooks;
-    mainglobals.hooks.store = EditorStoreHooks{cancel, noinit, nokick, nodump, plenty};
+    EditorHooks saved = editorglobals.hooks;
+    editorglobals.hooks.store = EditorStoreHooks{cancel, noinit, nokick, nodump, plenty};
     auto* shared = static_cast<Shared*>(
         mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
     ASSERT_NE(shared, MAP_FAILED);
@@ -98,7 +98,7 @@ TEST(EditorStoreCrash, AKillLeavesTheLastFlush) {
             if (createstar(folder.vrefnum, folder.dirid, workname.s) ||
                 openstar(folder.vrefnum, folder.dirid, workname.s, work))
                 _exit(2);
-            mainglobals.store.workfile = work;
+            editorglobals.store.workfile = work;
             ProjectContext* c = newcontext();
             if (openvir(c) || openstar(folder.vrefnum, folder.dirid, name, c)) _exit(3);
             shared->opened = 1;
@@ -159,7 +159,7 @@ TEST(EditorStoreCrash, AKillLeavesTheLastFlush) {
     }
     EXPECT_GT(saves, 12u);
     munmap(shared, sizeof(Shared));
-    mainglobals.hooks = saved;
+    editorglobals.hooks = saved;
 }
 
 }  // namespace

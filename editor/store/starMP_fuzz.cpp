@@ -76,7 +76,7 @@ void exercise(pellamy::ProjectContext* ctx) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!gFolder) {
         setfatalhook(throwingfatalhook);
-        pellamy::mainglobals.hooks.store = pellamy::EditorStoreHooks{proceed, noinit, nokick, nodump};
+        pellamy::editorglobals.hooks.store = pellamy::EditorStoreHooks{proceed, noinit, nokick, nodump};
         gFolder = new ScratchFolder;
         buildbase();
     }

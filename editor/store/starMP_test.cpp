@@ -44,18 +44,18 @@ void noprogress() {}
 
 struct EditorStore : ::testing::Test {
     ScratchFolder folder;
-    EditorHooks saved = mainglobals.hooks;
+    EditorHooks saved = editorglobals.hooks;
     KeepState<const AppResource*, int> keepresources{platresources.program, platresources.programcount};
     void SetUp() override {
         // The store's alert and progress texts are the editor's.
         useeditorresources();
         setfatalhook(throwingfatalhook);
-        mainglobals.hooks.store = EditorStoreHooks{answeralert, countprogress, countstep, noprogress};
+        editorglobals.hooks.store = EditorStoreHooks{answeralert, countprogress, countstep, noprogress};
         gAnswer = 0;
         gAlerts = gProgress = gSteps = 0;
     }
     void TearDown() override {
-        mainglobals.hooks = saved;
+        editorglobals.hooks = saved;
         setfatalhook(nullptr);
     }
     std::unique_ptr<ProjectContext> context() {

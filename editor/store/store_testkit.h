@@ -24,5 +24,5 @@ struct EditorStoreFixture : ::testing::Test {
     }
     KeepState<SpotLiveHooks> keepspots{mainglobals.hooks.spotlive};
     KeepState<AllocationPolicy> keeppolicy{valuecoreown().allocation};
-    KeepState<pellamy::EditorGlobals> keepeditor{pellamy::mainglobals};
+    KeepState<pellamy::EditorGlobals> keepeditor{pellamy::editorglobals};
 };

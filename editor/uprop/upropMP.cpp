@@ -26,7 +26,7 @@ namespace {
 constexpr int16_t kPaneFont = 4, kPaneSize = 12, kPaneSpaceWidth = 7;
 
 EditorUpropState& U() {
-    return mainglobals.uprop;
+    return editorglobals.uprop;
 }
 
 UserPropEntry entryat(Handle list, int32_t index) {

@@ -12,7 +12,7 @@ namespace pellamy {
 namespace {
 
 EditorUpropState& U() {
-    return mainglobals.uprop;
+    return editorglobals.uprop;
 }
 
 int32_t viewheight() {

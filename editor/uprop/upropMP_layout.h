@@ -1,6 +1,6 @@
 // The user-property window's layout for any size, its drawing, and the text pane's scroll bars kept in
 // step with the text: scrolling by bar, wheel and auto-scroll, the caret brought into view, zoom and
-// live resize. All of it works on the window's state (mainglobals.uprop). Main thread only.
+// live resize. All of it works on the window's state (editorglobals.uprop). Main thread only.
 #pragma once
 #include "platform/memory/MacTypes.h"
 #include "platform/quickdraw/QDTypes.h"

@@ -20,7 +20,7 @@ namespace pellamy {
 namespace {
 
 EditorUpropState& U() {
-    return mainglobals.uprop;
+    return editorglobals.uprop;
 }
 
 // The codes with a message of their own, and their items of list 8002.
@@ -85,9 +85,9 @@ int32_t compile(Handle* error, OSAID* script, int32_t* a, int32_t* b) {
     u.fatalError = 0;
     WEGetSelection(a, b, u.propedit);
     if (getScriptComponent(u.gScriptComponentName, error) != 0) return 1;
-    mainglobals.shell.scriptcompiling = 1;
+    editorglobals.shell.scriptcompiling = 1;
     const OSAError r = OSACompile(u.gScriptComponent, panetext(), script);
-    mainglobals.shell.scriptcompiling = 0;
+    editorglobals.shell.scriptcompiling = 0;
     if (CheckError("OSACompile", r, error) && !*script) {
         PYBeep(kCompileBeep);
         if (HandleValid(*error)) DisposeHandle(*error);
@@ -196,9 +196,9 @@ int32_t upRunScript(Handle* error) {
     if (!script) return r;
     showsource(script, a, b);
     OSAID result = 0;
-    mainglobals.shell.scriptrunning = 1;
+    editorglobals.shell.scriptrunning = 1;
     const OSAError x = OSAExecute(u.gScriptComponent, script, &result);
-    mainglobals.shell.scriptrunning = 0;
+    editorglobals.shell.scriptrunning = 0;
     if (x == kOSAErrScript) {
         std::string message;
         if (!CheckError("OSAScriptError", OSAScriptErrorMessage(u.gScriptComponent, &message), error)) {

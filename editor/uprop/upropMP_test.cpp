@@ -59,23 +59,23 @@ std::string value(Handle list, const std::string& name) {
 }
 
 std::string pane() {
-    const WEReference we = mainglobals.uprop.propedit;
+    const WEReference we = editorglobals.uprop.propedit;
     return std::string(reinterpret_cast<const char*>(HandlePtr(WEGetText(we))), size_t(WEGetTextLength(we)));
 }
 
 std::pair<int32_t, int32_t> selection() {
     int32_t a = 0, b = 0;
-    WEGetSelection(&a, &b, mainglobals.uprop.propedit);
+    WEGetSelection(&a, &b, editorglobals.uprop.propedit);
     return {a, b};
 }
 
 void settext(const std::string& t) {
-    WESetSelection(0, WEGetTextLength(mainglobals.uprop.propedit), mainglobals.uprop.propedit);
+    WESetSelection(0, WEGetTextLength(editorglobals.uprop.propedit), editorglobals.uprop.propedit);
     upinsertext(t.data(), int32_t(t.size()), false);
 }
 
 void select(int32_t a, int32_t b) {
-    WESetSelection(a, b, mainglobals.uprop.propedit);
+    WESetSelection(a, b, editorglobals.uprop.propedit);
 }
 
 struct PropWindow : BrowserFixture {
@@ -160,9 +160,9 @@ TEST(PropNames, TheNameFieldsKeyFilter) {
 TEST_F(PropWindow, NoPropertiesOpensEmptyAndNewAddsTheFirst) {
     open({});
     EXPECT_EQ(proprowcount(), 0);
-    EXPECT_EQ(mainglobals.uprop.lasthitid, -1);
-    EXPECT_FALSE(mainglobals.uprop.deleteenabled);
-    EXPECT_FALSE(WEIsActive(mainglobals.uprop.propedit));
+    EXPECT_EQ(editorglobals.uprop.lasthitid, -1);
+    EXPECT_FALSE(editorglobals.uprop.deleteenabled);
+    EXPECT_FALSE(WEIsActive(editorglobals.uprop.propedit));
     EXPECT_EQ(newpropname(S("9x").data()), -1);
     EXPECT_EQ(newpropname(S("__x").data()), -1);
     EXPECT_EQ(newpropname(S("first").data()), 1);
@@ -183,7 +183,7 @@ TEST_F(PropWindow, TheWindowsAlertsHaveTheirTexts) {
 TEST_F(PropWindow, PrivateNamesAreNotListedAndEditsAreSavedOnSwitching) {
     open({{"__hidden", "x"}, {"one", "1"}, {"two", "2"}});
     ASSERT_EQ(proprowcount(), 2);
-    EXPECT_EQ(mainglobals.uprop.lasthitid, 1);
+    EXPECT_EQ(editorglobals.uprop.lasthitid, 1);
     EXPECT_EQ(pane(), "1");
     EXPECT_EQ(selection(), std::make_pair(0, 1));
     settext("uno");
@@ -194,7 +194,7 @@ TEST_F(PropWindow, PrivateNamesAreNotListedAndEditsAreSavedOnSwitching) {
     EXPECT_EQ(value(list, "__hidden"), "x");
     // A private entry loaded directly is not edited.
     editprop(0);
-    EXPECT_EQ(mainglobals.uprop.lasthitid, -1);
+    EXPECT_EQ(editorglobals.uprop.lasthitid, -1);
 }
 
 TEST_F(PropWindow, CancelLeavesTheListAndDeletingAllEmptiesIt) {
@@ -208,7 +208,7 @@ TEST_F(PropWindow, CancelLeavesTheListAndDeletingAllEmptiesIt) {
     EXPECT_EQ(propcount(list), 2);
     propitem(kPropDelete, list);
     EXPECT_EQ(proprowcount(), 0);
-    EXPECT_FALSE(mainglobals.uprop.deleteenabled);
+    EXPECT_FALSE(editorglobals.uprop.deleteenabled);
     EXPECT_EQ(propitem(kPropOK, list), 1);
     EXPECT_EQ(propcount(list), 0);
 }
@@ -229,7 +229,7 @@ TEST_F(PropWindow, NewGoesInAtTheLimitOfALongList) {
 TEST_F(PropWindow, TheSmallestWindowShowsWholeRowsAndBothBars) {
     open({{"a", "1"}});
     adjust(Rect{0, 0, kPropMinHeight, kPropMinWidth});
-    const EditorUpropState& u = mainglobals.uprop;
+    const EditorUpropState& u = editorglobals.uprop;
     EXPECT_EQ((u.listview.bottom - u.listview.top) % kPropRowHeight, 0);
     EXPECT_GT(u.listview.bottom - u.listview.top, 0);
     EXPECT_GT(u.vcontrol.rect.bottom, u.vcontrol.rect.top);
@@ -239,7 +239,7 @@ TEST_F(PropWindow, TheSmallestWindowShowsWholeRowsAndBothBars) {
 
 TEST_F(PropWindow, BarsFollowTheText) {
     open({{"a", "short"}});
-    EditorUpropState& u = mainglobals.uprop;
+    EditorUpropState& u = editorglobals.uprop;
     EXPECT_EQ(u.vcontrol.max, 0);
     EXPECT_EQ(u.hcontrol.max, 0);
     settext(std::string(200, 'x'));
@@ -265,7 +265,7 @@ TEST_F(PropWindow, BarsFollowTheText) {
 
 TEST_F(PropWindow, TypedLinesKeepTheCaretInView) {
     open({{"a", ""}});
-    EditorUpropState& u = mainglobals.uprop;
+    EditorUpropState& u = editorglobals.uprop;
     int16_t ended = -1;
     for (int i = 0; i < 30; i++) {
         for (char c : std::string("line " + std::to_string(i)))
@@ -286,7 +286,7 @@ TEST_F(PropWindow, TypedLinesKeepTheCaretInView) {
 
 // The dark pixels of the pane as the window draws it.
 int32_t inkinpane() {
-    const EditorUpropState& u = mainglobals.uprop;
+    const EditorUpropState& u = editorglobals.uprop;
     const int16_t w = int16_t(u.bounds.right), h = int16_t(u.bounds.bottom);
     std::vector<uint32_t> pixels(size_t(w) * size_t(h));
     drawtopixels(
@@ -313,11 +313,11 @@ TEST_F(PropWindow, TypedTextIsDrawn) {
     EXPECT_GT(two, one + one / 2);
     // The window draws after every key into an offscreen it then disposes: the engine keeps its own
     // port, and the keys typed between draws still show.
-    const GrafPtr own = _WERecOf(mainglobals.uprop.propedit)->hostPort;
+    const GrafPtr own = _WERecOf(editorglobals.uprop.propedit)->hostPort;
     for (char c : std::string(" and a longer third line typed fast")) {
         propkey(uint8_t(c), false, false, list, &ended);
         inkinpane();
-        ASSERT_EQ(_WERecOf(mainglobals.uprop.propedit)->hostPort, own) << c;
+        ASSERT_EQ(_WERecOf(editorglobals.uprop.propedit)->hostPort, own) << c;
     }
     EXPECT_GT(inkinpane(), two + one);
 }
@@ -336,7 +336,7 @@ TEST_F(PropWindow, TheWindowsHelpMenuLooksUpTheSelectedProperty) {
     // The title pulls the menu down over the window; Escape puts it up and leaves the window open, and a
     // click anywhere chooses the item under it or none.
     open({{"tabData", "1"}});
-    EditorUpropState& u = mainglobals.uprop;
+    EditorUpropState& u = editorglobals.uprop;
     int16_t ended = -1;
     const Rect title = prophelptitle(u.bounds);
     EXPECT_GT(title.left, propitemrect(kPropHeader, u.bounds).left);
@@ -365,7 +365,7 @@ TEST_F(PropWindow, TheWheelOverTheListScrollsTheList) {
     std::vector<std::pair<std::string, std::string>> many;
     for (int i = 0; i < 60; i++) many.push_back({"p" + std::to_string(i), "v"});
     open(many);
-    EditorUpropState& u = mainglobals.uprop;
+    EditorUpropState& u = editorglobals.uprop;
     wheelprop(Point{int16_t(u.listview.top + 3), int16_t(u.listview.left + 3)}, kWheelVertical, -2, 0, true);
     EXPECT_EQ(u.toprow, 4);
     EXPECT_EQ(u.vcontrol.value, 0);
@@ -373,7 +373,7 @@ TEST_F(PropWindow, TheWheelOverTheListScrollsTheList) {
 
 TEST_F(PropWindow, ZoomingTwiceReturns) {
     open({});
-    EditorUpropState& u = mainglobals.uprop;
+    EditorUpropState& u = editorglobals.uprop;
     const Rect before = u.upropwdrect;
     const Rect screen{20, 0, 1000, 1600};
     const Rect zoomed = zoomWindow(screen);
@@ -489,7 +489,7 @@ TEST_F(PropWindow, ShellCommandsAndFilters) {
 
 TEST_F(PropWindow, FindWrapsOnlyWhenAskedAndReplaceAllEnds) {
     open({{"a", "cat dog cat"}});
-    EditorUpropState& u = mainglobals.uprop;
+    EditorUpropState& u = editorglobals.uprop;
     std::memcpy(u.searchstring, "\3cat", 4);
     select(11, 11);
     u.wrapsearch = 0;
@@ -505,7 +505,7 @@ TEST_F(PropWindow, FindWrapsOnlyWhenAskedAndReplaceAllEnds) {
 
 TEST_F(PropWindow, CommentingAScriptLine) {
     open({{"go.ascr", "say hi\rsay bye"}});
-    ASSERT_TRUE(mainglobals.uprop.gEditingScript);
+    ASSERT_TRUE(editorglobals.uprop.gEditingScript);
     select(2, 2);
     propcommentit(true);
     EXPECT_EQ(pane(), "-- say hi\rsay bye");
@@ -536,13 +536,13 @@ TEST_F(PropWindow, JavaScriptPropertiesCompileAndRun) {
     ASSERT_TRUE(HandleValid(error));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(HandlePtr(error) + 1), HandlePtr(error)[0]), "3");
     DisposeHandle(error);
-    const uint32_t component = mainglobals.uprop.gScriptComponent;
+    const uint32_t component = editorglobals.uprop.gScriptComponent;
     settext("var = ;");
     error = Handle{};
     EXPECT_NE(upCheckScript(&error), 0);
     EXPECT_TRUE(HandleValid(error));
     if (HandleValid(error)) DisposeHandle(error);
-    EXPECT_EQ(mainglobals.uprop.gScriptComponent, component);
+    EXPECT_EQ(editorglobals.uprop.gScriptComponent, component);
 }
 
 // ---- the window as the user runs it ----
@@ -560,14 +560,14 @@ TEST_F(PropWindow, TheTerminalWindowAddsEditsRenamesAndDeletes) {
 }
 
 TEST_F(PropWindow, TheBrowsersHookStoresTheEditedList) {
-    mainglobals.hooks.browsers.editprops = editpropsMP;
+    editorglobals.hooks.browsers.editprops = editpropsMP;
     browseproject(project.get());
     const std::string lines = "new\ntype size\nreturn\ntext 12\nok\n";
     FILE* in = fmemopen(const_cast<char*>(lines.data()), lines.size(), "r");
     FILE* sink = std::fopen("/dev/null", "w");
     FILE *oldin = nullptr, *oldout = nullptr;
     SetDialogTerminal(in, sink, &oldin, &oldout);
-    EXPECT_EQ(upropwind(0, mainglobals.hooks.browsers.editprops), 0);
+    EXPECT_EQ(upropwind(0, editorglobals.hooks.browsers.editprops), 0);
     SetDialogTerminal(oldin, oldout);
     std::fclose(in);
     std::fclose(sink);

@@ -36,7 +36,7 @@ namespace pellamy {
 namespace {
 
 EditorUpropState& U() {
-    return mainglobals.uprop;
+    return editorglobals.uprop;
 }
 
 WEReference pane() {
@@ -597,7 +597,7 @@ void proptool(int16_t item) {
         return;
     case kToolToUTF8:
         transform([](Handle h) {
-            mainglobals.core.twobyteinterface ? twobyte2utfhand(h) : macroman2utfhand(h);
+            editorglobals.core.twobyteinterface ? twobyte2utfhand(h) : macroman2utfhand(h);
             return true;
         });
         return;

@@ -1,7 +1,7 @@
 // The text tools of the user-property window's pane: the contextual menu and the Command keys, the
 // pane's own find and replace, inserting files, paths, a UUID, a date or a shell command's output,
 // converting character sets and line ends, compressing, base64 and ROT13 of the selection, and
-// commenting lines of script properties. All work on the window's pane (mainglobals.uprop) and end by
+// commenting lines of script properties. All work on the window's pane (editorglobals.uprop) and end by
 // bringing the caret into view. Main thread only; a shell command runs as a process of its own.
 #pragma once
 #include "platform/memory/MacTypes.h"

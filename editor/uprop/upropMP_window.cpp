@@ -30,7 +30,7 @@ namespace pellamy {
 namespace {
 
 EditorUpropState& U() {
-    return mainglobals.uprop;
+    return editorglobals.uprop;
 }
 
 constexpr uint8_t kReturn = 13, kEnter = 3, kEscape = 27, kHome = 1, kEnd = 4, kPageUp = 11, kPageDown = 12;
@@ -118,7 +118,7 @@ constexpr int16_t kHelpItemHeight = 18, kHelpMenuWidth = 170;
 // dispose.
 MenuRef helpitems(bool* made) {
     *made = false;
-    if (mainglobals.shell.helpitems) return mainglobals.shell.helpitems;
+    if (editorglobals.shell.helpitems) return editorglobals.shell.helpitems;
     *made = true;
     return loadeditormenu(kHelpItemsResource, kHelpItemsMenu);
 }
@@ -206,7 +206,7 @@ int16_t prophelp(int16_t item, int16_t count, bool shift) {
     }
     Str255 name{};
     if (u.lasthitid >= 0) propname(u.globprops, u.lasthitid, name);
-    const bool front = mainglobals.shell.prefs.helpinbackground == 0;
+    const bool front = editorglobals.shell.prefs.helpinbackground == 0;
     return doSyntaxLookup(prophelpterm(name), shift ? !front : front);
 }
 
@@ -494,7 +494,7 @@ int16_t runpropwindow(Handle list, const EditorObjectRequest* descriptor) {
     w.context = &o;
     w.draw = [](void* p, uint32_t* pixels) {
         (void)p;
-        const Rect& b = mainglobals.uprop.bounds;
+        const Rect& b = editorglobals.uprop.bounds;
         drawtopixels(int16_t(b.right - b.left), int16_t(b.bottom - b.top), drawpixels, nullptr, pixels);
     };
     w.click = [](void* p, int16_t h, int16_t v, bool twice) {
@@ -507,7 +507,7 @@ int16_t runpropwindow(Handle list, const EditorObjectRequest* descriptor) {
     };
     w.contextclick = [](void* p, int16_t h, int16_t v, int16_t globalh, int16_t globalv) {
         (void)p;
-        const EditorUpropState& u = mainglobals.uprop;
+        const EditorUpropState& u = editorglobals.uprop;
         const Point where{v, h};
         const Rect pane{int16_t(u.viewtop), int16_t(u.viewleft), int16_t(u.viewbottom), int16_t(u.viewright)};
         if (inrect(where, pane) && u.lasthitid >= 0) contextuprop(Point{globalv, globalh});

@@ -72,7 +72,7 @@ constexpr int16_t kScriptMenuResource = 9, kScriptEditMenuResource = 28;
 constexpr int16_t kScriptContextMenu = 8000, kContextList = 8000, kScriptContextItems = 12;
 
 EditorScriptState& st() {
-    return mainglobals.script;
+    return editorglobals.script;
 }
 
 WEReference we() {
@@ -100,7 +100,7 @@ void readscriptprefs() {
     if (s.prefsread) return;
     CFStringRef runtime = CFStringCreateWithCString(nullptr, kRuntimePrefsDomain, kCFStringEncodingUTF8);
     const uint32_t e = _WEFontFamilyToTextEncoding(scriptfont());
-    const bool twobyte = mainglobals.core.twobytescript || e == 1 || e == 2 || e == 3 || e == 25;
+    const bool twobyte = editorglobals.core.twobytescript || e == 1 || e == 2 || e == 3 || e == 25;
     s.usesyntaxcolor = !twobyte && readbool("Use Syntax Coloring", runtime);
     s.showlinenumbers = readbool("Show Line Numbers", runtime);
     std::memcpy(s.colors, defaultColors, sizeof s.colors);
@@ -323,7 +323,7 @@ int16_t doOpenWith(ProjectContext* project, const ScriptOpenRequest* request, co
     WEFeatureFlag(featureDragDrop, 1, w);
     // Two-byte text: a two-byte script system, or a script font of a two-byte script.
     const ScriptCode fontscript = FontToScript(scriptfont());
-    if (mainglobals.core.twobytescript || fontscript == smJapanese || fontscript == smTradChinese ||
+    if (editorglobals.core.twobytescript || fontscript == smJapanese || fontscript == smTradChinese ||
         fontscript == smKorean || fontscript == smSimpChinese)
         _WERecOf(w)->statusWord |= statusManyScripts;
     if (s.blockcursor) {
@@ -408,7 +408,7 @@ void closewindow() {
 void doKey(uint16_t key) {
     EditorScriptState& s = st();
     const WEReference w = we();
-    const uint16_t mods = mainglobals.shell.event.modifiers;
+    const uint16_t mods = editorglobals.shell.event.modifiers;
     if (key == 9 && (mods & kOptionKey)) {
         s.doindent = !s.doindent;
         WEClearUndo(w);
@@ -424,7 +424,7 @@ void doKey(uint16_t key) {
         return;
     }
     if (key == 5 && (mods & kCommandKey)) {
-        const bool front = mainglobals.shell.prefs.helpinbackground == 0;
+        const bool front = editorglobals.shell.prefs.helpinbackground == 0;
         dosyntaxhelp((mods & 0x200) ? !front : front);
         return;
     }
@@ -871,7 +871,7 @@ void setupmenus() {
     uint32_t script = 1;
     // Check Script (33) takes the flag of item 1, which is always enabled: the flags word counts 31 items.
     for (int i : {1, 3, 4, 6, 7, 10, 15, 21, 22, 23, 24, 25, 30, 31}) script |= 1u << i;
-    if (!mainglobals.core.twobytescript) script |= (1u << 27) | (1u << 28);
+    if (!editorglobals.core.twobytescript) script |= (1u << 27) | (1u << 28);
     if (!selection && search) script |= (1u << 8) | (1u << 9) | (1u << 11) | (1u << 13);
     if (selection) script |= (1u << 17) | (1u << 18) | (1u << 19);
     if (selection && search) script |= (1u << 8) | (1u << 9) | (1u << 11) | (1u << 12) | (1u << 13);
@@ -880,7 +880,7 @@ void setupmenus() {
     CheckMenuItem(menu, 21, sc.blockcursor != 0);
     CheckMenuItem(menu, 27, sc.usesyntaxcolor != 0);
     CheckMenuItem(menu, 30, sc.showlinenumbers != 0);
-    CheckMenuItem(menu, 23, mainglobals.shell.prefs.helpinbackground != 0);
+    CheckMenuItem(menu, 23, editorglobals.shell.prefs.helpinbackground != 0);
     checkwindow(sc.window);
     setsaveitem(1);
     setsaveasitem(1);
@@ -961,12 +961,12 @@ void scriptmenu(int16_t item) {
         break;
     case 18:
     case 19: {
-        const bool front = mainglobals.shell.prefs.helpinbackground == 0;
+        const bool front = editorglobals.shell.prefs.helpinbackground == 0;
         dosyntaxhelp(item == 18 ? front : !front);
         break;
     }
     case 23:
-        mainglobals.shell.prefs.helpinbackground = !mainglobals.shell.prefs.helpinbackground;
+        editorglobals.shell.prefs.helpinbackground = !editorglobals.shell.prefs.helpinbackground;
         break;
     case 24:
     case 25:
@@ -994,7 +994,7 @@ void scriptmenu(int16_t item) {
         viewinsert(true);
         break;
     case 27: {
-        if (mainglobals.core.twobytescript) {
+        if (editorglobals.core.twobytescript) {
             PYBeep(0);
             break;
         }
@@ -1006,7 +1006,7 @@ void scriptmenu(int16_t item) {
         break;
     }
     case 28:
-        if (mainglobals.core.twobytescript) {
+        if (editorglobals.core.twobytescript) {
             PYBeep(0);
             break;
         }
@@ -1097,7 +1097,7 @@ void handlerpopup() {
     const WEReference w = we();
     const uint8_t* t = HandlePtr(WEGetText(w));
     std::vector<HandlerEntry> list = handlerlist(t, WEGetTextLength(w));
-    if (mainglobals.shell.event.modifiers & kOptionKey)
+    if (editorglobals.shell.event.modifiers & kOptionKey)
         std::stable_sort(list.begin(), list.end(), [t](const HandlerEntry& a, const HandlerEntry& b) {
             return popcomp(t + a.start, a.end - a.start, t + b.start, b.end - b.start) < 0;
         });
@@ -1251,7 +1251,7 @@ void contextclick(Point p) {
         }
         break;
     case 7:
-        dosyntaxhelp(mainglobals.shell.prefs.helpinbackground == 0);
+        dosyntaxhelp(editorglobals.shell.prefs.helpinbackground == 0);
         break;
     case 8:
         if (dohelptemplate()) markchanged("contscript", __LINE__);
@@ -1281,15 +1281,15 @@ void click(intptr_t value) {
         Rect port{};
         GetWindowPortBounds(s.window, &port);
         const int32_t step = scrollstep(part, control == s.templang.hbar,
-                                        (mainglobals.shell.event.modifiers & kOptionKey) != 0, port);
+                                        (editorglobals.shell.event.modifiers & kOptionKey) != 0, port);
         SetControlProperty(control, kStepCreator, kStepTag, sizeof step, &step);
         TrackControl(control, p, ScrollProc);
         return;
     }
     if (!inrect(p, textarea())) return;
-    if (IsShowContextualMenuClick(&mainglobals.shell.event)) return contextclick(p);
+    if (IsShowContextualMenuClick(&editorglobals.shell.event)) return contextclick(p);
     SetScriptClickFlag(we(), 1);
-    WEClick(p, mainglobals.shell.event.modifiers, mainglobals.shell.event.when, we());
+    WEClick(p, editorglobals.shell.event.modifiers, editorglobals.shell.event.when, we());
     SetScriptClickFlag(we(), 0);
 }
 

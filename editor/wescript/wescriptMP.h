@@ -4,7 +4,7 @@
 // shell routes every further message of the window there. The window works on a copy of the script;
 // the text and its 24-byte tail go back into the owner's script handle only on close and save.
 //
-// All script windows share one set of working fields (mainglobals.script); every entry loads the
+// All script windows share one set of working fields (editorglobals.script); every entry loads the
 // addressed window's copy first and stores it back after. The owner's record is reached only through
 // the ScriptHolder calls below (the editor's record cache, or another owner's), so the window serves
 // any program that can hold, release and mark a record. Main thread only.

@@ -28,7 +28,7 @@ const RGBColor defaultColors[19] = {
 RGBColor categoryColor(int16_t category) {
     if (category == kColourBlack) return RGBColor{0, 0, 0};
     if (category < 0 || category >= kScriptColours) category = kColourBase;
-    return mainglobals.script.colors[category];
+    return editorglobals.script.colors[category];
 }
 
 namespace {
@@ -91,7 +91,7 @@ int16_t tokencategory(const Atom* previous, const Atom& token, const Atom* next,
 
 int16_t weConsolidateStyles(uint32_t we) {
     WERec* r = _WERecOf(we);
-    if (!r || mainglobals.core.twobytescript) return 0;
+    if (!r || editorglobals.core.twobytescript) return 0;
     const int16_t font = scriptfont();
     if (twobytefont(font) || r->styleRunTotal < 2 || !HandleIsLive(r->styleRunTable)) return 0;
     StyleRecord style{};
@@ -116,8 +116,8 @@ int16_t weConsolidateStyles(uint32_t we) {
 }
 
 int16_t colorize(int32_t start, int32_t end, uint32_t we) {
-    EditorScriptState& s = mainglobals.script;
-    if (!s.usesyntaxcolor || mainglobals.core.twobytescript) return 0;
+    EditorScriptState& s = editorglobals.script;
+    if (!s.usesyntaxcolor || editorglobals.core.twobytescript) return 0;
     if (!we) we = s.templang.we;
     WERec* r = _WERecOf(we);
     if (!r) return 0;

@@ -1,6 +1,6 @@
 // Syntax colouring of script windows: the lines that hold a changed range are lexed with the language's
 // lexer and every token is painted with the colour of its category (19 categories, their colours the
-// process-wide table mainglobals.script.colors). Only the colour of the engine's styles changes; font,
+// process-wide table editorglobals.script.colors). Only the colour of the engine's styles changes; font,
 // size and face stay the window's, the text is never touched, and undo is off while colours change.
 #pragma once
 #include "platform/quickdraw/QDTypes.h"

@@ -54,14 +54,14 @@ std::string fontname(int16_t family) {
 
 // The global font's name as the shell keeps it (a handle of its characters).
 std::string globalfontname() {
-    const Handle h = mainglobals.shell.prefs.globalscriptfont;
+    const Handle h = editorglobals.shell.prefs.globalscriptfont;
     if (!HandleIsLive(h)) return std::string();
     return std::string(reinterpret_cast<const char*>(HandlePtr(h)),
                        size_t(std::min<Size>(GetHandleSize(h), 255)));
 }
 
 void setglobalfontname(const std::string& name) {
-    Handle& h = mainglobals.shell.prefs.globalscriptfont;
+    Handle& h = editorglobals.shell.prefs.globalscriptfont;
     if (!HandleIsLive(h)) h = NewHandle(0);
     if (!HandleIsLive(h)) return;
     SetHandleSize(h, Size(name.size()));
@@ -94,12 +94,12 @@ int16_t chosennumber(InfoDialog* d, int16_t n, const std::vector<std::string>& l
 
 int16_t dlogtext(bool* globalchanged) {
     *globalchanged = false;
-    EditorPrefs& p = mainglobals.shell.prefs;
-    ScriptSettings& own = mainglobals.script.longcode;
+    EditorPrefs& p = editorglobals.shell.prefs;
+    ScriptSettings& own = editorglobals.script.longcode;
     InfoDialog d;
     if (!loadinfodialog(kScriptTextDialog, &d)) return 0;
     // The fonts that suit scripts (every one with the option key held), the sizes and indentations.
-    const bool allfonts = (mainglobals.shell.event.modifiers & optionKey) != 0;
+    const bool allfonts = (editorglobals.shell.event.modifiers & optionKey) != 0;
     std::vector<std::string> fonts, sizes, tabs;
     for (const qdfonts::Family& f : qdfonts::kFamilies) {
         Str255 name{};
@@ -205,7 +205,7 @@ void drawswatches(const InfoDialog* d) {
 constexpr Point kNoColourPlace{int16_t(kDialogNoPlace), int16_t(kDialogNoPlace)};
 
 bool dlogcolors() {
-    EditorScriptState& s = mainglobals.script;
+    EditorScriptState& s = editorglobals.script;
     InfoDialog d;
     if (!loadinfodialog(kScriptColourDialog, &d)) return false;
     ColourRun run;
@@ -239,7 +239,7 @@ bool dlogcolors() {
         }
         CFRelease(domain);
     }
-    const uint16_t held = mainglobals.shell.event.modifiers;
+    const uint16_t held = editorglobals.shell.event.modifiers;
     if ((held & cmdKey) && (held & controlKey)) DumpColors(s.colors, kScriptColours);
     return item == kInfoOK;
 }

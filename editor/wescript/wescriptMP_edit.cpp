@@ -26,7 +26,7 @@ namespace {
 constexpr uint8_t kNonBreakingSpace = 202, kOpenMark = 0xC7, kCloseMark = 0xC8;
 
 WEReference current() {
-    return mainglobals.script.templang.we;
+    return editorglobals.script.templang.we;
 }
 
 const uint8_t* textof(WEReference we) {
@@ -141,7 +141,7 @@ int32_t searchforward(const uint8_t* pattern, int32_t n, int32_t from, int32_t s
     Handle text = WEGetText(current());
     int32_t at = handsearch(text, from, pattern, n);
     if (at >= 0) return at;
-    if (mainglobals.script.noautowrap) return -1;
+    if (editorglobals.script.noautowrap) return -1;
     at = handsearch(text, 0, pattern, n);
     return at == selstart ? -1 : at;
 }
@@ -149,7 +149,7 @@ int32_t searchforward(const uint8_t* pattern, int32_t n, int32_t from, int32_t s
 }  // namespace
 
 int32_t findagain(bool backwards) {
-    EditorScriptState& s = mainglobals.script;
+    EditorScriptState& s = editorglobals.script;
     const uint8_t* pattern = s.searchstring + 1;
     const int32_t n = s.searchstring[0];
     if (n == 0) {
@@ -213,7 +213,7 @@ int32_t findproxy(bool backwards) {
     int32_t ps = 0, pe = 0;
     const int32_t from = backwards ? a0 - 1 : b0;
     bool found = scan(from, &ps, &pe);
-    if (!found && !mainglobals.script.noautowrap) found = scan(backwards ? n - 1 : 0, &ps, &pe);
+    if (!found && !editorglobals.script.noautowrap) found = scan(backwards ? n - 1 : 0, &ps, &pe);
     if (found && ps == a0 && pe == b0) found = false;
     if (!found) {
         PYBeep(2);
@@ -225,7 +225,7 @@ int32_t findproxy(bool backwards) {
 }
 
 void replaceone() {
-    EditorScriptState& s = mainglobals.script;
+    EditorScriptState& s = editorglobals.script;
     const WEReference we = current();
     int32_t a = 0, b = 0;
     WEGetSelection(&a, &b, we);
@@ -245,7 +245,7 @@ void replaceone() {
 }
 
 int32_t replaceall() {
-    EditorScriptState& s = mainglobals.script;
+    EditorScriptState& s = editorglobals.script;
     const WEReference we = current();
     const uint8_t* pattern = s.searchstring + 1;
     const int32_t n = s.searchstring[0];

@@ -35,7 +35,7 @@ int16_t pGetScriptEditorFieldFlag(const WERec* r) {
 }
 
 bool UseScriptEditorWarpHacks(WEReference we) {
-    if (!we) return mainglobals.core.twobytescript == 0;
+    if (!we) return editorglobals.core.twobytescript == 0;
     const WERec* r = _WERecOf(we);
     return r && (r->statusWord & statusScriptEditor) && !(r->statusWord & statusManyScripts);
 }

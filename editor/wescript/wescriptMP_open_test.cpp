@@ -20,7 +20,7 @@ struct OpenFromBrowser : BrowserFixture {
     void SetUp() override {
         BrowserFixture::SetUp();
         runinstalls(std::span(findstartupinstall("textengineseam"), 1));
-        mainglobals.script.prefsread = 1;
+        editorglobals.script.prefsread = 1;
     }
     void TearDown() override {
         clearwindlist();
@@ -39,14 +39,14 @@ TEST_F(OpenFromBrowser, HoldsTheRecordWhileOpenAndBringsItForwardOnASecondOpen) 
     target.script = script;
     BrowserOpenRequest open{project.get(), &target};
     ASSERT_EQ(runscript(kMsgOpen, reinterpret_cast<intptr_t>(&open), 0), 0);
-    EXPECT_EQ(mainglobals.shell.windcount, 1);
+    EXPECT_EQ(editorglobals.shell.windcount, 1);
     EXPECT_EQ(runscript(kMsgOpen, reinterpret_cast<intptr_t>(&open), 0), 0);
-    EXPECT_EQ(mainglobals.shell.windcount, 1);  // the same object: the open window came forward
+    EXPECT_EQ(editorglobals.shell.windcount, 1);  // the same object: the open window came forward
     DeskEntry e;
     ASSERT_EQ(windat(0, &e), 1);
     runscript(kMsgKey, 'x', e.window);
     runscript(kMsgClose, 0, e.window);
-    EXPECT_EQ(mainglobals.shell.windcount, 0);
+    EXPECT_EQ(editorglobals.shell.windcount, 0);
     EXPECT_EQ(tvhandles::text(script).substr(0, 6), "xon a\r");
     // Held once by the window and released on close: the record can be held and released again.
     Handle obj{};

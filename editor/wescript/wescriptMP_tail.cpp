@@ -66,8 +66,8 @@ void packtail(const ScriptSettings& s, ScriptTail* tail) {
 
 ScriptTail defaulttail() {
     ScriptSettings s;
-    s.font = mainglobals.core.scriptfont;
-    s.size = mainglobals.core.scripttextsize > 0 ? mainglobals.core.scripttextsize : 12;
+    s.font = editorglobals.core.scriptfont;
+    s.size = editorglobals.core.scripttextsize > 0 ? editorglobals.core.scripttextsize : 12;
     ScriptTail t{};
     packtail(s, &t);
     return t;
@@ -89,7 +89,7 @@ int32_t trimscriptend(Handle script) {
 }
 
 int16_t scriptfont() {
-    const EditorPrefs& p = mainglobals.shell.prefs;
+    const EditorPrefs& p = editorglobals.shell.prefs;
     if (p.useglobalscriptfont && HandleIsLive(p.globalscriptfont)) {
         Str255 name{};
         const int32_t n = std::min<int32_t>(GetHandleSize(p.globalscriptfont), 255);
@@ -99,22 +99,22 @@ int16_t scriptfont() {
         GetFNum(name, &family);
         return family;
     }
-    return mainglobals.script.longcode.font;
+    return editorglobals.script.longcode.font;
 }
 
 int16_t scriptsize() {
-    const EditorPrefs& p = mainglobals.shell.prefs;
-    const int16_t size = p.useglobalscriptfont ? p.globalscriptsize : mainglobals.script.longcode.size;
+    const EditorPrefs& p = editorglobals.shell.prefs;
+    const int16_t size = p.useglobalscriptfont ? p.globalscriptsize : editorglobals.script.longcode.size;
     return size > 0 ? size : 12;
 }
 
 int16_t scriptindent() {
-    const EditorPrefs& p = mainglobals.shell.prefs;
-    return clampindent(p.useglobalscriptfont ? p.globalscripttab : mainglobals.script.longcode.indentsize);
+    const EditorPrefs& p = editorglobals.shell.prefs;
+    return clampindent(p.useglobalscriptfont ? p.globalscripttab : editorglobals.script.longcode.indentsize);
 }
 
 void markchanged(const char* routine, int16_t line) {
-    EditorScriptState& s = mainglobals.script;
+    EditorScriptState& s = editorglobals.script;
     if (!s.templang.holder) return;
     checkerr(s.templang.holder->changed(s.project, s.templang.holderid), "wescriptMP.ii", routine, line);
 }

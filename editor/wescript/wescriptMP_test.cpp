@@ -96,11 +96,11 @@ struct ColourFixture : ::testing::Test {
     startupkit::DrawingHooks drawing;
     void SetUp() override {
         runinstalls(std::span(findstartupinstall("textengineseam"), 1));
-        std::memcpy(mainglobals.script.colors, defaultColors, sizeof defaultColors);
-        mainglobals.script.usesyntaxcolor = 1;
-        mainglobals.script.longcode = ScriptSettings{};
-        mainglobals.script.longcode.font = 4;
-        mainglobals.script.longcode.size = 12;
+        std::memcpy(editorglobals.script.colors, defaultColors, sizeof defaultColors);
+        editorglobals.script.usesyntaxcolor = 1;
+        editorglobals.script.longcode = ScriptSettings{};
+        editorglobals.script.longcode.font = 4;
+        editorglobals.script.longcode.size = 12;
     }
     // The categories of the words of a one-line text, in order.
     std::vector<int16_t> categories(const std::string& text) {
@@ -178,7 +178,7 @@ TEST_F(ColourFixture, ColoursOnlyTheLinesOfTheRange) {
     EXPECT_EQ(colourat(4), defaultColors[kColourNumber].red);
     EXPECT_EQ(colourat(3), defaultColors[kColourBase].red);  // the space
     // A changed table takes effect only on the lines coloured again.
-    mainglobals.script.colors[kColourCommand] = RGBColor{0x1234, 0, 0};
+    editorglobals.script.colors[kColourCommand] = RGBColor{0x1234, 0, 0};
     ASSERT_EQ(colorize(15, 16, we), 0);
     EXPECT_EQ(colourat(14), 0x1234);
     EXPECT_EQ(colourat(1), defaultColors[kColourCommand].red);
@@ -219,8 +219,8 @@ struct WindowFixture : ColourFixture {
         ColourFixture::SetUp();
         oldfatal =
             setfatalhook([](int16_t, const char*, const char* f, int) { throw std::runtime_error(f); });
-        mainglobals.script.prefsread = 1;  // the fixture's settings, not the user's
-        mainglobals.script.noautowrap = 0;
+        editorglobals.script.prefsread = 1;  // the fixture's settings, not the user's
+        editorglobals.script.noautowrap = 0;
         calls = Calls{};
     }
     void TearDown() override {
@@ -254,10 +254,10 @@ struct WindowFixture : ColourFixture {
         return {a, b};
     }
     void setsearch(const char* find, const char* replace = "") {
-        mainglobals.script.searchstring[0] = uint8_t(std::strlen(find));
-        std::memcpy(mainglobals.script.searchstring + 1, find, std::strlen(find));
-        mainglobals.script.replacestring[0] = uint8_t(std::strlen(replace));
-        std::memcpy(mainglobals.script.replacestring + 1, replace, std::strlen(replace));
+        editorglobals.script.searchstring[0] = uint8_t(std::strlen(find));
+        std::memcpy(editorglobals.script.searchstring + 1, find, std::strlen(find));
+        editorglobals.script.replacestring[0] = uint8_t(std::strlen(replace));
+        std::memcpy(editorglobals.script.replacestring + 1, replace, std::strlen(replace));
     }
 };
 
@@ -330,9 +330,9 @@ TEST_F(WindowFixture, TypedLinesCommentedTakeTheCommentsColour) {
     for (const char* line : {"on mouseUp\r", "put \"sum\" && 6 * 7\r", "put \"old\"\r", "end mouseUp"})
         for (const char* c = line; *c; c++) runscript(kMsgKey, uint8_t(*c), window);
     gotoline(3);
-    mainglobals.shell.event.modifiers = 0x100;
+    editorglobals.shell.event.modifiers = 0x100;
     runscript(kMsgKey, '-', window);
-    mainglobals.shell.event.modifiers = 0;
+    editorglobals.shell.event.modifiers = 0;
     loadscriptwindow(window);
     runinstalls(std::span(findstartupinstall("editorresources"), 1));
     {
@@ -342,11 +342,11 @@ TEST_F(WindowFixture, TypedLinesCommentedTakeTheCommentsColour) {
     }
     for (const char* c = "get abs\r"; *c; c++) runscript(kMsgKey, uint8_t(*c), window);
     runscript(kMsgKey, 28, window);
-    mainglobals.shell.event.modifiers = 0x200;
+    editorglobals.shell.event.modifiers = 0x200;
     for (int i = 0; i < 3; i++) runscript(kMsgKey, 28, window);
-    mainglobals.shell.event.modifiers = 0x100;
+    editorglobals.shell.event.modifiers = 0x100;
     runscript(kMsgKey, ';', window);
-    mainglobals.shell.event.modifiers = 0;
+    editorglobals.shell.event.modifiers = 0;
     runscript(kMsgKey, '2', window);
     loadscriptwindow(window);
     EXPECT_EQ(text(), "on mouseUp\rput \"total\" && 6 * 7\r--  put \"old\"\rget abs(2)\rend mouseUp");
@@ -360,8 +360,8 @@ TEST_F(WindowFixture, TypedLinesCommentedTakeTheCommentsColour) {
 }
 
 TEST_F(WindowFixture, FindDialogsBoxStopsTheSearchAtTheEnd) {
-    KeepState<int16_t> wrap{mainglobals.script.noautowrap};
-    mainglobals.script.noautowrap = 0;
+    KeepState<int16_t> wrap{editorglobals.script.noautowrap};
+    editorglobals.script.noautowrap = 0;
     open("put a\rput b\r");
     setsearch("");
     select(9, 9);
@@ -370,13 +370,13 @@ TEST_F(WindowFixture, FindDialogsBoxStopsTheSearchAtTheEnd) {
         DialogLines lines("1\ntype put\n3\n1\n");
         runscript(kMsgMenu5, 7, window);
     }
-    EXPECT_EQ(mainglobals.script.noautowrap, 1);
+    EXPECT_EQ(editorglobals.script.noautowrap, 1);
     EXPECT_EQ(selection(), std::make_pair(9, 9));
     {
         DialogLines lines("3\n1\n");  // the box off again: the search wraps around
         runscript(kMsgMenu5, 7, window);
     }
-    EXPECT_EQ(mainglobals.script.noautowrap, 0);
+    EXPECT_EQ(editorglobals.script.noautowrap, 0);
     EXPECT_EQ(selection(), std::make_pair(0, 3));
     {
         // Cancel keeps the text typed and the box as it was, and the selection.
@@ -384,10 +384,10 @@ TEST_F(WindowFixture, FindDialogsBoxStopsTheSearchAtTheEnd) {
         runscript(kMsgMenu5, 7, window);
     }
     loadscriptwindow(window);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(mainglobals.script.searchstring + 1),
-                          mainglobals.script.searchstring[0]),
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(editorglobals.script.searchstring + 1),
+                          editorglobals.script.searchstring[0]),
               "zz");
-    EXPECT_EQ(mainglobals.script.noautowrap, 0);
+    EXPECT_EQ(editorglobals.script.noautowrap, 0);
     EXPECT_EQ(selection(), std::make_pair(0, 3));
 }
 
@@ -421,7 +421,7 @@ TEST_F(WindowFixture, AScriptOfSpacesLosesThemOnAFontChangeAndShortTextsDoNotScr
     open("    ");
     runscript(kMsgKey, 1, window);  // Home and Page Down on a text shorter than the view
     runscript(kMsgKey, 12, window);
-    EXPECT_EQ(GetControl32BitValue(mainglobals.script.templang.vbar), 0);
+    EXPECT_EQ(GetControl32BitValue(editorglobals.script.templang.vbar), 0);
     runscript(kMsgTextAttrs, 0, window);
     EXPECT_EQ(text(), "");
 }
@@ -461,7 +461,7 @@ TEST_F(WindowFixture, ReturnLeavesNoLeadingSpacesAndTheLineIsIndentedOnScreen) {
 TEST_F(WindowFixture, PaintsEveryTokenClassInItsColour) {
     ScriptSettings s;
     s.window = Rect{60, 20, 250, 560};
-    mainglobals.script.showlinenumbers = 1;
+    editorglobals.script.showlinenumbers = 1;
     open("on mouseUp pValue\r"
          "put the length of line 1 of field \"a\" into x -- a note\r"
          "if x is in \"abc\" then answer abs(x) & the abs, 3rd\r"
@@ -472,7 +472,7 @@ TEST_F(WindowFixture, PaintsEveryTokenClassInItsColour) {
          s);
     scriptrect();
     redrawcontents();
-    mainglobals.script.showlinenumbers = 0;
+    editorglobals.script.showlinenumbers = 0;
     EXPECT_EQ(golden::compare("script_tokens", 48), "");
 }
 
@@ -525,16 +525,16 @@ TEST_F(WindowFixture, MenuDialogsGoToLinesReplaceAndSetTheFont) {
         runscript(kMsgMenu5, 10, window);
     }
     EXPECT_EQ(text(), "put a\rput b\rput zz\r");
-    KeepState<EditorPrefs> prefs{mainglobals.shell.prefs};
+    KeepState<EditorPrefs> prefs{editorglobals.shell.prefs};
     {
         // The script's own font (Courier, the 14th), size (14, the 8th) and indentation (8, the 9th).
         DialogLines lines("12 14\n13 8\n14 9\n1\n");
         runscript(kMsgMenu5, 1, window);
     }
     loadscriptwindow(window);
-    EXPECT_EQ(mainglobals.script.longcode.font, 22);
-    EXPECT_EQ(mainglobals.script.longcode.size, 14);
-    EXPECT_EQ(mainglobals.script.longcode.indentsize, 8);
+    EXPECT_EQ(editorglobals.script.longcode.font, 22);
+    EXPECT_EQ(editorglobals.script.longcode.size, 14);
+    EXPECT_EQ(editorglobals.script.longcode.indentsize, 8);
     WERunInfo info{};
     WEGetRunInfo(1, &info, currentinstance());
     EXPECT_EQ(info.fontFamily, 22);
@@ -561,7 +561,7 @@ TEST_F(WindowFixture, ScrollsByTheStoredStepWithinTheBar) {
     const Rect port{0, 0, 262, 512};
     EXPECT_EQ(scrollstep(kControlPageDownPart, false, false, port), 252);  // the window's height less 10
     EXPECT_EQ(scrollstep(kControlUpButtonPart, false, true, port), -1);
-    const ControlRef bar = mainglobals.script.templang.vbar;
+    const ControlRef bar = editorglobals.script.templang.vbar;
     const int32_t step = 10;
     SetControlProperty(bar, kStepCreator, kStepTag, sizeof step, &step);
     ScrollProc(bar, kControlUpButtonPart);  // already at the top
@@ -580,7 +580,7 @@ TEST_F(WindowFixture, TheBarsOwnActionStepsByArrowsAndPagesAndAFlushedBarIsNew) 
     open(many);
     Rect p{};
     GetWindowPortBounds(window, &p);
-    const ControlRef bar = mainglobals.script.templang.vbar;
+    const ControlRef bar = editorglobals.script.templang.vbar;
     const int32_t page = p.bottom - p.top - kScrollBarWidth - 36;
     txtscroll(bar, kControlDownButtonPart);
     EXPECT_EQ(GetControl32BitValue(bar), 10);
@@ -594,7 +594,7 @@ TEST_F(WindowFixture, TheBarsOwnActionStepsByArrowsAndPagesAndAFlushedBarIsNew) 
     WEGetDestRect(&d, currentinstance());
     EXPECT_EQ(v.top - d.top, 0);  // the text followed the bar
     // The horizontal bar pages by the window's width, within its range.
-    const ControlRef hbar = mainglobals.script.templang.hbar;
+    const ControlRef hbar = editorglobals.script.templang.hbar;
     SetControl32BitMaximum(hbar, 5000);
     txtscroll(hbar, kControlPageDownPart);
     EXPECT_EQ(GetControl32BitValue(hbar), p.right - p.left);
@@ -603,11 +603,11 @@ TEST_F(WindowFixture, TheBarsOwnActionStepsByArrowsAndPagesAndAFlushedBarIsNew) 
     // A bar flushed is replaced by a fresh one in the same place at the next fixtop.
     Rect was{}, now{};
     GetControlBounds(bar, &was);
-    mainglobals.script.flushvcontrol = 1;
+    editorglobals.script.flushvcontrol = 1;
     fixtop(false);
-    const ControlRef fresh = mainglobals.script.templang.vbar;
+    const ControlRef fresh = editorglobals.script.templang.vbar;
     EXPECT_NE(fresh, bar);
-    EXPECT_EQ(mainglobals.script.flushvcontrol, 0);
+    EXPECT_EQ(editorglobals.script.flushvcontrol, 0);
     GetControlBounds(fresh, &now);
     EXPECT_EQ(std::make_tuple(now.top, now.left, now.bottom, now.right),
               std::make_tuple(was.top, was.left, was.bottom, was.right));
@@ -620,7 +620,7 @@ TEST_F(WindowFixture, DraggingASelectionPastTheTextScrollsTowardsTheMouse) {
     open(many);
     const WEReference w = currentinstance();
     ASSERT_EQ(_WERecOf(w)->clickLoopHook, &PscriMPautotext);
-    const ControlRef bar = mainglobals.script.templang.vbar;
+    const ControlRef bar = editorglobals.script.templang.vbar;
     Rect p{};
     GetWindowPortBounds(window, &p);
     Point kept{};
@@ -647,7 +647,7 @@ TEST_F(WindowFixture, TheWheelScrollsTheWindowUnderThePointerByLines) {
     WheelProc kept = nullptr;
     ASSERT_EQ(GetWindowProperty(window, kRedrawCreator, kWheelTag, sizeof kept, &kept), noErr);
     ASSERT_EQ(kept, &PscriRThandlemousewheelproc);
-    const ControlRef bar = mainglobals.script.templang.vbar;
+    const ControlRef bar = editorglobals.script.templang.vbar;
     const int32_t line = lineheight();
     ASSERT_GT(line, 0);
     const Rect b = WindowBounds(window);
@@ -696,12 +696,12 @@ TEST_F(WindowFixture, KeepsEachWindowsStateApart) {
     ASSERT_EQ(loadscriptwindow(window), 1);
     select(5, 5);
     runscript(kMsgKey, 'x', window);
-    const uint32_t edited = mainglobals.script.templang.changetime;  // a packed field: read by value
+    const uint32_t edited = editorglobals.script.templang.changetime;  // a packed field: read by value
     EXPECT_NE(edited, 0u);
     ASSERT_EQ(loadscriptwindow(first), 1);
     EXPECT_EQ(text(), "one\r");
     EXPECT_EQ(selection(), std::make_pair(2, 2));
-    const uint32_t other = mainglobals.script.templang.changetime;
+    const uint32_t other = editorglobals.script.templang.changetime;
     EXPECT_EQ(other, 0u);  // the other window's pending colouring
     runscript(kMsgClose, 0, first);
     DisposeHandle(firstscript);
@@ -777,9 +777,9 @@ TEST_F(WindowFixture, TheContextualMenuTakesTheClickedWordAndDoesTheChosenItem) 
     open("put alpha into beta\rput alpha\r");
     runinstalls(std::span(findstartupinstall("editorresources"), 1));
     select(0, 0);
-    KeepState<EventRecord> event{mainglobals.shell.event};
-    mainglobals.shell.event.what = mouseDown;
-    mainglobals.shell.event.modifiers = controlKey;
+    KeepState<EventRecord> event{editorglobals.shell.event};
+    editorglobals.shell.event.what = mouseDown;
+    editorglobals.shell.event.modifiers = controlKey;
     // The point of the middle of a word: offset, then a few pixels right and down into its line.
     auto at = [&](int32_t offset) {
         LongPt p{};
@@ -791,8 +791,8 @@ TEST_F(WindowFixture, TheContextualMenuTakesTheClickedWordAndDoesTheChosenItem) 
     runscript(kMsgClick, at(5), window);
     loadscriptwindow(window);
     EXPECT_EQ(selection(), std::make_pair(24, 29));
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(mainglobals.script.searchstring + 1),
-                          mainglobals.script.searchstring[0]),
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(editorglobals.script.searchstring + 1),
+                          editorglobals.script.searchstring[0]),
               "alpha");
     SetPopUpChoice(10);  // a click inside the selection keeps it: its line commented
     runscript(kMsgClick, at(26), window);
@@ -829,41 +829,41 @@ TEST_F(WindowFixture, ADroppedTextGoesInColouredAndMarksTheRecord) {
 
 TEST_F(WindowFixture, TextAttributesSetTheScriptsOwnOrTheGlobalSettings) {
     open("on a\rend a\r");
-    KeepState<int16_t> use{mainglobals.shell.prefs.useglobalscriptfont};
-    KeepState<int16_t> size{mainglobals.shell.prefs.globalscriptsize};
-    KeepState<int16_t> tab{mainglobals.shell.prefs.globalscripttab};
-    mainglobals.shell.prefs.useglobalscriptfont = 0;
-    mainglobals.shell.prefs.globalscriptsize = 9;
-    mainglobals.shell.prefs.globalscripttab = 2;
-    KeepState<Handle> font{mainglobals.shell.prefs.globalscriptfont};
-    mainglobals.shell.prefs.globalscriptfont = tvhandles::hand("Monaco");
+    KeepState<int16_t> use{editorglobals.shell.prefs.useglobalscriptfont};
+    KeepState<int16_t> size{editorglobals.shell.prefs.globalscriptsize};
+    KeepState<int16_t> tab{editorglobals.shell.prefs.globalscripttab};
+    editorglobals.shell.prefs.useglobalscriptfont = 0;
+    editorglobals.shell.prefs.globalscriptsize = 9;
+    editorglobals.shell.prefs.globalscripttab = 2;
+    KeepState<Handle> font{editorglobals.shell.prefs.globalscriptfont};
+    editorglobals.shell.prefs.globalscriptfont = tvhandles::hand("Monaco");
     bool every = true;
     {
         // Cancel changes nothing.
         DialogLines lines("14 5\n2\n");
         EXPECT_EQ(dlogtext(&every), 0);
-        EXPECT_EQ(mainglobals.script.longcode.indentsize, 2);
+        EXPECT_EQ(editorglobals.script.longcode.indentsize, 2);
     }
     {
         // The script's own indentation (entry 5: 4 spaces) and size (entry 8: 14) alone: this window only.
         DialogLines lines("14 5\n13 8\n1\n");
         EXPECT_EQ(dlogtext(&every), 1);
         EXPECT_FALSE(every);
-        EXPECT_EQ(mainglobals.script.longcode.indentsize, 4);
-        EXPECT_EQ(mainglobals.script.longcode.size, 14);
-        EXPECT_EQ(mainglobals.shell.prefs.useglobalscriptfont, 0);
+        EXPECT_EQ(editorglobals.script.longcode.indentsize, 4);
+        EXPECT_EQ(editorglobals.script.longcode.size, 14);
+        EXPECT_EQ(editorglobals.shell.prefs.useglobalscriptfont, 0);
     }
     {
         // The global switch and size: every window applies them, and this one shows the global size.
         DialogLines lines("7\n10 1\n1\n");
         EXPECT_EQ(dlogtext(&every), 1);
         EXPECT_TRUE(every);
-        EXPECT_EQ(mainglobals.shell.prefs.useglobalscriptfont, 1);
-        EXPECT_EQ(mainglobals.shell.prefs.globalscriptsize, 7);
+        EXPECT_EQ(editorglobals.shell.prefs.useglobalscriptfont, 1);
+        EXPECT_EQ(editorglobals.shell.prefs.globalscriptsize, 7);
         EXPECT_EQ(scriptsize(), 7);
-        EXPECT_EQ(mainglobals.script.longcode.size, 14);  // the tail keeps the script's own
+        EXPECT_EQ(editorglobals.script.longcode.size, 14);  // the tail keeps the script's own
     }
-    DisposeHandle(mainglobals.shell.prefs.globalscriptfont);
+    DisposeHandle(editorglobals.shell.prefs.globalscriptfont);
 }
 
 TEST_F(WindowFixture, ColourDialogSetsSwatchesDefaultsAndCancelKeepsTheTable) {
@@ -872,20 +872,20 @@ TEST_F(WindowFixture, ColourDialogSetsSwatchesDefaultsAndCancelKeepsTheTable) {
     {
         DialogLines lines("5\nFF0000\n2\n");  // a swatch changed, then Cancel
         EXPECT_FALSE(dlogcolors());
-        EXPECT_EQ(mainglobals.script.colors[0].red, defaultColors[0].red);
+        EXPECT_EQ(editorglobals.script.colors[0].red, defaultColors[0].red);
     }
     {
         DialogLines lines("5\nFF0000\n7\n12\n1\n");  // the chunk words' swatch red; a refused answer keeps
                                                      // the comments' colour
         EXPECT_TRUE(dlogcolors());
-        EXPECT_EQ(mainglobals.script.colors[0].red, 0xFFFF);
-        EXPECT_EQ(mainglobals.script.colors[0].green, 0);
-        EXPECT_EQ(mainglobals.script.colors[2].red, defaultColors[2].red);
+        EXPECT_EQ(editorglobals.script.colors[0].red, 0xFFFF);
+        EXPECT_EQ(editorglobals.script.colors[0].green, 0);
+        EXPECT_EQ(editorglobals.script.colors[2].red, defaultColors[2].red);
     }
     {
         DialogLines lines("3\n1\n");  // Defaults
         EXPECT_TRUE(dlogcolors());
-        EXPECT_EQ(mainglobals.script.colors[0].red, defaultColors[0].red);
+        EXPECT_EQ(editorglobals.script.colors[0].red, defaultColors[0].red);
     }
     const RGBColor two[2] = {{0xB6B3, 0x81A4, 0x137A}, {0, 0, 0}};
     EXPECT_EQ(

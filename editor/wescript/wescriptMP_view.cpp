@@ -31,7 +31,7 @@ constexpr RGBColor kGutterLine{0xA000, 0xA000, 0xA000};
 constexpr RGBColor kMarkRed{0xDD00, 0x1800, 0x1800};
 
 EditorScriptState& st() {
-    return mainglobals.script;
+    return editorglobals.script;
 }
 
 WEReference we() {
@@ -227,7 +227,7 @@ void drawLineNumbers() {
         MoveTo(int16_t(gutter.right - 4 - len * digit), int16_t(top + info.ascent));
         DrawString(s);
         // A marked line (a breakpoint of the authoring program) has a red disc at the margin's left.
-        if (mainglobals.hooks.scripts.linemarked(st().window, k + 1)) {
+        if (editorglobals.hooks.scripts.linemarked(st().window, k + 1)) {
             const int16_t d = int16_t(std::min<int32_t>(h - 2, 9));
             const Rect disc{int16_t(top + (h - d) / 2), int16_t(gutter.left + 2),
                             int16_t(top + (h - d) / 2 + d), int16_t(gutter.left + 2 + d)};

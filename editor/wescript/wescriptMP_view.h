@@ -1,6 +1,6 @@
 // The script window's view: geometry (the strip, the gutter, the text and the two scroll bars),
 // scrolling, the line-number gutter, full redraws, the reset of the instance to the script font and
-// keeping the insertion point in view. All work on the current script window (mainglobals.script).
+// keeping the insertion point in view. All work on the current script window (editorglobals.script).
 #pragma once
 #include "platform/quickdraw/QDTypes.h"
 #include "platform/toolbox/Controls.h"

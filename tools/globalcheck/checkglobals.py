@@ -11,7 +11,7 @@ read-only ones (.data.rel.ro, .rodata). The libraries and the one record each ma
   BUILD/Loomwork/**/libloomworkV_core.a   loomworkV, and loomworkVthread (the bundle V's record,
                                           Loomwork/LayerState.h); the bundle is this library whole and
                                           the platform's libraries, checked on their own
-  BUILD/editor/**/libed_*.a               pellamy::mainglobals, the editor's record
+  BUILD/editor/**/libed_*.a               pellamy::editorglobals, the editor's record
                                           (editor/core/mainglobalsMP.h)
 
 Two classes more are allowed by a rule, each justified once below (LAZY_SLOTS, CF_CONSTANTS); the
@@ -44,7 +44,7 @@ LIBRARY_GLOBS = (
     os.path.join("editor", "**", "libed_*.a"),
 )
 RUNTIME_RECORD = "mainglobals"
-EDITOR_RECORD = "pellamy::mainglobals"
+EDITOR_RECORD = "pellamy::editorglobals"
 PLATFORM_LIBRARY = re.compile(r"^libplat_(\w+)\.a$")
 BUNDLE_LIBRARY = re.compile(r"^libloomwork(\w+)_core\.a$")
 

@@ -59,11 +59,11 @@ class CheckGlobals(unittest.TestCase):
 
     def test_an_editor_library_holds_the_editors_record_only(self):
         # The editor's record is its own, beside the runtime's: neither stands in for the other.
-        self.assertEqual(checkglobals.records("libed_core.a"), {"pellamy::mainglobals"})
-        self.assertEqual(checkglobals.classify("libed_core.a", "a.cpp.o", "pellamy::mainglobals"),
+        self.assertEqual(checkglobals.records("libed_core.a"), {"pellamy::editorglobals"})
+        self.assertEqual(checkglobals.classify("libed_core.a", "a.cpp.o", "pellamy::editorglobals"),
                          checkglobals.RECORD)
         self.assertEqual(checkglobals.classify("libed_core.a", "a.cpp.o", "mainglobals"), checkglobals.OTHER)
-        self.assertEqual(checkglobals.classify("libtv_core.a", "a.cpp.o", "pellamy::mainglobals"),
+        self.assertEqual(checkglobals.classify("libtv_core.a", "a.cpp.o", "pellamy::editorglobals"),
                          checkglobals.OTHER)
 
     def test_the_lazy_slots_are_one_class_by_their_generated_names(self):

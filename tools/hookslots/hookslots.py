@@ -5,9 +5,9 @@ records (runtime/core/hooks*.h, struct Hooks) by the player's start-up (runtime/
 
 A slot is filled when a source file of the program's folder builds its record with it (a designated
 initializer `.slot = ...` in `mainglobals.hooks.RECORD = Type{...}`) or assigns it
-(`mainglobals.hooks.RECORD.slot = ...`); in the editor's folder `::mainglobals` is the runtime's record
-and not counted. Prints the unfilled slots, then the counts of each program; with --check it fails
-(exit 1) when any slot is unfilled (the CTest hook_slots_filled).
+(`mainglobals.hooks.RECORD.slot = ...`; `editorglobals` for the editor's records). Prints the unfilled
+slots, then the counts of each program; with --check it fails (exit 1) when any slot is unfilled (the
+CTest hook_slots_filled).
 
     python3 tools/hookslots/hookslots.py [--all] [--check]
 """
@@ -17,12 +17,12 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 # Each program's hook records: its name, the headers that declare them, the record of records and its
-# header, and the folder of its start-up.
+# header, the folder of its start-up and the name of its global record.
 PROGRAMS = [
     ("player", sorted((ROOT / "runtime" / "core").glob("hooks*.h")), "Hooks", ROOT / "runtime" / "core" / "hooks.h",
-     ROOT / "runtime" / "player"),
+     ROOT / "runtime" / "player", "mainglobals"),
     ("editor", [ROOT / "editor" / "core" / "hooksMP.h"], "EditorHooks", ROOT / "editor" / "core" / "hooksMP.h",
-     ROOT / "editor" / "pellamy"),
+     ROOT / "editor" / "pellamy", "editorglobals"),
 ]
 
 
@@ -85,10 +85,10 @@ def records(headers, top, tophdr):
     return structs, fields
 
 
-def filled(folder):
-    """{field of the top record: set of slots} the folder's sources fill."""
+def filled(folder, record):
+    """{field of the top record: set of slots} the folder's sources fill in the global record named."""
     out = {}
-    own = r"(?<![:\w])mainglobals\.hooks\."
+    own = r"(?<![:\w])" + record + r"\.hooks\."
     for path in sorted(folder.glob("*.cpp")):
         if path.name.endswith("_test.cpp"):
             continue
@@ -103,10 +103,10 @@ def filled(folder):
     return out
 
 
-def report(program, headers, top, tophdr, folder):
+def report(program, headers, top, tophdr, folder, record):
     """Prints the program's unfilled slots (every slot with --all) and its counts; the unfilled count."""
     structs, fields = records(headers, top, tophdr)
-    done = filled(folder)
+    done = filled(folder, record)
     total = unfilled = recs = 0
     for field, struct in fields.items():
         slots = structs.get(struct, [field])  # a plain pointer field of Hooks is one slot
