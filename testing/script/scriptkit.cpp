@@ -84,8 +84,8 @@ ScriptKit::ScriptKit() {
     startupkit::valueservices();
     hashtokens();
     initeval();
-    startupkit::install({"lexhooks", "expressionhooks", "chunkhooks", "storehooks", "refhooks", "evalhooks",
-                         "interpreterhooks"});
+    startupkit::install({"lexhooks", "expressionhooks", "chunkhooks", "storehooks", "refhooks",
+                         "refevaluators", "evalhooks", "interpreterhooks"});
     std::memset(interpreterown().comhandlerflags, 0, sizeof interpreterown().comhandlerflags);
     std::memset(interpreterown().funhandlerflags, 0, sizeof interpreterown().funhandlerflags);
     mainglobals.interpreter.scriptcachelimit = kScriptCacheMax;
