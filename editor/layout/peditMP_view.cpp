@@ -93,8 +93,10 @@ void line(int16_t h1, int16_t v1, int16_t h2, int16_t v2) {
 // but these is the not-available seam's; a window is highlighted, and its controls active, when it is
 // a listed editor window in front (the layout window's fields are framed, and its objects left
 // undimmed, as the player draws an active window's), and the card window being drawn is the loaded
-// layout window. The mouse is the platform's, local to the current port, so that the text engine
-// follows a drag (a selection in a script window or an edited field).
+// layout window: while one is loaded it is the one window of the table, its record holding the edited
+// card's and background's records and colour tables (so that a world made for a picture takes the
+// table the card shows). The mouse is the platform's, local to the current port, so that the text
+// engine follows a drag (a selection in a script window or an edited field).
 class LayoutWindows : public PendingWindows {
   public:
     bool StillDown() override { return ::Button(); }
@@ -114,6 +116,24 @@ class LayoutWindows : public PendingWindows {
     }
     bool IsRootControlActive(WindowRef window) override { return IsWindowHilited(window); }
     WindowRef currentcardwindow() override { return layoutstate().window; }
+    int16_t windowcount() override { return layoutstate().window ? 1 : 0; }
+    const WindRecord* windowrecord(int16_t index) override {
+        return index == 0 ? currentwindowrecord() : nullptr;
+    }
+    const WindRecord* currentwindowrecord() override {
+        const EditorLayoutState& l = layoutstate();
+        if (!l.window) return nullptr;
+        loaded = WindRecord{};
+        loaded.window = l.window;
+        loaded.cardata = l.mirror.cardrecord;
+        loaded.backdata = l.mirror.backrecord;
+        loaded.cardclut = l.mirror.cardclut;
+        loaded.backclut = l.mirror.backclut;
+        return &loaded;
+    }
+
+  private:
+    WindRecord loaded{};  // the loaded layout window's record, as the last call made it
 };
 LayoutWindows gLayoutWindows;
 

@@ -45,7 +45,6 @@
 #include "editor/shell/alertMP_store.h"
 #include "editor/shell/bridgeMP.h"
 #include "editor/shell/crashinfoMP.h"
-#include "editor/shell/offscreenMP.h"
 #include "editor/shell/dialogMP.h"
 #include "editor/shell/workfileMP.h"
 #include "editor/store/cacheMP.h"
@@ -162,9 +161,9 @@ const StartupInstall kStartupInstalls[] = {
          return int16_t(0);
      }},
     // The picture code draws the layout window's image graphics from the editor's picture buffers:
-    // their worlds are made with the colour table of the card being edited and deleted through the
-    // renderer, as the player's cache does, and their filters are read with the editor's reader, which
-    // tells of a corrupt entry.
+    // their worlds are the renderer's, made with the colour table of the card being edited (the layout
+    // window's record, through the window seam) and deleted as the player's cache does, and their
+    // filters are read with the editor's reader, which tells of a corrupt entry.
     {"pictcachehooks", "objectrefs",
      [] {
          ::mainglobals.hooks.refs.deletebuffer = [](uint8_t* buffer) {
@@ -173,7 +172,6 @@ const StartupInstall kStartupInstalls[] = {
              ::DeleteTempBuffer(&world);
              std::memcpy(buffer, &world, sizeof world);
          };
-         ::mainglobals.hooks.refs.newbuffer = pellamy::CreateTempBuffer;
          ::mainglobals.hooks.refs.findpict = paint::findpictbuffer;
          ::mainglobals.hooks.refs.addpict = paint::addpictbuffer;
          ::mainglobals.hooks.refs.killpict = paint::killpictbuffer;

@@ -1,7 +1,9 @@
 // The temporary offscreen worlds: the depths a world takes, drawing into one, and deleting.
 #include "editor/core/mainglobalsMP.h"
+#include "editor/layout/peditMP_view.h"
 #include "editor/shell/offscreenMP.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/layouts.h"
 #include "testing/state/keepstate.h"
 
@@ -20,7 +22,7 @@ TEST(EditorTempBuffer, OtherDepthsMakeOneBitWorldsThatDrawAndGo) {
     } cases[] = {{1, 1}, {8, 8}, {16, 16}, {32, 32}, {24, 1}, {4, 1}, {0, 1}};
     for (const auto& c : cases) {
         TempBuffer b{};
-        ASSERT_EQ(pellamy::CreateTempBuffer(c.asked, &r, &b), 1) << c.asked;
+        ASSERT_EQ(::CreateTempBuffer(c.asked, &r, &b), 1) << c.asked;
         EXPECT_EQ(b.depth, c.made);
         EXPECT_EQ(b.pixMap->pixelSize, c.made);
         EXPECT_EQ(b.rowBytes, b.pixMap->rowBytes & kRowBytesMask);
@@ -35,17 +37,14 @@ TEST(EditorTempBuffer, OtherDepthsMakeOneBitWorldsThatDrawAndGo) {
     pellamy::DeleteTempBuffer(static_cast<TempBuffer*>(nullptr));
 }
 
-TEST(EditorTempBuffer, TheColourTableIsTheBackgroundsOnlyWhenTheCardsFieldIsGreater) {
-    const CTabHandle card{1}, back{2};
-    EXPECT_EQ(tempbufferclut(2, 1, card, back), back);
-    EXPECT_EQ(tempbufferclut(1, 1, card, back), card);
-    EXPECT_EQ(tempbufferclut(0, 1, card, back), card);
-}
-
 // A world made while a layout window is loaded takes the colour table of its card or background, as
-// their colour fields choose; with no layout window loaded it takes the depth's standard table.
+// their colour fields choose (the background's only when the card's field is greater); with no layout
+// window loaded it takes the depth's standard table. The renderer makes the world and reads the tables
+// through the editor's window seam.
 TEST(EditorTempBuffer, AWorldTakesTheColourTableOfTheCardBeingEdited) {
     KeepState<EditorLayoutState> keep{editorglobals.layout};
+    KeepState<WindowSeam*> keepseam{::mainglobals.seams.window};
+    ::mainglobals.seams.window = &pedit::layoutwindows();
     const RGBColor red{65535, 0, 0}, blue{0, 0, 65535};
     CTabHandle card = NewCTable(256), back = NewCTable(256);
     SetCTabEntry(card, 1, &red);
@@ -58,7 +57,7 @@ TEST(EditorTempBuffer, AWorldTakesTheColourTableOfTheCardBeingEdited) {
     const Rect r{0, 0, 8, 8};
     auto entryone = [&](RGBColor* c) {
         TempBuffer b{};
-        ASSERT_EQ(pellamy::CreateTempBuffer(8, &r, &b), 1);
+        ASSERT_EQ(::CreateTempBuffer(8, &r, &b), 1);
         ASSERT_TRUE(b.pixMap->pmTable);
         ASSERT_TRUE(CTabEntry(b.pixMap->pmTable, 1, c));
         pellamy::DeleteTempBuffer(&b);

@@ -191,9 +191,6 @@ struct SpotLiveHooks {
 // ---- the object references ----
 // Deletes an entry's offscreen buffer (the renderer's DeleteTempBuffer on the buffer's world).
 using PictBufferHook = void (*)(uint8_t* buffer);
-// Makes the offscreen world a decoded picture is drawn into once (the runtime's CreateTempBuffer,
-// offscreenRT.h, or a program's own, which chooses the world's colour table): 1 with the record filled.
-using PictWorldHook = int16_t (*)(int16_t depth, const Rect* r, TempBuffer* buffer);
 // The reference text of the most recently visited card (the card history's).
 using RecentHook = int16_t (*)(Handle* text);
 // The tables of the running handlers: the walker calls `visit` once for each level's variable table.
@@ -223,7 +220,6 @@ using FilterReadHook = bool (*)(Handle entry, OSType* effect, uint8_t* reserved,
                                 uint8_t* name, int32_t* datalength, Handle* data);
 
 struct RefHooks {
-    PictWorldHook newbuffer = nullptr;         // makes a decoded picture's offscreen buffer
     PictBufferHook deletebuffer = nullptr;     // deletes a decoded picture's offscreen buffer
     PictFindHook findpict = nullptr;           // the decoded-picture cache's lookup
     PictAddHook addpict = nullptr;             // its insertion

@@ -54,7 +54,7 @@ GWorldPtr bufferworld(const PictCacheEntry& e) {
 // Plays the picture into a new buffer of the depth over r (at the origin), the filters applied: 1 with the
 // buffer, 0 when none could be made (the picture is then played on every draw).
 int16_t renderbuffer(const uint8_t* spot, PicHandle pic, const Rect& r, int16_t depth, TempBuffer* out) {
-    if (!mainglobals.hooks.refs.newbuffer(depth, &r, out)) return 0;
+    if (!CreateTempBuffer(depth, &r, out)) return 0;
     CGrafPtr savedport;
     GDHandle saveddevice;
     GetGWorld(&savedport, &saveddevice);

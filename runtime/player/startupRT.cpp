@@ -373,8 +373,7 @@ const StartupInstall kStartupInstalls[] = {
     // reference loads offscreen.
     {"refhooks", "objectrefs",
      [] {
-         mainglobals.hooks.refs = RefHooks{.newbuffer = CreateTempBuffer,
-                                           .deletebuffer = deletepictbuffer,
+         mainglobals.hooks.refs = RefHooks{.deletebuffer = deletepictbuffer,
                                            .findpict = findpictbuffer,
                                            .addpict = addpictentry,
                                            .killpict = killpictbuffer,
