@@ -28,13 +28,11 @@ constexpr CommandRow kCommandRows[] = {
 
 // The rows that take the place of the player's of the same names.
 constexpr StartupInstall kOwnRows[] = {
-    // The command table: the player's rows, then this program's (`edit`, a message word in the player).
+    // The command table: the player's row, then this program's rows (`edit`, a message word in the
+    // player).
     {"commandtable", "commands",
      [] {
-         initcommandtable();
-         int16_t first = 0;
-         for (const std::span<const CommandRow> rows : linkedcommands())
-             if (const int16_t err = mergecommands(rows); err && !first) first = err;
+         int16_t first = findstartupinstall("commandtable")->install();
          if (const int16_t err = mergecommands(kCommandRows); err && !first) first = err;
          return first;
      }},

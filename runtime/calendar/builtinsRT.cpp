@@ -17,6 +17,14 @@ constexpr FunctionRow kFunctionRows[] = {
     {atom_incomplete, funtasks, "funtasks"},
 };
 
+constexpr FormRow kFormRows[] = {
+    {{atom_new, atom_calendar}, newcaldata, "newcaldata"},
+    {{atom_new, atom_event}, newcaldata, "newcaldata"},
+    {{atom_new, atom_task}, newcaldata, "newcaldata"},
+    {{atom_new, atom_alarm}, newcaldata, "newcaldata"},
+    {{atom_delete, atom_calendar}, deletecaldata, "deletecaldata"},
+};
+
 constexpr GetterRow kGetterRows[] = {
     {atom_alarms, propcalendar, "propcalendar"},
     {atom_attendees, propcalendar, "propcalendar"},
@@ -55,3 +63,4 @@ constexpr SetterRow kSetterRows[] = {
 const std::span<const FunctionRow> kCalendarFunctions = kFunctionRows;
 const std::span<const GetterRow> kCalendarGetters = kGetterRows;
 const std::span<const SetterRow> kCalendarSetters = kSetterRows;
+const std::span<const FormRow> kCalendarForms = kFormRows;

@@ -4,6 +4,7 @@
 // global record keeps the record, runtime/core/librarystate.h).
 #pragma once
 #include "platform/memory/Memory.h"
+#include "runtime/commands/formsRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/atomids.h"
@@ -33,6 +34,8 @@ struct CommandsOwn {
     // (syscomRT.h), and syscom reads it with one indexed load ----
     using Proc = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
     std::array<Proc, atom_lastcommand - atom_firstcommand + 1> procs{};
+    // The handler of each form of kCommandForms, in its order (formsRT.h), filled the same way.
+    std::array<FormProc, kCommandFormCount> forms{};
 
     // ---- the card history: while non-zero no arrival is recorded (recentRT.h) ----
     int16_t recentoff = 0;

@@ -2,6 +2,7 @@
 #include "runtime/commands/deleteRT.h"
 
 #include "runtime/commands/clearRT.h"
+#include "runtime/commands/formsRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/destRT.h"
 #include "runtime/objectrefs/objrefRT.h"
@@ -71,13 +72,9 @@ int16_t comdelete(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     if (HandleIsLive(mainglobals.valuecore.resulttext))
         DebugSetHandleSize(mainglobals.valuecore.resulttext, 0);
     Atom* word = atom + 1;
-    if (word->id == atom_file || word->id == atom_folder) {
-        return mainglobals.hooks.command.deletefile(context, word, text, vars);
-    }
-    if (calendarform(word)) return mainglobals.hooks.command.deletecaldata(context, word, text, vars);
-    if (word->id == atom_preference) {
-        return mainglobals.hooks.command.deletepreference(context, word, text, vars);
-    }
+    if (word->id == atom_file || word->id == atom_folder || word->id == atom_preference)
+        return runform({atom_delete, int16_t(word->id)}, context, word, text, vars);
+    if (calendarform(word)) return runform({atom_delete, atom_calendar}, context, word, text, vars);
     const Atom* chunk = ordinal(word->id) ? word + 1 : word;
     if (chunk->id != atom_endofline && chunkword(chunk->id) && !menuitemref(chunk))
         return deletechunk(context, word, text, vars);

@@ -12,6 +12,7 @@
 #include "platform/toolbox/Windows.h"
 #include "runtime/commands/captureRT.h"
 #include "runtime/commands/comRT.h"
+#include "runtime/commands/formsRT.h"
 #include "runtime/commands/goRT.h"
 #include "runtime/commands/moveRT.h"
 #include "runtime/commands/printRT.h"
@@ -422,17 +423,17 @@ int16_t comopen(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     Atom* a = atom + 1;
     switch (a->id) {
     case atom_file:
-        return mainglobals.hooks.command.openfile(context, a, text, vars);
+        return runform({atom_open, atom_file}, context, a, text, vars);
     case atom_sound:
-        return mainglobals.hooks.command.opensound(context, a, text, vars);
+        return runform({atom_open, atom_sound}, context, a, text, vars);
     case atom_film:
-        return mainglobals.hooks.command.openfilm(context, a, text, vars);
+        return runform({atom_open, atom_film}, context, a, text, vars);
     case atom_pics:
-        return mainglobals.hooks.command.openpics(context, a, text, vars);
+        return runform({atom_open, atom_pics}, context, a, text, vars);
     case atom_resources:
         return kErrFilesNotAvailable;
     case atom_movie:
-        return mainglobals.hooks.command.openmovie(context, a, text, vars);
+        return runform({atom_open, atom_movie}, context, a, text, vars);
     case atom_printing:
         return openprinting(a + 1, text);
     case atom_pagesetup: {
@@ -479,17 +480,17 @@ int16_t comclose(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     Atom* a = atom + 1;
     switch (a->id) {
     case atom_file:
-        return mainglobals.hooks.command.closefile(context, a, text, vars);
+        return runform({atom_close, atom_file}, context, a, text, vars);
     case atom_sound:
-        return mainglobals.hooks.command.closesound(context, a, text, vars);
+        return runform({atom_close, atom_sound}, context, a, text, vars);
     case atom_film:
-        return mainglobals.hooks.command.closefilm(context, a, text, vars);
+        return runform({atom_close, atom_film}, context, a, text, vars);
     case atom_pics:
-        return mainglobals.hooks.command.closepics(context, a, text, vars);
+        return runform({atom_close, atom_pics}, context, a, text, vars);
     case atom_resources:
         return kErrFilesNotAvailable;
     case atom_movie:
-        return mainglobals.hooks.command.closemovie(context, a, text, vars);
+        return runform({atom_close, atom_movie}, context, a, text, vars);
     case atom_print: {
         if (a[1].id != atom_job) return errorword(kErrBadParameter, a + 1, text);
         return mainglobals.commands.print.jobstate ? mainglobals.hooks.command.closeprintjob() : int16_t(0);
@@ -914,11 +915,11 @@ int16_t complay(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     case atom_step:
         return 0;
     case atom_pics:
-        return mainglobals.hooks.command.playpics(context, atom + 1, text, vars);
+        return runform({atom_play, atom_pics}, context, atom + 1, text, vars);
     case atom_film:
-        return mainglobals.hooks.command.playfilm(context, atom + 1, text, vars);
+        return runform({atom_play, atom_film}, context, atom + 1, text, vars);
     case atom_poof:
-        return mainglobals.hooks.command.playpoof(context, atom + 1, text, vars);
+        return runform({atom_play, atom_poof}, context, atom + 1, text, vars);
     default:
         return mediaseam().play(context, atom + 1, text, vars);
     }

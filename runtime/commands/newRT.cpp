@@ -2,6 +2,7 @@
 #include "runtime/commands/newRT.h"
 
 #include "platform/quickdraw/QuickDraw.h"
+#include "runtime/commands/formsRT.h"
 #include "runtime/commands/goRT.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
@@ -561,19 +562,13 @@ int16_t comnew(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
     if (HandleIsLive(mainglobals.valuecore.resulttext))
         DebugSetHandleSize(mainglobals.valuecore.resulttext, 0);
     Atom* word = atom + 1;
-    if (word->id == atom_folder) {
-        return mainglobals.hooks.command.newfolder(context, word, text, vars);
-    }
-    if (word->id == atom_calendar || word->id == atom_event || word->id == atom_task ||
-        word->id == atom_alarm) {
-        return mainglobals.hooks.command.newcaldata(context, word, text, vars);
-    }
+    if (word->id == atom_folder || word->id == atom_calendar || word->id == atom_event ||
+        word->id == atom_task || word->id == atom_alarm)
+        return runform({atom_new, int16_t(word->id)}, context, word, text, vars);
     const bool invisible = word->id == atom_invisible;
     if (invisible) word++;
     const int32_t w = word->id;
-    if (w == atom_project) {
-        return mainglobals.hooks.command.newproject(context, word, text, vars, invisible ? 1 : 0);
-    }
+    if (w == atom_project) return runform({atom_new, atom_project}, context, word, text, vars);
     const bool spot = w == atom_button || w == atom_field || w == atom_graphic;
     const bool object = spot || w == atom_card || w == atom_background || w == atom_window;
     if (!object && w != atom_menu) return errorword(kErrBadParameter, word, text);

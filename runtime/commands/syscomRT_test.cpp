@@ -1,5 +1,6 @@
 // The command dispatcher: which handler a word reaches, message words, unknown words and error posting.
 #include "runtime/commands/comRT_testkit.h"
+#include "runtime/commands/formsRT.h"
 #include "runtime/interpreter/interpreterown.h"
 #include "runtime/types/atomids.h"
 
@@ -123,6 +124,43 @@ TEST_F(CommandTest, AWordOfALibraryNotLinkedIsNotAvailableUntilItsRowIsMerged) {
     EXPECT_NE(commandproc(atom_pick), comothers);
     startupkit::install({"commandtable"});
     EXPECT_NE(commandproc(atom_write), comothers);
+    dropinterpreterstate();
+}
+
+// A command's form that another library carries out (open movie, delete file, new calendar, new
+// invisible project ...) answers that its command is not available yet, naming the command, until that
+// library's form rows are merged; a merged row then runs on the form's word, and a row for a pair that is
+// no form is refused.
+TEST_F(CommandTest, AFormOfALibraryNotLinkedIsNotAvailableUntilItsRowIsMerged) {
+    initformtable();
+    const char* lines[] = {"open movie \"x\"",
+                           "close sound \"x\"",
+                           "play film \"x\"",
+                           "delete the alarms of event 1",
+                           "new invisible project \"p\"",
+                           "new folder \"f\""};
+    for (const char* line : lines) {
+        EXPECT_EQ(kit.call(line), kErrNotBuiltYet) << line;
+        const std::string word = std::string(line).substr(0, std::string(line).find(' '));
+        EXPECT_NE(kit.result().find("\"" + word + "\""), std::string::npos) << kit.result();
+    }
+    static int32_t seen[2];  // the ids of the form's word and the word before it, as the handler saw them
+    const FormRow rows[] = {{{atom_new, atom_project},
+                             [](HierSlot*, Atom* word, const uint8_t*, Handle) {
+                                 seen[0] = word->id;
+                                 seen[1] = word[-1].id;
+                                 return int16_t(0);
+                             },
+                             "seen"}};
+    EXPECT_EQ(mergeforms(rows), 0);
+    EXPECT_EQ(kit.call("new invisible project \"p\""), 0);
+    EXPECT_EQ(seen[0], atom_project);
+    EXPECT_EQ(seen[1], atom_invisible);
+    const FormRow noform[] = {{{atom_open, atom_card}, rows[0].proc, "seen"}};
+    EXPECT_EQ(mergeforms(noform), kErrBadParameter);
+    EXPECT_EQ(formproc(atom_open, atom_card), nullptr);
+    startupkit::install({"commandtable"});
+    EXPECT_NE(formproc(atom_new, atom_project), rows[0].proc);
     dropinterpreterstate();
 }
 

@@ -170,38 +170,9 @@ struct CommandHooks {
     int16_t (*lowglobal)(int32_t id, fred* value) = nullptr;
     // The paint and text properties back to their start-up values (reset paint; the player's).
     void (*lowreset)() = nullptr;
-    // The file system: the file forms of open, close, delete and new (given the word "file" or
-    // "folder").
-    int16_t (*openfile)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    int16_t (*closefile)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    int16_t (*deletefile)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    // Media: the sound forms of open and close (given the word "sound").
-    int16_t (*opensound)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    int16_t (*closesound)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    // Media: recording a movie of the card, the movie forms of open and close (given the word "movie").
-    int16_t (*openmovie)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    int16_t (*closemovie)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    // The file system: the picture-sequence and film forms of open, close and play (given the word
-    // "pics" or "film"), and the poof form of play (given "poof" or "vanish").
-    int16_t (*openpics)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    int16_t (*closepics)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    int16_t (*playpics)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    int16_t (*openfilm)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    int16_t (*closefilm)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    int16_t (*playfilm)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    int16_t (*playpoof)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // Shows or hides the extension of the name of the item a path text names (the file system's
     // fshideextension): 0, 227 for a path that names nothing, or a file error.
     int16_t (*hideextension)(Handle path, bool hide) = nullptr;
-    int16_t (*newfolder)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    // The new command's calendar forms (new calendar, event, task, alarm), from the word after "new".
-    int16_t (*newcaldata)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    // The delete command's calendar forms (alarms, calendars, events, tasks), from the word after
-    // "delete".
-    int16_t (*deletecaldata)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    // "new [invisible] project" (the file system), given the word "project".
-    int16_t (*newproject)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
-                          int16_t invisible) = nullptr;
     // Deletes the menu or menu item the descriptor names and releases the descriptor (the menus'
     // menuclear).
     int16_t (*menuclear)(ObjectDescriptor* desc) = nullptr;
@@ -243,8 +214,6 @@ struct CommandHooks {
     // those of the background, of the card or of both for the object kind kObjectBackground,
     // kObjectCard or kObjectWindow.
     void (*autosize)(const WindRecord* record, int16_t kind) = nullptr;
-    // The preference form of delete (the file system's deletepreference), given the word "preference".
-    int16_t (*deletepreference)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // Ends painting (the renderer's putdownbmap: "closePaint" sent, the bitmap stored) and the editing
     // of a text graphic (the shell's putdowngraph): what choose does when it leaves those tools.
     int16_t (*putdownbmap)() = nullptr;

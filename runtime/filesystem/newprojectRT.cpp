@@ -242,7 +242,8 @@ int16_t makeprojectfile(const std::string& path) {
     return 0;
 }
 
-int16_t newprojectx(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int16_t invisible) {
+int16_t newprojectx(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    const int16_t invisible = atom[-1].id == atom_invisible ? 1 : 0;
     Atom* a = atom + 1;
     std::string path;
     if (a->id == atom_endofline || extensionwords(a)) {

@@ -14,11 +14,11 @@
 // The room a new project must leave on its volume.
 inline constexpr uint64_t kNewProjectRoom = 30000;
 
-// The command form, given the word "project" (or "proj", "stack"); `invisible` opens its window
-// hidden. 0; 227 for a path that ends with a colon; 19 for words after the path or "extension"; 62 when
-// the dialog is cancelled (the result names it) or the dialog's error; 44 when a folder, a locked
+// The command form, given the word "project" (or "proj", "stack"); "invisible" before that word opens
+// its window hidden. 0; 227 for a path that ends with a colon; 19 for words after the path or "extension"; 62
+// when the dialog is cancelled (the result names it) or the dialog's error; 44 when a folder, a locked
 // project or another file is in the way, or the file cannot be made; the opening's error.
-int16_t newprojectx(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int16_t invisible);
+int16_t newprojectx(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 
 // The brush list every new project starts with, in the head record's host order: a copy of the
 // application's 'BRUS' 1000 (40 shapes of 32 bytes); one empty shape when the application has none. Nil

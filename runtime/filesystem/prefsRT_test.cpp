@@ -29,7 +29,6 @@ struct Preferences : CommandTest {
         hadold = was != nullptr;
         setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
         CFPreferencesResetForTests();
-        mainglobals.hooks.command = CommandHooks{.deletepreference = deletepreference};
     }
     void TearDown() override {
         CFPreferencesResetForTests();

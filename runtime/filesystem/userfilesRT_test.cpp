@@ -47,10 +47,6 @@ struct Scratch {
 };
 
 struct UserFiles : CommandTest {
-    void SetUp() override {
-        CommandTest::SetUp();
-        mainglobals.hooks.command = CommandHooks{.openfile = openfilex, .closefile = closefilex};
-    }
     int32_t searchuses() const {
         Handle h = mainglobals.appshell.searchfolders;
         int32_t uses = 0;

@@ -256,6 +256,10 @@ std::vector<std::span<const CommandRow>> linkedcommands() {
             kPicturesCommands, kFileSystemCommands, kMediaCommands, kOsServicesCommands};
 }
 
+std::vector<std::span<const FormRow>> linkedforms() {
+    return {kFileSystemForms, kMediaForms, kCalendarForms};
+}
+
 std::vector<std::span<const FunctionRow>> linkedfunctions() {
     return {kGetterFunctions,     kFieldExtFunctions,   kDialogMenuFunctions, kMediaFunctions,
             kFileSystemFunctions, kOsServicesFunctions, kCalendarFunctions,   kAddressBookFunctions};
@@ -438,13 +442,17 @@ const StartupInstall kStartupInstalls[] = {
     {"initqueues", "interpreter", initqueues},
     // The built-in commands and functions: each dispatcher's table takes its own library's rows, then
     // the rows of the libraries that implement more of them, in the order linkedcommands() and
-    // linkedfunctions() give.
+    // linkedfunctions() give; the commands' forms (open movie, delete file ...) are those of the
+    // libraries linkedforms() gives.
     {"commandtable", "commands",
      [] {
          initcommandtable();
+         initformtable();
          int16_t first = 0;
          for (const std::span<const CommandRow> rows : linkedcommands())
              if (const int16_t err = mergecommands(rows); err && !first) first = err;
+         for (const std::span<const FormRow> rows : linkedforms())
+             if (const int16_t err = mergeforms(rows); err && !first) first = err;
          return first;
      }},
     {"functiontable", "functions",
@@ -686,25 +694,7 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.hooks.command = CommandHooks{
              .lowglobal = lowglobal,
              .lowreset = lowreset,
-             .openfile = openfilex,
-             .closefile = closefilex,
-             .deletefile = deletefilex,
-             .opensound = opensound,
-             .closesound = closesound,
-             .openmovie = openmovie,
-             .closemovie = closemoviecommand,
-             .openpics = openpics,
-             .closepics = closepicscommand,
-             .playpics = playpics,
-             .openfilm = openfilm,
-             .closefilm = closefilm,
-             .playfilm = playfilm,
-             .playpoof = playpoof,
              .hideextension = fshideextension,
-             .newfolder = newfolderx,
-             .newcaldata = newcaldata,
-             .deletecaldata = deletecaldata,
-             .newproject = newprojectx,
              .menuclear = menuclear,
              .showmenu = showmenu,
              .hidemenu = hidemenu,
@@ -735,7 +725,6 @@ const StartupInstall kStartupInstalls[] = {
              .spotregion = getrgnfromspot,
              .selview = selview,
              .autosize = autosizespots,
-             .deletepreference = deletepreference,
              .putdownbmap = putdownbmap,
              .putdowngraph = putdowngraph,
              .putdownmodes = putdownmodes,

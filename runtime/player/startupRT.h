@@ -8,6 +8,7 @@
 // work does). Tests that need some of these installs run them from the same table by name
 // (testing/startup). A subsystem that adds a hook or seam install adds its row here.
 #pragma once
+#include "runtime/commands/formsRT.h"
 #include "runtime/commands/syscomRT.h"
 #include "runtime/functions/sysfunRT.h"
 #include "runtime/getters/propRT.h"
@@ -40,6 +41,9 @@ int16_t runstartupinstalls();
 // and "functiontable" rows merge them into the dispatchers' tables after the dispatchers' own rows.
 std::vector<std::span<const CommandRow>> linkedcommands();
 std::vector<std::span<const FunctionRow>> linkedfunctions();
+// The command forms of the libraries this program links (formsRT.h), which the "commandtable" row merges
+// in this order after the command rows.
+std::vector<std::span<const FormRow>> linkedforms();
 // The getter and setter rows of the libraries this program links, in the order the "gettertable" and
 // "settertable" rows merge them into the getters' and setters' tables after those libraries' own rows.
 std::vector<std::span<const GetterRow>> linkedgetters();

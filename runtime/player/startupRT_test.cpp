@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -135,6 +136,17 @@ TEST_F(Startup, TheWholeTableInstallsOnceEachAndAnswersZero) {
     for (const Probe& p : kProbes) p.reset();
     EXPECT_EQ(runstartupinstalls(), 0);
     for (const Probe& p : kProbes) EXPECT_TRUE(p.live()) << p.name;
+}
+
+// Every form of the commands (open movie, delete file ...) is carried out by one row of the libraries
+// the player links.
+TEST_F(Startup, TheLinkedLibrariesGiveEveryCommandFormOnce) {
+    std::map<std::pair<int16_t, int16_t>, int> given;
+    for (const std::span<const FormRow> rows : linkedforms())
+        for (const FormRow& row : rows) given[{row.form.command, row.form.word}]++;
+    for (const CommandForm& f : kCommandForms)
+        EXPECT_EQ((given[{f.command, f.word}]), 1) << f.command << " " << f.word;
+    EXPECT_EQ(given.size(), kCommandFormCount);
 }
 
 // One card window, current and in the table, with no records: every script of its path is empty.
