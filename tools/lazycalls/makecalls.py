@@ -12,15 +12,14 @@ the headers that declare its functions, the file to write and the functions the 
   png_error noreturn                 (a function that does not return)
 
 Each function is defined with the library's own prototype (read from the headers by gcc's -aux-info)
-and calls the library's function of that name, bound on the first call (platform/lazylibs). The files
-are written once and kept in the tree (formatted with clang-format); run this again when the list
-changes. The slots' names, each function's `call` and the library's `library()::lib`, in a *Calls.cpp
+and calls the library's function of that name, bound on the first call (platform/lazylibs). The build
+runs this into its own folder whenever the list or this script changes (platform/lazylibs/
+CMakeLists.txt); the files are not kept in the tree. The slots' names, each function's `call` and the library's `library()::lib`, in a *Calls.cpp
 file, are how the mutable-globals check knows them as the lazy slots (tools/globalcheck): keep them.
 """
 
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -117,6 +116,7 @@ def forwarder(name, shape, params, valist, noreturn, vparams=None):
 
 def main():
     listfile, outdir = sys.argv[1], sys.argv[2]
+    os.makedirs(outdir, exist_ok=True)
     libs = []
     with open(listfile, encoding="ascii") as f:
         for line in f:
@@ -140,7 +140,7 @@ def main():
             body.append(forwarder(name, ret, params, valist, noreturn, vparams))
         text = "// The functions of %s that the tree calls, each bound on its first call (LazyLibraries.h),\n" % soname
         text += "// so that a program loads the library only when it first uses it. Written by\n"
-        text += "// tools/lazycalls/makecalls.py from calls.txt: change the list and run it again.\n"
+        text += "// tools/lazycalls/makecalls.py from platform/lazylibs/calls.txt at build time.\n"
         text += "#include <cstdarg>\n\n"
         text += "".join("#include <%s>\n" % h for h in headers)
         text += '\n#include "platform/lazylibs/LazyLibraries.h"\n\n'
@@ -149,12 +149,15 @@ def main():
         text += "}  // namespace\n\n"
         text += "#define TV_BIND(name) requiredsymbol<decltype(&::name)>(library(), #name)\n\n"
         text += "\n\n".join(body) + "\n"
+        # A file whose text is the same is left as it is, so that what includes nothing new is not
+        # compiled again.
         path = os.path.join(outdir, outfile)
+        if os.path.exists(path):
+            with open(path, encoding="ascii") as f:
+                if f.read() == text:
+                    continue
         with open(path, "w", encoding="ascii") as f:
             f.write(text)
-        # Formatted as the tree's .clang-format says, where clang-format is installed.
-        if shutil.which("clang-format"):
-            subprocess.run(["clang-format", "-i", "--style=file", path], check=True)
 
 
 if __name__ == "__main__":
