@@ -54,13 +54,32 @@ void RmvTime(TMTask* task) {
 }
 
 int32_t RunTimeTasks() {
+    // A task that turns the event loop itself fires nothing more until it returns.
+    if (platevents.firing) return 0;
     const uint64_t now = Microseconds();
     std::vector<TMTask*> due;
     for (TMTask* t : tasks())
         if (t->armed && t->due <= now) due.push_back(t);
+    platevents.firing = true;
+    int32_t fired = 0;
     for (TMTask* t : due) {
+        // One fired before it may have removed or disarmed it.
+        if (!t->armed || std::find(tasks().begin(), tasks().end(), t) == tasks().end()) continue;
         t->armed = 0;
+        fired++;
         if (t->tmAddr) t->tmAddr(t);
     }
-    return int32_t(due.size());
+    platevents.firing = false;
+    return fired;
+}
+
+int64_t TimeTaskWait() {
+    const uint64_t now = Microseconds();
+    int64_t wait = -1;
+    for (const TMTask* t : tasks()) {
+        if (!t->armed) continue;
+        const int64_t left = t->due <= now ? 0 : int64_t(t->due - now);
+        if (wait < 0 || left < wait) wait = left;
+    }
+    return wait;
 }

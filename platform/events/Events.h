@@ -2,7 +2,7 @@
 //
 // An event carries named, typed parameters that handlers read and set (a window click's activation
 // choice 'clac', for one). A Time Manager task is a procedure that runs once when its time is due and
-// runs again only when it is armed again with PrimeTime; the main loop fires due tasks with RunTimeTasks.
+// runs again only when it is armed again with PrimeTime; the event loop fires due tasks with RunTimeTasks.
 // Main thread only.
 #pragma once
 #include "platform/memory/MacTypes.h"
@@ -48,5 +48,9 @@ struct TMTask {
 void InsTime(TMTask* task);
 void PrimeTime(TMTask* task, int32_t ms);
 void RmvTime(TMTask* task);
-// Fires every installed task that is armed and due, disarming it first; the number fired.
+// Fires every installed task that is armed and due, disarming it first; the number fired. The event
+// loop calls it: the display's backend from a source of its main context, the headless one whenever it
+// waits or looks at its events, so a task runs on the main thread between two events.
 int32_t RunTimeTasks();
+// Microseconds until the first armed task is due: 0 when one is due now, -1 when none is armed.
+int64_t TimeTaskWait();

@@ -6,5 +6,6 @@
 
 struct PlatEventsState {
     std::vector<TMTask*> tasks;  // the installed time-manager tasks
+    bool firing = false;         // RunTimeTasks is running a task
 };
 extern constinit PlatEventsState platevents;

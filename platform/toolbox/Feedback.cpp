@@ -90,17 +90,26 @@ int32_t AttentionTicks() {
 
 void SetThemeCursor(int16_t cursor) {
     state().cursor = cursor;
+    state().frame = -1;
     changed();
 }
 
-void SetAnimatedThemeCursor(int16_t cursor, int32_t) {
-    if (state().cursor == cursor) return;
-    state().cursor = cursor;
+void SetAnimatedThemeCursor(int16_t cursor, int32_t step) {
+    FeedbackState& s = state();
+    const int32_t frame = int32_t(uint32_t(step) % kAnimatedCursorFrames);
+    if (s.cursor == cursor && s.frame == frame) return;
+    s.cursor = cursor;
+    s.frame = frame;
     changed();
+}
+
+int32_t CurrentCursorFrame() {
+    return state().frame;
 }
 
 void SetOwnCursor(int16_t id) {
     state().cursor = kOwnCursorBase + id;
+    state().frame = -1;
     changed();
 }
 
@@ -110,6 +119,7 @@ void SetCursorImage(const uint8_t image[32], const uint8_t mask[32], Point hot) 
     std::memcpy(s.mask, mask, sizeof s.mask);
     s.hot = hot;
     s.cursor = kImageCursor;
+    s.frame = -1;
     changed();
 }
 

@@ -80,8 +80,12 @@ enum ThemeCursor : int16_t {
 // numbered below kOwnCursorBase.
 inline constexpr int32_t kOwnCursorBase = 1000;
 void SetThemeCursor(int16_t cursor);
-// An animated theme cursor at its step (the backend shows the still form of the cursor).
+// An animated theme cursor (the watch, the spinning and the ball cursor) at its step: the steps go
+// round kAnimatedCursorFrames frames, which the display draws; CurrentCursorFrame answers the frame
+// shown, -1 while the cursor is a still one.
+inline constexpr int32_t kAnimatedCursorFrames = 8;
 void SetAnimatedThemeCursor(int16_t cursor, int32_t step);
+int32_t CurrentCursorFrame();
 // A cursor image of the program's own, by its resource id.
 void SetOwnCursor(int16_t id);
 // A cursor made from a 16 × 16 one-bit image and its mask (rows of two bytes, the leftmost pixel the

@@ -9,6 +9,7 @@
 // This file is the gtk module (kGtkModuleName), a shared object of its own that links the toolkit:
 // the program loads it only when a display is asked for (GtkModule.cpp) and it calls the toolbox's
 // registries in the program that loaded it.
+#include "platform/events/Events.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Appearance.h"
 #include "platform/toolbox/ToolboxEvents.h"
@@ -134,6 +135,74 @@ uint16_t modifiersof(guint state) {
     if (state & GDK_MOD1_MASK) m |= optionKey;
     return m;
 }
+
+// One frame of an animated theme cursor, drawn: the watch's hand, the spinning cursor's darkest
+// spoke and the ball's colours turn an eighth of a circle a frame. The hot spot is the centre.
+GdkCursor* animatedcursor(GdkDisplay* display, int32_t cursor, int32_t frame) {
+    constexpr int side = 32;
+    constexpr double c = side / 2.0, r = 11.0;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
+    cairo_t* cr = cairo_create(surface);
+    const double turn = frame * 2 * G_PI / kAnimatedCursorFrames;
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    if (cursor == kThemeSpinningCursor) {
+        cairo_set_line_width(cr, 3);
+        for (int i = 0; i < kAnimatedCursorFrames; i++) {
+            // The spoke at the frame is black, the ones behind it fade.
+            const int behind = (frame - i + kAnimatedCursorFrames) % kAnimatedCursorFrames;
+            const double a = i * 2 * G_PI / kAnimatedCursorFrames - G_PI / 2;
+            cairo_set_source_rgba(cr, 0, 0, 0, 1.0 - behind * 0.11);
+            cairo_move_to(cr, c + 5 * std::cos(a), c + 5 * std::sin(a));
+            cairo_line_to(cr, c + r * std::cos(a), c + r * std::sin(a));
+            cairo_stroke(cr);
+        }
+    } else if (cursor == kThemeBallCursor) {
+        constexpr double colours[4][3] = {
+            {0.9, 0.2, 0.2}, {0.95, 0.8, 0.1}, {0.2, 0.7, 0.3}, {0.2, 0.4, 0.9}};
+        for (int q = 0; q < 4; q++) {
+            cairo_move_to(cr, c, c);
+            cairo_arc(cr, c, c, r, turn + q * G_PI / 2, turn + (q + 1) * G_PI / 2);
+            cairo_close_path(cr);
+            cairo_set_source_rgb(cr, colours[q][0], colours[q][1], colours[q][2]);
+            cairo_fill(cr);
+        }
+        cairo_arc(cr, c, c, r, 0, 2 * G_PI);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    } else {  // the watch
+        cairo_arc(cr, c, c, r, 0, 2 * G_PI);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        const double a = turn - G_PI / 2;
+        cairo_move_to(cr, c, c);
+        cairo_line_to(cr, c + (r - 3) * std::cos(a), c + (r - 3) * std::sin(a));
+        cairo_stroke(cr);
+    }
+    cairo_destroy(cr);
+    GdkCursor* made = gdk_cursor_new_from_surface(display, surface, c, c);
+    cairo_surface_destroy(surface);
+    return made;
+}
+
+// The source of the main context that fires the due Time Manager tasks: its wait is the time until
+// the first armed task is due, so the context sleeps no longer than that.
+gboolean timetasksprepare(GSource*, gint* timeout) {
+    const int64_t wait = TimeTaskWait();
+    *timeout = wait < 0 ? -1 : gint(std::min<int64_t>((wait + 999) / 1000, G_MAXINT));
+    return wait == 0;
+}
+gboolean timetaskscheck(GSource*) {
+    return TimeTaskWait() == 0;
+}
+gboolean timetasksdispatch(GSource*, GSourceFunc, gpointer) {
+    RunTimeTasks();
+    return G_SOURCE_CONTINUE;
+}
+GSourceFuncs timetaskfuncs = {timetasksprepare, timetaskscheck, timetasksdispatch, nullptr, nullptr, nullptr};
 
 class GtkBackend;
 struct Link {
@@ -462,7 +531,10 @@ class GtkBackend : public ToolboxBackend {
     void showcursor(GtkWidget* area) {
         GdkWindow* gw = gtk_widget_get_window(area);
         if (!gw) return;
-        GdkCursor* c = gdk_cursor_new_from_name(gdk_window_get_display(gw), CurrentCursorName());
+        GdkDisplay* display = gdk_window_get_display(gw);
+        GdkCursor* c = !CursorHidden() && CurrentCursorFrame() >= 0
+                           ? animatedcursor(display, CurrentCursor(), CurrentCursorFrame())
+                           : gdk_cursor_new_from_name(display, CurrentCursorName());
         gdk_window_set_cursor(gw, c);
         if (c) g_object_unref(c);
     }
@@ -1359,5 +1431,9 @@ extern "C" __attribute__((visibility("default"))) int16_t tolvane_gtk_init(int* 
     configurescreens();
     static GtkBackend backend;
     settoolboxbackend(&backend);
+    // Time Manager tasks fire from the main context, wherever it is turned.
+    GSource* timetasks = g_source_new(&timetaskfuncs, sizeof(GSource));
+    g_source_attach(timetasks, nullptr);
+    g_source_unref(timetasks);
     return 0;
 }

@@ -3,7 +3,9 @@
 // do not. The test runs itself again
 // under Xvfb and is skipped when Xvfb is not installed; Xvfb has no window manager, so the outside
 // change is made on the X window directly.
+#include "platform/events/Events.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/Scrap.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
@@ -12,6 +14,8 @@
 #include "platform/toolbox/Xvfb_testkit.h"
 
 #include <gtest/gtest.h>
+#include <X11/extensions/Xfixes.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <atomic>
@@ -371,3 +375,72 @@ TEST(GtkBackend, TouchpadGesturesPostGestureRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+int gFired = 0;
+
+// The image of the pointer, which the test moves into the middle of the window first: its pixels (the
+// server's, which takes the cursor from the window under the pointer), and its hot spot.
+std::vector<unsigned long> cursorpixels(GdkWindow* w, int* hotx, int* hoty) {
+    Display* x = gdk_x11_display_get_xdisplay(gdk_window_get_display(w));
+    XWarpPointer(x, None, gdk_x11_window_get_xid(w), 0, 0, 0, 0, gdk_window_get_width(w) / 2,
+                 gdk_window_get_height(w) / 2);
+    XSync(x, False);
+    pump(10);
+    XSync(x, False);
+    XFixesCursorImage* image = XFixesGetCursorImage(x);
+    if (!image) return {};
+    std::vector<unsigned long> pixels(image->pixels, image->pixels + image->width * image->height);
+    *hotx = image->xhot, *hoty = image->yhot;
+    XFree(image);
+    return pixels;
+}
+
+}  // namespace
+
+// The Time Manager tasks fire from the main context: while the loop sleeps in its wait and where a
+// running script looks for a cancel. An animated cursor's frames are drawn on the windows, a frame an
+// eighth of a turn from the one before, with the hot spot in the middle.
+TEST(GtkBackend, TimeTasksFireFromTheLoopAndAnimatedCursorsTurn) {
+    if (const int rerun =
+            xvfbtest::rerununderxvfb("GtkBackend.TimeTasksFireFromTheLoopAndAnimatedCursorsTurn");
+        rerun != xvfbtest::kRunsHere) {
+        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
+        EXPECT_EQ(rerun, 0);
+        return;
+    }
+    ASSERT_EQ(xvfbtest::startgtk(), 0);
+    TMTask task;
+    task.tmAddr = [](TMTask*) { gFired++; };
+    InsTime(&task);
+    PrimeTime(&task, 50);
+    EventRecord e{};
+    WaitNextEvent(everyEvent, &e, 30);
+    EXPECT_EQ(gFired, 1);
+    EXPECT_EQ(TimeTaskWait(), -1);  // it fired once, and waits to be armed again
+    PrimeTime(&task, 0);
+    CheckEventQueueForUserCancel();
+    EXPECT_EQ(gFired, 2);
+    RmvTime(&task);
+
+    const Rect bounds{100, 100, 200, 200};
+    const WindowRef w = CreateNewWindow(kDocumentWindowClass, 0, 1025, &bounds);
+    SetWindowTitle(w, "Cursor");
+    ShowWindow(w);
+    pump(30);
+    GdkWindow* frame = toplevel("Cursor");
+    ASSERT_NE(frame, nullptr);
+    int hx = 0, hy = 0;
+    SetAnimatedThemeCursor(kThemeSpinningCursor, 2);
+    const std::vector<unsigned long> two = cursorpixels(frame, &hx, &hy);
+    ASSERT_EQ(two.size(), 32u * 32u);
+    EXPECT_EQ(hx, 16);
+    EXPECT_EQ(hy, 16);
+    SetAnimatedThemeCursor(kThemeSpinningCursor, 3);
+    EXPECT_NE(cursorpixels(frame, &hx, &hy), two);
+    SetAnimatedThemeCursor(kThemeSpinningCursor, 2 + kAnimatedCursorFrames);
+    EXPECT_EQ(cursorpixels(frame, &hx, &hy), two);
+    SetThemeCursor(kThemeArrowCursor);
+    DisposeWindow(w);
+}

@@ -311,6 +311,7 @@ struct PlatToolboxState {
         uint32_t beeps = 0;
         int32_t attention = 0;
         int32_t cursor = kThemeArrowCursor;
+        int32_t frame = -1;                     // the animated cursor's step; -1 for a still cursor
         uint8_t image[32] = {}, mask[32] = {};  // the image cursor's bits
         Point hot{};
         bool hidden = false;

@@ -3,6 +3,7 @@
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/LayerState.h"
 
+#include "platform/events/Events.h"
 #include "platform/toolbox/Processes.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/Windows.h"
@@ -55,6 +56,8 @@ bool highlevelwaiting(uint16_t mask) {
 }  // namespace
 
 bool PlatToolboxState::HeadlessBackend::waitevent(uint16_t mask, EventRecord* event, uint32_t ticks) {
+    // The Time Manager tasks due fire whenever the events are looked at, as on a display.
+    RunTimeTasks();
     // A scripted mouse move ahead of what the caller waits for moves the mouse, one per wait, so
     // that a loop tracking the mouse sees every position in turn before the release.
     if (!scripted.empty() && mousemove(scripted.front()) && !inmask(mask, osEvt)) {
@@ -75,13 +78,17 @@ bool PlatToolboxState::HeadlessBackend::waitevent(uint16_t mask, EventRecord* ev
         }
     }
     if (!ticks) return false;
-    // The sleep ends early when an event of another program comes.
+    // The sleep ends early when a Time Manager task is due (which then fires) or when an event of
+    // another program comes.
+    uint64_t sleep = uint64_t(ticks) * 1000000 / 60;
+    if (const int64_t due = TimeTaskWait(); due >= 0 && uint64_t(due) < sleep) sleep = uint64_t(due);
     if ((mask & highLevelEventMask) && plattoolbox.highlevelfd >= 0) {
         pollfd p{plattoolbox.highlevelfd, POLLIN, 0};
-        poll(&p, 1, int(uint64_t(ticks) * 1000 / 60));
-        return false;
+        poll(&p, 1, int((sleep + 999) / 1000));
+    } else {
+        std::this_thread::sleep_for(std::chrono::microseconds(sleep));
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(uint64_t(ticks) * 1000000 / 60));
+    RunTimeTasks();
     return false;
 }
 
@@ -90,11 +97,13 @@ void PlatToolboxState::HeadlessBackend::flushevents(uint16_t mask) {
 }
 
 bool PlatToolboxState::HeadlessBackend::cancelwaiting() {
+    RunTimeTasks();
     return std::any_of(scripted.begin(), scripted.end(),
                        [](const EventRecord& e) { return IsUserCancelEvent(&e); });
 }
 
 bool PlatToolboxState::HeadlessBackend::peekevent(uint16_t mask, EventRecord* event) {
+    RunTimeTasks();
     for (const EventRecord& e : scripted)
         if (inmask(mask, e.what)) {
             *event = e;
