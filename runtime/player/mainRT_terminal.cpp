@@ -16,6 +16,7 @@
 #include "runtime/osservices/dialRT.h"
 #include "runtime/osservices/sys7RT.h"
 
+#include "platform/events/Events.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/toolbox/MessageWindow.h"
 #include "runtime/core/fatalRT.h"
@@ -276,14 +277,26 @@ void reportscripterror(int16_t n) {
 
 namespace {
 
+// Whether the stream holds read bytes it has not given yet (glibc's buffer pointers).
+bool bufferedinput(FILE* in) {
+    return in->_IO_read_ptr < in->_IO_read_end;
+}
+
 // Waits until a line can be read from the terminal, taking the events of other programs that come
-// meanwhile as the main loop takes them, each as a pass of its own.
+// meanwhile as the main loop takes them, each as a pass of its own, and firing the Time Manager tasks
+// as they fall due.
 void waitforline(int fd, FILE* out) {
     for (;;) {
         pollfd f[2] = {{fd, POLLIN, 0}, {AEBusDescriptor(), POLLIN, 0}};
-        if (poll(f, 2, -1) < 0) {
+        const int64_t due = TimeTaskWait();
+        const int ready = poll(f, 2, due < 0 ? -1 : int(std::min<int64_t>((due + 999) / 1000, INT32_MAX)));
+        if (ready < 0) {
             if (errno == EINTR) continue;
             return;
+        }
+        if (ready == 0) {
+            RunTimeTasks();
+            continue;
         }
         if (f[1].revents & POLLIN) {
             resetpass();
@@ -310,7 +323,7 @@ int runterminal(FILE* in, FILE* out) {
     if (events) std::setvbuf(in, nullptr, _IONBF, 0);
     std::string line;
     for (;;) {
-        if (events) waitforline(fd, out);
+        if (fd >= 0 && !bufferedinput(in)) waitforline(fd, out);
         line.clear();
         int c;
         while ((c = std::fgetc(in)) != EOF && c != '\n') line += char(c);

@@ -4,6 +4,7 @@
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/player/playerown.h"
 #include "runtime/player/mainRT_crashlog.h"
+#include "platform/events/Events.h"
 #include "platform/toolbox/Dialogs.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/Windows.h"
@@ -918,6 +919,38 @@ TEST(TerminalBox, ReadsWholeLinesBesideTheWindowsUntilTheEndOfInput) {
     std::fclose(out);
     std::free(buffer);
     close(fds[0]);
+}
+
+int gTypist = -1;  // the write end of the test terminal's pipe
+
+// While the terminal waits for a line the Time Manager tasks fire as they fall due: here a task that
+// types the last line itself, so that the run can end only once it has fired.
+TEST(TerminalBox, TimeTasksFireWhileTheTerminalWaitsForALine) {
+    const playerkit::TempProject project("wait", playerkit::onecardmanifest("Wait"), {{"card.script", ""}});
+    ASSERT_TRUE(project.built) << project.error;
+    playerkit::PlayerRun run;
+    ASSERT_TRUE(playerkit::startplayer(project.file));
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    gTypist = fds[1];
+    ASSERT_EQ(write(gTypist, "put 6 * 7\n", 10), 10);
+    TMTask typist;
+    typist.tmAddr = [](TMTask*) {
+        EXPECT_EQ(write(gTypist, "put 8\n", 6), 6);
+        close(gTypist);
+    };
+    InsTime(&typist);
+    PrimeTime(&typist, 100);
+    FILE* in = fdopen(fds[0], "r");
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&buffer, &size);
+    EXPECT_EQ(runterminal(in, out), 0);
+    RmvTime(&typist);
+    std::fclose(out);
+    EXPECT_EQ(std::string(buffer, size), "42\n8\n");
+    std::free(buffer);
+    std::fclose(in);
 }
 
 }  // namespace
