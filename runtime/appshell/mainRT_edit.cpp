@@ -30,6 +30,7 @@
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/MediaSeam.h"
 #include "runtime/seams/WindowSeam.h"
+#include "runtime/setters/setparseRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -96,7 +97,10 @@ int16_t idlestep(WindowRef window) {
     const int32_t now = int32_t(TickCount());
     if (now < mainglobals.appshell.nextidle) return 0;
     mainglobals.appshell.nextidle = now + mainglobals.appshell.idleTicks;
-    return sendtocard("idle", window);
+    const int16_t err = sendtocard("idle", window);
+    // The animated cursor a script set ends at the first idle turn after it.
+    if (!mainglobals.appshell.lockCursor) removecursortimer();
+    return err;
 }
 
 // The click step of a card window: a press on one of its scroll bars scrolls and sends

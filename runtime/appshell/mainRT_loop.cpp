@@ -18,6 +18,7 @@
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/setters/backdropRT.h"
+#include "runtime/setters/setparseRT.h"
 #include "runtime/rendering/effectRT.h"
 #include "runtime/rendering/mainRT_clut.h"
 #include "runtime/rendering/objRT.h"
@@ -674,6 +675,7 @@ void mfswitch(int16_t resume) {
     g.appshell.menubarvisible = g.appshell.menubarshown;
     if (g.appshell.openfield >= 0) mainglobals.hooks.loop.activatefield(1);
     draweditall();
+    rearmcursortimer();
     unlockscreen();
 }
 

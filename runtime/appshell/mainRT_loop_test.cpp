@@ -1177,6 +1177,24 @@ TEST(DispatcherThroughThePlayer, ClicksKeysAndIdleReachTheCard) {
     releasebutton();  // the desk press
 }
 
+// The animated cursor a script set ends at the next idle or cursor turn, not while lockCursor is true.
+TEST(DispatcherThroughThePlayer, TheBusyCursorEndsAtTheNextTurnUnlessTheCursorIsLocked) {
+    const ProjectPlayer run("busy", onecardmanifest("Busy"), {{"card.script", ""}});
+    ASSERT_TRUE(run.started) << run.project.error;
+    ShowWindow(mainglobals.appshell.currwind.window);
+    BringToFront(mainglobals.appshell.currwind.window);
+    NoteMousePosition(Point{150, 150});
+    for (const bool locked : {true, false}) {
+        typed(locked ? "set the lockCursor to true" : "set the lockCursor to false");
+        typed("set the cursor to busy");
+        EXPECT_EQ(mainglobals.appshell.timerinstalled, 1);
+        mainglobals.appshell.nextidle = 0;
+        for (int i = 0; i < 3; i++) looppass();
+        EXPECT_EQ(mainglobals.appshell.timerinstalled, locked ? 1 : 0) << locked;
+        EXPECT_EQ(mainglobals.appshell.busy, locked ? 1 : 0) << locked;
+    }
+}
+
 // A running script's sends poll for updates: a card window invalidated before a long handler has its
 // update taken and its card hears updateWindow before the handler ends, once foregroundScriptTime has
 // passed. Without a screen the update draws nothing then: it is left due, drawn once the window's pixels

@@ -33,6 +33,7 @@
 #include "runtime/rendering/listfieldRT.h"
 #include "runtime/seams/MediaSeam.h"
 #include "runtime/seams/TextEngineSeam.h"
+#include "runtime/setters/setparseRT.h"
 #include "runtime/setters/setresRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
@@ -337,6 +338,7 @@ int16_t lowcursor(Handle list, Point where) {
 
 int16_t curscase(Point local) {
     AppShellState& a = shell();
+    if (!a.lockCursor) removecursortimer();
     if (a.curdrag) return 0;
     const WindRecord& c = a.currwind;
     const Point where = cardpoint(local);

@@ -10,6 +10,7 @@
 // The records a library's shared state needs whole (the drawing pass, the offscreen buffer, the paint
 // state ...) are defined here too; the library's header includes this one and keeps its accessor.
 #pragma once
+#include "platform/events/Events.h"
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
 #include "runtime/types/atom.h"
@@ -563,12 +564,18 @@ struct AppShellState {
     const char* prefsdomain = nullptr;
     // Platform references (0 none): the clipboard as last loaded and as last written, the generic
     // document icon, the text-services document, the Carbon event being handled (call reference,
-    // event, user data), the Apple event kept while aepending is set, and the resume timer.
+    // event, user data) and the Apple event kept while aepending is set.
     uint32_t scrapref = 0, deskscrapref = 0, docicon = 0, tsmdocument = 0;
     uint32_t carbonevent[3] = {};
     uint32_t suspendedevent = 0;
-    uint32_t timertask = 0;
+    // The animated cursor a script set: its timer (which raises the interpreter's cursor step every
+    // 500 ms while a card window is in front), whether the timer is installed, the busy flag, and the
+    // animated theme cursor with the frame it shows (advanced by the statement loop).
+    TMTask cursortimer{};
     int32_t timerinstalled = 0;
+    int16_t busy = 0;
+    int16_t cursorkind = 0;
+    int32_t cursorframe = 0;
     int32_t ourpsn = 0;                // this process (its id)
     const char* appfile = nullptr;     // the application's own file (its path)
     const char* mainbundle = nullptr;  // the folder that holds the application

@@ -2,6 +2,7 @@
 // drop verdicts.
 #include "runtime/interpreter/runRT.h"
 
+#include "platform/toolbox/Feedback.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/blockstepRT.h"
 #include "runtime/interpreter/compiledRT.h"
@@ -404,6 +405,13 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
     if (MediaSeam& media = mediaseam(); media.soundisplaying()) media.checksound(0);
 }
 
+// The animated cursor's next frame, once its timer has raised the step since the last statement.
+[[gnu::noinline]] void stepcursor() {
+    AppShellState& a = mainglobals.appshell;
+    SetAnimatedThemeCursor(a.cursorkind, ++a.cursorframe);
+    mainglobals.interpreter.cursorstep = 0;
+}
+
 // runform's loop: before each statement runs, *running is set to its record.
 [[gnu::always_inline]] inline int16_t runsteps(CompiledHandler* form, HierSlot* slot, Atom* name, Atom* first,
                                                Atom* end, Handle vars, fred* result,
@@ -427,6 +435,8 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
     for (;;) {
         Atom* stmt = s->atom;
         st.next = s->after;
+        if (mainglobals.interpreter.cursorstep) [[unlikely]]
+            stepcursor();
         // Each statement starts with no error's words, so an error this one meets never shows a word of
         // one an earlier statement met and left behind.
         droperrorwords(core);

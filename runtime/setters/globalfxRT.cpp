@@ -215,7 +215,7 @@ int16_t setcursor(HierSlot* context, Atom* at, const uint8_t* script, Handle var
     fredtotext(&cell, text);
     disposfred(&cell);
     ShowCursor();
-    mainglobals.interpreter.cursorstep = 0;
+    removecursortimer();
     int32_t number = 0;
     if (stringtolong(text, &number) == 0) {
         if (number == 0) {
@@ -236,7 +236,7 @@ int16_t setcursor(HierSlot* context, Atom* at, const uint8_t* script, Handle var
     for (const CursorRow& row : kCursors) {
         if (strcasecmp(name.c_str(), row.name) != 0) continue;
         if (row.animated)
-            SetAnimatedThemeCursor(row.cursor, 0);
+            startcursortimer(row.cursor);
         else
             SetThemeCursor(row.cursor);
         return 0;

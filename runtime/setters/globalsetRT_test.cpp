@@ -3,7 +3,9 @@
 // ignored keys.
 #include "runtime/setters/globalsetRT.h"
 
+#include "platform/events/Events.h"
 #include "platform/time/Timing.h"
+#include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/commands/comRT_testkit.h"
@@ -14,6 +16,7 @@
 #include "runtime/getters/globalget_testkit.h"
 #include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/lexRT.h"
+#include "runtime/setters/setparseRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
@@ -466,4 +469,72 @@ TEST_F(GlobalSetTest, ValidateUserPropsAllowsTheHandleProbes) {
     EXPECT_EQ(kit.call("set the validateUserProps to true"), 0);
     EXPECT_EQ(installsigcatchers(1), 0);
     EXPECT_EQ(installsigcatchers(0), 1);
+}
+
+namespace {
+
+uint64_t gClock = 0;
+
+class FrontCardWindow : public fakes::BlankWindow {
+  public:
+    const WindRecord* topwindowrecord() override { return &record; }
+    WindRecord record{.window = WindowRef(0x9000)};
+};
+
+}  // namespace
+
+// An animated cursor turns one frame each time its timer fires while a script runs, the timer firing
+// where the events are looked at (here the abort check after each statement, half a second apart). Behind
+// another program the timer stops until the program comes back; another cursor ends the animation first.
+TEST_F(GlobalSetTest, AnAnimatedCursorTurnsWhileAScriptRunsUntilAnotherCursorIsSet) {
+    gClock = 5'000'000'000;
+    SetMicrosecondsClock([] { return gClock; });
+    FrontCardWindow window;
+    KeepState keep(mainglobals.seams.window, mainglobals.interpreter.isfront,
+                   mainglobals.hooks.interp.isabort);
+    mainglobals.seams.window = &window;
+    mainglobals.interpreter.isfront = 1;
+    mainglobals.hooks.interp.isabort = [](uint32_t) -> int16_t {
+        gClock += 500'000;
+        CheckEventQueueForUserCancel();
+        return 0;
+    };
+    kit.load("on spin\r  set the cursor to busy\r  put 1 into x\r  put 2 into x\r  put 3 into x\rend spin\r");
+    EXPECT_EQ(kit.call("spin"), 0);
+    EXPECT_EQ(CurrentCursor(), kThemeSpinningCursor);
+    EXPECT_EQ(CurrentCursorFrame(), 3);  // one frame before each of the three statements after the set
+    EXPECT_EQ(mainglobals.appshell.timerinstalled, 1);
+    EXPECT_EQ(mainglobals.appshell.busy, 1);
+    EXPECT_EQ(TimeTaskWait(), 500'000);
+
+    // Behind: the timer fires once more, raises no step and is not armed again; the resume arms it.
+    mainglobals.interpreter.isfront = 0;
+    mainglobals.interpreter.cursorstep = 0;
+    gClock += 500'000;
+    EventRecord e{};
+    WaitNextEvent(everyEvent, &e, 0);
+    EXPECT_EQ(mainglobals.interpreter.cursorstep, 0);
+    EXPECT_EQ(TimeTaskWait(), -1);
+    mainglobals.interpreter.isfront = 1;
+    rearmcursortimer();
+    EXPECT_EQ(TimeTaskWait(), 500'000);
+
+    // Any other cursor removes the timer first.
+    EXPECT_EQ(kit.call("set the cursor to hand"), 0);
+    EXPECT_EQ(CurrentCursor(), kThemePointingHandCursor);
+    EXPECT_EQ(CurrentCursorFrame(), -1);
+    EXPECT_EQ(mainglobals.appshell.timerinstalled, 0);
+    EXPECT_EQ(mainglobals.appshell.busy, 0);
+    EXPECT_EQ(TimeTaskWait(), -1);
+    // "spin" is the animated watch and "ball" the ball, each from its first frame.
+    EXPECT_EQ(kit.call("set the cursor to Spin"), 0);
+    EXPECT_EQ(CurrentCursor(), kThemeWatchCursor);
+    EXPECT_EQ(CurrentCursorFrame(), 0);
+    EXPECT_EQ(kit.call("set the cursor to ball"), 0);
+    EXPECT_EQ(CurrentCursor(), kThemeBallCursor);
+    EXPECT_EQ(kit.call("set the cursor to 0"), 0);
+    EXPECT_TRUE(CursorHidden());
+    EXPECT_EQ(TimeTaskWait(), -1);
+    ShowCursor();
+    SetMicrosecondsClock(nullptr);
 }

@@ -1,6 +1,7 @@
 // The set value parsing helpers (see setparseRT.h).
 #include "runtime/setters/setparseRT.h"
 
+#include "platform/toolbox/Feedback.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/getters/propnamesRT.h"
 #include "runtime/interpreter/evalRT.h"
@@ -25,6 +26,9 @@
 #include <cstring>
 
 namespace {
+
+// How long the animated cursor shows each frame.
+constexpr int32_t kCursorFrameMs = 500;
 
 // One expression converted to an integer.
 int16_t readint(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* used,
@@ -424,7 +428,37 @@ void spincursor(TMTask* task) {
     if (!mainglobals.interpreter.isfront) return;
     const WindRecord* front = windowseam().topwindowrecord();
     if (front && front->window) mainglobals.interpreter.cursorstep = 1;
-    PrimeTime(task, 500);
+    PrimeTime(task, kCursorFrameMs);
+}
+
+void startcursortimer(int16_t kind) {
+    AppShellState& a = mainglobals.appshell;
+    removecursortimer();
+    a.cursorframe = 0;
+    a.cursorkind = kind;
+    SetAnimatedThemeCursor(kind, 0);
+    a.cursortimer.tmAddr = spincursor;
+    InsTime(&a.cursortimer);
+    PrimeTime(&a.cursortimer, kCursorFrameMs);
+    a.timerinstalled = 1;
+    a.busy = 1;
+}
+
+void removecursortimer() {
+    AppShellState& a = mainglobals.appshell;
+    if (!a.timerinstalled) return;
+    RmvTime(&a.cursortimer);
+    a.timerinstalled = 0;
+    a.busy = 0;
+    mainglobals.interpreter.cursorstep = 0;
+}
+
+void rearmcursortimer() {
+    AppShellState& a = mainglobals.appshell;
+    if (!a.timerinstalled) return;
+    RmvTime(&a.cursortimer);
+    InsTime(&a.cursortimer);
+    PrimeTime(&a.cursortimer, kCursorFrameMs);
 }
 
 int16_t atomstohand(const Atom* from, const Atom* to, const uint8_t* script, Handle out) {

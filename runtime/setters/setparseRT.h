@@ -81,6 +81,15 @@ OSStatus dontActivateProc(EventHandlerCallRef call, EventRef event, void* data);
 // front, raises the cursor step of the global record; re-arms itself for 500 ms while the program is in
 // front, and stops when it is not.
 void spincursor(TMTask* task);
+// The animated theme cursor `kind` shown from its first frame, with the timer of spincursor installed
+// and primed for 500 ms (the busy flag set).
+void startcursortimer(int16_t kind);
+// While the animated cursor's timer is installed: removes it and clears its installed mark, the busy
+// flag and the cursor step, so the cursor shows no further frame. Nothing otherwise.
+void removecursortimer();
+// While the timer is installed: installs it again, primed for 500 ms (the program came to the front,
+// where spincursor had stopped re-arming it).
+void rearmcursortimer();
 // Appends the atoms from `from` up to (not including) `to` to the text handle as the script wrote them,
 // each followed by a space: the source bytes of each atom, so a quoted literal keeps its quotes, and no
 // length limit. An atom made without source (a literal text of its own) is written from that text, quoted
