@@ -3,6 +3,7 @@
 #include "runtime/interpreter/runRT.h"
 
 #include "platform/toolbox/Feedback.h"
+#include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/blockstepRT.h"
 #include "runtime/interpreter/compiledRT.h"
@@ -405,6 +406,15 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
     if (MediaSeam& media = mediaseam(); media.soundisplaying()) media.checksound(0);
 }
 
+// The bridge's autorelease pool is renewed once in this many block entries and one.
+constexpr int32_t kPoolBlockEntries = 100;
+
+[[gnu::noinline]] void renewpool(InterpreterOwn& own) {
+    own.poolcounter = 0;
+    if (NSDProcs* table = nsd(); table && table->servicePublicPool)
+        table->servicePublicPool(int16_t(mainglobals.cocoabridge.bridgebusy));
+}
+
 // The animated cursor's next frame, once its timer has raised the step since the last statement.
 [[gnu::noinline]] void stepcursor() {
     AppShellState& a = mainglobals.appshell;
@@ -423,6 +433,8 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
     const InterpHooks& hooks = mainglobals.hooks.interp;
     // The libraries' records live until the global record is made anew at start-up: held for the block.
     InterpreterOwn& own = interpreterown();
+    if (++own.poolcounter > kPoolBlockEntries) [[unlikely]]
+        renewpool(own);
     const ValueCoreOwn& core = valuecoreown();
     BlockState st{slot, slot->text, name, end,     vars, result, mainglobals.interpreter.repeatdepth,
                   0,    0,          0,    nullptr, form, running};

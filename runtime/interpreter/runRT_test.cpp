@@ -2,6 +2,7 @@
 // debugger.
 #include "runtime/interpreter/runRT.h"
 
+#include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/sendRT.h"
@@ -139,4 +140,41 @@ TEST(RunRT, AFunctionsReturnFillsItsResult) {
         EXPECT_EQ(value, r.value);
         EXPECT_EQ(mainglobals.interpreter.leveldepth, -1);
     }
+}
+
+namespace {
+
+int gPoolRenewals = 0;
+int16_t gPoolBusy = -1;
+
+}  // namespace
+
+// The bridge's autorelease pool is renewed once in every 101 block entries, with the bridge's busy
+// count: a handler's body is one entry and each part of an if another; a body that is empty is none.
+TEST(RunRT, TheAutoreleasePoolIsRenewedOnceInEvery101BlockEntries) {
+    StartupHooks hooks;
+    KeepState keep(cocoabridgeown().nsd, mainglobals.cocoabridge.bridgebusy, interpreterown().poolcounter);
+    ScriptKit kit;
+    // The bridge's table as bound, with a pool service that counts.
+    NSDProcs table = nsd() ? *nsd() : NSDProcs{};
+    table.servicePublicPool = [](int16_t busy) {
+        gPoolRenewals++;
+        gPoolBusy = busy;
+    };
+    cocoabridgeown().nsd = &table;
+    mainglobals.cocoabridge.bridgebusy = 3;
+    gPoolRenewals = 0;
+    kit.load("on one\r  return 1\rend one\ron two\r  if true then\r    return 1\r  end if\rend two\r"
+             "on none\rend none\r");
+    interpreterown().poolcounter = 0;
+    for (int i = 0; i < 100; i++) ASSERT_EQ(kit.call("one"), 0);
+    for (int i = 0; i < 10; i++) ASSERT_EQ(kit.call("none"), 0);
+    EXPECT_EQ(gPoolRenewals, 0);
+    EXPECT_EQ(kit.call("one"), 0);
+    EXPECT_EQ(gPoolRenewals, 1);
+    EXPECT_EQ(gPoolBusy, 3);
+    for (int i = 0; i < 50; i++) ASSERT_EQ(kit.call("two"), 0);
+    EXPECT_EQ(gPoolRenewals, 1);
+    EXPECT_EQ(kit.call("two"), 0);  // entries 101 and 102 after the renewal
+    EXPECT_EQ(gPoolRenewals, 2);
 }
