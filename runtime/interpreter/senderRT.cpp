@@ -2,6 +2,7 @@
 // message-box line.
 #include "runtime/interpreter/senderRT.h"
 
+#include "platform/toolbox/MessageWindow.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/destRT.h"
@@ -194,7 +195,9 @@ int16_t messageboxline(HierPath* path, Atom* atom, const uint8_t* text) {
         r = evalerr;
         restoreerrorwords(&evalwords);
     }
-    // The status line keeps what it shows: a line entered does not clear it.
+    // A line sent as a message clears the result line of the message box window while it is shown, so
+    // that it no longer shows the value of an earlier line (the terminal prints only what a line shows).
+    if (MessageWindowVisible()) SetMessageWindowStatus(std::string());
     return r;
 }
 

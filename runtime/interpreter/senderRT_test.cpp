@@ -2,6 +2,7 @@
 // each window's records carry scripts whose handlers log what they see.
 #include "runtime/interpreter/senderRT.h"
 
+#include "platform/toolbox/ToolboxBackend.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/destRT.h"
 #include "runtime/interpreter/errorRT.h"
@@ -470,6 +471,30 @@ TEST_F(SenderTest, MessageBoxLines) {
         EXPECT_EQ(gShown, r.shown);
         EXPECT_EQ(log(), r.sent);
     }
+}
+
+// With the message box window shown, a line sent as a message clears its result line; a line that is
+// an expression shows its value there instead.
+TEST_F(SenderTest, ALineSentClearsTheResultLineOfTheMessageBoxShown) {
+    struct ShownBox : ToolboxBackend {
+        std::vector<std::string> status;
+        bool waitevent(uint16_t, EventRecord*, uint32_t) override { return false; }
+        bool messagewindowvisible() override { return true; }
+        void setmessagewindowstatus(const std::string& text) override { status.push_back(text); }
+    } box;
+    ToolboxBackend* before = settoolboxbackend(&box);
+    WindRecord w = openwindow(1, "", "", "", "");
+    struct Row {
+        const char* line;
+        size_t cleared;
+    } rows[] = {{"3 + 4", 0}, {"beep", 1}, {"foo", 1}, {"", 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        box.status.clear();
+        msgboxline(keep(ScriptKit::maketext(r.line)), w.window);
+        EXPECT_EQ(box.status, std::vector<std::string>(r.cleared, ""));
+    }
+    settoolboxbackend(before);
 }
 
 TEST_F(SenderTest, AVariableAMessageBoxLineMakesIsAGlobal) {
