@@ -4,7 +4,6 @@
 #include "editor/pellamy/startupMP.h"
 #include "editor/shell/mainloopMP.h"
 #include "platform/toolbox/Scrap.h"
-#include "runtime/recordstore/starRT_io.h"
 #include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
@@ -90,28 +89,20 @@ TEST_F(CardClip, AnotherProgramsClipboardEmptiesIt) {
 // A copy damaged in the work file (a card's first block running past its record): Paste says so and
 // pastes nothing, neither the sound cards before it nor their backgrounds; the project is unchanged.
 TEST_F(CardClip, ADamagedCopyIsNotPasted) {
-    static std::vector<std::string> alerts;
-    alerts.clear();
-    editorglobals.hooks.core.alert = [](int16_t, const uint8_t* text, const uint8_t*, int16_t, const uint8_t*,
-                                        const uint8_t*) -> int16_t {
-        alerts.push_back(std::string(reinterpret_cast<const char*>(text + 1), text[0]));
-        return 1;
-    };
+    notealerts();
     browse(project.get(), kWindA);
     select({0, 1, 2});
     ASSERT_TRUE(cardcopy());
     CardListEntry e;
     std::memcpy(&e, HandlePtr(editorglobals.browsers.cardclip.entries) + sizeof e, sizeof e);
-    uint32_t offset = 0;
-    ASSERT_EQ(idtoffset(&work->store, e.cardrecord, &offset), 0);
-    const uint8_t big = 0x7F;
-    ASSERT_EQ(starwrite(&work->store, offset + kStarDirSize + uint32_t(fixedpartsize(7)), &big, 1), 0);
+    damagefirstblock(work.get(), e.cardrecord, RecordKind::card);
 
     browse(project.get(), kWindB);
     const int32_t cards = cardentries();
     EXPECT_EQ(cardpaste(), 1);
-    ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0], "What was copied cannot be pasted: its copy in Pellamy's work file is damaged.");
+    EXPECT_EQ(notedalerts(),
+              std::vector<std::string>{
+                  "What was copied cannot be pasted: its copy in Pellamy's work file is damaged."});
     EXPECT_EQ(cardentries(), cards);
     EXPECT_FALSE(project->changed);
 }

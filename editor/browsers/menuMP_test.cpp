@@ -21,7 +21,6 @@
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/Windows.h"
-#include "runtime/recordstore/starRT_io.h"
 #include "runtime/types/layouts.h"
 
 #include <gtest/gtest.h>
@@ -189,24 +188,15 @@ TEST_F(MenuEditor, OpeningHoldsTheMenuAndClosingReleasesItAndTheWindow) {
 // A menu damaged in its data (its first block running past the record): the editor says so and opens no
 // window; the project's other menu opens.
 TEST_F(MenuEditor, AMenuDamagedInItsDataOpensNoWindow) {
-    static std::vector<std::string> alerts;
-    alerts.clear();
-    editorglobals.hooks.core.alert = [](int16_t, const uint8_t* text, const uint8_t*, int16_t, const uint8_t*,
-                                        const uint8_t*) -> int16_t {
-        alerts.push_back(std::string(reinterpret_cast<const char*>(text + 1), text[0]));
-        return 1;
-    };
-    uint32_t offset = 0;
-    ASSERT_EQ(idtoffset(&menus->store, kFileMenuRecord, &offset), 0);
-    const uint8_t big = 0x7F;
-    ASSERT_EQ(starwrite(&menus->store, offset + kStarDirSize + uint32_t(fixedpartsize(5)), &big, 1), 0);
+    notealerts();
+    damagefirstblock(menus.get(), kFileMenuRecord, RecordKind::menu);
     MenuEditorRequest rq;
     rq.menurecord = kFileMenuRecord;
     rq.menunumber = rq.menuid = 1;
     EXPECT_EQ(openmenueditor(menus.get(), &rq), 1);
     EXPECT_EQ(editorglobals.browsers.menuwindow, 0u);
-    ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0], "A record of \"menus.tv\" is damaged and cannot be read.");
+    EXPECT_EQ(notedalerts(),
+              std::vector<std::string>{"A record of \"menus.tv\" is damaged and cannot be read."});
     openeditor(kEmptyMenuRecord, 2);
 }
 
