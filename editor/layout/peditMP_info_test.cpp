@@ -274,6 +274,42 @@ TEST_F(InfoDialogs, TheIconChooserListsOneCellAnIdAndClearsWithNone) {
     EXPECT_EQ(icon, 0);
 }
 
+// An icon damaged in its data is left out of the grid with the damaged-record message each time the
+// chooser opens, and the chooser still works: with one of the two icons of id 128 damaged the other
+// stands for the id; with both, the system icons come first.
+struct DamagedIcons : InfoDialogs {
+    void damage(size_t count) {
+        std::vector<int32_t> icons;  // the project's two resource records, found by their kind word
+        for (size_t id = 0; id < built.records.size(); id++)
+            if (built.records[id].size() > 2 && (built.records[id][0] | built.records[id][1] << 8) == 6)
+                icons.push_back(int32_t(id));
+        ASSERT_EQ(icons.size(), 2u);
+        for (size_t i = 0; i < count; i++) damagefirstblock(project.get(), icons[i], RecordKind::xres);
+        notealerts();
+    }
+    int32_t firstchoice() {
+        int32_t icon = 0;
+        answer("type \x1d\n1\n");
+        dlogicon(&icon);
+        return icon;
+    }
+};
+
+TEST_F(DamagedIcons, OneOfTwoIsLeftOutAndTheOtherStandsForTheId) {
+    damage(1);
+    const std::vector<std::string> message{"A record of \"p.tv\" is damaged and cannot be read."};
+    EXPECT_EQ(firstchoice(), 128);
+    EXPECT_EQ(notedalerts(), message);
+    EXPECT_EQ(firstchoice(), 128);
+    EXPECT_EQ(notedalerts().size(), 2u);
+}
+
+TEST_F(DamagedIcons, WithBothLeftOutTheSystemIconsComeFirst) {
+    damage(2);
+    EXPECT_EQ(firstchoice(), int32_t(FourCC("unfs")));
+    EXPECT_EQ(notedalerts().size(), 2u);
+}
+
 // The grid's rows move with the wheel (its steps, kept within the rows) and with the scroll bar (the
 // track below the thumb a page of three rows); a click then chooses the cell's entry. Entry 0 is the
 // project's icon 128, then come the system icons.
