@@ -76,6 +76,11 @@ int16_t fatalalert(ConstStr255Param errortext, ConstStr255Param explanation) {
 
 // The end of a fatal error: the globals released by the shell, then the quit.
 void abortandquit() {
+    editorglobals.hooks.core.abortglobs();
+    quitprocess(1);
+}
+void dumpandquit() {
+    editorglobals.hooks.core.dumpglobs();
     quitprocess(1);
 }
 
@@ -162,15 +167,16 @@ int16_t checkerr(int16_t err, const char* module, const char* function, int line
 namespace {
 
 // The fatal alert's answer: item 2 writes the crash log with the line (`n` bytes formatted into a
-// buffer of `size`) and quits, item 1 quits, any other item is answered to the caller.
-int16_t fatalanswer(int16_t item, const char* line, int n, size_t size) {
+// buffer of `size`) and quits, item 1 quits, any other item is answered to the caller. `quit` releases
+// what it must and quits.
+int16_t fatalanswer(int16_t item, const char* line, int n, size_t size, void (*quit)()) {
     if (item != 1 && item != 2) return item;
     if (item == 2) {
         Str255 logmessage;
         setshort(logmessage, std::string(line, size_t(std::clamp(n, 0, int(size) - 1))));
         writerrlog(logmessage);
     }
-    abortandquit();
+    quit();
     return 0;
 }
 
@@ -201,7 +207,7 @@ int16_t dofatal(int16_t message, int16_t err, const char* path, const char* func
     const int n =
         std::snprintf(buf, sizeof buf, "%s %s:%d\r%.*s", leafof(path).c_str(), function ? function : "", line,
                       int(explanation[0]), reinterpret_cast<const char*>(explanation + 1));
-    return fatalanswer(fatalalert(errortext, explanation), buf, n, sizeof buf);
+    return fatalanswer(fatalalert(errortext, explanation), buf, n, sizeof buf, abortandquit);
 }
 
 int16_t doCocoaException(const char* stack, const char* name, const char* reason, const char* path,
@@ -209,7 +215,7 @@ int16_t doCocoaException(const char* stack, const char* name, const char* reason
     (void)stack;
     EditorCoreOwn& own = coreown();
     if (own.dejavuexception) {
-        abortandquit();
+        dumpandquit();
         return 0;
     }
     own.dejavuexception = true;
@@ -220,7 +226,7 @@ int16_t doCocoaException(const char* stack, const char* name, const char* reason
     char buf[600];
     const int n = std::snprintf(buf, sizeof buf, "%s %s %s:%d\r%s", name ? name : "", leafof(path).c_str(),
                                 function ? function : "", line, reason ? reason : "");
-    return fatalanswer(fatalalert(errortext, explanation), buf, n, sizeof buf);
+    return fatalanswer(fatalalert(errortext, explanation), buf, n, sizeof buf, dumpandquit);
 }
 
 void quitprocess(int status) {

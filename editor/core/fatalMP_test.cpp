@@ -42,8 +42,11 @@ int16_t recordalert(int16_t, const uint8_t* text, const uint8_t* explanation, in
     return answer;
 }
 
+// What the fatal path released and when it quit, in order.
+std::vector<std::string> ending;
 void recordquit(int status) {
     quits.push_back(status);
+    ending.push_back("quit");
 }
 
 std::vector<std::string> hooked;
@@ -72,6 +75,15 @@ struct EditorFatal : ::testing::Test {
             buildfilename("/home/ann/Caf\xC3\xA9.tv45", kFullPathName, text);
         };
         editorglobals.hooks.core.crashwindowproject = [](WindowRef, std::string*) { return false; };
+        editorglobals.hooks.core.abortglobs = [] {
+            ending.push_back("abortglobs");
+            return int16_t(0);
+        };
+        editorglobals.hooks.core.dumpglobs = [] {
+            ending.push_back("dumpglobs");
+            return int16_t(0);
+        };
+        ending.clear();
         bundles = true;
         alerts.clear();
         quits.clear();
@@ -122,6 +134,8 @@ TEST_F(EditorFatal, TheSecondButtonWritesTheCrashLogAndQuits) {
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].buttons, 2);
     EXPECT_EQ(quits, std::vector<int>{1});
+    // The work file and the shared project go before the quit.
+    EXPECT_EQ(ending, (std::vector<std::string>{"abortglobs", "quit"}));
     EXPECT_EQ(coreown().fatalErrorCode, 7);
     EXPECT_EQ(editorglobals.core.nocancelkey, 1);
     // Message 32 shows the number where its "^" stands.
@@ -156,7 +170,7 @@ TEST_F(EditorFatal, WithoutBothBundlesOnlyQuitIsOffered) {
     checkerr(-36, "fileMP", "save", 3);
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].buttons, 1);
-    EXPECT_EQ(quits, std::vector<int>{1});
+    EXPECT_EQ(ending, (std::vector<std::string>{"abortglobs", "quit"}));
     EXPECT_TRUE(logs().empty());
 }
 
@@ -166,7 +180,7 @@ TEST_F(EditorFatal, ASecondFatalErrorQuitsAtOnce) {
     checkerr(-36, "fileMP", "save", 4);
     // The inner error showed nothing and quit; then the outer went on with its log.
     EXPECT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(quits, (std::vector<int>{1, 1}));
+    EXPECT_EQ(ending, (std::vector<std::string>{"abortglobs", "quit", "abortglobs", "quit"}));
     EXPECT_EQ(logs().size(), 1u);
     // The log is written once: a second writer is turned away.
     const uint8_t message[] = {3, 'a', 'g', 'n'};
@@ -180,6 +194,7 @@ TEST_F(EditorFatal, BridgeExceptionsTakeTheSameRoad) {
     EXPECT_EQ(alerts[0].text, "NSRangeException Error");
     EXPECT_EQ(alerts[0].explanation, "index 5 beyond bounds");
     EXPECT_EQ(coreown().fatalErrorCode, kCocoaExceptionCode);
+    EXPECT_EQ(ending, (std::vector<std::string>{"dumpglobs", "quit"}));
     ASSERT_EQ(logs().size(), 1u);
     std::ifstream in(logs()[0], std::ios::binary);
     std::stringstream text;

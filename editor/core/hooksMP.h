@@ -28,6 +28,11 @@ struct EditorMemoryHooks {
 };
 
 // ---- core: the messages and the fatal path ----
+// Releases nothing: the fatal path's releases before the shell fills them.
+inline int16_t releasenothing() {
+    return 0;
+}
+
 struct CoreHooks {
     // Shows an alert (icon kDialogIcon… of platform/toolbox/Dialogs.h) with its text, explanation (may
     // be empty) and one or two buttons, the first the default: the item chosen, 1 or 2. Texts are short
@@ -45,6 +50,10 @@ struct CoreHooks {
     void (*crashprojects)(Handle text) = nullptr;
     // Whether the window is one of the editor's window list, with its project's full HFS path.
     bool (*crashwindowproject)(WindowRef window, std::string* path) = nullptr;
+    // What a fatal error releases before the editor quits: abortglobs the preferences, the work file
+    // and the shared project at once; dumpglobs (after a bridge exception) the editor's whole state.
+    int16_t (*abortglobs)() = releasenothing;
+    int16_t (*dumpglobs)() = releasenothing;
 };
 
 // ---- store: the questions and the progress window of the store ----

@@ -60,6 +60,7 @@
 #include "runtime/appshell/mainRT_scrap.h"
 #include "editor/shell/procsMP.h"
 #include "editor/shell/progressMP.h"
+#include "editor/shell/startMP.h"
 #include "editor/shell/windowsMP.h"
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_loop.h"
@@ -327,8 +328,8 @@ const StartupInstall kStartupInstalls[] = {
          return int16_t(0);
      }},
     // The core: the alert of its file checks and fatal errors (the shell's standard alert), the bridge
-    // bundles' log and whether both are loaded, and what the crash
-    // log tells of the projects and windows.
+    // bundles' log and whether both are loaded, what the crash log tells of the projects and windows,
+    // and what a fatal error releases before the quit.
     {"corehooks", "core",
      [] {
          editorglobals.hooks.core = CoreHooks{
@@ -338,6 +339,8 @@ const StartupInstall kStartupInstalls[] = {
                  [] { return bridgeslot(kFirstBundle) != nullptr && bridgeslot(kSecondBundle) != nullptr; },
              .crashprojects = crashprojects,
              .crashwindowproject = crashwindowproject,
+             .abortglobs = abortglobs,
+             .dumpglobs = dumpglobs,
          };
          return int16_t(0);
      }},
