@@ -35,6 +35,7 @@
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_loop.h"
+#include "runtime/dialogmenus/menubarRT.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -200,6 +201,9 @@ void menusetup() {
     setsaveitem(c.project->store.cantmodify ? 0 : 1);
     setsaveasitem(1);
     setrunitem();
+    if (const MenuRef window = GetMenuHandle(kWindowMenu)) EnableMenuItem(window, CountMenuItems(window));
+    for (int16_t id : {kFileMenu, kFirstWindowMenu})
+        if (const MenuRef menu = GetMenuHandle(id)) asianizeMenuEllipses(menu);
 }
 
 // One line a card, of the selected cards or of all when none is selected.

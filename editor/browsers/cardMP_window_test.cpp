@@ -382,7 +382,12 @@ TEST_F(CardWindow, TheHeaderMenuSizesTheWindowAndTheEditItemsTakeTheirKeys) {
     load();
     cardrangelist(0, 0);
     storecardcopy();
+    const MenuRef windows = GetMenuHandle(kWindowMenu);
+    ASSERT_NE(windows, MenuRef(0));
+    DisableMenuItem(windows, CountMenuItems(windows));
     runcard(kMsgMenuSetup, 0, window);
+    // The Windows menu's last item is offered while the browser is in front.
+    EXPECT_TRUE(IsMenuItemEnabled(windows, CountMenuItems(windows)));
     const MenuRef edit = GetMenuHandle(kEditMenu);
     for (int16_t item : {kEditOpenBacks, kEditBackScripts, kEditBackInfo})
         EXPECT_EQ(GetMenuItemModifiers(edit, item), kMenuOptionModifier) << item;
