@@ -444,6 +444,19 @@ int16_t contextcard(int32_t position, Point where) {
     return 0;
 }
 
+namespace {
+
+// Cards cut, pasted or cleared: the bar takes the new count and the list is drawn again around the
+// insertion row (a paste's cards are its selection).
+void relist() {
+    if (!IsValidWindowRef(card().window)) return;
+    cardfixbar();
+    revealrow(card().insertrow);
+    carddrawinterior();
+}
+
+}  // namespace
+
 int32_t cardmessage(int16_t message, intptr_t parameter) {
     CardBrowserData& c = card();
     switch (message) {
@@ -452,14 +465,7 @@ int32_t cardmessage(int16_t message, intptr_t parameter) {
         break;
     case kMsgEditMenu:
         doedit(int16_t(parameter));
-        // Cards cut, pasted or cleared: the bar takes the new count and the list is drawn again around
-        // the insertion row (a paste's cards are its selection).
-        if ((parameter == kEditCut || parameter == kEditPaste || parameter == kEditClear) &&
-            IsValidWindowRef(card().window)) {
-            cardfixbar();
-            revealrow(card().insertrow);
-            carddrawinterior();
-        }
+        if (parameter == kEditCut || parameter == kEditPaste || parameter == kEditClear) relist();
         break;
     case kMsgMenu5:
         if (parameter == kMenuReplaceBackground)
@@ -469,10 +475,12 @@ int32_t cardmessage(int16_t message, intptr_t parameter) {
         break;
     case kMsgKey: {
         const uint8_t key = uint8_t(parameter & 0xFF);
-        if (key == kEnterChar || key == kKeyReturn)
+        if (key == kEnterChar || key == kKeyReturn) {
             doedit(kEditOpenCards);
-        else
+        } else {
             cardkey(key);
+            if (key == kKeyDelete) relist();
+        }
         break;
     }
     case kMsgCursor:

@@ -274,6 +274,23 @@ TEST_F(CardWindow, TheBarTurnsActiveWithOneCardMoreThanTheRowsHold) {
     storecardcopy();
 }
 
+// The Delete key clears the selected cards as the Edit menu's Clear does, the bar taking the new count.
+TEST_F(CardWindow, DeleteClearsAndTheBarTakesTheNewCount) {
+    ASSERT_TRUE(open(kWindB, 2));
+    CardBrowserData& c = load();
+    for (int32_t k = 0; k <= c.visrows; k++) ASSERT_EQ(newcard(), 0);
+    cardfixbar();
+    ASSERT_TRUE(IsControlActive(c.scrollbar));
+    cardrangelist(0, 0);
+    storecardcopy();
+    answer("\n");  // OK to the question
+    runcard(kMsgKey, kKeyDelete, window);
+    CardBrowserData& after = load();
+    EXPECT_EQ(cardentries(), after.visrows);
+    EXPECT_FALSE(IsControlActive(after.scrollbar));
+    storecardcopy();
+}
+
 TEST_F(CardWindow, ScrollingAndResizingKeepTheTopRowInRange) {
     ASSERT_TRUE(open(kWindB, 2));
     CardBrowserData& c = load();
