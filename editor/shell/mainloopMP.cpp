@@ -7,6 +7,7 @@
 #include "editor/shell/fileMP.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/procsMP.h"
+#include "editor/shell/proxyMP.h"
 #include "editor/shell/zoomMP.h"
 #include "editor/shell/screenMP.h"
 #include "editor/shell/startMP.h"
@@ -99,8 +100,9 @@ void swipedirection(uint32_t direction, float* x, float* y) {
     }
 }
 
-// The key message of the T key with option (character 0xA0 and its key code).
+// The key message of the T key with option (character 0xA0 and its key code), and the grave accent.
 constexpr uint32_t kOptionTKey = 0x11A0;
+constexpr uint8_t kGraveAccentCharacter = 0x60;
 
 WindowRef frontwindow() {
     return FrontWindow();
@@ -128,6 +130,19 @@ void plainkey(uint32_t message) {
     runmain(kMsgKey, intptr_t(message), frontwindow());
 }
 
+// The window's path menu as a pop-up at the mouse; the choice acts as the File menu's path item's does.
+void pathmenuatmouse(WindowRef front) {
+    DeskEntry e;
+    if (!getwind(front, &e)) return;
+    proxymenu(front);
+    const MenuRef menu = GetMenuHandle(kPathMenu);
+    if (!menu || CountMenuItems(menu) == 0) return;
+    Point mouse{};
+    GetMouse(&mouse);
+    const int32_t choice = PopUpMenuSelect(menu, mouse.v, mouse.h, 0);
+    if (choice >> 16 == kPathMenu) proxychoice(int16_t(choice & 0xFFFF));
+}
+
 void keydown(const EventRecord* e) {
     const uint8_t c = uint8_t(e->message & charCodeMask);
     if (!(e->modifiers & cmdKey)) return plainkey(e->message);
@@ -136,6 +151,11 @@ void keydown(const EventRecord* e) {
     // are the letters of the keys, in lower case.
     if (!ismenucharacter(uint8_t(std::tolower(c))) && (e->modifiers & shiftKey)) {
         runmain(kMsgCommandKey, intptr_t(int8_t(std::tolower(c))), front);
+        return;
+    }
+    // Command-Option-grave accent: the front window's path menu at the mouse.
+    if ((e->modifiers & optionKey) && c == kGraveAccentCharacter) {
+        pathmenuatmouse(front);
         return;
     }
     const int32_t choice = menukey(c, e->modifiers);

@@ -280,7 +280,14 @@ void redrawmenubar() {
 
 int32_t menukey(uint8_t character, uint16_t modifiers) {
     menustate();
-    return MenuKey(character, modifiers);
+    // The menu editor's preview menu shows the edited menu's keys, which are the project's, not the
+    // editor's: it takes none while the key is looked up.
+    const MenuRef preview = GetMenuHandle(kPreviewMenu);
+    const bool enabled = preview && IsMenuItemEnabled(preview, 0);
+    if (enabled) DisableMenuItem(preview, 0);
+    const int32_t choice = MenuKey(character, modifiers);
+    if (enabled) EnableMenuItem(preview, 0);
+    return choice;
 }
 
 void openrecentfile(int16_t menu, int16_t item) {

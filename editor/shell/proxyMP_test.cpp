@@ -3,9 +3,11 @@
 #include "editor/shell/proxyMP.h"
 
 #include "editor/core/mainglobalsMP.h"
+#include "editor/shell/mainloopMP.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/store/starMP.h"
 #include "platform/toolbox/Menus.h"
+#include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/Windows.h"
 #include "testing/state/keepstate.h"
 
@@ -106,6 +108,21 @@ TEST_F(EditorProxy, AButtonScriptsChainLeadsThroughItsCardToTheProject) {
     // Choosing the project browser from a card browser's path shows its window there.
     proxymenu(c);
     proxychoice(2);
+    EXPECT_EQ(FrontWindow(), p);
+    ASSERT_EQ(reveals().size(), 1u);
+    EXPECT_EQ(reveals()[0].target, 1);
+    EXPECT_EQ(reveals()[0].secondid, 2001);
+}
+
+// Command-Option-grave accent shows the front window's path at the mouse: choosing the project browser
+// brings it in front and shows the card browser's window there.
+TEST_F(EditorProxy, CommandOptionGraveShowsTheFrontWindowsPath) {
+    const WindowRef p = open(kProjectBrowser, "Project", &one, {});
+    const WindowRef c = open(kCardBrowser, "Cards", &one, {{kBrowserWindowIdOffset, 2001}});
+    BringToFront(c);
+    SetPopUpChoice(2);
+    const EventRecord key{keyDown, 0x60, 0, {}, uint16_t(cmdKey | optionKey)};
+    dispatchevent(&key);
     EXPECT_EQ(FrontWindow(), p);
     ASSERT_EQ(reveals().size(), 1u);
     EXPECT_EQ(reveals()[0].target, 1);
