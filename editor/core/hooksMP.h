@@ -164,9 +164,12 @@ struct ClipboardHooks {
 };
 
 // ---- shell: what its main loop does on every pass for the libraries above it ----
+inline void closenopanel(WindowRef) {}
 struct MainLoopHooks {
     // The layout window palette's tool tip kept, made or disposed of: 1 when one is shown.
     int16_t (*checktooltip)() = nullptr;
+    // Closes the layout window's colour panel when the window is that panel (before a quit).
+    void (*closepopup)(WindowRef window) = closenopanel;
 };
 
 // ---- browsers: the editors the project browser opens that other libraries build ----

@@ -32,6 +32,7 @@
 #include "editor/layout/peditMP_fieldbars.h"
 #include "editor/layout/peditMP_objects.h"
 #include "editor/layout/peditMP_palette.h"
+#include "editor/layout/peditMP_panels.h"
 #include "editor/layout/peditMP_pict.h"
 #include "editor/layout/peditMP_view.h"
 #include "editor/paint/alignMP.h"
@@ -467,10 +468,12 @@ const StartupInstall kStartupInstalls[] = {
          editorglobals.hooks.clipboards = ClipboardHooks{.killall = killclipboards, .readdesk = deskread};
          return int16_t(0);
      }},
-    // The shell's main loop: the layout palette's tool tip on every pass.
+    // The shell's main loop: the layout palette's tool tip on every pass, and its colour panel closed
+    // before a quit.
     {"loophooks", "layout",
      [] {
-         editorglobals.hooks.loop = MainLoopHooks{.checktooltip = pedit::checktooltip};
+         editorglobals.hooks.loop =
+             MainLoopHooks{.checktooltip = pedit::checktooltip, .closepopup = pedit::closepopup};
          return int16_t(0);
      }},
     // The shell: the callback table, with the routines of the libraries above it.

@@ -87,6 +87,8 @@ OSErr Psys7MPaevtquit(const AppleEvent* event, AppleEvent*, int32_t) {
         PYBeep(1);
         return 1;
     }
+    // The layout window's colour panel, when it is in front, goes first.
+    editorglobals.hooks.loop.closepopup(front);
     note(event);
     if (quitfile() == 0) quitprocess(0);
     return 0;

@@ -969,6 +969,28 @@ TEST_F(EditorFiles, QuitIsRefusedUnderAModalWindow) {
     DisposeWindow(modal);
 }
 
+// A quit under a plain window closes the layout window's colour panel (when that window is it), then
+// every project, and ends the editor.
+TEST_F(EditorFiles, QuitClosesTheColourPanelAndEveryProject) {
+    saved("Q.tv45");
+    initprocs();
+    static std::vector<WindowRef> panels;
+    static std::vector<int> quits;
+    panels.clear();
+    quits.clear();
+    editorglobals.hooks.loop.closepopup = [](WindowRef w) { panels.push_back(w); };
+    const QuitCatch was = setquitcatch([](int status) { quits.push_back(status); });
+    const WindowRef front = FrontWindow();
+    AppleEvent quit;
+    quit.eventclass = kCoreEventClass;
+    quit.eventid = kAEQuitApplication;
+    EXPECT_EQ(dispatchappleevent(&quit, nullptr), 0);
+    setquitcatch(was);
+    EXPECT_EQ(panels, std::vector<WindowRef>{front});
+    EXPECT_EQ(shell.opencount, 0);
+    EXPECT_EQ(quits, std::vector<int>{0});
+}
+
 // ---- the hand-off ----
 
 struct EditorHandOff : EditorFiles {
