@@ -176,6 +176,24 @@ TEST_F(EditorWindows, KeysGoToTheWindowOrTheMenusAsTheModifiersSay) {
     EXPECT_TRUE(IsValidWindowRef(w));
 }
 
+// The menu editor's preview of a project's menu carries that menu's command keys: they are the project's,
+// so a key they share with the editor's own menus goes to the editor's (Command-W closes the window).
+TEST_F(EditorWindows, ThePreviewMenuTakesNoCommandKey) {
+    open();
+    const MenuRef preview = NewMenu(kPreviewMenu, reinterpret_cast<ConstStr255Param>("\x05Mine"));
+    AppendMenu(preview, reinterpret_cast<ConstStr255Param>("\x04Shut"));
+    SetItemCmd(preview, 1, 'W');
+    InsertMenu(preview, 0);
+    received().clear();
+    const EventRecord key = event(keyDown, 'w', {}, cmdKey);
+    dispatchevent(&key);
+    ASSERT_EQ(received().size(), 1u);
+    EXPECT_EQ(received()[0].message, kMsgClose);
+    EXPECT_TRUE(IsMenuItemEnabled(preview, 0));
+    DeleteMenu(kPreviewMenu);
+    DisposeMenu(preview);
+}
+
 TEST_F(EditorWindows, DraggingAWindowByAPixelChangesItsProject) {
     const WindowRef w = open();
     ProjectContext project{};
