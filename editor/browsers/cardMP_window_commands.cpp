@@ -291,16 +291,18 @@ void uprop(int32_t position, bool background) {
     r.id = background ? e.backid : e.cardid;
     r.name = peekhandle(HandlePtr(obj), nameoff);
     r.zoomfrom = rowrect(position);
-    if (editorglobals.hooks.browsers.editprops(r, copy)) {
-        if (!ishandlevalid(props) && GetHandleSize(copy) > 0) {
-            props = myNewHandle(0);
-            if (!props) check(memFullErr, step);
-            poke32(HandlePtr(obj), propsoff, int32_t(props.id));
-        }
+    const bool changed = editorglobals.hooks.browsers.editprops(r, copy) != 0;
+    // An object without a list whose copy came back with properties gets one, changed or not.
+    if (!ishandlevalid(props) && GetHandleSize(copy) > 0) {
+        props = myNewHandle(0);
+        if (!props) check(memFullErr, step);
+        poke32(HandlePtr(obj), propsoff, int32_t(props.id));
+    }
+    if (changed) {
         if (ishandlevalid(props)) check(copyprop(copy, props), step);
         check(changevir(project, record), step);
     }
-    DisposeHandle(copy);
+    dumprop(copy);
     check(putvir(project, record), step);
 }
 

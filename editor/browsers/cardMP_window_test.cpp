@@ -291,6 +291,57 @@ TEST_F(CardWindow, DeleteClearsAndTheBarTakesTheNewCount) {
     storecardcopy();
 }
 
+// The user properties of a row's card and background through the property editor: the request names the
+// object, a change replaces its list and marks it changed, a cancel leaves both. An object without a list
+// whose copy comes back with properties gets an empty list of its own, changed or not. The copy goes with
+// its properties' names and values.
+EditorObjectRequest proprequest;
+Handle propname;
+// Adds the property "colour" = "red" to the copy; answers `changed`.
+template <int16_t changed> int16_t addcolour(const EditorObjectRequest& request, Handle list) {
+    proprequest = request;
+    UserPropEntry e{};
+    e.key = 1;
+    e.name = propname = myNewHandle(6);
+    std::memcpy(HandlePtr(e.name), "colour", 6);
+    e.value = myNewHandle(3);
+    std::memcpy(HandlePtr(e.value), "red", 3);
+    const Size n = GetHandleSize(list);
+    mySetHandleSize(list, n + Size(sizeof e));
+    std::memcpy(HandlePtr(list) + n, &e, sizeof e);
+    return changed;
+}
+
+TEST_F(CardWindow, TheRowsCardAndBackgroundTakeTheirUserProperties) {
+    ASSERT_TRUE(open(kWindA, 1));
+    load();
+    // The list's size on the object (-1: none), and whether the cache holds it changed.
+    const auto props = [&](int32_t record, size_t off) {
+        Handle obj{};
+        EXPECT_EQ(getvir(project.get(), record, &obj), 0);
+        const Handle list = peekhandle(HandlePtr(obj), off);
+        const Size n = ishandlevalid(list) ? GetHandleSize(list) : -1;
+        EXPECT_EQ(putvir(project.get(), record), 0);
+        return std::pair{n, virchanged(project.get(), record)};
+    };
+    editorglobals.hooks.browsers.editprops = [](const EditorObjectRequest&, Handle) { return int16_t(0); };
+    upropcard(0);
+    EXPECT_EQ(props(9, offsetof(CardObject, userprops)), std::pair(Size(-1), false));
+    editorglobals.hooks.browsers.editprops = addcolour<1>;
+    upropcard(0);
+    EXPECT_EQ(proprequest.kind, kObjectCard);
+    EXPECT_EQ(proprequest.id, 3);
+    EXPECT_EQ(props(9, offsetof(CardObject, userprops)), std::pair(Size(sizeof(UserPropEntry)), true));
+    // The background, its copy given a property but reported unchanged: an empty list, not changed.
+    editorglobals.hooks.browsers.editprops = addcolour<0>;
+    upropback(0);
+    EXPECT_EQ(proprequest.kind, kObjectBackground);
+    EXPECT_EQ(proprequest.id, 1);
+    EXPECT_EQ(props(8, offsetof(BackObject, userprops)), std::pair(Size(0), false));
+    EXPECT_FALSE(HandleIsLive(propname));
+    storecardcopy();
+}
+
 TEST_F(CardWindow, ScrollingAndResizingKeepTheTopRowInRange) {
     ASSERT_TRUE(open(kWindB, 2));
     CardBrowserData& c = load();
