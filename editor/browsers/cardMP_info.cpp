@@ -363,7 +363,7 @@ int16_t locard(int32_t position) {
         }
         invalbrowser();
     }
-    DisposeHandle(state.copy);
+    dumprop(state.copy);
     check(changevir(c.project, e.cardrecord), "locard");
     check(putvir(c.project, e.cardrecord), "locard");
     switch (item) {
@@ -465,7 +465,7 @@ int16_t loback(int32_t position) {
         std::memcpy(HandlePtr(obj), &fixed, sizeof fixed);
         invalbrowser();
     }
-    DisposeHandle(state.copy);
+    dumprop(state.copy);
     check(changevir(c.project, e.backrecord), "loback");
     check(putvir(c.project, e.backrecord), "loback");
     switch (item) {

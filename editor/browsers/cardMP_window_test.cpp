@@ -557,6 +557,21 @@ TEST_F(CardWindow, TheCardDialogRenamesAndCancelKeepsButMarks) {
     EXPECT_EQ(name[0], 7);
 }
 
+// The card and background info dialogs' copy of the user properties, edited and then cancelled, goes with
+// its properties' names and values.
+TEST_F(CardWindow, TheInfoDialogsFreeTheirPropertyCopyWhole) {
+    ASSERT_TRUE(open(kWindA, 1));
+    load();
+    editorglobals.hooks.browsers.editprops = addcolour<1>;
+    for (const bool background : {false, true}) {
+        propname = Handle{};
+        answer("5\nescape\n");
+        EXPECT_EQ(background ? loback(0) : locard(0), 1);
+        EXPECT_EQ(proprequest.kind, background ? kObjectBackground : kObjectCard);
+        EXPECT_FALSE(HandleIsLive(propname)) << background;
+    }
+}
+
 TEST_F(CardWindow, BackgroundNumbersCountRunsAndSizesPickTheFirstPair) {
     ASSERT_TRUE(open(kWindA, 1));
     CardBrowserData& c = load();
