@@ -42,7 +42,11 @@ constexpr int16_t kPartUp = 20, kPartDown = 21, kPartPageUp = 22, kPartPageDown 
 constexpr int16_t kPage = 10;
 constexpr uint8_t kEscape = 27, kReturn = 13, kEnter = 3, kTab = 9, kBackspace = 8;
 constexpr const char* kPartNames[] = {"up", "down", "pageup", "pagedown"};  // the terminal's scroll parts
-constexpr int16_t kScrollArrow = 16;                                        // a scroll bar's arrow part
+constexpr int16_t kScrollArrow = 16;
+// The title bar's strip above a dialog's content: from 23 to 5 pixels above its top, 8 pixels wider
+// on each side.
+constexpr int16_t kTitleStripTop = 23, kTitleStripBottom = 5,
+                  kTitleStripSide = 8;  // a scroll bar's arrow part
 constexpr int16_t kHeader = 5;
 constexpr int32_t kMaxListRows =
     32000;  // the most rows a list holds  // the item state text's header characters
@@ -828,6 +832,57 @@ void txtscroll(DialogItem* control, int16_t part) {
     default:
         break;
     }
+}
+
+bool PdialogRTmystdialog(DialogRef dialog, EventRecord* event, int16_t* item) {
+    ScriptDialogRecord* d = scriptdialog(int32_t(dialog));
+    if (!d || !event || !item) return false;
+    switch (event->what) {
+    case keyDown:
+    case autoKey: {
+        const uint8_t c = uint8_t(event->message & charCodeMask);
+        const bool command = (event->modifiers & cmdKey) != 0;
+        if (displaykey(d, c, command, item)) return true;
+        if (!command && (c == kReturn || c == kEnter)) {
+            event->what = nullEvent;
+            event->message = 0;
+        }
+        return false;
+    }
+    case updateEvt:
+        drawscriptdialog(*d);
+        return false;
+    case mouseDown: {
+        const DialogRect& b = d->model.dialog.bounds;
+        const int16_t h = int16_t(event->where.h - b.left), v = int16_t(event->where.v - b.top);
+        if (v < 0) {
+            // The strip above the content that the title bar takes.
+            if (v >= -kTitleStripTop && v < -kTitleStripBottom && h >= -kTitleStripSide &&
+                h < b.right - b.left + kTitleStripSide) {
+                event->what = nullEvent;
+                event->message = 0;
+            }
+            return false;
+        }
+        OnDisplay o{d};
+        if (!clickondisplay(&o, h, v, false)) return false;
+        // Only controls end the loop from the filter; other items are the loop's to handle.
+        const DialogItem& hit = d->model.items[size_t(o.item - 1)];
+        if (ItemKind(hit) != kItemControl) return false;
+        *item = o.item;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool PdialogRTviewproc(DialogRef, EventRecord*, int16_t*) {
+    return viewfilter();
+}
+
+void PdialogRTtxtscroll(DialogItem* control, int16_t part) {
+    if (control) txtscroll(control, part);
 }
 
 void checkdialogs() {

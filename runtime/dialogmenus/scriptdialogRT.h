@@ -16,6 +16,8 @@
 #pragma once
 #include "platform/memory/MacTypes.h"
 #include "platform/toolbox/DialogItems.h"
+#include "platform/toolbox/ToolboxEvents.h"
+#include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/types/fred.h"
 #include "runtime/types/varrecord.h"
 
@@ -67,3 +69,15 @@ bool displaykey(ScriptDialogRecord* dialog, uint8_t c, bool command, int16_t* it
 bool viewfilter();
 // The scroll bar action: parts 20 (up), 21 (down), 22 (page up), 23 (page down).
 void txtscroll(DialogItem* control, int16_t part);
+
+// The same filters and scroll action in the platform's shapes, as the callback table holds them (slots
+// 9, 10 and 11) for externals that run a script dialog's loop themselves. The dialog is the script
+// dialog's number; an event for a number that names no live script dialog is left to the loop.
+// The display filter: a key goes by the keyboard rules above (Return or Enter that ends nothing
+// becomes a null event); an update draws the dialog into the current port; a click (global point)
+// on a scroll bar moves it by its part and on a list box selects the row, and reports the item; a
+// click on the title strip becomes a null event (the window manager moves the window).
+bool PdialogRTmystdialog(DialogRef dialog, EventRecord* event, int16_t* item);
+// The view filter: its arguments are not read.
+bool PdialogRTviewproc(DialogRef dialog, EventRecord* event, int16_t* item);
+void PdialogRTtxtscroll(DialogItem* control, int16_t part);

@@ -319,6 +319,46 @@ void drawuseritem(const ScriptDialogRecord& d, int16_t n) {
         useraction(d, n, r);
 }
 
+namespace {
+
+// The live dialog of the number and its item's rectangle; null when there is none.
+const ScriptDialogRecord* useritem(DialogRef dialog, int16_t n, Rect* r) {
+    const ScriptDialogRecord* d = scriptdialog(int32_t(dialog));
+    if (!d || n < 1 || n > int16_t(d->model.items.size())) return nullptr;
+    *r = asrect(d->model.items[size_t(n - 1)].rect);
+    return d;
+}
+
+void figureitem(DialogRef dialog, int16_t n, int16_t figure) {
+    Rect r;
+    if (useritem(dialog, n, &r)) drawfigure(figure, r);
+}
+
+}  // namespace
+
+void PdialogRTdialoguseraction(DialogRef dialog, int16_t item) {
+    Rect r;
+    if (const ScriptDialogRecord* d = useritem(dialog, item, &r)) useraction(*d, item, r);
+}
+void PdialogRTdrawBox(DialogRef dialog, int16_t item) {
+    figureitem(dialog, item, 0);
+}
+void PdialogRTdrawDblLine(DialogRef dialog, int16_t item) {
+    figureitem(dialog, item, 1);
+}
+void PdialogRTdrawGrayLine(DialogRef dialog, int16_t item) {
+    figureitem(dialog, item, 2);
+}
+void PdialogRTdrawModalBox(DialogRef dialog, int16_t item) {
+    figureitem(dialog, item, 3);
+}
+void PdialogRTdrawGrayBox(DialogRef dialog, int16_t item) {
+    figureitem(dialog, item, 4);
+}
+void PdialogRTdrawGrayLineBox(DialogRef dialog, int16_t item) {
+    figureitem(dialog, item, 5);
+}
+
 void drawtopixels(int16_t width, int16_t height, void (*draw)(void* context), void* context,
                   uint32_t* pixels) {
     CGrafPtr savedport = 0;

@@ -11,6 +11,7 @@
 // picture, variable or figure number draws nothing. Main thread only.
 #pragma once
 #include "platform/quickdraw/QuickDraw.h"
+#include "runtime/seams/MessageBoxSeam.h"
 
 #include <cstdint>
 
@@ -29,3 +30,16 @@ void drawuseritem(const ScriptDialogRecord& dialog, int16_t n);
 // The destination of a picture fitted with its proportions into the item's rectangle: the full width
 // or height, centred on the other.
 Rect fitpicture(const Rect& frame, const Rect& item);
+
+// The user-item procedures of the callback table in the platform's shape (dialog, item), for
+// externals that draw a script dialog's items themselves: the dialog is the script dialog's number,
+// the drawing goes into the current port, and a number that names no live script dialog or an item
+// it does not have draws nothing. Slot 62 reads the item variable as drawuseritem does; slots 63 to
+// 68 draw their figure whatever the item's variable says.
+void PdialogRTdialoguseraction(DialogRef dialog, int16_t item);
+void PdialogRTdrawBox(DialogRef dialog, int16_t item);
+void PdialogRTdrawDblLine(DialogRef dialog, int16_t item);
+void PdialogRTdrawGrayLine(DialogRef dialog, int16_t item);
+void PdialogRTdrawModalBox(DialogRef dialog, int16_t item);
+void PdialogRTdrawGrayBox(DialogRef dialog, int16_t item);
+void PdialogRTdrawGrayLineBox(DialogRef dialog, int16_t item);

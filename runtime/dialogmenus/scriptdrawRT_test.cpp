@@ -7,6 +7,7 @@
 #include "platform/quickdraw/QDGolden_testkit.h"
 #include "platform/resources/ResourceFiles.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/dialogmenus/dialogmenusown.h"
 #include "runtime/dialogmenus/scriptdialogRT.h"
 #include "runtime/objectrefs/varsRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -238,6 +240,91 @@ TEST(ScriptDialogKeys, TheDisplayFilterAsATableOfKeys) {
         }
         EXPECT_EQ(hit, 0) << way;
     }
+}
+
+// The filters, the scroll action and the user items as the callback table holds them find the dialog
+// by its number: keys and clicks end it by the same rules, the figures draw in the item, and a number
+// that names no live dialog leaves everything alone.
+TEST(ScriptDialogSlots, TheFiltersAndUserItemsFindTheDialogByItsNumber) {
+    Dialog g;
+    g.add(item(kItemButton, {100, 200, 120, 260}, "OK"));
+    DialogItem bar = item(kItemControl, {10, 240, 90, 256});
+    bar.maximum = 100;
+    bar.value = 50;
+    g.add(bar);
+    DialogItem u = item(kItemUser, {10, 10, 50, 60});
+    g.add(u);
+    g.mirror();
+    g.d.number = 7;
+    g.d.model.dialog.bounds = {100, 300, 230, 570};  // left 300, top 100 on the screen
+    auto live = std::shared_ptr<ScriptDialogRecord>(&g.d, [](ScriptDialogRecord*) {});
+    dialogmenusown().scriptdialogs.push_back(live);
+    struct Unregister {
+        ~Unregister() { dialogmenusown().scriptdialogs.pop_back(); }
+    } unregister;
+
+    auto key = [](uint8_t c) { return EventRecord{keyDown, c, 0, {}, 0}; };
+    auto click = [](int16_t h, int16_t v) { return EventRecord{mouseDown, 0, 0, Point{v, h}, 0}; };
+    int16_t hit = 0;
+    EventRecord e = key(13);
+    EXPECT_FALSE(PdialogRTmystdialog(8, &e, &hit)) << "no such dialog";
+    EXPECT_EQ(hit, 0);
+    EXPECT_TRUE(PdialogRTmystdialog(7, &e, &hit));
+    EXPECT_EQ(hit, 1);
+    // Return with item 1 disabled ends nothing and becomes a null event.
+    g.d.model.items[0].hilite = kControlInactive;
+    hit = 0;
+    e = key(13);
+    EXPECT_FALSE(PdialogRTmystdialog(7, &e, &hit));
+    EXPECT_EQ(e.what, nullEvent);
+    EXPECT_EQ(hit, 0);
+    // The scroll bar's lower arrow moves it by one and reports it; the title strip is not an item.
+    e = click(300 + 248, 100 + 85);
+    EXPECT_TRUE(PdialogRTmystdialog(7, &e, &hit));
+    EXPECT_EQ(hit, 2);
+    EXPECT_EQ(g.d.model.items[1].value, 51);
+    hit = 0;
+    e = click(300 + 20, 100 - 10);
+    EXPECT_FALSE(PdialogRTmystdialog(7, &e, &hit));
+    EXPECT_EQ(e.what, nullEvent);
+    EXPECT_EQ(hit, 0);
+    PdialogRTtxtscroll(&g.d.model.items[1], 23);
+    EXPECT_EQ(g.d.model.items[1].value, 61);
+    // Two views in a row both end at once.
+    for (int i = 0; i < 2; i++) {
+        EXPECT_FALSE(PdialogRTviewproc(0, nullptr, nullptr));
+        EXPECT_TRUE(PdialogRTviewproc(0, nullptr, nullptr));
+    }
+
+    // The frame is drawn in the user item's rectangle for the live dialog only.
+    CGrafPtr savedport = 0;
+    GDHandle saveddevice = 0;
+    GetGWorld(&savedport, &saveddevice);
+    GWorldPtr world = 0;
+    const Rect bounds{0, 0, 70, 70};
+    ASSERT_EQ(NewGWorld(&world, 32, &bounds, nilhandle, 0, 0), 0);
+    SetGWorld(world, 0);
+    auto dark = [](int16_t h, int16_t v) {
+        RGBColor c;
+        GetCPixel(h, v, &c);
+        return c.red < 0x8000;
+    };
+    EraseRect(&bounds);
+    PdialogRTdrawBox(8, 3);
+    PdialogRTdrawBox(7, 9);
+    EXPECT_FALSE(dark(10, 10));
+    PdialogRTdrawBox(7, 3);
+    EXPECT_TRUE(dark(10, 10));
+    EXPECT_TRUE(dark(59, 49));
+    EXPECT_FALSE(dark(30, 30));
+    EraseRect(&bounds);
+    PdialogRTdrawGrayBox(7, 3);
+    EXPECT_TRUE(dark(10, 10));
+    g.setvar(3, "uvee\\");
+    PdialogRTdialoguseraction(7, 3);
+    EXPECT_FALSE(dark(10, 10)) << "erased";
+    SetGWorld(savedport, saveddevice);
+    DisposeGWorld(world);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "runtime/filesystem/pathtextRT.h"
 #include "runtime/dialogmenus/programRT.h"
 #include "runtime/dialogmenus/askRT.h"
+#include "runtime/dialogmenus/scriptdialogRT.h"
+#include "runtime/dialogmenus/scriptdrawRT.h"
 #include "runtime/rendering/widgetRT.h"
 #include "runtime/functions/datesRT.h"
 #include "runtime/functions/numkindRT.h"
@@ -97,6 +99,9 @@ template <typename F> CarbonProc proc(F* f) {
 
 void build(std::array<CarbonProc, kCarbonProcCount>& t) {
     t.fill(proc(&noroutine));
+    t[kSlotViewFilter] = proc(&PdialogRTviewproc);
+    t[kSlotDisplayFilter] = proc(&PdialogRTmystdialog);
+    t[kSlotScrollAction] = proc(&PdialogRTtxtscroll);
     t[12] = proc(&PdrawRTmatchproc);
     t[13] = proc(&PdrawRTfakeback);
     t[19] = proc(&PscrapRTgathertext);
@@ -117,12 +122,21 @@ void build(std::array<CarbonProc, kCarbonProcCount>& t) {
     t[36] = proc(&PpaintRTmatchproc);
     t[37] = proc(&PpaintRTgathercom);
     t[39] = proc(&Psys7RTwildwild);
+    t[40] = proc(&Psys7RTfsspectotext);
+    t[41] = proc(&Psys7RTtextotarg);
     t[43] = proc(&Psys7RTidleproc);
     t[44] = proc(&Psys7RTeventproc);
     t[47] = proc(&PsndRTcallproc);
     t[48] = proc(&PsndRTbackproc);
     t[57] = proc(&PtransMPpassfilter);
     t[58] = proc(&PtoolsRTfalseproc);
+    t[kSlotUserAction] = proc(&PdialogRTdialoguseraction);
+    t[kSlotDrawBox] = proc(&PdialogRTdrawBox);
+    t[kSlotDrawBox + 1] = proc(&PdialogRTdrawDblLine);
+    t[kSlotDrawBox + 2] = proc(&PdialogRTdrawGrayLine);
+    t[kSlotDrawBox + 3] = proc(&PdialogRTdrawModalBox);
+    t[kSlotDrawBox + 4] = proc(&PdialogRTdrawGrayBox);
+    t[kSlotDrawBox + 5] = proc(&PdialogRTdrawGrayLineBox);
     t[70] = proc(&PmovieRTmoovcallback);
     t[71] = proc(&addvir);
     t[72] = proc(&getvir);
@@ -486,6 +500,9 @@ void build(std::array<CarbonProc, kCarbonProcCount>& t) {
     t[509] = proc(&WEGetIndParaInfo);
     t[510] = proc(&nsdIsLatinLanguage);
     t[514] = proc(&PlistRTliveVtrackingproc);
+    t[515] = proc(&Psys7RTunqfakeoapp);
+    t[516] = proc(&Psys7RTunqfakeodoc);
+    t[517] = proc(&Psys7RTunqfakepdoc);
 }
 
 }  // namespace

@@ -30,6 +30,9 @@
 #include "runtime/media/PtuneRT.h"
 #include "runtime/rendering/lassoRT.h"
 #include "runtime/osservices/sys7RT.h"
+#include "runtime/osservices/osservicesown.h"
+#include "runtime/dialogmenus/scriptdialogRT.h"
+#include "runtime/dialogmenus/scriptdrawRT.h"
 #include "runtime/picturesio/filtereditRT.h"
 #include "runtime/picturesio/upropeditRT.h"
 #include "runtime/recordstore/virtRT.h"
@@ -233,10 +236,84 @@ TEST(CarbonProcs, EverySlotHoldsARoutineOrAnswersAnError) {
         EXPECT_EQ(reinterpret_cast<int16_t (*)()>(p)(), kErrNoSuchRoutine) << slot;
     }
     // The unused slots and the routines this system does not have (imagedit ...); packtext is there.
-    for (int16_t slot : {0, 8, 79, 487, 517}) EXPECT_EQ(getproc(slot), proc(&noroutine)) << slot;
+    for (int16_t slot : {0, 8, 79, 262, 487}) EXPECT_EQ(getproc(slot), proc(&noroutine)) << slot;
     EXPECT_EQ(getproc(117), proc(&packtext));
     EXPECT_GT(missing, 0);
     EXPECT_LT(missing, kCarbonProcCount / 2);
+}
+
+// The script dialogs' filters and user items, the two coercions and the quarantine relaunch's
+// handlers stand in their slots; the coercions and the handlers answer through the table.
+TEST(CarbonProcs, TheCoercionsAndTheRelaunchHandlersAnswerThroughTheTable) {
+    KeepState<void (*const*)()> keep{mainglobals.appshell.carbonproctable};
+    ASSERT_EQ(initcarbonprocs(), 0);
+    for (const auto& [slot, routine] :
+         std::initializer_list<std::pair<int16_t, CarbonProc>>{{9, proc(&PdialogRTviewproc)},
+                                                               {10, proc(&PdialogRTmystdialog)},
+                                                               {11, proc(&PdialogRTtxtscroll)},
+                                                               {40, proc(&Psys7RTfsspectotext)},
+                                                               {41, proc(&Psys7RTtextotarg)},
+                                                               {62, proc(&PdialogRTdialoguseraction)},
+                                                               {63, proc(&PdialogRTdrawBox)},
+                                                               {64, proc(&PdialogRTdrawDblLine)},
+                                                               {65, proc(&PdialogRTdrawGrayLine)},
+                                                               {66, proc(&PdialogRTdrawModalBox)},
+                                                               {67, proc(&PdialogRTdrawGrayBox)},
+                                                               {68, proc(&PdialogRTdrawGrayLineBox)},
+                                                               {515, proc(&Psys7RTunqfakeoapp)},
+                                                               {516, proc(&Psys7RTunqfakeodoc)},
+                                                               {517, proc(&Psys7RTunqfakepdoc)}})
+        EXPECT_EQ(getproc(slot), routine) << slot;
+
+    auto text = [](const std::string& t, DescType type = typeChar) {
+        AEDesc d = AETextDesc(reinterpret_cast<const uint8_t*>(t.data()), t.size());
+        d.descriptorType = type;
+        return d;
+    };
+    auto bytes = [](const AEDesc& d) { return std::string(d.data.begin(), d.data.end()); };
+    using Coercion = OSErr (*)(const AEDesc*, DescType, int32_t, AEDesc*);
+    const auto totext = reinterpret_cast<Coercion>(getproc(40));
+    AEDesc list{typeAEList, {}, {}, {}}, out;
+    EXPECT_EQ(totext(&list, typeChar, 0, &out), 1) << "an empty list";
+    list.items.push_back(AEDesc{typeAERecord, {}, {}, {}});
+    EXPECT_EQ(totext(&list, typeChar, 0, &out), 1) << "no item holds a path";
+    list.items.push_back(text("/tmp/one", FourCC("alis")));
+    list.items.push_back(text("/tmp/two"));
+    EXPECT_EQ(totext(&list, FourCC("long"), 0, &out), 1) << "only text is made";
+    ASSERT_EQ(totext(&list, typeChar, 0, &out), 0);
+    EXPECT_EQ(out.descriptorType, typeChar);
+    const std::string paths = bytes(out);
+    const size_t cr = paths.find('\r');
+    ASSERT_NE(cr, std::string::npos) << paths;
+    EXPECT_EQ(paths.find('\r', cr + 1), std::string::npos) << "no return after the last";
+    EXPECT_NE(paths.find("tmp:one"), std::string::npos) << paths;
+    EXPECT_NE(paths.find("tmp:two"), std::string::npos) << paths;
+    EXPECT_EQ(paths.find('/'), std::string::npos) << paths;
+
+    const auto totarget = reinterpret_cast<Coercion>(getproc(41));
+    const AEDesc url = text("eppc://example.org/Finder");
+    ASSERT_EQ(totarget(&url, FourCC("ADDR"), 0, &out), 0);
+    EXPECT_EQ(out.descriptorType, FourCC("aprl"));
+    EXPECT_EQ(bytes(out), "eppc://example.org/Finder");
+    const AEDesc nobody = text("no program of this name");
+    EXPECT_EQ(totarget(&nobody, FourCC("ADDR"), 0, &out), errAECoercionFail);
+    EXPECT_EQ(totarget(&list, FourCC("ADDR"), 0, &out), errAECoercionFail);
+
+    // Open documents keeps the messages for the relaunch; the other two do nothing.
+    using Handler = OSErr (*)(const AppleEvent*, AppleEvent*);
+    KeepState<std::vector<std::string>> docs{osservicesown().relaunchdocs};
+    osservicesown().relaunchdocs.clear();
+    AppleEvent odoc;
+    AEDesc one{typeAEList, {}, {}, {}};
+    one.items.push_back(text("/tmp/Stack.tv45", FourCC("alis")));
+    AEPutParamDesc(&odoc.params, keyDirectObject, one);
+    for (int16_t slot : {515, 517}) EXPECT_EQ(reinterpret_cast<Handler>(getproc(slot))(&odoc, nullptr), 0);
+    EXPECT_TRUE(osservicesown().relaunchdocs.empty());
+    EXPECT_EQ(reinterpret_cast<Handler>(getproc(516))(&odoc, nullptr), 0);
+    ASSERT_EQ(osservicesown().relaunchdocs.size(), 1u);
+    EXPECT_NE(osservicesown().relaunchdocs[0].find("openUserProject"), std::string::npos);
+    EXPECT_NE(osservicesown().relaunchdocs[0].find("tmp:Stack.tv45"), std::string::npos)
+        << osservicesown().relaunchdocs[0];
 }
 
 // The player's stand-ins for the user-property editor and the picture-filter editor stand in their

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct ProjectContext;
@@ -71,6 +72,8 @@ struct OsServicesOwn {
     std::vector<OSAComponentEntry> osacomponents;
     int32_t osacurrent = -1;
     ComponentInstance osainstance = 0;
+    // The open-documents messages the quarantine relaunch's handler kept (Psys7RTunqfakeodoc).
+    std::vector<std::string> relaunchdocs;
 };
 
 inline OsServicesOwn& osservicesown() {

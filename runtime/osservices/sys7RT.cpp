@@ -11,6 +11,9 @@
 #include "runtime/commands/comRT.h"
 #include "runtime/commands/printRT.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/filesystem/filetypesRT.h"
+#include "runtime/filesystem/pathtextRT.h"
+#include "runtime/osservices/sendaeRT.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/interpreter/senderRT.h"
@@ -241,6 +244,30 @@ bool infront() {
     return same;
 }
 
+constexpr DescType kTypeAppURL = FourCC("aprl"), kTypeProcess = FourCC("psn "), kTypeAlias = FourCC("alis");
+constexpr size_t kTargetTextMax = 255;
+
+// The items of a direct object: a list's, or the one descriptor.
+std::vector<const AEDesc*> itemsof(const AEDesc* d) {
+    std::vector<const AEDesc*> items;
+    if (d->descriptorType == typeAEList)
+        for (const AEDesc& item : d->items) items.push_back(&item);
+    else
+        items.push_back(d);
+    return items;
+}
+
+// The path an item holds: a file item's bytes (the aliases the send command makes hold the path), a
+// text's text; empty when it holds none.
+std::string itempath(const AEDesc* item) {
+    if (item->descriptorType == kTypeAlias) return std::string(item->data.begin(), item->data.end());
+    std::string path;
+    if (item->descriptorType == typeAEList || item->descriptorType == typeAERecord ||
+        AECoerceToText(item, &path) != 0)
+        return std::string();
+    return path;
+}
+
 // The documents of the event's direct object: a list of paths (or one path), each opened as a
 // project; items without a text are skipped. The last open's answer; with no window open afterwards
 // the start-up error ends the program.
@@ -248,13 +275,8 @@ int16_t opendocs() {
     const AppleEvent* e = osservicesown().gotit;
     const AEDesc* d = e ? AEGetParamDesc(&e->params, keyDirectObject) : nullptr;
     if (!d) return errAEDescNotFound;
-    std::vector<const AEDesc*> items;
-    if (d->descriptorType == typeAEList)
-        for (const AEDesc& item : d->items) items.push_back(&item);
-    else
-        items.push_back(d);
     int16_t err = 0;
-    for (const AEDesc* item : items) {
+    for (const AEDesc* item : itemsof(d)) {
         std::string path;
         if (item->descriptorType == typeAEList || item->descriptorType == typeAERecord ||
             AECoerceToText(item, &path) != 0 || path.empty())
@@ -479,5 +501,69 @@ int16_t comappleevent(HierSlot*, Atom*, const uint8_t*, Handle) {
         errorreply(result);
         return errAEReplyHasError;
     }
+    return 0;
+}
+
+OSErr Psys7RTfsspectotext(const AEDesc* desc, DescType type, int32_t, AEDesc* result) {
+    if (!desc || !result || type != typeChar || desc->descriptorType != typeAEList || desc->items.empty())
+        return 1;
+    std::string text;
+    for (const AEDesc& item : desc->items) {
+        const std::string posix = itempath(&item);
+        if (posix.empty() || posix[0] != '/') continue;
+        Handle h = nilhandle;
+        if (ptrtonewh(posix.data(), int32_t(posix.size()), &h)) return kErrNoMemory;
+        posix2hfs(h);
+        text.append(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+        DisposeHandle(h);
+        text += '\r';
+    }
+    if (text.empty()) return 1;
+    text.pop_back();
+    *result = AETextDesc(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    return 0;
+}
+
+OSErr Psys7RTtextotarg(const AEDesc* desc, DescType, int32_t, AEDesc* result) {
+    std::string text;
+    if (!desc || !result || desc->descriptorType != typeChar || AECoerceToText(desc, &text) != 0)
+        return errAECoercionFail;
+    text = text.substr(0, kTargetTextMax);
+    std::string busname;
+    if (stringIsValidApplicationURL(text)) {
+        *result = AETextDesc(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+        result->descriptorType = kTypeAppURL;
+    } else if (!text.empty() && AEFindProgram(text, &busname)) {
+        *result = AETextDesc(reinterpret_cast<const uint8_t*>(busname.data()), busname.size());
+        result->descriptorType = kTypeProcess;
+    } else {
+        return errAECoercionFail;
+    }
+    return 0;
+}
+
+OSErr Psys7RTunqfakeoapp(const AppleEvent*, AppleEvent*) {
+    return 0;
+}
+
+OSErr Psys7RTunqfakeodoc(const AppleEvent* event, AppleEvent*) {
+    const AEDesc* d = event ? AEGetParamDesc(&event->params, keyDirectObject) : nullptr;
+    if (!d) return 0;
+    std::vector<std::string> hfspaths;
+    for (const AEDesc* item : itemsof(d)) {
+        const std::string posix = itempath(item);
+        if (posix.empty()) continue;
+        Handle h = nilhandle;
+        if (ptrtonewh(posix.data(), int32_t(posix.size()), &h)) return 0;
+        posix2hfs(h);
+        hfspaths.emplace_back(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+        DisposeHandle(h);
+    }
+    std::vector<std::string>& kept = osservicesown().relaunchdocs;
+    for (std::string& m : parsedocs(hfspaths, std::string())) kept.push_back(std::move(m));
+    return 0;
+}
+
+OSErr Psys7RTunqfakepdoc(const AppleEvent*, AppleEvent*) {
     return 0;
 }

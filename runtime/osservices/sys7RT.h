@@ -32,6 +32,21 @@ OSErr Psys7RTwildwild(const AppleEvent* event, AppleEvent* reply);
 bool Psys7RTidleproc();
 // The filter of a wait for another program's answer: every event that arrives is taken (true).
 bool Psys7RTeventproc(const EventRecord* event);
+// The two descriptor coercions of the callback table (slots 40 and 41), in the platform's coercion
+// shape (descriptor, type asked for, reference value, result). A list of file items to 'TEXT': the full
+// HFS path of each item that holds a path, one a line; 1 when nothing is asked but 'TEXT' from a list
+// of at least one item, or no item gave a path. A 'TEXT' (at most 255 bytes) to a target: an
+// application URL gives an 'aprl' descriptor of it, the name of a program on the session bus a
+// 'psn ' descriptor of its bus name; errAECoercionFail for anything else.
+OSErr Psys7RTfsspectotext(const AEDesc* desc, DescType type, int32_t refcon, AEDesc* result);
+OSErr Psys7RTtextotarg(const AEDesc* desc, DescType type, int32_t refcon, AEDesc* result);
+// The handlers of the quarantine relaunch (slots 515 to 517): open application and print documents do
+// nothing; open documents keeps the messages that open the event's documents for the relaunch
+// (osservicesown().relaunchdocs). Each answers 0. This system never relaunches for a quarantine
+// (translocRT.h), so only externals reach them.
+OSErr Psys7RTunqfakeoapp(const AppleEvent* event, AppleEvent* reply);
+OSErr Psys7RTunqfakeodoc(const AppleEvent* event, AppleEvent* reply);
+OSErr Psys7RTunqfakepdoc(const AppleEvent* event, AppleEvent* reply);
 // The built-in appleEvent command: the default handling of the event being handled. 0, kAENotHandled
 // for a class it does not know (and with no event being handled), errAEReplyHasError when a positive
 // error went into the reply.
