@@ -21,6 +21,7 @@ struct PendingSheet {
 };
 // A dialog a script made from its resources (scriptdialogRT.h).
 struct ScriptDialogRecord;
+struct IconPicker;
 inline constexpr int16_t kScriptDialogSlots = 20;  // the most script dialogs the main loop disposes of
 // What the next save chooser does with the file's extension: as it is, shown or hidden.
 inline constexpr int16_t kExtensionAsIs = 0, kExtensionShow = 1, kExtensionHide = 2;
@@ -43,6 +44,9 @@ struct DialogMenusOwn {
     // ---- the file chooser's filter while the file form of answer runs it (navfilterRT.h): the file
     // types, the name extensions as the script gave them and the content types ----
     std::vector<std::string> navtypes, navextensions, navutis;
+    // The icon picker while "ask icon" runs it (the filter and scroll action of its callback slots
+    // work on it), else null.
+    IconPicker* iconpicker = nullptr;
 };
 
 // The record, made on first use.

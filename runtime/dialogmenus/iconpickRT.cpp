@@ -11,6 +11,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/dialogmenus/dialogRT.h"
 #include "runtime/dialogmenus/answerRT.h"
+#include "runtime/dialogmenus/dialogmenusown.h"
 #include "runtime/dialogmenus/menubarRT.h"
 #include "runtime/dialogmenus/scriptdrawRT.h"
 #include "runtime/valuecore/errorwordsRT.h"
@@ -671,6 +672,32 @@ std::string iconanswer(const IconPicker& p, int16_t item) {
     return answer;
 }
 
+bool PdialogRTfiltericon(DialogRef, EventRecord* event, int16_t* item) {
+    IconPicker* p = dialogmenusown().iconpicker;
+    if (!p || !event || !item) return false;
+    const uint8_t c = uint8_t(event->message & charCodeMask);
+    switch (event->what) {
+    case keyDown: {
+        int16_t hit = 0;
+        if (!iconkey(p, c, (event->modifiers & cmdKey) != 0, &hit)) return false;
+        *item = hit;
+        return true;
+    }
+    case autoKey:
+        navigate(p, c);
+        return false;
+    case updateEvt:
+        drawiconpicker(*p);
+        return false;
+    default:
+        return false;
+    }
+}
+
+void PdialogRTiconscroll(ControlRef, int16_t part) {
+    if (IconPicker* p = dialogmenusown().iconpicker) iconscroll(p, part);
+}
+
 int16_t askicon(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars) {
     Atom* a = atom;
     Str255 prompt = {0};
@@ -715,7 +742,9 @@ int16_t askicon(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
     int16_t item = 0;
     // The dialog has no menus of its own: the bar's are greyed out while it is up.
     const MenuEnabledMask menus = DisableMenuBar();
+    dialogmenusown().iconpicker = &p;
     if (!runondisplay(&p, &item)) item = runonterminal(&p);
+    dialogmenusown().iconpicker = nullptr;
     ReEnableMenuBar(menus);
     const std::string answer = iconanswer(p, item);
     const bool none = item == kIconItemNone;

@@ -15,6 +15,9 @@
 #pragma once
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/toolbox/Controls.h"
+#include "platform/toolbox/ToolboxEvents.h"
+#include "runtime/seams/MessageBoxSeam.h"
 
 #include <cstdint>
 #include <string>
@@ -98,6 +101,16 @@ std::string iconcaption(const IconPicker& picker);
 void drawicons(const IconPicker& picker);
 void drawmess(const IconPicker& picker);
 void drawiconpicker(const IconPicker& picker);
+
+// The picker's filter and scroll action in the platform's shapes, as the callback table holds them
+// (slots 169 and 170), for externals that drive the picker's loop: both work on the picker "ask icon"
+// is running (the dialog and control arguments are not read) and do nothing while none runs. The
+// filter takes keys as iconkey does (auto-key repeats only move the selection), draws the whole
+// dialog into the current port for an update, and leaves every other event, clicks among them, to
+// the loop (the picker's window has no place on the screen that an event's point could be measured
+// from).
+bool PdialogRTfiltericon(DialogRef dialog, EventRecord* event, int16_t* item);
+void PdialogRTiconscroll(ControlRef control, int16_t part);
 
 // What `it` receives for the item that ended the picker (see the top of the file).
 std::string iconanswer(const IconPicker& picker, int16_t item);

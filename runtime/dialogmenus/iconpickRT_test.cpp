@@ -7,6 +7,7 @@
 #include "platform/quickdraw/QDGolden_testkit.h"
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/dialogmenus/dialogmenusown.h"
 #include "runtime/recordstore/virtRT.h"
 #include "testing/project/projectbuilder.h"
 #include "testing/project/resourceproject.h"
@@ -201,6 +202,28 @@ TEST(IconPicker, KeysMoveTheSelectionAndScrollItIntoView) {
             EXPECT_EQ(iconselection(p), -1);
         }
     }
+}
+
+// The filter and the scroll action of the callback table work on the picker that runs, and on none
+// while none does.
+TEST(IconPicker, TheTablesFilterAndScrollActionWorkOnThePickerThatRuns) {
+    IconPicker p = pickerof(100, 5);
+    EventRecord down{keyDown, 31, 0, {}, 0}, ret{keyDown, 13, 0, {}, 0}, repeat{autoKey, 29, 0, {}, 0};
+    int16_t item = 0;
+    EXPECT_FALSE(PdialogRTfiltericon(0, &ret, &item)) << "no picker runs";
+    PdialogRTiconscroll(0, 21);
+    KeepState<IconPicker*> keep{dialogmenusown().iconpicker};
+    dialogmenusown().iconpicker = &p;
+    EXPECT_FALSE(PdialogRTfiltericon(0, &down, &item));
+    EXPECT_EQ(iconselection(p), 15);
+    EXPECT_FALSE(PdialogRTfiltericon(0, &repeat, &item));
+    EXPECT_EQ(iconselection(p), 16);
+    EXPECT_TRUE(PdialogRTfiltericon(0, &ret, &item));
+    EXPECT_EQ(item, kIconItemOK);
+    PdialogRTiconscroll(0, 21);
+    EXPECT_EQ(p.scroll, 1);
+    PdialogRTiconscroll(0, 23);
+    EXPECT_EQ(p.scroll, 4);
 }
 
 TEST(IconPicker, ClicksSelectCellsOfTheListAndADoubleClickConfirms) {

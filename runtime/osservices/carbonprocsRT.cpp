@@ -16,6 +16,7 @@
 #include "runtime/filesystem/pathtextRT.h"
 #include "runtime/dialogmenus/programRT.h"
 #include "runtime/dialogmenus/askRT.h"
+#include "runtime/dialogmenus/iconpickRT.h"
 #include "runtime/dialogmenus/scriptdialogRT.h"
 #include "runtime/dialogmenus/scriptdrawRT.h"
 #include "runtime/rendering/widgetRT.h"
@@ -235,6 +236,8 @@ void build(std::array<CarbonProc, kCarbonProcCount>& t) {
     t[166] = proc(&::ctime);
     t[167] = proc(&::gmtime);
     t[168] = proc(&::strftime);
+    t[169] = proc(&PdialogRTfiltericon);
+    t[170] = proc(&PdialogRTiconscroll);
     t[kSlotUpropFilter] = proc(&PdialogRTfilterprop);
     t[kSlotUpropScroll] = proc(&PdialogRTupropscroll);
     t[kSlotUpropAutoText] = proc(&PdialogRTautotext);

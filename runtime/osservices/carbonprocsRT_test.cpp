@@ -31,6 +31,7 @@
 #include "runtime/rendering/lassoRT.h"
 #include "runtime/osservices/sys7RT.h"
 #include "runtime/osservices/osservicesown.h"
+#include "runtime/dialogmenus/iconpickRT.h"
 #include "runtime/dialogmenus/scriptdialogRT.h"
 #include "runtime/dialogmenus/scriptdrawRT.h"
 #include "runtime/picturesio/filtereditRT.h"
@@ -251,6 +252,8 @@ TEST(CarbonProcs, TheCoercionsAndTheRelaunchHandlersAnswerThroughTheTable) {
          std::initializer_list<std::pair<int16_t, CarbonProc>>{{9, proc(&PdialogRTviewproc)},
                                                                {10, proc(&PdialogRTmystdialog)},
                                                                {11, proc(&PdialogRTtxtscroll)},
+                                                               {169, proc(&PdialogRTfiltericon)},
+                                                               {170, proc(&PdialogRTiconscroll)},
                                                                {40, proc(&Psys7RTfsspectotext)},
                                                                {41, proc(&Psys7RTtextotarg)},
                                                                {62, proc(&PdialogRTdialoguseraction)},
