@@ -131,6 +131,15 @@ void* bridgeslot(int16_t slot) {
     return table() && slot > 0 && slot < kBridgeSlots ? table()[slot] : nullptr;
 }
 
+Handle bridgecallstack() {
+    // The bundle's handle is the editor's own: the bundle's memory calls bind to the program's.
+    const auto f = reinterpret_cast<uint32_t (*)()>(bridgeslot(kCallstack));
+    if (!f) return NewHandle(0);
+    Handle h;
+    h.id = f();
+    return h;
+}
+
 int16_t Log(const char* text) {
     if (!table())
         if (const int16_t err = InitCocoaBundles(); err != 0) return err;

@@ -4,6 +4,7 @@
 // `Log` and the font tests. The runtime's binding of its own bundles is another one. Main thread only.
 #pragma once
 #include "platform/foundation/LoomworkTypes.h"
+#include "platform/memory/Memory.h"
 
 #include <cstdint>
 
@@ -59,6 +60,9 @@ using EditorCallbacks = ::PellamyCallbacks;
 int16_t InitCocoaBundles();
 // The slot's contents, null when not bound (or before the binding).
 void* bridgeslot(int16_t slot);
+// The second bundle's call stack of the caller, in a new handle the caller disposes of (a null handle
+// when the bundle could make none); an empty handle when callstack is not bound.
+Handle bridgecallstack();
 // Writes the text to the system log through the first bundle: 0, or the binding's failure.
 int16_t Log(const char* text);
 // Whether the font suits field text and script text (1 or 0 in each out): the second bundle's answer,

@@ -196,6 +196,13 @@ TEST_F(EditorBridge, TheEditorsOwnBundlesBindEveryName) {
     CFStringRef answer = reinterpret_cast<CFStringRef>(1);
     EXPECT_EQ(script(nullptr, nullptr, nullptr, &answer), -1);
     EXPECT_EQ(answer, nullptr);
+    // The second bundle's call stack is a handle of the editor's own memory, with its caller's frame.
+    Handle stack = bridgecallstack();
+    ASSERT_TRUE(HandleIsLive(stack));
+    const std::string frames(reinterpret_cast<const char*>(HandlePtr(stack)), size_t(GetHandleSize(stack)));
+    DisposeHandle(stack);
+    EXPECT_EQ(frames.back(), '\r');
+    EXPECT_NE(frames.find("bridgecallstack"), std::string::npos) << frames;
     FcFini();
 }
 
