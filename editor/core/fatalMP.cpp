@@ -6,7 +6,6 @@
 #include "editor/core/utilMP_system.h"
 #include "platform/files/Files.h"
 #include "platform/launch/Applications.h"
-#include "platform/process/Self.h"
 #include "platform/toolbox/Dialogs.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/Windows.h"
@@ -303,8 +302,10 @@ int16_t writerrlog(ConstStr255Param message) {
     EditorCoreOwn& own = coreown();
     if (own.dejavulog) return 1;
     own.dejavulog = true;
-    const std::string stack = SelfCallStack(kCR);
-    if (stack.empty()) return 0;
+    Handle frames = editorglobals.hooks.core.callstack ? editorglobals.hooks.core.callstack() : NewHandle(0);
+    if (!HandleIsLive(frames)) return 0;
+    const std::string stack(reinterpret_cast<const char*>(HandlePtr(frames)), size_t(GetHandleSize(frames)));
+    DisposeHandle(frames);
     std::string sections = crashlogstack(stack);
     sections += projectsblock();
     sections += windowsblock();

@@ -4,6 +4,7 @@
 #include "editor/core/fatalMP_testkit.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/messagesMP.h"
+#include "runtime/valuecore/utilRT_new.h"
 #include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +201,30 @@ TEST_F(EditorFatal, BridgeExceptionsTakeTheSameRoad) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_NE(text.str().find("NSRangeException bridge.m fetch:9\rindex 5 beyond bounds"), std::string::npos);
+}
+
+// The log's call stack is the one the second bundle answers; a bundle that could make none leaves no
+// log, and without the bundle the log has no stack.
+TEST_F(EditorFatal, TheCrashLogTakesTheBundlesCallStack) {
+    const uint8_t message[] = {4, 'o', 'o', 'p', 's'};
+    editorglobals.hooks.core.callstack = [] { return Handle{}; };
+    EXPECT_EQ(writerrlog(message), 0);
+    EXPECT_TRUE(logs().empty());
+    coreown().dejavulog = false;
+    editorglobals.hooks.core.callstack = [] {
+        Handle h;
+        const char text[] = "1 Pellamy writerrlog\r2 Pellamy dofatal\r";
+        EXPECT_EQ(ptrtonewh(text, int32_t(sizeof text - 1), &h), 0);
+        return h;
+    };
+    EXPECT_EQ(writerrlog(message), 0);
+    ASSERT_EQ(logs().size(), 1u);
+    std::ifstream in(logs()[0], std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("oops ***\r\r1 Pellamy writerrlog\r2 Pellamy dofatal\r\rLoad Address = 0x"),
+              std::string::npos)
+        << text.str();
 }
 
 TEST(EditorCrashLog, NamesItsFileAndItsUntitledWindows) {

@@ -45,6 +45,10 @@ struct CoreHooks {
     // Whether both bridge bundles, the 10.4 and the 10.5 build, are loaded: the fatal alert offers the
     // crash log only then.
     bool (*bothbundles)() = nullptr;
+    // The crash log's call stack: a new handle the caller disposes of, with the text the second bridge
+    // bundle's callstack answers (a frame a line, each ended by a return), an empty one when that
+    // function is not bound; a null handle when the bundle could make none.
+    Handle (*callstack)() = nullptr;
     // The crash log's projects: appends the reference text of each open project (the shared one first,
     // then the project browsers' in the window list's order), separated by returns.
     void (*crashprojects)(Handle text) = nullptr;

@@ -329,8 +329,8 @@ const StartupInstall kStartupInstalls[] = {
          return int16_t(0);
      }},
     // The core: the alert of its file checks and fatal errors (the shell's standard alert), the bridge
-    // bundles' log and whether both are loaded, what the crash log tells of the projects and windows,
-    // and what a fatal error releases before the quit.
+    // bundles' log, whether both are loaded and the second one's call stack, what the crash log tells
+    // of the projects and windows, and what a fatal error releases before the quit.
     {"corehooks", "core",
      [] {
          editorglobals.hooks.core = CoreHooks{
@@ -338,6 +338,7 @@ const StartupInstall kStartupInstalls[] = {
              .log = Log,
              .bothbundles =
                  [] { return bridgeslot(kFirstBundle) != nullptr && bridgeslot(kSecondBundle) != nullptr; },
+             .callstack = bridgecallstack,
              .crashprojects = crashprojects,
              .crashwindowproject = crashwindowproject,
              .abortglobs = abortglobs,
