@@ -77,10 +77,11 @@ std::string bounds(const ScreenWindow& w) {
     return line;
 }
 
-// One window line, the position first and its return last.
-std::string infoline(int32_t position, const ScreenWindow& w) {
-    return std::to_string(position) + "\t" + nameof(w.program) + "\t" + nameof(w.name) + "\t" +
-           std::to_string(w.id) + "\t" + bounds(w) + "\r";
+// One window line, the position first and its return last; the program is named as the caller named
+// it, else by the window's owner.
+std::string infoline(int32_t position, const ScreenWindow& w, const std::string& app = std::string()) {
+    return std::to_string(position) + "\t" + nameof(app.empty() ? w.program : app) + "\t" + nameof(w.name) +
+           "\t" + std::to_string(w.id) + "\t" + bounds(w) + "\r";
 }
 
 // The program's window that the index (from 0) or the title chooses, and its position among the
@@ -212,15 +213,16 @@ CFStringRef listAppWindows(CFStringRef app) {
     return listwindows([&](const ScreenWindow& w) { return owned(w, name); });
 }
 
+// The line of one window names the program by the caller's name for it.
 CFStringRef getWindowInfoByIndex(CFStringRef app, int32_t index) {
     return query(app, index, nullptr, CFStringRef(nullptr),
-                 [](const Choice& c) { return newtext(infoline(c.position, c.window)); });
+                 [&](const Choice& c) { return newtext(infoline(c.position, c.window, utf8(app))); });
 }
 
 CFStringRef getWindowInfoByName(CFStringRef app, CFStringRef title) {
     if (!title) return nullptr;
     return query(app, 0, title, CFStringRef(nullptr),
-                 [](const Choice& c) { return newtext(infoline(c.position, c.window)); });
+                 [&](const Choice& c) { return newtext(infoline(c.position, c.window, utf8(app))); });
 }
 
 uint32_t getWindowIDByIndex(CFStringRef app, int32_t index) {

@@ -83,6 +83,13 @@ TEST(WindowQueries, AnotherProgramsWindowsAreFoundByTitleAndPlace) {
         int32_t index, position;
     } const indexes[] = {{0, 1}, {1, 2}, {2, 0}};
     for (auto c : indexes) EXPECT_EQ(getWindowIndexByIndex(app, c.index), c.position) << c.index;
+    // A program named by its windows' class: one window's line names it so, the list by its owner.
+    CFStringRef byclass = str("TvWindow");
+    EXPECT_EQ(text(getWindowInfoByIndex(byclass, 1)),
+              "2\tTvWindow" + redline.substr(1 + program.size()) + "\r");
+    EXPECT_EQ(text(getWindowInfoByName(byclass, redtitle)).substr(0, 10), "2\tTvWindow");
+    EXPECT_EQ(text(listAppWindows(byclass)), "1" + blueline + "\r2" + redline);
+    CFRelease(byclass);
     // Names are matched exactly.
     EXPECT_EQ(text(listAppWindows(wrongcase)), "");
     EXPECT_EQ(text(getWindowInfoByName(wrongcase, redtitle)), "(none)");

@@ -33,7 +33,8 @@ inline pid_t spawn(const char* program) {
     return pid;
 }
 
-// A second process's window, filled with the colour, at (x, y) and of that size, named `name`.
+// A second process's window, filled with the colour, at (x, y) and of that size, named `name`, of the
+// class "TvWindow".
 inline pid_t showwindow(const char* name, unsigned long rgb, int x, int y, int width, int height) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
@@ -43,6 +44,9 @@ inline pid_t showwindow(const char* name, unsigned long rgb, int x, int y, int w
     const Window w =
         XCreateSimpleWindow(d, RootWindow(d, screen), x, y, unsigned(width), unsigned(height), 0, 0, rgb);
     XStoreName(d, w, name);
+    char instance[] = "tvwindow", wmclass[] = "TvWindow";
+    XClassHint classes{instance, wmclass};
+    XSetClassHint(d, w, &classes);
     const std::string title = std::string(name) + " \xc3\xa9";
     XChangeProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False), 8,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()), int(title.size()));
