@@ -163,6 +163,11 @@ void altstarx(bool byname) {
     b.result = xresFail;
     const Handle data = hosthandle(TVHandle(b.inArgs[2]));
     if (!p || islocked(p) || !HandleValid(data)) return;
+    // The new data, and what the store may grow by, must fit on the volume with room to spare.
+    uint32_t grow = 0;
+    if (totalstar(p, kAddResRecords, &grow) != 0 ||
+        nodiskspace(p, uint32_t(GetHandleSize(data)) + grow + kAddResRoom))
+        return;
     Handle directory{};
     checkerr(getvir(p, resourcesdirectoryid, &directory), kModule, "altstarx", __LINE__);
     BookEntry entry{};

@@ -48,9 +48,6 @@ constexpr OSType kClutType = FourCC("clut");
 constexpr char kModule[] = "importclutRT";
 // Adding a resource asks the memory for this many times the data's size.
 constexpr int32_t kAddResFactor = 3;
-// The records an added resource may make the store grow by, and the room kept free beyond them.
-constexpr int32_t kAddResRecords = 20;
-constexpr uint32_t kAddResRoom = 30000;
 // The lowest id a new resource takes.
 constexpr int32_t kFirstResourceId = 128;
 // The picture's frame inside its bytes (after the size word), and the largest side it is drawn at to

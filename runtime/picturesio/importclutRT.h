@@ -34,6 +34,10 @@ CTabHandle extractclut(PicHandle picture);
 // directory's next one, above every id it holds), or 0 when memory or disk space is short or the
 // project cannot be changed.
 int32_t addres(OSType type, ConstStr255Param name, Handle data, ProjectContext* project);
+// The records an added or changed resource may make the store grow by, and the room kept free on the
+// volume beyond them.
+inline constexpr int32_t kAddResRecords = 20;
+inline constexpr uint32_t kAddResRoom = 30000;
 // Deletes the project's first resource of the type whose name equals the name (without regard to
 // case): its record and its directory entry, the project flushed. Nothing when there is none.
 void delres(OSType type, ConstStr255Param name, ProjectContext* project);
