@@ -301,6 +301,7 @@ enum {
     xprocPostXRTNEvent = 17,
     xprocSendMessage = 18,
     xprocHasMemory = 19,
+    xprocFormatString = 20,
     xprocDecodeString = 21,
     xprocDecodeParam = 22,
     xprocEvalExpHandle = 23,
@@ -368,6 +369,11 @@ typedef int16_t (*PUnRegisterEventProc)(int32_t code, uint32_t target);
 typedef void (*PPostXRTNEventProc)(int32_t code, uint32_t target, void* data);
 typedef int16_t (*PSendMessageProc)(const char* message, const unsigned char* target, XRtnBlockPtr block);
 typedef int32_t (*PHasMemoryProc)(void);
+/* Formats the six words into out (256 bytes) as snprintf does, then makes it a short string. Only the
+   integer and character conversions (d i o u x X c, and %%) take a word; any other conversion is
+   copied as it stands, since a 32-bit word holds no address. */
+typedef void (*PFormatStringProc)(unsigned char* out, const char* format, int32_t a, int32_t b, int32_t c,
+                                  int32_t d, int32_t e, int32_t f);
 typedef int16_t (*PDecodeStringProc)(const unsigned char* key, const unsigned char* list);
 typedef int16_t (*PDecodeParamProc)(int16_t index, const unsigned char* list, XRtnBlockPtr block);
 typedef int16_t (*PEvalExpHandleProc)(const unsigned char* expression, TVHandle* out, XRtnBlockPtr block);

@@ -30,6 +30,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -264,8 +266,57 @@ int16_t PTouchCurTEHandle() {
     return 0;
 }
 
+constexpr size_t kShortTextRoom = 256;  // PFormatString's buffer: a short string and its length byte
+
+// The six words formatted as snprintf does, made a short string. Only the integer and character
+// conversions take a word (a 32-bit word holds no address): any other conversion, a text, an address,
+// a count written back or a floating number, is copied as it stands.
 int32_t PHasMemory() {
     return 1;
+}
+
+void PFormatString(unsigned char* out, const char* format, int32_t a, int32_t b, int32_t c, int32_t d,
+                   int32_t e, int32_t f) {
+    if (!out) return;
+    const int32_t words[] = {a, b, c, d, e, f};
+    size_t next = 0;
+    std::string text;
+    for (const char* p = format ? format : ""; *p && text.size() < kShortTextRoom;) {
+        if (*p != '%') {
+            text += *p++;
+            continue;
+        }
+        // One conversion: flags, width, precision and length, then its letter.
+        const char* start = p++;
+        while (*p && std::strchr("-+ #0123456789.hlLqjzt", *p)) p++;
+        if (!*p) {
+            text.append(start, size_t(p - start));
+            break;
+        }
+        const std::string spec(start, size_t(p - start) + 1);
+        const char letter = *p++;
+        if (letter == '%') {
+            text += '%';
+        } else if (std::strchr("diouxXc", letter) && spec.find('*') == std::string::npos) {
+            // The length modifiers are dropped: every word is a 32-bit int.
+            std::string plain;
+            for (char ch : spec)
+                if (!std::strchr("hlLqjzt", ch)) plain += ch;
+            char piece[kShortTextRoom + 1];
+            const int32_t word = next < std::size(words) ? words[next++] : 0;
+            // The conversion is one of the integer letters checked above, with its flags and widths.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+            std::snprintf(piece, sizeof piece, plain.c_str(), word);
+#pragma GCC diagnostic pop
+            text += piece;
+        } else {
+            text += spec;
+        }
+    }
+    if (text.size() > kShortTextRoom - 1) text.resize(kShortTextRoom - 1);
+    out[0] = uint8_t(text.size());
+    std::memcpy(out + 1, text.data(), text.size());
 }
 
 int16_t PDecodeParam(int16_t index, const unsigned char* list, XRtnBlockPtr b) {
@@ -476,6 +527,7 @@ void initxrtns() {
     put(t, xprocSetFieldHandleLong, PSetFieldHandleLong);
     put(t, xprocSetFieldStringLong, PSetFieldStringLong);
     put(t, xprocHasMemory, PHasMemory);
+    put(t, xprocFormatString, PFormatString);
     put(t, xprocDecodeString, decodestring);
     put(t, xprocDecodeParam, PDecodeParam);
     put(t, xprocEvalExpHandle, PEvalExpHandle);

@@ -22,6 +22,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -83,6 +84,30 @@ TEST_F(Native, CallsPassArgumentsAndTheCallbacksAnswer) {
     EXPECT_EQ(kit.global("gxr"), "42");
     EXPECT_EQ(call("\"gaddr\""), "2,1,1,0");
     EXPECT_EQ(call("\"params\" 1").substr(0, 6), "error ") << "two arguments without a comma";
+}
+
+// The format callback: integer and character conversions take the words in turn; the others, which
+// would read an address out of a 32-bit word, stand as written; the answer is a short string.
+TEST(NativeFormat, WordsFillTheIntegerConversionsOnly) {
+    initxrtns();
+    const auto format = reinterpret_cast<PFormatStringProc>(externalhostown().nativeprocs[xprocFormatString]);
+    ASSERT_NE(format, nullptr);
+    struct Case {
+        const char* format;
+        std::string want;
+    };
+    for (const Case& c : {Case{"%d-%04x|%c %%", "-5-00ff|A %"}, Case{"%ld and %u", "-5 and 255"},
+                          Case{"%s %n %p %f %d", "%s %n %p %f -5"}, Case{"%*d", "%*d"},
+                          Case{"end %", "end %"}, Case{"", ""}}) {
+        unsigned char out[256];
+        std::memset(out, 0xEE, sizeof out);
+        format(out, c.format, -5, 255, 'A', 0, 0, 0);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(out + 1), out[0]), c.want) << c.format;
+    }
+    unsigned char out[256];
+    format(out, "%0300d", 7, 0, 0, 0, 0, 0);
+    EXPECT_EQ(out[0], 255);
+    EXPECT_EQ(out[255], '0') << "cut at 255 characters, as snprintf cuts";
 }
 
 TEST_F(Native, EventsReachTheirRegistrations) {
