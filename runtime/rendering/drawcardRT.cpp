@@ -296,8 +296,14 @@ void drawlivefield(CGrafPtr port) {
     NormalizeThemeDrawingState();
     redrawlive(f, port);
     // A scrolling field shows its bar while it is open too, where its text's scroll puts the thumb.
+    if (spothasflag(&spot, spotflagshowframe)) {
+        Rect frame = spotbounds(&spot);
+        if (spotshowpen(&spot)) InsetRect(&frame, 1, 1);
+        editframe(frame, ishighlighted());
+    }
     wefakecontrol(&spot, f.text);
-    // The edit-text frame and the ruler come with the fields' own drawing.
+    // The ruler strip lies inside the rectangle erased above: it is drawn again over the live text.
+    mainglobals.hooks.fieldruler.drawruler(spotbytes(&spot), f.text, ishighlighted());
     if (mainglobals.appshell.showFocusRects) {
         const Rect b = spotbounds(&spot);
         DrawThemeFocusRect(&b, ishighlighted());

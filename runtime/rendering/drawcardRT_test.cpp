@@ -362,6 +362,33 @@ TEST(CardDrawing, TheEditedFieldIsDrawnLastWithItsShadowFrameAndText) {
     te.WEDispose(we);
 }
 
+// The open field's rectangle is erased before its live text is drawn, so its edit-text frame and its
+// ruler strip must be drawn again over it: the ruler with the live instance, the frame in the theme's
+// grey.
+TEST(CardDrawing, TheEditedFieldDrawsItsEditFrameAndRulerOverItsText) {
+    Card c(200, 90, 32);
+    SpotRecord f = graphic(spotfield, 1, Rect{10, 10, 60, 150});
+    setspotkind(&f, spotfieldkind);
+    setspotshowpen(&f, 0);
+    setspotflags(&f, int32_t(uint32_t(spotflags(&f)) | spotflagshowframe));
+    cardkit::append(c.card(), f);
+    TextEngineSeam& te = textengine();
+    const LongRect r{12, 14, 58, 146};
+    WEReference we = 0;
+    ASSERT_EQ(te.WENew(&r, &r, 0, &we), 0);
+    KeepState keep(mainglobals.hooks.fieldruler);
+    static uint32_t ruledwith;
+    ruledwith = 0;
+    mainglobals.hooks.fieldruler.drawruler = [](const uint8_t*, uint32_t text, bool) { ruledwith = text; };
+    liveobjects().field = LiveObject{c.card(), 0, we, mainglobals.appshell.currwind.window};
+    c.draw();
+    liveobjects().field = LiveObject{};
+    te.WEDispose(we);
+    EXPECT_EQ(ruledwith, uint32_t(we));
+    EXPECT_FALSE(c.white(80, 10));  // the frame's top edge
+    EXPECT_TRUE(c.white(80, 30));   // the text area inside it
+}
+
 // ---- marking the changed records ----
 
 // A list field whose drawing loads its list changes stored data: the card and background records are

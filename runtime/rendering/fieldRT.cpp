@@ -45,16 +45,6 @@ bool highlighted() {
     return w && windowseam().IsWindowHilited(w);
 }
 
-// The theme frame of an editable field: a band one pixel wide around the rectangle, its inside
-// untouched.
-void editframe(const Rect& r, bool active) {
-    PenNormal();
-    const RGBColor c = active ? kEditFrameColour : RGBColor{0xB000, 0xB000, 0xB000};
-    RGBForeColor(&c);
-    FrameRect(&r);
-    restcolor();
-}
-
 // The instance that draws the field's text: the open field's while it is being edited, the field's own
 // when it keeps one, else a new one over the field's rectangles holding its stored text (made with
 // messages locked); *temporary when the caller disposes of it.
@@ -275,6 +265,14 @@ void wefakecontrol(SpotRecord* spot, WEReference we) {
     DrawScrollBarInPort(&bar, std::clamp(scroll, int32_t(0), maximum), 0, maximum,
                         std::max<int32_t>(visible, 0),
                         highlighted() || !mainglobals.appshell.currwind.window);
+}
+
+void editframe(const Rect& r, bool active) {
+    PenNormal();
+    const RGBColor c = active ? kEditFrameColour : RGBColor{0xB000, 0xB000, 0xB000};
+    RGBForeColor(&c);
+    FrameRect(&r);
+    restcolor();
 }
 
 void LowDrawField(SpotRecord* spot, int16_t mode, Handle list, int16_t index, int16_t depth, CGrafPtr port) {

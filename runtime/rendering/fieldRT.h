@@ -16,6 +16,9 @@
 // Draws the field into the port: `mode` is the drawing mode of the tool (2 and 4 outline a field that
 // shows no frame), `list` and `index` the field's place.
 void LowDrawField(SpotRecord* spot, int16_t mode, Handle list, int16_t index, int16_t depth, CGrafPtr port);
+// The theme frame of an editable field: a band one pixel wide around `r`, its inside untouched; grey
+// in an inactive window.
+void editframe(const Rect& r, bool active);
 // ---- text instances for fields that are not open ----
 // A new instance over the rectangles (the caller disposes of it) holding the packed text with the
 // user-property list's fonts, configured from loose settings; 0 when the engine cannot make one (logged).
