@@ -109,6 +109,8 @@ int16_t savewindows(int16_t form) {
     if (mainglobals.appshell.openfield >= 0)
         if (int16_t err = fieldseam().putdownfield()) return err;
     if (c.cardflip != s) return 0;
+    // The bitmap being painted and the text graphic being edited go into their spots first.
+    if (int16_t err = putdownmodes()) return err;
     putdowncardwerecs(&c, 0);  // the fields' typed text into their records before they are written
     updateword(&c);
     putwind(c.window, &c);
@@ -155,6 +157,7 @@ int16_t revertcard() {
         if (int16_t err = fieldseam().putdownfield()) return err;
     if (c.cardflip != s) return 0;
     mainglobals.appshell.openfield = -1;
+    if (int16_t err = putdownmodes()) return err;
     pdqclean(nilhandle);  // the renderings of the changes reverted go
     pdqdump(c.cardspots);
     pdqdump(c.backspots);

@@ -263,14 +263,17 @@ TEST(TextGraphics, TypedTextIsKept) {
         press("kept");
         ASSERT_EQ(drawtext(Point{200, 20}, Point{200, 220}), 0);
         press("still");
-        typed("save project");  // saved while open, then typed into again
-        press(" open");         // the project closes with this one open: its text is kept too
+        typed("save project");  // the save ends the editing first: what was typed is saved
+        EXPECT_LT(opengraphic().index, 0);
+        ASSERT_EQ(drawtext(Point{120, 20}, Point{120, 220}), 0);
+        press("open");  // the project closes with this one open: its text is kept too
     }
     const PlayerRun run;
     ASSERT_TRUE(startplayer(project.file));
-    EXPECT_EQ(typed("put the number of card graphics"), "2");
-    EXPECT_EQ(typed("put the textData of card graphic 1 & \"/\" & the textData of card graphic 2"),
-              "kept/still open");
+    EXPECT_EQ(typed("put the number of card graphics"), "3");
+    EXPECT_EQ(typed("put the textData of card graphic 1 & \"/\" & the textData of card graphic 2 & \"/\" & "
+                    "the textData of card graphic 3"),
+              "kept/still/open");
     EXPECT_EQ(typed("put the style of card graphic 1"), "text");
 }
 

@@ -1,0 +1,39 @@
+// Save and revert through the headless player: both end the painting of a bitmap first, so that what
+// was painted is saved with the card, or thrown away with the card's other changes.
+#include "runtime/appshell/mainRT_save.h"
+
+#include "runtime/core/mainglobals.h"
+#include "runtime/mousetools/mousestateRT.h"
+#include "runtime/player/mainRT_player_testkit.h"
+#include "testing/state/keepstate.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace playerkit;
+
+TEST(SaveRevert, BothEndThePaintingInProgress) {
+    std::string pixels;
+    for (int y = 0; y < 40; y++) pixels += std::string(80 * 2, '0') + "\n";
+    const ProjectPlayer run("savepaint",
+                            "project\nwindow \"Paint\" rect 100,100,400,500\nbackground \"B\"\n"
+                            "card \"C\" background \"B\"\n"
+                            "graphic bitmap white rect 20,20,60,100 pixels white.hex depth 8\n",
+                            {{"white.hex", pixels}});
+    ASSERT_TRUE(run.started) << run.project.error;
+    KeepState keep(mainglobals.appshell.fillfore);
+    mainglobals.appshell.fillfore = 255;  // black: a bitmap left all white would go
+    for (const char* command : {"revert", "save", "save project"}) {
+        typed("choose pencil tool");
+        ASSERT_EQ(simulateclick(Point{40, 30}, Point{40, 70}, 2, 0), 0) << command;
+        ASSERT_GE(mainglobals.rendering.paint.paintspot, 0) << command;
+        EXPECT_EQ(typed(command), "") << command;
+        EXPECT_EQ(mainglobals.rendering.paint.paintspot, -1) << command;
+        typed("choose browse tool");
+    }
+}
+
+}  // namespace
