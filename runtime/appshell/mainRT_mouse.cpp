@@ -35,6 +35,7 @@
 #include "runtime/seams/TextEngineSeam.h"
 #include "runtime/setters/setparseRT.h"
 #include "runtime/setters/setresRT.h"
+#include "runtime/textengine/weRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
@@ -216,6 +217,37 @@ Point globaltolocal(Point global, WindowRef window) {
     return Point{int16_t(global.v - b.top), int16_t(global.h - b.left)};
 }
 
+// Whether the point is on a control of the field: the vertical bar of a scrolling field or list, the
+// horizontal bar of a multicolumn scrolling list, or the ruler strip.
+bool onfieldcontrol(const SpotRecord* spot, Point where) {
+    const int16_t style = spottype(spot);
+    Rect r;
+    if (style == spotscrollingfield || style == spotscrollinglist) {
+        controlrect(spotbytes(spot), &r);
+        if (inrect(where, r)) return true;
+        if (style == spotscrollinglist && spothasflag(spot, kListMulticolumn)) {
+            hcontrolrect(spotbytes(spot), &r);
+            if (inrect(where, r)) return true;
+        }
+    }
+    rulercontrolrect(spotbytes(spot), &r);
+    return inrect(where, r);
+}
+
+// Whether the point lies on the highlighted selection of the open field's text.
+bool overselection(Point where) {
+    const WEReference we = shell().openfieldtext;
+    if (!we) return false;
+    int32_t start = 0, end = 0;
+    WEGetSelection(&start, &end, we);
+    if (start == end) return false;
+    RgnHandle hilite = WEGetHiliteRgn(start, end, we);
+    if (!hilite) return false;
+    const bool over = PtInRgn(where, hilite);
+    DisposeRgn(hilite);
+    return over;
+}
+
 // Remembers the spot as the one under the mouse and sends it "mouseEnter" with its object cursor.
 int16_t enter(Handle list, int16_t index, int16_t stamp) {
     AppShellState& a = shell();
@@ -313,11 +345,7 @@ int16_t lowcursor(Handle list, Point where) {
     if (!getspotat(list, index, &spot)) return 0;
     const int16_t tool = c.thetool;
     if (spotkind(&spot) == spotfieldkind && tool != kToolDrawText) {
-        Rect bar, hbar, ruler;
-        controlrect(spotbytes(&spot), &bar);
-        hcontrolrect(spotbytes(&spot), &hbar);
-        rulercontrolrect(spotbytes(&spot), &ruler);
-        if (inrect(where, bar) || inrect(where, hbar) || inrect(where, ruler)) {
+        if (onfieldcontrol(&spot, where)) {
             SetThemeCursor(kThemeArrowCursor);
             return 1;
         }
@@ -383,20 +411,23 @@ int16_t curscase(Point local) {
     const bool fieldhere =
         a.openfieldlist && (a.openfieldlist == c.cardspots || a.openfieldlist == c.backspots);
     if (a.openfield >= 0 && fieldhere && getspotat(a.openfieldlist, a.openfield, &open)) {
-        Rect bar, hbar, ruler;
-        controlrect(spotbytes(&open), &bar);
-        hcontrolrect(spotbytes(&open), &hbar);
-        rulercontrolrect(spotbytes(&open), &ruler);
-        if (inrect(where, bar) || inrect(where, hbar) || inrect(where, ruler)) {
+        if (onfieldcontrol(&open, where)) {
             SetThemeCursor(kThemeArrowCursor);
             return 0;
         }
         const Rect b = spotbounds(&open);
         if (inrect(where, b)) {
-            if (spothasflag(&open, spotflaglocktext))
+            if (spothasflag(&open, spotflaglocktext)) {
                 SetThemeCursor(kThemePointingHandCursor);
-            else if (!a.allowTextServices)
+            } else if (a.allowDragAndDrop && spothasflag(&open, spotflagallowdrag)) {
+                // The selection can be dragged from where it is highlighted.
+                if (overselection(where))
+                    SetThemeCursor(kThemeArrowCursor);
+                else if (!a.allowTextServices)
+                    SetThemeCursor(kThemeIBeamCursor);
+            } else {
                 SetThemeCursor(kThemeIBeamCursor);
+            }
             return 0;
         }
     }

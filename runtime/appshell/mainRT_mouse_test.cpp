@@ -19,6 +19,8 @@
 
 #include <cstring>
 
+#include "testing/state/keepstate.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -112,6 +114,7 @@ TEST(MouseCursors, TheShapeFollowsTheToolAndTheSpot) {
         {kToolBrowse, {180, 250}, kThemePointingHandCursor},  // empty card space
         {kToolBrowse, {30, 50}, kThemePointingHandCursor},    // a button
         {kToolBrowse, {70, 50}, kThemeIBeamCursor},           // an editable field
+        {kToolBrowse, {95, 190}, kThemeIBeamCursor},          // its corner: it has no scroll bars
         {kToolBrowse, {120, 50}, kThemePointingHandCursor},   // a locked field
         {kToolText, {120, 50}, kThemeIBeamCursor},            // the text tool edits it
         {kToolText, {180, 250}, kThemeArrowCursor},
@@ -134,6 +137,39 @@ TEST(MouseCursors, TheShapeFollowsTheToolAndTheSpot) {
     curscase(Point{180, 250});
     EXPECT_EQ(CurrentCursor(), kThemeArrowCursor);
     typed("set the defaultCursor to none");
+}
+
+// Over the selected text of the open field the arrow shows when the selection can be dragged (drag and
+// drop allowed and the field's allowDrag set), the I-beam elsewhere in it and whenever it cannot.
+TEST(MouseCursors, TheOpenFieldsSelectionShowsTheArrowWhenItCanBeDragged) {
+    const ProjectPlayer run("dragcursor", kManifest, scripts());
+    ASSERT_TRUE(run.started) << run.project.error;
+    WindRecord& c = mainglobals.appshell.currwind;
+    KeepState keep(mainglobals.appshell.allowDragAndDrop);
+    SpotRecord spot;
+    ASSERT_TRUE(getspotat(c.cardspots, 2, &spot));
+    setspotflags(&spot, spotflags(&spot) | spotflagallowdrag);
+    putspotat(c.cardspots, 2, &spot);
+    typed("select char 1 to 3 of card field 1");
+    ASSERT_GE(mainglobals.appshell.openfield, 0);
+    const Point onselection{70, 28}, pastit{90, 150};
+    struct Case {
+        int16_t dragging;
+        Point local;
+        int32_t cursor;
+    };
+    const Case cases[] = {
+        {1, onselection, kThemeArrowCursor},
+        {1, pastit, kThemeIBeamCursor},
+        {0, onselection, kThemeIBeamCursor},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "drag " << k.dragging << " at " << k.local.v << "," << k.local.h);
+        mainglobals.appshell.allowDragAndDrop = k.dragging;
+        SetThemeCursor(kThemeWatchCursor);
+        curscase(k.local);
+        EXPECT_EQ(CurrentCursor(), k.cursor);
+    }
 }
 
 // The card's object cursor shows over its spots once the mouse entered one, and goes when the mouse
