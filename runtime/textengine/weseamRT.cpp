@@ -2,6 +2,7 @@
 #include "runtime/textengine/weseamRT.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/types/errors.h"
@@ -331,13 +332,29 @@ class StyledTextEngine : public TextEngineSeam {
         if (err == noErr) ::WESetUserInfo(kTagDirty, 1, we);
         return err;
     }
+    // Lines break only at returns while the text does not wrap; a scroll bar scrolls the text along
+    // with the selection. Read-only and one style are only ever switched on here.
     void weconfigure(bool dontwrap, bool scroll, bool allowobjects, bool readonly, bool monostyle,
                      WEReference we) override {
-        SetDontWrapFlag(we, dontwrap);
-        SetScrollBarFlag(we, scroll);
+        const WERec* r = _WERecOf(we);
+        if (!r) return;
+        if (dontwrap) {
+            SetDontWrapFlag(we, true);
+            ::WEInstallCrOnlyHook(we);
+        } else if (r->refValue & kRefDontWrap) {
+            SetDontWrapFlag(we, false);
+            if (::WEIsCrOnly(we)) ::WERemoveCrOnlyHook(we);
+        }
+        if (scroll) {
+            SetScrollBarFlag(we, true);
+            ::WEFeatureFlag(featureAutoScroll, weBitSet, we);
+        } else {
+            ::WEFeatureFlag(featureAutoScroll, weBitClear, we);
+            SetScrollBarFlag(we, false);
+        }
         SetAllowObjectsFlag(we, allowobjects);
-        ::WEFeatureFlag(featureReadOnly, readonly ? weBitSet : weBitClear, we);
-        ::WEFeatureFlag(featureMonoStyled, monostyle ? weBitSet : weBitClear, we);
+        if (readonly) ::WEFeatureFlag(featureReadOnly, weBitSet, we);
+        if (monostyle) ::WEFeatureFlag(featureMonoStyled, weBitSet, we);
     }
     void SetDontWrapFlag(WEReference we, bool flag) override {
         setflag(we, kRefDontWrap, flag);
@@ -350,8 +367,13 @@ class StyledTextEngine : public TextEngineSeam {
         const int32_t v = flag ? 2 : 1;
         ::WESetProperty(kWEPropertyCreator, kPropFieldType, 4, &v, we);
     }
-    // The margins live in the field's rectangles, which the field code sets.
-    void SetFieldMargins(const uint8_t*, WEReference) override {}
+    // The field's margins, which the click loop's automatic scrolling lets the text go past.
+    void SetFieldMargins(const uint8_t* spot, WEReference we) override {
+        if (!spot || !_WERecOf(we)) return;
+        Rect margins{};
+        fieldseam().fldmargins(spot, &margins);
+        ::WESetProperty(kWEPropertyCreator, kWEPropMargins, int32_t(sizeof margins), &margins, we);
+    }
 
     // ---- script auto-indentation ----
     int32_t WECountLines(WEReference we) override { return ::WECountLines(we); }

@@ -11,6 +11,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/fakes/seamfakes.h"
 #include "testing/startup/startupkit.h"
+#include "testing/state/keepstate.h"
 
 #include <cstring>
 
@@ -181,6 +182,53 @@ TEST_F(Seam, TheNewFormKeepsRunsAndParagraphFormatsThroughAStoredField) {
     DebugDisposeHandle(peekhandle(spot.data(), offsetof(SpotRecord, contents)));
     dumprop(peekhandle(spot.data(), offsetof(SpotRecord, userprops)));
     clearalt(spot.data());
+}
+
+}  // namespace
+
+namespace {
+
+// A field whose text lies 3 pixels below its frame's top and 7 above its bottom.
+struct MarginField : fakes::BlankField {
+    void fldmargins(const uint8_t*, Rect* margins) override { *margins = Rect{3, 4, 7, 5}; }
+};
+
+int32_t property(OSType id, WEReference we) {
+    int32_t value = -1, size = 0;
+    if (WEGetProperty(kWEPropertyCreator, id, 4, &size, &value, we) != noErr) return -1;
+    return value;
+}
+
+// Configuring an instance for its field: not wrapping breaks lines only at returns (and is stored only
+// when it changes), a scroll bar scrolls the text along, read-only and one style are never switched off,
+// and the field's margins are stored for the click loop.
+TEST_F(Seam, AnInstanceIsConfiguredAsItsFieldIs) {
+    WEReference we = fresh("some words");
+    te.weconfigure(false, false, false, false, false, we);
+    EXPECT_EQ(property(FourCC("dont"), we), -1);  // it wraps already: nothing stored
+    te.weconfigure(true, true, true, true, false, we);
+    EXPECT_TRUE(WEIsCrOnly(we));
+    EXPECT_EQ(property(FourCC("dont"), we), 1);
+    EXPECT_EQ(property(FourCC("ftyp"), we), 2);
+    EXPECT_EQ(WEFeatureFlag(featureAutoScroll, weBitTest, we), 1);
+    te.weconfigure(false, false, false, false, false, we);
+    EXPECT_FALSE(WEIsCrOnly(we));
+    EXPECT_EQ(property(FourCC("dont"), we), 0);
+    EXPECT_EQ(property(FourCC("ftyp"), we), 1);
+    EXPECT_EQ(WEFeatureFlag(featureAutoScroll, weBitTest, we), 0);
+    EXPECT_EQ(WEFeatureFlag(featureReadOnly, weBitTest, we), 1);
+
+    MarginField field;
+    KeepState keep(mainglobals.seams.field);
+    mainglobals.seams.field = &field;
+    const uint8_t spot[sizeof(SpotRecord)] = {};
+    te.SetFieldMargins(spot, we);
+    Rect margins{};
+    int32_t size = 0;
+    ASSERT_EQ(WEGetProperty(kWEPropertyCreator, kWEPropMargins, int32_t(sizeof margins), &size, &margins, we),
+              noErr);
+    EXPECT_EQ(margins.top, 3);
+    EXPECT_EQ(margins.bottom, 7);
 }
 
 }  // namespace
