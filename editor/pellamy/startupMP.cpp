@@ -215,8 +215,9 @@ const StartupInstall kStartupInstalls[] = {
     // follows.
     {"textenginehooks", "textengine",
      [] {
-         ::mainglobals.hooks.textengine =
-             TextEngineHooks{.mousechunk = mousechunk, .scrolled = pedit::PobjRTwescrollcallbackproc};
+         ::mainglobals.hooks.textengine = TextEngineHooks{.mousechunk = mousechunk,
+                                                          .scrolled = pedit::PobjRTwescrollcallbackproc,
+                                                          .dimtextcolour = dimfieldtextcolour};
          return int16_t(0);
      }},
     // The rendering, which draws the card in the layout window as the player draws it: the offscreen

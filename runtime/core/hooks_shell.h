@@ -171,6 +171,9 @@ struct DropHooks {
 struct TextEngineHooks {
     int16_t (*mousechunk)(int16_t form, Handle* text) = nullptr;
     void (*scrolled)(uint32_t we) = nullptr;
+    // When field text is drawn dimmed now (the field extensions' textShouldBeGrayed), makes the colour
+    // its dimmed grey in place; leaves it as it is otherwise.
+    void (*dimtextcolour)(RGBColor* colour) = nullptr;
 };
 
 // The clipboards the shell's system clipboard exchange reads and fills, which the clipboard

@@ -4,7 +4,9 @@
 
 #include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/Regions.h"
+#include "platform/toolbox/Controls.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/fieldext/fieldextown.h"
 #include "runtime/fieldext/linkRT.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/senderRT.h"
@@ -12,6 +14,7 @@
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/rendering/cardwindRT.h"
+#include "runtime/rendering/colorRT.h"
 #include "runtime/rendering/dimRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/types/errors.h"
@@ -399,12 +402,20 @@ int32_t WECountObjectUpToOffset(WEReference we, int32_t offset) {
 
 bool textShouldBeGrayed() {
     if (mainglobals.fieldext.editorobjects || !mainglobals.appshell.autoDimText) return false;
+    if (fieldextown().printingfield) return false;
     const DrawPass& pass = mainglobals.rendering.pass;
     SpotRecord spot;
     if (HandleIsLive(pass.drawlist) && pass.drawindex >= 0 &&
         getspotat(pass.drawlist, pass.drawindex, &spot) && !(spot.flags & spotflagautodim))
         return false;
+    ControlRef root = 0;
+    const WindowRef window = mainglobals.appshell.currwind.window;
+    if (window && GetRootControl(window, &root) == noErr && root) return !IsControlActive(root);
     return mainglobals.appshell.inbackground != 0;
+}
+
+void dimfieldtextcolour(RGBColor* colour) {
+    if (textShouldBeGrayed()) grayTextRGB(colour);
 }
 
 bool ObjectClip::begin(const Rect* within) {

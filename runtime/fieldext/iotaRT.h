@@ -52,8 +52,11 @@ int32_t WECountObjectUpToOffset(WEReference we, int32_t offset);
 // ---- shared with the picture and link handlers ----
 
 // Whether field text is drawn dimmed now: autoDimText is on, no field is being printed, the spot being
-// drawn (when there is one) has autoDim, and the program is behind another.
+// drawn (when there is one) has autoDim, and the card window's root control is inactive (the program
+// is behind another when the window has none).
 bool textShouldBeGrayed();
+// The text engine's dimming of field text: the colour becomes its dimmed grey when textShouldBeGrayed.
+void dimfieldtextcolour(RGBColor* colour);
 // The clip of an object's drawing: the current clip intersected with the rectangle and, when there is
 // a card window, its interior. Answers false, changing nothing, when the regions cannot be had.
 struct ObjectClip {

@@ -2,6 +2,7 @@
 // picture object (or left an invisible object when they are no TIFF file), the picture's double click,
 // and a golden image of a field holding a picture, a TIFF image and a link.
 #include "runtime/fieldext/fieldobjects_testkit.h"
+#include "runtime/fieldext/fieldextown.h"
 #include "testing/state/keepstate.h"
 
 #include "platform/quickdraw/QDGolden_testkit.h"
@@ -204,6 +205,33 @@ TEST_F(Pictures, ADimmedTextLinkIsDrawnInGrey) {
     mainglobals.appshell.autoDimText = 1;
     mainglobals.appshell.inbackground = 1;
     EXPECT_EQ(bluepixels(), 0);
+}
+
+// Field text itself is dimmed as its objects are: grey while the program is behind another with
+// autoDimText on, but never while a field is being printed.
+TEST_F(Pictures, AFieldsTextIsDimmedUnlessItIsPrinted) {
+    KeepState keep(mainglobals.appshell.autoDimText, mainglobals.appshell.inbackground,
+                   fieldextown().printingfield);
+    const WEReference we = make("MMMM MMMM");
+    auto darkpixels = [&] {
+        const Rect all{0, 0, 120, 320};
+        EraseRect(&all);
+        WEUpdate(nilhandle, we);
+        int32_t n = 0;
+        for (int16_t v = 0; v < 30; v++)
+            for (int16_t h = 0; h < 200; h++) {
+                RGBColor c;
+                GetCPixel(h, v, &c);
+                n += c.red < 0x4000 && c.green < 0x4000 && c.blue < 0x4000;
+            }
+        return n;
+    };
+    EXPECT_GT(darkpixels(), 0);
+    mainglobals.appshell.autoDimText = 1;
+    mainglobals.appshell.inbackground = 1;
+    EXPECT_EQ(darkpixels(), 0);
+    fieldextown().printingfield = 1;
+    EXPECT_GT(darkpixels(), 0);
 }
 
 // In the project editor objects are laid out, not used: no clicks, no "newFieldObject", no dimming,

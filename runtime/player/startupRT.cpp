@@ -950,8 +950,9 @@ const StartupInstall kStartupInstalls[] = {
     // them when it scrolled a field's text.
     {"textenginehooks", "textengine",
      [] {
-         mainglobals.hooks.textengine =
-             TextEngineHooks{.mousechunk = mousechunk, .scrolled = PobjRTwescrollcallbackproc};
+         mainglobals.hooks.textengine = TextEngineHooks{.mousechunk = mousechunk,
+                                                        .scrolled = PobjRTwescrollcallbackproc,
+                                                        .dimtextcolour = dimfieldtextcolour};
          return int16_t(0);
      }},
     // The menu sets, empty, set 0 current; the setters of menu and item properties rebuild the bar.

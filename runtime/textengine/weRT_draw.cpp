@@ -151,10 +151,15 @@ bool SLDraw(LineRecord* line, const StyleRecord* style, const RulerRecord* ruler
     RGBColor savedback{};
     const bool background = dc->useColor && ts.patternCode != 1;
     if (dc->useColor) {
-        RGBForeColor(&ts.textColor);
+        // The text of a field whose window is not active is dimmed.
+        RGBColor fore = ts.textColor;
+        mainglobals.hooks.textengine.dimtextcolour(&fore);
+        RGBForeColor(&fore);
         if (background) {
             GetBackColor(&savedback);
-            RGBBackColor(&ts.backColor);
+            RGBColor back = ts.backColor;
+            mainglobals.hooks.textengine.dimtextcolour(&back);
+            RGBBackColor(&back);
             TextMode(ts.patternCode);
         }
     }
