@@ -2,6 +2,7 @@
 // destinations, document text and properties, the font and colour tables, information items and the
 // print record.
 #include "runtime/fieldext/rtfreadRT.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/fieldext/tabsRT.h"
 
 #include "platform/quickdraw/ImageDecode.h"
@@ -1237,6 +1238,8 @@ void RTFParser::PutPicture() {
         std::memcpy(HandlePtr(pic), picture.data(), picture.size());
     } else if ((picturekind == kPicturePNG || picturekind == kPictureJPEG) && !picture.empty()) {
         RTFException::ThrowIfError(ImageToPicture(picture.data(), picture.size(), &pic));
+        // A converted image is kept at the program's picture compression, as any imported image is.
+        mainglobals.hooks.fieldpicture.compresspicture(&pic);
     }
     picture.clear();
     picturekind = 0;
@@ -1329,6 +1332,7 @@ void RTFParser::PutNeXTGraphics() {
     if (!readattachment(path, &bytes)) return;
     PicHandle pic = attachmentpicture(bytes, type);
     if (!pic) return;
+    mainglobals.hooks.fieldpicture.compresspicture(&pic);
     PictHeaderInfo info{};
     if (PictReadHeader(HandlePtr(pic), size_t(GetHandleSize(pic)), &info) != noErr) {
         DisposeHandle(pic);

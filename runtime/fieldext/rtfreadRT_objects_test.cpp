@@ -142,6 +142,28 @@ TEST_F(RTFDPackage, AnAttachmentBecomesAPictureNamedAfterItsFile) {
     EXPECT_EQ(std::string(name, size_t(size)), "dot.pict");
 }
 
+// A picture the reader converts, from a PNG picture group or from an attachment file, is kept at the
+// program's picture compression; a Mac picture is kept as it is stored.
+TEST_F(RTFDPackage, ConvertedPicturesAreKeptAtThePictureCompression) {
+    KeepState keephooks(mainglobals.hooks.fieldpicture);
+    static int compressed;
+    compressed = 0;
+    mainglobals.hooks.fieldpicture.compresspicture = [](Handle*) {
+        compressed++;
+        return int16_t(0);
+    };
+    std::string png;
+    ASSERT_EQ(PictureToPNG(pic, &png), noErr);
+    const WEReference blip = readnew("{\\rtf1 x{\\pict\\pngblip\\picwgoal800\\pichgoal600 " +
+                                     hex(keep(tvhandles::hand(png))) + "}y}");
+    EXPECT_EQ(text(blip), "x\x01y");
+    EXPECT_EQ(compressed, 1);
+    readpackage("{\\rtf1 a" + attachment("dot.pict") + "b}");
+    EXPECT_EQ(compressed, 2);
+    readnew("{\\rtf1 {\\pict\\macpict\\picw40\\pich30 " + hex(pic) + "}}");
+    EXPECT_EQ(compressed, 2);
+}
+
 // Whatever is not inserted, the placeholder character after the attachment never becomes text.
 TEST_F(RTFDPackage, AttachmentsThatInsertNothing) {
     struct Case {
