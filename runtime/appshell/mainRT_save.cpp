@@ -161,10 +161,17 @@ int16_t revertcard() {
     pdqclean(nilhandle);  // the renderings of the changes reverted go
     pdqdump(c.cardspots);
     pdqdump(c.backspots);
+    const Handle oldcard = c.cardspots, oldback = c.backspots;
     check(revertvir(c.path, c.cardid, &c.cardata));
     check(revertvir(c.path, c.backid, &c.backdata));
     c.cardspots = peekhandle(HandlePtr(c.cardata), offsetof(CardObject, spots));
     c.backspots = peekhandle(HandlePtr(c.backdata), offsetof(BackObject, spots));
+    // The spot under the mouse is in the list read again.
+    Handle& mouselist = mainglobals.appshell.mouselist;
+    if (mouselist == oldcard)
+        mouselist = c.cardspots;
+    else if (mouselist == oldback)
+        mouselist = c.backspots;
     check(putbacktext(c.backspots, peekhandle(HandlePtr(c.cardata), offsetof(CardObject, backtexts))));
     Handle alt = peekhandle(HandlePtr(c.cardata), offsetof(CardObject, altdata));
     check(putbacktextextras(c.backspots, &alt));

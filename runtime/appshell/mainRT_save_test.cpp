@@ -36,4 +36,23 @@ TEST(SaveRevert, BothEndThePaintingInProgress) {
     }
 }
 
+// A revert reads the card's spots again: the spot under the mouse is then in the new list.
+TEST(SaveRevert, TheSpotUnderTheMouseIsInTheRevertedList) {
+    const ProjectPlayer run("revertmouse",
+                            "project\nwindow \"Mouse\" rect 100,100,300,400\nbackground \"B\"\n"
+                            "card \"C\" background \"B\"\nbutton \"A\" rect 20,20,50,120\n",
+                            {});
+    ASSERT_TRUE(run.started) << run.project.error;
+    typed("set the name of button 1 to \"Changed\"");
+    AppShellState& a = mainglobals.appshell;
+    const Handle before = a.currwind.cardspots;
+    a.mouselist = before;
+    a.mousespot = 0;
+    EXPECT_EQ(typed("revert"), "");
+    ASSERT_NE(a.currwind.cardspots, before);
+    EXPECT_EQ(a.mouselist, a.currwind.cardspots);
+    EXPECT_EQ(typed("put the short name of button 1"), "A");
+    a.mousespot = -1;
+}
+
 }  // namespace
