@@ -356,6 +356,24 @@ void compilehandler(HierSlot* slot, CompiledHandler* form) {
     form->compiling = false;
     form->reach = -1;
     form->posted = nullptr;
+    // The parts of one command line or return each, which the if runs in its own step, and each if
+    // line's then word.
+    for (CompiledStatement& r : form->records) {
+        const Atom* a = r.atom;
+        if (a->id == atom_if && r.kind == CompiledKind::routine) {
+            const Atom* w = a + 1;
+            while (w < end && !endsline(w) && w->id != atom_then) w++;
+            if (w < end && w->id == atom_then) r.thenword = form->recordat(w);
+        }
+        if (!opensapart(a) || r.partend < 0 || endsline(a + 1)) continue;
+        const CompiledStatement* part = form->recordat(a + 1);
+        Atom* const partend = name + r.partend;
+        if (!part || part->kind == CompiledKind::word || part->after != partend || part->endrepeat ||
+            partend->id == atom_else)
+            continue;
+        const bool command = part->row || part->kind == CompiledKind::command;
+        if (command || (part->kind == CompiledKind::routine && a[1].id == atom_return)) r.onepart = part;
+    }
     // An else or end if line that no if structure's extent takes closes nothing: the structures are nested
     // or apart, so a line lies in one when it lies before the furthest end of those begun before it.
     int32_t within = -1;

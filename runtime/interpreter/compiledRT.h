@@ -201,6 +201,13 @@ struct CompiledStatement {
     // The furthest line the crawl asked whether it lay in the block (-1 none): the extent stands in a
     // block that ends after it, where the crawl would answer the same.
     int32_t reach = -1;
+    // A then or else word whose part goes on on its line as one statement that ends where the part
+    // ends, before no else: that statement's record, when it is a command line or a return, which the if
+    // runs in its own step rather than as a block of its own (null for any other part).
+    const CompiledStatement* onepart = nullptr;
+    // An if line: the record of the first then word on its line (null for none there), which the if
+    // reads its then part's extent from when its condition ends at that word.
+    const CompiledStatement* thenword = nullptr;
     // A command line: the built-in command's row for its word (commandrow), which the executor runs for a
     // line only the built-ins answer; null when the dispatcher has none for it.
     CommandRowHandler row = nullptr;

@@ -55,13 +55,19 @@ Atom* statementafter(const BlockState* st, Atom* line) {
 }
 
 // The extent the compiler found for the structure word `word` (if, then, else) when it stands in this
-// block: the atom it answered, else null (the crawl is made).
-Atom* keptextent(const BlockState* st, const Atom* word) {
+// block: the atom it answered, else null (the crawl is made). *onepart (when asked) is then the word's
+// part of one statement the if runs in its own step (CompiledStatement::onepart), else null.
+Atom* keptextent(const BlockState* st, const Atom* word, const CompiledStatement** onepart = nullptr) {
     CompiledHandler* form = st->form;
     if (!form) return nullptr;
-    const CompiledStatement* r = form->recordat(word);
+    // The then word of the running if line is the one its record names.
+    const CompiledStatement* running = st->running ? *st->running : nullptr;
+    const CompiledStatement* r = running && running->thenword && running->thenword->atom == word
+                                     ? running->thenword
+                                     : form->recordat(word);
     if (!r || r->partend < 0 || st->name + r->reach >= st->end) return nullptr;
     if (form->compiling) form->reach = std::max(form->reach, r->reach);
+    if (onepart) *onepart = r->onepart;
     return st->name + r->partend;
 }
 
@@ -71,9 +77,9 @@ int16_t crawlpart(BlockState* st, Atom* part, Atom** partend, bool block, bool t
 // the compiler kept, found in line, else the crawl. A one-line then part may be a whole repeat block; a
 // one-line else part is one statement or an if.
 [[gnu::always_inline]] inline int16_t partcrawl(BlockState* st, Atom* part, Atom** partend, bool* block,
-                                                bool thenpart) {
+                                                bool thenpart, const CompiledStatement** onepart = nullptr) {
     *block = part->id == atom_endofline;
-    if (Atom* kept = keptextent(st, part - 1)) {
+    if (Atom* kept = keptextent(st, part - 1, onepart)) {
         *partend = kept;
         return 0;
     }
@@ -678,11 +684,21 @@ int16_t exitcontrol(BlockState* st, Atom* stmt) {
 // ---- if ----
 
 // Runs a part of an if statement and resolves what it answers. *moved is set when the answer sent
-// execution elsewhere in this block (a loop exit or an exit switch resolved here).
-int16_t runpart(BlockState* st, Atom* stmt, Atom* first, Atom* partend, bool* moved) {
+// execution elsewhere in this block (a loop exit or an exit switch resolved here). A part the form
+// found to be one statement of its own step (`onepart`, null for none) runs here without a block of its
+// own while no debugger listens.
+int16_t runpart(BlockState* st, Atom* stmt, Atom* first, Atom* partend, bool* moved,
+                const CompiledStatement* onepart) {
     Atom* before = st->next;
-    st->next = nullptr;
-    int16_t r = runinner(st, first, partend);
+    int16_t r = 0;
+    if (onepart && st->running && !interpreterown().debuglistening) {
+        st->next = onepart->after;
+        r = runpartstatement(st, onepart);
+        st->next = nullptr;
+    } else {
+        st->next = nullptr;
+        r = runinner(st, first, partend);
+    }
     r = afterpart(st, stmt, r, partend);
     *moved = st->next != nullptr;
     if (!*moved) st->next = before;
@@ -706,12 +722,13 @@ int16_t ifstatement(BlockState* st, Atom* stmt) {
     Atom* part = a + 1;
     Atom* partend = nullptr;
     bool block = false;
-    if (int16_t err = partcrawl(st, part, &partend, &block, true)) return err;
+    const CompiledStatement* onepart = nullptr;
+    if (int16_t err = partcrawl(st, part, &partend, &block, true, &onepart)) return err;
 
     if (flag) {
         Atom* first = block ? nextstatement(a) : part;
         bool moved = false;
-        if (int16_t r = runpart(st, stmt, first, partend, &moved)) return r;
+        if (int16_t r = runpart(st, stmt, first, partend, &moved, onepart)) return r;
         if (moved) return 0;
     }
     // Where the then part stops: a block's end if line, an else line, or the next statement (a one-line
@@ -729,11 +746,12 @@ int16_t ifstatement(BlockState* st, Atom* stmt) {
     Atom* elsepart = elseatom + 1;
     Atom* elseend = nullptr;
     bool elseblock = false;
-    if (int16_t err = partcrawl(st, elsepart, &elseend, &elseblock, false)) return err;
+    const CompiledStatement* elseone = nullptr;
+    if (int16_t err = partcrawl(st, elsepart, &elseend, &elseblock, false, &elseone)) return err;
     if (!flag) {
         Atom* first = elseblock ? nextstatement(elseatom) : elsepart;
         bool moved = false;
-        if (int16_t r = runpart(st, stmt, first, elseend, &moved)) return r;
+        if (int16_t r = runpart(st, stmt, first, elseend, &moved, elseone)) return r;
         if (moved) return 0;
     }
     if (elseblock) {

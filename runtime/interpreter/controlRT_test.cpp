@@ -354,6 +354,57 @@ TEST(ControlRT, TryDepthCoversOnlyTheTryLines) {
     EXPECT_EQ(mainglobals.interpreter.erroroffset, -1);
 }
 
+// A one-line then or else part of one command line or return runs in the if's own step: what it
+// answers, and an error it meets is posted at its own statement (the first atom of `at` in the script),
+// inside a handler it calls as well.
+TEST(ControlRT, AOneStatementPartAnswersAndPostsAtItsStatement) {
+    struct Case {
+        const char* what;
+        const char* script;
+        const char* call;  // a function call ("f()"), else a command
+        int16_t error;
+        const char* value;  // what the function answers, or the result a command leaves
+        const char* at;     // the text the posted atom begins, null when nothing is posted
+    };
+    const Case kCases[] = {
+        {"a then return", "function f\rif true then return 5\rreturn 6\rend f\r", "f()", 0, "5", nullptr},
+        {"an else return", "function f\rif false then return 5 else return 7\rend f\r", "f()", 0, "7",
+         nullptr},
+        {"a skipped then part", "function f\rif 1 > 2 then return 5\rreturn 6\rend f\r", "f()", 0, "6",
+         nullptr},
+        {"a then command and the line after it",
+         "function f\rglobal out\rput empty into out\rif true then put 1 after out\rput 2 after out\r"
+         "return out\rend f\r",
+         "f()", 0, "12", nullptr},
+        {"a failing then return", "function f\rif true then return 1 + \"a\"\rend f\r", "f()", -1, "",
+         "return 1"},
+        {"a failing else command", "on t\rif false then put 1 into x else put 1 into\rend t\r", nullptr, -1,
+         "", "put 1 into\r"},
+        {"a handler the then part calls fails",
+         "on t\rif true then u\rend t\ron u\rput 1 into x\rthrow 7\rend u\r", nullptr, 7, "", "throw 7"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ControlKit ck;
+        mainglobals.interpreter.erroroffset = -1;
+        ck.kit().load(c.script);
+        std::string value;
+        const int16_t err = c.call ? ck.kit().callfunction(c.call, &value) : ck.kit().call("t");
+        if (c.error < 0) {
+            EXPECT_GT(err, 0);
+        } else {
+            EXPECT_EQ(err, c.error);
+        }
+        if (err == 0) {
+            EXPECT_EQ(value, c.value);
+        }
+        const std::string script = c.script;
+        const int64_t at = c.at ? int64_t(script.find(c.at)) : -1;
+        EXPECT_EQ(mainglobals.interpreter.erroroffset, at);
+        EXPECT_EQ(mainglobals.interpreter.repeatdepth, -1);
+    }
+}
+
 // A structure sees only its handler's own queue entries.
 TEST(ControlRT, AHandlerDoesNotSeeItsCallersLoop) {
     ControlKit ck;

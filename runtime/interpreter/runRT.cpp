@@ -422,6 +422,28 @@ constexpr int32_t kPoolBlockEntries = 100;
     mainglobals.interpreter.cursorstep = 0;
 }
 
+// The statement of record `s`, beginning at `stmt`, run on the block `st`: a command line's send, posted
+// at when it fails, or the statement's routine.
+[[gnu::always_inline]] inline int16_t runrecord(InterpreterOwn& own, BlockState* st,
+                                                const CompiledStatement* s, Atom* stmt) {
+    // Only a command line's record has a built-in's row, and only a routine's record a routine
+    // (statementrecord): the kind is asked only of a record with neither.
+    int16_t r = 0;
+    if (const CommandRowHandler row = s->row) {
+        r = sendstatementcommand(own, st->slot, stmt, st->text, st->vars, row);
+        if (r > 0) post(st, stmt);
+    } else if (const StatementFn fn = s->fn) {
+        // The running handler's level names this statement as a command line's send names its own, so
+        // that the call stack lists a return or an if line as it runs.
+        if (LevelRecord* level = innermostlevel(own)) level->atoms = stmt;
+        r = fn(st, stmt);
+    } else if (s->kind == CompiledKind::command) {
+        r = sendstatementsend(st->slot, stmt, st->text, st->vars);
+        if (r > 0) post(st, stmt);
+    }
+    return r;
+}
+
 // runform's loop: before each statement runs, *running is set to its record.
 [[gnu::always_inline]] inline int16_t runsteps(CompiledHandler* form, HierSlot* slot, Atom* name, Atom* first,
                                                Atom* end, Handle vars, fred* result,
@@ -457,21 +479,7 @@ constexpr int32_t kPoolBlockEntries = 100;
         // nothing.
         if (own.debuglistening) [[unlikely]]
             if (const int16_t stop = mainglobals.hooks.debug.statement(st.slot, stmt, st.vars)) return stop;
-        int16_t r = 0;
-        // Only a command line's record has a built-in's row, and only a routine's record a routine
-        // (statementrecord): the kind is asked only of a record with neither.
-        if (const CommandRowHandler row = s->row) {
-            r = sendstatementcommand(own, st.slot, stmt, st.text, st.vars, row);
-            if (r > 0) post(&st, stmt);
-        } else if (const StatementFn fn = s->fn) {
-            // The running handler's level names this statement as a command line's send names its
-            // own, so that the call stack lists a return or an if line as it runs.
-            if (LevelRecord* level = innermostlevel(own)) level->atoms = stmt;
-            r = fn(&st, stmt);
-        } else if (s->kind == CompiledKind::command) {
-            r = sendstatementsend(st.slot, stmt, st.text, st.vars);
-            if (r > 0) post(&st, stmt);
-        }
+        const int16_t r = runrecord(own, &st, s, stmt);
         if (r > 0 && own.debuglistening) mainglobals.hooks.debug.failed(st.slot, stmt, r);
         if (r != 0) return r;
 
@@ -574,6 +582,19 @@ int16_t runcompiled(CompiledHandler* form, HierSlot* slot, Atom* name, Atom* fir
                     fred* result, VarFrame* frame) {
     // The sender runs no empty body: the block holds a statement.
     return runsteps(form, slot, name, first, end, vars, result, &frame->statement);
+}
+
+int16_t runpartstatement(BlockState* st, const CompiledStatement* s) {
+    // The executor's own steps before a statement, as the block of the part alone would make them.
+    if (stackshortat(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), kStackReserve))
+        return kErrNoStack;
+    InterpreterOwn& own = interpreterown();
+    droperrorwords(valuecoreown());
+    const CompiledStatement* outer = *st->running;
+    *st->running = s;
+    const int16_t r = runrecord(own, st, s, s->atom);
+    *st->running = outer;
+    return r;
 }
 
 int16_t runinner(BlockState* st, Atom* first, Atom* end) {

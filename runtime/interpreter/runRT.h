@@ -64,6 +64,11 @@ int16_t runcompiled(CompiledHandler* form, HierSlot* slot, Atom* name, Atom* fir
 // runblock for a block inside the handler that `st` runs (a part of an if, a try or a catch), on the
 // handler's form.
 int16_t runinner(BlockState* st, Atom* first, Atom* end);
+// The one statement of a part of an if structure that the handler's form runs in the if's own step
+// (CompiledStatement::onepart, of st's form, which runs with st->running a place): runinner for that
+// part without a block of its own, and with no debugger listening (which hears every block's steps).
+// The statement's answer; the part's end is the caller's.
+int16_t runpartstatement(BlockState* st, const CompiledStatement* s);
 // Whether a debugger listens to the running scripts: the executor reports each statement and each
 // failure, and the sends each message and each handler's end, to mainglobals.hooks.debug only while one
 // does. The debugger says so as it starts and stops listening; at start-up none listens.
