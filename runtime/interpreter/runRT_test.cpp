@@ -37,16 +37,19 @@ int16_t levelprobe(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
 }
 
 // The rows of the command range while it lives: beep's is the probe (no script takes beep, so that its
-// lines go straight to it), every other word has none.
+// lines go straight to it), every other word has none. The pacing's count of sends starts again, so that
+// the clock's turn, which sends a line the general way, falls in none of the test's lines whatever the
+// tests before it sent.
 struct ProbeRows {
     std::array<CommandRowHandler, atom_lastcommand - atom_firstcommand + 1> rows{};
-    KeepState<const CommandRowHandler*, uint8_t> keep{
+    KeepState<const CommandRowHandler*, uint8_t, uint32_t> keep{
         mainglobals.hooks.interp.commandprocs,
-        interpreterown().comhandlerflags[atom_beep - atom_firstcommand]};
+        interpreterown().comhandlerflags[atom_beep - atom_firstcommand], interpreterown().pacedsends};
     ProbeRows() {
         rows[atom_beep - atom_firstcommand] = levelprobe;
         mainglobals.hooks.interp.commandprocs = rows.data();
         interpreterown().comhandlerflags[atom_beep - atom_firstcommand] = 0;
+        interpreterown().pacedsends = 0;
         seen.clear();
     }
 };
