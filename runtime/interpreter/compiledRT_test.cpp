@@ -134,6 +134,18 @@ TEST(Compiled, KeptRowsAnswerAsTheEvaluatorDoes) {
         {"n is not in w", "(n) is not in (w)", "true"},
         {"gl * 3 - n", "(gl) * (3) - (n)", "7"},
         {"w + 1", "(w) + (1)", nullptr},
+        // One operator after a word and a whole literal, worked in its own steps, and those it leaves.
+        {"n * 2", "(n) * (2)", "10"},
+        {"n - 7", "(n) - (7)", "-2"},
+        {"n < 6", "(n) < (6)", "true"},
+        {"n >= 5", "(n) >= (5)", "true"},
+        {"n = 5", "(n) = (5)", "true"},
+        {"f * 2", "(f) * (2)", "5"},
+        {"s * 2", "(s) * (2)", "14"},
+        {"s < 8", "(s) < (8)", "true"},
+        {"w < 2", "(w) < (2)", "false"},
+        {"n div 2", "(n) div (2)", "2"},
+        {"n * 2.5", "(n) * (2.5)", "12.5"},
     };
     auto handler = [](const char* name, const std::string& value) {
         return std::string("function ") + name +

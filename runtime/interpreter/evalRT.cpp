@@ -1106,8 +1106,11 @@ int16_t operandsexpression(HierSlot* context, Atom* atom, const uint8_t* script,
 }
 }  // namespace
 
-[[gnu::hot]] int16_t keptrowexpression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
-                                       const CompiledRow* row, int32_t* count, fred* value) {
+namespace {
+// keptrowexpression for every row but those its own steps answer.
+[[gnu::noinline, gnu::hot]] int16_t keptrowreduce(HierSlot* context, Atom* atom, const uint8_t* script,
+                                                  Handle vartable, const CompiledRow* row, int32_t* count,
+                                                  fred* value) {
     // The entry's own steps where it would take another way: a stack floor not derived yet or an
     // operand stack not made yet.
     if (mainglobals.interpreter.stackfloor == 0 || mainglobals.interpreter.operandstack == nilhandle)
@@ -1117,6 +1120,39 @@ int16_t operandsexpression(HierSlot* context, Atom* atom, const uint8_t* script,
     if (mainglobals.interpreter.exprdepth > operandstacksize - 2) return kErrTooComplex;
     if (wholerow(row, atom, script, vartable, count, value)) return 0;
     return operandsexpression(context, atom, script, vartable, count, value);
+}
+}  // namespace
+
+// The commonest row answered in its own steps, which make no call but the last: one operator after a
+// word at its slot that holds a small whole number, and a small whole literal, compared, or added,
+// subtracted or multiplied while math results are off, with the same value and count that wholerow
+// makes of it. Any other row, and one whose numbers leave the small whole numbers, is keptrowreduce's.
+[[gnu::hot]] int16_t keptrowexpression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
+                                       const CompiledRow* row, int32_t* count, fred* value) {
+    const InterpreterState& in = mainglobals.interpreter;
+    if (!row || row->pairs != 1 || !row->firstsimple || row->first.literal || row->first.slot < 0 ||
+        !row->operands[0].literal || !row->operands[0].small ||
+        !(row->comparison || (row->wholeable && !mainglobals.valuecore.allowmathresults)) ||
+        in.stackfloor == 0 || in.operandstack == nilhandle || in.exprdepth > operandstacksize - 4 ||
+        stackshort())
+        return keptrowreduce(context, atom, script, vartable, row, count, value);
+    const Handle found = slotcell(vartable, row->first.slot);
+    const fred* c = found == nilhandle ? nullptr : handfred(found);
+    int64_t x = 0, z = 0;
+    const int64_t y = row->operands[0].whole;
+    if (!c || (c->type != kFredInteger && c->type != kFredFraction) || c->texthand ||
+        !nsdsmallwhole(&c->number, &x))
+        return keptrowreduce(context, atom, script, vartable, row, count, value);
+    if (row->comparison) {
+        truthcell(c, row->ops[0], (x > y) - (x < y), value);
+    } else if (wholeoperate(row->ops[0], x, y, &z)) {
+        mainglobals.interpreter.missedword = nullptr;
+        wholerowcell(z, value);
+    } else {
+        return keptrowreduce(context, atom, script, vartable, row, count, value);
+    }
+    *count = 1 + row->count;
+    return 0;
 }
 
 // The evaluator's entry points are marked hot: the compiler then takes every block of them for one run
