@@ -84,21 +84,6 @@ int16_t setprojectname(FormPart* part, const uint8_t* text, int32_t n) {
 
 }  // namespace
 
-int16_t reffactor(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
-                  fred* value) {
-    return mainglobals.hooks.refeval.factor(context, atom, script, vartable, count, value);
-}
-
-int16_t refexpression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
-                      fred* value) {
-    return mainglobals.hooks.refeval.expression(context, atom, script, vartable, count, value);
-}
-
-int16_t refanyfact(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
-                   fred* value) {
-    return mainglobals.hooks.refeval.anyfact(context, atom, script, vartable, count, value);
-}
-
 int16_t ordinalhow(int32_t id) {
     switch (id) {
     case atom_last:
@@ -125,7 +110,7 @@ int16_t viewpartid(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     *consumed += 1;
     fred cell{};
     int32_t count = 0;
-    int16_t err = reffactor(context, atom, script, vartable, &count, &cell);
+    int16_t err = mainglobals.hooks.refeval.factor(context, atom, script, vartable, &count, &cell);
     if (err) return err;
     *consumed += count;
     int32_t id = 0;
@@ -234,7 +219,7 @@ int16_t viewcard(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
     fred cell{};
     int32_t count = 0;
     if (a->id == atom_id) return viewpartid(context, a + 1, script, vartable, consumed, part);
-    int16_t err = refanyfact(context, a, script, vartable, &count, &cell);
+    int16_t err = mainglobals.hooks.refeval.anyfact(context, a, script, vartable, &count, &cell);
     if (err) return err;
     *consumed += count;
     return cardvalue(&cell, part);
@@ -300,7 +285,7 @@ int16_t viewstack(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
     }
     fred cell{};
     int32_t count = 0;
-    int16_t err = reffactor(context, a, script, vartable, &count, &cell);
+    int16_t err = mainglobals.hooks.refeval.factor(context, a, script, vartable, &count, &cell);
     if (err == kErrNoSuchVariable) {
         // An unquoted name or path: the rest of the reference as written, spaces and all.
         Atom* end = a;

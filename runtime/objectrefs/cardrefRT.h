@@ -23,15 +23,6 @@
 
 struct ProjectContext;
 
-// One factor, a whole expression (one factor while there is no expression evaluator) and any factor,
-// through the evaluators of mainglobals.hooks.refeval.
-int16_t reffactor(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
-                  fred* value);
-int16_t refexpression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
-                      fred* value);
-int16_t refanyfact(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
-                   fred* value);
-
 // The current-object marker: the card (background) the named window shows now.
 inline constexpr int32_t currentmarker = -99;
 

@@ -35,14 +35,16 @@ int16_t readloc(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
     *consumed = 0;
     fred cell{};
     int32_t n = 0;
-    if (int16_t err = reffactor(context, atom, script, vartable, &n, &cell)) return err;
+    if (int16_t err = mainglobals.hooks.refeval.factor(context, atom, script, vartable, &n, &cell))
+        return err;
     *consumed = n;
     if (atom[n].id == atom_comma) {
         int16_t err = fredtolong(&cell, h);
         disposfred(&cell);
         if (err) return err;
         int32_t m = 0;
-        if ((err = reffactor(context, atom + n + 1, script, vartable, &m, &cell))) return err;
+        if ((err = mainglobals.hooks.refeval.factor(context, atom + n + 1, script, vartable, &m, &cell)))
+            return err;
         *consumed += 1 + m;
         err = fredtolong(&cell, v);
         disposfred(&cell);

@@ -69,7 +69,7 @@ int16_t viewmenu(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
     fred cell{};
     int32_t count = 0;
     if (a->id == atom_id) return viewpartid(context, a + 1, script, vartable, consumed, part);
-    int16_t err = refanyfact(context, a, script, vartable, &count, &cell);
+    int16_t err = mainglobals.hooks.refeval.anyfact(context, a, script, vartable, &count, &cell);
     if (err) return err;
     *consumed += count;
     Handle text{};

@@ -225,7 +225,7 @@ int16_t readiota(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
     int32_t used = atom[1].id == atom_id ? 2 : 1;
     fred scratch{};
     int32_t m = 0;
-    int16_t err = refexpression(context, atom + used, script, vartable, &m, &scratch);
+    int16_t err = mainglobals.hooks.refeval.expression(context, atom + used, script, vartable, &m, &scratch);
     disposfred(&scratch);
     if (err) return err;
     used += m;
@@ -372,7 +372,8 @@ int16_t scanobj(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
     // A value holding a reference text.
     fred value{};
     int32_t n = 0;
-    if (int16_t err = reffactor(context, atom, script, vartable, &n, &value)) return err;
+    if (int16_t err = mainglobals.hooks.refeval.factor(context, atom, script, vartable, &n, &value))
+        return err;
     *consumed = n;
     Handle list{}, words{};
     int16_t err = tokenizefred(&value, &list, &words);

@@ -103,7 +103,8 @@ int16_t viewvalue(HierSlot* context, Atom* a, const uint8_t* script, Handle vart
     int32_t count = 0;
     if (a->id == atom_id) {
         *consumed += 1;
-        if (int16_t err = reffactor(context, a + 1, script, vartable, &count, &cell)) return err;
+        if (int16_t err = mainglobals.hooks.refeval.factor(context, a + 1, script, vartable, &count, &cell))
+            return err;
         *consumed += count;
         int32_t id = 0;
         int16_t err = fredtolong(&cell, &id);
@@ -112,7 +113,8 @@ int16_t viewvalue(HierSlot* context, Atom* a, const uint8_t* script, Handle vart
         form->value = id;
         return err;
     }
-    if (int16_t err = refanyfact(context, a, script, vartable, &count, &cell)) return err;
+    if (int16_t err = mainglobals.hooks.refeval.anyfact(context, a, script, vartable, &count, &cell))
+        return err;
     *consumed += count;
     return cellform(&cell, form);
 }
