@@ -751,21 +751,27 @@ void closecard() {
     purgevir(project, INT32_MAX);
 }
 
-void resized() {
+// The list, its rows and its bar at the window's size.
+void layoutlist() {
     CardBrowserData& c = card();
-    disableupdates();
     setport();
     const Rect p = portrect();
     InvalWindowRect(c.window, &p);
-    const Rect global = WindowBounds(c.window);
-    const RectBE r{global.top, global.left, global.bottom, global.right};
-    std::memcpy(HandlePtr(c.wind) + offsetof(WindObject, rect2), &r, sizeof r);
-    checkerr(changevir(c.project, c.windrecord), "cardMP", "runcard", __LINE__);
     c.visrows = visiblerows(p);
     placebar(p);
     const int32_t n = count();
     if (n - c.visrows < c.toprow) c.toprow = std::max<int32_t>(n - c.visrows, 0);
     cardfixbar();
+}
+
+void resized() {
+    CardBrowserData& c = card();
+    disableupdates();
+    const Rect global = WindowBounds(c.window);
+    const RectBE r{global.top, global.left, global.bottom, global.right};
+    std::memcpy(HandlePtr(c.wind) + offsetof(WindObject, rect2), &r, sizeof r);
+    checkerr(changevir(c.project, c.windrecord), "cardMP", "runcard", __LINE__);
+    layoutlist();
     enableupdates();
 }
 
@@ -775,6 +781,7 @@ void activated(bool active) {
         TextFont(kListFont);
         TextSize(kListSize);
         cardmenus();
+        if (widentomenubar(card().window)) layoutlist();
     } else {
         for (int16_t id = kFirstWindowMenu; id <= kLastWindowMenu; id++) deletemenu(id);
         deletedummy();

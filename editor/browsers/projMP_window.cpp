@@ -499,9 +499,19 @@ void click(Point where, uint16_t modifiers, bool contextual, uint32_t when) {
 
 // ---- size, menus ----
 
-void resized() {
+// The list, its rows and its bar at the window's size.
+void layoutlist() {
     ProjectBrowserData& b = four();
     invalwhole(b.window);
+    b.visrows = browserrowsfit();
+    placebar();
+    const int32_t n = entries();
+    if (b.toprow > n - b.visrows) b.toprow = std::max(n - b.visrows, int32_t(0));
+    fixbar();
+}
+
+void resized() {
+    ProjectBrowserData& b = four();
     const Rect now = globalframe();
     const Rect stored = headframe();
     if (now.top != stored.top || now.left != stored.left || now.bottom != stored.bottom ||
@@ -512,11 +522,7 @@ void resized() {
         std::memcpy(HandlePtr(b.header), &h, sizeof h);
         checkerr(changevir(b.project, 0), kModule, "runlist", __LINE__);
     }
-    b.visrows = browserrowsfit();
-    placebar();
-    const int32_t n = entries();
-    if (b.toprow > n - b.visrows) b.toprow = std::max(n - b.visrows, int32_t(0));
-    fixbar();
+    layoutlist();
 }
 
 void activate() {
@@ -528,6 +534,7 @@ void activate() {
     deletemenu(kLastWindowMenu);
     deletedummy();
     redrawmenubar();
+    if (widentomenubar(four().window)) layoutlist();
     fixbar();  // the bar is live only in the front window
     drawact();
     unlockscreen();

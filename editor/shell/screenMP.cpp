@@ -281,6 +281,15 @@ Rect staggerwindow(WindowRef window) {
     return r;
 }
 
+bool widentomenubar(WindowRef window) {
+    const Rect r = WindowBounds(window);
+    const int16_t need = WindowMenuBarWidth(window);
+    if (need <= r.right - r.left) return false;
+    clampWindowToAvailablePositioningBounds(window, Rect{r.top, r.left, r.bottom, int16_t(r.left + need)});
+    const Rect now = WindowBounds(window);
+    return now.right - now.left != r.right - r.left;
+}
+
 void setwindowalpha(WindowRef window, bool hilited) {
     SetWindowAlpha(window, hilited ? 1.0f : float(editorglobals.shell.prefs.inactiveopacity) / 100.0f);
 }

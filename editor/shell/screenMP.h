@@ -72,6 +72,11 @@ Rect clampWindowToAvailablePositioningBounds(WindowRef window, Rect content);
 // clear, kept inside the screen's usable area; answers its content rectangle.
 inline constexpr int16_t kStaggerStep = 20, kStaggerNear = 6;
 Rect staggerwindow(WindowRef window);
+// Widens a window narrower than its menu bar to the bar's width (kept inside the screen's usable area),
+// so that every menu of the bar is in reach and the window's drawing fills it; answers whether the
+// window's size changed. The caller lays out its contents anew: the width is the bar's, not the user's,
+// so it is no change of the project.
+bool widentomenubar(WindowRef window);
 // The opacity an editor window takes when activated (1) or deactivated: the inactive-window
 // preference over 100.
 void setwindowalpha(WindowRef window, bool hilited);

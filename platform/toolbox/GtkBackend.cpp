@@ -252,10 +252,12 @@ void onpreeditchanged(GtkIMContext* im, gpointer p);
 void oncommit(GtkIMContext* im, gchar* text, gpointer p);
 void onpreeditend(GtkIMContext* im, gpointer p);
 
-// The parts of a shown window: its drawing area (the card) and the menu bar above it.
+// The parts of a shown window: its drawing area (the card), the menu bar above it and the bar's
+// holder, which clips the bar to the window's width instead of widening the window to the bar's.
 struct Parts {
     GtkWidget* area;
     GtkWidget* menubar;
+    GtkWidget* barholder;
 };
 
 class GtkBackend : public ToolboxBackend {
@@ -580,6 +582,14 @@ class GtkBackend : public ToolboxBackend {
         gtk_widget_get_preferred_height(it->second.menubar, nullptr, &natural);
         return natural;
     }
+    // The bar's own width: its holder asks for none, so the window may be narrower than its menus.
+    int16_t menubarwidth(WindowRef ref) override {
+        auto it = parts.find(ref);
+        if (it == parts.end() || !gtk_widget_get_visible(it->second.menubar)) return 0;
+        gint minimum = 0, natural = 0;
+        gtk_widget_get_preferred_width(it->second.menubar, &minimum, &natural);
+        return int16_t(std::clamp(std::max(minimum, natural), 0, 32767));
+    }
     // The menu bar's model shown in every document window: the menus of the bar (the application menu
     // under the program's name) while it holds any menu besides the application menu.
     void menubarchanged() override {
@@ -608,8 +618,10 @@ class GtkBackend : public ToolboxBackend {
                 gtk_widget_set_no_show_all(bar, FALSE);
                 gtk_widget_show_all(bar);
                 gtk_widget_set_no_show_all(bar, TRUE);
+                gtk_widget_show(it->second.barholder);
             } else {
                 gtk_widget_hide(bar);
+                gtk_widget_hide(it->second.barholder);
             }
             if (was != any && IsWindowShown(ref)) windowmoved(ref);
         }
@@ -978,7 +990,17 @@ class GtkBackend : public ToolboxBackend {
         GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
         GtkWidget* menubar = gtk_menu_bar_new();
         gtk_widget_set_no_show_all(menubar, TRUE);
-        gtk_box_pack_start(GTK_BOX(box), menubar, FALSE, FALSE, 0);
+        // A window narrower than its bar's menus keeps the width it was given and cuts the bar short:
+        // the holder asks for no width of its own, only for the bar's height.
+        GtkWidget* barholder = gtk_scrolled_window_new(nullptr, nullptr);
+        gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(barholder), GTK_POLICY_EXTERNAL, GTK_POLICY_NEVER);
+        gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(barholder), GTK_SHADOW_NONE);
+        gtk_scrolled_window_set_propagate_natural_height(GTK_SCROLLED_WINDOW(barholder), TRUE);
+        gtk_container_add(GTK_CONTAINER(barholder), menubar);
+        if (GtkWidget* viewport = gtk_bin_get_child(GTK_BIN(barholder)); GTK_IS_VIEWPORT(viewport))
+            gtk_viewport_set_shadow_type(GTK_VIEWPORT(viewport), GTK_SHADOW_NONE);
+        gtk_widget_set_no_show_all(barholder, TRUE);
+        gtk_box_pack_start(GTK_BOX(box), barholder, FALSE, FALSE, 0);
         // The native controls' widgets lie in a layer over the card; where there is none, the input
         // passes through to the card.
         GtkWidget* overlay = gtk_overlay_new();
@@ -989,7 +1011,7 @@ class GtkBackend : public ToolboxBackend {
         AttachControlLayerGtk(ref, controls);
         gtk_box_pack_start(GTK_BOX(box), overlay, TRUE, TRUE, 0);
         gtk_container_add(GTK_CONTAINER(w), box);
-        parts[ref] = Parts{area, menubar};
+        parts[ref] = Parts{area, menubar, barholder};
         // The card is a drop site of the desktop's drags, and drags of ours begin there. The site is
         // the overlay: a drag over the card is offered to the controls' layer and its parents, which
         // hold the overlay but not the card's area.

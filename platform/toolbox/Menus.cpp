@@ -311,6 +311,9 @@ void DrawMenuBar() {
 int32_t MenuBarDrawCount() {
     return model().draws;
 }
+int16_t WindowMenuBarWidth(WindowRef window) {
+    return toolbox().menubarwidth(window);
+}
 
 int32_t MenuKey(uint8_t character, uint16_t modifiers) {
     if (!character) return 0;

@@ -10,6 +10,7 @@
 // count from 1; item 0 of the enable calls is the menu itself. Main thread only.
 #pragma once
 #include "platform/memory/MacTypes.h"
+#include "platform/quickdraw/QDTypes.h"
 
 #include <cstdint>
 #include <string>
@@ -95,6 +96,10 @@ MenuID HilitedMenu();
 void DrawMenuBar();
 // How many times DrawMenuBar was called (tests).
 int32_t MenuBarDrawCount();
+// The width (pixels) the window needs to show every menu of its menu bar as the desktop lays the bar
+// out, or 0 when the window shows no bar or nothing draws one (headless). A window narrower than this
+// shows its bar cut short: the last menus are out of the mouse's reach.
+int16_t WindowMenuBarWidth(WindowRef window);
 
 // The choice a command key makes in the bar's menus and their submenus, (ID << 16) | item, or 0: the
 // first enabled item of an enabled menu whose command key is the character (case-insensitively) and

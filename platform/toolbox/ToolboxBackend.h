@@ -51,6 +51,8 @@ class ToolboxBackend {
     virtual void windowshaped(WindowRef, const std::vector<Rect>& /*shape*/) {}
     // The menu bar's model changed (Menus.h): a backend that shows menu bars builds them anew.
     virtual void menubarchanged() {}
+    // The width the window's shown menu bar needs for all its menus; 0 without one (WindowMenuBarWidth).
+    virtual int16_t menubarwidth(WindowRef) { return 0; }
     // Shows the menu as a pop-up with the item at the global point and waits for the choice: the item
     // chosen (0 none), or -1 when this backend shows no menus (the scripted choice answers then).
     virtual int16_t popupmenu(uint32_t /*menu*/, int16_t /*top*/, int16_t /*left*/, int16_t /*item*/) {
