@@ -436,6 +436,41 @@ def writeppm(shot, path):
         f.write(bytes(c for row in rows for p in row for c in p))
 
 
+def homeenv(home):
+    """The environment of a program run with its own home folder (its settings, caches and data there)."""
+    return dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_DATA_HOME=os.path.join(home, "data"))
+
+
+def projectfrom(builder, home, name, text):
+    """The project NAME.tv built in the home folder from the text of its project.txt."""
+    folder = os.path.join(home, name)
+    os.makedirs(folder)
+    with open(os.path.join(folder, "project.txt"), "w") as f:
+        f.write(text)
+    project = os.path.join(home, name + ".tv")
+    subprocess.run([builder, folder, project], check=True, capture_output=True)
+    return project
+
+
+def windowtitles(pid, env):
+    """The titles of the process's shown windows, in order."""
+    return sorted(subprocess.run(["xdotool", "getwindowname", w], env=env, capture_output=True,
+                                 text=True).stdout.strip() for w in shownwindows(pid, env))
+
+
+def markedtitles(pid, env):
+    """The titles of the process's shown windows that are marked changed ("*" before the title)."""
+    return [t for t in windowtitles(pid, env) if t.startswith("*")]
+
+
+def shootscreen(env, test, step):
+    """The whole screen written to $TV_SHOTS (when set) as TEST-STEP.ppm, for a person to look at."""
+    if os.environ.get("TV_SHOTS"):
+        dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
+        writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], "%s-%s.ppm" % (test, step)))
+
+
 class Session:
     """The player started on a copy of a project (see startplayer) or on one built for it, its message
     box on standard input, and the problems the test finds. Used `with`, a player that stops answering is one more problem, and

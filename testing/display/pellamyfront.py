@@ -26,8 +26,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, focus, geometry, grab, pixels, screenshot, shownwindows,  # noqa: E402
-                        stop, underxvfb, waitfor, windowmanager, writeppm, xdo)
+from displaykit import (fail, findwindow, focus, geometry, grab, homeenv, markedtitles,  # noqa: E402
+                        projectfrom, screenshot, shootscreen, shownwindows, stop, underxvfb, waitfor,
+                        windowmanager, windowtitles, xdo)
 
 PROJECT = """window main rect 40,40,360,520
 background back cardsize 440,280
@@ -41,16 +42,8 @@ BROWSER = 'Project "Front.tv"'
 LAYOUT = 'Card "first" ID = 1000'
 
 
-def titles(pid, env):
-    """The titles of the process's shown windows."""
-    return sorted(subprocess.run(["xdotool", "getwindowname", w], env=env, capture_output=True,
-                                 text=True).stdout.strip() for w in shownwindows(pid, env))
-
-
-def shoot(env, name):
-    if os.environ.get("TV_SHOTS"):
-        dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
-        writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], "pellamyfront-%s.ppm" % name))
+def shoot(env, step):
+    shootscreen(env, "pellamyfront", step)
 
 
 def ink(shot, top, bottom, right):
@@ -130,7 +123,7 @@ def openlayout(env, cards, proc):
     xdo(env, "mousemove", "--window", cards, "120", "90", "click", "--repeat", "2", "--delay", "80", "1")
     layout = findwindow("\\*?" + LAYOUT, env, tries=100)
     if not layout:
-        fail("a double click on the first card opened no layout window: %r" % titles(proc.pid, env))
+        fail("a double click on the first card opened no layout window: %r" % windowtitles(proc.pid, env))
     time.sleep(1.5)
     return layout
 
@@ -160,12 +153,12 @@ def layoutwork(pellamy, project, env, home, problems):
         if geometry(layout, env)[3] < 12 + 280 + 12 + 15 + 20:
             problems.append("the layout window opened %d pixels high, too low for the card's 280 rows" %
                             geometry(layout, env)[3])
-        marked = [t for t in titles(proc.pid, env) if t.startswith("*")]
+        marked = markedtitles(proc.pid, env)
         if marked:
             problems.append("opening the layout window marked %r" % marked)
         xdo(env, "windowsize", layout, 600, 420)
         time.sleep(1.5)
-        marked = [t for t in titles(proc.pid, env) if t.startswith("*")]
+        marked = markedtitles(proc.pid, env)
         if marked:
             problems.append("resizing the layout window marked %r" % marked)
         sized = geometry(layout, env)[2:]
@@ -185,14 +178,14 @@ def layoutwork(pellamy, project, env, home, problems):
         shoot(env, "menus")
         if not findwindow(LAYOUT, env, tries=1):
             problems.append("Control-2 in the project browser turned the layout window's card: %r" %
-                            titles(proc.pid, env))
+                            windowtitles(proc.pid, env))
         if grab(browser, env) == windows:
             problems.append("Control-2 in the project browser did not list its menus")
         focus(browser, env)
         xdo(env, "key", "ctrl+q")
         if not waitfor(lambda: proc.poll() is not None, 10):
             shoot(env, "quit")
-            problems.append("Control-Q did not quit at once: %r" % titles(proc.pid, env))
+            problems.append("Control-Q did not quit at once: %r" % windowtitles(proc.pid, env))
     finally:
         stop(proc)
 
@@ -239,7 +232,7 @@ def scripttyping(pellamy, project, env, home, problems):
         xdo(env, "key", "ctrl+i")
         time.sleep(1.5)
         if shownwindows(proc.pid, env) - before:
-            problems.append("Control-I with nothing selected opened %r" % titles(proc.pid, env))
+            problems.append("Control-I with nothing selected opened %r" % windowtitles(proc.pid, env))
             xdo(env, "key", "Escape")
             time.sleep(0.5)
         focus(layout, env)
@@ -258,13 +251,8 @@ def main():
     pellamy, builder = (os.path.abspath(a) for a in sys.argv[1:3])
     underxvfb(("xdotool", "openbox"))
     with tempfile.TemporaryDirectory() as home:
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_DATA_HOME=os.path.join(home, "data"))
-        os.makedirs(os.path.join(home, "Front"))
-        with open(os.path.join(home, "Front", "project.txt"), "w") as f:
-            f.write(PROJECT)
-        project = os.path.join(home, "Front.tv")
-        subprocess.run([builder, os.path.join(home, "Front"), project], check=True, capture_output=True)
+        env = homeenv(home)
+        project = projectfrom(builder, home, "Front", PROJECT)
         manager = windowmanager(env)
         problems = []
         try:

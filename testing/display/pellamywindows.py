@@ -1,7 +1,10 @@
-#!/usr/bin/env python3
 """Where Pellamy's windows open and what they show, on a desktop: under Xvfb with openbox, Pellamy
 opens two projects at once.
 - The two project browsers stand apart (the second one's corner is not on the first one's).
+- Each browser (the project browser, and the card browser Return on a window's row opens) is at
+  least as wide as its menu bar: its drawing fills the window (the header's grey reaches the window's
+  right edge) and its last menu, Help, opens under the window's bar (F10, then Left from the first
+  menu). The window used to be widened by its bar while the browser drew at the width it asked for.
 - Control-2 and Return open the menu editor of the second project's menu "File": it stands apart
   from both browsers.
 - Edit > Menu Info... cancelled three times: no window is marked changed ("*" before the title) and
@@ -19,8 +22,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, focus, geometry, pixels, shownwindows, stop,  # noqa: E402
-                        underxvfb, windowmanager, writeppm, xdo)
+from displaykit import (fail, findwindow, focus, geometry, grab, homeenv, markedtitles,  # noqa: E402
+                        projectfrom, shootscreen, shownwindows, stop, underxvfb, waitfor, windowmanager,
+                        windowtitles, xdo)
 
 PLAIN = """window main rect 40,40,360,520
 background back cardsize 440,280
@@ -33,17 +37,11 @@ card One background Plain
 menu File
 item Placeholder
 """
+GREY = (0xCC, 0xCC, 0xCC)
 
 
-def titles(pid, env):
-    return sorted(subprocess.run(["xdotool", "getwindowname", w], env=env, capture_output=True,
-                                 text=True).stdout.strip() for w in shownwindows(pid, env))
-
-
-def shoot(env, name):
-    if os.environ.get("TV_SHOTS"):
-        dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
-        writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], "pellamywindows-%s.ppm" % name))
+def shoot(env, step):
+    shootscreen(env, "pellamywindows", step)
 
 
 def corner(wid, env):
@@ -54,14 +52,67 @@ def apart(first, second):
     return abs(first[0] - second[0]) >= 10 or abs(first[1] - second[1]) >= 10
 
 
-def built(builder, home, name, text):
-    folder = os.path.join(home, name)
-    os.makedirs(folder)
-    with open(os.path.join(folder, "project.txt"), "w") as f:
-        f.write(text)
-    project = os.path.join(home, name + ".tv")
-    subprocess.run([builder, folder, project], check=True, capture_output=True)
-    return project
+def headerrow(shot):
+    """The first row of the browser's grey header below the window's menu bar (looked for at x 60)."""
+    width, height, rows = shot
+    for v in range(height):
+        if rows[v][min(60, width - 1)] == GREY:
+            return v
+    return None
+
+
+def fills(wid, env, what, problems):
+    """The browser's drawing reaches its window's right edge."""
+    shot = grab(wid, env)
+    width, _, rows = shot
+    v = headerrow(shot)
+    if v is None:
+        problems.append("the %s shows no header" % what)
+    elif rows[v + 4][width - 3] != GREY:
+        problems.append("the %s's header stops short of its window's right edge (%d pixels wide)" %
+                        (what, width))
+
+
+def lastmenu(wid, pid, env, what, problems):
+    """F10 opens the bar's first menu and Left goes round to its last one (Help): that menu opens under
+    the window's bar, not to the right of the window where a bar cut short hides its title."""
+    focus(wid, env)
+    before = shownwindows(pid, env)
+    xdo(env, "key", "F10")
+    time.sleep(0.4)
+    xdo(env, "key", "Left")
+    popup = waitfor(lambda: sorted(shownwindows(pid, env) - before), 5)
+    left, _, width, _ = geometry(wid, env)
+    if not popup:
+        problems.append("F10 and Left opened no menu in the %s" % what)
+    elif geometry(popup[-1], env)[0] >= left + width:
+        problems.append("the %s's last menu opens right of its window (at %d, the window ends at %d): "
+                        "its title is cut off the bar" % (what, geometry(popup[-1], env)[0], left + width))
+    shoot(env, "lastmenu")
+    xdo(env, "key", "Escape")
+    waitfor(lambda: not (shownwindows(pid, env) - before), 5)
+
+
+def browsersfit(env, pid, browser, problems):
+    """The project browser, and the card browser of its first window, fill their windows and reach
+    their last menus."""
+    xdo(env, "windowactivate", "--sync", browser, check=False)
+    time.sleep(0.8)
+    fills(browser, env, "project browser", problems)
+    lastmenu(browser, pid, env, "project browser", problems)
+    focus(browser, env)
+    xdo(env, "key", "Down")
+    time.sleep(0.3)
+    xdo(env, "key", "Return")
+    cards = findwindow('\\*?Cards of .*', env, tries=100)
+    if not cards:
+        fail("Return on the window's row opened no card browser")
+    time.sleep(1.5)
+    fills(cards, env, "card browser", problems)
+    lastmenu(cards, pid, env, "card browser", problems)
+    focus(cards, env)
+    xdo(env, "key", "ctrl+w")
+    time.sleep(1.0)
 
 
 def menuinfocancelled(env, editor):
@@ -83,10 +134,9 @@ def main():
     pellamy, builder = (os.path.abspath(a) for a in sys.argv[1:3])
     underxvfb(("xdotool", "openbox"))
     with tempfile.TemporaryDirectory() as home:
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_DATA_HOME=os.path.join(home, "data"))
-        plain = built(builder, home, "Plain", PLAIN)
-        menus = built(builder, home, "Menus", MENUS)
+        env = homeenv(home)
+        plain = projectfrom(builder, home, "Plain", PLAIN)
+        menus = projectfrom(builder, home, "Menus", MENUS)
         manager = windowmanager(env)
         proc = subprocess.Popen([pellamy, plain, menus], env=env, stdin=subprocess.DEVNULL,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=home)
@@ -95,11 +145,12 @@ def main():
             first = findwindow('Project "Plain.tv"', env, tries=600)
             second = findwindow('Project "Menus.tv"', env, tries=600)
             if not first or not second:
-                fail("the two project browsers did not appear: %r" % titles(proc.pid, env))
+                fail("the two project browsers did not appear: %r" % windowtitles(proc.pid, env))
             time.sleep(3)
             shoot(env, "browsers")
             if not apart(corner(first, env), corner(second, env)):
                 problems.append("the two project browsers opened at one place %r" % (corner(first, env),))
+            browsersfit(env, proc.pid, first, problems)
             # The browser in front, which no other window covers.
             xdo(env, "windowactivate", "--sync", second, check=False)
             time.sleep(0.8)
@@ -119,7 +170,7 @@ def main():
             for _ in range(3):
                 menuinfocancelled(env, editor)
             shoot(env, "cancelled")
-            marked = [t for t in titles(proc.pid, env) if t.startswith("*")]
+            marked = markedtitles(proc.pid, env)
             if marked:
                 problems.append("cancelling Menu Info marked %r" % marked)
             if geometry(editor, env)[2:] != size:
@@ -130,7 +181,8 @@ def main():
             stop(manager)
         if problems:
             fail("; ".join(problems))
-    print("windows open apart, a cancelled dialog changes nothing")
+    print("windows open apart, browsers fill their windows and reach their menus, a cancelled dialog "
+          "changes nothing")
 
 
 if __name__ == "__main__":
