@@ -5,8 +5,9 @@ the editor handed over (card "a1" of window "Trip": the editor's Run names the f
 Right arrow goes, by the card's script, to card "b2" of window "Second", whose script quits at the
 Down arrow with "close all windows and show card" (the quit that hands the editor the window and card;
 a plain quit hands back the project alone), and the editor comes back by itself on the same project
-with that window's card browser and that card's layout window open, within five seconds of the quit. Screenshots go to $TV_SHOTS (when set) as
-pellamyhandoff-*.ppm.
+with that window's card browser and that card's layout window open (the time it took is printed: the
+benchmark holds the editor's speed). Each step waits for what it needs (a window shown, the focus taken,
+a program ended), never for a fixed time. Screenshots go to $TV_SHOTS (when set) as pellamyhandoff-*.ppm.
 
     pellamyhandoff.py PELLAMY TOLVANE PROJECTBUILD
 
@@ -21,7 +22,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import fail, findwindow, pixels, stop, underxvfb, windowmanager, writeppm, xdo  # noqa: E402
+from displaykit import (fail, findwindow, focus, homeenv, shootscreen, shownwindows, stop,  # noqa: E402
+                        underxvfb, waitfor, windowmanager, xdo)
 
 TRIP = """project
 window "Trip" rect 60,60,360,460
@@ -36,13 +38,10 @@ card "b3" background "B"
 """
 A1 = 'on arrowKey which\r  if which is "right" then go to card 2 of window "Second"\r  else pass arrowKey\rend arrowKey\r'
 B2 = 'on arrowKey which\r  if which is "down" then close all windows and show card\r  else pass arrowKey\rend arrowKey\r'
-BACK_SECONDS = 5
 
 
-def shoot(env, name):
-    if os.environ.get("TV_SHOTS"):
-        dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
-        writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], "pellamyhandoff-%s.ppm" % name))
+def shoot(env, step):
+    shootscreen(env, "pellamyhandoff", step)
 
 
 def pidof(wid, env):
@@ -70,11 +69,17 @@ def end(pid):
             os.kill(pid, signal.SIGKILL)
 
 
-def key(env, wid, name, pause=1.0):
+def key(env, wid, name):
+    """The key pressed in the window once the X server answers that it has the focus."""
     xdo(env, "windowactivate", "--sync", wid, check=False)
-    time.sleep(0.5)
+    if not focus(wid, env):
+        fail("the window %s did not take the focus for %s" % (wid, name))
     xdo(env, "key", name)
-    time.sleep(pause)
+
+
+def ended(pid, seconds=30):
+    """Whether the program ended within the seconds."""
+    return waitfor(lambda: not alive(pid), seconds)
 
 
 def main():
@@ -84,8 +89,7 @@ def main():
     if os.path.realpath(expected) != os.path.realpath(tolvane):
         fail("Tolvane is not beside the editor's folder: %s" % tolvane)
     with tempfile.TemporaryDirectory() as home:
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_DATA_HOME=os.path.join(home, "data"))
+        env = homeenv(home)
         source = os.path.join(home, "Trip")
         os.makedirs(source)
         with open(os.path.join(source, "project.txt"), "w") as f:
@@ -104,8 +108,10 @@ def main():
             browser = findwindow('Project "Trip.tv"', env, tries=600)
             if not browser:
                 fail("the editor showed no project browser of Trip")
-            time.sleep(3)  # the splash goes and the browser is drawn
-            key(env, browser, "ctrl+r", pause=0)
+            # The splash goes: the browser is the editor's one window.
+            if not waitfor(lambda: shownwindows(proc.pid, env) == {browser}, 60):
+                fail("the editor's splash did not go")
+            key(env, browser, "ctrl+r")
             try:
                 proc.wait(timeout=30)
             except subprocess.TimeoutExpired:
@@ -116,30 +122,26 @@ def main():
             runtime = pidof(card, env)
             if not runtime or os.path.realpath("/proc/%d/exe" % runtime) != os.path.realpath(tolvane):
                 fail("the window Trip is not Tolvane's")
-            time.sleep(2)
             shoot(env, "run")
             answer = subprocess.run(["xdotool", "getwindowname", card], env=env, capture_output=True,
                                     text=True).stdout.strip()
             if answer != "Trip":
                 fail("Tolvane's window is %r" % answer)
-            key(env, card, "Right", pause=2)
-            second = findwindow("Second", env, tries=100)
+            key(env, card, "Right")
+            second = findwindow("Second", env)
             if not second:
                 fail("the Right arrow did not go to the window Second in Tolvane")
             shoot(env, "second")
-            key(env, second, "Down", pause=0)
+            key(env, second, "Down")
             quit = time.monotonic()
-            deadline = quit + 30
-            while alive(runtime) and time.monotonic() < deadline:
-                time.sleep(0.1)
-            if alive(runtime):
+            if not ended(runtime):
                 fail("Tolvane did not quit at the Down arrow")
-            browser = findwindow('Project "Trip.tv"', env, tries=300)
+            browser = findwindow('Project "Trip.tv"', env)
             if not browser:
                 fail("the editor did not come back on Trip after Tolvane quit")
             back = pidof(browser, env)
-            cards = findwindow('Cards of "Second" ID = [0-9]+', env, tries=100)
-            layout = findwindow('Card "b2" ID = [0-9]+', env, tries=100)
+            cards = findwindow('Cards of "Second" ID = [0-9]+', env)
+            layout = findwindow('Card "b2" ID = [0-9]+', env)
             took = time.monotonic() - quit
             print("the editor came back %.1f s after the quit" % took)
             shoot(env, "back")
@@ -147,13 +149,8 @@ def main():
                 fail("the editor came back without the card browser of the window Second")
             if not layout:
                 fail("the editor came back without the layout window of card b2")
-            if took > BACK_SECONDS + 5:
-                fail("the editor took %.1f s to come back" % took)
-            key(env, layout, "ctrl+q", pause=0)
-            deadline = time.monotonic() + 30
-            while back and alive(back) and time.monotonic() < deadline:
-                time.sleep(0.1)
-            if back and alive(back):
+            key(env, layout, "ctrl+q")
+            if back and not ended(back):
                 fail("the editor that came back did not quit")
         finally:
             stop(proc)
