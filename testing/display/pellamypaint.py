@@ -19,7 +19,9 @@ painting, the colour table chooser (Objects, Colour Table...) stores the default
 which the player reads back. The arrow tool closes the bitmap and the layout is saved (Command-S,
 Control on this desktop). Then, in the graphics mode, the tracing tool clicked with Command inside the
 bucket's black fill makes the polygon of that area, and the Objects menu's Text Attributes... opens its
-dialog, which is cancelled. The window's screenshots go to $TV_SHOTS (when set) as pellamypaint-*.ppm.
+dialog, which is cancelled. Each look waits, by the clock, for what it checks to show (a loaded machine
+draws late), and each menu item is clicked once its menu is open. The window's screenshots go to
+$TV_SHOTS (when set) as pellamypaint-*.ppm.
 The player's image of the saved card (CARDSHOT) must show the painted bitmap with the same pixels as the
 layout window, the rectangle striped with the edited pattern.
 
@@ -36,8 +38,8 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (drag, fail, findwindow, geometry, grab, lineafter, pixels, readlines, stop,  # noqa: E402
-                        underxvfb, waitfor, windowmanager, writeppm, xdo)
+from displaykit import (drag, fail, findwindow, geometry, grab, lineafter, pixels, readlines,  # noqa: E402
+                        settled, shownwindows, stop, underxvfb, waitfor, windowmanager, writeppm, xdo)
 from pellamytools import CARD_LEFT, CARD_TOP, menustrip, readppm, slot  # noqa: E402
 
 # The paint palette's slots.
@@ -58,6 +60,8 @@ MARQUEE = (155, 35, 265, 115)
 LAYOUT_MENU, CROSSHAIR_ITEM, GUIDED = (250, 12), (280, 290), (200, 100, 260, 140)
 # The bitmap's rectangle on the card.
 BITMAP = (20, 20, 360, 220)  # left, top, right, bottom
+# How long a look waits for what it checks to show.
+LOOK_SECONDS = 10
 
 
 def top_of(bar):
@@ -94,10 +98,11 @@ def main():
             wid = findwindow('.*Card "first".*', env, tries=300)
             if not wid:
                 fail("no window of the card \"first\" appeared")
-            time.sleep(2.0)
             xdo(env, "windowactivate", "--sync", wid, check=False)
-            time.sleep(0.5)
-            bar = menustrip(wid, env)
+            # The window drawn: the desk's grey below its menu strip.
+            bar = waitfor(lambda: menustrip(wid, env), 60)
+            if not bar:
+                fail("the layout window showed no desk below its menu strip")
 
             def at(p):
                 return (p[0], p[1] + bar)
@@ -131,9 +136,20 @@ def main():
                     writeppm(image, os.path.join(shots, "pellamypaint-%s.ppm" % name))
                 return image
 
-            def held(points, name, look=None):
-                # A drag whose screenshot (`look`: the window's own unless another is given) is taken
-                # before the button comes up.
+            def looked(name, until, look=None):
+                # The first screenshot (`look`: the window's own unless another is given) that shows
+                # what `until` looks for, or the last one taken when none does within LOOK_SECONDS.
+                seen = []
+
+                def ready():
+                    seen[:] = [(look or shot)(name)]
+                    return until(seen[0])
+                waitfor(ready, LOOK_SECONDS)
+                return seen[0]
+
+            def held(points, name, until, look=None):
+                # A drag whose screenshot is taken before the button comes up, once it shows what
+                # `until` looks for (or LOOK_SECONDS have passed).
                 xdo(env, "mousemove", "--window", wid, *points[0])
                 time.sleep(0.2)
                 xdo(env, "mousedown", 1)
@@ -141,11 +157,24 @@ def main():
                 for p in points[1:]:
                     xdo(env, "mousemove", "--window", wid, *p)
                     time.sleep(0.2)
-                time.sleep(0.5)
-                image = (look or shot)("during-" + name)
+                image = looked("during-" + name, until, look)
                 xdo(env, "mouseup", 1)
                 time.sleep(0.5)
                 return image
+
+            def menu(title, item):
+                # The menu at `title` in the window's strip clicked, and its item once it shows.
+                before = shownwindows(proc.pid, env)
+                click(title)
+                opened = waitfor(lambda: shownwindows(proc.pid, env) - before, LOOK_SECONDS)
+                if not opened:
+                    fail("the menu at %r did not open" % (title,))
+                click(item)
+                waitfor(lambda: not (shownwindows(proc.pid, env) & opened), LOOK_SECONDS)
+
+            def gone(title):
+                # Whether the window of that title has closed.
+                return waitfor(lambda: not findwindow(title, env, tries=1), LOOK_SECONDS)
 
             def inked(image, points):
                 # Whether every card point is painted (not white) in the screenshot.
@@ -166,8 +195,7 @@ def main():
 
             # The colour table chooser (Objects, Colour Table...): the default table's row is chosen for a
             # card that names none, and OK stores it in the card (the player reads it back below).
-            click(OBJECTS_MENU)
-            click(CLUT_ITEM)
+            menu(OBJECTS_MENU, CLUT_ITEM)
             chooser = findwindow("Colour Table Chooser", env, tries=100)
             if not chooser:
                 fail("the colour table chooser did not open")
@@ -175,7 +203,7 @@ def main():
             if shots:
                 writeppm(grab(chooser, env), os.path.join(shots, "pellamypaint-clut.ppm"))
             xdo(env, "key", "Return")
-            time.sleep(0.5)
+            gone("Colour Table Chooser")
             # Paint mode: one click on the mode slot from the graphics mode.
             click(at(slot(0)))
             time.sleep(0.5)
@@ -193,16 +221,20 @@ def main():
             # The oval, the line and the pencil are seen as they are drawn: the window is looked at
             # with the button still down.
             tool(OVAL)
-            during = held([card(160, 40), card(210, 75), card(260, 110)], "oval")
-            if not inked(during, [(210, 75), (180, 75), (240, 75)]):
+            ring = [(210, 75), (180, 75), (240, 75)]
+            during = held([card(160, 40), card(210, 75), card(260, 110)], "oval", lambda i: inked(i, ring))
+            if not inked(during, ring):
                 fail("the oval was not shown while it was being drawn")
             tool(LINE)
-            during = held([card(40, 150), card(190, 150), card(340, 150)], "line")
-            if not inked(during, [(h, 150) for h in range(60, 330, 10)]):
+            straight = [(h, 150) for h in range(60, 330, 10)]
+            during = held([card(40, 150), card(190, 150), card(340, 150)], "line", lambda i: inked(i, straight))
+            if not inked(during, straight):
                 fail("the line was not shown while it was being drawn")
             tool(PENCIL)
-            during = held([card(40, 170), card(80, 190), card(120, 170), card(160, 190)], "pencil")
-            if not inked(during, [(40 + k, 170 + k // 2) for k in range(0, 36, 4)]):
+            zigzag = [(40 + k, 170 + k // 2) for k in range(0, 36, 4)]
+            during = held([card(40, 170), card(80, 190), card(120, 170), card(160, 190)], "pencil",
+                          lambda i: inked(i, zigzag))
+            if not inked(during, zigzag):
                 fail("the pencil stroke was not shown while it was being drawn")
             tool(BRUSH)
             path([card(200, 180), card(240, 200), card(280, 180)])
@@ -222,16 +254,21 @@ def main():
 
             commandclick(entry)
             click((entry[0], entry[1] + 40))
-            fat = shot("fat")
-            column = [fat[2][entry[1] + dv][entry[0]] for dv in range(-16, 48)]
-            band = [dv for dv in range(-16, 48) if column[dv + 16] == (0, 0, 0)]
-            if band != list(range(0, 8)) + list(range(40, 48)):
+
+            def band(image):
+                column = [image[2][entry[1] + dv][entry[0]] for dv in range(-16, 48)]
+                return [dv for dv in range(-16, 48) if column[dv + 16] == (0, 0, 0)]
+            fatband = list(range(0, 8)) + list(range(40, 48))
+            seen = band(looked("fat", lambda i: band(i) == fatband))
+            if seen != fatband:
                 fail("fat bits show black at %r below the pointer, not the line and the new pixel "
-                     "eight pixels each" % band)
+                     "eight pixels each" % seen)
             commandclick(entry)
-            back = shot("unfat")
-            if back[2][top_of(bar) + 155][CARD_LEFT + 100] != (0, 0, 0) or \
-                    back[2][top_of(bar) + 154][CARD_LEFT + 100] != (255, 255, 255):
+
+            def painted(image):
+                return image[2][top_of(bar) + 155][CARD_LEFT + 100] == (0, 0, 0) and \
+                    image[2][top_of(bar) + 154][CARD_LEFT + 100] == (255, 255, 255)
+            if not painted(looked("unfat", painted)):
                 fail("the pixel painted in fat bits is not in the bitmap where it was painted")
             # The bucket fills the rectangle's inside with the fill pattern.
             tool(BUCKET)
@@ -242,23 +279,28 @@ def main():
             # it is let go (floating, not yet put down: the old place is white).
             tool(SELECT)
             drag(env, wid, card(*MARQUEE[:2]), card(*MARQUEE[2:]))
-            time.sleep(0.5)
-            outlines = []
-            for n in range(4):
-                outlines.append(outline(shot("ants-%d" % n), MARQUEE))
-                time.sleep(0.25)
-            inked_share = sum(1 for c in outlines[0] if c == (0, 0, 0)) / len(outlines[0])
+
+            def share(ring):
+                return sum(1 for c in ring if c == (0, 0, 0)) / len(ring)
+            outlines = [outline(looked("ants-0", lambda i: 0.2 < share(outline(i, MARQUEE)) < 0.9), MARQUEE)]
+            inked_share = share(outlines[0])
             if not 0.2 < inked_share < 0.9:
                 fail("the marquee's outline is %d%% black, not marching ants" % (100 * inked_share))
-            if len(set(tuple(o) for o in outlines)) < 2:
-                fail("the marquee's outline stayed the same over four idles: the ants do not move")
+
+            def marched():
+                outlines.append(outline(shot("ants-%d" % len(outlines)), MARQUEE))
+                return outlines[-1] != outlines[0]
+            if not waitfor(marched, LOOK_SECONDS):
+                fail("the marquee's outline stayed the same over %d idles: the ants do not move" % len(outlines))
             oval = [(210, 75), (180, 75), (240, 75)]
             moved = [(h + 80, v + 10) for h, v in oval]
-            during = held([card(210, 75), card(250, 80), card(290, 85)], "drag")
-            if not inked(during, moved) or inked(during, oval[1:2]):
+
+            def atnewplace(image):
+                return inked(image, moved) and not inked(image, oval[1:2])
+            during = held([card(210, 75), card(250, 80), card(290, 85)], "drag", atnewplace)
+            if not atnewplace(during):
                 fail("the selection was not seen at its new place while it was dragged")
-            after = shot("moved")
-            if not inked(after, moved) or inked(after, oval[1:2]):
+            if not atnewplace(looked("moved", atnewplace)):
                 fail("the dragged selection is not shown at its new place before it is put down")
             # A lasso round the brush stroke, cut away.
             tool(LASSO)
@@ -308,27 +350,25 @@ def main():
             if shots:
                 writeppm(grab(brushes, env), os.path.join(shots, "pellamypaint-brushes.ppm"))
             xdo(env, "key", "Escape")
-            time.sleep(1.0)
-            if findwindow("Brushes", env, tries=5):
+            if not gone("Brushes"):
                 fail("the brush editor did not close on Escape")
             # A marquee round the pencil's zigzag, flipped left to right (Objects, Flip Horizontal): the
             # stroke's first leg lands mirrored about the marquee's centre column (h -> 199 - h).
             tool(SELECT)
             drag(env, wid, card(*FLIPPED[:2]), card(*FLIPPED[2:]))
             time.sleep(0.5)
-            click(OBJECTS_MENU)
-            click(FLIP_ITEM)
-            time.sleep(1.0)
+            menu(OBJECTS_MENU, FLIP_ITEM)
             # The flipped stroke is seen mirrored before it is put down.
             leg = [(40 + k, 170 + k // 2) for k in range(0, 36, 4)]
-            flipped = shot("flipped")
-            if not inked(flipped, [(FLIPPED[0] + FLIPPED[2] - 1 - h, v) for h, v in leg]) or \
-                    inked(flipped, leg[:1]):
+
+            def mirrored(image):
+                return inked(image, [(FLIPPED[0] + FLIPPED[2] - 1 - h, v) for h, v in leg]) and \
+                    not inked(image, leg[:1])
+            if not mirrored(looked("flipped", mirrored)):
                 fail("the flipped selection is not shown mirrored before it is put down")
             # The pattern editor (Objects, Patterns...): pattern 9 picked, four pixels of its top row set,
             # OK; a rectangle filled with it.
-            click(OBJECTS_MENU)
-            click(PATTERNS_ITEM)
+            menu(OBJECTS_MENU, PATTERNS_ITEM)
             dialog = findwindow("Patterns", env, tries=100)
             if not dialog:
                 fail("the pattern editor did not open")
@@ -343,22 +383,17 @@ def main():
             if shots:
                 writeppm(grab(dialog, env), os.path.join(shots, "pellamypaint-pattern.ppm"))
             xdo(env, "key", "Return")
-            time.sleep(1.0)
+            gone("Patterns")
             tool(RECT)
             drag(env, wid, card(*PATTERNED[:2]), card(*PATTERNED[2:]))
-            time.sleep(0.5)
-            patterned = shot("patterned")
             # The rectangle committed the flipped selection first.
-            if not inked(patterned, [(FLIPPED[0] + FLIPPED[2] - 1 - h, v) for h, v in leg]) or \
-                    inked(patterned, leg[:1]):
+            if not mirrored(looked("patterned", mirrored)):
                 fail("the flipped selection did not land mirrored")
             # The crosshair's guides follow a marquee being drawn and a selection being dragged (Layout,
             # Crosshair): dashed grey lines down the card through the rectangle's left and right edges,
             # seen above the bitmap while the button is down; dragged up against the bitmap's top, its
             # top edge lies on the bitmap's and that guide is lit (blue, two pixels).
-            click(LAYOUT_MENU)
-            click(CROSSHAIR_ITEM)
-            time.sleep(0.5)
+            menu(LAYOUT_MENU, CROSSHAIR_ITEM)
             tool(SELECT)
 
             def guide(image, h, v):
@@ -378,7 +413,7 @@ def main():
                 # at the rows (seen at column 380, right of it).
                 return [guide(image, h, 10) for h in columns] + [guide(image, 380, v) for v in rows]
 
-            def onscreen(points, name):
+            def onscreen(points, name, until):
                 # A drag looked at with the button down as the screen shows the window: the overlay the
                 # guides are drawn on is a window of its own above the layout window.
                 # The window's corner on the screen: the pointer put there and read back.
@@ -398,35 +433,48 @@ def main():
                         writeppm(image, os.path.join(shots, "pellamypaint-%s.ppm" % label))
                     return image
 
-                return held(points, name, fromroot)
+                return held(points, name, until, fromroot)
 
             left, top, right, bottom = GUIDED
+
+            def drawing(image):
+                return None not in guides(image, (left, right), (top, bottom)) and \
+                    not guide(image, (left + right) // 2 + 15, 10)
             during = onscreen([card(left, top), card((left + right) // 2, (top + bottom) // 2),
-                               card(right, bottom)], "marquee-guides")
-            seen = guides(during, (left, right), (top, bottom))
-            if None in seen or guide(during, (left + right) // 2 + 15, 10):
-                fail("the guides do not follow the marquee being drawn: %r" % seen)
+                               card(right, bottom)], "marquee-guides", drawing)
+            if not drawing(during):
+                fail("the guides do not follow the marquee being drawn: %r" %
+                     guides(during, (left, right), (top, bottom)))
+
+            def dragging(image):
+                return None not in guides(image, (left + 40, right + 40), (top + 20, bottom + 20)) and \
+                    not guide(image, left, 10)
             during = onscreen([card(left + 10, top + 10), card(left + 30, top + 20), card(left + 50, top + 30)],
-                              "drag-guides")
-            seen = guides(during, (left + 40, right + 40), (top + 20, bottom + 20))
-            if None in seen or guide(during, left, 10):
-                fail("the guides do not follow the selection being dragged: %r" % seen)
+                              "drag-guides", dragging)
+            if not dragging(during):
+                fail("the guides do not follow the selection being dragged: %r" %
+                     guides(during, (left + 40, right + 40), (top + 20, bottom + 20)))
+
+            def edges(image):
+                return [guide(image, 380, BITMAP[1]), guide(image, 380, BITMAP[1] + bottom - top)]
             during = onscreen([card(left + 50, top + 30), card(left + 50, top - 20), card(left + 50, top - 120)],
-                              "edge-guides")
-            if guide(during, 380, BITMAP[1]) != "lit" or guide(during, 380, BITMAP[1] + bottom - top) != "grey":
+                              "edge-guides", lambda i: edges(i) == ["lit", "grey"])
+            if edges(during) != ["lit", "grey"]:
                 fail("the dragged selection's top on the bitmap's top does not light its guide: %r" %
-                     [guide(during, 380, BITMAP[1]), guide(during, 380, BITMAP[1] + bottom - top)])
+                     edges(during))
             # The pencil's point has the crosshair through it as it draws, and only there (a short stroke,
             # then undone).
             tool(PENCIL)
-            during = onscreen([card(180, 190), card(190, 190), card(200, 190)], "pencil-crosshair")
-            if guide(during, 200, 10) is None or guide(during, 380, 190) is None or guide(during, 180, 10):
+
+            def crossed(image):
+                return guide(image, 200, 10) is not None and guide(image, 380, 190) is not None and \
+                    not guide(image, 180, 10)
+            during = onscreen([card(180, 190), card(190, 190), card(200, 190)], "pencil-crosshair", crossed)
+            if not crossed(during):
                 fail("the crosshair does not follow the pencil")
             xdo(env, "key", "ctrl+z")
             time.sleep(0.5)
-            click(LAYOUT_MENU)
-            click(CROSSHAIR_ITEM)
-            time.sleep(0.5)
+            menu(LAYOUT_MENU, CROSSHAIR_ITEM)
             # The arrow closes the bitmap; then the layout is saved. The pointer leaves the palette first,
             # onto the card right of the bitmap, so that the slot's tip goes.
             tool(1)
@@ -435,7 +483,10 @@ def main():
             time.sleep(1.0)
             xdo(env, "key", "ctrl+s")
             time.sleep(1.5)
-            saved = shot("saved")
+            # The card once it has finished drawing: the player's image is compared with it.
+            saved = settled(lambda: shot("saved"), seconds=LOOK_SECONDS)
+            if not saved:
+                fail("the layout window did not settle after the save")
             # Back in the graphics mode (the mode slot steps through fields, buttons and the info mode
             # first), the tracing tool with Command clicked inside the bucket's fill: a polygon of that
             # black area, selected.
@@ -448,15 +499,14 @@ def main():
             xdo(env, "keydown", "ctrl")
             xdo(env, "click", 1)
             xdo(env, "keyup", "ctrl")
-            time.sleep(1.0)
-            traced = shot("traced")
-            changed = sum(1 for y in range(30, 130) for x in range(30, 150)
-                          if traced[2][top_of(bar) + y][CARD_LEFT + x] != saved[2][top_of(bar) + y][CARD_LEFT + x])
-            if not changed:
+
+            def changed(image):
+                return sum(1 for y in range(30, 130) for x in range(30, 150)
+                           if image[2][top_of(bar) + y][CARD_LEFT + x] != saved[2][top_of(bar) + y][CARD_LEFT + x])
+            if not changed(looked("traced", changed)):
                 fail("the tracing tool made nothing round the filled rectangle")
             # The text attributes dialog (Objects, Text Attributes...), looked at and cancelled.
-            click(OBJECTS_MENU)
-            click(ATTRIBUTES_ITEM)
+            menu(OBJECTS_MENU, ATTRIBUTES_ITEM)
             attributes = findwindow("Text Attributes", env, tries=100)
             if not attributes:
                 fail("the text attributes dialog did not open")
