@@ -481,8 +481,11 @@ int16_t checktooltip() {
     GetMouse(&mouse);
     if (layoutfront) GlobalToLocal(GetWindowPort(st.window), &mouse);
     if (st.toolwind) {
+        // A tip of another mode's palette goes too: the mode slot clicked under a resting pointer
+        // would otherwise keep naming the mode it left.
         const bool keep = layoutfront && front == st.toolparentwind && PtInRect(mouse, &st.lastoolrect) &&
-                          int32_t(TickCount() - st.tooltick) <= int32_t(kTipLife);
+                          int32_t(TickCount() - st.tooltick) <= int32_t(kTipLife) &&
+                          (st.tipmode < 0 || st.tipmode == st.mirror.mode);
         if (!keep)
             cleartooltip();
         else

@@ -545,6 +545,11 @@ TEST_F(LayoutTips, ASlotsTipShowsItsItemAndGoesAfterItsTime) {
     pointat(0);
     EXPECT_EQ(checktooltip(), 1);
     EXPECT_EQ(WindowTitle(layoutstate().toolwind), "Graphics mode: click to change");
+    // The mode slot clicked under the resting pointer: the tip names the new mode.
+    switchmode(kModePaint);
+    EXPECT_EQ(checktooltip(), 0);
+    EXPECT_EQ(checktooltip(), 1);
+    EXPECT_EQ(WindowTitle(layoutstate().toolwind), "Paint mode: click to change");
     cleartooltip();
     SetMicrosecondsClock(nullptr);
 }
