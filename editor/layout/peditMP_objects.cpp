@@ -1,9 +1,11 @@
 // The object commands of the layout window (see peditMP_objects.h).
 #include "editor/layout/peditMP_objects.h"
 
+#include "editor/canvas/drawMP.h"
 #include "editor/core/utilMP_files.h"
 #include "editor/core/utilMP_text.h"
 #include "editor/layout/peditMP.h"
+#include "editor/layout/peditMP_select.h"
 #include "editor/layout/peditMP_view.h"
 #include "editor/shell/dialogMP.h"
 #include "editor/shell/windowsMP.h"
@@ -11,6 +13,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
+#include "runtime/rendering/portsRT.h"
 #include "runtime/types/layouts.h"
 
 #include <cstring>
@@ -175,31 +178,28 @@ int16_t size_spot(Handle spots, int32_t index) {
         return 1;
     }
     if (s.style == kBitmapStyle) {
-        SpotRecord listed;
-        copyout(spots, index, &listed);
         if (now.right - now.left == old.right - old.left && now.bottom - now.top == old.bottom - old.top) {
+            SpotRecord listed;
+            copyout(spots, index, &listed);
             setbounds(listed, now);
             copyback(spots, index, listed);
             SetPort(saved);
             return 1;
         }
-        const int32_t width = now.right - now.left, height = now.bottom - now.top;
-        const bool colour = (uint16_t(s.depth70) & kColourBitmap) != 0;
-        const int32_t rowbytes = colour ? (width + 3) & ~3 : ((width + 15) >> 4) * 2;
-        if (nomemory(rowbytes * height)) {
+        int32_t bytes = 0;
+        int16_t rowbytes = 0;
+        calcsizewidth(&now, &bytes, &rowbytes, (uint16_t(s.depth70) & kColourBitmap) != 0 ? 8 : 1);
+        if (nomemory(bytes)) {
             domessage(kMemoryList, kNoMemoryForBits, kStopAlert);
             SetPort(saved);
             return 1;
         }
     }
+    // The object's drawing goes, and it takes the new rectangle with its geometry: a line's ends, a
+    // polygon's points, an arc's oval, a group's members, a field's text, a bitmap's pixels.
+    invalspot(spots, int16_t(index));
+    mapspot(spots, index, now, 0);
     const Point origin = cardpoint(Point{0, 0});
-    Rect before = old;
-    OffsetRect(&before, int16_t(-origin.h), int16_t(-origin.v));
-    InvalWindowRect(layoutstate().window, &before);
-    SpotRecord listed;
-    copyout(spots, index, &listed);
-    setbounds(listed, now);
-    copyback(spots, index, listed);
     Rect both;
     UnionRect(&old, &now, &both);
     InsetRect(&both, -3, -3);

@@ -4,6 +4,7 @@
 #include "editor/layout/peditMP_edit.h"
 #include "editor/layout/peditMP_events.h"
 #include "editor/layout/peditMP_geometry.h"
+#include "editor/layout/peditMP_objects.h"
 #include "editor/layout/peditMP_overlay.h"
 #include "editor/layout/peditMP_resize.h"
 #include "editor/layout/peditMP_select.h"
@@ -507,6 +508,34 @@ TEST_F(SelectFixture, AnArcsEndDraggedAcrossItsStartTurnsBack) {
     EXPECT_EQ(spotstartangle(&s), 330);
     EXPECT_EQ(spotarcangle(&s), 30);
     EXPECT_EQ(bounds(kBare), (Rect{400, 425, 450, 450}));
+}
+
+// The size dialog's new rectangle carries the object's geometry: a line's ends and a polygon's points
+// go with it (they used to keep their old places under the new bounds).
+TEST_F(SelectFixture, TheSizeDialogCarriesLineEndsAndPolygonPoints) {
+    editorglobals.hooks.layout.dlogrect = [](uint8_t* spot, int16_t) {
+        RectBE r;
+        std::memcpy(&r, spot + spotboundsoff, sizeof r);
+        r = RectBE{int16_t(r.top + 100), int16_t(r.left + 50), int16_t(r.bottom + 100),
+                   int16_t(r.right + 50)};
+        std::memcpy(spot + spotboundsoff, &r, sizeof r);
+    };
+    SpotRecord s;
+    getspotat(spots, kLine, &s);
+    const Point start = spotlinestart(&s), end = spotlineend(&s);
+    EXPECT_EQ(pedit::size_spot(spots, kLine), 0);
+    getspotat(spots, kLine, &s);
+    EXPECT_EQ(spotlinestart(&s).v, start.v + 100);
+    EXPECT_EQ(spotlinestart(&s).h, start.h + 50);
+    EXPECT_EQ(spotlineend(&s).v, end.v + 100);
+    EXPECT_EQ(spotlineend(&s).h, end.h + 50);
+    const Rect before = bounds(kPolygon);
+    EXPECT_EQ(pedit::size_spot(spots, kPolygon), 0);
+    getspotat(spots, kPolygon, &s);
+    Rect frame{};  // the points' box, after the polygon's size word
+    std::memcpy(&frame, HandlePtr(spotdata(&s)) + 2, sizeof frame);
+    EXPECT_EQ(frame, (Rect{int16_t(before.top + 100), int16_t(before.left + 50), int16_t(before.bottom + 100),
+                           int16_t(before.right + 50)}));
 }
 
 TEST_F(SelectFixture, MappingCarriesLineEndsAndGroupMembers) {
