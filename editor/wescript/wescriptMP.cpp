@@ -776,17 +776,20 @@ void findlog() {
 }
 
 // The Replace dialog: the search text, the replacement and the no-wrap box, then one replacement of the
-// next match.
-void replacedlog() {
+// next match. Whether the text was replaced (a cancelled dialog or no match changes nothing).
+bool replacedlog() {
     int32_t a = 0, b = 0;
     WEGetSelection(&a, &b, we());
     WESetSelection(a, a, we());
     InfoDialog d;
-    if (loadinfodialog(kReplaceDialog, &d) && runsearchdialog(&d, true) == kInfoOK && findagain(false) >= 0)
+    const bool replaced =
+        loadinfodialog(kReplaceDialog, &d) && runsearchdialog(&d, true) == kInfoOK && findagain(false) >= 0;
+    if (replaced)
         replaceone();
     else
         WESetSelection(a, b, we());
     redrawcontents();
+    return replaced;
 }
 
 // Go to Line: the number typed (no number counts as 0); Go without any text beeps.
@@ -931,8 +934,8 @@ void scriptmenu(int16_t item) {
         findlog();
         break;
     case 10:
-        replacedlog();
-        markchanged("scriptmenu", 0);
+        // A cancelled dialog leaves the script as it was: no mark.
+        if (replacedlog()) markchanged("scriptmenu", 0);
         break;
     case 31:
         dlogline();
@@ -1091,13 +1094,14 @@ void insertionpopup(int16_t i) {
     DisposeMenu(menu);
 }
 
-// The handler list: the handlers' names (in script order, alphabetical with the option key); the one
-// chosen selected.
+// The handler list: the handlers' names (in script order, alphabetical with the option key or a
+// contextual click); the one chosen selected.
 void handlerpopup() {
     const WEReference w = we();
     const uint8_t* t = HandlePtr(WEGetText(w));
     std::vector<HandlerEntry> list = handlerlist(t, WEGetTextLength(w));
-    if (editorglobals.shell.event.modifiers & kOptionKey)
+    if ((editorglobals.shell.event.modifiers & kOptionKey) ||
+        IsShowContextualMenuClick(&editorglobals.shell.event))
         std::stable_sort(list.begin(), list.end(), [t](const HandlerEntry& a, const HandlerEntry& b) {
             return popcomp(t + a.start, a.end - a.start, t + b.start, b.end - b.start) < 0;
         });
@@ -1245,10 +1249,7 @@ void contextclick(Point p) {
         if (selectionforsearch()) findlog();
         break;
     case 5:
-        if (selectionforsearch()) {
-            replacedlog();
-            markchanged("contscript", __LINE__);
-        }
+        if (selectionforsearch() && replacedlog()) markchanged("contscript", __LINE__);
         break;
     case 7:
         dosyntaxhelp(editorglobals.shell.prefs.helpinbackground == 0);

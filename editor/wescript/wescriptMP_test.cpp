@@ -525,6 +525,14 @@ TEST_F(WindowFixture, MenuDialogsGoToLinesReplaceAndSetTheFont) {
         runscript(kMsgMenu5, 10, window);
     }
     EXPECT_EQ(text(), "put a\rput b\rput zz\r");
+    {
+        // A cancelled Replace changes nothing and marks nothing.
+        const int32_t changed = calls.changed;
+        DialogLines lines("type b\ntab\ntype yy\n2\n");
+        runscript(kMsgMenu5, 10, window);
+        EXPECT_EQ(calls.changed, changed);
+    }
+    EXPECT_EQ(text(), "put a\rput b\rput zz\r");
     KeepState<EditorPrefs> prefs{editorglobals.shell.prefs};
     {
         // The script's own font (Courier, the 14th), size (14, the 8th) and indentation (8, the 9th).
@@ -804,6 +812,23 @@ TEST_F(WindowFixture, TheContextualMenuTakesTheClickedWordAndDoesTheChosenItem) 
     loadscriptwindow(window);
     EXPECT_EQ(text(), "put alpha into beta\r-- put alpha\r");
     EXPECT_EQ(selection(), std::make_pair(0, 3));
+}
+
+// The Handlers button lists the script's order; a contextual click (or the option key) sorts the list.
+TEST_F(WindowFixture, TheHandlerListIsSortedByAContextualClick) {
+    open("on zeta\rend zeta\ron alpha\rend alpha\r");
+    KeepState<EventRecord> event{editorglobals.shell.event};
+    editorglobals.shell.event.what = mouseDown;
+    const intptr_t button = intptr_t((int32_t(kHandlerRect.top + 5) << 16) | uint16_t(kHandlerRect.left + 5));
+    for (const auto& [keys, name] :
+         {std::pair<uint16_t, std::string>{0, "zeta"}, {controlKey, "alpha"}, {optionKey, "alpha"}}) {
+        editorglobals.shell.event.modifiers = keys;
+        SetPopUpChoice(1);
+        runscript(kMsgClick, button, window);
+        loadscriptwindow(window);
+        const auto [a, b] = selection();
+        EXPECT_EQ(text().substr(size_t(a), size_t(b - a)), name) << "keys " << keys;
+    }
 }
 
 TEST_F(WindowFixture, ADroppedTextGoesInColouredAndMarksTheRecord) {
