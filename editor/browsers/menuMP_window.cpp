@@ -333,6 +333,7 @@ void track(int32_t anchor, bool range) {
     }
 }
 void resized();
+void layoutitems();
 bool loadcopy(WindowRef window);
 void storecopy();
 
@@ -476,6 +477,7 @@ void activate() {
     deletemenu(kFirstWindowMenu + 1);
     deletemenu(kLastWindowMenu);
     redrawmenubar();
+    if (widentomenubar(win())) layoutitems();
     menufixbar();
     unlockscreen();
     unlockscreen();
@@ -513,8 +515,18 @@ void setupmenus() {
     if (const MenuRef window = GetMenuHandle(kWindowMenu)) EnableMenuItem(window, CountMenuItems(window));
     asianizeMenuEllipses(file);
 }
-void resized() {
+// The item list and its bar at the window's size.
+void layoutitems() {
     invalall();
+    computelastrow();
+    placebar();
+    if (highestrow() < me().toprow) {
+        me().toprow = highestrow();
+        SetControl32BitValue(bar(), me().toprow);
+    }
+    menufixbar();
+}
+void resized() {
     const Rect now = WindowBounds(win());
     uint8_t* m = HandlePtr(me().menu);
     const size_t at = offsetof(MenuObject, rect);
@@ -526,13 +538,7 @@ void resized() {
         poke16(m, at + 6, now.right);
         changed();
     }
-    computelastrow();
-    placebar();
-    if (highestrow() < me().toprow) {
-        me().toprow = highestrow();
-        SetControl32BitValue(bar(), me().toprow);
-    }
-    menufixbar();
+    layoutitems();
 }
 void printitems() {
     Str255 line;

@@ -1,8 +1,8 @@
 """Where Pellamy's windows open and what they show, on a desktop: under Xvfb with openbox, Pellamy
 opens two projects at once.
 - The two project browsers stand apart (the second one's corner is not on the first one's).
-- Each browser (the project browser, and the card browser Return on a window's row opens) is at
-  least as wide as its menu bar: its drawing fills the window (the header's grey reaches the window's
+- Each browser (the project browser, the card browser Return on a window's row opens, and the menu
+  editor) is at least as wide as its menu bar: its drawing fills the window (the header's grey reaches the window's
   right edge) and its last menu, Help, opens under the window's bar (F10, then Left from the first
   menu). The window used to be widened by its bar while the browser drew at the width it asked for.
 - Control-2 and Return open the menu editor of the second project's menu "File": it stands apart
@@ -166,6 +166,8 @@ def main():
             shoot(env, "editor")
             if not all(apart(corner(editor, env), corner(w, env)) for w in (first, second)):
                 problems.append("the menu editor opened over a project browser at %r" % (corner(editor, env),))
+            fills(editor, env, "menu editor", problems)
+            lastmenu(editor, proc.pid, env, "menu editor", problems)
             size = geometry(editor, env)[2:]
             for _ in range(3):
                 menuinfocancelled(env, editor)
