@@ -225,7 +225,8 @@ int16_t lowitem(int32_t index) {
     if (props) dumprop(props);
     // The list may have moved while the dialog ran: the entry goes back by its index.
     std::memcpy(entryat(me().items, index), entry, kEntry);
-    changed();
+    // A cancelled dialog stored nothing: no mark, so that Quit does not ask to save an unchanged menu.
+    if (hit == kItemOK || hit == kItemScript) changed();
     menudrawrows();
     if (hit == kItemScript) {
         codeitem(me().items, index);

@@ -384,6 +384,11 @@ TEST_F(MenuEditor, ClicksSelectAndPlaceTheInsertionRow) {
 
 TEST_F(MenuEditor, TheInfoDialogSetsNameKeyAndFlags) {
     openeditor(kFileMenuRecord, 1);
+    // Cancel leaves the entry as it was and marks nothing.
+    answers("name Nothing\ncancel\n");
+    EXPECT_EQ(lowitem(0), 1);
+    EXPECT_NE(name(0), "Nothing");
+    EXPECT_NE(menustate(), kVirChanged);
     answers("name Quit\nkey Q\nchecked\nshift\nbold\nok\n");
     EXPECT_EQ(lowitem(0), 0);
     const uint8_t* e = entry(me().items, 0);
@@ -391,7 +396,7 @@ TEST_F(MenuEditor, TheInfoDialogSetsNameKeyAndFlags) {
     EXPECT_EQ(peek16(e, offsetof(MenuItemEntry, cmdchar)), 'Q');
     EXPECT_EQ(peek32(e, offsetof(MenuItemEntry, flags)), itemcheckmark | itemshiftkey | (1 << 3));
     EXPECT_EQ(menustate(), kVirChanged);
-    // Cancel leaves the entry as it was but still marks the record changed; an empty key field clears it.
+    // Cancel leaves the entry as it was; an empty key field clears it.
     answers("name Nothing\ncancel\n");
     EXPECT_EQ(lowitem(0), 1);
     EXPECT_EQ(name(0), "Quit");
