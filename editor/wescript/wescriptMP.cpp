@@ -501,9 +501,10 @@ void doKey(uint16_t key) {
     int32_t after = 0;
     GetEditorFieldMaxWidth(w, &after);
     if (after >= before) {
+        // The widest line and 4 pixels, and room for a block caret after its last character.
         LongRect d{};
         WEGetDestRect(&d, w);
-        d.right = d.left + after + 4;
+        d.right = d.left + after + 4 + (s.blockcursor ? CharWidthIn(' ', scriptfont(), scriptsize(), 0) : 0);
         WESetDestRect(&d, w);
     }
     if (!arrow) {

@@ -458,6 +458,24 @@ TEST_F(WindowFixture, ReturnLeavesNoLeadingSpacesAndTheLineIsIndentedOnScreen) {
     EXPECT_GT(_WEScriptLineIndent(r, _WELine(r, 1)), 0);
 }
 
+// A typed key widens the text to its widest line and 4 pixels, and by a space more with the block
+// caret, so that the caret after the last character of the widest line can be scrolled to.
+TEST_F(WindowFixture, TypingLeavesRoomForTheBlockCaret) {
+    open("put 1");
+    KeepState<int16_t> block{editorglobals.script.blockcursor};
+    for (const int16_t on : {0, 1}) {
+        editorglobals.script.blockcursor = on;
+        select(int32_t(text().size()), int32_t(text().size()));
+        runscript(kMsgKey, '2', window);
+        int32_t widest = 0;
+        ASSERT_TRUE(GetEditorFieldMaxWidth(currentinstance(), &widest));
+        LongRect d{};
+        WEGetDestRect(&d, currentinstance());
+        EXPECT_EQ(d.right - d.left, widest + 4 + (on ? CharWidthIn(' ', scriptfont(), scriptsize(), 0) : 0))
+            << "block caret " << on;
+    }
+}
+
 TEST_F(WindowFixture, PaintsEveryTokenClassInItsColour) {
     ScriptSettings s;
     s.window = Rect{60, 20, 250, 560};
