@@ -866,7 +866,8 @@ void setupmenus() {
     const bool selection = a != b, search = sc.searchstring[0] != 0;
     bool redo = false;
     WEGetUndoInfo(&redo, w);
-    uint32_t edit = 1u | (1u << 6);
+    uint32_t edit = 1u;
+    if (_WEHasScrapFlavor(FourCC("TEXT"))) edit |= 1u << 6;
     if (WEGetModCount(w) != 0) edit |= 1u << 1;
     if (redo) edit |= 1u << 2;
     if (selection) edit |= (1u << 4) | (1u << 5) | (1u << 7) | (1u << 11);
@@ -875,7 +876,7 @@ void setupmenus() {
     uint32_t script = 1;
     // Check Script (33) takes the flag of item 1, which is always enabled: the flags word counts 31 items.
     for (int i : {1, 3, 4, 6, 7, 10, 15, 21, 22, 23, 24, 25, 30, 31}) script |= 1u << i;
-    if (!editorglobals.core.twobytescript) script |= (1u << 27) | (1u << 28);
+    if (!editorglobals.core.twobytescript && !twobytefont(scriptfont())) script |= (1u << 27) | (1u << 28);
     if (!selection && search) script |= (1u << 8) | (1u << 9) | (1u << 11) | (1u << 13);
     if (selection) script |= (1u << 17) | (1u << 18) | (1u << 19);
     if (selection && search) script |= (1u << 8) | (1u << 9) | (1u << 11) | (1u << 12) | (1u << 13);

@@ -44,12 +44,12 @@ bool commandposition(const Atom* p) {
             p->id == atom_else || p->id == atom_end || p->id == atom_exit || p->id == atom_send);
 }
 
+}  // namespace
+
 bool twobytefont(int16_t family) {
     const uint32_t e = _WEFontFamilyToTextEncoding(family);
     return e == 1 || e == 2 || e == 3 || e == 25;
 }
-
-}  // namespace
 
 int16_t tokencategory(const Atom* previous, const Atom& token, const Atom* next, const uint8_t* text,
                       int16_t indentlevel) {

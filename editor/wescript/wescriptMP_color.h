@@ -39,6 +39,9 @@ extern const RGBColor defaultColors[19];
 // The colour of a category: its entry of the live table, entry 2 above 18, black for kColourBlack.
 RGBColor categoryColor(int16_t category);
 
+// Whether the font family's text is of a two-byte script (Japanese, traditional or simplified Chinese,
+// Korean): such scripts are not coloured.
+bool twobytefont(int16_t family);
 // The category of a token given its neighbours (null: none) and the text the tokens were lexed from;
 // `indentlevel` is the block depth of the line where a partial range starts (it decides a first word).
 int16_t tokencategory(const Atom* previous, const Atom& token, const Atom* next, const uint8_t* text,

@@ -5,6 +5,7 @@
 #include "editor/core/fatalMP_testkit.h"
 #include "editor/core/installsMP.h"
 #include "editor/pellamy/startupMP.h"
+#include "editor/shell/menusMP.h"
 #include "editor/shell/screenMP.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/shell/zoomMP.h"
@@ -578,6 +579,19 @@ TEST_F(WindowFixture, CopiesWithTheScriptsIndentation) {
     runscript(kMsgEditMenu, 11, window);
     EXPECT_EQ(clip.flavours[FourCC("TEXT")], "on a\r   if x then\r      put 1\r   end if\rend a\r");
     EXPECT_EQ(text(), "on a\rif x then\rput 1\rend if\rend a\r");  // the window's text holds none
+}
+
+// Paste is offered only while the clipboard holds text.
+TEST_F(WindowFixture, PasteIsEnabledByTextOnTheClipboard) {
+    fakes::MemoryClipboard clip;
+    KeepState<ClipboardSeam*> keep{::mainglobals.seams.clipboard};
+    ::mainglobals.seams.clipboard = &clip;
+    open("put 1\r");
+    runscript(kMsgMenuSetup, 0, window);
+    EXPECT_FALSE(IsMenuItemEnabled(GetMenuHandle(kEditMenu), 6));
+    clip.PutScrapFlavor(FourCC("TEXT"), "put 2", 5);
+    runscript(kMsgMenuSetup, 0, window);
+    EXPECT_TRUE(IsMenuItemEnabled(GetMenuHandle(kEditMenu), 6));
 }
 
 TEST_F(WindowFixture, ScrollsByTheStoredStepWithinTheBar) {
