@@ -872,7 +872,16 @@ void setupmenus() {
     if (redo) edit |= 1u << 2;
     if (selection) edit |= (1u << 4) | (1u << 5) | (1u << 7) | (1u << 11);
     if (WEGetTextLength(w) > 0) edit |= 1u << 9;
-    applymenuflags(GetMenuHandle(kEditMenu), edit);
+    const MenuRef editmenu = GetMenuHandle(kEditMenu);
+    applymenuflags(editmenu, edit);
+    // Undo and Redo say whether there is one to do; Redo and Copy with Indentation take the option key.
+    Str255 label{};
+    editorstring(kMessageList, WEGetModCount(w) != 0 ? kUndoItemText : kCantUndoItemText, label);
+    if (label[0]) SetMenuItemText(editmenu, 1, label);
+    editorstring(kMessageList, redo ? kRedoItemText : kCantRedoItemText, label);
+    if (label[0]) SetMenuItemText(editmenu, 2, label);
+    SetMenuItemModifiers(editmenu, 2, kMenuOptionModifier);
+    SetMenuItemModifiers(editmenu, 11, kMenuOptionModifier);
     uint32_t script = 1;
     // Check Script (33) takes the flag of item 1, which is always enabled: the flags word counts 31 items.
     for (int i : {1, 3, 4, 6, 7, 10, 15, 21, 22, 23, 24, 25, 30, 31}) script |= 1u << i;

@@ -581,17 +581,29 @@ TEST_F(WindowFixture, CopiesWithTheScriptsIndentation) {
     EXPECT_EQ(text(), "on a\rif x then\rput 1\rend if\rend a\r");  // the window's text holds none
 }
 
-// Paste is offered only while the clipboard holds text.
-TEST_F(WindowFixture, PasteIsEnabledByTextOnTheClipboard) {
+// Paste is offered only while the clipboard holds text; Undo says whether there is one.
+TEST_F(WindowFixture, TheEditMenuFollowsTheClipboardAndTheChanges) {
     fakes::MemoryClipboard clip;
     KeepState<ClipboardSeam*> keep{::mainglobals.seams.clipboard};
     ::mainglobals.seams.clipboard = &clip;
+    runinstalls(std::span(findstartupinstall("editorresources"), 1));
     open("put 1\r");
+    auto itemtext = [](int16_t item) {
+        Str255 t{};
+        GetMenuItemText(GetMenuHandle(kEditMenu), item, t);
+        return std::string(reinterpret_cast<const char*>(t + 1), t[0]);
+    };
     runscript(kMsgMenuSetup, 0, window);
     EXPECT_FALSE(IsMenuItemEnabled(GetMenuHandle(kEditMenu), 6));
+    EXPECT_EQ(itemtext(1), "Can't Undo");
+    EXPECT_EQ(itemtext(2), "Can't Redo");
+    EXPECT_EQ(GetMenuItemModifiers(GetMenuHandle(kEditMenu), 2), kMenuOptionModifier);
     clip.PutScrapFlavor(FourCC("TEXT"), "put 2", 5);
+    select(0, 0);
+    runscript(kMsgKey, 'x', window);
     runscript(kMsgMenuSetup, 0, window);
     EXPECT_TRUE(IsMenuItemEnabled(GetMenuHandle(kEditMenu), 6));
+    EXPECT_EQ(itemtext(1), "Undo");
 }
 
 TEST_F(WindowFixture, ScrollsByTheStoredStepWithinTheBar) {

@@ -21,6 +21,8 @@ int16_t numbersize();
 inline constexpr Rect kHandlerRect{4, 6, 24, 84};
 // The script window's texts (STR#).
 inline constexpr int16_t kMessageList = 1007;
+// The Edit menu's Undo and Redo texts in that list: with something to undo or redo, and without.
+inline constexpr int16_t kUndoItemText = 1, kCantUndoItemText = 2, kRedoItemText = 12, kCantRedoItemText = 13;
 
 // The strip's six popup buttons, small bevel buttons with a down arrow in the active or the inactive
 // colours of the window (active when its root control is, or when it has none), each titled with its
