@@ -597,13 +597,18 @@ TEST_F(WindowFixture, TheEditMenuFollowsTheClipboardAndTheChanges) {
     EXPECT_FALSE(IsMenuItemEnabled(GetMenuHandle(kEditMenu), 6));
     EXPECT_EQ(itemtext(1), "Can't Undo");
     EXPECT_EQ(itemtext(2), "Can't Redo");
-    EXPECT_EQ(GetMenuItemModifiers(GetMenuHandle(kEditMenu), 2), kMenuOptionModifier);
     clip.PutScrapFlavor(FourCC("TEXT"), "put 2", 5);
     select(0, 0);
     runscript(kMsgKey, 'x', window);
     runscript(kMsgMenuSetup, 0, window);
     EXPECT_TRUE(IsMenuItemEnabled(GetMenuHandle(kEditMenu), 6));
     EXPECT_EQ(itemtext(1), "Undo");
+    // Undo is command-Z and Redo option-command-Z (Control-Z and Control-Alt-Z on this desktop).
+    EXPECT_EQ(MenuKey('z', 0), int32_t(kEditMenu) << 16 | 1);
+    runscript(kMsgEditMenu, 1, window);
+    runscript(kMsgMenuSetup, 0, window);
+    EXPECT_EQ(itemtext(2), "Redo");
+    EXPECT_EQ(MenuKey('z', optionKey), int32_t(kEditMenu) << 16 | 2);
 }
 
 TEST_F(WindowFixture, ScrollsByTheStoredStepWithinTheBar) {
