@@ -15,6 +15,8 @@ inline constexpr int16_t kLayoutMessages = 1004, kNoIconText = 6, kFirstModeText
                          kNoMemoryForBitsText = 62;
 inline constexpr int16_t kBrowserMessages = 1001, kNoMemoryForPicture = 34, kNoPictureInFile = 40,
                          kNoImporter = 39;
+// The graphic import's messages: no memory for the picture.
+inline constexpr int16_t kImportMessages = 1010, kNoMemoryForImport = 5;
 inline constexpr uint32_t kVisibleFlag = 0x1;
 
 // A handle slot of the record (name, data, user properties, alternate data), and setting it.

@@ -402,6 +402,28 @@ TEST_F(InfoDialogs, APictureFileOfItsHeaderAloneGivesNoPicture) {
     DisposeHandle(h);
 }
 
+// A file that gives no picture says why: a kind no importer reads, or an image that holds no picture.
+TEST_F(InfoDialogs, AFileThatGivesNoPictureSaysWhy) {
+    runinstalls(std::span(findstartupinstall("editorresources"), 1));
+    auto said = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(folder.file(name), std::ios::binary) << bytes;
+        std::fflush(shown);
+        const long from = std::ftell(shown);
+        EXPECT_FALSE(HandleIsLive(getpicture(folder.file(name), std::string()))) << name;
+        std::fflush(shown);
+        std::string text(size_t(std::ftell(shown) - from), '\0');
+        std::fseek(shown, from, SEEK_SET);
+        text.resize(std::fread(text.data(), 1, text.size(), shown));
+        std::fseek(shown, 0, SEEK_END);
+        return text;
+    };
+    EXPECT_NE(said("notes.txt", "no picture here").find("This kind of picture file can't be read"),
+              std::string::npos);
+    EXPECT_NE(said("broken.png", std::string("\x89PNG\r\n\x1a\n", 8) + "not the rest")
+                  .find("The picture file can't be read"),
+              std::string::npos);
+}
+
 TEST_F(InfoDialogs, AnImageChosenForAGraphicIsEmbeddedOnlyWhenConfirmed) {
     // A four by four red PNG.
     const std::string png = folder.file("red.png");

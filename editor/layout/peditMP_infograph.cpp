@@ -18,6 +18,7 @@
 #include "runtime/objectrefs/pictcacheRT.h"
 #include "runtime/picturesio/importRT.h"
 #include "runtime/picturesio/pictinfoRT.h"
+#include "runtime/types/errors.h"
 #include "runtime/recordstore/transMP_pack_seams.h"
 
 #include <cstdio>
@@ -237,7 +238,13 @@ Handle getpicture(const std::string& name, const std::string& directory) {
     const int16_t err = importpicturebytes(data, 0, &picture);
     if (err != 0) {
         DisposeHandle(data);
-        domessage(kBrowserMessages, kNoImporter, kStopAlert);
+        // What went wrong: no importer for the kind of file, no memory, or a file that holds no
+        // picture that can be read.
+        if (err == kErrNoMemory)
+            domessage(kImportMessages, kNoMemoryForImport, kStopAlert);
+        else
+            domessage(kBrowserMessages, err == kErrNoImageImporter ? kNoImporter : kNoPictureInFile,
+                      kStopAlert);
         return nilhandle;
     }
     if (!HandleIsLive(picture) || GetHandleSize(picture) <= 10) {
