@@ -649,6 +649,7 @@ int16_t setitem(CalItem* item, int32_t atom, const std::string& value) {
             return 0;
         case atom_startdate:
         case atom_enddate:
+            // The store keeps no event without its start and end, so a text that is no date is refused.
             if (!datefromtext(value, &at)) return refused("The date " + value + " cannot be read.");
             (atom == atom_startdate ? item->start : item->end) = at;
             return 0;
@@ -662,7 +663,8 @@ int16_t setitem(CalItem* item, int32_t atom, const std::string& value) {
     switch (atom) {
     case atom_duedate:
     case atom_completeddate:
-        if (!datefromtext(value, &at)) return refused("The date " + value + " cannot be read.");
+        // A task may lack either date: a text that is no date clears it.
+        if (!datefromtext(value, &at)) at = kCalNoDate;
         (atom == atom_duedate ? item->due : item->completeddate) = at;
         return 0;
     case atom_completed:

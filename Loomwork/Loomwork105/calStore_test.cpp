@@ -321,6 +321,9 @@ TEST_F(CalBundleTest, PropertiesReadAndSetAsTexts) {
         {atom_completed, "yes", 0, "false"},
         {atom_url, "", 0, ""},
         {atom_url, "not a url", kErrNotAURL, ""},
+        // A due date is set in the listing form; a text that is no date takes it away.
+        {atom_duedate, "2027-01-10 09:30:00 +0100", 0, "2027-01-10 09:30:00 +0100"},
+        {atom_duedate, "", 0, ""},
         {atom_hasalarm, "true", kErrBadParameter, "false"},
         {atom_calendar, "00000000-0000-0000-0000-000000000000", kErrNoSuchCalendar, "Family"},
     };
