@@ -68,6 +68,7 @@
 #include "runtime/mousetools/mousestateRT.h"
 #include "runtime/mousetools/scrollbarRT.h"
 #include "runtime/mousetools/toolmsgRT.h"
+#include "runtime/picturesio/bitsprocRT.h"
 #include "runtime/picturesio/drawpictRT.h"
 #include "runtime/picturesio/importRT.h"
 #include "runtime/recordstore/transMP_hint.h"
@@ -138,6 +139,7 @@ void build(std::array<CarbonProc, kCarbonProcCount>& t) {
     t[kSlotDrawBox + 3] = proc(&PdialogRTdrawModalBox);
     t[kSlotDrawBox + 4] = proc(&PdialogRTdrawGrayBox);
     t[kSlotDrawBox + 5] = proc(&PdialogRTdrawGrayLineBox);
+    t[69] = proc(&PpdataRTstdbitsproc);
     t[70] = proc(&PmovieRTmoovcallback);
     t[71] = proc(&addvir);
     t[72] = proc(&getvir);
@@ -487,6 +489,7 @@ void build(std::array<CarbonProc, kCarbonProcCount>& t) {
     t[484] = proc(&formatnumber);
     t[485] = proc(&unformatnumber);
     t[486] = proc(&convertdate);
+    t[495] = proc(&PpdataRTquartzstdbitsproc);
     t[496] = proc(&ns_get_number_parts);
     t[497] = proc(&FormattedStringToNSDecimal);
     t[498] = proc(&stringtolongdatetime);

@@ -21,6 +21,7 @@
 #include "runtime/dialogmenus/answerRT.h"
 #include "runtime/dialogmenus/askRT.h"
 #include "runtime/dialogmenus/programRT.h"
+#include "runtime/picturesio/bitsprocRT.h"
 #include "runtime/picturesio/drawpictRT.h"
 #include "runtime/picturesio/pictospotRT.h"
 #include "runtime/rendering/widgetRT.h"
@@ -263,6 +264,8 @@ TEST(CarbonProcs, TheCoercionsAndTheRelaunchHandlersAnswerThroughTheTable) {
                                                                {66, proc(&PdialogRTdrawModalBox)},
                                                                {67, proc(&PdialogRTdrawGrayBox)},
                                                                {68, proc(&PdialogRTdrawGrayLineBox)},
+                                                               {69, proc(&PpdataRTstdbitsproc)},
+                                                               {495, proc(&PpdataRTquartzstdbitsproc)},
                                                                {515, proc(&Psys7RTunqfakeoapp)},
                                                                {516, proc(&Psys7RTunqfakeodoc)},
                                                                {517, proc(&Psys7RTunqfakepdoc)}})

@@ -3,6 +3,7 @@
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "runtime/picturesio/pictgeomRT.h"
+#include "runtime/picturesio/picturesioown.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/rendering/spotfieldsRT.h"
 
@@ -196,8 +197,11 @@ void storedmatrix(const PictMatrix* m, uint8_t out[kPictMatrixSize]) {
         }
 }
 
-void PpdataRTstdbitsproc(const SpotPictDraw* d, const PixMap* src, const Rect* srcRect, const Rect* dstRect,
-                         RgnHandle mask) {
+namespace {
+
+// The draw's pixels put into the port (see PpdataRTstdbitsproc).
+void drawspotbits(const SpotPictDraw* d, const PixMap* src, const Rect* srcRect, const Rect* dstRect,
+                  RgnHandle mask) {
     const SpotRecord* spot = asspot(d->spot);
     const int16_t mode = spotmode(spot);
     const Handle list = spotpictalt(spot);
@@ -271,4 +275,21 @@ void PpdataRTstdbitsproc(const SpotPictDraw* d, const PixMap* src, const Rect* s
         eachtile(*srcRect, *dstRect, once);
     else
         once(*dstRect);
+}
+
+}  // namespace
+
+void PpdataRTstdbitsproc(const BitMap* srcBits, const Rect* srcRect, const Rect* dstRect, int16_t mode,
+                         RgnHandle mask) {
+    const SpotPictDraw* d = picturesioown().draw;
+    if (!d) {
+        StdBits(srcBits, srcRect, dstRect, mode, mask);
+        return;
+    }
+    drawspotbits(d, reinterpret_cast<const PixMap*>(srcBits), srcRect, dstRect, mask);
+}
+
+void PpdataRTquartzstdbitsproc(const BitMap* srcBits, const Rect* srcRect, const Rect* dstRect, int16_t mode,
+                               RgnHandle mask) {
+    PpdataRTstdbitsproc(srcBits, srcRect, dstRect, mode, mask);
 }

@@ -5,6 +5,7 @@
 // that colour are left out; the opacity scales a copy's alpha in the straight alpha mode.
 #pragma once
 #include "platform/quickdraw/Pictures.h"
+#include "runtime/picturesio/bitsprocRT.h"
 #include "runtime/objectrefs/pictcacheRT.h"
 #include "runtime/picturesio/pictinfoRT.h"
 
@@ -25,10 +26,6 @@ struct SpotPictDraw {
     RgnHandle clip;
 };
 
-// Puts srcRect of the pixels onto dstRect of the current port for the draw (the transfer mode is the
-// spot's own); `mask` limits a matrix-less alpha draw.
-void PpdataRTstdbitsproc(const SpotPictDraw* d, const PixMap* src, const Rect* srcRect, const Rect* dstRect,
-                         RgnHandle mask);
 // The alpha of a pixel drawn at transparency t (0 to 100): round(a × (100 − t) / 100), halves away from 0.
 uint8_t opacityalpha(uint8_t a, int16_t t);
 // The matrix of a rotated or distorted draw, from the source's pixels to the destination: rotated by

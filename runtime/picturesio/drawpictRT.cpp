@@ -10,6 +10,7 @@
 #include "runtime/picturesio/filtersRT.h"
 #include "runtime/picturesio/importRT.h"
 #include "runtime/picturesio/pictgeomRT.h"
+#include "runtime/picturesio/picturesioown.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/rendering/crutchdrawRT.h"
 #include "runtime/rendering/dimRT.h"
@@ -296,6 +297,9 @@ void DrawPictureInfo(const uint8_t* spot) {
         const int16_t ph = spotpenheight(s) > 0 ? spotpenheight(s) : int16_t(1);
         InsetRgn(d.clip, int16_t(-2 * pw), int16_t(-2 * ph));
     }
+    // The bits bottleneck finds the draw here for as long as it lasts.
+    const SpotPictDraw* outer = picturesioown().draw;
+    picturesioown().draw = &d;
     if (d.entry.kind == pictbuffered) {
         PixMapHandle pm = GetGWorldPixMap(bufferworld(d.entry));
         if (pm && LockPixels(pm)) {
@@ -309,7 +313,7 @@ void DrawPictureInfo(const uint8_t* spot) {
                            int16_t(d.entry.frame.right - d.entry.frame.left)};
             Rect bsrc = src;
             if (have.right != own.right || have.bottom != own.bottom) MapRect(&bsrc, &own, &have);
-            PpdataRTstdbitsproc(&d, pm, &bsrc, &dest, nilhandle);
+            PpdataRTstdbitsproc(reinterpret_cast<const BitMap*>(pm), &bsrc, &dest, spotmode(s), nilhandle);
             UnlockPixels(pm);
         }
     } else if (d.entry.kind == pictspotdata || d.entry.kind == pictfromfile) {
@@ -343,6 +347,7 @@ void DrawPictureInfo(const uint8_t* spot) {
         if (saved) DisposeRgn(saved);
         if (clip) DisposeRgn(clip);
     }
+    picturesioown().draw = outer;
     DisposeRgn(d.clip);
 }
 

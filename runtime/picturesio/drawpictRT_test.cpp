@@ -1,5 +1,7 @@
 #include "runtime/picturesio/drawpictRT.h"
 
+#include "runtime/picturesio/bitsRT.h"
+#include "runtime/picturesio/picturesioown.h"
 #include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QDGolden_testkit.h"
 #include "runtime/core/mainglobals.h"
@@ -8,6 +10,7 @@
 #include "runtime/objectrefs/pictcacheRT.h"
 #include "runtime/picturesio/quarters_testkit.h"
 #include "runtime/recordstore/transMP_lists.h"
+#include "runtime/rendering/spotfieldsRT.h"
 #include "testing/startup/startupkit.h"
 #include "testing/state/keepstate.h"
 
@@ -81,6 +84,64 @@ TEST(DrawPicture, SpotsWithoutPicturesOrWithDamagedOnesDrawNothing) {
     dumpalt(list);
     SetGWorld(saved, dev);
     DisposeGWorld(world);
+}
+
+// The bits bottleneck that externals reach through the callback table: outside a spot's draw it copies
+// the bits with the mode it is given; inside one the spot's own mode holds, and the draw is published
+// only for as long as DrawPictureInfo runs.
+TEST(DrawPicture, TheBitsBottleneckDrawsWithTheSpotOfTheDrawThatRuns) {
+    KeepState keep(mainglobals.hooks.refs);
+    startupkit::install({"refhooks"});
+    CGrafPtr saved;
+    GDHandle dev;
+    GetGWorld(&saved, &dev);
+    GWorldPtr source = 0, world = 0;
+    const Rect sr{0, 0, 4, 4}, wr{0, 0, 8, 8};
+    ASSERT_EQ(NewGWorld(&source, 32, &sr, nilhandle, 0, 0), noErr);
+    ASSERT_EQ(NewGWorld(&world, 32, &wr, nilhandle, 0, 0), noErr);
+    SetGWorld(source, 0);
+    const RGBColor red{65535, 0, 0};
+    RGBForeColor(&red);
+    PaintRect(&sr);
+    SetGWorld(world, 0);
+    const BitMap* bits = reinterpret_cast<const BitMap*>(GetGWorldPixMap(source));
+    const Rect left{0, 0, 4, 4}, right{0, 4, 4, 8};
+    auto at = [](int16_t h, int16_t v) { return GetCPixelValue(h, v) & 0xFFFFFF; };
+
+    ASSERT_EQ(picturesioown().draw, nullptr);
+    PpdataRTstdbitsproc(bits, &sr, &left, srcCopy, nilhandle);
+    PpdataRTquartzstdbitsproc(bits, &sr, &right, notSrcCopy, nilhandle);
+    EXPECT_EQ(at(1, 1), 0xFF0000u);
+    EXPECT_EQ(at(5, 1), 0x00FFFFu);
+
+    // A draw of a plain copying spot: the inverting mode passed in gives way to the spot's own.
+    uint8_t spot[sizeof(SpotRecord)] = {};
+    std::memcpy(spot + spotboundsoff, &wr, sizeof wr);
+    Handle list = NewHandle(0);
+    std::memcpy(spot + spotpictaltoff, &list, sizeof list);
+    SpotPictDraw d{};
+    d.spot = spot;
+    PictInfoNew(&d.info);
+    picturesioown().draw = &d;
+    const Rect below{4, 0, 8, 4};
+    PpdataRTstdbitsproc(bits, &sr, &below, notSrcCopy, nilhandle);
+    picturesioown().draw = nullptr;
+    EXPECT_EQ(at(1, 5), 0xFF0000u);
+
+    // DrawPictureInfo takes its draw back when it ends.
+    Handle rec = NewHandle(Size(kPictInfoSize));
+    PictInfo* p = reinterpret_cast<PictInfo*>(HandlePtr(rec));
+    PictInfoNew(p);
+    p->imageRect = p->sourceRect = Rect{0, 0, 10, 20};
+    ASSERT_EQ(setaltdata(list, rec, altpictinfo), 0);
+    ASSERT_EQ(setaltdata(list, quarters(20, 10, true), altpicture), 0);
+    DrawPictureInfo(spot);
+    EXPECT_EQ(picturesioown().draw, nullptr);
+    purgepictbuffer();
+    dumpalt(list);
+    SetGWorld(saved, dev);
+    DisposeGWorld(world);
+    DisposeGWorld(source);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct SpotPictDraw;
+
 struct PicturesIOOwn {
     // The record of defaults that the picture accessors read and write for a list without picture
     // information (refilled on each use; kPictInfoSize bytes, in host order).
@@ -17,6 +19,9 @@ struct PicturesIOOwn {
     // The state of the picture being taken apart into spots (pictospotRT.cpp's Gather), set for the
     // length of one pass and null otherwise.
     void* gather = nullptr;
+    // The image spot's draw that DrawPictureInfo is making, for the bits bottleneck (bitsRT.h); null
+    // outside a draw.
+    const SpotPictDraw* draw = nullptr;
 };
 
 // The record, made on first use.
