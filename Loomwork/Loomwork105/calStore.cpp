@@ -3,6 +3,7 @@
 // Nothing is kept between calls; every call reads the store afresh.
 #include "Loomwork/Loomwork105/calExports.h"
 
+#include "Loomwork/LoomworkFrame.h"
 #include "platform/calendar/CalendarStore.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
@@ -19,6 +20,18 @@
 #include <vector>
 
 namespace {
+
+// Runs an export's body in the exception handler: an exception that escapes it ends the body, and the
+// export answers the error reached so far (none: the bodies set their answer as they return).
+template <class F> int16_t guarded(const char* function, F&& body) {
+    int16_t err = 0;
+    LWGuarded(function, __LINE__, int16_t(0), [&]() {
+        LWMaybeInjected();
+        err = body();
+        return err;
+    });
+    return err;
+}
 
 // ---- texts ----
 
@@ -380,8 +393,13 @@ int16_t listing(const std::vector<CalItem>& items, const uint8_t* fields, int co
     const std::string item = delimiter(itemd), line = delimiter(lined);
     for (size_t i = 0; i < items.size(); i++) {
         if (i) *text += line;
-        const int16_t err = entry(fields, count, item, text,
-                                  [&](uint8_t code, std::string* v) { return field(items[i], code, v); });
+        // An exception inside one entry ends that entry; the listing goes on with the next.
+        int16_t err = 0;
+        LWGuarded("FormatEntry", __LINE__, int16_t(0), [&]() {
+            err = entry(fields, count, item, text,
+                        [&](uint8_t code, std::string* v) { return field(items[i], code, v); });
+            return err;
+        });
         if (err) return err;
     }
     return 0;
@@ -406,26 +424,33 @@ void handover(CFStringRef* result, const std::string& text) {
 constexpr double kEventWindow = 63113852;  // about two years each way
 constexpr double kOneDay = 86400;
 
-int16_t events(EventRequest* r, double start, double end) {
-    std::vector<CalCalendar> cals;
+int16_t events(const char* function, EventRequest* r, double start, double end) {
     std::string text;
-    int16_t err = choosecalendars(r->calendarUUID, &cals);
-    if (!err)
-        err = listing(caleventsbetween(cals, start, end), r->fields, kEventFieldCount, r->itemDelimiter,
-                      r->lineDelimiter, &text, eventfield);
+    const int16_t err = guarded(function, [&] {
+        std::vector<CalCalendar> cals;
+        int16_t e = choosecalendars(r->calendarUUID, &cals);
+        if (!e)
+            e = listing(caleventsbetween(cals, start, end), r->fields, kEventFieldCount, r->itemDelimiter,
+                        r->lineDelimiter, &text, eventfield);
+        return e;
+    });
     handover(&r->result, text);
     return err;
 }
 
-int16_t tasks(TaskRequest* r, bool (*keep)(const CalItem&, const TaskRequest*)) {
-    std::vector<CalCalendar> cals;
+int16_t tasks(const char* function, TaskRequest* r, bool (*keep)(const CalItem&, const TaskRequest*)) {
     std::string text;
-    int16_t err = choosecalendars(r->calendarUUID, &cals);
-    if (!err) {
-        std::vector<CalItem> list = caltasks(cals);
-        std::erase_if(list, [&](const CalItem& t) { return !keep(t, r); });
-        err = listing(list, r->fields, kTaskFieldCount, r->itemDelimiter, r->lineDelimiter, &text, taskfield);
-    }
+    const int16_t err = guarded(function, [&] {
+        std::vector<CalCalendar> cals;
+        int16_t e = choosecalendars(r->calendarUUID, &cals);
+        if (!e) {
+            std::vector<CalItem> list = caltasks(cals);
+            std::erase_if(list, [&](const CalItem& t) { return !keep(t, r); });
+            e = listing(list, r->fields, kTaskFieldCount, r->itemDelimiter, r->lineDelimiter, &text,
+                        taskfield);
+        }
+        return e;
+    });
     handover(&r->result, text);
     return err;
 }
@@ -792,20 +817,22 @@ int16_t GetCalendarUUIDFromName(CFStringRef* name) {
 
 int16_t GetCalendarEvents(EventRequest* r) {
     const double now = CFAbsoluteTimeGetCurrent();
-    return events(r, now - kEventWindow, now + kEventWindow);
+    return events(__func__, r, now - kEventWindow, now + kEventWindow);
 }
 
 int16_t GetCalendarEventsInDateRange(EventRequest* r) {
-    return events(r, seconds(r->startDate), seconds(r->endDate));
+    return events(__func__, r, seconds(r->startDate), seconds(r->endDate));
 }
 
 int16_t GetCalendarEventsWithUUID(EventRequest* r) {
-    CalItem e;
     std::string text;
-    int16_t err = kErrNoSuchEvent;
-    if (caleventwithuid(utf8(r->itemUUID), seconds(r->occurrenceDate), &e))
-        err =
-            listing({e}, r->fields, kEventFieldCount, r->itemDelimiter, r->lineDelimiter, &text, eventfield);
+    const int16_t err = guarded(__func__, [&] {
+        CalItem e;
+        if (!caleventwithuid(utf8(r->itemUUID), seconds(r->occurrenceDate), &e))
+            return int16_t(kErrNoSuchEvent);
+        return listing({e}, r->fields, kEventFieldCount, r->itemDelimiter, r->lineDelimiter, &text,
+                       eventfield);
+    });
     handover(&r->result, text);
     return err;
 }
@@ -813,40 +840,43 @@ int16_t GetCalendarEventsWithUUID(EventRequest* r) {
 // ---- tasks ----
 
 int16_t GetCalendarTasks(TaskRequest* r) {
-    return tasks(r, [](const CalItem&, const TaskRequest*) { return true; });
+    return tasks(__func__, r, [](const CalItem&, const TaskRequest*) { return true; });
 }
 
 int16_t GetCalendarUncompletedTasks(TaskRequest* r) {
-    return tasks(r, [](const CalItem& t, const TaskRequest*) { return !t.completed; });
+    return tasks(__func__, r, [](const CalItem& t, const TaskRequest*) { return !t.completed; });
 }
 
 int16_t GetCalendarUncompletedTasksDueBefore(TaskRequest* r) {
-    return tasks(r, [](const CalItem& t, const TaskRequest* q) { return dueuntil(t, seconds(q->dueDate)); });
+    return tasks(__func__, r,
+                 [](const CalItem& t, const TaskRequest* q) { return dueuntil(t, seconds(q->dueDate)); });
 }
 
 int16_t GetCalendarUncompletedTasksDueBy(TaskRequest* r) {
-    return tasks(
-        r, [](const CalItem& t, const TaskRequest* q) { return dueuntil(t, seconds(q->dueDate) + kOneDay); });
+    return tasks(__func__, r, [](const CalItem& t, const TaskRequest* q) {
+        return dueuntil(t, seconds(q->dueDate) + kOneDay);
+    });
 }
 
 int16_t GetCalendarUncompletedTasksDueOn(TaskRequest* r) {
-    return tasks(r, [](const CalItem& t, const TaskRequest* q) {
+    return tasks(__func__, r, [](const CalItem& t, const TaskRequest* q) {
         return dueuntil(t, seconds(q->dueDate) + kOneDay) && dayof(t.due) == dayof(seconds(q->dueDate));
     });
 }
 
 int16_t GetCalendarTasksCompletedSince(TaskRequest* r) {
-    return tasks(r, [](const CalItem& t, const TaskRequest* q) {
+    return tasks(__func__, r, [](const CalItem& t, const TaskRequest* q) {
         return t.completed && (t.completeddate == kCalNoDate || t.completeddate >= seconds(q->completedDate));
     });
 }
 
 int16_t GetCalendarTaskWithUUID(TaskRequest* r) {
-    CalItem t;
     std::string text;
-    int16_t err = kErrNoSuchEvent;
-    if (caltaskwithuid(utf8(r->itemUUID), &t))
-        err = listing({t}, r->fields, kTaskFieldCount, r->itemDelimiter, r->lineDelimiter, &text, taskfield);
+    const int16_t err = guarded(__func__, [&] {
+        CalItem t;
+        if (!caltaskwithuid(utf8(r->itemUUID), &t)) return int16_t(kErrNoSuchEvent);
+        return listing({t}, r->fields, kTaskFieldCount, r->itemDelimiter, r->lineDelimiter, &text, taskfield);
+    });
     handover(&r->result, text);
     return err;
 }
@@ -951,102 +981,114 @@ int16_t DeleteCalTask(CFStringRef uid) {
 
 int16_t GetCalendarProperty(CFStringRef uid, int32_t atom, CFStringRef* text) {
     *text = nullptr;
-    CalCalendar cal;
-    if (!calcalendarwithuid(utf8(uid), &cal)) return kErrNoSuchCalendar;
-    std::string out;
-    switch (atom) {
-    case atom_name:
-        out = cal.title;
-        break;
-    case atom_uid:
-        out = cal.uid;
-        break;
-    case atom_notes:
-        out = cal.notes;
-        break;
-    case atom_calendartype:
-        out = cal.type;
-        break;
-    case atom_color:
-        out = colortext(cal);
-        break;
-    case atom_cantmodify:
-        out = flag(!cal.editable);
-        break;
-    default:
+    return guarded(__func__, [&]() -> int16_t {
+        CalCalendar cal;
+        if (!calcalendarwithuid(utf8(uid), &cal)) return kErrNoSuchCalendar;
+        std::string out;
+        switch (atom) {
+        case atom_name:
+            out = cal.title;
+            break;
+        case atom_uid:
+            out = cal.uid;
+            break;
+        case atom_notes:
+            out = cal.notes;
+            break;
+        case atom_calendartype:
+            out = cal.type;
+            break;
+        case atom_color:
+            out = colortext(cal);
+            break;
+        case atom_cantmodify:
+            out = flag(!cal.editable);
+            break;
+        default:
+            return 0;
+        }
+        *text = cfstring(out);
         return 0;
-    }
-    *text = cfstring(out);
-    return 0;
+    });
 }
 
 int16_t GetEventProperty(CFStringRef uid, CalDateRef occurrence, int32_t atom, CFStringRef, CFStringRef,
                          CFStringRef* text) {
     *text = nullptr;
-    CalItem e;
-    bool found = false;
-    const double at = seconds(occurrence);
-    if (at != kCalNoDate) {
-        // An occurrence is the first of the event's that starts within the local day of the date.
-        time_t u = time_t(std::floor(at + 978307200.0));
-        struct tm tm;
-        localtime_r(&u, &tm);
-        tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
-        tm.tm_isdst = -1;
-        const double day = double(mktime(&tm)) - 978307200.0;
-        for (const CalItem& occ : caleventsbetween(calcalendars(), day, day + kOneDay)) {
-            if (occ.uid == utf8(uid) && occ.start >= day) {
-                e = occ;
-                found = true;
-                break;
+    return guarded(__func__, [&]() -> int16_t {
+        CalItem e;
+        bool found = false;
+        const double at = seconds(occurrence);
+        if (at != kCalNoDate) {
+            // An occurrence is the first of the event's that starts within the local day of the date.
+            time_t u = time_t(std::floor(at + 978307200.0));
+            struct tm tm;
+            localtime_r(&u, &tm);
+            tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
+            tm.tm_isdst = -1;
+            const double day = double(mktime(&tm)) - 978307200.0;
+            for (const CalItem& occ : caleventsbetween(calcalendars(), day, day + kOneDay)) {
+                if (occ.uid == utf8(uid) && occ.start >= day) {
+                    e = occ;
+                    found = true;
+                    break;
+                }
             }
+        } else {
+            found = caleventwithuid(utf8(uid), kCalNoDate, &e);
         }
-    } else {
-        found = caleventwithuid(utf8(uid), kCalNoDate, &e);
-    }
-    if (!found) return kErrNoSuchEvent;
-    std::string out;
-    if (getitem(e, atom, &out)) *text = cfstring(out);
-    return 0;
+        if (!found) return kErrNoSuchEvent;
+        std::string out;
+        if (getitem(e, atom, &out)) *text = cfstring(out);
+        return 0;
+    });
 }
 
 int16_t GetTaskProperty(CFStringRef uid, int32_t atom, CFStringRef, CFStringRef, CFStringRef* text) {
     *text = nullptr;
-    CalItem t;
-    if (!caltaskwithuid(utf8(uid), &t)) return kErrNoSuchEvent;
-    std::string out;
-    if (getitem(t, atom, &out)) *text = cfstring(out);
-    return 0;
+    return guarded(__func__, [&]() -> int16_t {
+        CalItem t;
+        if (!caltaskwithuid(utf8(uid), &t)) return kErrNoSuchEvent;
+        std::string out;
+        if (getitem(t, atom, &out)) *text = cfstring(out);
+        return 0;
+    });
 }
 
 int16_t SetCalendarProperty(CFStringRef uid, int32_t atom, CFStringRef value) {
-    CalCalendar cal;
-    if (!calcalendarwithuid(utf8(uid), &cal)) return kErrNoSuchCalendar;
-    const std::string text = utf8(value);
-    if (atom == atom_name) cal.title = text;
-    if (atom == atom_notes) cal.notes = text;
-    if (atom == atom_color && !parsecolor(text, &cal)) return kErrNoExpression;
-    std::string why;
-    return calsavecalendar(&cal, &why) ? 0 : refused(why);
+    return guarded(__func__, [&]() -> int16_t {
+        CalCalendar cal;
+        if (!calcalendarwithuid(utf8(uid), &cal)) return kErrNoSuchCalendar;
+        const std::string text = utf8(value);
+        if (atom == atom_name) cal.title = text;
+        if (atom == atom_notes) cal.notes = text;
+        if (atom == atom_color && !parsecolor(text, &cal)) return kErrNoExpression;
+        std::string why;
+        return calsavecalendar(&cal, &why) ? 0 : refused(why);
+    });
 }
 
 int16_t SetEventProperty(CFStringRef uid, CalDateRef occurrence, int16_t span, int32_t atom,
                          CFStringRef value) {
-    CalItem e;
-    if (!caleventwithuid(utf8(uid), seconds(occurrence), &e)) return kErrNoSuchEvent;
-    const int16_t err = setitem(&e, atom, utf8(value));
-    if (err) return err;
-    std::string why;
-    return calsaveitem(&e, span, &why) ? 0 : refused(why);
+    return guarded(__func__, [&]() -> int16_t {
+        CalItem e;
+        if (!caleventwithuid(utf8(uid), seconds(occurrence), &e)) return kErrNoSuchEvent;
+        const int16_t err = setitem(&e, atom, utf8(value));
+        if (err) return err;
+        std::string why;
+        return calsaveitem(&e, span, &why) ? 0 : refused(why);
+    });
 }
 
 int16_t SetTaskProperty(CFStringRef uid, int32_t atom, CFStringRef value) {
-    CalItem t;
-    if (!caltaskwithuid(utf8(uid), &t)) return kErrNoSuchEvent;
-    const int16_t err = setitem(&t, atom, utf8(value));
-    if (err) return err;
-    std::string why;
-    return calsaveitem(&t, kCalThisEvent, &why) ? 0 : refused(why);
+    return guarded(__func__, [&]() -> int16_t {
+        CalItem t;
+        if (!caltaskwithuid(utf8(uid), &t)) return kErrNoSuchEvent;
+        const int16_t err = setitem(&t, atom, utf8(value));
+        if (err) return err;
+        std::string why;
+        return calsaveitem(&t, kCalThisEvent, &why) ? 0 : refused(why);
+    });
 }
 
 // ---- alarms and recurrence ----

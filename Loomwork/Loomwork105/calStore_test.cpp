@@ -2,6 +2,8 @@
 // recurrence descriptions, properties as texts, and items made and removed through the request records.
 #include "Loomwork/Loomwork105/calExports.h"
 
+#include "Loomwork/LoomworkFrame.h"
+
 #include "platform/calendar/CalendarStore.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
@@ -342,6 +344,40 @@ TEST_F(CalBundleTest, PropertiesReadAndSetAsTexts) {
     EXPECT_EQ(DeleteCalendar(c), 0);
     EXPECT_EQ(DeleteCalendar(c), kErrNoSuchCalendar);
     CFRelease(c);
+}
+
+// An exception inside a listing, a property read or a property change ends that call: the listing
+// answers with what it had written (nothing here), the read gives no text and the change saves nothing.
+TEST_F(CalBundleTest, AnExceptionEndsTheCallWithTheErrorReachedSoFar) {
+    const std::string cal = newcalendar("Work");
+    std::string uid;
+    ASSERT_EQ(newevent(cal, "Review", kMarch15, &uid), 0);
+    EventRequest q{};
+    q.itemDelimiter = ',';
+    q.lineDelimiter = '\n';
+    q.fields[0] = kFieldTitle;
+    q.startDate = CFDateCreate(nullptr, kMarch15 - 86400);
+    q.endDate = CFDateCreate(nullptr, kMarch15 + 86400);
+    LWInjectException("NSInternalInconsistencyException", u"store gone");
+    EXPECT_EQ(GetCalendarEventsInDateRange(&q), 0);
+    EXPECT_EQ(text(q.result), "");
+    CFRelease(q.result);
+    q.result = nullptr;
+    EXPECT_EQ(GetCalendarEventsInDateRange(&q), 0);
+    EXPECT_EQ(text(q.result), "Review");
+    CFRelease(q.result);
+    CFRelease(q.startDate);
+    CFRelease(q.endDate);
+
+    CFStringRef c = cf(cal), out = nullptr, name = cf("Home");
+    LWInjectException("NSInternalInconsistencyException", u"store gone");
+    EXPECT_EQ(GetCalendarProperty(c, atom_name, &out), 0);
+    EXPECT_EQ(out, nullptr);
+    LWInjectException("NSInternalInconsistencyException", u"store gone");
+    EXPECT_EQ(SetCalendarProperty(c, atom_name, name), 0);
+    ASSERT_EQ(GetCalendarProperty(c, atom_name, &out), 0);
+    EXPECT_EQ(text(out), "Work");
+    for (CFTypeRef o : {CFTypeRef(c), CFTypeRef(out), CFTypeRef(name)}) CFRelease(o);
 }
 
 }  // namespace
