@@ -760,57 +760,64 @@ bool getitem(const CalItem& item, int32_t atom, std::string* out) {
 
 int16_t GetCalendars(CalendarRequest* r) {
     r->result = nullptr;
-    static const struct {
-        int16_t atom;
-        const char* type;
-    } kTypes[] = {{atom_local, "Local"},        {atom_birthday, "Birthday"},
-                  {atom_distributed, "CalDAV"}, {atom_exchange, "Exchange"},
-                  {atom_imap, "IMAP"},          {atom_subscription, "Subscription"}};
-    std::string text;
-    const std::string item = delimiter(r->itemDelimiter), line = delimiter(r->lineDelimiter);
-    bool written = false;
-    for (const CalCalendar& cal : calcalendars()) {
-        bool listed = r->calendarType == atom_all;
-        bool known = listed;
-        for (const auto& t : kTypes)
-            if (t.atom == r->calendarType) {
-                known = true;
-                listed = equalsignoringcase(cal.type, t.type);
-            }
-        if (!known) return kErrNoExpression;
-        if (!listed) continue;
-        if (written) text += line;
-        written = true;
-        const int16_t err = entry(r->fields, kCalendarFieldCount, item, &text,
-                                  [&](uint8_t code, std::string* v) { return calendarfield(&cal, code, v); });
-        if (err) return err;
-    }
-    handover(&r->result, text);
-    return 0;
+    return guarded(__func__, [&]() -> int16_t {
+        static const struct {
+            int16_t atom;
+            const char* type;
+        } kTypes[] = {{atom_local, "Local"},        {atom_birthday, "Birthday"},
+                      {atom_distributed, "CalDAV"}, {atom_exchange, "Exchange"},
+                      {atom_imap, "IMAP"},          {atom_subscription, "Subscription"}};
+        std::string text;
+        const std::string item = delimiter(r->itemDelimiter), line = delimiter(r->lineDelimiter);
+        bool written = false;
+        for (const CalCalendar& cal : calcalendars()) {
+            bool listed = r->calendarType == atom_all;
+            bool known = listed;
+            for (const auto& t : kTypes)
+                if (t.atom == r->calendarType) {
+                    known = true;
+                    listed = equalsignoringcase(cal.type, t.type);
+                }
+            if (!known) return kErrNoExpression;
+            if (!listed) continue;
+            if (written) text += line;
+            written = true;
+            const int16_t err =
+                entry(r->fields, kCalendarFieldCount, item, &text,
+                      [&](uint8_t code, std::string* v) { return calendarfield(&cal, code, v); });
+            if (err) return err;
+        }
+        handover(&r->result, text);
+        return 0;
+    });
 }
 
 int16_t GetCalendarWithUUID(CalendarRequest* r) {
     r->result = nullptr;
-    CalCalendar cal;
-    const bool found = calcalendarwithuid(utf8(r->calendarUUID), &cal);
-    std::string text;
-    const int16_t err =
-        entry(r->fields, kCalendarFieldCount, delimiter(r->itemDelimiter), &text,
-              [&](uint8_t code, std::string* v) { return calendarfield(found ? &cal : nullptr, code, v); });
-    if (!err) handover(&r->result, text);
-    return err;
+    return guarded(__func__, [&]() -> int16_t {
+        CalCalendar cal;
+        const bool found = calcalendarwithuid(utf8(r->calendarUUID), &cal);
+        std::string text;
+        const int16_t err = entry(
+            r->fields, kCalendarFieldCount, delimiter(r->itemDelimiter), &text,
+            [&](uint8_t code, std::string* v) { return calendarfield(found ? &cal : nullptr, code, v); });
+        if (!err) handover(&r->result, text);
+        return err;
+    });
 }
 
 int16_t GetCalendarUUIDFromName(CFStringRef* name) {
-    const std::string title = utf8(*name);
-    for (const CalCalendar& cal : calcalendars()) {
-        if (strcasecmp(cal.title.c_str(), title.c_str()) == 0) {
-            CFRelease(*name);
-            *name = cfstring(cal.uid);
-            return 1;
+    return guarded(__func__, [&]() -> int16_t {
+        const std::string title = utf8(*name);
+        for (const CalCalendar& cal : calcalendars()) {
+            if (strcasecmp(cal.title.c_str(), title.c_str()) == 0) {
+                CFRelease(*name);
+                *name = cfstring(cal.uid);
+                return 1;
+            }
         }
-    }
-    return 0;
+        return 0;
+    });
 }
 
 // ---- events ----
@@ -885,96 +892,108 @@ int16_t GetCalendarTaskWithUUID(TaskRequest* r) {
 
 int16_t CreateCalendar(CalendarRequest* r) {
     r->result = nullptr;
-    CalCalendar cal;
-    cal.title = utf8(r->title);
-    cal.notes = utf8(r->notes);
-    if (r->flags & 1) {
-        cal.hascolor = true;
-        cal.red = float(r->red) / 255.0f;
-        cal.green = float(r->green) / 255.0f;
-        cal.blue = float(r->blue) / 255.0f;
-    }
-    std::string why;
-    if (!calsavecalendar(&cal, &why)) return refused(why);
-    r->result = cfstring(cal.uid);
-    return 0;
+    return guarded(__func__, [&]() -> int16_t {
+        CalCalendar cal;
+        cal.title = utf8(r->title);
+        cal.notes = utf8(r->notes);
+        if (r->flags & 1) {
+            cal.hascolor = true;
+            cal.red = float(r->red) / 255.0f;
+            cal.green = float(r->green) / 255.0f;
+            cal.blue = float(r->blue) / 255.0f;
+        }
+        std::string why;
+        if (!calsavecalendar(&cal, &why)) return refused(why);
+        r->result = cfstring(cal.uid);
+        return 0;
+    });
 }
 
 int16_t CreateCalEvent(EventRequest* r) {
     r->result = nullptr;
-    CalItem e;
-    e.calendaruid = utf8(r->calendarUUID);
-    e.title = utf8(r->title);
-    e.location = utf8(r->location);
-    e.start = seconds(r->startDate);
-    e.end = seconds(r->endDate);
-    e.url = utf8(r->url);
-    e.allday = r->isAllDay != 0;
-    std::string why;
-    if (!calsaveitem(&e, kCalThisEvent, &why)) return refused(why);
-    CFStringRef uid = cfstring(e.uid);
-    int16_t err = 0;
-    if (r->alarm.alarm.kind) {
-        CalDateRef occurrence = CFDateCreate(nullptr, e.start);
-        err = SetEventAlarm(uid, occurrence, 0, &r->alarm);
-        CFRelease(occurrence);
-    }
-    if (!err && r->recurrence.frequency) err = SetEventRecurrence(uid, &r->recurrence);
-    if (err) {
-        CalItem made;
-        if (caleventwithuid(e.uid, kCalNoDate, &made)) calremoveitem(made, kCalAllEvents, &why);
-        CFRelease(uid);
-        return err;
-    }
-    r->result = uid;
-    return 0;
+    return guarded(__func__, [&]() -> int16_t {
+        CalItem e;
+        e.calendaruid = utf8(r->calendarUUID);
+        e.title = utf8(r->title);
+        e.location = utf8(r->location);
+        e.start = seconds(r->startDate);
+        e.end = seconds(r->endDate);
+        e.url = utf8(r->url);
+        e.allday = r->isAllDay != 0;
+        std::string why;
+        if (!calsaveitem(&e, kCalThisEvent, &why)) return refused(why);
+        CFStringRef uid = cfstring(e.uid);
+        int16_t err = 0;
+        if (r->alarm.alarm.kind) {
+            CalDateRef occurrence = CFDateCreate(nullptr, e.start);
+            err = SetEventAlarm(uid, occurrence, 0, &r->alarm);
+            CFRelease(occurrence);
+        }
+        if (!err && r->recurrence.frequency) err = SetEventRecurrence(uid, &r->recurrence);
+        if (err) {
+            CalItem made;
+            if (caleventwithuid(e.uid, kCalNoDate, &made)) calremoveitem(made, kCalAllEvents, &why);
+            CFRelease(uid);
+            return err;
+        }
+        r->result = uid;
+        return 0;
+    });
 }
 
 int16_t CreateCalTask(TaskRequest* r) {
     r->result = nullptr;
-    CalItem t;
-    t.kind = kCalTask;
-    t.calendaruid = utf8(r->calendarUUID);
-    t.title = utf8(r->title);
-    t.due = seconds(r->dueDate);
-    t.completeddate = seconds(r->completedDate);
-    t.completed = r->completed != 0;
-    t.url = utf8(r->url);
-    t.priority = int16_t(std::min<int>(r->priority, 9));
-    std::string why;
-    if (!calsaveitem(&t, kCalThisEvent, &why)) return refused(why);
-    CFStringRef uid = cfstring(t.uid);
-    if (r->alarm.alarm.kind) {
-        const int16_t err = SetTaskAlarm(uid, 0, &r->alarm);
-        if (err) {
-            calremoveitem(t, kCalAllEvents, &why);
-            CFRelease(uid);
-            return err;
+    return guarded(__func__, [&]() -> int16_t {
+        CalItem t;
+        t.kind = kCalTask;
+        t.calendaruid = utf8(r->calendarUUID);
+        t.title = utf8(r->title);
+        t.due = seconds(r->dueDate);
+        t.completeddate = seconds(r->completedDate);
+        t.completed = r->completed != 0;
+        t.url = utf8(r->url);
+        t.priority = int16_t(std::min<int>(r->priority, 9));
+        std::string why;
+        if (!calsaveitem(&t, kCalThisEvent, &why)) return refused(why);
+        CFStringRef uid = cfstring(t.uid);
+        if (r->alarm.alarm.kind) {
+            const int16_t err = SetTaskAlarm(uid, 0, &r->alarm);
+            if (err) {
+                calremoveitem(t, kCalAllEvents, &why);
+                CFRelease(uid);
+                return err;
+            }
         }
-    }
-    r->result = uid;
-    return 0;
+        r->result = uid;
+        return 0;
+    });
 }
 
 int16_t DeleteCalendar(CFStringRef uid) {
-    CalCalendar cal;
-    if (!calcalendarwithuid(utf8(uid), &cal)) return kErrNoSuchCalendar;
-    std::string why;
-    return calremovecalendar(cal, &why) ? 0 : refused(why);
+    return guarded(__func__, [&]() -> int16_t {
+        CalCalendar cal;
+        if (!calcalendarwithuid(utf8(uid), &cal)) return kErrNoSuchCalendar;
+        std::string why;
+        return calremovecalendar(cal, &why) ? 0 : refused(why);
+    });
 }
 
 int16_t DeleteCalEvent(CFStringRef uid, CalDateRef occurrence, int16_t span) {
-    CalItem e;
-    if (!caleventwithuid(utf8(uid), seconds(occurrence), &e)) return kErrNoSuchEvent;
-    std::string why;
-    return calremoveitem(e, span, &why) ? 0 : refused(why);
+    return guarded(__func__, [&]() -> int16_t {
+        CalItem e;
+        if (!caleventwithuid(utf8(uid), seconds(occurrence), &e)) return kErrNoSuchEvent;
+        std::string why;
+        return calremoveitem(e, span, &why) ? 0 : refused(why);
+    });
 }
 
 int16_t DeleteCalTask(CFStringRef uid) {
-    CalItem t;
-    if (!caltaskwithuid(utf8(uid), &t)) return kErrNoSuchTask;
-    std::string why;
-    return calremoveitem(t, kCalAllEvents, &why) ? 0 : refused(why);
+    return guarded(__func__, [&]() -> int16_t {
+        CalItem t;
+        if (!caltaskwithuid(utf8(uid), &t)) return kErrNoSuchTask;
+        std::string why;
+        return calremoveitem(t, kCalAllEvents, &why) ? 0 : refused(why);
+    });
 }
 
 // ---- properties ----
@@ -1094,41 +1113,51 @@ int16_t SetTaskProperty(CFStringRef uid, int32_t atom, CFStringRef value) {
 // ---- alarms and recurrence ----
 
 int16_t SetEventAlarm(CFStringRef uid, CalDateRef occurrence, int16_t position, AlarmRequestWithSpan* alarm) {
-    CalItem e;
-    if (!caleventwithuid(utf8(uid), seconds(occurrence), &e)) return kErrNoSuchEvent;
-    if (position < 0 || size_t(position) > e.alarms.size()) return kErrNoSuchAlarm;
-    if (alarm->alarm.kind == atom_none) return DeleteEventAlarm(uid, occurrence, alarm->span, position);
-    return savealarm(&e, position, alarm->alarm, alarm->span);
+    return guarded(__func__, [&]() -> int16_t {
+        CalItem e;
+        if (!caleventwithuid(utf8(uid), seconds(occurrence), &e)) return kErrNoSuchEvent;
+        if (position < 0 || size_t(position) > e.alarms.size()) return kErrNoSuchAlarm;
+        if (alarm->alarm.kind == atom_none) return DeleteEventAlarm(uid, occurrence, alarm->span, position);
+        return savealarm(&e, position, alarm->alarm, alarm->span);
+    });
 }
 
 int16_t SetTaskAlarm(CFStringRef uid, int16_t position, AlarmRequestWithSpan* alarm) {
-    CalItem t;
-    if (!caltaskwithuid(utf8(uid), &t)) return kErrNoSuchTask;
-    if (position < 0 || size_t(position) > t.alarms.size()) return kErrNoSuchAlarm;
-    return savealarm(&t, position, alarm->alarm, kCalThisEvent);
+    return guarded(__func__, [&]() -> int16_t {
+        CalItem t;
+        if (!caltaskwithuid(utf8(uid), &t)) return kErrNoSuchTask;
+        if (position < 0 || size_t(position) > t.alarms.size()) return kErrNoSuchAlarm;
+        return savealarm(&t, position, alarm->alarm, kCalThisEvent);
+    });
 }
 
 int16_t DeleteEventAlarm(CFStringRef uid, CalDateRef occurrence, int16_t span, int16_t position) {
-    CalItem e;
-    if (!caleventwithuid(utf8(uid), seconds(occurrence), &e)) return kErrNoSuchEvent;
-    return deletealarm(&e, span, position);
+    return guarded(__func__, [&]() -> int16_t {
+        CalItem e;
+        if (!caleventwithuid(utf8(uid), seconds(occurrence), &e)) return kErrNoSuchEvent;
+        return deletealarm(&e, span, position);
+    });
 }
 
 int16_t DeleteTaskAlarm(CFStringRef uid, int16_t position) {
-    CalItem t;
-    if (!caltaskwithuid(utf8(uid), &t)) return kErrNoSuchTask;
-    return deletealarm(&t, kCalThisEvent, position);
+    return guarded(__func__, [&]() -> int16_t {
+        CalItem t;
+        if (!caltaskwithuid(utf8(uid), &t)) return kErrNoSuchTask;
+        return deletealarm(&t, kCalThisEvent, position);
+    });
 }
 
 int16_t SetEventRecurrence(CFStringRef uid, RecurrenceRequest* request) {
-    CalItem e;
-    if (!caleventwithuid(utf8(uid), kCalNoDate, &e)) return kErrNoSuchEvent;
-    CalRule rule;
-    bool remove = false;
-    if (rulefromrequest(*request, &rule, &remove)) {
-        e.hasrule = !remove;
-        e.rule = remove ? CalRule{} : rule;
-    }
-    std::string why;
-    return calsaveitem(&e, kCalAllEvents, &why) ? 0 : refused(why);
+    return guarded(__func__, [&]() -> int16_t {
+        CalItem e;
+        if (!caleventwithuid(utf8(uid), kCalNoDate, &e)) return kErrNoSuchEvent;
+        CalRule rule;
+        bool remove = false;
+        if (rulefromrequest(*request, &rule, &remove)) {
+            e.hasrule = !remove;
+            e.rule = remove ? CalRule{} : rule;
+        }
+        std::string why;
+        return calsaveitem(&e, kCalAllEvents, &why) ? 0 : refused(why);
+    });
 }

@@ -378,6 +378,14 @@ TEST_F(CalBundleTest, AnExceptionEndsTheCallWithTheErrorReachedSoFar) {
     ASSERT_EQ(GetCalendarProperty(c, atom_name, &out), 0);
     EXPECT_EQ(text(out), "Work");
     for (CFTypeRef o : {CFTypeRef(c), CFTypeRef(out), CFTypeRef(name)}) CFRelease(o);
+
+    // The alarm and item changes alike.
+    CFStringRef e = cf(uid);
+    AlarmRequestWithSpan alarm = relativealarm(-900);
+    LWInjectException("NSInternalInconsistencyException", u"store gone");
+    EXPECT_EQ(SetEventAlarm(e, nullptr, 0, &alarm), 0);
+    EXPECT_EQ(eventproperty(uid, atom_hasalarm), "false");
+    CFRelease(e);
 }
 
 }  // namespace
