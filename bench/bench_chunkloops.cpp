@@ -6,21 +6,19 @@
 // text as a list or split at the commas; a loop over str.split) in fresh processes of their own in the
 // same round, on the same CPU. Each case reports the best round of each program in ns per pass and our
 // rate over each peer's (vs_tcl, vs_python: above 1 we are faster), the median of the rounds' rates.
+#include "bench/besidepeers.h"
 #include "bench/child.h"
 #include "bench/rounds.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 namespace {
 
 using benchchild::Child;
-using benchchild::peer;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kPasses = 1e5;
@@ -65,28 +63,15 @@ def run(name, f):
     t0 = time.perf_counter(); f(); print(name, (time.perf_counter() - t0) * 1e9 / 1e5, flush=True)
 )PY";
 
-// The player to run: TV_BENCH_PLAYER (another build's, for a before-and-after in one run), else the
-// built one.
-const char* playerpath() {
-    const char* p = std::getenv("TV_BENCH_PLAYER");
-    return p && *p ? p : TV_PLAYER_PATH;
-}
-
 const std::filesystem::path& projectcopy() {
-    static const std::filesystem::path copy =
-        std::filesystem::temp_directory_path() / ("tv_bench_chunkloops_" + std::to_string(getpid()));
+    static const std::filesystem::path copy = benchpeers::projectcopy("chunkloops");
     return copy;
 }
 
-void keep(double* best, double v) {
-    if (v > 0 && (*best == 0 || v < *best)) *best = v;
-}
-
 void BM_ChunkLoop(benchmark::State& state, const Case& c) {
-    const bool withpython = !std::getenv("TV_BENCH_NO_PYTHON");
-    double best = 0, tcl = 0, python = 0;
-    std::vector<double> vstcl, vspython;
-    Child& p = *benchchild::headlessplayer(playerpath(), TV_LOOPS_PROJECT, projectcopy(), "1", "1");
+    benchpeers::Tally tally(kTcl, kPython);
+    Child& p = *benchchild::headlessplayer(benchpeers::playerpath(TV_PLAYER_PATH), TV_LOOPS_PROJECT,
+                                           projectcopy(), "1", "1");
     std::string answer;
     if (!p.pid || !p.ask("makewords(100000)", &answer) || answer != "100000" ||
         !p.ask("makeitems(100000)", &answer) || answer != "100000") {
@@ -101,30 +86,15 @@ void BM_ChunkLoop(benchmark::State& state, const Case& c) {
                 if (!benchchild::warmed(p, c.line)) break;
                 const auto t0 = Clock::now();
                 if (!p.ask(c.line, &answer) || answer != c.answer) break;
-                const double ours =
-                    std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / kPasses;
-                keep(&best, ours);
-                if (const double t = peer("tclsh", kTcl, c.tcl); t > 0) {
-                    keep(&tcl, t);
-                    vstcl.push_back(t / ours);
-                }
-                if (!withpython) continue;
-                if (const double py = peer("python3 -", kPython, c.python); py > 0) {
-                    keep(&python, py);
-                    vspython.push_back(py / ours);
-                }
+                tally.round(std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / kPasses,
+                            c.tcl, c.python);
             }
         }
     }
     p.finish();
     delete &p;
-    if (best == 0) return state.SkipWithError(("the player answered " + answer).c_str());
-    state.counters["ours_ns_per_pass"] = best;
-    if (tcl > 0)
-        state.counters["tcl_ns_per_pass"] = tcl, state.counters["vs_tcl"] = benchrounds::median(vstcl);
-    if (python > 0)
-        state.counters["python_ns_per_pass"] = python,
-        state.counters["vs_python"] = benchrounds::median(vspython);
+    if (tally.ours() == 0) return state.SkipWithError(("the player answered " + answer).c_str());
+    tally.report(state, "pass");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 // python3's `puts 1` / `print(1)`), the best of the rounds, with the player's count of shared libraries
 // mapped once it answered (the programs' own libraries, the bundles and the system's) and its resident
 // size then.
+#include "bench/besidepeers.h"
 #include "bench/child.h"
 #include "bench/rounds.h"
 
@@ -32,7 +33,7 @@
 namespace {
 
 using benchchild::Child;
-using benchchild::peer;
+using benchpeers::keep;
 using Clock = std::chrono::steady_clock;
 
 struct Case {
@@ -98,17 +99,13 @@ def run(name, f, n):
     t0 = time.perf_counter(); f(n); print(name, (time.perf_counter() - t0) * 1e9 / n, flush=True)
 )PY";
 
-// The player to run: TV_BENCH_PLAYER (another build's, for a before-and-after in one run), else the
-// built one.
-const char* playerpath() {
-    const char* p = std::getenv("TV_BENCH_PLAYER");
-    return p && *p ? p : TV_PLAYER_PATH;
+const std::filesystem::path& projectcopy() {
+    static const std::filesystem::path copy = benchpeers::projectcopy("firstcall");
+    return copy;
 }
 
-const std::filesystem::path& projectcopy() {
-    static const std::filesystem::path copy =
-        std::filesystem::temp_directory_path() / ("tv_bench_firstcall_" + std::to_string(getpid()));
-    return copy;
+const char* playerpath() {
+    return benchpeers::playerpath(TV_PLAYER_PATH);
 }
 
 // This process on one CPU of those it may use, the next one each round; the programs it starts inherit
@@ -143,10 +140,6 @@ double since(Clock::time_point t0) {
     return std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
 }
 
-void keep(double* best, double v) {
-    if (v > 0 && (*best == 0 || v < *best)) *best = v;
-}
-
 // One round's first call in a fresh player: ns per operation, 0 when it did not answer as expected.
 double firstcall(const Case& c, std::string* answer) {
     Child& p = *benchchild::headlessplayer(playerpath(), TV_INTERP_PROJECT, projectcopy(), "1", "1");
@@ -161,9 +154,7 @@ double firstcall(const Case& c, std::string* answer) {
 }
 
 void BM_FirstCall(benchmark::State& state, const Case& c) {
-    const bool withpython = !std::getenv("TV_BENCH_NO_PYTHON");
-    double best = 0, tcl = 0, python = 0;
-    std::vector<double> vstcl, vspython;
+    benchpeers::Tally tally(kTcl, kPython);
     Pinned pinned;
     for (auto _ : state) {
         for (int r = 0; r < benchrounds::rounds(); r++) {
@@ -171,23 +162,10 @@ void BM_FirstCall(benchmark::State& state, const Case& c) {
             std::string answer;
             const double ours = firstcall(c, &answer);
             if (ours == 0) return state.SkipWithError(("the player answered " + answer).c_str());
-            keep(&best, ours);
-            if (const double t = peer("tclsh", kTcl, c.tcl); t > 0) {
-                keep(&tcl, t);
-                vstcl.push_back(t / ours);
-            }
-            if (!withpython) continue;
-            if (const double py = peer("python3 -", kPython, c.python); py > 0) {
-                keep(&python, py);
-                vspython.push_back(py / ours);
-            }
+            tally.round(ours, c.tcl, c.python);
         }
     }
-    state.counters["ours_ns_per_op"] = best;
-    if (tcl > 0) state.counters["tcl_ns_per_op"] = tcl, state.counters["vs_tcl"] = benchrounds::median(vstcl);
-    if (python > 0)
-        state.counters["python_ns_per_op"] = python,
-        state.counters["vs_python"] = benchrounds::median(vspython);
+    tally.report(state);
 }
 
 // The shared objects a process maps (each file once), from its maps.

@@ -13,6 +13,7 @@
 // rate over the peer's (vs_tcl, vs_python: above 1 we are faster), the median of the rounds' rates, or
 // for start-up the rate of the best launches. The first three cases run in Tolvane too, the authoring
 // program, with no debugger window open, beside the player in the same rounds (vs_player).
+#include "bench/besidepeers.h"
 #include "bench/child.h"
 #include "bench/rounds.h"
 
@@ -34,7 +35,7 @@
 namespace {
 
 using benchchild::Child;
-using benchchild::peer;
+using benchpeers::keep;
 using Clock = std::chrono::steady_clock;
 
 // One case: its name, the line typed, the answer expected, how many operations the line runs, and the
@@ -140,14 +141,14 @@ def run(name, f, n):
 
 // The fresh copy of the benchmark's project that the player runs on (it saves into it).
 const std::filesystem::path& projectcopy() {
-    static const std::filesystem::path copy =
-        std::filesystem::temp_directory_path() / ("tv_bench_interp_" + std::to_string(getpid()));
+    static const std::filesystem::path copy = benchpeers::projectcopy("interp");
     return copy;
 }
 
 // The player on the copy, started once for the run.
 Child& player() {
-    static Child* c = benchchild::headlessplayer(TV_PLAYER_PATH, TV_INTERP_PROJECT, projectcopy(), "1");
+    static Child* c = benchchild::headlessplayer(benchpeers::playerpath(TV_PLAYER_PATH), TV_INTERP_PROJECT,
+                                                 projectcopy(), "1");
     return *c;
 }
 
@@ -155,29 +156,13 @@ Child& player() {
 // breakpoint is set, a step is under way or a watcher window is open, so with none of them it should run
 // each case as fast as the player.
 const std::filesystem::path& authoringcopy() {
-    static const std::filesystem::path copy =
-        std::filesystem::temp_directory_path() / ("tv_bench_interp_authoring_" + std::to_string(getpid()));
+    static const std::filesystem::path copy = benchpeers::projectcopy("interp_authoring");
     return copy;
 }
 
 Child& authoring() {
     static Child* c = benchchild::headlessplayer(TV_TOLVANE_PATH, TV_INTERP_PROJECT, authoringcopy(), "1");
     return *c;
-}
-
-// The counters of a case: each program's ns per operation and our rate over each peer's, the peer's
-// ns over ours unless the rounds' paired rates are given (`paired`, not zero), which then stand.
-void report(benchmark::State& state, double ours, double tcl, double python, double pairedtcl = 0,
-            double pairedpython = 0) {
-    state.counters["ours_ns_per_op"] = ours;
-    if (tcl > 0) {
-        state.counters["tcl_ns_per_op"] = tcl;
-        state.counters["vs_tcl"] = pairedtcl > 0 ? pairedtcl : tcl / ours;
-    }
-    if (python > 0) {
-        state.counters["python_ns_per_op"] = python;
-        state.counters["vs_python"] = pairedpython > 0 ? pairedpython : python / ours;
-    }
 }
 
 using benchrounds::median;
@@ -191,36 +176,21 @@ using benchrounds::rounds;
 void BM_Interp(benchmark::State& state, const Case& c) {
     Child& p = player();
     if (!p.pid) return state.SkipWithError("the player did not start");
-    const bool withpython = !std::getenv("TV_BENCH_NO_PYTHON");
-    const int n = rounds();
-    double best = 0, tcl = 0, python = 0;
-    std::vector<double> vstcl, vspython;
-    auto keep = [](double* b, double ns) {
-        if (ns > 0 && (*b == 0 || ns < *b)) *b = ns;
-    };
+    benchpeers::Tally tally(kTcl, kPython);
     RoundCPUs cpus(p.pid);
     for (auto _ : state) {
-        for (int r = 0; r < n; r++) {
+        for (int r = 0; r < rounds(); r++) {
             cpus.round(r);
             std::string answer;
             if (!benchchild::warmed(p, c.line)) return state.SkipWithError("the player stopped");
             const auto t0 = Clock::now();
             if (!p.ask(c.line, &answer)) return state.SkipWithError("the player stopped");
             const double ours = std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / c.ops;
-            keep(&best, ours);
             if (answer != c.answer) return state.SkipWithError(("the player answered " + answer).c_str());
-            if (const double t = peer("tclsh", kTcl, c.tcl); t > 0) {
-                keep(&tcl, t);
-                vstcl.push_back(t / ours);
-            }
-            if (!withpython) continue;
-            if (const double py = peer("python3 -", kPython, c.python); py > 0) {
-                keep(&python, py);
-                vspython.push_back(py / ours);
-            }
+            tally.round(ours, c.tcl, c.python);
         }
     }
-    report(state, best, tcl, python, median(vstcl), median(vspython));
+    tally.report(state);
 }
 
 // The field chunk loop: item 3 of line i of card field 1 for i = 1 to N over a card field of N lines, at
@@ -234,8 +204,6 @@ void BM_Interp(benchmark::State& state, const Case& c) {
 void BM_FieldItems(benchmark::State& state) {
     Child& p = player();
     if (!p.pid) return state.SkipWithError("the player did not start");
-    const bool withpython = !std::getenv("TV_BENCH_NO_PYTHON");
-    const int rounds_ = rounds();
     const int sizes[] = {1000, 10000, 100000};
     constexpr int kFieldItemsOps = 100000;
     std::vector<double> ns, oursall, tclall, pythonall;
@@ -252,12 +220,8 @@ void BM_FieldItems(benchmark::State& state) {
                 "set ::t [rowsof " + n + "]; run fielditems {fielditems $::t " + n + " " + k + "} " + ops;
             const std::string pycall = "t = rowsof(" + n + ")\nrun('fielditems', lambda _: fielditems(t, " +
                                        n + ", " + k + "), " + ops + ")";
-            double best = 0, tcl = 0, python = 0;
-            std::vector<double> vstcl, vspython;
-            auto keep = [](double* b, double v) {
-                if (v > 0 && (*b == 0 || v < *b)) *b = v;
-            };
-            for (int r = 0; r < rounds_; r++) {
+            benchpeers::Tally tally(kTcl, kPython);
+            for (int r = 0; r < rounds(); r++) {
                 cpus.round(r);
                 if (!benchchild::warmed(p, "fielditems(" + n + ", " + k + ")"))
                     return state.SkipWithError("the player stopped");
@@ -267,31 +231,13 @@ void BM_FieldItems(benchmark::State& state) {
                 const double ours =
                     std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / (size * passes);
                 if (answer != n) return state.SkipWithError(("the player answered " + answer).c_str());
-                keep(&best, ours);
-                if (const double t = peer("tclsh", kTcl, tclcall.c_str()); t > 0) {
-                    keep(&tcl, t);
-                    vstcl.push_back(t / ours);
-                }
-                if (!withpython) continue;
-                if (const double py = peer("python3 -", kPython, pycall.c_str()); py > 0) {
-                    keep(&python, py);
-                    vspython.push_back(py / ours);
-                }
+                tally.round(ours, tclcall.c_str(), pycall.c_str());
             }
-            const std::string at = "_" + n;
-            state.counters["ours_ns_per_op" + at] = best;
-            if (tcl > 0) {
-                state.counters["tcl_ns_per_op" + at] = tcl;
-                state.counters["vs_tcl" + at] = median(vstcl);
-            }
-            if (python > 0) {
-                state.counters["python_ns_per_op" + at] = python;
-                state.counters["vs_python" + at] = median(vspython);
-            }
+            tally.report(state, "op", "_" + n);
             ns.push_back(size);
-            oursall.push_back(best * size);
-            tclall.push_back(tcl * size);
-            pythonall.push_back(python * size);
+            oursall.push_back(tally.ours() * size);
+            tclall.push_back(tally.tcl() * size);
+            pythonall.push_back(tally.python() * size);
         }
     }
     state.counters["exponent"] = benchrounds::exponent(ns, oursall);
@@ -312,9 +258,6 @@ void BM_AuthoringBesidePlayer(benchmark::State& state, const Case& c) {
     const int n = std::max(rounds(), 5);
     double best = 0, playerbest = 0;
     std::vector<double> vsplayer;
-    auto keep = [](double* b, double ns) {
-        if (ns > 0 && (*b == 0 || ns < *b)) *b = ns;
-    };
     // The time of the case's line in one program: 0 when it stopped or answered wrongly.
     auto timed = [&](Child& child) {
         std::string answer;
@@ -370,14 +313,16 @@ double bestof(int n, const std::vector<std::string>& args, const std::string& li
 
 void BM_StartToFirstAnswer(benchmark::State& state) {
     double ours = 0;
-    for (auto _ : state) ours = bestof(20, {TV_PLAYER_PATH, "--headless"}, "1");
+    for (auto _ : state) ours = bestof(20, {benchpeers::playerpath(TV_PLAYER_PATH), "--headless"}, "1");
     if (ours <= 0) return state.SkipWithError("the player did not answer");
     const double t = bestof(20, {"tclsh"}, "puts 1; flush stdout");
     const double p =
         std::getenv("TV_BENCH_NO_PYTHON")
             ? 0
             : bestof(20, {"python3", "-u", "-c", "import sys\nfor l in sys.stdin: print(eval(l))"}, "1");
-    report(state, ours, t, p);
+    state.counters["ours_ns_per_op"] = ours;
+    if (t > 0) state.counters["tcl_ns_per_op"] = t, state.counters["vs_tcl"] = t / ours;
+    if (p > 0) state.counters["python_ns_per_op"] = p, state.counters["vs_python"] = p / ours;
 }
 
 }  // namespace
