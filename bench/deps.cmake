@@ -29,6 +29,7 @@ set(TV_BENCH_DEPS_bench_textdraw tv_textengine tv_testing_startup PkgConfig::TV_
 set(TV_BENCH_DEPS_bench_files tv_filesystem tv_commands tv_functions tv_interpreter tv_testing_script tv_testing_startup)
 set(TV_BENCH_DEPS_bench_interp "")
 set(TV_BENCH_DEPS_bench_firstcall "")
+set(TV_BENCH_DEPS_bench_fieldput "")
 set(TV_BENCH_DEPS_bench_cardchanges "")
 set(TV_BENCH_DEPS_bench_lineoffsets "")
 set(TV_BENCH_DEPS_bench_buttons tv_rendering tv_textengine tv_testing_project tv_recordstore tv_testing_startup)
