@@ -551,15 +551,16 @@ int16_t copyspot(uint8_t* s, int32_t depth) {
         }
         pokehandle(s, kContents, contents);
     }
-    // A field shown in a live text instance carries the instance's current text, not the stored one:
-    // the instance is packed into the copy (its text into the contents, its streams into the second
-    // alternate data, both the copy's own by now). Packing clears the instance's changed mark, which
-    // still speaks for the source, whose stored text is as old as before: the mark is put back.
-    if (istextfield(src) && peek32(src, kRuntime) != 0) {
+    // A field shown in a live text instance that changed since it was packed carries the instance's
+    // current text, not the stored one: the instance is packed into the copy (its text into the
+    // contents, its streams into the second alternate data, both the copy's own by now). Packing clears
+    // the instance's changed mark, which still speaks for the source, whose stored text is as old as
+    // before: the mark is put back. An instance that did not change holds the stored text.
+    if (istextfield(src) && peek32(src, kRuntime) != 0 &&
+        GetWERecDirtyFlag(WEReference(peek32(src, kRuntime)))) {
         const WEReference live = WEReference(peek32(src, kRuntime));
-        const int16_t changed = GetWERecDirtyFlag(live);
         wenewpacktext(s, live);
-        SetWERecDirtyFlag(live, changed);
+        SetWERecDirtyFlag(live, 1);
     }
     for (size_t off : {kName, kScript, kObject}) {
         Handle c;
