@@ -757,6 +757,8 @@ bool DragIsInOtherField(Point global, Handle* list, int16_t* index, uint32_t* we
         if (!engine) return false;
         putspotat(l, i, &s);
     }
+    // The field's own laid-out instance takes the drop as a new one would.
+    textengine().WEFeatureFlag(featureSmartCutPaste, weBitClear, engine);
     textengine().SetScrollBarFlag(engine, fieldseam().fieldcanscroll(spotbytes(&s)));
     *we = engine;
     *list = l;

@@ -19,6 +19,7 @@
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_misc.h"
 
 #include <algorithm>
 #include <cstring>
@@ -45,9 +46,20 @@ bool highlighted() {
     return w && windowseam().IsWindowHilited(w);
 }
 
+// Whether the list is one that a card window shows now (its card's or its background's).
+bool shownlist(Handle list) {
+    WindowSeam& ws = windowseam();
+    for (int16_t i = 0, n = ws.windowcount(); i < n; i++) {
+        const WindRecord* r = ws.windowrecord(i);
+        if (r && r->window && (r->cardspots == list || r->backspots == list)) return true;
+    }
+    return false;
+}
+
 // The instance that draws the field's text: the open field's while it is being edited, the field's own
 // when it keeps one, else a new one over the field's rectangles holding its stored text (made with
-// messages locked); *temporary when the caller disposes of it.
+// messages locked). A text field of a card shown keeps the new one, laid out, until its text, style or
+// rectangle changes or its card is left; *temporary when the caller disposes of it.
 WEReference fieldinstance(SpotRecord* spot, Handle list, int16_t index, bool* temporary) {
     *temporary = false;
     TextEngineSeam& te = textengine();
@@ -63,10 +75,21 @@ WEReference fieldinstance(SpotRecord* spot, Handle list, int16_t index, bool* te
         te.SetScrollBarFlag(we, spottype(spot) == spotscrollingfield);
         return we;
     }
-    LongRect dest, view;
-    ldestview(spotbytes(spot), &dest, &view);
     const uint8_t saved = mainglobals.interpreter.lockmessages;
     mainglobals.interpreter.lockmessages = 1;
+    if (textfield && shownlist(list)) {
+        SpotRecord stored;
+        const WEReference we = getspotat(list, index, &stored) ? makefieldinstance(spotbytes(&stored)) : 0;
+        mainglobals.interpreter.lockmessages = saved;
+        if (!we) return 0;
+        putspotat(list, index, &stored);
+        *spot = stored;
+        te.SetScrollBarFlag(we, fieldcanscroll(spotbytes(spot)) != 0);
+        te.SetFieldMargins(spotbytes(spot), we);
+        return we;
+    }
+    LongRect dest, view;
+    ldestview(spotbytes(spot), &dest, &view);
     const WEReference we = createwerec(spotbytes(spot), &dest, &view);
     mainglobals.interpreter.lockmessages = saved;
     if (!we) return 0;

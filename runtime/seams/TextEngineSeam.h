@@ -50,6 +50,8 @@ inline constexpr OSType kTagTabSize = FourCC("tbsz");
 inline constexpr int16_t weFInhibitRedraw = 12;
 // The automatic scrolling that keeps the caret in view as the selection changes.
 inline constexpr int16_t weFAutoScroll = 0;
+// Edits are kept for undo while set.
+inline constexpr int16_t weFUndo = 6;
 // Features of a field's instance: 5 read-only text, 13 one style for the whole text.
 inline constexpr int16_t weFReadOnly = 5;
 inline constexpr int16_t weFMonoStyled = 13;
@@ -197,6 +199,8 @@ class TextEngineSeam {
     virtual void WEGetLineRange(int32_t line, int32_t* start, int32_t* end, WEReference we) = 0;
     // The action that undo would take back (0 none), and whether undoing it would redo.
     virtual int16_t WEGetUndoInfo(bool* redo, WEReference we) = 0;
+    // Forgets every action undo and redo would take.
+    virtual void WEClearUndo(WEReference we) = 0;
 
     // ---- the field text under the mouse ----
     // The chunk of field text under the mouse in form 0 (the character), 1 (the word), 2 (the field's

@@ -179,6 +179,7 @@ int16_t PendingTextEngine::WEGetUndoInfo(bool* redo, WEReference) {
     *redo = false;
     return 0;
 }
+void PendingTextEngine::WEClearUndo(WEReference) {}
 // Without an engine no field shows text, so the mouse is over none.
 int16_t PendingTextEngine::mousechunk(int16_t, Handle* text) {
     return none(text);

@@ -106,6 +106,7 @@ class PendingTextEngine : public TextEngineSeam {
     int32_t WEGetOffset(const LongPt* where, int8_t* edge, WEReference we) override;
     void WEGetLineRange(int32_t line, int32_t* start, int32_t* end, WEReference we) override;
     int16_t WEGetUndoInfo(bool* redo, WEReference we) override;
+    void WEClearUndo(WEReference we) override;
     int16_t mousechunk(int16_t form, Handle* text) override;
     void WEKey(uint16_t key, uint16_t modifiers, WEReference we) override;
     void WEClick(Point where, uint16_t modifiers, uint32_t clicktime, WEReference we) override;

@@ -406,6 +406,7 @@ class StyledTextEngine : public TextEngineSeam {
         ::WEGetPoint(offset, direction, where, lineheight, we);
     }
     int16_t WEGetUndoInfo(bool* redo, WEReference we) override { return ::WEGetUndoInfo(redo, we); }
+    void WEClearUndo(WEReference we) override { ::WEClearUndo(we); }
     // The field text under the mouse is the mouse tools' to name.
     int16_t mousechunk(int16_t form, Handle* text) override {
         *text = nilhandle;

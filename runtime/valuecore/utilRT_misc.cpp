@@ -234,6 +234,27 @@ int32_t buildbkgndtasks(Handle h) {
 
 // ---- fields ----
 
+WEReference makefieldinstance(uint8_t* spot) {
+    TextEngineSeam& te = textengine();
+    const int16_t style = peek16(spot, 0);
+    Handle contents = peekhandle(spot, 62);
+    if (validhandle(contents) && GetHandleSize(contents) < 17) fixtext(contents);
+    LongRect dest, view;
+    fieldseam().ldestview(spot, &dest, &view);
+    const WEReference we = mainglobals.hooks.recordtext.createwerec(spot, &dest, &view);
+    if (!we) return 0;
+    if (peek32(spot, 10) & 0x800) {
+        te.SetDontWrapFlag(we, true);
+        te.WEInstallCrOnlyHook(we);
+        te.WECalText(we);
+    }
+    if (peek16(spot, 2) == 2 && (style == 300 || style == 301)) {
+        const int32_t ref = int32_t(we);
+        std::memcpy(spot + 78, &ref, 4);
+    }
+    return we;
+}
+
 void loadfield(uint8_t* spot) {
     TextEngineSeam& te = textengine();
     const int16_t style = peek16(spot, 0);
@@ -249,22 +270,7 @@ void loadfield(uint8_t* spot) {
         mainglobals.appshell.curtext = 0;
         mainglobals.appshell.openfieldchanged = 0;
     }
-    Handle contents = peekhandle(spot, 62);
-    if (validhandle(contents) && GetHandleSize(contents) < 17) fixtext(contents);
-    LongRect dest, view;
-    fieldseam().ldestview(spot, &dest, &view);
-    const WEReference we = mainglobals.hooks.recordtext.createwerec(spot, &dest, &view);
-    mainglobals.appshell.curtext = we;
-    if (!we) return;
-    if (peek32(spot, 10) & 0x800) {
-        te.SetDontWrapFlag(we, true);
-        te.WEInstallCrOnlyHook(we);
-        te.WECalText(we);
-    }
-    if (peek16(spot, 2) == 2 && (style == 300 || style == 301)) {
-        const int32_t ref = int32_t(we);
-        std::memcpy(spot + 78, &ref, 4);
-    }
+    mainglobals.appshell.curtext = makefieldinstance(spot);
 }
 
 // ---- regions ----

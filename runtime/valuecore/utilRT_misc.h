@@ -87,6 +87,10 @@ int32_t buildbkgndtasks(Handle h);
 // Makes the text instance of a field or text graphic (a 98-byte spot record) ready and current, creating
 // it from the spot's packed text when it has none; a plain or scrolling field keeps the new instance.
 void loadfield(uint8_t* spot);
+// A new text instance of a field or text graphic from its packed text, laid out with the field's
+// settings (a field that does not wrap breaks only at returns); a plain or scrolling field keeps it as
+// its text instance. 0 when the engine cannot make one.
+WEReference makefieldinstance(uint8_t* spot);
 // A new region (the caller's) enclosed by the polygon's points in order and back to the first (even-odd
 // rule). The polygon handle is host order: 16-bit size, bounding box, points (v, h). Fewer than two
 // points, or a handle too short for the points its size claims, give an empty region (points past the

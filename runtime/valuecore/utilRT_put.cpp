@@ -13,6 +13,7 @@
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_misc.h"
 #include "runtime/valuecore/utilRT_store.h"
 #include "runtime/valuecore/utilRT_strings.h"
 #include "runtime/valuecore/utilRT_words.h"
@@ -108,6 +109,20 @@ void invalspot(const ObjectDescriptor* desc, const uint8_t* spot) {
     windowseam().InvalWindowRect(desc->wind.window, &r);
 }
 
+// Whether the descriptor's spot list is one its card window shows now: a text field there keeps its
+// laid-out text instance until the card is left (a field of a card not shown has a list of its own).
+bool shownlist(const ObjectDescriptor* desc) {
+    if (!desc->wind.window || !validhandle(desc->spotlist)) return false;
+    WindowSeam& w = windowseam();
+    for (int16_t i = 0, n = w.windowcount(); i < n; i++) {
+        const WindRecord* r = w.windowrecord(i);
+        if (r && r->window == desc->wind.window && r->cardnum == desc->wind.cardnum &&
+            (r->cardspots == desc->spotlist || r->backspots == desc->spotlist))
+            return true;
+    }
+    return false;
+}
+
 // The field open for editing takes the text (container kind 0, the descriptor names that field).
 int16_t putintoeditedfield(ObjectDescriptor* desc, const Insert& v, int32_t start, int32_t end) {
     TextEngineSeam& te = textengine();
@@ -148,9 +163,11 @@ int16_t putintoeditedfield(ObjectDescriptor* desc, const Insert& v, int32_t star
     return result;
 }
 
-// A text field with a live instance: the instance takes the change and is packed back into the record.
+// A text field with a live instance: the instance takes the change and is packed back into the record;
+// it stays the field's, laid out, for the next change and the next drawing. A script's change is not
+// one that undo takes back, and the text it changed leaves nothing to undo.
 void putintoliveinstance(ObjectDescriptor* desc, uint8_t* spot, Handle packed, const Insert& v, int32_t start,
-                         int32_t end) {
+                         int32_t end, int16_t preposition) {
     TextEngineSeam& te = textengine();
     FieldSeam& fs = fieldseam();
     const RecordTextHooks& hooks = mainglobals.hooks.recordtext;
@@ -160,18 +177,23 @@ void putintoliveinstance(ObjectDescriptor* desc, uint8_t* spot, Handle packed, c
     te.WESetSelection(s, e, we);
     te.WEFeatureFlag(7, weBitClear, we);
     te.WEFeatureFlag(12, weBitSet, we);
+    const int16_t undo = te.WEFeatureFlag(weFUndo, weBitClear, we);
+    te.WEClearUndo(we);
     te.WEDelete(we);
     if (v.length != 0)
         te.weinsert(v.bytes(), v.length, we);
     else
         hooks.SetWERecDirtyFlag(we, 1);
+    if (undo) te.WEFeatureFlag(weFUndo, weBitSet, we);
     te.WEFeatureFlag(7, weBitSet, we);
     te.WEFeatureFlag(12, weBitClear, we);
-    fs.putdownspotwerec(spot, 1);
+    fs.putdownspotwerec(spot, 0);
     writespot(desc, spot);
     markchanged(desc->wind.path, desc->spotowner);
     markchanged(desc->wind.path, desc->wind.cardid);
     markchanged(desc->wind.path, desc->wind.backid);
+    if (preposition == atom_into && desc->chunkflag == 0)
+        if (uint8_t* live = spotinlist(desc)) fs.setfieldscroll(live, 0);
     invalspot(desc, spot);
     fs.drawput(desc);
     invalspot(desc, spot);
@@ -239,9 +261,14 @@ int16_t putintospot(ObjectDescriptor* desc, const Insert& v, Handle text, int32_
     const int32_t s = GetHandleSize(text);
     const int16_t style = have ? peek16(spot, offsetof(SpotRecord, style)) : 0;
     const int16_t kind = have ? peek16(spot, offsetof(SpotRecord, kind)) : 0;
-    if (have && kind == spotfieldkind && (style == spotfield || style == spotscrollingfield) &&
-        peek32(spot, offsetof(SpotRecord, runtime78)) != 0) {
-        putintoliveinstance(desc, spot, text, v, start, end);
+    const bool textfield =
+        have && kind == spotfieldkind && (style == spotfield || style == spotscrollingfield);
+    // A text field of the card shown gets its instance now, kept: the change lays out only what it changed.
+    if (textfield && peek32(spot, offsetof(SpotRecord, runtime78)) == 0 && shownlist(desc) &&
+        makefieldinstance(spot) != 0)
+        writespot(desc, spot);
+    if (textfield && peek32(spot, offsetof(SpotRecord, runtime78)) != 0) {
+        putintoliveinstance(desc, spot, text, v, start, end, preposition);
         fs.writeobj(desc);
         return 0;
     }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -350,6 +351,7 @@ TEST_F(PutFixture, LiveInstanceTakesTheChangeAndIsPackedBack) {
     std::string packed = styledpacked("hello");
     uint8_t* s = spot(300, 2, packed);
     WEReference we = seams.te.make("hello", seams.te.defaultstyle);
+    seams.te.at(we).features[6] = true;  // it keeps edits for undo
     poke32(s, 78, int32_t(we));
     setvalue("EY");
     desc.chunkflag = 1;
@@ -359,8 +361,18 @@ TEST_F(PutFixture, LiveInstanceTakesTheChangeAndIsPackedBack) {
     EXPECT_EQ(seams.te.at(we).text, "hEYlo");
     EXPECT_TRUE(fakes::logged(seams.te.log, "WEFeatureFlag 12 on"));
     EXPECT_TRUE(fakes::logged(seams.te.log, "WEFeatureFlag 12 off"));
-    EXPECT_TRUE(fakes::logged(seams.field.log, "putdownspotwerec"));
-    EXPECT_EQ(peek32(HandlePtr(desc.spotlist), 78), 0);  // the record went back into the list
+    // The script's change is not kept for undo, and what undo held of the old text goes.
+    const fakes::Log& te = seams.te.log;
+    const auto off = std::find(te.begin(), te.end(), "WEFeatureFlag 6 off");
+    const auto deleted =
+        std::find_if(te.begin(), te.end(), [](const std::string& l) { return l.rfind("WEDelete", 0) == 0; });
+    ASSERT_NE(off, te.end());
+    EXPECT_LT(off, deleted);
+    EXPECT_TRUE(fakes::logged(seams.te.log, "WEClearUndo"));
+    EXPECT_TRUE(seams.te.at(we).features[6]);
+    // Packed back and kept, laid out, in the record that went back into the list.
+    EXPECT_TRUE(fakes::logged(seams.field.log, "putdownspotwerec 0"));
+    EXPECT_EQ(peek32(HandlePtr(desc.spotlist), 78), int32_t(we));
     EXPECT_EQ(gChanged, (std::vector<int32_t>{40, 40, 50}));
     EXPECT_EQ(fakes::countlogged(seams.window.log, "InvalWindowRect"), 2u);
 
@@ -375,6 +387,59 @@ TEST_F(PutFixture, LiveInstanceTakesTheChangeAndIsPackedBack) {
     ASSERT_EQ(pututil(&desc, &value, atom_into), 0);
     EXPECT_EQ(seams.te.at(again).text, "b");
     EXPECT_EQ(gPackerCalls, std::vector<std::string>{"dirty 1"});
+    dropcontents();
+}
+
+// The engine the record hooks' instance maker makes its instances in.
+fakes::FakeTextEngine* gEngine = nullptr;
+
+TEST_F(PutFixture, AFieldOfTheCardShownKeepsTheInstanceItsFirstPutMakes) {
+    uint8_t* s = spot(301, 2, styledpacked("old"));
+    poke32(s, 72, 40);  // scrolled
+    WindRecord shown{};
+    shown.window = 7;
+    shown.cardnum = 3;
+    shown.cardspots = desc.spotlist;
+    seams.window.records.push_back(shown);
+    desc.wind.window = 7;
+    desc.wind.cardnum = 3;
+    gEngine = &seams.te;
+    mainglobals.hooks.recordtext.createwerec = [](uint8_t*, const LongRect*, const LongRect*) {
+        gPackerCalls.push_back("createwerec");
+        return gEngine->make("old", gEngine->defaultstyle);
+    };
+    setvalue("new");
+    desc.chunkflag = 0;
+    desc.start = 22;
+    desc.end = 25;
+    ASSERT_EQ(pututil(&desc, &value, atom_into), 0);
+    const WEReference we = WEReference(peek32(HandlePtr(desc.spotlist), 78));
+    ASSERT_NE(we, 0u);
+    EXPECT_EQ(seams.te.at(we).text, "new");
+    EXPECT_EQ(peek32(HandlePtr(desc.spotlist), 72), 0);  // the whole field: back to the top
+    EXPECT_FALSE(fakes::logged(seams.te.log, "WENew"));  // no temporary instance
+
+    // The next change goes into the same instance, laid out once more only where it changed.
+    setvalue(" more");
+    desc.cell = fred{kFredView, kFredHandText};
+    desc.cell.texthand = peekhandle(HandlePtr(desc.spotlist), 62);
+    desc.start = desc.end = 25;
+    ASSERT_EQ(pututil(&desc, &value, atom_after), 0);
+    EXPECT_EQ(peek32(HandlePtr(desc.spotlist), 78), int32_t(we));
+    EXPECT_EQ(seams.te.at(we).text, "new more");
+    EXPECT_EQ(std::count(gPackerCalls.begin(), gPackerCalls.end(), "createwerec"), 1);
+
+    // The same field of a card not shown now gets a temporary instance, and keeps none.
+    seams.window.records[0].cardnum = 4;
+    poke32(HandlePtr(desc.spotlist), 78, 0);
+    setvalue("x");
+    desc.cell = fred{kFredView, kFredHandText};
+    desc.cell.texthand = peekhandle(HandlePtr(desc.spotlist), 62);
+    desc.start = 22, desc.end = 23;
+    ASSERT_EQ(pututil(&desc, &value, atom_into), 0);
+    EXPECT_TRUE(fakes::logged(seams.te.log, "WENew"));
+    EXPECT_EQ(peek32(HandlePtr(desc.spotlist), 78), 0);
+    EXPECT_EQ(std::count(gPackerCalls.begin(), gPackerCalls.end(), "createwerec"), 1);
     dropcontents();
 }
 
@@ -426,7 +491,7 @@ TEST_F(PutFixture, EditedFieldIsClosedAfterThePut) {
     EXPECT_TRUE(fakes::logged(seams.te.log, "WESetDestRect 0"));  // scrolled back by its offset
     EXPECT_EQ(peek32(HandlePtr(desc.spotlist), 72), 0);
     EXPECT_EQ(seams.field.log,
-              (fakes::Log{"recalcfldscroll", "putdownfield", "putdownspotwerec", "writeobj"}));
+              (fakes::Log{"recalcfldscroll", "putdownfield", "putdownspotwerec 1", "writeobj"}));
     mainglobals.appshell.openfieldtext = 0;
     mainglobals.appshell.openfieldchanged = 0;
     dropcontents();

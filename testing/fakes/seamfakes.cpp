@@ -669,7 +669,8 @@ int16_t FakeField::putdownfield() {
     return putdownresult;
 }
 void FakeField::putdownspotwerec(uint8_t* spot, int16_t flag) {
-    log.push_back("putdownspotwerec");
+    log.push_back("putdownspotwerec " + std::to_string(flag));
+    if (!flag) return;
     int32_t ref = peek32(spot, 78);
     if (engine && ref) engine->WEDispose(WEReference(ref));
     poke32(spot, 78, 0);

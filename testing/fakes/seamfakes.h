@@ -11,6 +11,7 @@
 #pragma once
 #include "runtime/core/seams.h"
 #include "runtime/types/errors.h"
+#include "runtime/types/objdesc.h"
 #include "runtime/seams/ClipboardSeam.h"
 #include "runtime/seams/DialogSeam.h"
 #include "runtime/seams/FieldSeam.h"
@@ -157,6 +158,7 @@ class BlankTextEngine : public TextEngineSeam {
         *redo = false;
         return 0;
     }
+    void WEClearUndo(WEReference we) override {}
 
     int16_t mousechunk(int16_t form, Handle* text) override {
         *text = nilhandle;
@@ -535,6 +537,7 @@ class FakeTextEngine : public BlankTextEngine {
                 WEReference we) override;
     void WECalText(WEReference we) override;
     void WEResetModCount(WEReference we) override;
+    void WEClearUndo(WEReference we) override { log.push_back("WEClearUndo " + std::to_string(we)); }
     int32_t WEGetModCount(WEReference we) override { return at(we).modcount; }
     uint32_t WEGetExtraFlags(WEReference we) override { return at(we).extraflags; }
     GrafPtr WEGetPort(WEReference we) override { return at(we).port; }
@@ -718,6 +721,7 @@ class RecordingTextEngine : public TextEngineSeam {
         inner.WEGetLineRange(line, start, end, we);
     }
     int16_t WEGetUndoInfo(bool* redo, WEReference we) override { return inner.WEGetUndoInfo(redo, we); }
+    void WEClearUndo(WEReference we) override { inner.WEClearUndo(we); }
     int16_t mousechunk(int16_t form, Handle* text) override { return inner.mousechunk(form, text); }
     void WEKey(uint16_t key, uint16_t modifiers, WEReference we) override { inner.WEKey(key, modifiers, we); }
     void WEClick(Point where, uint16_t modifiers, uint32_t clicktime, WEReference we) override {
@@ -752,6 +756,8 @@ class FakeWindow : public BlankWindow {
     std::map<GrafPtr, RgnHandle> dirty;
     bool mousedown = false;
     uint64_t now = 1000;
+    // The window table's records.
+    std::vector<WindRecord> records;
 
     ~FakeWindow() override;
     GrafPtr GetPort() override { return port; }
@@ -759,6 +765,10 @@ class FakeWindow : public BlankWindow {
     GrafPtr GetWindowPort(WindowRef window) override { return window ? window + 100 : 0; }
     WindowRef GetWindowFromPort(GrafPtr p) override { return p > 100 && p < 200 ? p - 100 : 0; }
     WindowRef currentcardwindow() override { return cardwindow; }
+    const WindRecord* windowrecord(int16_t index) override {
+        return index >= 0 && size_t(index) < records.size() ? &records[size_t(index)] : nullptr;
+    }
+    int16_t windowcount() override { return int16_t(records.size()); }
     void swapcurrentwindow(const WindRecord* record, WindRecord* saved) override;
     void DisableScreenUpdates() override;
     void EnableScreenUpdates() override;
@@ -799,7 +809,7 @@ class FakeField : public BlankField {
     bool isedited = false;
     int16_t putdownresult = 0;
     LongRect dest{10, 20, 110, 220}, view{10, 20, 110, 220};
-    FakeTextEngine* engine = nullptr;  // when set, putdownspotwerec disposes the spot's instance there
+    FakeTextEngine* engine = nullptr;  // when set, putdownspotwerec 1 disposes the spot's instance there
 
     bool readisfield(const ObjectDescriptor* desc) override;
     int16_t putdownfield() override;
