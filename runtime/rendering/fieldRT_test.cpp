@@ -7,7 +7,11 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/rendering/cardkit_testkit.h"
+#include "runtime/seams/FieldSeam.h"
 #include "runtime/textengine/weRT.h"
+#include "testing/fakes/seamfakes.h"
+#include "testing/startup/startupkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -56,8 +60,8 @@ class FieldDrawing : public ::testing::Test {
 
 const char* kLong = "A paragraph long enough to wrap over several lines of a narrow field, and on.";
 
-TEST_F(FieldDrawing, RectangleAndScrollingFieldsInAGoldenImage) {
-    Card c(420, 220, 32);
+// The card of the golden image "fields".
+void fieldscard(Card& c) {
     cardkit::append(c.card(), field(spotfield, 1, Rect{10, 10, 60, 140}, "Plain text|second line"));
     // Styled runs: a bold word and a larger tail.
     SpotRecord styled = field(spotfield, 2, Rect{10, 150, 60, 280}, "Some bold words",
@@ -76,6 +80,11 @@ TEST_F(FieldDrawing, RectangleAndScrollingFieldsInAGoldenImage) {
         field(spotscrollingfield, 6, Rect{80, 290, 150, 410}, "one|two|three|four|five|six|seven|eight");
     setspotfieldscroll(&scrolled, 30);
     cardkit::append(c.card(), scrolled);
+}
+
+TEST_F(FieldDrawing, RectangleAndScrollingFieldsInAGoldenImage) {
+    Card c(420, 220, 32);
+    fieldscard(c);
     c.draw();
     EXPECT_EQ(golden::compare("fields"), "");
     // The shadow below and right of the filled field; the scroll bars at the right of scrolling ones.
@@ -91,6 +100,49 @@ TEST_F(FieldDrawing, RectangleAndScrollingFieldsInAGoldenImage) {
         for (int16_t v = 60; v < 79; v++) above = above || !c.white(h, v);
     EXPECT_FALSE(above);
     EXPECT_EQ(WECountInstances(), 0);  // the drawing's instances are gone
+}
+
+// The window table holds one card window showing the card's lists.
+struct ShownCard : fakes::BlankWindow {
+    KeepState<WindowSeam*> keep{mainglobals.seams.window};
+    WindRecord record{};
+    explicit ShownCard(Handle cardspots) {
+        record.window = 1;
+        record.cardspots = cardspots;
+        mainglobals.seams.window = this;
+    }
+    const WindRecord* windowrecord(int16_t index) override { return index == 0 ? &record : nullptr; }
+    int16_t windowcount() override { return 1; }
+};
+
+// The fields of a card a window shows keep the instances their first drawing lays out, and draw with
+// them again as a new instance each time drew them: the same golden image.
+TEST_F(FieldDrawing, AShownCardsFieldsKeepTheirLaidOutInstances) {
+    KeepState<RecordTextHooks> hooks(mainglobals.hooks.recordtext);
+    KeepState<FieldSeam*> fields(mainglobals.seams.field);
+    ASSERT_EQ(startupkit::install({"recordtexthooks", "fieldseam"}), 0);
+    Card c(420, 220, 32);
+    fieldscard(c);
+    ShownCard shown(c.card());
+    c.draw();
+    std::vector<uint32_t> kept;
+    for (int16_t i = 0; i < spotcount(c.card()); i++) {
+        SpotRecord s;
+        ASSERT_TRUE(getspotat(c.card(), i, &s));
+        kept.push_back(spottextinstance(&s));
+        EXPECT_NE(kept.back(), 0u) << i;
+    }
+    const Rect all{0, 0, 220, 420};
+    EraseRect(&all);
+    c.draw();
+    EXPECT_EQ(golden::compare("fields"), "");
+    EXPECT_EQ(WECountInstances(), int32_t(kept.size()));  // none made for the second drawing
+    for (int16_t i = 0; i < spotcount(c.card()); i++) {
+        SpotRecord s;
+        ASSERT_TRUE(getspotat(c.card(), i, &s));
+        EXPECT_EQ(spottextinstance(&s), kept[size_t(i)]) << i;
+        textengine().WEDispose(spottextinstance(&s));
+    }
 }
 
 // Under the field tool a field without a frame is outlined one pixel outside its rectangle unless its
