@@ -56,6 +56,17 @@ bool shownlist(Handle list) {
     return false;
 }
 
+// A plain field with no characters, no ruled lines and no ruler shows nothing of an instance: it is drawn
+// without one, so that a card of empty fields needs no fonts. (A scrolling field's bar is drawn from the
+// height of its laid-out text.)
+bool showsnotext(const SpotRecord* spot) {
+    if (spottype(spot) != spotfield || spothasflag(spot, spotflagshowlines) ||
+        (spotflags2(spot) & spotflag2showruler))
+        return false;
+    int32_t start = 0, end = 0;
+    return packedtextrange(spotdata(spot), &start, &end) == 0 && end <= start;
+}
+
 // The instance that draws the field's text: the open field's while it is being edited, the field's own
 // when it keeps one, else a new one over the field's rectangles holding its stored text (made with
 // messages locked). A text field of a card shown keeps the new one, laid out, until its text, style or
@@ -75,6 +86,7 @@ WEReference fieldinstance(SpotRecord* spot, Handle list, int16_t index, bool* te
         te.SetScrollBarFlag(we, spottype(spot) == spotscrollingfield);
         return we;
     }
+    if (showsnotext(spot)) return 0;
     const uint8_t saved = mainglobals.interpreter.lockmessages;
     mainglobals.interpreter.lockmessages = 1;
     if (textfield && shownlist(list)) {

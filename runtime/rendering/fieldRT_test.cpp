@@ -9,6 +9,7 @@
 #include "runtime/rendering/cardkit_testkit.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/textengine/weRT.h"
+#include "platform/quickdraw/LayerState.h"
 #include "testing/fakes/seamfakes.h"
 #include "testing/startup/startupkit.h"
 #include "testing/state/keepstate.h"
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -143,6 +146,23 @@ TEST_F(FieldDrawing, AShownCardsFieldsKeepTheirLaidOutInstances) {
         EXPECT_EQ(spottextinstance(&s), kept[size_t(i)]) << i;
         textengine().WEDispose(spottextinstance(&s));
     }
+}
+
+// A card whose plain field is empty is drawn without loading the fonts (in a process of its own, for
+// this one loads them for its other tests); a field with text loads them.
+TEST(FieldDrawingDeathTest, AnEmptyPlainFieldNeedsNoFonts) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    auto run = [] {
+        Card c(200, 120, 32);
+        cardkit::append(c.card(), field(spotfield, 1, Rect{10, 10, 50, 190}, ""));
+        c.draw();
+        const bool empty = platquickdraw.fonts.built();
+        cardkit::append(c.card(), field(spotfield, 2, Rect{60, 10, 100, 190}, "text"));
+        c.draw();
+        std::fprintf(stderr, "fonts %d %d\n", int(empty), int(platquickdraw.fonts.built()));
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "fonts 0 1");
 }
 
 // Under the field tool a field without a frame is outlined one pixel outside its rectangle unless its
