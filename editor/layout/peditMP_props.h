@@ -4,6 +4,7 @@
 // last entry goes. Names are found as findprop finds them (key, then the name without regard to
 // letter case; the first match in list order).
 #pragma once
+#include "editor/store/userpropsMP.h"
 #include "platform/memory/MacTypes.h"
 #include "platform/memory/Memory.h"
 
@@ -15,8 +16,6 @@ namespace pellamy::pedit {
 inline constexpr int16_t kDefineProperty = 2034;
 // The modes of modproperty.
 inline constexpr int16_t kPropDefine = 0, kPropUndefine = 1;
-// Where a new entry goes at most (zero-based): further entries are inserted there.
-inline constexpr int32_t kPropInsertLimit = 20000;
 
 // Adds (kDefineProperty, even when the name is there) or removes the entry of that name: 0, or 1 when
 // no list could be made (*out none, *changed 0).

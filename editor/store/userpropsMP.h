@@ -14,6 +14,9 @@ namespace pellamy {
 
 // The answer for a user-property list whose handle fails the handle tests.
 inline constexpr int16_t badproplisterr = -9065;
+// Where the editors put a new user property at most (zero-based): a list of more entries takes a new
+// one at that position.
+inline constexpr int32_t kPropInsertLimit = 20000;
 
 // ---- alternate data (a missing list: 0 or none, nothing done) ----
 

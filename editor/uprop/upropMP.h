@@ -9,6 +9,7 @@
 // written on the dialogs' terminal and each line read is a move. Main thread only; one window at a time.
 #pragma once
 #include "editor/core/hooksMP.h"
+#include "editor/store/userpropsMP.h"
 #include "platform/memory/MacTypes.h"
 #include "platform/memory/Memory.h"
 
@@ -28,11 +29,10 @@ inline constexpr int16_t kPropMinWidth = 480, kPropMinHeight = 218;
 inline constexpr int16_t kPropRowHeight = 19;
 inline constexpr int16_t kNewPropDialog = 1480;
 inline constexpr int16_t kNewPropOK = 1, kNewPropCancel = 2, kNewPropName = 3;
-// Names: at most 31 characters made here, at most 255 shown; values of at most 400,000,000 bytes; a
-// list of more than 20,000 entries takes a new one at that position.
+// Names: at most 31 characters made here, at most 255 shown; values of at most 400,000,000 bytes (a
+// new entry's place: kPropInsertLimit of editor/store/userpropsMP.h).
 inline constexpr int16_t kMaxPropName = 31, kMaxShownName = 255;
 inline constexpr int32_t kMaxPropValue = 400000000;
-inline constexpr int32_t kPropInsertLimit = 20000;
 // The 12-byte entries of a UserPropList: the name key, the name's handle, the value's handle.
 inline constexpr int32_t kPropEntrySize = 12;
 // The alerts: a value too large (item 68 of list 1004), too little memory (item 26 of list 1002).
