@@ -88,6 +88,39 @@ TEST(FindShow, AClickInTheCardTakesTheFrameOffAndTheNextFindStartsAfresh) {
     EXPECT_EQ(typed("put the foundChunk"), "char 5 to 9 of card field 1");
 }
 
+// A typed key other than return or enter takes the frame off as a click does; return and enter keep it.
+TEST(FindShow, ATypedKeyTakesTheFrameOffUnlessItIsReturnOrEnter) {
+    TempProject project{"findkey", manifest(), {{"card.script", ""}}};
+    ASSERT_TRUE(project.built) << project.error;
+    PlayerRun run;
+    ASSERT_TRUE(startplayer(project.file));
+    struct Case {
+        uint16_t what;
+        uint32_t character;
+        bool kept;
+    };
+    const Case cases[] = {{keyDown, 13, true},
+                          {keyDown, 3, true},
+                          {autoKey, 13, true},
+                          {keyDown, 'q', false},
+                          {autoKey, 'q', false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "what " << c.what << " character " << c.character);
+        // A click on an empty part of the card first, so that the find starts afresh.
+        const EventRecord down{mouseDown, 0, TickCount(), Point{350, 450}, 0};
+        const EventRecord up{mouseUp, 0, TickCount(), Point{350, 450}, 0};
+        PostHeadlessEvent(&down);
+        PostHeadlessEvent(&up);
+        while (HeadlessEventCount() > 0) looppass();
+        EXPECT_EQ(typed("find \"zebra\""), "");
+        ASSERT_EQ(mainglobals.appshell.findwindow, mainglobals.appshell.currwind.window);
+        const EventRecord key{c.what, c.character, TickCount(), Point{0, 0}, 0};
+        PostHeadlessEvent(&key);
+        while (HeadlessEventCount() > 0) looppass();
+        EXPECT_EQ(mainglobals.appshell.findwindow != WindowRef(0), c.kept);
+    }
+}
+
 // A match that wraps onto a second line is framed along the outline of its highlight, not round its
 // bounds: the top edge is black only above the first line's part.
 TEST(FindShow, AMatchOverTwoLinesIsFramedAlongItsOutline) {

@@ -286,8 +286,11 @@ void mousedownpath() {
     }
 }
 
-// The key goes to the top card window as a key step.
+// The key goes to the top card window as a key step. A key other than return or enter ends the found
+// text's frame first.
 void keytowindows() {
+    const uint8_t c = uint8_t(mainglobals.appshell.theevent.message & charCodeMask);
+    if (c != 13 && c != 3) clearfind();
     if (const WindowRef top = topwindow()) runmain(kStepKey, mainglobals.appshell.theevent.message, top);
 }
 
