@@ -167,6 +167,7 @@ void contentpath(WindowRef window) {
         } else {
             selectwindow(window);  // the first click only brings the window forward
             fieldseam().putdownfield();
+            putdownmodes();
             return;
         }
     }

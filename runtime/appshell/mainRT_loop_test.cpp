@@ -13,6 +13,7 @@
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
+#include "runtime/mousetools/mousestateRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/seams/ClipboardSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"
@@ -1175,6 +1176,45 @@ TEST(DispatcherThroughThePlayer, ClicksKeysAndIdleReachTheCard) {
     EXPECT_EQ(printed("log <%s> idles <%s>", log.c_str(), typed("put idles").c_str()),
               "log <down,up,key q,update,update,> idles <1>");
     releasebutton();  // the desk press
+}
+
+// The first click in a document window behind only brings it forward, and ends what the window in
+// front was doing: the field being edited and the painting of a bitmap.
+TEST(DispatcherThroughThePlayer, AClickThatSelectsAWindowBehindEndsThePaintingInProgress) {
+    std::string pixels;
+    for (int y = 0; y < 40; y++) pixels += std::string(80 * 2, '0') + "\n";
+    const ProjectPlayer run("selectpaint",
+                            "project\nwindow \"Paint\" rect 100,100,400,500\nbackground \"B\"\n"
+                            "card \"C\" background \"B\"\n"
+                            "graphic bitmap white rect 20,20,60,100 pixels white.hex depth 8\n",
+                            {{"white.hex", pixels}});
+    ASSERT_TRUE(run.started) << run.project.error;
+    const WindowRef front = mainglobals.appshell.currwind.window;
+    ShowWindow(front);
+    BringToFront(front);
+    KeepState keep(mainglobals.appshell.fillfore);
+    mainglobals.appshell.fillfore = 255;  // black: a bitmap left all white would go
+    typed("choose pencil tool");
+    ASSERT_EQ(simulateclick(Point{40, 30}, Point{40, 70}, 2, 0), 0);
+    ASSERT_GE(mainglobals.rendering.paint.paintspot, 0);
+    WindRecord behind{};
+    const Rect bounds{450, 100, 550, 300};
+    behind.window = CreateNewWindow(kDocumentWindowClass, 0, 1024, &bounds);
+    SetWindowKind(behind.window, kCardWindowKind);
+    behind.windflip = newflip();
+    addwind(&behind);
+    ShowWindow(behind.window);
+    SendBehind(behind.window, front);
+    const EventRecord down{mouseDown, 0, TickCount(), Point{500, 200}, 0};
+    const EventRecord up{mouseUp, 0, TickCount(), Point{500, 200}, 0};
+    PostHeadlessEvent(&down);
+    PostHeadlessEvent(&up);
+    while (HeadlessEventCount() > 0) looppass();
+    EXPECT_EQ(FrontWindow(), behind.window);
+    EXPECT_EQ(mainglobals.rendering.paint.paintspot, -1);
+    dumpwind(behind.window);
+    DisposeWindow(behind.window);
+    releasebutton();
 }
 
 // The animated cursor a script set ends at the next idle or cursor turn, not while lockCursor is true.
