@@ -88,6 +88,23 @@ TEST(FindShow, AClickInTheCardTakesTheFrameOffAndTheNextFindStartsAfresh) {
     EXPECT_EQ(typed("put the foundChunk"), "char 5 to 9 of card field 1");
 }
 
+// A redraw of the window for an update frames the match again over the card it draws.
+TEST(FindShow, AnUpdateOfTheWindowKeepsTheFrame) {
+    TempProject project{"findupdate", manifest(), {{"card.script", ""}}};
+    ASSERT_TRUE(project.built) << project.error;
+    PlayerRun run;
+    ASSERT_TRUE(startplayer(project.file));
+    EXPECT_EQ(typed("find \"zebra\""), "");
+    const Rect framed = mainglobals.appshell.findrect;
+    ASSERT_TRUE(topedgeblack(framed));
+    const WindowRef w = mainglobals.appshell.currwind.window;
+    const Rect b = WindowBounds(w);
+    const Rect whole{0, 0, int16_t(b.bottom - b.top), int16_t(b.right - b.left)};
+    InvalWindowRect(w, &whole);
+    updatewindow(w, 0);
+    EXPECT_TRUE(topedgeblack(framed));
+}
+
 // A typed key other than return or enter takes the frame off as a click does; return and enter keep it.
 TEST(FindShow, ATypedKeyTakesTheFrameOffUnlessItIsReturnOrEnter) {
     TempProject project{"findkey", manifest(), {{"card.script", ""}}};

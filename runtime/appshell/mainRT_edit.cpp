@@ -227,6 +227,7 @@ int16_t runedit(int16_t step, int32_t value, WindowRef window) {
         drawcase(1);
         drawgrow(&mainglobals.appshell.currwind);
         drawmovies(window);
+        framefind(window);  // the found text in this window is framed again over the card
         return 0;
     case kStepClick:
         return clickcard(window, Point{int16_t(value >> 16), int16_t(value & 0xFFFF)});
