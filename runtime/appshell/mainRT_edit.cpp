@@ -93,6 +93,7 @@ int16_t keystep(int32_t value) {
 
 int16_t idlestep(WindowRef window) {
     idlefield();
+    idlegraphic();
     bmapidle();
     const int32_t now = int32_t(TickCount());
     if (now < mainglobals.appshell.nextidle) return 0;

@@ -261,6 +261,21 @@ void idlefield() {
     flushfield();
 }
 
+void idlegraphic() {
+    const LiveObject& g = liveobjects().graphic;
+    if (g.index < 0 || !g.text) return;
+    const WEReference we = WEReference(g.text);
+    textengine().WEIdle(we);
+    if (!g.window || !IsValidWindowRef(g.window)) return;
+    const CGrafPtr port = GetWindowPort(g.window);
+    LongRect v;
+    textengine().WEGetViewRect(&v, we);
+    Rect view{int16_t(v.top), int16_t(v.left), int16_t(v.bottom), int16_t(v.right)};
+    InsetRect(&view, -1, -1);  // the caret may sit on the view's edge
+    QDAddRectToDirtyRegion(port, &view);
+    EconomyFlush(port, RgnHandle{});
+}
+
 void activatefield(int16_t active) {
     const WEReference we = shell().openfieldtext;
     if (!we || shell().openfield < 0) return;

@@ -48,6 +48,8 @@ void putdownfieldutil();
 void flushfield();
 // The open field's caret blinks (the idle step), and what changed goes to the screen.
 void idlefield();
+// The caret turn of the text graphic being edited.
+void idlegraphic();
 // The desktop's input method composes inside the open field: each waiting composition update goes to
 // its text (a composition for a window without an open field is dropped).
 void checkpreedit();

@@ -14,6 +14,7 @@
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/seams/TextEngineSeam.h"
+#include "runtime/textengine/weRT.h"
 #include "runtime/types/objdesc.h"
 
 #include <gtest/gtest.h>
@@ -250,6 +251,24 @@ TEST(TextGraphics, ClicksAndEditsThatKeepTheHeightDrawItAgain) {
     textengine().WESetSelection(0, 6, opengraphic().text);
     drawsgraphic("a clear", [] { EXPECT_EQ(textedit(kTextClear, 1), 1); });
     EXPECT_EQ(typed("put the textData of card graphic 1"), "brave world");
+}
+
+// The idle step of the window gives the open text graphic's caret its blink, as it does the open
+// field's.
+TEST(TextGraphics, TheOpenGraphicsCaretBlinksAtTheIdleStep) {
+    TempProject project("drawtextblink", onecardmanifest("Blink", "100,100,400,500"), {{"card.script", ""}});
+    ASSERT_TRUE(project.built) << project.error;
+    const PlayerRun run;
+    ASSERT_TRUE(startplayer(project.file));
+    ASSERT_EQ(drawtext(Point{40, 20}, Point{40, 220}), 0);
+    WERec* r = _WERecOf(WEReference(opengraphic().text));
+    ASSERT_TRUE(r && (r->statusWord & statusActive));
+    for (int turn = 0; turn < 2; turn++) {
+        const bool shown = (r->statusWord & statusCaretShown) != 0;
+        r->caretStamp = TickCount() - 2 * kWECaretTicks;
+        runedit(kStepIdle, 0, mainglobals.appshell.currwind.window);
+        EXPECT_NE((r->statusWord & statusCaretShown) != 0, shown) << turn;
+    }
 }
 
 TEST(TextGraphics, TypedTextIsKept) {
