@@ -19,6 +19,11 @@
 #include "runtime/rendering/spotgeomRT.h"
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_field.h"
+#include "runtime/appshell/mainRT_loop.h"
+#include "runtime/appshell/mainRT_mouse.h"
+#include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/seams/ExternalsSeam.h"
+#include "runtime/types/atomids.h"
 #include "runtime/appshell/mainRT_save.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
@@ -835,12 +840,37 @@ int16_t closefirst() {
     const int32_t s = mainglobals.appshell.currwind.cardflip;
     mainglobals.hooks.loop.GetRidOfThatSheetNow(&mainglobals.appshell.currwind);
     if (int16_t err = putdownopenfield(s)) return err;
+    if (int16_t err = putdownmodes()) return err;
+    // What a handler of those messages opened again is ended without messages.
+    {
+        uint8_t& locked = mainglobals.interpreter.lockmessages;
+        const uint8_t saved = locked;
+        locked = 1;
+        if (mainglobals.appshell.openfield >= 0) fieldseam().putdownfield();
+        const int16_t err = putdownmodes();
+        locked = saved;
+        if (err) return err;
+        if (mainglobals.appshell.openfield >= 0) dumpfield();
+    }
+    if (int16_t err = sendmous(atom_mouseleave)) return err;
+    if (!stillhere(s)) return kErrMovedElsewhere;
+    const bool lastofproject =
+        !mainglobals.recordstore.windowrebuild && totwind(mainglobals.appshell.currwind.path) == 1;
     if (!mainglobals.interpreter.lockmessages) {
         if (int16_t err = sendchecked("closeCard", s)) return err;
         if (int16_t err = sendchecked("closeBackground", s)) return err;
         if (int16_t err = sendchecked("closeWindow", s)) return err;
-        if (!mainglobals.recordstore.windowrebuild && totwind(mainglobals.appshell.currwind.path) == 1)
+        if (lastofproject)
             if (int16_t err = sendchecked("closeProject", s, false)) return err;
+    }
+    // The native externals hear that the project's last window closes.
+    if (lastofproject) {
+        const auto& t = mainglobals.appshell.theevent;
+        EventRecord e{uint16_t(t.what), uint32_t(t.message), t.when, t.where, uint16_t(t.modifiers)};
+        if (int16_t taken =
+                externalsseam().sendxrtnevent(mainglobals.appshell.currwind.window, kXWindowClosing, &e))
+            return taken;
+        if (!stillhere(s)) return kErrMovedElsewhere;
     }
     return 0;
 }
@@ -878,6 +908,11 @@ int16_t closewindow() {
         if (cardsend(m.text, 0, mainglobals.appshell.currwind.window) == kRunExitToTop) return 0;
     }
     if (int16_t err = closefirst()) return err;
+    if (last) {
+        const auto& t = mainglobals.appshell.theevent;
+        EventRecord e{uint16_t(t.what), uint32_t(t.message), t.when, t.where, uint16_t(t.modifiers)};
+        externalsseam().sendxrtnevent(0, kXQuitting, &e);  // the program quits with this window
+    }
     if (last && mainglobals.appshell.fromeditor && !amialone()) setuptran(0);
     dumpcurrent();
     if (last && !mainglobals.appshell.holdquit) quitfile();

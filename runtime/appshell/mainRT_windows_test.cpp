@@ -12,12 +12,15 @@
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/appshell/mainRT_edit.h"
+#include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_save.h"
 #include "runtime/player/mainRT_player_testkit.h"
 #include "runtime/player/mainRT_start.h"
 #include "runtime/player/mainRT_terminal.h"
 #include "runtime/appshell/mainRT_windows.h"
+#include "runtime/appshell/appshellown.h"
+#include "runtime/mousetools/mousestateRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/commands/goRT.h"
@@ -26,6 +29,7 @@
 #include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/DialogSeam.h"
+#include "runtime/seams/seams_pending.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/layouts.h"
 #include "testing/fakes/seamfakes.h"
@@ -729,8 +733,18 @@ TEST(ProjectWindows, GoingToAnotherProjectSendsTheClosingThenTheOpeningMessages)
         "windows 1");
 }
 
+// The codes offered to the native externals without their events.
+struct ExternalsWatch : PendingExternals {
+    std::vector<int32_t> codes;
+    int16_t sendxrtnevent(uint32_t, int32_t code, void*) override {
+        codes.push_back(code);
+        return 0;
+    }
+};
+
 // Closing one of two windows sends its closing messages (closeProject when the other window is another
-// project's) but no quitTolvane; closing the last one asks quitTolvane first and then quits.
+// project's) but no quitTolvane; closing the last one asks quitTolvane first and then quits. The
+// externals hear of each project's last window and then of the quit.
 TEST(ProjectWindows, ClosingAWindowSendsItsMessagesAndTheLastOneQuits) {
     Projects p;
     std::string logger;
@@ -752,7 +766,11 @@ TEST(ProjectWindows, ClosingAWindowSendsItsMessagesAndTheLastOneQuits) {
     windat(0, &w);
     mainglobals.appshell.currwind = w;  // the first project's window
     typed("put empty into log");
+    KeepState<ExternalsSeam*> keepx{mainglobals.seams.externals};
+    ExternalsWatch externals;
+    mainglobals.seams.externals = &externals;
     closewindow();
+    EXPECT_EQ(externals.codes, std::vector<int32_t>{kXWindowClosing});
     const std::string one = typed("put log");
     typed("put empty into log");
     gQuitSeen.clear();
@@ -767,6 +785,55 @@ TEST(ProjectWindows, ClosingAWindowSendsItsMessagesAndTheLastOneQuits) {
               "first <closeCard one,closeBackground one,closeWindow one,closeProject one,> windows 1\n"
               "quit <quitTolvane far,closeCard far,closeBackground far,closeWindow far,closeProject far,> "
               "windows 0");
+    EXPECT_EQ(externals.codes, (std::vector<int32_t>{kXWindowClosing, kXWindowClosing, kXQuitting}));
+}
+
+// Before its closing messages a window's spot under the mouse hears "mouseLeave", and the painting of a
+// bitmap in it ends.
+TEST(ProjectWindows, ClosingAWindowLeavesTheSpotUnderTheMouseAndEndsThePainting) {
+    Projects p;
+    std::string logger;
+    for (const char* m : {"mouseLeave", "closeCard"})
+        logger += std::string("on ") + m + "\n  global log\n  put \"" + m +
+                  " \" & the short name of the target & \",\" after log\nend " + m + "\n";
+    std::string pixels;
+    for (int y = 0; y < 40; y++) pixels += std::string(80 * 2, '0') + "\n";
+    const std::string other =
+        p.build("Other", {{"project.txt", "project\nwindow Far\nbackground B\ncard far background B\n"}});
+    const std::string paint = p.build(
+        "Paint", {{"project.txt", "project\nwindow Paint rect 100,100,400,500\nbackground B\n"
+                                  "card \"C\" background \"B\"\n"
+                                  "graphic bitmap white rect 20,20,60,100 pixels white.hex depth 8\n"},
+                  {"white.hex", pixels}});
+    const std::string first =
+        p.build("First", {{"project.txt", "project script p.script\nwindow Main\nbackground P\n"
+                                          "card one background P\nbutton \"Under\" rect 20,20,50,120\n"},
+                          {"p.script", logger}});
+    const PlayerRun running;
+    ASSERT_TRUE(start(first));
+    openpath(paint.c_str(), 0);
+    openpath(other.c_str(), 0);
+    AppShellState& a = mainglobals.appshell;
+    WindRecord w{};
+    windat(0, &w);
+    a.currwind = w;  // the first project's window, its button under the mouse
+    a.mousespot = 0, a.mouselist = w.cardspots, a.mousewind = w.window;
+    appshellown().mousbail = a.changestamp;
+    typed("put empty into log");
+    closewindow();
+    EXPECT_EQ(typed("put log"), "mouseLeave Under,closeCard one,");
+    EXPECT_EQ(a.mousespot, -1);
+
+    windat(0, &w);
+    a.currwind = w;  // the painting's window
+    KeepState keep(a.fillfore);
+    a.fillfore = 255;
+    typed("choose pencil tool");
+    ASSERT_EQ(simulateclick(Point{40, 30}, Point{40, 70}, 2, 0), 0);
+    ASSERT_GE(mainglobals.rendering.paint.paintspot, 0);
+    closewindow();
+    EXPECT_EQ(mainglobals.rendering.paint.paintspot, -1);
+    EXPECT_EQ(a.windcount, 1);
 }
 
 // With colour a window keeps private copies of its card's and background's colour tables: a new card
