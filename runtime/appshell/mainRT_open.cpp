@@ -223,6 +223,9 @@ int16_t putdownopenfield(int32_t s) {
 int16_t leavecard(bool sameback, bool otherwindow, int32_t s) {
     mainglobals.hooks.loop.GetRidOfThatSheetNow(&mainglobals.appshell.currwind);
     if (int16_t err = putdownopenfield(s)) return err;
+    if (int16_t err = putdownmodes()) return err;
+    if (int16_t err = sendmous(atom_mouseleave)) return err;
+    if (!stillhere(s)) return kErrMovedElsewhere;
     if (mainglobals.interpreter.lockmessages) return 0;
     if (int16_t err = sendchecked("closeCard", s)) return err;
     if (!sameback || otherwindow)
@@ -727,6 +730,19 @@ void finderfile() {
     if (err > 0) startuperror(err);
 }
 
+// What the closing messages' handlers began again is ended before the arrival: the painting, the text
+// graphic and a field opened again (with its messages; a field opened once more, or a go or an open on
+// the way, stops the go).
+int16_t endleftopen() {
+    if (int16_t err = putdownmodes()) return err;
+    if (mainglobals.appshell.openfield < 0) return 0;
+    const int16_t stamp = mainglobals.appshell.changestamp;
+    if (int16_t err = fieldseam().putdownfield()) return err;
+    if (stamp != mainglobals.appshell.changestamp || mainglobals.appshell.openfield >= 0)
+        return kErrMovedElsewhere;
+    return 0;
+}
+
 int16_t gotowindow(CardForm* form) {
     mainglobals.appshell.changestamp++;
     if (mainglobals.appshell.windcount == 0 || !IsValidWindowRef(mainglobals.appshell.currwind.window))
@@ -740,13 +756,17 @@ int16_t gotowindow(CardForm* form) {
         WindRecord other{};
         card = targetcard(card, haswind(project, windnum, &other) ? other.cardnum : 1);
         if (int16_t err = closefirst()) return err;
+        if (int16_t err = endleftopen()) return err;
         return gotosecond(project, card, windnum);
     }
     WindRecord other{};
     const bool otherwindow = windnum != c.windnum;
     card =
         targetcard(card, otherwindow ? (haswind(project, windnum, &other) ? other.cardnum : 1) : c.cardnum);
-    if (!otherwindow && card == c.cardnum) return gotosecond(project, card, windnum);
+    if (!otherwindow && card == c.cardnum) {
+        if (int16_t err = endleftopen()) return err;
+        return gotosecond(project, card, windnum);
+    }
     bool sameback = false;
     if (!otherwindow) {
         CardListEntry entry{};
@@ -754,6 +774,7 @@ int16_t gotowindow(CardForm* form) {
         sameback = entry.backrecord == c.backid;
     }
     if (int16_t err = leavecard(sameback, otherwindow, s)) return err;
+    if (int16_t err = endleftopen()) return err;
     return gotosecond(project, card, windnum);
 }
 

@@ -836,6 +836,44 @@ TEST(ProjectWindows, ClosingAWindowLeavesTheSpotUnderTheMouseAndEndsThePainting)
     EXPECT_EQ(a.windcount, 1);
 }
 
+// Going to another card first ends the painting and forgets the spot under the mouse: the go has
+// changed the stamp, so that no "mouseLeave" goes to it.
+TEST(ProjectWindows, GoingToAnotherCardLeavesTheSpotUnderTheMouseAndEndsThePainting) {
+    Projects p;
+    std::string logger;
+    for (const char* m : {"mouseLeave", "closeCard"})
+        logger += std::string("on ") + m + "\n  global log\n  put \"" + m +
+                  " \" & the short name of the target & \",\" after log\nend " + m + "\n";
+    std::string pixels;
+    for (int y = 0; y < 40; y++) pixels += std::string(80 * 2, '0') + "\n";
+    const std::string project = p.build(
+        "Two", {{"project.txt", "project script p.script\nwindow Main rect 100,100,400,500\nbackground P\n"
+                                "card one background P\nbutton \"Under\" rect 100,20,130,120\n"
+                                "graphic bitmap white rect 20,20,60,100 pixels white.hex depth 8\n"
+                                "card two background P\n"},
+                {"p.script", logger},
+                {"white.hex", pixels}});
+    const PlayerRun running;
+    ASSERT_TRUE(start(project));
+    AppShellState& a = mainglobals.appshell;
+    a.mousespot = 0, a.mouselist = a.currwind.cardspots, a.mousewind = a.currwind.window;
+    appshellown().mousbail = a.changestamp;
+    typed("put empty into log");
+    typed("go to card two");
+    EXPECT_EQ(typed("put log"), "closeCard one,");
+    EXPECT_EQ(a.mousespot, -1);
+
+    typed("go to card one");
+    KeepState keep(a.fillfore);
+    a.fillfore = 255;
+    typed("choose pencil tool");
+    ASSERT_EQ(simulateclick(Point{40, 30}, Point{40, 70}, 2, 0), 0);
+    ASSERT_GE(mainglobals.rendering.paint.paintspot, 0);
+    typed("go to card two");
+    EXPECT_EQ(mainglobals.rendering.paint.paintspot, -1);
+    EXPECT_EQ(typed("put the short name of this card"), "two");
+}
+
 // With colour a window keeps private copies of its card's and background's colour tables: a new card
 // gets a new copy and the old one goes.
 TEST(ProjectWindows, AWindowKeepsItsCardsColourTables) {
