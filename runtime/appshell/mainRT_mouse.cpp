@@ -544,8 +544,9 @@ int16_t wheelcard(int16_t axis, int16_t part) {
     const ControlRef bar = axis == 1 ? c.vercontrol : c.horcontrol;
     const int32_t v = GetControl32BitValue(bar);
     if (part == kWheelUpPart ? v <= GetControl32BitMinimum(bar) : v >= GetControl32BitMaximum(bar)) return 0;
-    cleartooltip();
     lockscreen();
+    clearfind();  // the found text moves with the card
+    cleartooltip();
     clipdown();
     PeditRTscrollcard(bar, part);
     clipup();

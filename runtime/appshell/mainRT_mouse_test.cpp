@@ -316,6 +316,25 @@ TEST(MouseWheel, TheWheelScrollsAFieldsTextThenTheCard) {
     EXPECT_EQ(printed("%s %d", typed("put log").c_str(), scroll()), "wheel vertical -3, 0");
 }
 
+// The card scrolled by the wheel moves what the find frame was round: the frame goes.
+TEST(MouseWheel, ScrollingTheCardEndsTheFindFrame) {
+    const ProjectPlayer run("wheelfind",
+                            "project\nwindow \"Wheel\" rect 100,100,300,400\n"
+                            "background \"B\" cardsize 300,400\ncard \"C\" background \"B\"\n"
+                            "field \"Short\" rect 20,20,60,200 text \"one zebra\"\n",
+                            {});
+    ASSERT_TRUE(run.started) << run.project.error;
+    const WindRecord w = mainglobals.appshell.currwind;
+    makescrolling(w);
+    runedit(kStepResize, 0, w.window);
+    EXPECT_EQ(typed("find \"zebra\""), "");
+    ASSERT_EQ(mainglobals.appshell.findwindow, w.window);
+    const EventRecord down = wheel(w.window, 1, -3, Point{250, 350});
+    EXPECT_EQ(HandleFakeMouseWheelEvent(&down), 0);
+    ASSERT_EQ(GetControl32BitValue(w.vercontrol), 20);
+    EXPECT_EQ(mainglobals.appshell.findwindow, WindowRef(0));
+}
+
 // Over a scrolling list the wheel moves the rows: one a wheel event, ten with command, and no further
 // than the last row; at the top the card's turn comes (a window that does not scroll: nothing).
 TEST(MouseWheel, TheWheelScrollsAListByRows) {
