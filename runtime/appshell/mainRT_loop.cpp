@@ -717,6 +717,7 @@ void HandleEvent(int16_t eventcame, uint32_t ticks) {
         break;
     case mouseDown:
         clearfind();  // what is under a find frame may change: the frame goes, the next find starts afresh
+        cleartooltip();
         mousedownpath();
         break;
     case keyDown:

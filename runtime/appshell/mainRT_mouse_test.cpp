@@ -241,6 +241,16 @@ TEST(MouseToolTips, ASpotsToolTipShowsHalfASecondAfterEnteringAndGoesSevenSecond
     ASSERT_TRUE(ToolTipShown());
     runedit(kStepClick, packed(Point{180, 250}), w);
     EXPECT_FALSE(ToolTipShown());
+    // So does any press of the mouse, on the desk too.
+    runedit(kStepCursor, packed(Point{180, 250}), w);
+    runedit(kStepCursor, packed(Point{30, 50}), w);
+    checktooltip(appshellown().tooltick);
+    ASSERT_TRUE(ToolTipShown());
+    KeepState keepevent(mainglobals.appshell.theevent);
+    mainglobals.appshell.theevent.what = mouseDown;
+    mainglobals.appshell.theevent.where = Point{700, 1000};
+    HandleEvent(1, 0);
+    EXPECT_FALSE(ToolTipShown());
 }
 
 // A wheel record as the desktop's scroll events post it: the axis, the delta, the window and the
