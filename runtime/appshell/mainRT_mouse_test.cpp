@@ -251,6 +251,13 @@ TEST(MouseToolTips, ASpotsToolTipShowsHalfASecondAfterEnteringAndGoesSevenSecond
     mainglobals.appshell.theevent.where = Point{700, 1000};
     HandleEvent(1, 0);
     EXPECT_FALSE(ToolTipShown());
+    // And a go, to this very card too.
+    runedit(kStepCursor, packed(Point{180, 250}), w);
+    runedit(kStepCursor, packed(Point{30, 50}), w);
+    checktooltip(appshellown().tooltick);
+    ASSERT_TRUE(ToolTipShown());
+    typed("go to this card");
+    EXPECT_FALSE(ToolTipShown());
 }
 
 // A wheel record as the desktop's scroll events post it: the axis, the delta, the window and the

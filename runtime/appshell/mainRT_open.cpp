@@ -571,6 +571,7 @@ int16_t openwindow(CardForm* form, int16_t shared, int16_t hidden) {
         CardListEntry entry{};
         if (int16_t err = cardentry(r, card, &entry)) return err;
         const int32_t here = r.cardflip;
+        cleartooltip();
         if (int16_t err = leavecard(entry.backrecord == r.backid, false, here)) return err;
         setinvis(r, hidden != 0);
         return arrive(card, false, "opensecond");
@@ -752,6 +753,7 @@ int16_t gotowindow(CardForm* form) {
     if (int16_t err = formtonums(form, &project, &card, &windnum, 0)) return err;
     WindRecord& c = mainglobals.appshell.currwind;
     const int32_t s = c.cardflip;
+    cleartooltip();
     if (project != c.path) {
         WindRecord other{};
         card = targetcard(card, haswind(project, windnum, &other) ? other.cardnum : 1);
