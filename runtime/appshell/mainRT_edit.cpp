@@ -17,6 +17,7 @@
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/rendering/cardwindRT.h"
+#include "runtime/rendering/controlspotRT.h"
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/hittestRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
@@ -150,6 +151,7 @@ int16_t resizestep(WindowRef window, int32_t value) {
     WindRecord& c = mainglobals.appshell.currwind;
     lowrectbar();
     lowfixbar();
+    SquashControls(window);  // the live controls come back at their spots' new places
     const Rect b = WindowBounds(window);
     const Rect whole{0, 0, height(b), width(b)};
     InvalWindowRect(window, &whole);
@@ -170,6 +172,7 @@ int16_t resizestep(WindowRef window, int32_t value) {
     }
     // The spots follow the window's new size by their anchors.
     if (value != 0) resizespots(&c, kLayoutBoth, 0, 0);
+    UnsquashDefaults(&c, false);
     putwind(window, &c);
     if (c.path) checkerr(changevir(c.path, c.windid), "mainRT", "runedit", __LINE__);
     lowrectbar();
@@ -225,6 +228,7 @@ int16_t runedit(int16_t step, int32_t value, WindowRef window) {
     switch (step) {
     case kStepRedraw:
         lowfixbar();
+        UnsquashDefaults(&mainglobals.appshell.currwind, false);
         drawcase(1);
         drawgrow(&mainglobals.appshell.currwind);
         drawmovies(window);

@@ -12,7 +12,9 @@
 #include "platform/toolbox/Appearance.h"
 #include "runtime/commands/commandsown.h"
 #include "runtime/rendering/cardkit_testkit.h"
+#include "runtime/rendering/controlspotRT.h"
 #include "runtime/rendering/drawcardRT.h"
+#include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/startup/startupkit.h"
@@ -554,6 +556,44 @@ TEST(CardWindowSteps, AScrolledRealCardMatchesItsGoldenImage) {
     EXPECT_EQ(printed("scrolled <%d,%d> golden <%s>", int(GetControl32BitValue(w.vercontrol)),
                       int(GetControl32BitValue(w.horcontrol)), golden::compare("scrolledrealcard").c_str()),
               "scrolled <135,185> golden <>");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace playerkit;
+
+// The redraw step shows the live controls again; the resize step hides them while the spots are laid
+// out and shows them at their spots' places afterwards.
+TEST(CardWindowSteps, RedrawAndResizeBringTheLiveControlsBackAtTheirSpots) {
+    const ProjectPlayer run("cardlive",
+                            "project\nwindow \"Live\" rect 100,100,300,400\nbackground \"B\"\n"
+                            "card \"C\" background \"B\"\nbutton \"S\" rect 20,20,40,200\n",
+                            {});
+    ASSERT_TRUE(run.started) << run.project.error;
+    typed("set the style of button \"S\" to progressBar");
+    const WindRecord w = mainglobals.appshell.currwind;
+    SpotRecord s{};
+    ASSERT_TRUE(getspotat(w.cardspots, 0, &s));
+    const ControlRef bar = ControlRef(uint32_t(peek32(&s, spotcontroloff)));
+    ASSERT_TRUE(IsValidControlHandle(bar));
+    Rect before;
+    GetControlBounds(bar, &before);
+    SquashControls(w.window);
+    ASSERT_FALSE(IsControlVisible(bar));
+    runedit(kStepRedraw, 0, w.window);
+    EXPECT_TRUE(IsControlVisible(bar));
+    // The spot moves 40 down and 10 right without its control being told.
+    Rect r = spotbounds(&s);
+    OffsetRect(&r, 10, 40);
+    setspotbounds(&s, r);
+    putspotat(w.cardspots, 0, &s);
+    runedit(kStepResize, 0, w.window);
+    Rect after;
+    GetControlBounds(bar, &after);
+    EXPECT_TRUE(IsControlVisible(bar));
+    EXPECT_EQ(printed("%d,%d", after.top - before.top, after.left - before.left), "40,10");
 }
 
 }  // namespace
