@@ -44,6 +44,7 @@
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/DialogSeam.h"
 #include "runtime/seams/FieldSeam.h"
+#include "runtime/seams/MediaSeam.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_cells.h"
@@ -226,12 +227,18 @@ int16_t leavecard(bool sameback, bool otherwindow, int32_t s) {
     if (int16_t err = putdownmodes()) return err;
     if (int16_t err = sendmous(atom_mouseleave)) return err;
     if (!stillhere(s)) return kErrMovedElsewhere;
-    if (mainglobals.interpreter.lockmessages) return 0;
-    if (int16_t err = sendchecked("closeCard", s)) return err;
-    if (!sameback || otherwindow)
-        if (int16_t err = sendchecked("closeBackground", s)) return err;
-    if (otherwindow)
-        if (int16_t err = sendchecked("closeWindow", s)) return err;
+    if (!mainglobals.interpreter.lockmessages) {
+        if (int16_t err = sendchecked("closeCard", s)) return err;
+        if (!sameback || otherwindow)
+            if (int16_t err = sendchecked("closeBackground", s)) return err;
+        if (otherwindow)
+            if (int16_t err = sendchecked("closeWindow", s)) return err;
+    }
+    // The window's movies and the queued effects do not outlive the window that is left.
+    if (otherwindow) {
+        mediaseam().dumpmoovs(mainglobals.appshell.currwind.window, 0);
+        cleareffect(1);
+    }
     return 0;
 }
 

@@ -39,6 +39,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -872,6 +873,32 @@ TEST(ProjectWindows, GoingToAnotherCardLeavesTheSpotUnderTheMouseAndEndsThePaint
     typed("go to card two");
     EXPECT_EQ(mainglobals.rendering.paint.paintspot, -1);
     EXPECT_EQ(typed("put the short name of this card"), "two");
+}
+
+// The windows whose movies were closed.
+struct MovieCloseWatch : fakes::BlankMedia {
+    std::vector<WindowRef> closed;
+    void dumpmoovs(WindowRef window, int16_t) override { closed.push_back(window); }
+};
+
+// Going to another window of the project replaces the platform window: the movies of the one left are
+// closed before it goes.
+TEST(ProjectWindows, GoingToAnotherWindowClosesTheMoviesOfTheWindowLeft) {
+    Projects p;
+    const std::string project =
+        p.build("Movies", {{"project.txt", "project\nwindow Main rect 40,40,440,540\nbackground P\n"
+                                           "card one background P\nwindow Side rect 60,60,360,460\n"
+                                           "background Q\ncard far background Q\n"}});
+    const PlayerRun running;
+    ASSERT_TRUE(start(project));
+    const WindowRef left = mainglobals.appshell.currwind.window;
+    KeepState<MediaSeam*> keepm{mainglobals.seams.media};
+    MovieCloseWatch media;
+    mainglobals.seams.media = &media;
+    typed("go to card \"far\" of window \"Side\"");
+    mainglobals.seams.media = std::get<0>(keepm.saved());
+    EXPECT_EQ(typed("put the short name of this card"), "far");
+    EXPECT_NE(std::find(media.closed.begin(), media.closed.end(), left), media.closed.end());
 }
 
 // With colour a window keeps private copies of its card's and background's colour tables: a new card
