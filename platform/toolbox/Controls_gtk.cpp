@@ -31,7 +31,7 @@ struct Widget {
     GtkWidget* inner = nullptr;      // the widget of the kind (a tree view inside its scrolled window, ...)
     GtkWidget* sink = nullptr;       // a radio button's hidden partner, active while the control is off
     std::vector<GtkWidget*> parts;   // segments
-    std::vector<std::string> items;  // the items last put into the widget, to rebuild only on change
+    std::vector<std::string> items;  // the items (a browser's columns) last put in, to rebuild on change
     GtkCssProvider* font = nullptr;  // the control's font, once it has one
     std::string css;                 // the style last given to it
     std::vector<uint8_t> image;      // the content image last shown
@@ -88,6 +88,13 @@ std::vector<std::string> items(ControlRef c, int16_t procid) {
             out.push_back(MacRomanToUtf8Gtk(std::string(reinterpret_cast<const char*>(t + 1), t[0])));
         }
         return out;
+    }
+    if (procid == kControlDataBrowserProc) {
+        for (int16_t k = 1;; k++) {
+            std::string text = GetControlDataText(c, k, kControlDataBrowserColumnTag);
+            if (text.empty()) return out;
+            out.push_back(std::move(text));
+        }
     }
     for (int16_t k = 1, n = CountControlItems(c); k <= n; k++)
         out.push_back(MacRomanToUtf8Gtk(GetControlDataText(c, k, kControlItemTitleTag)));
@@ -222,35 +229,35 @@ void connectentry(GtkWidget* entry, ControlRef c) {
     g_signal_connect(entry, "focus-out-event", G_CALLBACK(onfocusout), data(c));
 }
 
-// The data browser: a tree view over a list store of text, with the columns of the control's data.
-GtkWidget* makebrowser(ControlRef c, Widget* w) {
+// The data browser: a tree view inside a scrolled window; its columns come from the control's data
+// (see setbrowsercolumns), which the browser's builder gives after the control is made.
+GtkWidget* makebrowser(ControlRef, Widget* w) {
     GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
-    uint8_t frame = 0;
-    int32_t n = 0;
-    GetControlData(c, 0, kControlDataBrowserFrameTag, 1, &frame, &n);
-    gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scrolled),
-                                        frame ? GTK_SHADOW_IN : GTK_SHADOW_NONE);
-    std::vector<std::vector<std::string>> columns;
-    for (int16_t k = 1;; k++) {
-        const std::string text = GetControlDataText(c, k, kControlDataBrowserColumnTag);
-        if (text.empty()) break;
+    GtkWidget* view = gtk_tree_view_new();
+    gtk_container_add(GTK_CONTAINER(scrolled), view);
+    w->inner = view;
+    return scrolled;
+}
+
+// The browser's columns as the control's data describes them (one text of tab-separated fields each),
+// over a new list store of text with one column for each, and its frame.
+void setbrowsercolumns(ControlRef c, Widget* w, const std::vector<std::string>& texts) {
+    GtkTreeView* view = GTK_TREE_VIEW(w->inner);
+    while (GtkTreeViewColumn* old = gtk_tree_view_get_column(view, 0)) gtk_tree_view_remove_column(view, old);
+    const gint count = std::max<gint>(1, gint(texts.size()));
+    std::vector<GType> types(size_t(count), G_TYPE_STRING);
+    GtkListStore* store = gtk_list_store_newv(count, types.data());
+    gtk_tree_view_set_model(view, GTK_TREE_MODEL(store));
+    g_object_unref(store);
+    for (size_t k = 0; k < texts.size(); k++) {
         std::vector<std::string> f(1);
-        for (char ch : text) {
+        for (char ch : texts[k]) {
             if (ch == '\t')
                 f.emplace_back();
             else
                 f.back() += ch;
         }
-        columns.push_back(f);
-    }
-    const gint count = std::max<gint>(1, gint(columns.size()));
-    std::vector<GType> types(size_t(count), G_TYPE_STRING);
-    GtkListStore* store = gtk_list_store_newv(count, types.data());
-    GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
-    g_object_unref(store);
-    for (size_t k = 0; k < columns.size(); k++) {
-        const std::vector<std::string>& f = columns[k];
         GtkCellRenderer* cell = gtk_cell_renderer_text_new();
         GtkTreeViewColumn* col = gtk_tree_view_column_new_with_attributes(MacRomanToUtf8Gtk(f[0]).c_str(),
                                                                           cell, "text", gint(k), nullptr);
@@ -263,12 +270,9 @@ GtkWidget* makebrowser(ControlRef c, Widget* w) {
         // Columns sized automatically share the view's width between their limits.
         gtk_tree_view_column_set_expand(col, IsDataBrowserAutoSizing(c));
         gtk_tree_view_column_set_resizable(col, TRUE);
-        gtk_tree_view_append_column(GTK_TREE_VIEW(view), col);
+        gtk_tree_view_append_column(view, col);
     }
-    gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(view), !columns.empty());
-    gtk_container_add(GTK_CONTAINER(scrolled), view);
-    w->inner = view;
-    return scrolled;
+    gtk_tree_view_set_headers_visible(view, !texts.empty());
 }
 
 // A slider keeps within its control's bounds: the theme's padding around its trough and the shadow
@@ -617,6 +621,13 @@ void sync(ControlRef c, Widget* w) {
             const std::string hint = MacRomanToUtf8Gtk(GetControlDataText(c, 0, FourCC("dtxt")));
             gtk_entry_set_placeholder_text(GTK_ENTRY(entry), hint.c_str());
         }
+    } else if (p == kControlDataBrowserProc) {
+        if (rebuild) setbrowsercolumns(c, w, list);
+        uint8_t frame = 0;
+        int32_t n = 0;
+        GetControlData(c, 0, kControlDataBrowserFrameTag, 1, &frame, &n);
+        gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(w->outer),
+                                            frame ? GTK_SHADOW_IN : GTK_SHADOW_NONE);
     }
     syncfont(c, w);
     syncimage(c, w);

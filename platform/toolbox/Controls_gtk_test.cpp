@@ -380,4 +380,42 @@ TEST(ControlWidgetItems, AComboBoxTakesNewItemsAndKeepsItsTypedText) {
     pump(5);
 }
 
+// A data browser is made first and given its columns and frame afterwards, as its builder does: the
+// tree view shows those columns, headed by their titles, between their widths.
+TEST(ControlWidgetItems, ADataBrowserShowsTheColumnsGivenAfterItIsMade) {
+    if (const int rerun = xvfbtest::rerununderxvfb("ControlWidgetItems.*"); rerun != xvfbtest::kRunsHere) {
+        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
+        EXPECT_EQ(rerun, 0);
+        return;
+    }
+    ASSERT_EQ(xvfbtest::startgtk(), 0);
+    const WindowRef w = xvfbtest::shownwindow("Browser", Rect{100, 100, 300, 400});
+    const Rect at{20, 30, 120, 230};
+    const ControlRef browser = NewControl(w, &at, "", true, 1, 1, 1, kControlDataBrowserProc, 0);
+    const uint8_t frame = 1;
+    SetControlData(browser, 0, kControlDataBrowserFrameTag, 1, &frame);
+    SetControlDataText(browser, 1, kControlDataBrowserColumnTag, "Name\t0001\ttext\t0\t80\t150\t0");
+    SetControlDataText(browser, 2, kControlDataBrowserColumnTag, "Size\t0002\ttext\t0\t20\t100\t-1");
+    pump(20);
+    std::vector<GtkWidget*> views = widgets("Browser", GTK_TYPE_TREE_VIEW);
+    ASSERT_EQ(views.size(), 1u);
+    GtkTreeView* view = GTK_TREE_VIEW(views[0]);
+    ASSERT_EQ(gtk_tree_view_get_n_columns(view), 2u);
+    EXPECT_TRUE(gtk_tree_view_get_headers_visible(view));
+    EXPECT_STREQ(gtk_tree_view_column_get_title(gtk_tree_view_get_column(view, 0)), "Name");
+    EXPECT_EQ(gtk_tree_view_column_get_min_width(gtk_tree_view_get_column(view, 0)), 80);
+    EXPECT_EQ(gtk_tree_view_column_get_max_width(gtk_tree_view_get_column(view, 0)), 150);
+    EXPECT_STREQ(gtk_tree_view_column_get_title(gtk_tree_view_get_column(view, 1)), "Size");
+    EXPECT_EQ(gtk_tree_model_get_n_columns(gtk_tree_view_get_model(view)), 2);
+    EXPECT_EQ(gtk_scrolled_window_get_shadow_type(GTK_SCROLLED_WINDOW(gtk_widget_get_parent(views[0]))),
+              GTK_SHADOW_IN);
+    // A third column given later joins them in the same view.
+    SetControlDataText(browser, 3, kControlDataBrowserColumnTag, "Kind\t0003\ttext\t0\t20\t100\t0");
+    pump(5);
+    EXPECT_EQ(widgets("Browser", GTK_TYPE_TREE_VIEW), views);
+    EXPECT_EQ(gtk_tree_view_get_n_columns(view), 3u);
+    DisposeWindow(w);
+    pump(5);
+}
+
 }  // namespace

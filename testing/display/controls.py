@@ -20,14 +20,15 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, expect, fail, openedwindow, running, screenshot, underxvfb,  # noqa: E402
-                        writeppm, xdo)
+from displaykit import (Session, expect, fail, openedwindow, region, running, screenshot,  # noqa: E402
+                        underxvfb, writeppm, xdo)
 from windowshot import TOOLS  # noqa: E402
 
 # The spots' rects of projects/controls (left, top, right, bottom in the window) and a point in each.
 CHECK = (140, 20, 260, 44)
 SLIDER = (20, 140, 260, 164)
-POPUP_AT, SLIDER_AT = (100, 112), (236, 152)
+BROWSER = (20, 244, 260, 296)
+POPUP_AT, SLIDER_AT, BROWSER_AT = (100, 112), (236, 152), (100, 276)
 PUSH_AT, CHECK_AT, RADIO_AT, AWAY = (70, 32), (200, 32), (70, 72), (280, 280)
 EXPECTED_LOG = ("Push:mouseDown:false;Push:mouseUp :false;Check:mouseDown:false;Check:mouseUp :true;"
                 "RadioA:mouseDown:false;RadioA:mouseUp :true;")
@@ -146,9 +147,18 @@ def main():
         sliderlog = typed("put log")
         if not sliderlog.startswith("Slider:mouseDown"):
             fail("the slider's press logged %r" % sliderlog)
+        # The data browser: held, its tree view shows in its rect, its header holding the columns' titles
+        # (ink in the header's band), not an empty white box.
+        plain = screenshot(wid, env)
+        browsed, browserbox = held(env, wid, plain, BROWSER_AT, BROWSER, "data browser")
+        header = (BROWSER[0], BROWSER[1], BROWSER[2], BROWSER[1] + 20)
+        inked = sum(1 for row in region(browsed, header) for p in row if sum(p) < 600)
+        if inked < 20:
+            fail("the held data browser shows no column titles in its header (%d inked pixels)" % inked)
         running(proc)
-        print("check box widget shown at %r, the slider's at %r; clicks logged %s; the pop-up chose item "
-              "3 (%s); the slider went to %d (%s)" % (box, sliderbox, log, popuplog, value, sliderlog))
+        print("check box widget shown at %r, the slider's at %r, the data browser's at %r; clicks logged %s; "
+              "the pop-up chose item 3 (%s); the slider went to %d (%s)"
+              % (box, sliderbox, browserbox, log, popuplog, value, sliderlog))
     return s.verdict()
 
 
