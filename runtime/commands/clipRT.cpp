@@ -4,6 +4,7 @@
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "runtime/commands/clearRT.h"
+#include "runtime/commands/goRT.h"
 #include "runtime/commands/newRT.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
@@ -365,6 +366,15 @@ int16_t cardcopy(WindRecord* window) {
     WindRecord& w = *window;
     if (!w.path || !validhandle(w.cardata) || !validhandle(w.backdata)) return kErrBadContext;
     putdownstuff();
+    const WindRecord& now = mainglobals.appshell.currwind;
+    if (w.window == now.window && w.cardid == now.cardid && mainglobals.hooks.windowcommand.save) {
+        // The current card's fields hold typed text the records do not have yet: the card's save puts
+        // it into its spots and its card-list entry before the records are written (a project that
+        // cannot be written keeps its changes in memory, and the copy is made from them all the same).
+        mainglobals.hooks.windowcommand.save(savecard);
+        w.cardata = now.cardata;
+        w.backdata = now.backdata;
+    }
     checkerr(savevir(w.path, w.cardid), kModule, "cardcopy", __LINE__);
     checkerr(savevir(w.path, w.backid), kModule, "cardcopy", __LINE__);
     checkerr(savevir(w.path, w.windid), kModule, "cardcopy", __LINE__);
