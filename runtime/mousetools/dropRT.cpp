@@ -560,7 +560,8 @@ int16_t droppedpicture(DragRef drag, DragItemRef item, Handle* out, PictureDialo
 }
 
 // A new picture graphic of the picture, centred on the drop point and cascaded by the item's number.
-// The picture becomes the graphic's; the result of its "newGraphic", or the error that stopped it.
+// The picture becomes the graphic's; the result of its "newGraphic" (an error there refuses the rest of
+// the drop), or the error that stopped it.
 int16_t newPictureGraphic(const WindRecord& w, uint16_t index, Point drop, Handle picture) {
     Rect frame{};
     QDGetPictureBounds(PicHandle(picture), &frame);
@@ -588,16 +589,15 @@ int16_t newPictureGraphic(const WindRecord& w, uint16_t index, Point drop, Handl
     desc.spotindex = at;
     desc.spotowner = targetrecord(w);
     desc.spotlist = list;
-    if (const int16_t err = lowsetpicturedata(&desc, picture, 1)) {
+    if (lowsetpicturedata(&desc, picture, 1)) {
         SetHandleSize(list, Size(at) * Size(sizeof(SpotRecord)));
         showerrordialog(kErrPictureData);
-        return err;
+        return kErrDragNotAccepted;
     }
     invalspot(list, at);
     Str255 m;
     pmessage("newGraphic", m);
-    spotsend(0, list, at, m, w.window);
-    return 0;
+    return spotsend(0, list, at, m, w.window);
 }
 
 // Copies the spots the item's spot flavour names into the target list at the drop point.

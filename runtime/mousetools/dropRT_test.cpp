@@ -234,6 +234,11 @@ TEST_F(Drops, AnImageFileBecomesAPictureGraphicCentredOnTheDrop) {
     EXPECT_EQ(dropat({fileitem(broken)}, Point{200, 200}), dragNotAcceptedErr);
     EXPECT_EQ(dropat({fileitem(header)}, Point{200, 200}), dragNotAcceptedErr);
     EXPECT_EQ(typed("put the number of card graphics"), "1");
+    // A "newGraphic" handler that fails refuses the items after the one it was sent for.
+    script("this card", "on newGraphic\" & return & \"no such command\" & return & \"end newGraphic");
+    EXPECT_EQ(dropat({fileitem(png), fileitem(png)}, Point{200, 200}), dragNotAcceptedErr);
+    EXPECT_EQ(typed("put the number of card graphics"), "2");
+    typed("delete card graphic 2");
     // Under the browse tool the picture goes onto a graphic that allows drops, after its mouseDrop.
     typed("choose browse tool");
     typed("set the allowDrop of card graphic 1 to true");
