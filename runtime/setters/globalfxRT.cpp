@@ -284,12 +284,14 @@ int16_t setprinting(HierSlot* context, Atom* at, const uint8_t* script, Handle v
         if (!ends(at + 1)) return errorword(kErrExpectedEndOfLine, at + 1, script);
         s.orientation = at->id == atom_landscape ? 2 : 1;
     } else if (prop == atom_printrange) {
-        if (at->id == atom_all) {
-            if (!ends(at + 1)) return errorword(kErrExpectedEndOfLine, at + 1, script);
+        // "all", written out or as a value, or the first and last page.
+        int32_t first = 0, last = 0, used = 0;
+        bool all = false;
+        if (int16_t err = getpagerange(context, at, script, vars, &used, &first, &last, &all)) return err;
+        if (!ends(at + used)) return errorword(kErrExpectedEndOfLine, at + used, script);
+        if (all) {
             s.rangefirst = s.rangelast = 0;
         } else {
-            int32_t first = 0, last = 0;
-            if (int16_t err = pointvalue(context, at, script, vars, &first, &last)) return err;
             s.rangefirst = std::clamp<int32_t>(first, 1, kPrintLastPage);
             s.rangelast = std::clamp<int32_t>(last, s.rangefirst, kPrintLastPage);
         }

@@ -47,6 +47,19 @@ int16_t lowlocreader(HierSlot* c, Atom* a, const uint8_t* s, Handle vt, int32_t*
     int32_t* hv = static_cast<int32_t*>(out);
     return lowloc(c, a, s, vt, n, &hv[0], &hv[1]);
 }
+struct PageRange {
+    int32_t first, last;
+    bool all;
+};
+int16_t lowrangereader(HierSlot* c, Atom* a, const uint8_t* s, Handle vt, int32_t* n, void* out) {
+    PageRange* r = static_cast<PageRange*>(out);
+    if (a->id == atom_all) {
+        r->all = true;
+        *n = 1;
+        return 0;
+    }
+    return lowloc(c, a, s, vt, n, &r->first, &r->last);
+}
 int16_t lowrectreader(HierSlot* c, Atom* a, const uint8_t* s, Handle vt, int32_t* n, void* out) {
     return lowrect(c, a, s, vt, n, static_cast<Rect*>(out));
 }
@@ -144,6 +157,17 @@ int16_t getloc(HierSlot* context, Atom* atom, const uint8_t* script, Handle vart
         *h = hv[0];
         *v = hv[1];
     }
+    return err;
+}
+
+int16_t getpagerange(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                     int32_t* first, int32_t* last, bool* all) {
+    PageRange r{*first, *last, false};
+    // The word written out is no value of its own: it is taken as it stands.
+    const int16_t err = atom->id == atom_all
+                            ? lowrangereader(context, atom, script, vartable, count, &r)
+                            : readwritten(context, atom, script, vartable, count, lowrangereader, &r);
+    if (!err) *first = r.first, *last = r.last, *all = r.all;
     return err;
 }
 

@@ -36,6 +36,10 @@ inline constexpr int16_t kAlignLeft = -2, kAlignRight = -1, kAlignDefault = 0, k
 // operator), or the text of one operand. *count covers what was read.
 int16_t getloc(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                int32_t* h, int32_t* v);
+// A page range, read as getloc reads a point: *all is true (and *first, *last are left) when it is the
+// word "all", written out or the text of one operand.
+int16_t getpagerange(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                     int32_t* first, int32_t* last, bool* all);
 // Two comma-separated expressions at the atoms; 39 without the comma.
 int16_t lowloc(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                int32_t* h, int32_t* v);
