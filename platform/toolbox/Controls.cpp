@@ -712,8 +712,10 @@ OSStatus SetKeyboardFocus(WindowRef window, ControlRef control, int16_t part) {
     if (!IsValidWindowRef(window)) return -50;
     if (part == kControlNoPart || !lookup(control)) {
         registry().focus.erase(window);
+        toolbox().keyboardfocus(window, 0);
     } else {
         registry().focus[window] = control;
+        toolbox().keyboardfocus(window, control);
     }
     return 0;
 }

@@ -706,6 +706,27 @@ void ControlDisposedGtk(ControlRef control) {
     gtk_widget_destroy(outer);
 }
 
+void KeyboardFocusGtk(WindowRef window, ControlRef control) {
+    Layer& l = layer();
+    const auto at = l.layers.find(window);
+    if (at == l.layers.end()) return;
+    GtkWidget* top = gtk_widget_get_toplevel(at->second);
+    if (!GTK_IS_WINDOW(top)) return;
+    const auto it = control ? l.widgets.find(control) : l.widgets.end();
+    if (it == l.widgets.end()) {
+        // No control has the focus: a widget of one that holds it lets it go.
+        GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(top));
+        if (focus && IsControlWidgetGtk(focus)) gtk_window_set_focus(GTK_WINDOW(top), nullptr);
+        return;
+    }
+    const Widget& w = it->second;
+    GtkWidget* entry = w.procid == kControlComboBoxProc      ? gtk_bin_get_child(GTK_BIN(w.inner))
+                       : w.procid == kControlSearchFieldProc ? w.inner
+                                                             : nullptr;
+    if (entry && gtk_widget_get_can_focus(entry) && !gtk_widget_has_focus(entry))
+        gtk_widget_grab_focus(entry);
+}
+
 bool IsControlWidgetGtk(GtkWidget* widget) {
     for (const auto& [ref, w] : layer().widgets)
         if (widget == w.outer || gtk_widget_is_ancestor(widget, w.outer)) return true;

@@ -15,6 +15,10 @@ void WindowControlsGoneGtk(WindowRef window);
 // title, value, range, highlight and data. Disposed: its widget goes.
 void ControlChangedGtk(ControlRef control);
 void ControlDisposedGtk(ControlRef control);
+// The window's keyboard focus went to the control (0: to none): the widget that takes its typing (a
+// search field's or combo box's entry) gets the toolkit's focus, or a control widget that has it lets
+// it go, so that keys go where the Control Manager says (and the widget tells of the change).
+void KeyboardFocusGtk(WindowRef window, ControlRef control);
 // Whether the widget is, or is inside, the widget of a native control (the window's keys go to it then).
 bool IsControlWidgetGtk(GtkWidget* widget);
 // The control's widget, or nullptr.

@@ -418,4 +418,39 @@ TEST(ControlWidgetItems, ADataBrowserShowsTheColumnsGivenAfterItIsMade) {
     pump(5);
 }
 
+// The keyboard focus the Control Manager gives a search field or a combo box is its entry's, so that
+// what the user types goes there; taken away, the entry lets it go.
+TEST(ControlWidgetItems, TheKeyboardFocusIsTheEntrysOfTheFocusedControl) {
+    if (const int rerun = xvfbtest::rerununderxvfb("ControlWidgetItems.*"); rerun != xvfbtest::kRunsHere) {
+        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
+        EXPECT_EQ(rerun, 0);
+        return;
+    }
+    ASSERT_EQ(xvfbtest::startgtk(), 0);
+    const WindowRef w = xvfbtest::shownwindow("Focus", Rect{100, 100, 300, 400});
+    const Rect a{20, 30, 42, 230}, b{60, 30, 86, 230};
+    const ControlRef search = NewControl(w, &a, "", true, 0, 0, 0, kControlSearchFieldProc, 0);
+    const ControlRef combo = NewControl(w, &b, "", true, 0, 0, 0, kControlComboBoxProc, 0);
+    pump(20);
+    const std::vector<GtkWidget*> entries = widgets("Focus", GTK_TYPE_SEARCH_ENTRY);
+    const std::vector<GtkWidget*> boxes = widgets("Focus", GTK_TYPE_COMBO_BOX_TEXT);
+    ASSERT_EQ(entries.size(), 1u);
+    ASSERT_EQ(boxes.size(), 1u);
+    GtkWidget* typed = gtk_bin_get_child(GTK_BIN(boxes[0]));
+    EXPECT_FALSE(gtk_widget_is_focus(entries[0]));
+    SetKeyboardFocus(w, search, kControlEditTextPart);
+    pump(5);
+    EXPECT_TRUE(gtk_widget_is_focus(entries[0]));
+    SetKeyboardFocus(w, combo, kControlEditTextPart);
+    pump(5);
+    EXPECT_TRUE(gtk_widget_is_focus(typed));
+    EXPECT_FALSE(gtk_widget_is_focus(entries[0]));
+    ClearKeyboardFocus(w);
+    pump(5);
+    EXPECT_FALSE(gtk_widget_is_focus(typed));
+    EXPECT_FALSE(gtk_widget_is_focus(entries[0]));
+    DisposeWindow(w);
+    pump(5);
+}
+
 }  // namespace

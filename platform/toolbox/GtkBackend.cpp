@@ -315,6 +315,7 @@ class GtkBackend : public ToolboxBackend {
     bool headless() const override { return false; }
     void controlchanged(uint32_t control) override { ControlChangedGtk(control); }
     void controldisposed(uint32_t control) override { ControlDisposedGtk(control); }
+    void keyboardfocus(WindowRef window, uint32_t control) override { KeyboardFocusGtk(window, control); }
     bool infront() const override { return front; }
     bool hasfocus(WindowRef ref) const override {
         const auto it = windows.find(ref);

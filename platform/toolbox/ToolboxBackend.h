@@ -149,6 +149,9 @@ class ToolboxBackend {
     // highlight or data), or is about to be disposed: a backend that shows widgets for them follows.
     virtual void controlchanged(uint32_t /*control*/) {}
     virtual void controldisposed(uint32_t /*control*/) {}
+    // The window's keyboard focus went to the control (0: to none of its controls): a backend whose
+    // widgets take typing gives that control's widget the focus, or takes it from them.
+    virtual void keyboardfocus(WindowRef /*window*/, uint32_t /*control*/) {}
     // The system clipboard (Scrap.h). The program took the clipboard, or changed what it holds: the
     // backend offers ScrapExportTargets to other programs and makes a target's bytes with
     // ScrapExportTarget when one asks. A count that grows each time another program takes the

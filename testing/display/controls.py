@@ -28,8 +28,9 @@ from windowshot import TOOLS  # noqa: E402
 CHECK = (140, 20, 260, 44)
 SLIDER = (20, 140, 260, 164)
 BROWSER = (20, 244, 260, 296)
-POPUP_AT, SLIDER_AT, BROWSER_AT = (100, 112), (236, 152), (100, 276)
-PUSH_AT, CHECK_AT, RADIO_AT, AWAY = (70, 32), (200, 32), (70, 72), (280, 280)
+POPUP_AT, SLIDER_AT, BROWSER_AT, SEARCH_AT = (100, 112), (236, 152), (100, 276), (100, 191)
+EXPECTED_SEARCH = "Search:mouseDown:false;Search:preSearch a:false;Search:preSearch ab:false;Search:startSearch ab:false;"
+PUSH_AT, CHECK_AT, RADIO_AT, AWAY, GROUP_AT = (70, 32), (200, 32), (70, 72), (280, 280), (400, 200)
 EXPECTED_LOG = ("Push:mouseDown:false;Push:mouseUp :false;Check:mouseDown:false;Check:mouseUp :true;"
                 "RadioA:mouseDown:false;RadioA:mouseUp :true;")
 
@@ -155,10 +156,35 @@ def main():
         inked = sum(1 for row in region(browsed, header) for p in row if sum(p) < 600)
         if inked < 20:
             fail("the held data browser shows no column titles in its header (%d inked pixels)" % inked)
+        # The search field: one click and the keys go into it.
+        send("put empty into log")
+        typed("put 0")
+        xdo(env, "mousemove", "--window", wid, *SEARCH_AT)
+        time.sleep(0.2)
+        xdo(env, "click", 1)
+        time.sleep(0.5)
+        xdo(env, "type", "--delay", "100", "ab")
+        xdo(env, "key", "Return")
+        time.sleep(0.5)
+        searchlog = typed("put log")
+        if searchlog != EXPECTED_SEARCH:
+            fail("one click on the search field and typing ab and Return logged %r, not %r"
+                 % (searchlog, EXPECTED_SEARCH))
+        send("put empty into log")
+        typed("put 0")  # the log is empty before the click
+        # (on the group box: a click on the bare card would run the card's own mouseDown, whose log line
+        # asks a card for its hilite)
+        xdo(env, "mousemove", "--window", wid, *GROUP_AT)
+        time.sleep(0.2)
+        xdo(env, "click", 1)
+        time.sleep(0.5)
+        left = typed('put "[" & log & "]"')
+        if "Search:mouseUp" not in left:
+            fail("the search field did not hear mouseUp when a click elsewhere took the typing (%r)" % left)
         running(proc)
         print("check box widget shown at %r, the slider's at %r, the data browser's at %r; clicks logged %s; "
-              "the pop-up chose item 3 (%s); the slider went to %d (%s)"
-              % (box, sliderbox, browserbox, log, popuplog, value, sliderlog))
+              "the pop-up chose item 3 (%s); the slider went to %d (%s); the search field logged %s"
+              % (box, sliderbox, browserbox, log, popuplog, value, sliderlog, searchlog))
     return s.verdict()
 
 
