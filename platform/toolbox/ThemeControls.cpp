@@ -401,14 +401,49 @@ void slider(const Look& l) {
     FrameOval(&k);
 }
 
+// One item of a tabs or segmented control: its face (blue while selected) with its title.
+void itemface(const Look& l, int16_t k, const Rect& r, int16_t corner, bool selected) {
+    ThemeControlInfo item = l.info;
+    item.title = l.info.items[k];
+    if (k < 32 && (l.info.itemsoff >> k & 1)) item.state = kThemeStateInactive;
+    const Look il{item, l.r};
+    if (selected)
+        colour(il.blue());
+    else
+        grey(il.face());
+    PaintRoundRect(&r, corner, corner);
+    grey(il.frame());
+    FrameRoundRect(&r, corner, corner);
+    Rect in = r;
+    InsetRect(&in, 4, 0);
+    title(il, in, 0);
+}
+
 void tabs(const Look& l) {
     const int16_t tab = 22;
     Rect pane = l.r;
     pane.top = int16_t(std::min<int32_t>(l.r.bottom, l.r.top + tab / 2));
     rectface(pane, kPane, l.frame());
+    const int16_t bottom = int16_t(std::min<int32_t>(l.r.bottom, l.r.top + tab));
+    if (l.info.items && l.info.itemcount > 0) {
+        // The tabs side by side, centred over the pane, each as wide as its title.
+        usefont(l.info);
+        int32_t total = 0;
+        for (int16_t k = 0; k < l.info.itemcount; k++)
+            total += (l.info.items[k] ? TextWidth(l.info.items[k] + 1, 0, l.info.items[k][0]) : 0) + 24;
+        int32_t x = std::max<int32_t>(l.r.left, midh(l.r) - total / 2);
+        for (int16_t k = 0; k < l.info.itemcount && x < l.r.right; k++) {
+            usefont(l.info);
+            const uint8_t* text = l.info.items[k];
+            const int32_t width = (text ? TextWidth(text + 1, 0, text[0]) : 0) + 24;
+            const Rect t{l.r.top, int16_t(x), bottom, int16_t(std::min<int32_t>(l.r.right, x + width))};
+            itemface(l, k, t, 8, k + 1 == l.info.value);
+            x += width;
+        }
+        return;
+    }
     const int16_t tw = int16_t((l.info.title ? (usefont(l.info), titlewidth(l.info)) : 0) + 24);
-    Rect t{l.r.top, int16_t(midh(l.r) - tw / 2), int16_t(std::min<int32_t>(l.r.bottom, l.r.top + tab)),
-           int16_t(midh(l.r) + tw / 2)};
+    Rect t{l.r.top, int16_t(midh(l.r) - tw / 2), bottom, int16_t(midh(l.r) + tw / 2)};
     t.left = std::max(t.left, l.r.left), t.right = std::min(t.right, l.r.right);
     colour(l.inactive() ? kBlueInactive : kBlue);
     PaintRoundRect(&t, 8, 8);
@@ -672,6 +707,30 @@ void databrowser(const Look& l) {
 }
 
 void segmented(const Look& l) {
+    if (l.info.items && l.info.itemcount > 0) {
+        // The segments share the control's width, the selected one blue.
+        roundface(l, l.r, 8);
+        const int32_t n = l.info.itemcount, width = w(l.r);
+        for (int32_t k = 0; k < n; k++) {
+            const Rect s{l.r.top, int16_t(l.r.left + width * k / n), l.r.bottom,
+                         int16_t(l.r.left + width * (k + 1) / n)};
+            if (k + 1 == l.info.value) {
+                itemface(l, int16_t(k), s, 8, true);
+                continue;
+            }
+            ThemeControlInfo item = l.info;
+            item.title = l.info.items[k];
+            Rect in = s;
+            InsetRect(&in, 4, 0);
+            title(Look{item, l.r}, in, 0);
+            if (k > 0) {
+                grey(l.frame());
+                MoveTo(s.left, int16_t(s.top + 1));
+                LineTo(s.left, int16_t(s.bottom - 2));
+            }
+        }
+        return;
+    }
     roundface(l, l.r, 8);
     if (l.info.value) {
         Rect on = l.r;

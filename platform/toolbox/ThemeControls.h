@@ -75,6 +75,12 @@ struct ThemeControlInfo {
     // A data browser's columns, left to right; none draws the header empty.
     const ThemeBrowserColumn* columns = nullptr;
     int16_t columncount = 0;
+    // The tabs of a tabs control or the segments of a segmented control, left to right (length-prefixed
+    // MacRoman titles), the one numbered `value` selected; without them the control shows its title
+    // as one tab or segment.
+    const uint8_t* const* items = nullptr;
+    int16_t itemcount = 0;
+    uint32_t itemsoff = 0;  // bit k set: item k + 1 is disabled (drawn in greys)
     // The graphic of a push button, bevel button, round button or image well: an image or a picture
     // (none: a blank face). A bevel button places its title beside it by `align`: centred below it,
     // left (and the default) on its right, right on its left; a push button shows it at the right end

@@ -692,8 +692,8 @@ bool popupitem(ControlRef control, Str255 text) {
     return true;
 }
 
-// The most columns of a data browser drawn in its header.
-constexpr int16_t kMaxDrawnColumns = 32;
+// The most columns of a data browser drawn in its header, and tabs or segments of a control.
+constexpr int16_t kMaxDrawnColumns = 32, kMaxDrawnItems = 32;
 // The room a focused pop-up's ring takes on every side of its bounds.
 constexpr int16_t kPopupRingRoom = 4;
 
@@ -770,6 +770,26 @@ void DrawNewControlSpot(const SpotRecord* spot, Handle list, int16_t index, CGra
     if (style == buttondatabrowser && withcontrol) {
         info.columncount = browsercolumns(spot, columns, columntitles, kMaxDrawnColumns);
         info.columns = columns;
+    }
+    // Tabs and segmented controls show their control's items.
+    Str255 itemtitles[kMaxDrawnItems];
+    const uint8_t* items[kMaxDrawnItems];
+    if (withcontrol && (style == buttontabs || style == buttonsegmented)) {
+        const ControlRef c = ControlRef(uint32_t(peek32(spot, spotcontroloff)));
+        const int16_t n =
+            IsValidControlHandle(c) ? std::min<int16_t>(CountControlItems(c), kMaxDrawnItems) : 0;
+        for (int16_t k = 0; k < n; k++) {
+            const std::string t = GetControlDataText(c, int16_t(k + 1), kControlItemTitleTag);
+            itemtitles[k][0] = uint8_t(std::min<size_t>(t.size(), 255));
+            std::memcpy(itemtitles[k] + 1, t.data(), itemtitles[k][0]);
+            items[k] = itemtitles[k];
+            uint8_t on = 1;
+            int32_t size = 0;
+            GetControlData(c, int16_t(k + 1), kControlItemEnabledTag, 1, &on, &size);
+            if (!on) info.itemsoff |= 1u << k;
+        }
+        info.items = items;
+        info.itemcount = n;
     }
     // A push button, bevel button, round button or image well shows its control's content.
     IconImage graphic;

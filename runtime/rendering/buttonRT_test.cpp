@@ -341,6 +341,42 @@ TEST(ButtonGolden, DataBrowserRows) {
     DisposeWindow(window);
 }
 
+// Tabs and segmented controls drawn through their live controls show their items side by side, the
+// selected one in blue: three tabs with the second selected, two segments with the first, and disabled
+// tabs in greys.
+TEST(ButtonGolden, TabsAndSegmentsShowTheirItems) {
+    ASSERT_EQ(startupkit::install({"variablehooks"}), 0);
+    Card card(420, 170, 32);
+    const Rect wb{0, 0, 400, 600};
+    const WindowRef window = NewHeadlessWindow(&wb, 114, "tabs");
+    ASSERT_TRUE(window);
+    mainglobals.appshell.currwind.window = window;
+    const auto control = [](int16_t style, Rect r, const char* prop, const char* items, int16_t value,
+                            uint32_t flags) {
+        SpotRecord b = button(style, r, "Name", flags);
+        Handle props = NewHandle(sizeof(UserPropEntry));
+        uint8_t name[32];
+        name[0] = uint8_t(std::strlen(prop));
+        std::memcpy(name + 1, prop, name[0]);
+        const UserPropEntry e{int32_t(namekey(name)), texthandle(prop), texthandle(items)};
+        std::memcpy(HandlePtr(props), &e, sizeof e);
+        setspotuserprops(&b, props);
+        make4spot(spotbytes(&b));
+        poke16(&b, spotcontrolvalueoff, value);
+        return b;
+    };
+    add(card, control(buttontabs, Rect{10, 10, 70, 410}, "tabData", "One\rTwo\rThree", 2, 0));
+    add(card, control(buttonsegmented, Rect{80, 10, 104, 250}, "segmentData", "Left\rRight", 1, 0));
+    add(card, control(buttontabs, Rect{110, 10, 160, 260}, "tabData", "Alpha\rBeta", 1,
+                      uint32_t(spotflagdisabled)));
+    card.draw();
+    EXPECT_EQ(golden::compare("tabsegments32"), "");
+    putdowncontrols(card.card());
+    disposebuttons(card.card());
+    mainglobals.appshell.currwind.window = 0;
+    DisposeWindow(window);
+}
+
 TEST(ButtonGolden, IconsOfTheThreeKindsAndTheirLooks) {
     ASSERT_EQ(startupkit::install({"variablehooks"}), 0);
     IconProject project;
