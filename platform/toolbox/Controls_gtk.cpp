@@ -291,6 +291,24 @@ void fitstyle(GtkWidget* g) {
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
+// A search field or combo box keeps within its control's bounds: its entry and its button give up the
+// theme's minimum height and their padding above and below the text (on the widget and every part).
+void fitentry(GtkWidget* g) {
+    static GtkCssProvider* fit = [] {
+        GtkCssProvider* css = gtk_css_provider_new();
+        gtk_css_provider_load_from_data(css,
+                                        "entry, button { min-height: 0px; padding-top: 0px; "
+                                        "padding-bottom: 0px; }",
+                                        -1, nullptr);
+        return css;
+    }();
+    gtk_style_context_add_provider(gtk_widget_get_style_context(g), GTK_STYLE_PROVIDER(fit),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    if (GTK_IS_CONTAINER(g))
+        gtk_container_forall(
+            GTK_CONTAINER(g), [](GtkWidget* c, gpointer) { fitentry(c); }, nullptr);
+}
+
 // The background a control's colour procedure set up, painted over the widget's whole allocation
 // before the widget draws itself: the control stands on what lies behind it, as on the card.
 gboolean ondrawbehind(GtkWidget* g, cairo_t* cr, gpointer p) {
@@ -394,9 +412,11 @@ GtkWidget* makewidget(ControlRef c, Widget* w) {
         g = gtk_combo_box_text_new_with_entry();
         g_signal_connect(g, "changed", G_CALLBACK(onpopup), data(c));
         connectentry(gtk_bin_get_child(GTK_BIN(g)), c);
+        fitentry(g);
     } else if (p == kControlSearchFieldProc) {
         g = gtk_search_entry_new();
         connectentry(g, c);
+        fitentry(g);
         g_signal_connect(g, "stop-search", G_CALLBACK(onstop), data(c));
     } else if (p == kControlDataBrowserProc) {
         return makebrowser(c, w);

@@ -438,6 +438,9 @@ TEST(ControlWidgetItems, TheKeyboardFocusIsTheEntrysOfTheFocusedControl) {
     ASSERT_EQ(boxes.size(), 1u);
     GtkWidget* typed = gtk_bin_get_child(GTK_BIN(boxes[0]));
     EXPECT_FALSE(gtk_widget_is_focus(entries[0]));
+    // Both keep within their controls' bounds.
+    EXPECT_EQ(place(entries[0]).height, a.bottom - a.top);
+    EXPECT_EQ(place(boxes[0]).height, b.bottom - b.top);
     SetKeyboardFocus(w, search, kControlEditTextPart);
     pump(5);
     EXPECT_TRUE(gtk_widget_is_focus(entries[0]));
