@@ -6,6 +6,8 @@
 #include "platform/toolbox/Appearance.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -543,9 +545,10 @@ void indeterminate(const Look& l) {
     colour(l.inactive() ? kBlueInactive : kBlueLight);
     PaintRect(&in);
     colour(l.blue());
-    // Diagonal stripes, 8 pixels apart.
+    // Diagonal stripes, 8 pixels apart, each frame 4 pixels on (three frames a stripe).
     PenSize(4, 1);
-    for (int16_t x = int16_t(in.left - h(in)); x < in.right; x = int16_t(x + 12)) {
+    const int16_t shift = int16_t((l.info.frame % 3) * 4);
+    for (int16_t x = int16_t(in.left - h(in) - 12 + shift); x < in.right; x = int16_t(x + 12)) {
         MoveTo(x, in.bottom);
         LineTo(int16_t(x + h(in)), in.top);
     }
@@ -579,21 +582,36 @@ void littlearrows(const Look& l) {
     triangle(down, kThemeArrowSouth, 6);
 }
 
+// An arrow head on the circle of the rectangle at the angle (degrees clockwise from 12 o'clock),
+// pointing on clockwise.
+void arrowhead(const Rect& c, int32_t angle) {
+    const double a = angle * std::numbers::pi / 180, r = (c.right - c.left) / 2.0 - 1;
+    const double x = (c.left + c.right) / 2.0 + r * std::sin(a),
+                 y = (c.top + c.bottom) / 2.0 - r * std::cos(a);
+    const double tx = std::cos(a), ty = std::sin(a);   // along the circle
+    const double nx = std::sin(a), ny = -std::cos(a);  // outwards
+    auto at = [](double v, double h) { return Point{int16_t(std::lround(v)), int16_t(std::lround(h))}; };
+    Point p[3] = {at(y + 4 * ty, x + 4 * tx), at(y - ty + 3 * ny, x - tx + 3 * nx),
+                  at(y - ty - 3 * ny, x - tx - 3 * nx)};
+    PolyHandle poly = NewPolyFromPoints(p, 3);
+    PaintPoly(poly);
+    FramePoly(poly);
+    KillPoly(poly);
+}
+
 void chasingarrows(const Look& l) {
     const int16_t side = std::min<int16_t>(16, std::min(w(l.r), h(l.r)));
     Rect c{int16_t(midv(l.r) - side / 2), int16_t(midh(l.r) - side / 2), 0, 0};
     c.bottom = int16_t(c.top + side), c.right = int16_t(c.left + side);
     grey(l.inactive() ? kTextInactive : 0x5050);
+    // Two arcs with their heads, turned 45 degrees a frame.
+    const int16_t turn = int16_t((l.info.frame % 8) * 45);
     PenSize(2, 2);
-    FrameArc(&c, 30, 150);
-    FrameArc(&c, 210, 150);
+    FrameArc(&c, int16_t(30 + turn), 150);
+    FrameArc(&c, int16_t(210 + turn), 150);
     PenNormal();
-    // The two heads, at the ends of the arcs.
-    const int16_t ch = midh(c);
-    Rect head1{c.top, int16_t(ch - 1), int16_t(c.top + 5), int16_t(ch + 4)};
-    Rect head2{int16_t(c.bottom - 5), int16_t(ch - 4), c.bottom, int16_t(ch + 1)};
-    triangle(head1, kThemeArrowWest, 4);
-    triangle(head2, kThemeArrowEast, 4);
+    arrowhead(c, 180 + turn);
+    arrowhead(c, 360 + turn);
 }
 
 void disclosuretriangle(const Look& l) {

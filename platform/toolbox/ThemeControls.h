@@ -68,6 +68,7 @@ struct ThemeControlInfo {
     bool mixed = false;              // a check box or radio button in the mixed state
     int16_t orientation = 0;         // the pop-up arrow's direction
     int16_t tickmarks = 0;           // a slider's tick marks
+    uint16_t frame = 0;              // an indeterminate bar's or chasing arrows' animation frame
     const uint8_t* title = nullptr;  // a length-prefixed MacRoman title, or none
     int16_t font = 0, size = 0;      // 0: the application font, 12 points
     uint8_t face = 0;

@@ -723,6 +723,8 @@ void DrawNewControlSpot(const SpotRecord* spot, Handle list, int16_t index, CGra
     }
     ThemeControlInfo info;
     controlvalues(spot, &info);
+    // Indeterminate bars and chasing arrows show the frame their animation is at.
+    if (style == buttonindeterminatebar || style == buttonchasingarrows) info.frame = throbberframe();
     const bool inactive =
         spothasflag(spot, spotflagdisabled) || (spothasflag(spot, spotflagautodim) && !windowactive());
     if (inactive)

@@ -1,6 +1,7 @@
 // The live controls of native-control button spots (see controlspotRT.h).
 #include "runtime/rendering/controlspotRT.h"
 
+#include "platform/events/Events.h"
 #include "platform/quickdraw/Icons.h"
 #include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QDText.h"
@@ -22,6 +23,7 @@
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/rendering/renderingown.h"
+#include "runtime/seams/DrawSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/rendering/spotfieldsRT.h"
@@ -180,6 +182,76 @@ bool mayanimate() {
         (peek32(HandlePtr(w), offsetof(WindObject, flags)) & winddontidlecontrols))
         return false;
     return mainglobals.appshell.idleControls != 0;
+}
+
+// Whether the window's live controls take idle time: the browse tool, idleControls set, its
+// dontIdleControls clear, and nothing being printed.
+bool idles(const WindRecord& w) {
+    if (w.thetool != kToolBrowse || !mainglobals.appshell.idleControls || renderingown().printing)
+        return false;
+    const Handle d = w.windata;
+    return !(validhandle(d) && GetHandleSize(d) >= Size(sizeof(WindObject)) &&
+             (peek32(HandlePtr(d), offsetof(WindObject, flags)) & winddontidlecontrols));
+}
+
+// Whether the spot is an indeterminate bar or chasing arrows whose live control animates: shown, not
+// parked, its 'anim' data not false (none: it animates).
+bool throbs(const SpotRecord& s) {
+    const int16_t kind = spottype(&s);
+    if (spotkind(&s) != spotbutton || (kind != buttonindeterminatebar && kind != buttonchasingarrows))
+        return false;
+    const ControlRef c = controlof(&s);
+    if (!IsValidControlHandle(c) || !IsControlVisible(c)) return false;
+    Rect b;
+    GetControlBounds(c, &b);
+    if (EmptyRect(&b)) return false;
+    uint8_t anim = 1;
+    int32_t size = 0;
+    GetControlData(c, 0, kControlAnimatingTag, 1, &anim, &size);
+    return anim != 0;
+}
+
+// The animation's turn: the next frame, drawn in each animating spot of the windows that idle; armed
+// again while one animates.
+void stepthrobbers(TMTask* task) {
+    RenderingOwn& own = renderingown();
+    own.throbberframe++;
+    struct Due {
+        WindRecord window;
+        Rect area;
+    };
+    std::vector<Due> due;
+    bool any = false;
+    WindowSeam& ws = windowseam();
+    for (int16_t i = 0, n = ws.windowcount(); i < n; i++) {
+        const WindRecord* w = ws.windowrecord(i);
+        if (!w || !w->window || !idles(*w)) continue;
+        for (const Handle spots : {w->cardspots, w->backspots}) {
+            if (!validhandle(spots)) continue;
+            for (int16_t k = 0, count = spotcount(spots); k < count; k++) {
+                SpotRecord s;
+                if (!getspotat(spots, k, &s) || !throbs(s)) continue;
+                any = true;
+                if (!IsWindowShown(w->window)) continue;
+                Rect r;
+                drawseam().calcspot(spots, k, &r);
+                due.push_back({*w, r});
+            }
+        }
+    }
+    if (any) PrimeTime(task, kThrobberStepMs);
+    for (const Due& d : due) drawseam().drawedit(&d.window, &d.area);
+}
+
+// Arms the animation's timer unless it waits already.
+void armthrobbers() {
+    OwnedTimeTask& t = renderingown().throbber;
+    if (!t.installed) {
+        t.task.tmAddr = stepthrobbers;
+        InsTime(&t.task);
+        t.installed = true;
+    }
+    if (!t.task.armed) PrimeTime(&t.task, kThrobberStepMs);
 }
 
 // Whether a new control takes the spot's font: one with a title, except a round button (which shows
@@ -516,6 +588,7 @@ ControlRef docontrolup(SpotRecord* spot, int16_t background) {
     else
         HideControl(control);
     SetControlProperty(control, creatorDAVA, tagRect, sizeof r, &r);
+    if (kind == buttonindeterminatebar || kind == buttonchasingarrows) armthrobbers();
     return control;
 }
 
@@ -843,6 +916,11 @@ void setcontrolidle(Handle spots, bool on) {
         if (!getspotat(spots, i, &s) || spotkind(&s) != spotbutton || spottype(&s) == buttonpush) continue;
         if (controlWantsIdle(spotbytes(&s))) SetControlData(controlof(&s), 0, kControlAnimatingTag, 1, &flag);
     }
+    if (on) armthrobbers();
+}
+
+uint16_t throbberframe() {
+    return renderingown().throbberframe;
 }
 
 bool drawradiogroup(const SpotRecord* spot, const ThemeControlInfo* info) {

@@ -118,6 +118,14 @@ void SquashThrobbers(const WindRecord* record);
 // Starts or stops the animation (control data 'anim') of the list's idle controls other than push
 // buttons; nothing while the program prints.
 void setcontrolidle(Handle spots, bool on);
+// The idle animation of the indeterminate bars and chasing arrows that live on the card: a timer task
+// steps the frame they all show (`throbberframe`) every kThrobberStepMs and redraws each one that
+// animates (its live control shown and not parked, its 'anim' data not false, its window in the browse
+// tool with idleControls set, dontIdleControls clear and nothing printing). The task stays armed only
+// while one animates; putting up the control of either kind (`docontrolup`) and `setcontrolidle` with
+// on arm it again.
+inline constexpr int32_t kThrobberStepMs = 100;
+uint16_t throbberframe();
 
 // ---- the content of bevel buttons, round buttons and image wells ----
 

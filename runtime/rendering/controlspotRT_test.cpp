@@ -3,9 +3,11 @@
 // when its settings change, disposed with their values written back when the card is left.
 #include "runtime/rendering/controlspotRT.h"
 
+#include "platform/events/Events.h"
 #include "platform/quickdraw/QDGolden_testkit.h"
 #include "platform/toolbox/Controls.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/time/Timing.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "runtime/objectrefs/ctlstyleRT.h"
@@ -15,6 +17,9 @@
 #include "runtime/rendering/spotfieldsRT.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -363,6 +368,82 @@ namespace {
 // A flush disposes of the controls it names so that the redraw builds them anew: with `all` false only
 // tabs and pop-ups, with `all` every control; a spot's descriptor flushes that spot alone. With the
 // window's pen hidden the answer is the pen level and nothing is redrawn.
+uint64_t gThrobberNow = 0;
+
+// Indeterminate bars and chasing arrows turn on the animation's timer while their window idles its
+// controls: each turn draws their next frame into the card. Once nothing animates (idleControls false,
+// or the controls' 'anim' data false) a turn draws nothing and the timer is no longer armed; the redraw
+// that idleControls true brings arms it again.
+TEST_F(LiveControls, IndeterminateBarsAndChasingArrowsTurnOnTheirTimer) {
+    gThrobberNow = 10'000'000;
+    SetMicrosecondsClock([] { return gThrobberNow; });
+    typed("set the style of button \"S\" to indeterminateBar");
+    typed("set the style of button \"T\" to chasingArrows");
+    ASSERT_TRUE(IsVisibleLive(control(w().cardspots, 0))) << "the bar lives on the card";
+    ASSERT_TRUE(IsVisibleLive(control(w().cardspots, 1)));
+    EXPECT_EQ(TimeTaskWait(), int64_t(kThrobberStepMs) * 1000);
+    SetPort(GetWindowPort(w().window));
+    struct Look {
+        std::vector<uint8_t> bar, arrows;
+        bool operator==(const Look&) const = default;
+    };
+    auto look = [] {
+        const golden::Image shot = golden::capture();
+        auto rows = [&](int top, int bottom) {
+            const size_t row = size_t(shot.width) * 3;
+            return std::vector<uint8_t>(shot.rgb.begin() + std::ptrdiff_t(row * size_t(top)),
+                                        shot.rgb.begin() + std::ptrdiff_t(row * size_t(bottom)));
+        };
+        return Look{rows(20, 40), rows(60, 80)};
+    };
+    auto turn = [] {
+        gThrobberNow += uint64_t(kThrobberStepMs) * 1000;
+        RunTimeTasks();
+    };
+    const Look first = look();
+    const uint16_t frame = throbberframe();
+    turn();
+    EXPECT_EQ(throbberframe(), frame + 1);
+    const Look second = look();
+    EXPECT_NE(second.bar, first.bar);
+    EXPECT_NE(second.arrows, first.arrows);
+    turn();
+    turn();
+    EXPECT_EQ(look().bar, first.bar) << "a stripe moves on in three frames";
+    EXPECT_NE(look().arrows, first.arrows) << "the arrows turn in eight";
+
+    struct Stop {
+        const char* name;
+        std::function<void()> stop, start;
+    };
+    const uint8_t off = 0, on = 1;
+    auto anim = [&](const uint8_t* flag) {
+        for (int16_t k : {0, 1}) SetControlData(control(w().cardspots, k), 0, kControlAnimatingTag, 1, flag);
+    };
+    const Stop stops[] = {
+        {"idleControls", [] { typed("set the idleControls to false"); },
+         [] { typed("set the idleControls to true"); }},
+        {"anim data", [&] { anim(&off); },
+         [&] {
+             anim(&on);
+             setcontrolidle(w().cardspots, true);
+         }},
+    };
+    for (const Stop& s : stops) {
+        s.stop();
+        turn();
+        const Look still = look();
+        EXPECT_EQ(TimeTaskWait(), -1) << s.name;
+        turn();
+        EXPECT_EQ(look(), still) << s.name;
+        s.start();
+        EXPECT_EQ(TimeTaskWait(), int64_t(kThrobberStepMs) * 1000) << s.name;
+        turn();
+        EXPECT_NE(look(), still) << s.name;
+    }
+    SetMicrosecondsClock(nullptr);
+}
+
 TEST_F(LiveControls, FlushDisposesAndTheRedrawRebuilds) {
     typed("set the style of button \"S\" to slider");
     typed("set the style of button \"T\" to tabs");

@@ -4,6 +4,7 @@
 // first use ...), reached through renderingown() (the global record keeps the record,
 // runtime/core/librarystate.h).
 #pragma once
+#include "platform/events/Events.h"
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
 #include "runtime/core/mainglobals.h"
@@ -23,6 +24,18 @@ struct CaptureState {
 struct CrutchStamp {
     uint32_t pdf;
     uint64_t stamp;
+};
+
+// A timer task that leaves the event loop's tasks when its owner goes.
+struct OwnedTimeTask {
+    TMTask task{};
+    bool installed = false;
+    OwnedTimeTask() = default;
+    OwnedTimeTask(const OwnedTimeTask&) = delete;
+    OwnedTimeTask& operator=(const OwnedTimeTask&) = delete;
+    ~OwnedTimeTask() {
+        if (installed) RmvTime(&task);
+    }
 };
 
 struct RenderingOwn {
@@ -47,6 +60,10 @@ struct RenderingOwn {
     // Raised while a card is printed, copied as a picture or made into a drag image: the native controls
     // take no idle time then (controlspotRT.h).
     int16_t printing = 0;
+    // The idle animation of indeterminate bars and chasing arrows (controlspotRT.h): its timer task,
+    // installed at first use, and the frame they all show.
+    OwnedTimeTask throbber;
+    uint16_t throbberframe = 0;
 };
 
 // The record, made on first use.
