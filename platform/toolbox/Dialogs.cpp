@@ -476,6 +476,10 @@ void CloseSheet(uint32_t sheet) {
     if (!toolbox().headless()) toolbox().closesheet(sheet);
 }
 
+bool PressSheetItem(uint32_t sheet, int16_t item) {
+    return !toolbox().headless() && toolbox().presssheetitem(sheet, item);
+}
+
 bool IsPictureExtension(const std::string& extension) {
     static constexpr const char* kPictures[] = {"png",  "jpg", "jpeg", "gif",  "bmp", "tif", "tiff",
                                                 "pict", "pct", "pic",  "webp", "svg", "ico", "xpm"};

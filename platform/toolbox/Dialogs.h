@@ -147,6 +147,10 @@ bool TakeSheetChoice(uint32_t* sheet, int16_t* item);
 // Closes the sheet of the number without a choice (its time-out goes with it); nothing when it is not
 // up.
 void CloseSheet(uint32_t sheet);
+// Presses the item (1 to 3) of the sheet of the number as a click on its button would: the sheet closes
+// and the item waits for TakeSheetChoice. False when the sheet is not up, already answered or has no
+// such button.
+bool PressSheetItem(uint32_t sheet, int16_t item);
 // Runs the typed-answer dialog: 1 (OK, *answer the typed text) or 2 (Cancel).
 int16_t RunAskDialog(const AskDialog& dialog, std::string* answer);
 // Runs the list dialog: the item that ended it (1, 2 or 5) with *selected the chosen lines (1-based,
@@ -251,6 +255,7 @@ int16_t RunChooserGtk(const Chooser& chooser, ChooserAnswer* answer);
 bool GetColorGtk(Point where, const std::string& prompt, RGBColor* colour);
 uint32_t ShowSheetGtk(const ButtonDialog& dialog);
 bool TakeSheetChoiceGtk(uint32_t* sheet, int16_t* item);
+bool PressSheetItemGtk(uint32_t sheet, int16_t item);
 void CloseSheetGtk(uint32_t sheet);
 bool RunDrawnDialogGtk(const DrawnDialog& dialog);
 void ShowAboutBoxGtk(const AboutBox& box);

@@ -351,6 +351,7 @@ namespace {
 // The sheets up, and the choices of those that closed.
 struct Sheet {
     uint32_t number;
+    int16_t count;  // its buttons
     Running running;
     Press presses[3];
 };
@@ -381,6 +382,7 @@ uint32_t ShowSheetGtk(const ButtonDialog& d) {
     sheet->number = ++gSheets.last;
     Running& r = sheet->running;
     const int16_t count = std::clamp<int16_t>(d.count, 1, 3);
+    sheet->count = count;
     r.cancel = d.cancel;
     r.hascancel = d.cancel && count >= 2;
     GtkWidget* w = newwindow(&r, d.title);
@@ -434,6 +436,14 @@ void CloseSheetGtk(uint32_t number) {
     sheet->running.timer = 0;
     // The watch of its item ends it without a choice.
     sheet->running.item = kSheetClosed;
+}
+
+bool PressSheetItemGtk(uint32_t number, int16_t item) {
+    const auto at = std::find_if(gSheets.up.begin(), gSheets.up.end(),
+                                 [&](const Sheet* s) { return s->number == number; });
+    if (at == gSheets.up.end() || (*at)->running.item || item < 1 || item > (*at)->count) return false;
+    finish(&(*at)->running, item);  // the watch of its item closes it with the choice
+    return true;
 }
 
 bool TakeSheetChoiceGtk(uint32_t* sheet, int16_t* item) {

@@ -352,6 +352,7 @@ class GtkBackend : public ToolboxBackend {
     void hidepeoplepicker() override { HidePeoplePickerGtk(); }
     bool takesheetchoice(uint32_t* sheet, int16_t* item) override { return TakeSheetChoiceGtk(sheet, item); }
     void closesheet(uint32_t sheet) override { CloseSheetGtk(sheet); }
+    bool presssheetitem(uint32_t sheet, int16_t item) override { return PressSheetItemGtk(sheet, item); }
     void showmessagewindow(bool show) override {
         if (show)
             ShowMessageWindowGtk();

@@ -35,7 +35,8 @@ struct PlatToolboxState {
     bool buttondown = false;
     uint16_t keymodifiers = 0;  // the modifier keys of the last event the platform gave
     Point mouseposition{0, 0};
-    int32_t highlevelfd = -1;  // readable while events of other programs wait (-1: none)
+    int32_t highlevelfd = -1;       // readable while events of other programs wait (-1: none)
+    uint64_t lastuseractivity = 0;  // Microseconds of the last mouse or key event given (LastUserActivity)
     // Headless: scripted events first, then updates of invalidated windows, else a real sleep (so that
     // an idle program costs nothing).
     class HeadlessBackend : public ToolboxBackend {

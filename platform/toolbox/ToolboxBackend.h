@@ -114,6 +114,7 @@ class ToolboxBackend {
     virtual void addrecentdocument(const std::string& /*path*/) {}
     virtual bool takesheetchoice(uint32_t* /*sheet*/, int16_t* /*item*/) { return false; }
     virtual void closesheet(uint32_t /*sheet*/) {}
+    virtual bool presssheetitem(uint32_t /*sheet*/, int16_t /*item*/) { return false; }
     // A dialog its caller draws and drives (Dialogs.h): false when this backend shows none.
     virtual bool drawndialog(const DrawnDialog&) { return false; }
     // The about box (Dialogs.h): false when this backend shows none; the number of boxes closed.

@@ -4,6 +4,7 @@
 #include "platform/toolbox/LayerState.h"
 
 #include "platform/events/Events.h"
+#include "platform/time/Timing.h"
 #include "platform/toolbox/Processes.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/Windows.h"
@@ -169,11 +170,18 @@ bool WaitNextEvent(uint16_t mask, EventRecord* event, uint32_t sleep) {
     }
     if (event->what != updateEvt && event->what != osEvt)
         keymodifiers() = uint16_t(event->modifiers & (cmdKey | shiftKey | optionKey | controlKey));
+    if (event->what == mouseDown || event->what == mouseUp || event->what == keyDown ||
+        event->what == keyUp || event->what == autoKey || mousemove(*event))
+        plattoolbox.lastuseractivity = Microseconds();
     if (event->what == mouseDown) buttondown() = true;
     if (event->what == mouseUp) buttondown() = false;
     if (event->what == mouseDown || event->what == mouseUp || mousemove(*event))
         NoteMousePosition(event->where);
     return true;
+}
+
+uint64_t LastUserActivity() {
+    return plattoolbox.lastuseractivity;
 }
 
 void GetMouse(Point* global) {

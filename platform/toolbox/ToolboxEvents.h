@@ -56,6 +56,9 @@ inline constexpr uint32_t suspendResumeMessage = 0x01000000, resumeFlag = 1, mou
 // The next platform event of the mask into *event, waiting at most sleep ticks for one; false when
 // none came (*event is then a null event).
 bool WaitNextEvent(uint16_t mask, EventRecord* event, uint32_t sleep);
+// When the user last did something: the Microseconds of the last mouse, mouse-move or key event
+// WaitNextEvent gave (0 before the first). Idle timers count the user's inactivity from it.
+uint64_t LastUserActivity();
 // The descriptor that is readable while events of other programs wait (-1: none): a wait whose mask
 // has highLevelEventMask also ends when it is, and answers a kHighLevelEvent record (its message 0);
 // the events themselves are the program's to take.

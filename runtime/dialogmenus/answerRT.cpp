@@ -2,10 +2,13 @@
 #include "runtime/dialogmenus/answerRT.h"
 #include "runtime/dialogmenus/dialogmenusown.h"
 
+#include "platform/events/Events.h"
 #include "platform/files/Files.h"
 #include "platform/toolbox/Dialogs.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/time/Timing.h"
 #include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/commands/pendingRT.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
@@ -31,6 +34,7 @@
 #include "runtime/valuecore/resulttextsRT.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -56,6 +60,39 @@ void sendsheetbutton(WindowRef parent, ConstStr255Param pressed) {
     cardsend(message, 0, parent);
 }
 
+constexpr uint64_t kMicrosecondsPerSecond = 1000000;
+
+// The time-out of a sheet: once the user has done nothing for its seconds since the sheet was shown,
+// it presses item 1 (the choice then comes as a button's would); when the sheet cannot be pressed it
+// is closed without a choice. Earlier, it waits again for the rest of the time.
+void sheettimer(TMTask* task) {
+    auto& timers = dialogmenusown().sheettimers;
+    const auto at =
+        std::find_if(timers.begin(), timers.end(), [&](const SheetTimer& t) { return &t.task == task; });
+    if (at == timers.end()) return;
+    const uint64_t due = std::max(at->shown, LastUserActivity()) + at->seconds * kMicrosecondsPerSecond;
+    const uint64_t now = Microseconds();
+    if (now < due) {
+        PrimeTime(task, int32_t(std::min<uint64_t>((due - now + 999) / 1000, INT32_MAX)));
+        return;
+    }
+    const uint32_t sheet = at->sheet;
+    timers.erase(at);
+    if (!PressSheetItem(sheet, 1)) CloseSheet(sheet);
+}
+
+void startsheettimer(uint32_t sheet, uint32_t seconds) {
+    SheetTimer& t = dialogmenusown().sheettimers.emplace_back();
+    t.sheet = sheet, t.seconds = seconds, t.shown = Microseconds();
+    t.task.tmAddr = sheettimer;
+    InsTime(&t.task);
+    PrimeTime(&t.task, int32_t(std::min<uint64_t>(uint64_t(seconds) * 1000, INT32_MAX)));
+}
+
+void removesheettimer(uint32_t sheet) {
+    dialogmenusown().sheettimers.remove_if([&](const SheetTimer& t) { return t.sheet == sheet; });
+}
+
 // The alert's worker: shows the prompt with the buttons (as a sheet on the current card window when
 // asked for and there is one) and answers the item pressed; a sheet's choice is sent to the card as
 // sheetButton and answers 0.
@@ -71,14 +108,18 @@ int16_t runalert(ConstStr255Param prompt, ConstStr255Param explanation, ConstStr
     d.icon = icon;
     d.timeout = timeout;
     const WindowRef parent = sheet ? windowseam().currentcardwindow() : 0;
-    // A sheet on a display does not wait: its button comes to the card later (checksheets).
-    if (const uint32_t shown = parent ? ShowSheet(d) : 0) {
+    // A sheet on a display does not wait: its button comes to the card later (checksheets). Its
+    // time-out is the runtime's own timer.
+    ButtonDialog onsheet = d;
+    onsheet.timeout = 0;
+    if (const uint32_t shown = parent ? ShowSheet(onsheet) : 0) {
         mainglobals.dialogmenus.nocancel = 0;
         PendingSheet pending;
         pending.sheet = shown, pending.parent = parent, pending.count = count;
         for (int16_t i = 0; i < count; i++)
             pending.buttons[i].assign(reinterpret_cast<const char*>(buttons[i] + 1), buttons[i][0]);
         dialogmenusown().sheets.push_back(pending);
+        if (timeout) startsheettimer(shown, timeout);
         return 0;
     }
     const int16_t item = RunButtonDialog(d);
@@ -271,6 +312,7 @@ void checksheets() {
     uint32_t sheet = 0;
     int16_t item = 0;
     while (TakeSheetChoice(&sheet, &item)) {
+        removesheettimer(sheet);
         auto& sheets = dialogmenusown().sheets;
         const auto at = std::find_if(sheets.begin(), sheets.end(),
                                      [&](const PendingSheet& p) { return p.sheet == sheet; });
@@ -294,6 +336,7 @@ void GetRidOfThatSheetNow(const WindRecord* record) {
     auto& sheets = dialogmenusown().sheets;
     for (auto at = sheets.begin(); at != sheets.end();) {
         if (at->parent == record->window) {
+            removesheettimer(at->sheet);
             CloseSheet(at->sheet);
             at = sheets.erase(at);
         } else {

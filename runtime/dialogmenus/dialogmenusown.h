@@ -1,11 +1,13 @@
 // Dialogs' and menus' own state between calls: what only this library's code reads and writes,
 // reached through dialogmenusown() (the global record keeps the record, runtime/core/librarystate.h).
 #pragma once
+#include "platform/events/Events.h"
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
 #include "runtime/core/mainglobals.h"
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,6 +20,18 @@ struct PendingSheet {
     WindowRef parent = 0;
     std::string buttons[3];
     int16_t count = 0;
+};
+// A sheet alert's time-out (answerRT.cpp): the timer task that presses its item 1 once the user has
+// done nothing for its seconds since it was shown; it leaves the event loop's tasks when it goes.
+struct SheetTimer {
+    TMTask task{};
+    uint32_t sheet = 0;
+    uint32_t seconds = 0;
+    uint64_t shown = 0;  // Microseconds when the sheet was shown
+    SheetTimer() = default;
+    SheetTimer(const SheetTimer&) = delete;
+    SheetTimer& operator=(const SheetTimer&) = delete;
+    ~SheetTimer() { RmvTime(&task); }
 };
 // A dialog a script made from its resources (scriptdialogRT.h).
 struct ScriptDialogRecord;
@@ -34,6 +48,7 @@ struct DialogMenusOwn {
     int16_t currentmodifier = 0;  // the modifier key that changed the list dialog's default button
     int16_t extensionhidden = kExtensionAsIs;  // "with extension shown/hidden" for the next save chooser
     std::vector<PendingSheet> sheets;          // the sheet alerts up, oldest first
+    std::list<SheetTimer> sheettimers;         // the time-outs of those that have one
     // ---- the script dialogs: every live one, the registry the main loop empties, the next number,
     // the view filter's deadline (ticks, 0 not armed) and the item lists setDialogItem gave menus ----
     std::vector<std::shared_ptr<ScriptDialogRecord>> scriptdialogs;
