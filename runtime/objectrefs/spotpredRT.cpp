@@ -120,7 +120,7 @@ int16_t controltospot(ControlRef control, Handle* spots, int16_t* index) {
     int32_t id = 0;
     uint32_t list = 0;
     if (l.GetControlProperty(control, creatorDAVA, tagSpID, 4, &id) != 0) return 1;
-    if (l.GetControlProperty(control, creatorDAVA, tagSHnd, 4, &list) != 0) return 1;
+    if (l.GetControlProperty(control, creatorDAVA, tagSHnd, 4, &list) != 0 || list == 0) return 1;
     spots->id = list;
     const int32_t n = validhandle(*spots) ? GetHandleSize(*spots) / int32_t(sizeof(SpotRecord)) : 0;
     for (int32_t i = 0; i < n; i++) {

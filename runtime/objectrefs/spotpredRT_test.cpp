@@ -180,6 +180,7 @@ TEST(FieldHelpers, ControlToSpot) {
     controls.props[5] = {list.id, 12};
     controls.props[6] = {list.id, 99};  // its spot is gone
     controls.props[66] = {list.id, 10};
+    controls.props[9] = {0, 10};  // its spot list is none
     Handle spots{};
     int16_t index = 7;
     EXPECT_EQ(controltospot(5, &spots, &index), 0);
@@ -188,7 +189,7 @@ TEST(FieldHelpers, ControlToSpot) {
     EXPECT_EQ(controltospot(6, &spots, &index), 0);
     EXPECT_EQ(spots.id, list.id);
     EXPECT_EQ(index, -1);
-    for (ControlRef c : {ControlRef(0), ControlRef(66), ControlRef(8)}) {
+    for (ControlRef c : {ControlRef(0), ControlRef(66), ControlRef(8), ControlRef(9)}) {
         EXPECT_EQ(controltospot(c, &spots, &index), 1) << c;
         EXPECT_FALSE(validhandle(spots)) << c;
         EXPECT_EQ(index, -1) << c;
