@@ -714,6 +714,9 @@ void _WEBumpParaRunStart(int32_t i, int32_t delta, WERec* r);
 void _WEBumpLineStart(int32_t i, int32_t delta, WERec* r);
 void _WEBumpObjectOffsets(int32_t offset, int32_t delta, WERec* r);
 OSErr _WESetStyleRange(int32_t start, int32_t end, uint32_t mode, const RunStyle* ts, WEReference we);
+// Makes the style the instance's only one: one style-table entry, one run over the whole text. The
+// entries' embedded objects are dropped, not freed (a script field's styles refer to none of its own).
+void _WECollapseStyles(const StyleRecord& style, WERec* r);
 OSErr _WESetRulerRange(int32_t start, int32_t end, uint32_t mode, const RulerRecord* ruler, WEReference we);
 OSErr _WEInsertText(int32_t offset, const void* text, int32_t length, WEReference we);
 OSErr _WEDeleteRange(int32_t start, int32_t end, WEReference we);

@@ -122,6 +122,41 @@ TEST_F(ScriptField, AnArrowFromASelectionRedrawsTheViewWithTheCaretOn) {
     }
 }
 
+TEST_F(ScriptField, AStyleOverTheWholeScriptLeavesOneRunOfIt) {
+    // "on mouseUp" coloured red then blue, the way the colouring paints a script; a new size over it.
+    struct Case {
+        const char* what;
+        uint32_t status;
+        int32_t from, to;
+        int32_t runs;
+    };
+    const Case cases[] = {
+        {"the whole of a script", statusScriptEditor, 0, 10, 1},
+        {"part of a script", statusScriptEditor, 0, 5, 3},
+        {"the whole of a plain field", 0, 0, 10, 2},
+        {"the whole of a two-byte script", statusScriptEditor | statusManyScripts, 0, 10, 2},
+    };
+    for (const Case& c : cases) {
+        const WEReference we = make("on mouseUp");
+        RunStyle red = style(kCourier, 12), blue = style(kCourier, 12);
+        red.textColor = RGBColor{0xFFFF, 0, 0};
+        blue.textColor = RGBColor{0, 0, 0xFFFF};
+        ASSERT_EQ(_WESetStyleRange(0, 3, weDoTextColor, &red, we), noErr);
+        ASSERT_EQ(_WESetStyleRange(3, 10, weDoTextColor, &blue, we), noErr);
+        rec(we)->statusWord |= c.status;
+        WESetSelection(c.from, c.to, we);
+        const RunStyle big = style(kCourier, 18);
+        ASSERT_EQ(WESetStyle(weDoPointSize, &big, we), noErr) << c.what;
+        EXPECT_EQ(rec(we)->styleRunTotal, c.runs) << c.what;
+        WERunInfo info{};
+        WEGetRunInfo(0, &info, we);
+        EXPECT_EQ(info.pointSize, 18) << c.what;
+        WEGetRunInfo(9, &info, we);
+        // The collapsed script is black until the colouring paints it again.
+        EXPECT_EQ(info.textColor.blue, c.runs == 1 ? 0 : 0xFFFF) << c.what;
+    }
+}
+
 struct ScriptDrag : EngineFixture {
     dragtest::MemoryDrags drags;
     KeepState<DragSeam*> keepdrag{mainglobals.seams.drag};

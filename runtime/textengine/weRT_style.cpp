@@ -65,12 +65,38 @@ OSErr _WESetNullStyle(uint32_t mode, const RunStyle* style, WEReference we) {
     return noErr;
 }
 
+void _WECollapseStyles(const StyleRecord& style, WERec* r) {
+    if (!r || !HandleIsLive(r->styleTable) || !HandleIsLive(r->styleRunTable)) return;
+    SetHandleSize(r->styleTable, Size(sizeof(StyleTableEntry)));
+    StyleTableEntry* entry = _WEStyleEntry(r, 0);
+    entry->styleRefCount = 1;
+    entry->style = style;
+    r->styleTotal = 1;
+    SetHandleSize(r->styleRunTable, 2 * Size(sizeof(RunEntry)));
+    *_WEStyleRun(r, 0) = RunEntry{0, 0};
+    *_WEStyleRun(r, 1) = RunEntry{r->textByteCount + 1, -1};
+    r->styleRunTotal = 1;
+}
+
 OSErr WESetStyle(uint32_t mode, const RunStyle* style, WEReference we) {
     WERec* r = _WERecOf(we);
     if (!r) return paramErr;
     if (readonly(r)) return kErrWEReadOnly;
     WEStopInlineSession(we);
     r = _WERecOf(we);
+    // A script editor's whole text takes a style over one plain style: its colouring runs are
+    // collapsed first (the colouring paints them again), so that the style table does not keep them.
+    if (_WEIsScriptLayout(r) && r->selFrom == 0 && r->selTo >= r->textByteCount && r->styleRunTotal >= 2) {
+        const StyleRecord& first = _WEStyleEntry(r, _WEStyleRun(r, 0)->index)->style;
+        StyleRecord plain{};
+        plain.runHeight = first.runHeight;
+        plain.runAscent = first.runAscent;
+        plain.ts.fontFamily = first.ts.fontFamily;
+        plain.ts.pointSize = first.ts.pointSize;
+        plain.ts.backColor = RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
+        plain.ts.patternCode = 1;
+        _WECollapseStyles(plain, r);
+    }
     uint32_t m = mode & 0xFFFF;
     if (r->featureWord & (1u << featureMonoStyled)) {
         if (OSErr err = _WESetStyleRange(0, r->textByteCount, m, style, we)) return err;
