@@ -22,8 +22,9 @@ int32_t viewwidth() {
     return U().viewright - U().viewleft;
 }
 
-// The text's height, one line more when it ends in a return.
-int32_t textheight() {
+}  // namespace
+
+int32_t proptextheight() {
     const WEReference we = U().propedit;
     if (!we) return 0;
     const int32_t lines = WECountLines(we);
@@ -32,6 +33,8 @@ int32_t textheight() {
     if (n > 0 && WEGetChar(n - 1, we) == 13) h += WEGetHeight(lines - 1, lines, we);
     return h;
 }
+
+namespace {
 
 int32_t clampbar(const UpropBar& b, int32_t v) {
     return std::clamp(v, b.min, std::max(b.min, b.max));
@@ -103,7 +106,7 @@ void adjust(const Rect& P) {
 
 void fixtop() {
     EditorUpropState& u = U();
-    const int32_t h = textheight();
+    const int32_t h = proptextheight();
     if (h > viewheight())
         u.vcontrol.max = h - viewheight() + 4;
     else
@@ -116,7 +119,7 @@ void fixpropbar() {
     UpropBar& v = u.vcontrol;
     UpropBar& h = u.hcontrol;
     v.viewsize = viewheight();
-    const int32_t d = textheight() - viewheight() + 4;
+    const int32_t d = proptextheight() - viewheight() + 4;
     if (d > 0 && u.propedit) {
         v.min = 0;
         v.max = d + 4;

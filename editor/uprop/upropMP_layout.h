@@ -26,6 +26,8 @@ inline constexpr int16_t kWheelNotHandled = -9874;
 void adjust(const Rect& port);
 // The longest line in characters (a single line: the whole text).
 int32_t longestline();
+// The pane's text height in pixels, one line more when the text ends in a return.
+int32_t proptextheight();
 // The bars' ranges, values and view sizes; scrolltext puts the text where the bars say.
 void fixtop();
 // (fixpropbar: named apart from the card browser's fixbar, which stands beside it in the editor.)

@@ -263,6 +263,43 @@ TEST_F(PropWindow, BarsFollowTheText) {
     EXPECT_EQ(wheelprop(over, kWheelVertical, -1, 0, false), kWheelNotHandled);
 }
 
+TEST_F(PropWindow, PageKeysStepAViewLessALineOrTheOverhang) {
+    open({{"a", ""}});
+    EditorUpropState& u = editorglobals.uprop;
+    int16_t ended = -1;
+    const int32_t view = u.viewbottom - u.viewtop;
+    // Text shorter than the view: the keys move nothing.
+    settext("one\rtwo");
+    for (uint8_t key : {uint8_t(12), uint8_t(4)}) {
+        propkey(key, false, false, list, &ended);
+        EXPECT_EQ(u.vcontrol.value, 0) << int(key);
+    }
+    // A few lines more than the view: Page Down steps the overhang, not to the bar's end.
+    std::string lines;
+    const int32_t line = WEGetHeight(0, 1, u.propedit);
+    for (int32_t i = 0; i < view / line + 2; i++) lines += "line\r";
+    settext(lines);
+    livetracking(&u.vcontrol, 0);
+    const int32_t overhang = proptextheight() - view;
+    ASSERT_GT(overhang, 0);
+    ASSERT_LT(overhang, view - line);
+    propkey(12, false, false, list, &ended);
+    EXPECT_EQ(u.vcontrol.value, overhang);
+    propkey(11, false, false, list, &ended);
+    EXPECT_EQ(u.vcontrol.value, 0);
+    // A long text: a page is the view less one line; End and Home go to the ends of the range.
+    lines.clear();
+    for (int i = 0; i < 200; i++) lines += "line\r";
+    settext(lines);
+    livetracking(&u.vcontrol, 0);
+    propkey(12, false, false, list, &ended);
+    EXPECT_EQ(u.vcontrol.value, view - line);
+    propkey(4, false, false, list, &ended);
+    EXPECT_EQ(u.vcontrol.value, u.vcontrol.max);
+    propkey(1, false, false, list, &ended);
+    EXPECT_EQ(u.vcontrol.value, 0);
+}
+
 TEST_F(PropWindow, TypedLinesKeepTheCaretInView) {
     open({{"a", ""}});
     EditorUpropState& u = editorglobals.uprop;

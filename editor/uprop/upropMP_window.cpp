@@ -377,19 +377,21 @@ bool propkey(uint8_t c, bool command, bool option, Handle list, int16_t* ended) 
         return true;
     }
     if (u.lasthitid < 0 || !u.propedit) return false;
-    const int32_t page = u.viewbottom - u.viewtop - WEGetHeight(0, 1, u.propedit);
+    // A page is the view less one line, or the text's overhang when that is less.
+    const int32_t overhang = proptextheight() - (u.viewbottom - u.viewtop);
+    const int32_t page = std::min(u.viewbottom - u.viewtop - WEGetHeight(0, 1, u.propedit), overhang);
     switch (c) {
     case kHome:
-        livetracking(&u.vcontrol, u.vcontrol.min);
+        if (overhang > 0) livetracking(&u.vcontrol, u.vcontrol.min);
         return false;
     case kEnd:
-        livetracking(&u.vcontrol, u.vcontrol.max);
+        if (overhang > 0) livetracking(&u.vcontrol, u.vcontrol.max);
         return false;
     case kPageUp:
-        livetracking(&u.vcontrol, u.vcontrol.value - std::min(page, u.vcontrol.max));
+        if (page > 0) livetracking(&u.vcontrol, u.vcontrol.value - page);
         return false;
     case kPageDown:
-        livetracking(&u.vcontrol, u.vcontrol.value + std::min(page, u.vcontrol.max));
+        if (page > 0) livetracking(&u.vcontrol, u.vcontrol.value + page);
         return false;
     default:
         break;
