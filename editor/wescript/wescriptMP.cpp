@@ -405,6 +405,27 @@ void closewindow() {
     s.templang = ScriptWindowData{};
 }
 
+// After a Return (plain or continued) with auto-indentation on: the new line starts with no spaces of
+// its own (the engine shows its indentation), and the lines around it are coloured again.
+void afterreturn(WEReference w) {
+    int32_t a = 0, b = 0;
+    WEGetSelection(&a, &b, w);
+    int32_t e = a;
+    const uint8_t* t = HandlePtr(WEGetText(w));
+    while (e < WEGetTextLength(w) && t[e] == ' ') e++;
+    if (e > a) {
+        WESetSelection(a, e, w);
+        WEDelete(w);
+    }
+    removeleadingblanks(&a, &b);
+    WESetSelection(a, a, w);
+    int32_t ls = 0, le = 0;
+    WEGetLineRange(WEOffsetToLine(std::max(a - 1, 0), w), &ls, &le, w);
+    colorize(ls, a, w);
+    drawLineNumbers();
+    updateview();
+}
+
 void doKey(uint16_t key) {
     EditorScriptState& s = st();
     const WEReference w = we();
@@ -418,8 +439,11 @@ void doKey(uint16_t key) {
     }
     if (key == 13 && (mods & kOptionKey)) {
         const uint8_t cont[2] = {kContinuationChar, kCarriageReturn};
+        const int16_t inhibited = WEFeatureFlag(featureNoRedraw, 1, w);
         WEInsert(cont, 2, Handle{}, Handle{}, w);
+        WEFeatureFlag(featureNoRedraw, inhibited, w);
         changed();
+        if (s.doindent) afterreturn(w);
         commontail("doKey", 1835);
         return;
     }
@@ -480,24 +504,7 @@ void doKey(uint16_t key) {
         const int32_t last = std::min(WEOffsetToLine(a0, w) + 1, WECountLines(w) - 1);
         _WERecalSlops(line, std::max(line, last), w);
     }
-    if (key == 13 && s.doindent) {
-        int32_t a = 0, b = 0;
-        WEGetSelection(&a, &b, w);
-        int32_t e = a;
-        const uint8_t* t = HandlePtr(WEGetText(w));
-        while (e < WEGetTextLength(w) && t[e] == ' ') e++;
-        if (e > a) {
-            WESetSelection(a, e, w);
-            WEDelete(w);
-        }
-        removeleadingblanks(&a, &b);
-        WESetSelection(a, a, w);
-        int32_t ls = 0, le = 0;
-        WEGetLineRange(WEOffsetToLine(std::max(a - 1, 0), w), &ls, &le, w);
-        colorize(ls, a, w);
-        drawLineNumbers();
-        updateview();
-    }
+    if (key == 13 && s.doindent) afterreturn(w);
     int32_t after = 0;
     GetEditorFieldMaxWidth(w, &after);
     if (after >= before) {

@@ -326,6 +326,30 @@ TEST_F(WindowFixture, CommentsAtTheLinesLevelAndUncommentsOnePrefix) {
     EXPECT_EQ(text(), "on a\rif x then\rput 1\rend if\rend a\r");
 }
 
+TEST_F(WindowFixture, AContinuedLineStartsWithoutSpacesWhileIndenting) {
+    // Option-Return before "   into x": the continuation, and a new line that keeps no spaces of its own
+    // while the engine indents, but keeps them when it does not.
+    for (const bool indenting : {true, false}) {
+        open("put 1   into x\r");
+        if (!indenting) {
+            editorglobals.shell.event.modifiers = 0x800;
+            runscript(kMsgKey, 9, window);  // option-Tab: indentation off
+        }
+        loadscriptwindow(window);
+        select(5, 5);
+        editorglobals.shell.event.modifiers = 0x800;
+        runscript(kMsgKey, 13, window);
+        editorglobals.shell.event.modifiers = 0;
+        loadscriptwindow(window);
+        EXPECT_EQ(text(), indenting ? "put 1\xC2\rinto x\r" : "put 1\xC2\r   into x\r") << indenting;
+        EXPECT_EQ(selection(), std::make_pair(7, 7)) << indenting;
+        runscript(kMsgClose, 0, window);
+        window = 0;
+        DisposeHandle(script);
+        script = Handle{};
+    }
+}
+
 TEST_F(WindowFixture, TypedLinesCommentedTakeTheCommentsColour) {
     open("");
     for (const char* line : {"on mouseUp\r", "put \"sum\" && 6 * 7\r", "put \"old\"\r", "end mouseUp"})
