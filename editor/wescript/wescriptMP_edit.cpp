@@ -401,6 +401,37 @@ std::string insertiontext(const std::string& item) {
     return item.substr(k);
 }
 
+namespace {
+
+// The command templates, items 16 to 29 of the command list: each key a name, ".", and anything,
+// found by the name alone (of the word's length, in any case). The template is the text after "=".
+constexpr int16_t kFirstCommandTemplate = 16, kLastCommandTemplate = 29;
+
+bool commandtemplate(std::string* word, int32_t* selstart, int32_t* selend) {
+    const int16_t last = std::min<int16_t>(editorcount(kCommandList), kLastCommandTemplate);
+    for (int16_t i = kFirstCommandTemplate; i <= last; i++) {
+        Str255 item{};
+        editorstring(kCommandList, i, item);
+        const std::string s(reinterpret_cast<const char*>(item + 1), item[0]);
+        const size_t eq = s.find('=');
+        if (eq == std::string::npos) continue;
+        const size_t dot = s.find('.');
+        if (dot == std::string::npos || dot > eq || dot != word->size()) continue;
+        bool same = true;
+        for (size_t k = 0; k < dot && same; k++)
+            same = lowertable[uint8_t(s[k])] == lowertable[uint8_t((*word)[k])];
+        if (!same) continue;
+        int32_t a = -1, b = -1;
+        *word = processbars(insertiontext(s), &a, &b);
+        *selstart = a < 0 ? 0 : a;
+        *selend = b < 0 ? *selstart : b;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void inserttemplate(const std::string& text) {
     const WEReference we = current();
     int32_t a = 0, b = 0;
@@ -491,7 +522,7 @@ bool dohelptemplate() {
     } else if (found = "on " + word + "..."; myfinditem(kHandlerList, &found, &s0, &s1)) {
         insert = found + "\r";
     } else if (found = word;
-               myfinditem(kControlList, &found, &s0, &s1) || myfinditem(kCommandList, &found, &s0, &s1)) {
+               myfinditem(kControlList, &found, &s0, &s1) || commandtemplate(&found, &s0, &s1)) {
         insert = found;
     } else {
         // A handler's first line: the line, an empty body and its end.

@@ -539,6 +539,29 @@ TEST_F(WindowFixture, InsertsHelpTemplatesAndHandlerSkeletons) {
     EXPECT_FALSE(dohelptemplate());
 }
 
+TEST_F(WindowFixture, CommandTemplatesAreFoundByTheNameBeforeTheirPoint) {
+    runinstalls(std::span(findstartupinstall("editorresources"), 1));
+    // "PUT" finds "put.into" in any case; "sort.lines" skips the return after its "="; "beep", a
+    // command of the popup alone, and "put.into" typed whole find none.
+    open("PUT\rsort\rbeep\rput.into\r");
+    select(0, 3);
+    ASSERT_TRUE(dohelptemplate());
+    EXPECT_EQ(text().substr(0, 25), "put value into container\r");
+    EXPECT_EQ(selection(), std::make_pair(4, 9));
+    const int32_t sort = lineoffset(2);
+    select(sort, sort + 4);
+    ASSERT_TRUE(dohelptemplate());
+    EXPECT_EQ(text().substr(size_t(sort), 24), "sort lines of container\r");
+    EXPECT_EQ(selection(), std::make_pair(sort + 14, sort + 23));
+    const int32_t beep = lineoffset(3);
+    select(beep, beep + 4);
+    EXPECT_FALSE(dohelptemplate());
+    const int32_t dotted = lineoffset(4);
+    select(dotted, dotted + 8);
+    EXPECT_FALSE(dohelptemplate());
+    EXPECT_EQ(text().substr(size_t(beep)), "beep\rput.into\r");
+}
+
 TEST_F(WindowFixture, BalanceWidensStepByStep) {
     open("on a\rput abs(12) into x\rend a\r");
     const int32_t line = lineoffset(2);
