@@ -522,13 +522,37 @@ void doKey(uint16_t key) {
     commontail("doKey", 1835);
 }
 
-// Copy with indentation: the selection as the script indents it, on the clipboard as text.
+// A coloured copy of the indented text: a scratch instance over the window's rectangles in the script's
+// font takes the text, colours it whole and copies the selection with its styles. False when the
+// instance could not be made (the text handle is still the caller's then).
+bool copycoloured(Handle text, int32_t a, int32_t b, WEReference w) {
+    LongRect dest{}, view{};
+    WEGetDestRect(&dest, w);
+    WEGetViewRect(&view, w);
+    WEReference scratch = 0;
+    if (WENew(&dest, &view, 1u << featureNoRedraw, &scratch) != noErr || !scratch) return false;
+    RunStyle style{};
+    style.fontFamily = scriptfont();
+    style.pointSize = scriptsize();
+    WEUseText(text, scratch);  // the instance owns the text from here
+    WESetSelection(0, WEGetTextLength(scratch), scratch);
+    WESetStyle(weDoFontFamily | weDoPointSize, &style, scratch);
+    colorize(-1, -1, scratch);
+    WESetSelection(a, b, scratch);
+    if (WECopy(scratch) != noErr) PYBeep(0);
+    WEDispose(scratch);
+    return true;
+}
+
+// Copy with indentation: the selection as the script indents it, on the clipboard coloured as the
+// window shows it (as plain text without the colouring).
 void copyindented() {
     const WEReference w = we();
     int32_t a = 0, b = 0;
     WEGetSelection(&a, &b, w);
     Handle copy = indent(WEGetText(w), &a, &b, GetAutoIndentSize(w), 0);
     if (!copy) return;
+    if (st().usesyntaxcolor && copycoloured(copy, a, b, w)) return;
     ClipboardSeam& clip = clipboardseam();
     if (clip.ClearCurrentScrap() != 0)
         PYBeep(0);

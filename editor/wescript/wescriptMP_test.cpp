@@ -623,9 +623,21 @@ TEST_F(WindowFixture, CopiesWithTheScriptsIndentation) {
     s.indentsize = 3;
     open("on a\rif x then\rput 1\rend if\rend a\r", s);
     select(0, WEGetTextLength(currentinstance()));
+    KeepState<int16_t> colouring{editorglobals.script.usesyntaxcolor};
+    editorglobals.script.usesyntaxcolor = 0;
     runscript(kMsgEditMenu, 11, window);
     EXPECT_EQ(clip.flavours[FourCC("TEXT")], "on a\r   if x then\r      put 1\r   end if\rend a\r");
     EXPECT_EQ(text(), "on a\rif x then\rput 1\rend if\rend a\r");  // the window's text holds none
+    EXPECT_EQ(clip.flavours.count(FourCC("styl")), 0u);
+    // With colouring on the copy carries the colours too: "put" in the commands' colour.
+    clip.flavours.clear();
+    editorglobals.script.usesyntaxcolor = 1;
+    runscript(kMsgEditMenu, 11, window);
+    EXPECT_EQ(clip.flavours[FourCC("TEXT")], "on a\r   if x then\r      put 1\r   end if\rend a\r");
+    ASSERT_EQ(clip.flavours.count(FourCC("styl")), 1u);
+    const std::string& styl = clip.flavours[FourCC("styl")];
+    ASSERT_GE(styl.size(), 2u);
+    EXPECT_GT((uint8_t(styl[0]) << 8) | uint8_t(styl[1]), 2);  // more than one run
 }
 
 // Paste is offered only while the clipboard holds text; Undo says whether there is one.
