@@ -836,7 +836,9 @@ gboolean ondrawnpress(GtkWidget*, GdkEventButton* e, gpointer p) {
 
 gboolean ondrawnmotion(GtkWidget*, GdkEventMotion* e, gpointer p) {
     Drawn* d = static_cast<Drawn*>(p);
-    if (d->down && d->dialog->drag) d->dialog->drag(d->dialog->context, int16_t(e->x), int16_t(e->y));
+    if (!d->down || !d->dialog->drag) return TRUE;
+    d->dialog->drag(d->dialog->context, int16_t(e->x), int16_t(e->y));
+    redraw(d);  // what the drag moved shows while the button is held
     return TRUE;
 }
 

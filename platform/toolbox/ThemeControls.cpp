@@ -496,16 +496,9 @@ void scrollbar(const Look& l) {
     grey(l.text());
     triangle(first, across ? kThemeArrowWest : kThemeArrowNorth, 6);
     triangle(last, across ? kThemeArrowEast : kThemeArrowSouth, 6);
-    if (l.info.maximum <= l.info.minimum || l.inactive()) return;
-    const int32_t track = (across ? w(l.r) : h(l.r)) - 2 * side;
-    const int64_t range = int64_t(l.info.maximum) - l.info.minimum;
-    const int64_t view = l.info.viewsize > 0 ? l.info.viewsize : 10;
-    int32_t length =
-        int32_t(std::clamp<int64_t>(track * view / (range + view), std::min<int32_t>(side, track), track));
-    if (track <= 0) return;
-    const int32_t at = (across ? l.r.left : l.r.top) + side + share(l.info, track - length);
-    Rect thumb = across ? Rect{l.r.top, int16_t(at), l.r.bottom, int16_t(at + length)}
-                        : Rect{int16_t(at), l.r.left, int16_t(at + length), l.r.right};
+    if (l.inactive()) return;
+    Rect thumb;
+    if (!ThemeScrollBarThumb(&l.r, &l.info, &thumb)) return;
     InsetRect(&thumb, across ? 0 : 2, across ? 2 : 0);
     colour(kBlueLight);
     PaintRoundRect(&thumb, 6, 6);
@@ -836,6 +829,37 @@ constexpr KindRow kKinds[] = {
 };
 
 }  // namespace
+
+bool ThemeScrollBarThumb(const Rect* r, const ThemeControlInfo* info, Rect* thumb) {
+    *thumb = Rect{};
+    if (!r || !info || info->maximum <= info->minimum) return false;
+    const bool across = horizontal(*r);
+    const int16_t side = across ? h(*r) : w(*r);
+    const int32_t track = (across ? w(*r) : h(*r)) - 2 * side;
+    if (track <= 0) return false;
+    const int64_t range = int64_t(info->maximum) - info->minimum;
+    const int64_t view = info->viewsize > 0 ? info->viewsize : 10;
+    const int32_t length =
+        int32_t(std::clamp<int64_t>(track * view / (range + view), std::min<int32_t>(side, track), track));
+    const int32_t at = (across ? r->left : r->top) + side + share(*info, track - length);
+    *thumb = across ? Rect{r->top, int16_t(at), r->bottom, int16_t(at + length)}
+                    : Rect{int16_t(at), r->left, int16_t(at + length), r->right};
+    return true;
+}
+
+int32_t ThemeScrollBarValueAt(const Rect* r, const ThemeControlInfo* info, int16_t along) {
+    Rect thumb;
+    if (!ThemeScrollBarThumb(r, info, &thumb)) return info ? info->minimum : 0;
+    const bool across = horizontal(*r);
+    const int16_t side = across ? h(*r) : w(*r);
+    const int32_t length = across ? w(thumb) : h(thumb);
+    const int32_t room = (across ? w(*r) : h(*r)) - 2 * side - length;
+    if (room <= 0) return info->minimum;
+    const int32_t from = along - ((across ? r->left : r->top) + side) - length / 2;
+    const int64_t range = int64_t(info->maximum) - info->minimum;
+    const int64_t v = info->minimum + (int64_t(std::clamp(from, 0, room)) * range + room / 2) / room;
+    return int32_t(std::clamp<int64_t>(v, info->minimum, info->maximum));
+}
 
 OSStatus DrawThemeControl(int16_t kind, const Rect* r, const ThemeControlInfo* info) {
     if (!r || !info) return paramErr;

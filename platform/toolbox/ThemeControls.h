@@ -92,3 +92,9 @@ struct ThemeControlInfo {
 
 // Draws the control; paramErr for an unknown kind or a missing rectangle or record.
 OSStatus DrawThemeControl(int16_t kind, const Rect* r, const ThemeControlInfo* info);
+
+// A scroll bar's thumb as DrawThemeControl places it (before its inset): false with an empty rectangle
+// when the bar has no range. ThemeScrollBarValueAt answers the value that puts the thumb's middle at
+// `along` (the coordinate along the bar), kept within the range.
+bool ThemeScrollBarThumb(const Rect* r, const ThemeControlInfo* info, Rect* thumb);
+int32_t ThemeScrollBarValueAt(const Rect* r, const ThemeControlInfo* info, int16_t along);

@@ -68,7 +68,7 @@ constexpr int32_t kDirectoryRecord = 3;  // the project's resource directory
 constexpr OSType kIconType = FourCC("ICON"), kColorIconType = FourCC("cicn"), kFamilyType = FourCC("icns");
 constexpr int16_t kNoIconCaption = 16;  // list 1004: the caption with no selection
 constexpr int16_t kDialogTexts = 1004;
-constexpr int16_t kPartUp = 20, kPartDown = 21, kPartPageUp = 22, kPartPageDown = 23;
+constexpr int16_t kPartUp = 20, kPartDown = 21, kPartPageUp = 22, kPartPageDown = 23, kPartThumb = 129;
 constexpr int16_t kBarPage = 3;  // the scroll bar's page parts move this many rows
 constexpr uint8_t kHome = 1, kEnd = 4, kPageUp = 11, kPageDown = 12, kLeft = 28, kRight = 29, kUp = 30,
                   kDown = 31, kReturn = 13, kEnter = 3, kEscape = 27;
@@ -91,6 +91,15 @@ constexpr PickerItem kPickerItems[] = {
     {kIconItemFirstList + 2, {236, 290, 252, 420}, "System"},
 };
 constexpr Rect kPromptRect = {10, 22, 42, 450};
+constexpr Rect kIconBar = {kIconScrollTop, kIconScrollLeft, kIconScrollBottom,
+                           int16_t(kIconScrollLeft + kIconScrollWidth)};
+
+ThemeControlInfo barinfo(const IconPicker& p) {
+    ThemeControlInfo bar;
+    bar.state = p.active ? kThemeStateActive : kThemeStateInactive;
+    bar.value = p.scroll, bar.minimum = 0, bar.maximum = iconscrollmax(p), bar.viewsize = kIconRows;
+    return bar;
+}
 
 int32_t rowsof(int32_t count) {
     return (count + kIconColumns - 1) / kIconColumns;
@@ -315,6 +324,7 @@ bool terminalmove(IconPicker* p, const std::string& line, int16_t* item) {
 struct OnDisplay {
     IconPicker* picker;
     int16_t item = 0;
+    bool pressed = false, onthumb = false;  // the button is held, and it went down on the thumb
 };
 
 bool inrect(const Rect& r, int16_t h, int16_t v) {
@@ -335,16 +345,9 @@ int16_t itemat(const IconPicker& p, int16_t h, int16_t v) {
 bool clickondisplay(void* c, int16_t h, int16_t v, bool doubleclick) {
     OnDisplay* o = static_cast<OnDisplay*>(c);
     IconPicker* p = o->picker;
-    const Rect bar{kIconScrollTop, kIconScrollLeft, kIconScrollBottom,
-                   int16_t(kIconScrollLeft + kIconScrollWidth)};
-    if (inrect(bar, h, v)) {
-        const int16_t arrow = kIconScrollWidth;
-        if (v < bar.top + arrow)
-            iconscroll(p, kPartUp);
-        else if (v >= bar.bottom - arrow)
-            iconscroll(p, kPartDown);
-        else
-            iconscroll(p, v < (bar.top + bar.bottom) / 2 ? kPartPageUp : kPartPageDown);
+    if (inrect(kIconBar, h, v)) {
+        // The thumb moves only when it is dragged.
+        iconscroll(p, iconbarpart(*p, Point{v, h}));
         return false;
     }
     if (iconclick(p, Point{v, h}, doubleclick, &o->item)) return true;
@@ -356,6 +359,31 @@ bool clickondisplay(void* c, int16_t h, int16_t v, bool doubleclick) {
     if (!item || item == kIconItemPrompt) return false;
     o->item = item;
     return true;
+}
+
+// A press taken at its release: a press on the thumb has followed the pointer (below) and ends where it
+// was let go; any other is a click where it went down.
+bool pressondisplay(void* c, int16_t h, int16_t v, int16_t uph, int16_t upv, bool doubleclick) {
+    OnDisplay* o = static_cast<OnDisplay*>(c);
+    const bool onthumb = o->onthumb;
+    o->onthumb = false, o->pressed = false;
+    if (onthumb) {
+        icondragthumb(o->picker, Point{upv, uph});
+        return false;
+    }
+    return clickondisplay(c, h, v, doubleclick);
+}
+
+// The pointer while the button is held: the first point tells whether the press took the thumb, and
+// the rows follow it live from then on.
+void dragondisplay(void* c, int16_t h, int16_t v) {
+    OnDisplay* o = static_cast<OnDisplay*>(c);
+    if (!o->pressed) o->pressed = true, o->onthumb = iconbarpart(*o->picker, Point{v, h}) == kPartThumb;
+    if (o->onthumb) icondragthumb(o->picker, Point{v, h});
+}
+
+void wheelondisplay(void* c, int16_t, int16_t, int16_t axis, int32_t delta, bool, bool) {
+    if (axis == 1) iconwheel(static_cast<OnDisplay*>(c)->picker, delta);
 }
 
 bool keyondisplay(void* c, uint8_t k, bool command) {
@@ -385,6 +413,9 @@ bool runondisplay(IconPicker* p, int16_t* item) {
         drawtopixels(kIconDialogWidth, kIconDialogHeight, drawondisplay, c, pixels);
     };
     w.click = clickondisplay;
+    w.press = pressondisplay;
+    w.drag = dragondisplay;
+    w.wheel = wheelondisplay;
     w.key = keyondisplay;
     if (!RunDrawnDialog(w)) return false;
     *item = o.item;
@@ -564,6 +595,23 @@ void iconwheel(IconPicker* p, int32_t delta) {
     setscroll(p, p->scroll - delta);
 }
 
+int16_t iconbarpart(const IconPicker& p, Point where) {
+    if (!PtInRect(where, &kIconBar) || iconscrollmax(p) == 0) return 0;
+    if (where.v < kIconBar.top + kIconScrollWidth) return kPartUp;
+    if (where.v >= kIconBar.bottom - kIconScrollWidth) return kPartDown;
+    const ThemeControlInfo bar = barinfo(p);
+    Rect thumb;
+    if (!ThemeScrollBarThumb(&kIconBar, &bar, &thumb)) return 0;
+    if (where.v < thumb.top) return kPartPageUp;
+    if (where.v >= thumb.bottom) return kPartPageDown;
+    return kPartThumb;
+}
+
+void icondragthumb(IconPicker* p, Point where) {
+    const ThemeControlInfo bar = barinfo(*p);
+    setscroll(p, ThemeScrollBarValueAt(&kIconBar, &bar, where.v));
+}
+
 std::string iconcaption(const IconPicker& p) {
     const int32_t s = iconselection(p);
     if (s < 0 || s >= iconcount(p)) {
@@ -600,12 +648,8 @@ void drawicons(const IconPicker& p) {
             const Rect cell = cellrect(row, column);
             if (i < int32_t(list.size())) drawcell(p, list[size_t(i)], cell, i == sel);
         }
-    ThemeControlInfo bar;
-    bar.state = p.active ? kThemeStateActive : kThemeStateInactive;
-    bar.value = p.scroll, bar.minimum = 0, bar.maximum = iconscrollmax(p), bar.viewsize = kIconRows;
-    const Rect r{kIconScrollTop, kIconScrollLeft, kIconScrollBottom,
-                 int16_t(kIconScrollLeft + kIconScrollWidth)};
-    DrawThemeControl(kThemeControlScrollBar, &r, &bar);
+    const ThemeControlInfo bar = barinfo(p);
+    DrawThemeControl(kThemeControlScrollBar, &kIconBar, &bar);
 }
 
 void drawmess(const IconPicker& p) {

@@ -93,6 +93,11 @@ bool iconclick(IconPicker* picker, Point where, bool doubleclick, int16_t* item)
 // The scroll bar's parts (20 up, 21 down, 22 page up, 23 page down) and the wheel (rows).
 void iconscroll(IconPicker* picker, int16_t part);
 void iconwheel(IconPicker* picker, int32_t delta);
+// The scroll bar's part under a point (dialog coordinates): those above, or 129 for the thumb, 0 off
+// the bar or on a bar with no range. icondragthumb moves the rows so that the thumb's middle follows
+// the point.
+int16_t iconbarpart(const IconPicker& picker, Point where);
+void icondragthumb(IconPicker* picker, Point where);
 
 // The caption of the selected icon (MacRoman).
 std::string iconcaption(const IconPicker& picker);

@@ -254,6 +254,37 @@ TEST(IconPicker, ClicksSelectCellsOfTheListAndADoubleClickConfirms) {
     EXPECT_EQ(q.scroll, 4);
 }
 
+TEST(IconPicker, TheScrollBarsPagePartsLieEitherSideOfItsThumbAndTheThumbDrags) {
+    IconPicker p = pickerof(100);  // 10 rows, 4 shown: rows 0 to 6
+    const int16_t h = int16_t(kIconScrollLeft + kIconScrollWidth / 2);
+    const int16_t top = int16_t(kIconScrollTop + kIconScrollWidth),
+                  bottom = int16_t(kIconScrollBottom - kIconScrollWidth);
+    struct Case {
+        int32_t scroll;
+        int16_t v, part;
+    };
+    for (const Case& c : std::vector<Case>{{0, int16_t(kIconScrollTop + 2), 20},
+                                           {0, int16_t(kIconScrollBottom - 2), 21},
+                                           {0, int16_t(top + 5), 129},  // the thumb at the top
+                                           {0, int16_t(bottom - 5), 23},
+                                           {6, int16_t(top + 5), 22},
+                                           {6, int16_t(bottom - 5), 129},
+                                           // below the bar's middle but above the thumb
+                                           {6, int16_t((top + bottom) / 2 + 5), 22},
+                                           {0, int16_t((top + bottom) / 2 - 5), 23}}) {
+        p.scroll = c.scroll;
+        EXPECT_EQ(iconbarpart(p, Point{c.v, h}), c.part) << c.scroll << " at " << c.v;
+    }
+    EXPECT_EQ(iconbarpart(p, Point{int16_t(top + 5), int16_t(kIconScrollLeft - 1)}), 0);
+    EXPECT_EQ(iconbarpart(pickerof(40), Point{int16_t(top + 5), h}), 0);  // every row shown: no range
+    // The thumb's middle follows the pointer, and the rows stay in their range past either end.
+    for (const auto& [v, want] : std::vector<std::pair<int16_t, int32_t>>{
+             {bottom, 6}, {int16_t(bottom + 40), 6}, {top, 0}, {int16_t((top + bottom) / 2), 3}}) {
+        icondragthumb(&p, Point{v, h});
+        EXPECT_EQ(p.scroll, want) << v;
+    }
+}
+
 TEST(IconPicker, GoldenPickerWithItsGrid) {
     IconsProject project({{kICON, 128}, {kCicn, 129}, {kIcns, 130}, {kICON, 131}, {kCicn, 132}});
     ASSERT_TRUE(project.ctx);
