@@ -218,6 +218,8 @@ struct DrawnDialog {
     // Each point the pointer passes while the first button is held after such a press, in order, before
     // its release reaches `press`; none: only the press and the release are known.
     void (*drag)(void* context, int16_t h, int16_t v) = nullptr;
+    // The first button went down at a point, before any drag (with `press` set); none: not told.
+    void (*down)(void* context, int16_t h, int16_t v) = nullptr;
     // A contextual click (the secondary button, or Control with the first) at a point in the dialog and
     // on the screen; none: such a click is not taken.
     bool (*contextclick)(void* context, int16_t h, int16_t v, int16_t globalh, int16_t globalv) = nullptr;

@@ -824,6 +824,7 @@ gboolean ondrawnpress(GtkWidget*, GdkEventButton* e, gpointer p) {
         } else {
             d->down = true, d->twice = false;
             d->downh = int16_t(e->x), d->downv = int16_t(e->y);
+            if (d->dialog->down) d->dialog->down(d->dialog->context, d->downh, d->downv);
         }
         return TRUE;
     }

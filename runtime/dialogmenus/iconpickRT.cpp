@@ -324,7 +324,7 @@ bool terminalmove(IconPicker* p, const std::string& line, int16_t* item) {
 struct OnDisplay {
     IconPicker* picker;
     int16_t item = 0;
-    bool pressed = false, onthumb = false;  // the button is held, and it went down on the thumb
+    bool onthumb = false;  // the button went down on the scroll bar's thumb
 };
 
 bool inrect(const Rect& r, int16_t h, int16_t v) {
@@ -366,7 +366,7 @@ bool clickondisplay(void* c, int16_t h, int16_t v, bool doubleclick) {
 bool pressondisplay(void* c, int16_t h, int16_t v, int16_t uph, int16_t upv, bool doubleclick) {
     OnDisplay* o = static_cast<OnDisplay*>(c);
     const bool onthumb = o->onthumb;
-    o->onthumb = false, o->pressed = false;
+    o->onthumb = false;
     if (onthumb) {
         icondragthumb(o->picker, Point{upv, uph});
         return false;
@@ -374,11 +374,14 @@ bool pressondisplay(void* c, int16_t h, int16_t v, int16_t uph, int16_t upv, boo
     return clickondisplay(c, h, v, doubleclick);
 }
 
-// The pointer while the button is held: the first point tells whether the press took the thumb, and
-// the rows follow it live from then on.
+void downondisplay(void* c, int16_t h, int16_t v) {
+    OnDisplay* o = static_cast<OnDisplay*>(c);
+    o->onthumb = iconbarpart(*o->picker, Point{v, h}) == kPartThumb;
+}
+
+// The pointer while the button is held: the rows follow it live when the press took the thumb.
 void dragondisplay(void* c, int16_t h, int16_t v) {
     OnDisplay* o = static_cast<OnDisplay*>(c);
-    if (!o->pressed) o->pressed = true, o->onthumb = iconbarpart(*o->picker, Point{v, h}) == kPartThumb;
     if (o->onthumb) icondragthumb(o->picker, Point{v, h});
 }
 
@@ -414,6 +417,7 @@ bool runondisplay(IconPicker* p, int16_t* item) {
     };
     w.click = clickondisplay;
     w.press = pressondisplay;
+    w.down = downondisplay;
     w.drag = dragondisplay;
     w.wheel = wheelondisplay;
     w.key = keyondisplay;

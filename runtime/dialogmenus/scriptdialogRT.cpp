@@ -7,6 +7,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/time/Timing.h"
 #include "platform/toolbox/Dialogs.h"
+#include "platform/toolbox/ThemeControls.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/dialogmenus/dialogRT.h"
 #include "runtime/dialogmenus/scriptdrawRT.h"
@@ -38,15 +39,14 @@ constexpr size_t kListRows = 2;
 constexpr size_t kControlValue =
     8;  // the value's word of a 'CNTL'               // the rows' word of an 'ldes'
 constexpr int32_t kViewTicks = 60;  // the view filter's deadline after its first call
-constexpr int16_t kPartUp = 20, kPartDown = 21, kPartPageUp = 22, kPartPageDown = 23;
+constexpr int16_t kPartUp = 20, kPartDown = 21, kPartPageUp = 22, kPartPageDown = 23, kPartThumb = 129;
 constexpr int16_t kPage = 10;
 constexpr uint8_t kEscape = 27, kReturn = 13, kEnter = 3, kTab = 9, kBackspace = 8;
 constexpr const char* kPartNames[] = {"up", "down", "pageup", "pagedown"};  // the terminal's scroll parts
-constexpr int16_t kScrollArrow = 16;
+constexpr const char* kThumbName = "thumb";
 // The title bar's strip above a dialog's content: from 23 to 5 pixels above its top, 8 pixels wider
 // on each side.
-constexpr int16_t kTitleStripTop = 23, kTitleStripBottom = 5,
-                  kTitleStripSide = 8;  // a scroll bar's arrow part
+constexpr int16_t kTitleStripTop = 23, kTitleStripBottom = 5, kTitleStripSide = 8;
 constexpr int16_t kHeader = 5;
 constexpr int32_t kMaxListRows =
     32000;  // the most rows a list holds  // the item state text's header characters
@@ -330,6 +330,7 @@ bool click(ScriptDialogRecord* d, int16_t n, const std::string& rest, int16_t* h
             i = comma + 1;
         }
     } else if (ItemKind(item) == kItemControl && !rest.empty()) {
+        // The thumb is tracked with no action: the display ends with the bar's item as the thumb left it.
         for (int16_t p = 0; p < 4; p++)
             if (rest == kPartNames[p]) txtscroll(&item, int16_t(kPartUp + p));
     } else if (ItemKind(item) == kItemEditText) {
@@ -344,20 +345,25 @@ bool click(ScriptDialogRecord* d, int16_t n, const std::string& rest, int16_t* h
 struct OnDisplay {
     ScriptDialogRecord* dialog;
     int16_t item = 0;
+    DialogItem* thumb = nullptr;  // the scroll bar whose thumb it went down on
 };
+
+ThemeControlInfo barinfo(const DialogItem& item) {
+    ThemeControlInfo info;
+    info.value = item.value, info.minimum = item.minimum, info.maximum = item.maximum;
+    return info;
+}
+
+// The thumb's middle follows the pointer along the bar.
+void dragthumb(DialogItem* item, int16_t h, int16_t v) {
+    const DialogRect& b = item->rect;
+    const Rect r{b.top, b.left, b.bottom, b.right};
+    const ThemeControlInfo info = barinfo(*item);
+    SetItemValue(item, ThemeScrollBarValueAt(&r, &info, b.right - b.left >= b.bottom - b.top ? h : v));
+}
 
 void drawondisplay(void* p) {
     drawscriptdialog(*static_cast<OnDisplay*>(p)->dialog);
-}
-
-// A scroll bar's part under the point: its arrows at the ends, the page parts between.
-int16_t scrollpart(const DialogRect& r, int16_t h, int16_t v) {
-    const bool across = r.right - r.left >= r.bottom - r.top;
-    const int32_t at = across ? h - r.left : v - r.top, length = across ? r.right - r.left : r.bottom - r.top;
-    const int32_t arrow = std::min<int32_t>(kScrollArrow, length / 3);
-    if (at < arrow) return kPartUp;
-    if (at >= length - arrow) return kPartDown;
-    return at < length / 2 ? kPartPageUp : kPartPageDown;
 }
 
 bool clickondisplay(void* p, int16_t h, int16_t v, bool) {
@@ -370,11 +376,47 @@ bool clickondisplay(void* p, int16_t h, int16_t v, bool) {
         std::string rest;
         if (ItemKind(item) == kItemControl && item.definition == kControlListDefinition)
             rest = std::to_string((v - r.top - 1) / kDialogListLineHeight + 1);
-        else if (ItemKind(item) == kItemControl)
-            rest = kPartNames[scrollpart(r, h, v) - kPartUp];
+        else if (ItemKind(item) == kItemControl) {
+            const int16_t part = scrollbarpart(item, h, v);
+            if (part == 0) return false;
+            rest = part == kPartThumb ? kThumbName : kPartNames[part - kPartUp];
+        }
         return click(d, n, rest, &o->item);
     }
     return false;
+}
+
+// The scroll bar item whose thumb the press took, or null.
+DialogItem* thumbat(ScriptDialogRecord* d, int16_t h, int16_t v) {
+    for (int16_t n = 1; n <= d->count; n++) {
+        DialogItem& item = d->model.items[size_t(n - 1)];
+        const DialogRect& r = item.rect;
+        if (h < r.left || h >= r.right || v < r.top || v >= r.bottom) continue;
+        if (!enabled(item)) return nullptr;
+        return scrollbarpart(item, h, v) == kPartThumb ? &item : nullptr;
+    }
+    return nullptr;
+}
+
+// A press taken at its release: one that went down on a scroll bar's thumb has followed the pointer
+// (below) and ends the display there; any other is a click where it went down.
+bool pressondisplay(void* p, int16_t h, int16_t v, int16_t uph, int16_t upv, bool doubleclick) {
+    OnDisplay* o = static_cast<OnDisplay*>(p);
+    DialogItem* thumb = o->thumb;
+    o->thumb = nullptr;
+    if (!thumb) return clickondisplay(p, h, v, doubleclick);
+    dragthumb(thumb, uph, upv);
+    return click(o->dialog, int16_t(thumb - o->dialog->model.items.data() + 1), kThumbName, &o->item);
+}
+
+void downondisplay(void* p, int16_t h, int16_t v) {
+    OnDisplay* o = static_cast<OnDisplay*>(p);
+    o->thumb = thumbat(o->dialog, h, v);
+}
+
+void dragondisplay(void* p, int16_t h, int16_t v) {
+    OnDisplay* o = static_cast<OnDisplay*>(p);
+    if (o->thumb) dragthumb(o->thumb, h, v);
 }
 
 bool keyondisplay(void* p, uint8_t c, bool command) {
@@ -411,6 +453,9 @@ bool runondisplay(ScriptDialogRecord* d, int16_t* item) {
         drawtopixels(int16_t(r.right - r.left), int16_t(r.bottom - r.top), drawondisplay, p, pixels);
     };
     w.click = clickondisplay;
+    w.press = pressondisplay;
+    w.down = downondisplay;
+    w.drag = dragondisplay;
     w.key = keyondisplay;
     if (!RunDrawnDialog(w)) return false;
     *item = o.item;
@@ -812,6 +857,27 @@ bool viewfilter() {
     // Past the deadline the loop ends too: a view never turns into a wait for the user.
     running = 0;
     return true;
+}
+
+int16_t scrollbarpart(const DialogItem& bar, int16_t h, int16_t v) {
+    const DialogRect& b = bar.rect;
+    if (h < b.left || h >= b.right || v < b.top || v >= b.bottom) return 0;
+    const bool across = b.right - b.left >= b.bottom - b.top;
+    const int32_t at = across ? h - b.left : v - b.top, length = across ? b.right - b.left : b.bottom - b.top;
+    // The arrows are square, as the theme draws them; a bar too short for them is all arrows.
+    const int32_t arrow = std::min<int32_t>(across ? b.bottom - b.top : b.right - b.left, length / 2);
+    if (at < arrow) return kPartUp;
+    if (at >= length - arrow) return kPartDown;
+    const Rect r{b.top, b.left, b.bottom, b.right};
+    const ThemeControlInfo info = barinfo(bar);
+    Rect thumb;
+    // With no range there is no thumb, and the track pages (the value stays put).
+    if (!ThemeScrollBarThumb(&r, &info, &thumb)) return at < length / 2 ? kPartPageUp : kPartPageDown;
+    const int16_t t0 = across ? thumb.left : thumb.top, t1 = across ? thumb.right : thumb.bottom;
+    const int16_t p = across ? h : v;
+    if (p < t0) return kPartPageUp;
+    if (p >= t1) return kPartPageDown;
+    return kPartThumb;
 }
 
 void txtscroll(DialogItem* control, int16_t part) {

@@ -81,3 +81,7 @@ bool PdialogRTmystdialog(DialogRef dialog, EventRecord* event, int16_t* item);
 // The view filter: its arguments are not read.
 bool PdialogRTviewproc(DialogRef dialog, EventRecord* event, int16_t* item);
 void PdialogRTtxtscroll(DialogItem* control, int16_t part);
+
+// The part of a scroll bar item under a point (dialog coordinates), as it is drawn: those above, 129
+// for the thumb, 0 off the bar.
+int16_t scrollbarpart(const DialogItem& bar, int16_t h, int16_t v);

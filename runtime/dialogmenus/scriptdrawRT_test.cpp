@@ -191,6 +191,33 @@ TEST(ScriptDialogDrawing, PictureFittedWithItsProportions) {
     }
 }
 
+TEST(ScriptDialogClicks, AScrollBarsPagePartsLieEitherSideOfItsThumb) {
+    // A bar 16 wide and 200 high: arrows 16 high, a track of 168.
+    DialogItem bar = item(kItemControl, {0, 0, 200, 16});
+    bar.minimum = 0, bar.maximum = 100;
+    struct Case {
+        int16_t value, v, part;
+    };
+    for (const Case& c : std::vector<Case>{{0, 5, 20},
+                                           {0, 195, 21},
+                                           {0, 20, 129},  // the thumb at the top
+                                           {0, 90, 23},   // above the middle, below the thumb
+                                           {100, 110, 22},
+                                           {100, 180, 129},
+                                           {50, 100, 129},
+                                           {50, 30, 22},
+                                           {50, 170, 23}}) {
+        bar.value = c.value;
+        EXPECT_EQ(scrollbarpart(bar, 8, c.v), c.part) << c.value << " at " << c.v;
+    }
+    EXPECT_EQ(scrollbarpart(bar, 20, 100), 0);
+    // Across: the arrows at the ends of its width.
+    DialogItem across = item(kItemControl, {0, 0, 16, 200});
+    across.maximum = 10;
+    EXPECT_EQ(scrollbarpart(across, 5, 8), 20);
+    EXPECT_EQ(scrollbarpart(across, 150, 8), 23);
+}
+
 TEST(ScriptDialogKeys, TheDisplayFilterAsATableOfKeys) {
     // Item 1 OK, item 2 Cancel, 3 a Save button with Command-s, 4 and 6 edit items, 5 a button with
     // Command-/, 7 a static text.

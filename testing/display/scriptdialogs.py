@@ -59,6 +59,16 @@ def main():
         typed("showonce")
         keys(opened("Prefs"), "Escape")
         heard("hit 2 xvec\\Bold eve-\\Joe eve-\\", "Escape")
+        # The scroll bar (item 9 at 140,20,156,200, value 5 of 0 to 20): its thumb dragged to the right
+        # end ends the display with the bar at its maximum.
+        typed("showbar")
+        dialog = opened("Prefs")
+        for step in (["mousemove", "--window", dialog, "84", "148", "mousedown", "1"],
+                     ["mousemove", "--window", dialog, "120", "148"],
+                     ["mousemove", "--window", dialog, "190", "148"], ["mouseup", "1"]):
+            subprocess.run(["xdotool"] + step, env=env)
+            time.sleep(0.2)
+        heard("hit 9 cve-\\0,20,20", "the scroll bar's thumb dragged")
         # The icon picker opens on the trash, its cell highlighted (row 0 of the grid scrolled to row 1,
         # column 8); Right and Return take the next code.
         typed('ask icon "Pick" id "trsh"')
@@ -79,6 +89,16 @@ def main():
                         "--delay", "80", "1"], env=env)
         typed("put line 1 of it")
         heard("cddr", "a double click in the grid")
+        # Two turns of the wheel down scroll the grid from row 1 to row 3: its first cell is then fldr.
+        typed('ask icon "Pick" id "trsh"')
+        picker = opened("Icons")
+        subprocess.run(["xdotool", "mousemove", "--window", picker, str(x), str(y)], env=env)
+        for _ in range(2):
+            subprocess.run(["xdotool", "click", "5"], env=env)
+            time.sleep(0.2)
+        subprocess.run(["xdotool", "click", "--repeat", "2", "--delay", "80", "1"], env=env)
+        typed("put line 1 of it")
+        heard("fldr", "the wheel in the grid")
     return s.verdict("script dialogs and the icon picker work on a display")
 
 
