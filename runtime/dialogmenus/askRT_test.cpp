@@ -6,7 +6,11 @@
 
 #include "platform/files/Files.h"
 #include "platform/toolbox/Dialogs.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/namekeyRT.h"
+#include "testing/script/scriptkit.h"
+#include "testing/startup/startupkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +139,31 @@ TEST(ExternalsAnswer, FilesAndFoldersByNameAndFolder) {
     }
     std::remove((dir + "/Caf\xc3\xa9.txt").c_str());
     std::remove(dir.c_str());
+}
+
+// On a system that wants them, the instrument picker's prompt ends in the Asian ellipsis, as the other
+// dialogs' prompts do.
+TEST(AskInstrument, ThePromptTakesTheAsianEllipsis) {
+    startupkit::install({"evalhooks", "commandtable", "functiontable", "interphooks"});
+    KeepState<int16_t> keep{mainglobals.appshell.needAsianEllipses};
+    for (const int16_t asian : {0, 1}) {
+        mainglobals.appshell.needAsianEllipses = asian;
+        FILE* in = fmemopen(const_cast<char*>("cancel\n"), 7, "r");
+        FILE* out = std::tmpfile();
+        FILE *oldin = nullptr, *oldout = nullptr;
+        SetDialogTerminal(in, out, &oldin, &oldout);
+        ScriptKit kit;
+        EXPECT_EQ(kit.call("ask instrument \"Pick\" & numToChar(201)"), 0);
+        SetDialogTerminal(oldin, oldout);
+        std::rewind(out);
+        std::string said;
+        for (int c; (c = std::fgetc(out)) != EOF;) said += char(c);
+        std::fclose(in);
+        std::fclose(out);
+        // MacRoman's ellipsis (0xC9) and the Asian one (0xFF, a caron in MacRoman) as the terminal shows
+        // them.
+        EXPECT_EQ(said.rfind(asian ? "Pick\u02C7\n" : "Pick\u2026\n", 0), 0u) << asian << ": " << said;
+    }
 }
 
 }  // namespace

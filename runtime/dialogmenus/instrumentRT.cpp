@@ -2,8 +2,10 @@
 #include "runtime/dialogmenus/instrumentRT.h"
 
 #include "platform/toolbox/Dialogs.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/dialogmenus/answerRT.h"
 #include "runtime/dialogmenus/dialogRT.h"
+#include "runtime/dialogmenus/menubarRT.h"
 #include "runtime/functions/funsingRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/types/atomids.h"
@@ -18,6 +20,7 @@ int16_t askinstrument(HierSlot* context, Atom* atom, const uint8_t* script, Hand
     int32_t used = 0;
     if (int16_t err = evalstring(context, a, script, vars, false, &used, prompt)) return err;
     a += used;
+    if (mainglobals.appshell.needAsianEllipses) asianizeStringEllipses(prompt, 1);
     int32_t instrument = 1;
     if (a->id == atom_with) {
         fred v{};
