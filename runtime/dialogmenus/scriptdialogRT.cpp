@@ -208,9 +208,11 @@ int16_t applyitem(ScriptDialogRecord* d, int16_t n, const std::string& t) {
     case kItemEditText:
         item.text = value;
         if (kind == kItemEditText) {
-            item.selstart = 0;
+            // A new text leaves the insertion point at its end; "s" selects it whole.
+            const bool whole = folded(uint8_t(t[3])) == 's';
             item.selend = int16_t(std::min<size_t>(item.text.size(), 32767));
-            if (t[3] == 's') {
+            item.selstart = whole ? 0 : item.selend;
+            if (whole) {
                 VarRecord rec{};
                 if (int16_t err = getitemvars(d->vars, n, &rec, true)) return err;
                 if (int16_t err = storevar(rec, getitemstring(*d, n))) return err;
@@ -223,18 +225,21 @@ int16_t applyitem(ScriptDialogRecord* d, int16_t n, const std::string& t) {
     default:
         break;
     }
+    // The letters are taken in either case; a button's Command key is kept as it was typed.
+    const uint8_t visible = folded(uint8_t(t[1])), enabled = folded(uint8_t(t[2])),
+                  valuechar = folded(uint8_t(t[3]));
     if (kind != kItemUser) {
-        if (t[1] == 'i')
+        if (visible == 'i')
             HideDialogItem(&item);
         else
             ShowDialogItem(&item);
     }
-    if (ItemIsControl(kind)) item.hilite = t[2] == 'd' ? kControlInactive : 0;
+    if (ItemIsControl(kind)) item.hilite = enabled == 'd' ? kControlInactive : 0;
     if (kind == kItemButton) item.refcon = uint8_t(t[3]);
-    if (kind == kItemCheckBox || kind == kItemRadio) item.value = t[3] == 'c' ? 0 : 1;
+    if (kind == kItemCheckBox || kind == kItemRadio) item.value = valuechar == 'c' ? 0 : 1;
     if (kind == kItemStaticText || kind == kItemEditText || kind == kItemIcon || kind == kItemPicture ||
         kind == kItemUser) {
-        if (t[2] == 'e')
+        if (enabled == 'e')
             item.type = int16_t(item.type & ~kItemDisable);
         else
             item.type = int16_t(item.type | kItemDisable);
