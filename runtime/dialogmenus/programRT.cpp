@@ -5,6 +5,7 @@
 #include "platform/process/Programs.h"
 #include "platform/sysinfo/NetworkAddresses.h"
 #include "platform/toolbox/Dialogs.h"
+#include "platform/toolbox/Feedback.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/dialogmenus/answerRT.h"
 #include "runtime/dialogmenus/dialogRT.h"
@@ -106,7 +107,10 @@ int16_t populateprocesslist(std::vector<std::string>* list, std::string* address
     }
     const std::string url = hasprefix(*address) ? *address : kPrefix + *address;
     std::string host;
-    if (!dottedhost(url, &host)) return kProgramsRefused;
+    if (!dottedhost(url, &host)) {
+        SysBeep();
+        return kProgramsRefused;
+    }
     // Another machine's programs, by the last part of each listed URL; a machine that lists none, or
     // does not answer, shows none (its error text is not shown).
     *address = kPrefix + host;

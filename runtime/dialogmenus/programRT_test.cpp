@@ -5,6 +5,7 @@
 #include "platform/ipc/RemotePrograms_testkit.h"
 #include "platform/process/Programs.h"
 #include "platform/toolbox/Dialogs.h"
+#include "platform/toolbox/Feedback.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,9 @@ TEST(ProgramChooser, AddressesListThisMachineOrAreRefused) {
     for (const Case& c : cases) {
         std::vector<std::string> list{"stale"};
         std::string address = c.address;
+        const uint32_t beeps = BeepCount();
         EXPECT_EQ(populateprocesslist(&list, &address, mine), c.status) << c.address;
+        EXPECT_EQ(BeepCount() - beeps, c.status == 2 ? 1u : 0u) << c.address;  // a refusal beeps
         EXPECT_EQ(address, c.after) << c.address;
         if (c.status == 0)
             EXPECT_NE(std::find(list.begin(), list.end(), ownname()), list.end()) << c.address;
