@@ -160,7 +160,13 @@ int16_t listonterminal(const ListDialog& d, std::vector<int32_t>* selected) {
         text += (on ? " *" : "  ") + std::to_string(i + 1) + " " + d.lines[i];
     }
     if (!text.empty()) text += "\n";
-    say(text + buttonlist(d.buttons, count));
+    static constexpr const char* kModifierNames[] = {"option", "command", "control", "shift"};
+    std::string held;
+    for (int m = 0; m < 4; m++)
+        if (!d.modifiertitles[m].empty())
+            held += std::string(held.empty() ? " (" : ", ") + kModifierNames[m] + ": " + d.modifiertitles[m];
+    say(text + buttonlist(d.buttons, count) + (held.empty() ? "" : held + ")"));
+    if (d.modifier) *d.modifier = 0;
     auto inlist = [&](const std::vector<int32_t>& numbers) {
         selected->clear();
         for (const int32_t n : numbers) {
@@ -185,6 +191,16 @@ int16_t listonterminal(const ListDialog& d, std::vector<int32_t>* selected) {
         }
         if (linenumbers(typed, &numbers)) {
             inlist(numbers);
+            return kDialogItemDefault;
+        }
+        // The default button's title while a modifier key is held presses it with that key.
+        int16_t m = 0;
+        while (m < 4 &&
+               (d.modifiertitles[m].empty() || lowered(d.modifiertitles[m]) != lowered(trimmed(typed))))
+            m++;
+        if (m < 4) {
+            inlist(d.selected);
+            if (d.modifier) *d.modifier = int16_t(m + 1);
             return kDialogItemDefault;
         }
         const int16_t p = namedplace(typed, d.buttons, count);

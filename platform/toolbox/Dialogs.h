@@ -94,6 +94,12 @@ struct ListDialog {
     // dialog shows without a display.
     std::function<void(int32_t row, bool selected, std::vector<uint32_t>* argb)> paintrow;
     int16_t rowwidth = 0, rowheight = 0;
+    // The default button's titles while a modifier key is held: Option (Alt here), Command (Control
+    // here), Control (Super here) and Shift, empty for none. Headless, typing one of them presses the
+    // default button with its key. Where the dialog writes which of them the default button showed
+    // when it ended (0 its own title, 1 to 4 those above); none: not written.
+    std::string modifiertitles[4];
+    int16_t* modifier = nullptr;
 };
 
 enum class ChooserKind : int16_t { file, folder, volume, picture, save };

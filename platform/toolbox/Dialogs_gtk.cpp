@@ -557,6 +557,67 @@ gboolean drawpaintedrow(GtkWidget* w, cairo_t* cr, gpointer p) {
 
 }  // namespace
 
+// The list dialog's default button shows another title while a modifier key is held.
+struct ModifierTitles {
+    const ListDialog* dialog;
+    GtkWidget* button = nullptr;
+    int16_t current = 0;  // 0 its own title, 1 option, 2 command, 3 control, 4 shift
+};
+
+gboolean onmodifierkey(GtkWidget*, GdkEventKey* e, gpointer p) {
+    ModifierTitles* t = static_cast<ModifierTitles*>(p);
+    // The state after this key: the event's state is the one before it.
+    guint state = e->state;
+    guint mask = 0;
+    switch (e->keyval) {
+    case GDK_KEY_Alt_L:
+    case GDK_KEY_Alt_R:
+        mask = GDK_MOD1_MASK;
+        break;
+    case GDK_KEY_Control_L:
+    case GDK_KEY_Control_R:
+        mask = GDK_CONTROL_MASK;
+        break;
+    case GDK_KEY_Super_L:
+    case GDK_KEY_Super_R:
+    case GDK_KEY_Meta_L:
+    case GDK_KEY_Meta_R:
+        mask = GDK_SUPER_MASK | GDK_META_MASK | GDK_MOD4_MASK;
+        break;
+    case GDK_KEY_Shift_L:
+    case GDK_KEY_Shift_R:
+        mask = GDK_SHIFT_MASK;
+        break;
+    default:
+        break;
+    }
+    if (e->type == GDK_KEY_PRESS)
+        state |= mask;
+    else
+        state &= ~mask;
+    const bool down[4] = {(state & GDK_MOD1_MASK) != 0, (state & GDK_CONTROL_MASK) != 0,
+                          (state & (GDK_SUPER_MASK | GDK_META_MASK | GDK_MOD4_MASK)) != 0,
+                          (state & GDK_SHIFT_MASK) != 0};
+    const ListDialog& d = *t->dialog;
+    int16_t now = t->current;
+    bool any = false;
+    for (int16_t m = 0; m < 4; m++) {
+        any = any || down[m];
+        if (down[m] && t->current != m + 1 && !d.modifiertitles[m].empty()) {
+            now = int16_t(m + 1);
+            break;
+        }
+    }
+    if (!any) now = 0;
+    if (now != t->current) {
+        t->current = now;
+        const std::string& title =
+            now ? d.modifiertitles[now - 1] : d.buttons[std::clamp<int16_t>(d.count, 1, 3) - 1];
+        gtk_button_set_label(GTK_BUTTON(t->button), title.c_str());
+    }
+    return FALSE;
+}
+
 int16_t RunListDialogGtk(const ListDialog& d, std::vector<int32_t>* selected) {
     Running r;
     const int16_t count = std::clamp<int16_t>(d.count, 1, 3);
@@ -613,12 +674,18 @@ int16_t RunListDialogGtk(const ListDialog& d, std::vector<int32_t>* selected) {
     gtk_layout_put(GTK_LAYOUT(fixed), scroll, kMargin, top);
     const int shift = top + rows * rowheight + 16 - boxes[0][1];
     Press presses[3];
+    ModifierTitles modifiers{&d};
     for (int16_t p = 0; p < count; p++) {
         const int16_t item = p == 2 ? kDialogItemListThird : int16_t(p + 1);
         const std::string& title = d.buttons[p == 0 ? count - 1 : p == 1 ? count - 2 : 0];
         GtkWidget* b = button(&r, GTK_LAYOUT(fixed), title, item, boxes[p], shift, &presses[p]);
-        if (p == 0) markdefault(&r, b);
+        if (p == 0) markdefault(&r, b), modifiers.button = b;
         if (p == 1) r.cancelbutton = b;
+    }
+    if (std::any_of(std::begin(d.modifiertitles), std::end(d.modifiertitles),
+                    [](const std::string& t) { return !t.empty(); })) {
+        g_signal_connect(w, "key-press-event", G_CALLBACK(onmodifierkey), &modifiers);
+        g_signal_connect(w, "key-release-event", G_CALLBACK(onmodifierkey), &modifiers);
     }
     gtk_widget_set_size_request(fixed, std::max<int>(width, listwidth + 2 * kMargin), height + shift);
     // The selection is read before the window goes.
@@ -638,6 +705,7 @@ int16_t RunListDialogGtk(const ListDialog& d, std::vector<int32_t>* selected) {
     const int16_t item = run(&r, d.h, d.v, 0);
     std::sort(keep.rows.begin(), keep.rows.end());
     *selected = keep.rows;
+    if (d.modifier) *d.modifier = modifiers.current;
     return item;
 }
 

@@ -240,10 +240,13 @@ int16_t asklist(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
     d.doubleclickok = d.onlyone;
     d.count = count;
     for (int16_t i = 0; i < count; i++) d.buttons[i] = toplatform(buttons[i]);
+    for (int16_t m = 0; m < 4; m++) d.modifiertitles[m] = toplatform(modifiers[m]);
     d.cancel = mainglobals.dialogmenus.nocancel == 0;
     d.h = h, d.v = v;
     std::vector<int32_t> chosen;
-    dialogmenusown().currentmodifier = 0;
+    int16_t& modifier = dialogmenusown().currentmodifier;
+    modifier = 0;
+    d.modifier = &modifier;
     const int16_t item = RunListDialog(d, &chosen);
     closecolumnlist(&columns);
     mainglobals.dialogmenus.nocancel = 0;
@@ -255,7 +258,11 @@ int16_t asklist(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
     }
     if ((err = texttoit(out, vars)) != 0) return err;
     const int16_t shown = item == kDialogItemListThird ? kDialogItemOther : item;
-    setresult(titleofitem(shown, buttons, count));
+    // The default button pressed while a modifier key changed its title answers that title.
+    if (shown == kDialogItemDefault && modifier >= 1 && modifier <= 4 && modifiers[modifier - 1][0])
+        setresult(modifiers[modifier - 1]);
+    else
+        setresult(titleofitem(shown, buttons, count));
     return 0;
 }
 
