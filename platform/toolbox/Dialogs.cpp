@@ -458,6 +458,26 @@ bool GetColor(Point where, const std::string& prompt, RGBColor* colour) {
                                 : toolbox().colourpicker(where, prompt, colour);
 }
 
+int32_t TypeSelectKey(TypeSelect* t, const std::vector<std::string>& lines, char c, uint32_t now) {
+    constexpr uint32_t kPause = 90;
+    if (c == '\b') {
+        if (!t->text.empty()) t->text.pop_back();
+    } else if (t->text.size() > 254) {
+        SysBeep();
+        t->text.clear();
+        return -1;
+    } else if (now - t->last > kPause) {
+        t->text.assign(1, c);
+    } else {
+        t->text += c;
+    }
+    t->last = now;
+    if (t->text.empty()) return -1;
+    for (size_t i = 0; i < lines.size(); i++)
+        if (!lines[i].empty() && lines[i].compare(0, t->text.size(), t->text) == 0) return int32_t(i);
+    return -1;
+}
+
 int16_t RunListDialog(const ListDialog& dialog, std::vector<int32_t>* selected) {
     return toolbox().headless() ? listonterminal(dialog, selected) : toolbox().listdialog(dialog, selected);
 }

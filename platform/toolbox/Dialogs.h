@@ -162,6 +162,15 @@ int16_t RunAskDialog(const AskDialog& dialog, std::string* answer);
 // Runs the list dialog: the item that ended it (1, 2 or 5) with *selected the chosen lines (1-based,
 // in order); 0 when it could not be shown.
 int16_t RunListDialog(const ListDialog& dialog, std::vector<int32_t>* selected);
+// The list dialog's type-select: the characters typed less than 90 ticks apart make one text (a
+// backspace takes its last character off; more than 255 beep and start again), and the first line
+// that begins with it, letter case counting, is the one to select. TypeSelectKey takes a character
+// at a tick count and answers that line (0-based), -1 for none.
+struct TypeSelect {
+    std::string text;
+    uint32_t last = 0;
+};
+int32_t TypeSelectKey(TypeSelect* state, const std::vector<std::string>& lines, char c, uint32_t now);
 // The colour picker, starting from *colour, placed at `where` (global coordinates; a negative coordinate
 // leaves the place to the desktop), with the prompt as its title (a title of its own when empty): true with
 // *colour the colour picked, false when cancelled (*colour unchanged). With a display it is the desktop's

@@ -4,6 +4,7 @@
 // choosers. Each runs a nested main loop until an item is reported; the program's other windows keep drawing
 // meanwhile (their draw signal paints their surfaces), while clicks in them beep (the dialog is modal).
 #include "platform/toolbox/Dialogs.h"
+#include "platform/time/Timing.h"
 
 #include <gtk/gtk.h>
 
@@ -618,6 +619,33 @@ gboolean onmodifierkey(GtkWidget*, GdkEventKey* e, gpointer p) {
     return FALSE;
 }
 
+// Typing selects the first line that begins with what was typed.
+struct TypeSelecting {
+    const ListDialog* dialog;
+    GtkWidget* list;
+    TypeSelect state;
+};
+
+gboolean ontypeselect(GtkWidget*, GdkEventKey* e, gpointer p) {
+    TypeSelecting* t = static_cast<TypeSelecting*>(p);
+    if (e->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return FALSE;
+    char c = 0;
+    if (e->keyval == GDK_KEY_BackSpace) {
+        c = '\b';
+    } else {
+        const guint32 u = gdk_keyval_to_unicode(e->keyval);
+        if (u < 32 || u >= 127) return FALSE;
+        c = char(u);
+    }
+    const int32_t row = TypeSelectKey(&t->state, t->dialog->lines, c, TickCount());
+    gtk_list_box_unselect_all(GTK_LIST_BOX(t->list));
+    if (GtkListBoxRow* r = row >= 0 ? gtk_list_box_get_row_at_index(GTK_LIST_BOX(t->list), row) : nullptr) {
+        gtk_list_box_select_row(GTK_LIST_BOX(t->list), r);
+        gtk_widget_grab_focus(GTK_WIDGET(r));  // scrolls it into view
+    }
+    return TRUE;
+}
+
 int16_t RunListDialogGtk(const ListDialog& d, std::vector<int32_t>* selected) {
     Running r;
     const int16_t count = std::clamp<int16_t>(d.count, 1, 3);
@@ -666,6 +694,10 @@ int16_t RunListDialogGtk(const ListDialog& d, std::vector<int32_t>* selected) {
     GtkWidget* scroll = gtk_scrolled_window_new(nullptr, nullptr);
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroll), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
     gtk_container_add(GTK_CONTAINER(scroll), list);
+    gtk_container_set_focus_vadjustment(GTK_CONTAINER(list),
+                                        gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(scroll)));
+    TypeSelecting typing{&d, list, {}};
+    g_signal_connect(w, "key-press-event", G_CALLBACK(ontypeselect), &typing);
     const int rowheight = d.paintrow && d.rowheight > 0 ? d.rowheight + 2 : 18;
     // A list of drawn rows is as wide as its rows and the scroll bar.
     const int listwidth =

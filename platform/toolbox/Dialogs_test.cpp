@@ -142,6 +142,31 @@ TEST(TerminalDialogs, ListSelectsTheNumberedLines) {
     }
 }
 
+TEST(ListTypeSelect, KeysTypedTogetherSelectTheFirstLineBeginningWithThem) {
+    const std::vector<std::string> lines{"", "apple", "Banana", "band", "banner"};
+    TypeSelect t;
+    struct Key {
+        char c;
+        uint32_t at;
+        int32_t row;
+        const char* text;
+    };
+    for (const Key& k : std::vector<Key>{{'b', 1000, 3, "b"},  // letter case counts: not Banana
+                                         {'a', 1050, 3, "ba"},
+                                         {'n', 1100, 3, "ban"},
+                                         {'n', 1150, 4, "bann"},
+                                         {'\b', 1160, 3, "ban"},
+                                         {'x', 1200, -1, "banx"},
+                                         {'B', 1300, 2, "B"},  // 100 ticks later: a new text
+                                         {'a', 1310, 2, "Ba"},
+                                         {'\b', 1320, 2, "B"}}) {
+        EXPECT_EQ(TypeSelectKey(&t, lines, k.c, k.at), k.row) << k.text;
+        EXPECT_EQ(t.text, k.text);
+    }
+    EXPECT_EQ(TypeSelectKey(&t, lines, '\b', 1330), -1);  // an empty text selects nothing
+    EXPECT_EQ(t.text, "");
+}
+
 TEST(TerminalDialogs, ChoosersTakeOnlyWhatTheirKindMayChoose) {
     char folder[] = "/tmp/tvdialogsXXXXXX";
     ASSERT_TRUE(mkdtemp(folder));
