@@ -478,6 +478,10 @@ int32_t TypeSelectKey(TypeSelect* t, const std::vector<std::string>& lines, char
     return -1;
 }
 
+int16_t ListWheelRows(bool option, bool command) {
+    return option && command ? 20 : option ? 5 : command ? 10 : 1;
+}
+
 int16_t RunListDialog(const ListDialog& dialog, std::vector<int32_t>* selected) {
     return toolbox().headless() ? listonterminal(dialog, selected) : toolbox().listdialog(dialog, selected);
 }

@@ -171,6 +171,9 @@ struct TypeSelect {
     uint32_t last = 0;
 };
 int32_t TypeSelectKey(TypeSelect* state, const std::vector<std::string>& lines, char c, uint32_t now);
+// The rows a notch of the mouse wheel scrolls the list dialog's list: 5 with Option (Alt here) alone,
+// 10 with Command (Control here) alone, 20 with both, else 1.
+int16_t ListWheelRows(bool option, bool command);
 // The colour picker, starting from *colour, placed at `where` (global coordinates; a negative coordinate
 // leaves the place to the desktop), with the prompt as its title (a title of its own when empty): true with
 // *colour the colour picked, false when cancelled (*colour unchanged). With a display it is the desktop's

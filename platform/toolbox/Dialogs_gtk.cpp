@@ -646,6 +646,37 @@ gboolean ontypeselect(GtkWidget*, GdkEventKey* e, gpointer p) {
     return TRUE;
 }
 
+// A notch of the wheel scrolls the list by rows: more of them with Alt or Control held.
+struct ListWheel {
+    GtkWidget* scroll;
+    GtkWidget* list;
+};
+
+gboolean onlistwheel(GtkWidget*, GdkEventScroll* e, gpointer p) {
+    const ListWheel* w = static_cast<const ListWheel*>(p);
+    const bool option = (e->state & GDK_MOD1_MASK) != 0, command = (e->state & GDK_CONTROL_MASK) != 0;
+    if (!option && !command) return FALSE;  // the list scrolls as it does by itself
+    int direction = 0;
+    if (e->direction == GDK_SCROLL_UP) direction = -1;
+    if (e->direction == GDK_SCROLL_DOWN) direction = 1;
+    if (e->direction == GDK_SCROLL_SMOOTH) {
+        gdouble dx = 0, dy = 0;
+        gdk_event_get_scroll_deltas(reinterpret_cast<GdkEvent*>(e), &dx, &dy);
+        direction = dy < 0 ? -1 : dy > 0 ? 1 : 0;
+    }
+    if (!direction) return TRUE;
+    GtkListBoxRow* first = gtk_list_box_get_row_at_index(GTK_LIST_BOX(w->list), 0);
+    if (!first) return TRUE;
+    const int rowheight = gtk_widget_get_allocated_height(GTK_WIDGET(first));
+    GtkAdjustment* a = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(w->scroll));
+    const double to = gtk_adjustment_get_value(a) + direction * ListWheelRows(option, command) * rowheight;
+    gtk_adjustment_set_value(
+        a, std::clamp(to, gtk_adjustment_get_lower(a),
+                      std::max(gtk_adjustment_get_lower(a),
+                               gtk_adjustment_get_upper(a) - gtk_adjustment_get_page_size(a))));
+    return TRUE;
+}
+
 int16_t RunListDialogGtk(const ListDialog& d, std::vector<int32_t>* selected) {
     Running r;
     const int16_t count = std::clamp<int16_t>(d.count, 1, 3);
@@ -699,6 +730,8 @@ int16_t RunListDialogGtk(const ListDialog& d, std::vector<int32_t>* selected) {
     TypeSelecting typing{&d, list, {}};
     g_signal_connect(w, "key-press-event", G_CALLBACK(ontypeselect), &typing);
     const int rowheight = d.paintrow && d.rowheight > 0 ? d.rowheight + 2 : 18;
+    ListWheel wheel{scroll, list};
+    g_signal_connect(scroll, "scroll-event", G_CALLBACK(onlistwheel), &wheel);
     // A list of drawn rows is as wide as its rows and the scroll bar.
     const int listwidth =
         d.paintrow ? std::max<int>(width - 2 * kMargin, d.rowwidth + 20) : width - 2 * kMargin;

@@ -142,7 +142,7 @@ TEST(TerminalDialogs, ListSelectsTheNumberedLines) {
     }
 }
 
-TEST(ListTypeSelect, KeysTypedTogetherSelectTheFirstLineBeginningWithThem) {
+TEST(ListDialogKeys, KeysTypedTogetherSelectTheFirstLineBeginningWithThem) {
     const std::vector<std::string> lines{"", "apple", "Banana", "band", "banner"};
     TypeSelect t;
     struct Key {
@@ -165,6 +165,13 @@ TEST(ListTypeSelect, KeysTypedTogetherSelectTheFirstLineBeginningWithThem) {
     }
     EXPECT_EQ(TypeSelectKey(&t, lines, '\b', 1330), -1);  // an empty text selects nothing
     EXPECT_EQ(t.text, "");
+}
+
+TEST(ListDialogKeys, TheWheelScrollsMoreRowsWithModifierKeys) {
+    EXPECT_EQ(ListWheelRows(false, false), 1);
+    EXPECT_EQ(ListWheelRows(true, false), 5);
+    EXPECT_EQ(ListWheelRows(false, true), 10);
+    EXPECT_EQ(ListWheelRows(true, true), 20);
 }
 
 TEST(TerminalDialogs, ChoosersTakeOnlyWhatTheirKindMayChoose) {
