@@ -103,15 +103,7 @@ int16_t weConsolidateStyles(uint32_t we) {
     myFetchFontInfo(font, style.ts.pointSize, 0, &info);
     style.runHeight = int16_t(info.ascent + info.descent + info.leading);
     style.runAscent = info.ascent;
-    SetHandleSize(r->styleTable, Size(sizeof(StyleTableEntry)));
-    StyleTableEntry* entry = _WEStyleEntry(r, 0);
-    entry->styleRefCount = 1;
-    entry->style = style;
-    r->styleTotal = 1;
-    SetHandleSize(r->styleRunTable, 2 * Size(sizeof(RunEntry)));
-    *_WEStyleRun(r, 0) = RunEntry{0, 0};
-    *_WEStyleRun(r, 1) = RunEntry{r->textByteCount + 1, -1};
-    r->styleRunTotal = 1;
+    _WECollapseStyles(style, r);
     return 0;
 }
 
