@@ -71,6 +71,14 @@ def main():
             start = "%d,%d,%d,%d" % (left, top, left + 280, top + 200)
             s.typed("set the rect of this window to " + start)
             s.reply("put 1 + 1", 30)
+            # The manager moves the frame after the program has; the button is looked for once the
+            # window stands where its rect says.
+            for _ in range(50):
+                x, y, width = origin(wid, env)
+                if (x, y, width) == (left, top, 280):
+                    break
+                time.sleep(0.1)
+            time.sleep(0.3)
 
             # The manager's maximize button: the second of the frame's buttons from the right, in the
             # title bar above the X window of the card.
