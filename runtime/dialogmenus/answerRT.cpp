@@ -13,6 +13,7 @@
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/dialogmenus/dialogRT.h"
+#include "runtime/dialogmenus/menubarRT.h"
 #include "runtime/dialogmenus/navfilterRT.h"
 #include "runtime/dialogmenus/panelsRT.h"
 #include "runtime/dialogmenus/programRT.h"
@@ -45,6 +46,22 @@ constexpr int16_t kMaxTypes = 64;          // a type or extension list holds at 
 
 bool isend(const Atom* a) {
     return a->id == atom_endofline || a->id == atom_endofhand;
+}
+
+// A dialog is not put up while the program is behind another and a drop is being received: `it`
+// becomes empty and the result says why. True when refused.
+bool refusedbehind(Handle vars) {
+    if (!mainglobals.appshell.inbackground || !mainglobals.appshell.curdrag) return false;
+    setresultitem(kResultBehindDuringDrop);
+    Str255 empty = {0};
+    stringtoit(empty, vars);
+    return true;
+}
+
+// Where the system wants its own ellipsis, a text's final ellipsis is shown as that one (and turned
+// back before the text goes into `it`).
+void asianize(StringPtr s, bool on) {
+    if (mainglobals.appshell.needAsianEllipses) asianizeStringEllipses(s, on ? 1 : 0);
 }
 
 // Sends sheetButton with the pressed button's title to the current card of the window; nothing for an
@@ -395,6 +412,7 @@ ConstStr255Param titleofitem(int16_t item, const Str255* buttons, int16_t count)
 }
 
 int16_t comalert(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars) {
+    if (refusedbehind(vars)) return 0;
     Atom* a = atom + 1;
     Str255 prompt = {0}, explanation = {0}, title = {0}, buttons[3] = {{0}, {0}, {0}};
     int16_t count = 0, icon = kDialogIconNote;
@@ -405,19 +423,23 @@ int16_t comalert(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
     for (int16_t i = 0; i < 4; i++)
         if (a->id == kIcons[i]) icon = i, a++;
     if (int16_t err = evalstring(context, a, script, vars, false, &used, prompt)) return err;
+    asianize(prompt, true);
     a += used;
     if (a->id == atom_explain) {
         if (int16_t err = evalstring(context, a + 1, script, vars, false, &used, explanation)) return err;
+        asianize(explanation, true);
         a += 1 + used;
     }
     if (a->id == atom_title) {
         if (int16_t err = evalstring(context, a + 1, script, vars, false, &used, title)) return err;
+        asianize(title, true);
         a += 1 + used;
     }
     if (a->id == atom_with) {
         a++;
         while (count < 3) {
             if (int16_t err = evalstring(context, a, script, vars, true, &used, buttons[count])) return err;
+            asianize(buttons[count], true);
             a += used;
             count++;
             if (count == 3 || (a->id != atom_or && a->id != atom_comma)) break;
@@ -459,10 +481,14 @@ int16_t comalert(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
     }
     const int16_t item = runalert(prompt, explanation, title, icon, sheet, count, buttons,
                                   uint32_t(std::max<int32_t>(timeout, 0)));
-    return stringtoit(titleofitem(item, buttons, count), vars);
+    Str255 pressed;
+    pstrcpy(pressed, titleofitem(item, buttons, count));
+    asianize(pressed, false);
+    return stringtoit(pressed, vars);
 }
 
 int16_t comanswer(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars) {
+    if (refusedbehind(vars)) return 0;
     Atom* a = atom + 1;
     // The form: plain, or a chooser.
     constexpr int16_t plain = kChoosePlain, file = kChooseFile;
@@ -494,7 +520,7 @@ int16_t comanswer(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
     int32_t used = 0, h = kDialogNoPlace, v = kDialogNoPlace;
     std::vector<std::string> types, extensions;
     int16_t err = evalstring(context, a, script, vars, false, &used, prompt);
-    if (!err) a += used;
+    if (!err) asianize(prompt, true), a += used;
     if (!err && a->id == atom_title)
         err = readtitle(context, &a, script, vars, form == plain, &titled, title);
     if (!err && a->id == atom_of) {
@@ -507,6 +533,7 @@ int16_t comanswer(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
         a++;
         while (count < 3) {
             if ((err = evalstring(context, a, script, vars, true, &used, buttons[count])) != 0) break;
+            asianize(buttons[count], true);
             a += used;
             count++;
             if (a->id != atom_or) break;
@@ -549,6 +576,7 @@ int16_t comanswer(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
         count = 1;
     }
     const int16_t item = runanswer(prompt, title, buttons, count, h, v);
+    for (Str255& b : buttons) asianize(b, false);
     return stringtoit(titleofitem(item, buttons, count), vars);
 }
 

@@ -1,5 +1,6 @@
 // The ask dialog as externals call it: the typed answer, the password's key, a cancel, and the file to
-// save with its folder, answered on the terminal.
+// save with its folder, answered on the terminal; the alert and answer commands' texts and their refusal
+// behind another program.
 #include "runtime/dialogmenus/askRT.h"
 
 #include "runtime/dialogmenus/answerRT.h"
@@ -8,6 +9,8 @@
 #include "platform/toolbox/Dialogs.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/namekeyRT.h"
+#include "runtime/valuecore/resulttextsRT.h"
+#include "runtime/valuecore/utilRT_strings.h"
 #include "testing/script/scriptkit.h"
 #include "testing/startup/startupkit.h"
 #include "testing/state/keepstate.h"
@@ -19,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -163,6 +167,71 @@ TEST(AskInstrument, ThePromptTakesTheAsianEllipsis) {
         // MacRoman's ellipsis (0xC9) and the Asian one (0xFF, a caron in MacRoman) as the terminal shows
         // them.
         EXPECT_EQ(said.rfind(asian ? "Pick\u02C7\n" : "Pick\u2026\n", 0), 0u) << asian << ": " << said;
+    }
+}
+
+// Runs the line with the terminal typing `typed`: what the terminal showed.
+std::string onterminal(ScriptKit& kit, const std::string& line, std::string typed) {
+    FILE* in = fmemopen(typed.data(), typed.size(), "r");
+    FILE* out = std::tmpfile();
+    FILE *oldin = nullptr, *oldout = nullptr;
+    SetDialogTerminal(in, out, &oldin, &oldout);
+    EXPECT_EQ(kit.call(line), 0) << line;
+    SetDialogTerminal(oldin, oldout);
+    std::rewind(out);
+    std::string said;
+    for (int c; (c = std::fgetc(out)) != EOF;) said += char(c);
+    std::fclose(in);
+    std::fclose(out);
+    return said;
+}
+
+// Where the system wants its own ellipsis, the prompt, explanation and buttons show it (0xFF, a caron in
+// MacRoman), and the button pressed goes into `it` with the ordinary one (0xC9) again.
+TEST(AlertAndAnswer, TheirTextsShowTheAsianEllipsis) {
+    startupkit::install({"evalhooks", "commandtable", "functiontable", "interphooks"});
+    KeepState<int16_t> keep{mainglobals.appshell.needAsianEllipses};
+    for (const int16_t asian : {0, 1}) {
+        mainglobals.appshell.needAsianEllipses = asian;
+        const std::string dots = asian ? "\u02C7" : "\u2026";
+        ScriptKit kit;
+        std::string said = onterminal(kit,
+                                      "alert \"Wait\" & numToChar(201) explain \"Why\" & numToChar(201) "
+                                      "with (\"Stop\" & numToChar(201)) or \"Go\"",
+                                      "1\n");
+        EXPECT_NE(said.find("Wait" + dots), std::string::npos) << asian << ": " << said;
+        EXPECT_NE(said.find("Why" + dots + " [Stop" + dots + "/*Go]"), std::string::npos) << said;
+        EXPECT_EQ(kit.var("it"), "Stop\xC9");
+        said = onterminal(kit, "answer \"Wait\" & numToChar(201) with (\"Stop\" & numToChar(201)) or \"Go\"",
+                          "1\n");
+        EXPECT_NE(said.find("Wait" + dots + " [Stop" + dots + "/*Go]"), std::string::npos) << said;
+        EXPECT_EQ(kit.var("it"), "Stop\xC9");
+    }
+}
+
+// Behind another program while a drop is being received, alert and answer show nothing: `it` is
+// empty and the result says why. Either alone does not stop them.
+TEST(AlertAndAnswer, NothingIsShownBehindWhileADropIsReceived) {
+    startupkit::install({"evalhooks", "commandtable", "functiontable", "interphooks"});
+    KeepState<int16_t> behind{mainglobals.appshell.inbackground};
+    KeepState<int32_t> drag{mainglobals.appshell.curdrag};
+    const std::string refused(reinterpret_cast<const char*>(resultstr(kResultBehindDuringDrop) + 1),
+                              resultstr(kResultBehindDuringDrop)[0]);
+    ASSERT_FALSE(refused.empty());
+    for (const char* line : {"alert \"Go on?\"", "answer \"Go on?\" with \"No\" or \"Yes\"",
+                             "answer folder \"Where?\"", "answer program \"Which?\""}) {
+        mainglobals.appshell.inbackground = 1, mainglobals.appshell.curdrag = 7;
+        ScriptKit kit;
+        kit.setvar("it", "before");
+        EXPECT_EQ(onterminal(kit, line, "\n"), "") << line;
+        EXPECT_EQ(kit.var("it"), "") << line;
+        EXPECT_EQ(kit.result(), refused) << line;
+    }
+    for (const auto& [back, dragging] : {std::pair<int16_t, int32_t>{1, 0}, {0, 7}}) {
+        mainglobals.appshell.inbackground = back, mainglobals.appshell.curdrag = dragging;
+        ScriptKit kit;
+        EXPECT_NE(onterminal(kit, "alert \"Go on?\"", "\n"), "") << back;
+        EXPECT_EQ(kit.var("it"), "OK") << back;
     }
 }
 

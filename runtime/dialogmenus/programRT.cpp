@@ -9,6 +9,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/dialogmenus/answerRT.h"
 #include "runtime/dialogmenus/dialogRT.h"
+#include "runtime/dialogmenus/menubarRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/errorwordsRT.h"
@@ -167,6 +168,7 @@ int16_t answerprogram(HierSlot* context, Atom* atom, const uint8_t* script, Hand
     int32_t used = 0;
     if (!isend(a) && a->id != atom_using && a->id != atom_with) {
         if (int16_t err = evalstring(context, a, script, vars, false, &used, prompt)) return err;
+        if (mainglobals.appshell.needAsianEllipses) asianizeStringEllipses(prompt, 1);
         a += used;
     }
     if (a->id == atom_using || a->id == atom_with) {
@@ -174,6 +176,7 @@ int16_t answerprogram(HierSlot* context, Atom* atom, const uint8_t* script, Hand
         if (a->id == atom_address) a++;
         if (isend(a)) return kErrBadParameter;
         if (int16_t err = evalstring(context, a, script, vars, false, &used, address)) return err;
+        if (mainglobals.appshell.needAsianEllipses) asianizeStringEllipses(address, 1);
         a += used;
         if (!isend(a)) return errorword(kErrExpectedEndOfLine, a, script);
         const std::string given = text(address);

@@ -58,6 +58,7 @@ inline constexpr int16_t kResultPictureUnreadable = 66;    // the picture file c
 inline constexpr int16_t kResultNoDragManager = 67;        // drag and drop is not available
 inline constexpr int16_t kResultNoVRInstance = 68;         // the movie is not a panorama
 inline constexpr int16_t kResultNoVRSupport = 69;          // panoramic movies cannot be played here
+inline constexpr int16_t kResultBehindDuringDrop = 70;     // a dialog is not shown behind during a drop
 inline constexpr int16_t kResultIdInUse = 71;              // that id is already in use
 inline constexpr int16_t kResultTuneNotPlayed = 76;        // the tune cannot be played
 inline constexpr int16_t kResultMovieError = 77;           // the movie reported an error (%d)
