@@ -3,6 +3,7 @@
 
 #include "platform/toolbox/MessageWindow.h"
 #include "platform/toolbox/ToolboxBackend.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/dialogmenus/dialogRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_read.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr const char kFindEmpty[] = "find \"\"";  // Find "": the caret goes between the quotes
 constexpr int kFindCaret = 6;
+constexpr size_t kStatusMax = 255;  // the status line keeps at most this many bytes
 
 }  // namespace
 
@@ -50,8 +52,9 @@ void drawmessage(const fred* value, int16_t status) {
     if (toolbox().headless()) return;
     std::string line;
     if (!boxline(value, &line)) return;
+    if (status && line.size() > kStatusMax) line.resize(kStatusMax);
     const std::string shown = toplatform(reinterpret_cast<const uint8_t*>(line.data()), line.size());
-    ShowMessageWindow();
+    showmes();
     if (status) {
         SetMessageWindowStatus(shown);
         return;
@@ -62,6 +65,10 @@ void drawmessage(const fred* value, int16_t status) {
 }
 
 void showmes() {
+    // Behind another program the box stays hidden unless palettes are kept up; what it shows is still
+    // set.
+    const auto& g = mainglobals.appshell;
+    if (g.inbackground && !g.dontHidePalettes) return;
     ShowMessageWindow();
 }
 
