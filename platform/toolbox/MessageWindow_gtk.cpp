@@ -23,6 +23,9 @@ struct MessageWindow {
     std::string statustext;
     std::deque<std::string> lines;
     bool placed = false;  // moved by the program: showing it keeps its place
+    // A value the user has not touched is shown: the next key replaces the whole line, and an arrow
+    // key does nothing. A click or a key clears it.
+    bool replaceonkey = false;
 };
 MessageWindow gBox;
 
@@ -30,6 +33,31 @@ void onactivate(GtkEntry* entry, gpointer) {
     gBox.lines.push_back(gtk_entry_get_text(entry));
     // The line stays, selected, so the next key replaces it.
     gtk_editable_select_region(GTK_EDITABLE(entry), 0, -1);
+}
+
+gboolean onkey(GtkWidget* entry, GdkEventKey* e, gpointer) {
+    if (!gBox.replaceonkey || e->is_modifier) return FALSE;
+    switch (e->keyval) {
+    case GDK_KEY_Left:
+    case GDK_KEY_Right:
+    case GDK_KEY_Up:
+    case GDK_KEY_Down:
+    case GDK_KEY_KP_Left:
+    case GDK_KEY_KP_Right:
+    case GDK_KEY_KP_Up:
+    case GDK_KEY_KP_Down:
+        return TRUE;
+    default:
+        break;
+    }
+    gBox.replaceonkey = false;
+    gtk_editable_select_region(GTK_EDITABLE(entry), 0, -1);
+    return FALSE;
+}
+
+gboolean onclick(GtkWidget*, GdkEventButton*, gpointer) {
+    gBox.replaceonkey = false;
+    return FALSE;
 }
 
 gboolean ondelete(GtkWidget* w, GdkEvent*, gpointer) {
@@ -53,6 +81,8 @@ MessageWindow* box() {
     gtk_entry_set_has_frame(GTK_ENTRY(entry), FALSE);
     gtk_entry_set_max_length(GTK_ENTRY(entry), 32000);
     g_signal_connect(entry, "activate", G_CALLBACK(onactivate), nullptr);
+    g_signal_connect(entry, "key-press-event", G_CALLBACK(onkey), nullptr);
+    g_signal_connect(entry, "button-press-event", G_CALLBACK(onclick), nullptr);
     GtkWidget* rule = gtk_separator_new(GTK_ORIENTATION_HORIZONTAL);
     GtkWidget* status = gtk_label_new("");
     gtk_label_set_xalign(GTK_LABEL(status), 0.0f);
@@ -92,6 +122,7 @@ void ShowMessageWindowGtk() {
     MessageWindow* b = box();
     if (!b || gtk_widget_get_visible(b->window)) return;
     if (!b->placed) placebox(b);
+    b->replaceonkey = true;
     gtk_widget_show(b->window);
     while (gtk_events_pending()) gtk_main_iteration();
 }
@@ -110,6 +141,7 @@ void SetMessageWindowTextGtk(const std::string& text, int caret) {
     const std::string line = text.substr(0, text.find_first_of("\r\n"));
     gtk_entry_set_text(GTK_ENTRY(b->entry), line.c_str());
     gtk_widget_grab_focus(b->entry);
+    b->replaceonkey = caret < 0;
     if (caret >= 0) {
         gtk_editable_set_position(GTK_EDITABLE(b->entry), caret);
     } else {
@@ -149,6 +181,7 @@ void SelectMessageWindowTextGtk(int start, int end) {
     MessageWindow* b = box();
     if (!b) return;
     gtk_widget_grab_focus(b->entry);
+    b->replaceonkey = false;
     gtk_editable_select_region(GTK_EDITABLE(b->entry), start, end);
 }
 

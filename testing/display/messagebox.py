@@ -3,7 +3,8 @@
 example project with a pipe for standard input shows the box centred on a point ("show message at"),
 and the box keeps that place when hidden and shown again; "select after text of msg" leaves the caret
 after the box's line, so keys typed into the box with xdotool go after it, and "select before text of
-msg" puts them before it: the line entered with Return is the one the player answers. "display about"
+msg" puts them before it: the line entered with Return is the one the player answers. Right after a
+put an arrow key does nothing and the next key replaces the line. "display about"
 shows the about box in a window of its own, and "hide about" closes it.
 
     messagebox.py PLAYER PROJECT TITLE
@@ -63,6 +64,15 @@ def main():
             got = answer()
             if got != wanted:
                 problems.append(what % got)
+        # After a put an arrow key does nothing, and the next key replaces the whole line.
+        typed('put "7"')
+        answer()
+        time.sleep(0.5)
+        subprocess.run(["xdotool", "windowfocus", "--sync", box, "key", "Left"], env=env, check=True)
+        keys(box, "1")
+        got = answer()
+        if got != "1":
+            problems.append("after a put, Left then 1 made %r, not 1" % got)
         typed("display about box")
         about = findwindow("About Tolvane", env)
         if not about:
