@@ -22,7 +22,8 @@ struct MessageWindow {
     GtkWidget* status = nullptr;
     std::string statustext;
     std::deque<std::string> lines;
-    bool placed = false;  // moved by the program: showing it keeps its place
+    bool placed = false;    // moved by the program: showing it keeps its place
+    int left = 0, top = 0;  // where its frame was last put or seen (the window's own answer lags)
     // A value the user has not touched is shown: the next key replaces the whole line, and an arrow
     // key does nothing. A click or a key clears it.
     bool replaceonkey = false;
@@ -100,14 +101,35 @@ MessageWindow* box() {
     return &gBox;
 }
 
-// Places the window at the bottom of the work area of the screen, moved in from its edges.
-void placebox(MessageWindow* b) {
+// The work area of the screen: false when there is no screen.
+bool workarea(GdkRectangle* area) {
     GdkDisplay* display = gdk_display_get_default();
     GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
     if (!monitor && display) monitor = gdk_display_get_monitor(display, 0);
-    if (!monitor) return;
+    if (!monitor) return false;
+    gdk_monitor_get_workarea(monitor, area);
+    return true;
+}
+
+// Keeps a window the program placed inside the work area: one reaching below it is moved up, then one
+// beyond its right edge left, then one before its left edge right (its top is left as it is).
+void keepinside(MessageWindow* b) {
     GdkRectangle area{};
-    gdk_monitor_get_workarea(monitor, &area);
+    if (!workarea(&area)) return;
+    int x = b->left, y = b->top, width = 0, height = 0;
+    gtk_window_get_size(GTK_WINDOW(b->window), &width, &height);
+    const int atx = x, aty = y;
+    if (y + height > area.y + area.height) y = area.y + area.height - height;
+    if (x + width > area.x + area.width) x = area.x + area.width - width;
+    if (x < area.x) x = area.x;
+    if (x != atx || y != aty) gtk_window_move(GTK_WINDOW(b->window), x, y);
+    b->left = x, b->top = y;
+}
+
+// Places the window at the bottom of the work area of the screen, moved in from its edges.
+void placebox(MessageWindow* b) {
+    GdkRectangle area{};
+    if (!workarea(&area)) return;
     int width = 0, height = 0;
     gtk_window_get_size(GTK_WINDOW(b->window), &width, &height);
     width = std::min(width, area.width);
@@ -121,14 +143,21 @@ void placebox(MessageWindow* b) {
 void ShowMessageWindowGtk() {
     MessageWindow* b = box();
     if (!b || gtk_widget_get_visible(b->window)) return;
-    if (!b->placed) placebox(b);
+    if (!b->placed)
+        placebox(b);
+    else
+        keepinside(b);
     b->replaceonkey = true;
     gtk_widget_show(b->window);
     while (gtk_events_pending()) gtk_main_iteration();
 }
 
 void HideMessageWindowGtk() {
-    if (MessageWindow* b = box()) gtk_widget_hide(b->window);
+    MessageWindow* b = box();
+    if (!b) return;
+    if (GdkWindow* g = gtk_widget_get_window(b->window); g && gtk_widget_get_mapped(b->window))
+        gdk_window_get_root_origin(g, &b->left, &b->top);
+    gtk_widget_hide(b->window);
 }
 
 bool MessageWindowVisibleGtk() {
@@ -206,6 +235,7 @@ void MoveMessageWindowGtk(int left, int top) {
     MessageWindow* b = box();
     if (!b) return;
     b->placed = true;
+    b->left = left, b->top = top;
     gtk_window_move(GTK_WINDOW(b->window), left, top);
     while (gtk_events_pending()) gtk_main_iteration();
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The message box window placed and selected by scripts: under Xvfb, the player started on the
 example project with a pipe for standard input shows the box centred on a point ("show message at"),
-and the box keeps that place when hidden and shown again; "select after text of msg" leaves the caret
+and the box keeps that place when hidden and shown again, moved up into the screen when that place
+reaches below it; "select after text of msg" leaves the caret
 after the box's line, so keys typed into the box with xdotool go after it, and "select before text of
 msg" puts them before it: the line entered with Return is the one the player answers. Right after a
 put an arrow key does nothing and the next key replaces the line. "display about"
@@ -50,6 +51,19 @@ def main():
         typed("hide message box")
         typed("show the message box")
         time.sleep(0.5)
+        centred(box, 300, 200)
+        # Placed reaching below the screen, the box is moved up into it when it is shown again.
+        typed("show message at 300,5000")
+        typed("hide message box")
+        typed("show the message box")
+        time.sleep(0.5)
+        screen = subprocess.run(["xdotool", "getdisplaygeometry"], env=env, capture_output=True, text=True,
+                                check=True).stdout.split()
+        x, y, width, height = geometry(box, env)
+        if y + height > int(screen[1]) or y < 0:
+            problems.append("shown again, the box is at %d,%d (%dx%d), not inside the %sx%s screen" %
+                            (x, y, width, height, screen[0], screen[1]))
+        typed("show message at 300,200")
         centred(box, 300, 200)
         # Keys typed after or before the box's line, as select puts the insertion point.
         for shown, select, typedkeys, wanted, what in (
