@@ -453,11 +453,12 @@ void WysiwygFontMenu(int16_t on) {
 void updatefontmenu() {
     const MenuRef menu = mainglobals.dialogmenus.fontmenu;
     if (!IsValidMenu(menu)) return;
-    const int16_t ownface = dialogmenusown().fontsownface;
+    // Made again from the fonts installed now, filtered whatever showAllFonts says (only building the
+    // bar keeps them all), and in the system font until asked for their own faces again.
     DeleteMenuItems(menu, 1, CountMenuItems(menu));
     AppendFontMenu(menu);
-    if (!mainglobals.appshell.showAllFonts) StripExtraneousFonts(menu);
-    if (ownface) WysiwygFontMenu(1);
+    StripExtraneousFonts(menu);
+    dialogmenusown().fontsownface = 0;
 }
 
 namespace {

@@ -67,22 +67,23 @@ TEST(FontMenus, TheFirstRebuildMakesANewMenuAndTheSecondFindsTheStoredOne) {
 }
 
 // A Font menu left from before (a family since removed, none of those installed now) is made again
-// from the installed families; a script's showAllFonts keeps the fonts the strip would remove.
+// from the installed families, filtered whether or not showAllFonts is set, its items in the system
+// font with the own-face flag clear.
 TEST(FontMenus, AnUpdateMakesTheItemsAgainFromTheInstalledFonts) {
-    KeepState keep(mainglobals.dialogmenus, mainglobals.appshell.showAllFonts);
+    KeepState keep(mainglobals.dialogmenus, mainglobals.appshell.showAllFonts, dialogmenusown().fontsownface);
     updatefontmenu();  // no Font menu: nothing
     const MenuRef menu = NewMenu(20000, reinterpret_cast<ConstStr255Param>("\x00"));
     mainglobals.dialogmenus.fontmenu = menu;
     AppendMenu(menu, reinterpret_cast<ConstStr255Param>("\x0dGone Typeface"));
-    const MenuRef all = NewMenu(20001, reinterpret_cast<ConstStr255Param>("\x00"));
-    AppendFontMenu(all);
     for (int16_t showall : {0, 1}) {
         SCOPED_TRACE(showall);
         mainglobals.appshell.showAllFonts = showall;
+        WysiwygFontMenu(1);
         updatefontmenu();
+        EXPECT_EQ(dialogmenusown().fontsownface, 0);
         const MenuRef stripped = NewMenu(20002, reinterpret_cast<ConstStr255Param>("\x00"));
         AppendFontMenu(stripped);
-        if (!showall) StripExtraneousFonts(stripped);
+        StripExtraneousFonts(stripped);
         ASSERT_EQ(CountMenuItems(menu), CountMenuItems(stripped));
         for (int16_t i = 1; i <= CountMenuItems(menu); i++) {
             Str255 a{}, b{};
@@ -90,11 +91,10 @@ TEST(FontMenus, AnUpdateMakesTheItemsAgainFromTheInstalledFonts) {
             GetMenuItemText(stripped, i, b);
             EXPECT_EQ(text(a), text(b));
             EXPECT_NE(text(a), "Gone Typeface");
+            EXPECT_EQ(GetMenuItemFontID(menu, i), 0) << text(a);
         }
         DisposeMenu(stripped);
     }
-    EXPECT_EQ(CountMenuItems(menu), CountMenuItems(all));
-    DisposeMenu(all);
     DisposeMenu(menu);
 }
 
