@@ -11,6 +11,7 @@
 #include "runtime/dialogmenus/menuRT.h"
 #include "runtime/seams/ExternalsSeam.h"
 #include "runtime/types/layouts.h"
+#include "runtime/valuecore/intlRT_convert.h"
 #include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
@@ -138,6 +139,9 @@ void buildmenubar() {
             EnableMenuItem(om, item);
     }
     sendxrtn(kXMenuBarBuilt);
+    // Whether the bar now speaks a language whose fonts show their own ellipsis: the dialogs and the
+    // next build take it from here.
+    g.appshell.needAsianEllipses = needAsianEllipses() ? 1 : 0;
 }
 
 MenuRef loadmenu(const MenuLine* line, MenuID id) {

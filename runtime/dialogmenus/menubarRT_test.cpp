@@ -44,6 +44,19 @@ TEST(Ellipses, AFinalEllipsisTakesTheAsianFormAndBack) {
     EXPECT_EQ(text(full).substr(250), "aa...");
 }
 
+// Building the bar sets the Asian-ellipsis flag from the bar's language (here not an East Asian one);
+// while lockMenus is set nothing is built and the flag stays.
+TEST(Ellipses, BuildingTheBarSetsTheFlagFromItsLanguage) {
+    KeepState keep(mainglobals.appshell.needAsianEllipses, mainglobals.appshell.lockMenus);
+    mainglobals.appshell.needAsianEllipses = 1;
+    mainglobals.appshell.lockMenus = 1;
+    buildmenubar();
+    EXPECT_EQ(mainglobals.appshell.needAsianEllipses, 1);
+    mainglobals.appshell.lockMenus = 0;
+    buildmenubar();
+    EXPECT_EQ(mainglobals.appshell.needAsianEllipses, 0);
+}
+
 TEST(FontMenus, TheFirstRebuildMakesANewMenuAndTheSecondFindsTheStoredOne) {
     KeepState keep(mainglobals.dialogmenus, dialogmenusown().fontmenus);
     const MenuRef original = NewMenu(20000, reinterpret_cast<ConstStr255Param>("\x00"));
