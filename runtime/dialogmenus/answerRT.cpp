@@ -18,6 +18,7 @@
 #include "runtime/dialogmenus/panelsRT.h"
 #include "runtime/dialogmenus/programRT.h"
 #include "runtime/interpreter/errorRT.h"
+#include "runtime/rendering/cardwindRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/seams/WindowSeam.h"
@@ -110,6 +111,20 @@ void removesheettimer(uint32_t sheet) {
     dialogmenusown().sheettimers.remove_if([&](const SheetTimer& t) { return t.sheet == sheet; });
 }
 
+// The window a sheet hangs from: the current card window when it is shown and is no palette, else the
+// front-most card window; none when that one is hidden or gone, and the alert is then modal.
+WindowRef sheetparent() {
+    WindowSeam& ws = windowseam();
+    WindowRef w = ws.currentcardwindow();
+    if (!w || !ws.IsWindowVisible(w) || ws.windowstylecode(w) == kStylePalette ||
+        ws.windowstylecode(w) == kStyleCustomPalette) {
+        const WindRecord* top = ws.topwindowrecord();
+        w = top ? top->window : 0;
+    }
+    if (!w || !ws.IsValidWindowPtr(w) || !ws.IsWindowVisible(w)) return 0;
+    return w;
+}
+
 // The alert's worker: shows the prompt with the buttons (as a sheet on the current card window when
 // asked for and there is one) and answers the item pressed; a sheet's choice is sent to the card as
 // sheetButton and answers 0.
@@ -124,7 +139,7 @@ int16_t runalert(ConstStr255Param prompt, ConstStr255Param explanation, ConstStr
     d.cancel = mainglobals.dialogmenus.nocancel == 0;
     d.icon = icon;
     d.timeout = timeout;
-    const WindowRef parent = sheet ? windowseam().currentcardwindow() : 0;
+    const WindowRef parent = sheet ? sheetparent() : 0;
     // A sheet on a display does not wait: its button comes to the card later (checksheets). Its
     // time-out is the runtime's own timer.
     ButtonDialog onsheet = d;

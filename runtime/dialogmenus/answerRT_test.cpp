@@ -93,6 +93,11 @@ class WaitingSheets : public ToolboxBackend {
         return true;
     }
     void closesheet(uint32_t sheet) override { closed.push_back(sheet); }
+    int16_t buttondialog(const ButtonDialog& d) override {
+        modal.push_back(d);
+        return 1;
+    }
+    std::vector<ButtonDialog> modal;
 };
 
 const char kSheetManifest[] =
@@ -150,6 +155,14 @@ TEST(SheetAlerts, TheTimeOutPressesItemOneOnceTheUserHasBeenIdleThatLong) {
     EXPECT_EQ(display.closed.size(), closings + 1);
     EXPECT_EQ(display.pressed.size(), 1u);
     EXPECT_EQ(playerkit::typed("put heard"), "Go,Go,");
+    // With the card window hidden there is nothing to hang from: the alert is modal and answers in it.
+    playerkit::typed("hide window \"Sheets\"");
+    const size_t sheetsshown = display.shown.size();
+    playerkit::typed("alert sheet \"Hidden?\" with \"No\" or \"Yes\"");
+    EXPECT_EQ(display.shown.size(), sheetsshown);
+    ASSERT_EQ(display.modal.size(), 1u);
+    EXPECT_EQ(display.modal[0].prompt, "Hidden?");
+    EXPECT_EQ(playerkit::typed("put it"), "Yes");
     settoolboxbackend(before);
     SetMicrosecondsClock(nullptr);
 }
