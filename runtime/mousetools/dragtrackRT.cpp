@@ -35,6 +35,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -78,7 +79,8 @@ OSType typeofextension(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
     const size_t dot = name.find_last_of('.');
-    if (dot == std::string::npos) return 0;
+    // A name whose only dot leads it (".rtfd") has no extension.
+    if (dot == std::string::npos || dot == 0) return 0;
     std::string ext = name.substr(dot + 1);
     for (char& c : ext) c = char(std::tolower(uint8_t(c)));
     struct Row {
@@ -121,11 +123,15 @@ std::string itemfile(DragRef drag, DragItemRef item) {
     return path;
 }
 
+// A folder whose name is longer than ".rtfd" and ends in it, in any case.
 bool endsinrtfd(const std::string& path) {
     std::string p = path;
     while (!p.empty() && p.back() == '/') p.pop_back();
-    if (p.size() <= 5) return false;
-    std::string tail = p.substr(p.size() - 5);
+    const size_t slash = p.find_last_of('/');
+    const std::string name = p.substr(slash == std::string::npos ? 0 : slash + 1);
+    std::error_code ec;
+    if (name.size() <= 5 || !std::filesystem::is_directory(p, ec)) return false;
+    std::string tail = name.substr(name.size() - 5);
     for (char& c : tail) c = char(std::tolower(uint8_t(c)));
     return tail == ".rtfd";
 }

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,22 @@ TEST_F(Favourites, APointerWindowTakesWhatTheCardBackgroundOrWindowAsksFor) {
          0},
     };
     typed("choose pointer tool");
+    // RTFD packages: folders whose names are longer than ".rtfd" and end in it, in any case.
+    const std::string folder = ::testing::TempDir() + "/rtfddrops";
+    for (const char* name : {"/Report.RTFD", "/a.rtfd", "/.rtfd"})
+        std::filesystem::create_directories(folder + name);
+    const Case packages[] = {
+        {"a package named in capitals", "", "", "", {fileitem(folder + "/Report.RTFD")}, 1, 1},
+        {"a package of a one-letter name", "", "", "", {fileitem(folder + "/a.rtfd")}, 1, 1},
+        {"a folder named .rtfd alone", "", "", "", {fileitem(folder + "/.rtfd")}, 1, 0},
+    };
+    for (const Case& c : packages) {
+        SCOPED_TRACE(c.what);
+        favour(c.object, c.name, c.value);
+        drag(c.items, kOnNothing);
+        EXPECT_EQ(gSeen.canaccept, c.accepted);
+    }
+    std::filesystem::remove_all(folder);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         favour(c.object, c.name, c.value);
