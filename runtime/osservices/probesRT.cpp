@@ -17,6 +17,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -186,26 +189,168 @@ void TVDebugMsg(ConstStr255Param text) {
     nslog(buffer);
 }
 
+namespace {
+
+// Appends the MacRoman bytes to the string; false when they cannot be made a string.
+bool appendbytes(CFMutableStringRef out, std::string* bytes) {
+    if (bytes->empty()) return true;
+    CFStringRef piece = CFStringCreateWithCString(nullptr, bytes->c_str(), kCFStringEncodingMacRoman);
+    if (!piece) return false;
+    CFStringAppend(out, piece);
+    CFRelease(piece);
+    bytes->clear();
+    return true;
+}
+
+// One conversion of printf's, its spec in `spec` ("%-8.3ld"), formatted from the arguments.
+bool formatone(const std::string& spec, char conversion, const std::string& length, va_list* args,
+               std::string* into) {
+    char buffer[512];
+    int n = -1;
+    const char* f = spec.c_str();
+    switch (conversion) {
+    case 'd':
+    case 'i':
+        if (length == "l")
+            n = std::snprintf(buffer, sizeof buffer, f, va_arg(*args, long));
+        else if (length == "ll" || length == "q")
+            n = std::snprintf(buffer, sizeof buffer, f, va_arg(*args, long long));
+        else if (length == "j")
+            n = std::snprintf(buffer, sizeof buffer, f, va_arg(*args, intmax_t));
+        else if (length == "z")
+            n = std::snprintf(buffer, sizeof buffer, f, va_arg(*args, ssize_t));
+        else if (length == "t")
+            n = std::snprintf(buffer, sizeof buffer, f, va_arg(*args, ptrdiff_t));
+        else if (length.empty() || length == "h" || length == "hh")
+            n = std::snprintf(buffer, sizeof buffer, f, va_arg(*args, int));
+        break;
+    case 'u':
+    case 'o':
+    case 'x':
+    case 'X':
+        if (length == "l")
+            n = std::snprintf(buffer, sizeof buffer, f, va_arg(*args, unsigned long));
+        else if (length == "ll" || length == "q")
+            n = std::snprintf(buffer, sizeof buffer, f, va_arg(*args, unsigned long long));
+        else if (length == "j")
+            n = std::snprintf(buffer, sizeof buffer, f, va_arg(*args, uintmax_t));
+        else if (length == "z")
+            n = std::snprintf(buffer, sizeof buffer, f, va_arg(*args, size_t));
+        else if (length == "t")
+            n = std::snprintf(buffer, sizeof buffer, f, va_arg(*args, ptrdiff_t));
+        else if (length.empty() || length == "h" || length == "hh")
+            n = std::snprintf(buffer, sizeof buffer, f, va_arg(*args, unsigned));
+        break;
+    case 'c':
+        if (length.empty()) n = std::snprintf(buffer, sizeof buffer, f, va_arg(*args, int));
+        break;
+    case 'e':
+    case 'E':
+    case 'f':
+    case 'F':
+    case 'g':
+    case 'G':
+    case 'a':
+    case 'A':
+        if (length == "L")
+            n = std::snprintf(buffer, sizeof buffer, f, va_arg(*args, long double));
+        else if (length.empty() || length == "l")
+            n = std::snprintf(buffer, sizeof buffer, f, va_arg(*args, double));
+        break;
+    case 'p':
+        if (length.empty()) n = std::snprintf(buffer, sizeof buffer, f, va_arg(*args, void*));
+        break;
+    case 's':
+        if (length.empty()) {
+            const char* text = va_arg(*args, const char*);
+            const int need = std::snprintf(nullptr, 0, f, text ? text : "(null)");
+            if (need < 0) return false;
+            std::string out(size_t(need) + 1, '\0');
+            std::snprintf(out.data(), out.size(), f, text ? text : "(null)");
+            out.resize(size_t(need));
+            *into += out;
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    if (n < 0) return false;
+    into->append(buffer, size_t(std::min<int>(n, int(sizeof buffer) - 1)));
+    return true;
+}
+
+// The message of a log line: printf's conversions, and "%@" for a string object. None for a format
+// that cannot be used.
+CFMutableStringRef formatmessage(const char* format, va_list* args) {
+    CFMutableStringRef out = CFStringCreateMutable(nullptr, 0);
+    std::string bytes;
+    bool ok = true;
+    for (const char* p = format; *p && ok;) {
+        if (*p != '%') {
+            bytes += *p++;
+            continue;
+        }
+        std::string spec = "%";
+        p++;
+        while (*p && std::strchr("-+ #0'", *p)) spec += *p++;
+        const auto number = [&] {
+            if (*p == '*') {
+                spec += std::to_string(va_arg(*args, int));
+                p++;
+            } else {
+                while (std::isdigit(static_cast<unsigned char>(*p))) spec += *p++;
+            }
+        };
+        number();
+        if (*p == '.') {
+            spec += *p++;
+            number();
+        }
+        std::string length;
+        while (*p && std::strchr("hlLqjzt", *p)) length += *p++;
+        const char conversion = *p;
+        if (!conversion) {
+            ok = false;
+            break;
+        }
+        p++;
+        if (conversion == '%' && spec == "%" && length.empty()) {
+            bytes += '%';
+        } else if (conversion == '@' && spec == "%" && length.empty()) {
+            CFStringRef object = va_arg(*args, CFStringRef);
+            ok = appendbytes(out, &bytes);
+            if (ok) {
+                if (object)
+                    CFStringAppend(out, object);
+                else
+                    CFStringAppendCString(out, "(null)", kCFStringEncodingASCII);
+            }
+        } else {
+            ok = formatone(spec + length + conversion, conversion, length, args, &bytes);
+        }
+    }
+    if (ok) ok = appendbytes(out, &bytes);
+    if (!ok) {
+        CFRelease(out);
+        return nullptr;
+    }
+    return out;
+}
+
+}  // namespace
+
 void TVLog(const char* path, int32_t line, const char* function, const char* format, ...) {
     if (!path || !function || !format) return;
-    va_list args, again;
+    va_list args;
     va_start(args, format);
-    va_copy(again, args);
-    const int length = std::vsnprintf(nullptr, 0, format, args);
+    CFMutableStringRef text = formatmessage(format, &args);
     va_end(args);
-    std::string message;
-    if (length > 0) {
-        message.resize(size_t(length) + 1);
-        std::vsnprintf(message.data(), message.size(), format, again);
-        message.resize(size_t(length));
-    }
-    va_end(again);
-    if (length < 0) return;
+    if (!text) return;
     const char* slash = std::strrchr(path, '/');
     CFStringRef file = CFStringCreateWithCString(nullptr, slash ? slash + 1 : path, kCFStringEncodingUTF8);
     CFStringRef name = CFStringCreateWithCString(nullptr, function, kCFStringEncodingMacRoman);
-    CFStringRef text = CFStringCreateWithCString(nullptr, message.c_str(), kCFStringEncodingMacRoman);
-    if (file && name && text) {
+    if (file && name) {
         CFMutableStringRef out = CFStringCreateMutable(nullptr, 0);
         for (CFIndex pad = 26 - CFStringGetLength(name); pad > 0; pad--)
             CFStringAppendCString(out, " ", kCFStringEncodingASCII);
@@ -218,7 +363,7 @@ void TVLog(const char* path, int32_t line, const char* function, const char* for
         NSLog(out);
         CFRelease(out);
     }
-    for (CFStringRef s : {file, name, text})
+    for (CFStringRef s : {file, name, static_cast<CFStringRef>(text)})
         if (s) CFRelease(s);
 }
 

@@ -72,10 +72,10 @@ int16_t Log(const char* text);
 void TVDebugMsg(ConstStr255Param text);
 // Logs "%26s() %s:%d %s\n": the function name right-aligned in 26 columns, "() ", the last component of
 // the source path (UTF-8), a colon, the line, a space, the message made from the format (MacRoman,
-// printf's conversions) and the arguments, and a line feed. A format that cannot be used or a path
-// that is not UTF-8 logs nothing.
-void TVLog(const char* path, int32_t line, const char* function, const char* format, ...)
-    __attribute__((format(printf, 4, 5)));
+// printf's conversions, and "%@" for a string object) and the arguments, and a line feed. A format
+// that cannot be used or a path that is not UTF-8 logs nothing. ("%@" is no conversion of printf's,
+// so the compiler cannot check the arguments against the format.)
+void TVLog(const char* path, int32_t line, const char* function, const char* format, ...);
 // The text's printable form for a log line: characters the locale counts as printable unchanged; tab,
 // line feed, return and escape as \t \n \r \e; any other byte as a backslash and three octal digits.
 // Answers the escaped text, zero-terminated, in a buffer of kLogStringSize bytes (osservicesown.h) that

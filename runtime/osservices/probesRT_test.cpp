@@ -154,6 +154,18 @@ TEST_F(Logging, TVLogLines) {
     EXPECT_EQ(gLines[2], std::string(22, ' ') + "caf\xC3\xA9() d:2 \xC3\xA9%\n");
 }
 
+TEST_F(Logging, TVLogTakesStringObjectsAndRefusesFormatsItCannotUse) {
+    CFStringRef name = CFStringCreateWithCString(nullptr, "caf\xC3\xA9", kCFStringEncodingUTF8);
+    TVLog("/src/e", 3, "f", "%@ %-4s|%5.2f %ld%% %*d %@", name, "ab", 3.14159, 7L, 3, 9, nullptr);
+    TVLog("/src/e", 4, "f", "%@", CFSTR(""));  // an empty message
+    TVLog("/src/e", 5, "f", "ends in %");      // unusable: nothing
+    TVLog("/src/e", 6, "f", "%k", 1);          // no such conversion: nothing
+    CFRelease(name);
+    ASSERT_EQ(gLines.size(), 2u);
+    EXPECT_EQ(gLines[0], std::string(25, ' ') + "f() e:3 caf\xC3\xA9 ab  | 3.14 7%   9 (null)\n");
+    EXPECT_EQ(gLines[1], std::string(25, ' ') + "f() e:4 \n");
+}
+
 TEST_F(Logging, TextsAndShortStrings) {
     nslog("100% sure");
     Log("second");
