@@ -13,6 +13,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/filesystem/filetypesRT.h"
 #include "runtime/filesystem/pathtextRT.h"
+#include "runtime/functions/funRT.h"
 #include "runtime/osservices/sendaeRT.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/sendentryRT.h"
@@ -184,6 +185,13 @@ void errorreply(int16_t n) {
     std::string text = n <= kLastErrorText ? errormessage(n) : "";
     if (text.empty()) text = "Unknown error #" + std::to_string(n);
     AEPutParamDesc(&r->params, keyErrorNumber, AEShortDesc(n));
+    // An error posted in a script names where it happened: its line and the object whose script it is.
+    const Handle object = mainglobals.interpreter.errorobject;
+    if (mainglobals.interpreter.erroroffset >= 0 && validhandle(object)) {
+        const std::string owner(reinterpret_cast<const char*>(HandlePtr(object)),
+                                size_t(GetHandleSize(object)));
+        text += "\rline " + std::to_string(errorline()) + " in script of " + owner;
+    }
     replytext(keyErrorString, text);
 }
 

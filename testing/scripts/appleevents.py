@@ -126,6 +126,10 @@ def events(player, builder, folder, display, env):
         code, out, _ = gdbus(dest, "misc", "dosc", "{'----': <'put 1 into alpha\rfoo bar\rput 2 into beta'>}")
         if not re.fullmatch(r"\(\{'errn': <int16 \d+>, 'errs': <(['\"]).+\1>\},\)", out):
             problems.append("dosc with an error: %r" % out)
+        # An error inside a handler names its line and the object whose script failed.
+        code, out, _ = gdbus(dest, "misc", "dosc", "{'----': <'failinscript'>}")
+        if not re.fullmatch(r"\(\{'errn': <int16 1>, 'errs': <(['\"]).+\\rline 24 in script of card ID 1000 of window ID 100 of project .+\1>\},\)", out):
+            problems.append("an error in a handler must name its line and object: %r" % out)
         expect("the line before the error ran", gdbus(dest, "misc", "eval", "{'----': <'alpha'>}")[1],
                "({'----': <'1'>},)")
         if "errn" not in gdbus(dest, "misc", "eval", "{'----': <'beta'>}")[1]:
