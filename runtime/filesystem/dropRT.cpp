@@ -4,6 +4,7 @@
 #include "platform/documents/Documents.h"
 #include "platform/files/Files.h"
 #include "platform/toolbox/ToolboxEvents.h"
+#include "runtime/cocoabridge/docconvertRT.h"
 #include "runtime/filesystem/fileopsRT.h"
 #include "runtime/filesystem/filetypesRT.h"
 #include "runtime/filesystem/pathtextRT.h"
@@ -69,6 +70,22 @@ OSErr insertpath(const DroppedFile& item, bool folder, bool package, Handle fill
         return kErrBadFlavour;
     if (item.count > 1 && item.index > 0) text.insert(text.begin(), '\r');
     return fillwith(text, fill);
+}
+
+// A document's bytes made its plain text by the conversion of its type (the conversion's answer); the
+// bytes as they are for a type that has none.
+OSErr converted(OSType type, const std::string& bytes, Handle fill) {
+    int16_t (*convert)(Handle) = nullptr;
+    if (type == FourCC("RTF ") || type == FourCC("RTFD"))
+        convert = convertrtftotext;
+    else if (type == FourCC("DOCX"))
+        convert = convertwordxmltotext;
+    else if (type == FourCC("W8BN") || type == FourCC("WDBN"))
+        convert = convertwordtotext;
+    else if (type == FourCC("weba"))
+        convert = convertwebarchivetotext;
+    if (OSErr err = fillwith(bytes, fill)) return err;
+    return convert ? convert(fill) : noErr;
 }
 
 }  // namespace
@@ -138,17 +155,16 @@ OSErr translatehfsproc(const DroppedFile& item, OSType requested, Handle fill) {
         const std::string found(reinterpret_cast<const char*>(HandlePtr(fill)), size_t(GetHandleSize(fill)));
         return fillwith(systemtext(reinterpret_cast<const uint8_t*>(found.data()), found.size(), from), fill);
     }
-    // Command and shift: the text the document shows.
+    // Command and shift: the text the document shows. HTML and PDF are read here; the other documents
+    // through the bridge's conversions, in place in the handle.
     std::string shown;
     bool read = false;
     if (type == FourCC("HTML"))
         read = DocumentHTMLToText(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &shown);
     else if (type == FourCC("PDF "))
         read = DocumentPDFToText(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &shown);
-    else if (listed(kDocumentTypes, type))
-        return kErrNoDocumentReader;
     else
-        return fillwith(bytes, fill);
+        return converted(type, bytes, fill);
     if (!read) return kErrNoDocumentReader;
     return fillwith(
         systemtext(reinterpret_cast<const uint8_t*>(shown.data()), shown.size(), kCFStringEncodingUTF8),

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-// The answer for a document whose plain text needs a reader that is not here (RTF, Word, web archives).
+// The answer for an HTML or PDF document whose plain text cannot be read.
 inline constexpr OSErr kErrNoDocumentReader = -4;
 
 // The drag item and the drop's keys, as the drag tells them.

@@ -4,6 +4,7 @@
 
 #include "platform/files/Files.h"
 #include "platform/toolbox/ToolboxEvents.h"
+#include "runtime/cocoabridge/bridge_testkit.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,7 @@ TEST_F(DropText, SeveralItemsComeOnePerLine) {
 }
 
 TEST_F(DropText, ContentsWithTheCommandAndControlKeys) {
+    ASSERT_EQ(bindbridgefortests(), 0);  // the document conversions
     struct Case {
         const char* name;
         uint16_t keys;
@@ -100,7 +102,7 @@ TEST_F(DropText, ContentsWithTheCommandAndControlKeys) {
         {"page.html", cmdKey, "<p>Hello <b>there</b></p>"},
         {"page.html", cmdKey | shiftKey, "Hello there"},
         {"doc.rtf", cmdKey, "{\\rtf1 hi}"},
-        {"doc.rtf", cmdKey | shiftKey, "error " + std::to_string(kErrNoDocumentReader)},
+        {"doc.rtf", cmdKey | shiftKey, "hi"},
         // Control: the raw bytes of any single file, text or not.
         {"data.bin", controlKey, std::string("\x00\x01\xff", 3)},
         {"note.txt", controlKey, "plain\nlines\n"},
