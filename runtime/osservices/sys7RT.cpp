@@ -5,7 +5,9 @@
 #include "platform/text/TextEncoding.h"
 #include "platform/toolbox/Processes.h"
 #include "runtime/appshell/mainRT_edit.h"
+#include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_open.h"
+#include "runtime/appshell/mainRT_windows.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/rendering/hiliteRT.h"
 #include "runtime/commands/comRT.h"
@@ -20,6 +22,7 @@
 #include "runtime/interpreter/senderRT.h"
 #include "runtime/objectrefs/varsRT.h"
 #include "runtime/osservices/osservicesown.h"
+#include "runtime/seams/ExternalsSeam.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -172,6 +175,12 @@ int16_t aevtquit() {
         SysBeep();
         return 1;
     }
+    // The native externals hear of the quit first; one that answers keeps the program running.
+    WindRecord top{};
+    if (windat(int16_t(mainglobals.appshell.windcount - 1), &top)) mainglobals.appshell.currwind = top;
+    const auto& t = mainglobals.appshell.theevent;
+    EventRecord e{uint16_t(t.what), uint32_t(t.message), t.when, t.where, uint16_t(t.modifiers)};
+    if (externalsseam().sendxrtnevent(0, kXQuitting, &e) != 0) return 0;
     // The sender hears that the quit is under way before the program ends.
     if (const AppleEvent* reply = osservicesown().sendit) AESendReplyNow(reply);
     const int16_t err = quitall();

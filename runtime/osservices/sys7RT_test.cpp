@@ -4,10 +4,15 @@
 #include "runtime/osservices/sys7RT.h"
 #include "runtime/osservices/osservicesown.h"
 
+#include "runtime/appshell/mainRT_loop.h"
+#include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/seams/seams_pending.h"
 #include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -59,6 +64,33 @@ TEST_F(HandlerTest, NoEventIsTakenWhileAScriptCompiles) {
     EXPECT_EQ(osservicesown().gotit, nullptr);
     mainglobals.cocoabridge.osacompiling = 0;
     EXPECT_EQ(Psys7RTwildwild(&e, &reply), 0);
+}
+
+// The native externals' answer to the quit: non-zero keeps the program running.
+struct QuitVeto : PendingExternals {
+    int16_t answer = 0;
+    std::vector<int32_t> codes;
+    int16_t sendxrtnevent(uint32_t, int32_t code, void*) override {
+        codes.push_back(code);
+        return answer;
+    }
+};
+int gQuits = 0;
+
+TEST_F(HandlerTest, AnExternalThatAnswersTheQuitKeepsTheProgramRunning) {
+    KeepState<ExternalsSeam*> keepx{mainglobals.seams.externals};
+    QuitVeto externals;
+    mainglobals.seams.externals = &externals;
+    const QuitCatch was = setquitcatch([] { gQuits++; });
+    gQuits = 0;
+    for (int16_t answer : {1, 0}) {
+        externals.answer = answer;
+        AppleEvent e = event("aevt", "quit"), reply;
+        EXPECT_EQ(Psys7RTwildwild(&e, &reply), 0);
+        EXPECT_EQ(gQuits, answer ? 0 : 1) << answer;
+    }
+    EXPECT_EQ(externals.codes, (std::vector<int32_t>{kXQuitting, kXQuitting}));
+    setquitcatch(was);
 }
 
 TEST_F(HandlerTest, TheCommandWithNoEventBeingHandledDoesNothing) {
