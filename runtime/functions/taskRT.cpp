@@ -109,7 +109,7 @@ int16_t funbkgndtask(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
         nsd()->bkgndTask(pathref, args.empty() ? nullptr : args.data(), int32_t(args.size()),
                          input.empty() ? nullptr : reinterpret_cast<const uint8_t*>(input.data()),
                          int32_t(input.size()), &pid, &error);
-        mainglobals.cocoabridge.bridgebusy--;
+        if (mainglobals.cocoabridge.bridgebusy > 0) mainglobals.cocoabridge.bridgebusy--;
     } else {
         error = static_cast<char*>(std::calloc(1, 1));  // no bridge: nothing runs, the result says nothing
     }

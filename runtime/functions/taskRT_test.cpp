@@ -57,6 +57,30 @@ TEST_F(TaskTest, TasksRunOnAndTheirOutputIsRead) {
     EXPECT_EQ(waitfor("taskStandardOut(" + pid + ", raw)", "a b|12|$HOME|"), "a b|12|$HOME|");
 }
 
+// The busy counter is one higher while the bridge starts the task, and never goes below 0 after it,
+// even when what ran meanwhile left it at 0.
+int32_t gBusyInCall = -1;
+int32_t startsettingbusytozero(CFStringRef, const CFStringRef*, int32_t, const uint8_t*, int32_t,
+                               int32_t* pid, char** error) {
+    gBusyInCall = mainglobals.cocoabridge.bridgebusy;
+    mainglobals.cocoabridge.bridgebusy = 0;
+    *pid = 0;
+    *error = nullptr;
+    return -1;
+}
+
+TEST_F(TaskTest, TheBusyCounterIsRaisedAroundTheStartAndNeverGoesBelowZero) {
+    const auto kept = nsd()->bkgndTask;
+    const int32_t busy = mainglobals.cocoabridge.bridgebusy;
+    nsd()->bkgndTask = startsettingbusytozero;
+    mainglobals.cocoabridge.bridgebusy = 0;
+    eval("backgroundTask(\"\", \"/bin/true\")");
+    EXPECT_EQ(gBusyInCall, 1);
+    EXPECT_EQ(mainglobals.cocoabridge.bridgebusy, 0);
+    nsd()->bkgndTask = kept;
+    mainglobals.cocoabridge.bridgebusy = busy;
+}
+
 TEST_F(TaskTest, FailuresAndErrors) {
     EXPECT_EQ(eval("backgroundTask(\"\", \"/no/such/program\")"), "");
     EXPECT_EQ(kit.result(), "No executable found at specified path!");
