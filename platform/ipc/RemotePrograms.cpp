@@ -4,6 +4,7 @@
 #include "platform/ipc/COBS.h"
 #include "platform/process/Programs.h"
 #include "platform/text/TextEncoding.h"
+#include "platform/toolbox/Feedback.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -141,6 +142,7 @@ int32_t connecthost(const URLParts& url, int32_t ticks, std::string* error) {
         return -1;
     }
     int32_t fd = -1;
+    bool timedout = false;
     for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
         fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
         if (fd < 0) continue;
@@ -149,8 +151,9 @@ int32_t connecthost(const URLParts& url, int32_t ticks, std::string* error) {
             pollfd p{fd, POLLOUT, 0};
             int soerr = 0;
             socklen_t len = sizeof soerr;
-            open = poll(&p, 1, millis(ticks)) == 1 &&
-                   getsockopt(fd, SOL_SOCKET, SO_ERROR, &soerr, &len) == 0 && soerr == 0;
+            const int ready = poll(&p, 1, millis(ticks));
+            timedout = timedout || ready == 0;
+            open = ready == 1 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &soerr, &len) == 0 && soerr == 0;
         }
         if (!open) {
             close(fd);
@@ -158,7 +161,11 @@ int32_t connecthost(const URLParts& url, int32_t ticks, std::string* error) {
         }
     }
     freeaddrinfo(found);
-    if (fd < 0) *error = kRemoteNoWrite;
+    if (fd < 0) {
+        // A host that never answers is told with a beep; one that refuses is not.
+        if (timedout) SysBeep();
+        *error = kRemoteNoWrite;
+    }
     return fd;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ipc/RemotePrograms.h"
 
 #include "platform/ipc/RemotePrograms_testkit.h"
+#include "platform/toolbox/Feedback.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -139,6 +140,36 @@ TEST(RemotePrograms, HostsThatMisbehaveAnswerErrorsWithinTheirTimeOuts) {
         EXPECT_TRUE(list.empty()) << c.what;
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << c.what;
     }
+}
+
+TEST(RemotePrograms, AHostThatNeverAcceptsBeepsAndOneThatRefusesDoesNot) {
+    // A listener with no room in its queue once one connection waits there: the next is never taken.
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(0x7F000002);  // 127.0.0.2: no interface's own address
+    socklen_t len = sizeof at;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&at), &len), 0);
+    const int port = ntohs(at.sin_port);
+    const int waiting = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(connect(waiting, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    std::vector<std::string> list;
+    std::string error;
+    uint32_t beeps = BeepCount();
+    const std::string stalled = "eppc://127.0.0.2:" + std::to_string(port);
+    EXPECT_FALSE(CreateListOfRemoteProcesses(&stalled, &list, &error, 6, 20));
+    EXPECT_EQ(error, kRemoteNoWrite);
+    EXPECT_EQ(BeepCount(), beeps + 1);
+    close(waiting);
+    close(listener);
+
+    beeps = BeepCount();
+    const std::string refused = "eppc://127.0.0.2:" + std::to_string(port);  // nothing listens now
+    EXPECT_FALSE(CreateListOfRemoteProcesses(&refused, &list, &error, 6, 20));
+    EXPECT_EQ(error, kRemoteNoWrite);
+    EXPECT_EQ(BeepCount(), beeps);
 }
 
 TEST(RemotePrograms, TheURLIsCheckedFirst) {
