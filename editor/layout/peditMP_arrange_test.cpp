@@ -370,16 +370,21 @@ TEST_F(Arranging, SizeStepsStayWithinTheirBoundsAndPlainKeepsTheRest) {
     setbuttontext(at(l, 0), kGeneva, 2, 5, -2);
     setbuttontext(at(l, 1), kTimes, 32760, 2, 1);
     setbuttontext(at(l, 3), kTimes, 9, 1, 1);
-    Handle members = makelist({{200, 10, kR, true}, {200, 11, kR}});
+    Handle members = makelist({{200, 10, kR, true}, {200, 11, kR}, {108, 12, kR, true}});
     setbuttontext(at(members, 0), kTimes, 10, 0, 0);
     setbuttontext(at(members, 1), kTimes, 10, 0, 0);
     pokehandle(at(l, 2), spotdataoff, members);
+    Handle inner = makelist({{200, 13, kR, true}});
+    setbuttontext(at(inner, 0), kTimes, 14, 0, 0);
+    pokehandle(at(members, 2), spotdataoff, inner);
     textshort(l, ',');
     EXPECT_EQ(peek16(at(l, 0), spottextsizeoff), 2);
     EXPECT_EQ(peek16(at(l, 1), spottextsizeoff), 32759);
-    // A group's members change by their own selection; the unselected button not at all.
+    // A group's members change by their own selection, in a group within it too; the unselected
+    // button not at all.
     EXPECT_EQ(peek16(at(members, 0), spottextsizeoff), 9);
     EXPECT_EQ(peek16(at(members, 1), spottextsizeoff), 10);
+    EXPECT_EQ(peek16(at(inner, 0), spottextsizeoff), 13);
     EXPECT_EQ(peek16(at(l, 3), spottextsizeoff), 9);
     textshort(l, '.');
     textshort(l, '.');
@@ -389,6 +394,27 @@ TEST_F(Arranging, SizeStepsStayWithinTheirBoundsAndPlainKeepsTheRest) {
     EXPECT_EQ(buttontext(at(l, 1)), (std::array<int16_t, 4>{kTimes, 32760, 0, 1}));
     textshort(l, 'c');
     EXPECT_EQ(peek16(at(l, 0), spottextalignoff), 1);
+}
+
+TEST_F(Arranging, TypedPaintTextTakesTheSizeStepAndNothingElseChanges) {
+    Handle l = list({{200, 1, kR, true}, {100, 2, kR}});
+    setbuttontext(at(l, 0), kTimes, 12, 0, 1);
+    openbmap() = OpenObject{l, 1, 0};
+    ::mainglobals.rendering.paint.texting = 1;
+    TextAttributeState& t = layoutstate().textattrs;
+    t.size = 12;
+    textshort(l, '.');
+    EXPECT_EQ(t.size, 13);
+    EXPECT_EQ(buttontext(at(l, 0)), (std::array<int16_t, 4>{kTimes, 12, 0, 1}));
+    t.size = 32760;
+    textshort(l, '.');
+    EXPECT_EQ(t.size, 32760);
+    // Without text being typed the bitmap keeps the state as it is.
+    ::mainglobals.rendering.paint.texting = 0;
+    t.size = 12;
+    textshort(l, '.');
+    EXPECT_EQ(t.size, 12);
+    openbmap() = OpenObject{};
 }
 
 }  // namespace
@@ -452,6 +478,42 @@ TEST_F(TextOnCard, AClearedFieldTakesItsLiveRecordWithIt) {
     ASSERT_EQ(objects(spots), 2);
     // The field that came back has no record left over from before: it is made again from its text.
     EXPECT_EQ(getwe(spots, 0), 0u);
+}
+
+TEST_F(TextOnCard, ALiveRecordThatIsActiveChangesOnlyItsSelection) {
+    ::mainglobals.hooks.textengine.scrolled = [](uint32_t) {};
+    const WERecHandle we = westupidestext(spots, 0);
+    ASSERT_NE(we, 0u);
+    TextEngineSeam& te = textengine();
+    te.WEFeatureFlag(weFReadOnly, weBitClear, we);
+    te.WEFeatureFlag(weFMonoStyled, weBitClear, we);
+    poke16(at(spots, 0), spotselectoff, 1);
+    auto bold = [&](int32_t offset) {
+        te.WESetSelection(offset, offset + 1, we);
+        int16_t mode = weDoFace;
+        WETextStyle ts{};
+        te.WEContinuousStyle(&mode, &ts, we);
+        return (ts.tsFace & 1) != 0;
+    };
+    // Active, "Some" selected: only "Some" turns bold, and the selection stays.
+    te.WEActivate(we);
+    te.WESetSelection(0, 4, we);
+    textshort(spots, 'b');
+    int32_t start = 0, end = 0;
+    te.WEGetSelection(&start, &end, we);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 4);
+    EXPECT_TRUE(bold(1));
+    EXPECT_FALSE(bold(8));
+    // Not active: the whole text takes the style.
+    te.WEDeactivate(we);
+    te.WESetSelection(0, 4, we);
+    textshort(spots, 'i');
+    te.WESetSelection(8, 9, we);
+    int16_t mode = weDoFace;
+    WETextStyle ts{};
+    te.WEContinuousStyle(&mode, &ts, we);
+    EXPECT_TRUE(ts.tsFace & 2);
 }
 
 TEST_F(TextOnCard, TheOpenFieldsSelectedRunsStepTheirOwnSizes) {

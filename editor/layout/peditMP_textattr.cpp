@@ -16,6 +16,7 @@
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Windows.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/rendering/spotgeomRT.h"
 #include "runtime/seams/FieldSeam.h"
@@ -409,6 +410,55 @@ void setregutil(Handle list, int32_t index, WEReference we) {
     }
 }
 
+namespace {
+
+// A text object's whole text changed in a temporary instance, then packed back.
+void settempinstance(Handle list, int32_t i) {
+    const WEReference we = tempinstance(spotat(list, i));
+    if (!we) return;
+    textengine().WESetSelection(0, textengine().WEGetTextLength(we), we);
+    setregutil(list, i, we);
+    packback(spotat(list, i), we);
+}
+
+// The object refits its text in its own bounds, invalidated before and after.
+void refit(Handle list, int32_t i) {
+    inval(list, i);
+    Rect r;
+    std::memcpy(&r, spotat(list, i) + spotboundsoff, sizeof r);
+    mapspot(list, i, r, 0);
+    inval(list, i);
+}
+
+// Every selected object of the list, and through selected groups every selected member, at any depth.
+void setobjects(Handle list) {
+    for (int32_t i = 0; i < count(list); i++) {
+        uint8_t* s = spotat(list, i);
+        if (!selected(s)) continue;
+        if (const WEReference live = hastext(s) ? getwe(list, int16_t(i)) : 0) {
+            // A live record keeps its selection; one that is not active has its whole text changed.
+            TextEngineSeam& te = textengine();
+            int32_t start = 0, end = 0;
+            te.WEGetSelection(&start, &end, live);
+            if (!te.WEIsActive(live)) te.WESetSelection(0, te.WEGetTextLength(live), live);
+            setregutil(list, i, live);
+            te.WESetSelection(start, end, live);
+            refit(list, i);
+        } else if (hastext(s)) {
+            settempinstance(list, i);
+            refit(list, i);
+        } else if (kindof(s) == spotbutton) {
+            setbutton(list, i);
+        } else if (styleof(s) == spotgroup) {
+            // A group's members are changed as objects of the layer, by their own selection.
+            setobjects(peekhandle(s, spotdataoff));
+            inval(list, i);
+        }
+    }
+}
+
+}  // namespace
+
 void setspotfont(Handle list) {
     for (const OpenObject* open : {&openfield(), &opengraph()})
         if (open->index >= 0 && open->record) {
@@ -421,57 +471,17 @@ void setspotfont(Handle list) {
             inval(open->spots, open->index);
             return;
         }
-    // The paint text's size belongs to the paint tools, which keep no text being typed here.
-    if (openbmap().index >= 0) return;
-    spotdo(list);
-    for (int32_t i = 0; i < count(list); i++) {
-        uint8_t* s = spotat(list, i);
-        if (!selected(s)) continue;
-        if (const WEReference live = hastext(s) ? getwe(list, int16_t(i)) : 0) {
-            // A live record keeps its selection: its whole text is changed, then the selection comes back.
-            TextEngineSeam& te = textengine();
-            int32_t start = 0, end = 0;
-            te.WEGetSelection(&start, &end, live);
-            te.WESetSelection(0, te.WEGetTextLength(live), live);
-            setregutil(list, i, live);
-            te.WESetSelection(start, end, live);
-            inval(list, i);
-            Rect r;
-            std::memcpy(&r, spotat(list, i) + spotboundsoff, sizeof r);
-            mapspot(list, i, r, 0);
-            inval(list, i);
-        } else if (hastext(s)) {
-            const WEReference we = tempinstance(s);
-            if (!we) continue;
-            textengine().WESetSelection(0, textengine().WEGetTextLength(we), we);
-            setregutil(list, i, we);
-            packback(spotat(list, i), we);
-            inval(list, i);
-            Rect r;
-            std::memcpy(&r, spotat(list, i) + spotboundsoff, sizeof r);
-            mapspot(list, i, r, 0);
-            inval(list, i);
-        } else if (kindof(s) == spotbutton) {
-            setbutton(list, i);
-        } else if (styleof(s) == spotgroup) {
-            // A group's members are changed as objects of the layer, by their own selection.
-            Handle members = peekhandle(s, spotdataoff);
-            for (int32_t m = 0; m < count(members); m++) {
-                uint8_t* ms = spotat(members, m);
-                if (!selected(ms)) continue;
-                if (kindof(ms) == spotbutton) {
-                    setbutton(members, m);
-                } else if (hastext(ms)) {
-                    if (const WEReference we = tempinstance(ms)) {
-                        textengine().WESetSelection(0, textengine().WEGetTextLength(we), we);
-                        setregutil(members, m, we);
-                        packback(spotat(members, m), we);
-                    }
-                }
-            }
-            inval(list, i);
+    if (openbmap().index >= 0) {
+        // Only the paint text being typed takes a size step; the paint tools draw it with the state.
+        if (::mainglobals.rendering.paint.texting) {
+            TextAttributeState& t = state();
+            t.size = steppedsize(t.size);
+            if (editorglobals.hooks.paint.bmapidle) editorglobals.hooks.paint.bmapidle(1);
         }
+        return;
     }
+    spotdo(list);
+    setobjects(list);
 }
 
 void textshort(Handle list, int16_t key) {

@@ -295,6 +295,13 @@ void paintsettings() {
     ps().patterns = pen.patterns;
     ps().brushes = pen.brushes;
     ps().paintclut = layerclut();
+    // The typed paint text takes the layout window's text attributes.
+    const TextAttributeState& t = pedit::layoutstate().textattrs;
+    RenderingState& r = ::mainglobals.rendering;
+    r.textfont = t.font;
+    r.textsize = t.size;
+    r.textstyle = t.style;
+    a.textalign = t.align;
 }
 
 int16_t putupbits(Handle list, int16_t n) {
@@ -362,6 +369,7 @@ void putdownbits(Handle list) {
     const OpenObject b = openbmap();
     const Rect& r = ps().sourcerect;
     putdownfats(list, Point{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)});
+    paintsettings();
     killtext();
     killasso();
     killselect();
@@ -534,6 +542,7 @@ void bmapidle(int16_t force) {
     if (!isopen()) return;
     // A forced step draws at once, without waiting for the ants' next tick.
     if (force) ps().nextime = 0;
+    paintsettings();
     CardCoordinates here;
     ::bmapidle();
 }
@@ -541,6 +550,7 @@ void bmapidle(int16_t force) {
 int16_t bmapkey(Handle list, int16_t key) {
     if (!isopen()) return key;
     pedit::spotdo(list);
+    paintsettings();
     int16_t left;
     {
         CardCoordinates here;
