@@ -315,7 +315,11 @@ void spotnodo(Handle list) {
         const Size n = GetHandleSize(bits);
         if (GetHandleSize(st.paintundobits) != n) return;
         std::swap_ranges(HandlePtr(bits), HandlePtr(bits) + n, HandlePtr(st.paintundobits));
+        // The selection, the lasso and the typed text belonged to the pixels given up.
+        PaintState& paint = ::mainglobals.rendering.paint;
+        paint.selecting = paint.lassoing = paint.texting = paint.newselect = 0;
         st.paintundophase = int16_t(st.paintundophase ? 0 : 1);
+        drawopenbmap(openbmap().spots);
         invalview();
         return;
     }

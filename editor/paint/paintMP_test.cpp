@@ -430,9 +430,13 @@ TEST_F(PaintSelection, InvertComplementsAFreshSelectionInTheBitmapAndUndoGoesBac
     EXPECT_EQ(pixel(0, 30, 30), uint8_t(~5));
     EXPECT_EQ(pixel(0, 33, 39), 0xFF);  // white made black
     EXPECT_EQ(pixel(0, 34, 40), 0);     // outside the selection
+    ASSERT_NE(paint().selecting, 0);
     pedit::spotnodo(list());
     EXPECT_EQ(pixel(0, 30, 30), 5);
     EXPECT_EQ(pixel(0, 33, 39), 0);
+    // The selection went with the pixels it was made on.
+    EXPECT_EQ(paint().selecting, 0);
+    EXPECT_EQ(paint().newselect, 0);
     // Painting goes on in the bitmap the object shows, after the undo and after the redo.
     set(31, 31, 3);
     EXPECT_EQ(pixel(0, 31, 31), 3);
