@@ -536,6 +536,15 @@ void spotedit(Handle list, int16_t item) {
     // The open bitmap's selection takes the clipboard items; Undo and Redo swap its pixels below.
     if (target() == Target::bitmap && (item == kEditCut || item == kEditCopy || item == kEditPaste ||
                                        item == kEditClear || item == kEditSelectAll)) {
+        // The memory checks of the object commands hold for the pixels too; Cut and Copy empty the
+        // clipboards and undo first, as they do for objects.
+        if ((item == kEditCopy && nomemory(2 * sizespot(list, kClassAll))) ||
+            (item == kEditPaste && nomemory(2 * sizespot(st.objectclip, kClassAll)))) {
+            domessage(kLayoutTexts, item == kEditCopy ? kNoMemoryToCopy : kNoMemoryToPaste, kStopAlert);
+            if (MenuRef edit = GetMenuHandle(kEditMenu)) spoteditflags(list, edit);
+            return;
+        }
+        if (item == kEditCut || item == kEditCopy) killall();
         editorglobals.hooks.paint.paintedit(openbmap().spots, item);
         if (MenuRef edit = GetMenuHandle(kEditMenu)) spoteditflags(list, edit);
         return;

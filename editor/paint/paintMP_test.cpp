@@ -446,6 +446,20 @@ TEST_F(PaintSelection, InvertComplementsAFreshSelectionInTheBitmapAndUndoGoesBac
     EXPECT_EQ(pixel(0, 31, 32), 4);
 }
 
+TEST_F(PaintSelection, CopyOfPixelsEndsUndoAndCutSavesItsOwn) {
+    ASSERT_EQ(runinstalls(std::span(findstartupinstall("clipboardhooks"), 1)), 0);
+    marquee(Point{30, 30}, Point{34, 40});
+    ASSERT_EQ(layoutstate().undostate, pedit::kUndoSaved);
+    pedit::spotedit(list(), pedit::kEditCopy);
+    EXPECT_EQ(layoutstate().undostate, pedit::kUndoNone);
+    EXPECT_FALSE(HandleIsLive(layoutstate().paintundobits));
+    pedit::spotedit(list(), pedit::kEditCut);
+    EXPECT_EQ(layoutstate().undostate, pedit::kUndoSaved);
+    EXPECT_EQ(pixel(0, 30, 30), 0);
+    pedit::spotnodo(list());
+    EXPECT_EQ(pixel(0, 30, 30), 5);
+}
+
 TEST_F(PaintSelection, InvertOfALassoGoesThroughItsMask) {
     set(31, 32, 7);
     // With Option the marquee becomes a lasso of its contents: (30,30) to (31,32), (31,30) and (31,31)
