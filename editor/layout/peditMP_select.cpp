@@ -14,6 +14,7 @@
 #include "editor/layout/peditMP_overlay.h"
 #include "editor/layout/peditMP_palette.h"
 #include "editor/layout/peditMP_resize.h"
+#include "editor/layout/peditMP_textattr.h"
 #include "editor/layout/peditMP_view.h"
 #include "editor/shell/screenMP.h"
 #include "editor/shell/zoomMP.h"
@@ -583,7 +584,9 @@ int16_t contextspot(Handle list, Point p) {
         }
         break;
     case kContextText:
-        break;  // the text attributes dialog is not there yet
+        getspotfont(list);
+        if (editorglobals.hooks.paint.editattrib && editorglobals.hooks.paint.editattrib()) setspotfont(list);
+        break;
     default:
         break;
     }

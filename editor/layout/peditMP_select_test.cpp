@@ -8,6 +8,7 @@
 #include "editor/layout/peditMP_overlay.h"
 #include "editor/layout/peditMP_resize.h"
 #include "editor/layout/peditMP_select.h"
+#include "editor/layout/peditMP_textattr.h"
 #include "editor/layout/peditMP_view.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/ToolboxBackend.h"
@@ -224,7 +225,7 @@ struct SelectFixture : LayoutFixture {
 };
 
 // The context menu's size item.
-constexpr int16_t kContextSizeItem = 4;
+constexpr int16_t kContextSizeItem = 4, kContextTextItem = 5;
 constexpr int32_t kFilled = 0, kFrame = 1, kBare = 2, kLine = 3, kButton = 4, kField = 5, kPolygon = 6;
 
 TEST_F(SelectFixture, HitTestsFollowTheShapeAndItsPen) {
@@ -631,6 +632,27 @@ TEST_F(SelectFixture, TheContextMenuActsOnTheObjectUnderTheClick) {
     EXPECT_EQ(selection(), (std::vector<int16_t>{0, 0, 0, 0, 1, 0, 0}));
     EXPECT_EQ(bounds(kButton), (Rect{210, 300, 250, 420}));
     EXPECT_EQ(GetMenuHandle(8000), MenuRef(0)) << "the menu is deleted";
+    // Text attributes: the button's own are loaded, and what the dialog sets on OK is applied.
+    uint8_t* b = HandlePtr(spots) + kButton * int32_t(sizeof(SpotRecord));
+    poke16(b, spottextsizeoff, 12);
+    editorglobals.hooks.paint.editattrib = [] {
+        TextAttributeState& t = layoutstate().textattrs;
+        EXPECT_EQ(t.size, 12);
+        t.size = 18;
+        t.mask = kAttrSize;
+        return int16_t(1);
+    };
+    SetPopUpChoice(kContextTextItem);
+    contextspot(spots, Point{215, 350});
+    b = HandlePtr(spots) + kButton * int32_t(sizeof(SpotRecord));
+    EXPECT_EQ(peek16(b, spottextsizeoff), 18);
+    // Cancelled, nothing is applied.
+    editorglobals.hooks.paint.editattrib = [] {
+        layoutstate().textattrs.size = 30;
+        return int16_t(0);
+    };
+    contextspot(spots, Point{215, 350});
+    EXPECT_EQ(peek16(HandlePtr(spots) + kButton * int32_t(sizeof(SpotRecord)), spottextsizeoff), 18);
 }
 
 TEST_F(SelectFixture, LeftoverWheelEventsAreDropped) {
