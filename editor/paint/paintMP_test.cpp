@@ -120,6 +120,23 @@ TEST_F(PaintFixture, APencilStrokeOpensTheFrontBitmapAndStaysWhenClosed) {
     EXPECT_EQ(spotcount(list()), 3);
 }
 
+TEST_F(PaintFixture, TypedTextTakesTheLayoutsTextAttributes) {
+    ASSERT_EQ(putupbits(list(), 1), kPaintGoOn);
+    handlepaint(list(), Point{60, 80}, kPaintText);
+    ASSERT_NE(::mainglobals.rendering.paint.texting, 0);
+    TextAttributeState& t = layoutstate().textattrs;
+    t = TextAttributeState{.mask = 0, .font = 20, .size = 18, .style = 1, .align = 1};
+    bmapkey(list(), 'A');
+    const RenderingState& r = ::mainglobals.rendering;
+    EXPECT_EQ((std::array<int16_t, 4>{r.textfont, r.textsize, r.textstyle, ::mainglobals.appshell.textalign}),
+              (std::array<int16_t, 4>{20, 18, 1, 1}));
+    // A size step of the layout's attributes reaches the text being typed.
+    t.size = 19;
+    bmapkey(list(), 'B');
+    EXPECT_EQ(r.textsize, 19);
+    EXPECT_EQ(r.textfont, 20);
+}
+
 // A stroke is seen as it goes: what the tool drew for the pointer it was given is on the layout
 // window when it asks for the pointer again, moved or not.
 TEST_F(PaintFixture, EachStepOfAToolIsShownWhenItAsksForThePointerAgain) {
