@@ -387,8 +387,11 @@ TEST_F(Arranging, SizeStepsStayWithinTheirBoundsAndPlainKeepsTheRest) {
     EXPECT_EQ(peek16(at(inner, 0), spottextsizeoff), 13);
     EXPECT_EQ(peek16(at(l, 3), spottextsizeoff), 9);
     textshort(l, '.');
-    textshort(l, '.');
+    textshort(l, '>');  // the same key with shift
     EXPECT_EQ(peek16(at(l, 1), spottextsizeoff), 32760);
+    textshort(l, '<');
+    EXPECT_EQ(peek16(at(l, 1), spottextsizeoff), 32759);
+    textshort(l, '.');
     textshort(l, 'p');
     EXPECT_EQ(buttontext(at(l, 0)), (std::array<int16_t, 4>{kGeneva, 4, 0, -2}));
     EXPECT_EQ(buttontext(at(l, 1)), (std::array<int16_t, 4>{kTimes, 32760, 0, 1}));

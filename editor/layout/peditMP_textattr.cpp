@@ -487,7 +487,9 @@ void setspotfont(Handle list) {
 void textshort(Handle list, int16_t key) {
     TextAttributeState& t = state();
     getspotfont(list);
-    const char c = char(key);
+    // The shortcuts come with shift held (mainloopMP's keydown), which on this desktop turns the comma
+    // and full-stop keys into "<" and ">".
+    const char c = key == '<' ? ',' : key == '>' ? '.' : char(key);
     if (c == ',') {
         t.sizestep = -1;
     } else if (c == '.') {
