@@ -274,6 +274,9 @@ struct PaintHooks {
     void (*putdownbits)(Handle list) = nullptr;
     // The marching ants and the caret while a bitmap is open (`force` steps at once).
     void (*bmapidle)(int16_t force) = nullptr;
+    // Another paint tool chosen: the paint selection and the lasso are put down and the typed text
+    // committed; the bitmap stays open. Nothing when none is open.
+    void (*dropselection)(Handle list) = nullptr;
     // A key while a bitmap is open: 0 when it was taken, else the key.
     int16_t (*bmapkey)(Handle list, int16_t key) = nullptr;
     // The Edit menu's item (kEditCut and the rest, peditMP_edit.h) on the open bitmap's selection.

@@ -354,12 +354,13 @@ void contcase(Point where) {
             if (twice && slot == kToolText) alt3case(kOptTextAttributes);
             break;
         case kModePaint:
-            // Choosing another tool commits what the open bitmap holds; the arrow closes it.
+            // Choosing another tool puts down the selection, the lasso and the typed text of the open
+            // bitmap; the arrow closes it.
             clipup();
             if (slot == kToolArrow)
                 editorglobals.hooks.paint.putdownbits(d.layerspots);
             else
-                editorglobals.hooks.paint.bmapidle(0);
+                editorglobals.hooks.paint.dropselection(d.layerspots);
             clipdown();
             if (slot == kToolArrow) {
                 deselectall();

@@ -218,6 +218,7 @@ TEST_F(LayoutTools, ADoubleClickOnASlotRunsItsCommand) {
     runedit(kMsgIdle, 0, w);
     editorglobals.hooks.paint.putdownbits = [](Handle) { paintcalls().push_back("putdownbits"); };
     editorglobals.hooks.paint.bmapidle = [](int16_t) {};
+    editorglobals.hooks.paint.dropselection = [](Handle) { paintcalls().push_back("drop"); };
     editorglobals.hooks.paint.paintedit = [](Handle, int16_t item) {
         paintcalls().push_back("edit " + std::to_string(item));
     };
@@ -245,16 +246,17 @@ TEST_F(LayoutTools, ADoubleClickOnASlotRunsItsCommand) {
         {kModeFields, 3, false, none},
         {kModeButtons, 2, false, none},
         {kModePaint, 1, true, {"putdownbits"}},
-        {kModePaint, 2, true, {"edit 9"}},
-        {kModePaint, 2, false, none},  // no bitmap being painted: only the tool changes
-        {kModePaint, 5, true, {"edit 9", "key 8"}},
-        {kModePaint, 5, false, none},
-        {kModePaint, 3, true, none},
-        {kModePaint, 4, false, {"fatbits"}},
-        {kModePaint, 6, false, {"attributes"}},
-        {kModePaint, 7, true, {"brushes"}},
-        {kModePaint, 8, false, {"patterns"}},
-        {kModePaint, 14, false, {"patterns"}},
+        // Another paint tool first puts down the paint selection, the lasso and the typed text.
+        {kModePaint, 2, true, {"drop", "edit 9"}},
+        {kModePaint, 2, false, {"drop"}},  // no bitmap being painted: only the tool changes
+        {kModePaint, 5, true, {"drop", "edit 9", "key 8"}},
+        {kModePaint, 5, false, {"drop"}},
+        {kModePaint, 3, true, {"drop"}},
+        {kModePaint, 4, false, {"drop", "fatbits"}},
+        {kModePaint, 6, false, {"drop", "attributes"}},
+        {kModePaint, 7, true, {"drop", "brushes"}},
+        {kModePaint, 8, false, {"drop", "patterns"}},
+        {kModePaint, 14, false, {"drop", "patterns"}},
     };
     uint32_t when = 1000;
     for (const auto& c : cases) {
@@ -268,7 +270,7 @@ TEST_F(LayoutTools, ADoubleClickOnASlotRunsItsCommand) {
         when += 1000;
         editorglobals.shell.event.when = when;
         contcase(at);
-        EXPECT_EQ(paintcalls().size(), c.slot == kToolArrow && c.mode == kModePaint ? 1u : 0u);
+        EXPECT_EQ(paintcalls().size(), c.mode == kModePaint ? 1u : 0u);
         EXPECT_EQ(mirror().tool, c.slot);
         paintcalls().clear();
         editorglobals.shell.event.when = when + 5;

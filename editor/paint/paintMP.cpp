@@ -547,6 +547,18 @@ void bmapidle(int16_t force) {
     ::bmapidle();
 }
 
+void dropselection(Handle list) {
+    if (!isopen()) return;
+    paintsettings();
+    {
+        CardCoordinates here;
+        killtext();
+        killasso();
+        killselect();
+    }
+    showlayer(list);
+}
+
 int16_t bmapkey(Handle list, int16_t key) {
     if (!isopen()) return key;
     pedit::spotdo(list);

@@ -63,6 +63,8 @@ void handlepaint(Handle list, Point p, int16_t tool);
 void paintcurs(int16_t tool, Point p);
 // The marching ants, the lasso's stripes and the caret while a bitmap is open.
 void bmapidle(int16_t force);
+// Another paint tool chosen: the selection, the lasso and the typed text of the open bitmap are put down.
+void dropselection(Handle list);
 // A key while a bitmap is open: 0 when taken (Backspace clears, the arrows nudge, typed text), else
 // the key.
 int16_t bmapkey(Handle list, int16_t key);

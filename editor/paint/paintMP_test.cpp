@@ -477,6 +477,16 @@ TEST_F(PaintSelection, CopyOfPixelsEndsUndoAndCutSavesItsOwn) {
     EXPECT_EQ(pixel(0, 30, 30), 5);
 }
 
+TEST_F(PaintSelection, AnotherToolPutsTheSelectionDownAndKeepsTheBitmapOpen) {
+    marquee(Point{30, 30}, Point{34, 40});
+    ASSERT_NE(paint().selecting, 0);
+    dropselection(list());
+    EXPECT_EQ(paint().selecting, 0);
+    EXPECT_EQ(paint().lassoing, 0);
+    EXPECT_GE(openbmap().index, 0);
+    EXPECT_EQ(pixel(0, 30, 30), 5);  // the pixels stay where they were
+}
+
 TEST_F(PaintSelection, InvertOfALassoGoesThroughItsMask) {
     set(31, 32, 7);
     // With Option the marquee becomes a lasso of its contents: (30,30) to (31,32), (31,30) and (31,31)

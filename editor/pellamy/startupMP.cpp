@@ -387,6 +387,7 @@ const StartupInstall kStartupInstalls[] = {
                                                 .paintcurs = paint::paintcurs,
                                                 .putdownbits = paint::putdownbits,
                                                 .bmapidle = paint::bmapidle,
+                                                .dropselection = paint::dropselection,
                                                 .bmapkey = paint::bmapkey,
                                                 .paintedit = paint::paintedit,
                                                 .togglefats = paint::togglefats,
