@@ -3,7 +3,6 @@
 
 #include "platform/quickdraw/Pictures.h"
 #include "runtime/core/mainglobals.h"
-#include "runtime/rendering/controlspotRT.h"
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/objRT.h"
 #include "runtime/rendering/spotgeomRT.h"
@@ -29,27 +28,13 @@ PicHandle spotopic(Handle list) {
     SetGWorld(world, GDHandle{});
     ClipRect(&r);
     EraseRect(&r);
-    if (RgnHandle clip = NewRgn()) {
-        GetClip(clip);
-        SetPortVisibleRegion(world, clip);
-        DisposeRgn(clip);
-    }
-    // Control spots draw themselves while their live controls are down.
-    putdowncontrols(list);
     // The spots draw into the world and into the picture at once: the picture holds their shapes, text
-    // and bits, which pasting takes apart into objects again. They draw as a picture capture, with
-    // QuickDraw (not Quartz) and without shadows, over the picture's rectangle.
+    // and bits, which pasting takes apart into objects again.
     PicHandle picture = nilhandle;
     if (OpenPicture(&r) == noErr) {
-        DrawPass& pass = mainglobals.rendering.pass;
-        pass.capturerect = r;
-        pass.capturing = 1;
         drawspot(list);
-        pass.capturing = 0;
-        pass.capturerect = Rect{0, 0, 0, 0};
         picture = ClosePicture();
     }
-    putdowncontrols(list);
     SetGWorld(saved, device);
     DisposeGWorld(world);
     return picture;

@@ -10,13 +10,10 @@
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
-#include "runtime/types/layouts.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstddef>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -114,49 +111,6 @@ std::vector<uint32_t> portpixels(const Rect& r) {
     for (int16_t v = r.top; v < r.bottom; v++)
         for (int16_t h = r.left; h < r.right; h++) out.push_back(GetCPixelValue(h, v));
     return out;
-}
-
-// A native control draws itself into the picture: its live widget is taken down around the recording,
-// and the spots are drawn as a picture capture over the picture's rectangle, which ends with it.
-TEST(SpotPict, ANativeControlIsInThePictureOfItsSpots) {
-    const OpenCard open{"spotcontrol", "project\nwindow W rect 40,40,340,440\nbackground B\n"
-                                       "card C background B\n"
-                                       "button Go rect 20,30,44,130 style 201\n"
-                                       "graphic rectangle R rect 60,30,90,130\n"};
-    ASSERT_TRUE(open.card) << open.project.error;
-    // An antialiased window with shadows: its spots draw through Quartz on screen, which records
-    // nothing.
-    const Handle windata = mainglobals.appshell.currwind.windata;
-    ASSERT_TRUE(HandleValid(windata));
-    uint32_t flags = 0;
-    std::memcpy(&flags, HandlePtr(windata) + offsetof(WindObject, flags), 4);
-    flags |= windantialiased | windshadows;
-    std::memcpy(HandlePtr(windata) + offsetof(WindObject, flags), &flags, 4);
-    PicHandle picture = spotopic(open.card);
-    ASSERT_TRUE(picture);
-    EXPECT_EQ(mainglobals.rendering.pass.capturing, 0);
-    const Rect none{};
-    EXPECT_TRUE(EqualRect(&mainglobals.rendering.pass.capturerect, &none));
-    Rect frame{};
-    QDGetPictureBounds(picture, &frame);
-    CGrafPtr saved = 0;
-    GDHandle device{};
-    GetGWorld(&saved, &device);
-    GWorldPtr world = 0;
-    ASSERT_EQ(NewGWorld(&world, 32, &frame, nilhandle, GDHandle{}, 0), noErr);
-    SetGWorld(world, GDHandle{});
-    EraseRect(&frame);
-    DrawPicture(picture, &frame);
-    // The rectangle's frame is drawn.
-    EXPECT_EQ(GetCPixelValue(30, 60) & 0xFFFFFFu, 0u);
-    // The button's rows: something other than white is drawn there.
-    const Rect button{20, 30, 44, 130};
-    size_t ink = 0;
-    for (const uint32_t px : portpixels(button)) ink += (px & 0xFFFFFFu) != 0xFFFFFFu;
-    SetGWorld(saved, device);
-    DisposeGWorld(world);
-    KillPicture(picture);
-    EXPECT_GT(ink, 100u);
 }
 
 // A rectangle, an oval, a line, a polygon and a text graphic: the picture of them draws what they draw
