@@ -1,5 +1,6 @@
 // libFuzzer target for the RTF reader: any bytes read into an instance holding a text with a selection
 // either read whole or leave the text and the selection exactly as they were.
+#include "runtime/fieldext/iotaRT.h"
 #include "runtime/fieldext/rtfreadRT.h"
 #include "runtime/fieldext/underlineRT.h"
 
@@ -10,8 +11,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1 << 16) return 0;
-    // The run underlines the text engine draws, as the player's start-up gives them.
+    // The run underlines and the dimmed text colours the text engine draws, as the player's start-up
+    // gives them.
     mainglobals.hooks.fieldext.drawunderline = DrawRunUnderline;
+    mainglobals.hooks.textengine.dimtextcolour = dimfieldtextcolour;
     static const char kBefore[] = "before after";
     const LongRect dest{0, 0, 2000, 400}, view{0, 0, 2000, 400};
     WEReference we = 0;
