@@ -27,10 +27,12 @@ inline Handle handof(const uint8_t* data, size_t size) {
 }
 
 // "Hello", an object, " world", a return, "end": bold, the object, the second paragraph centred. The
-// runs' extra underlines, which the field extensions draw above the text engine, are drawn by nothing.
+// runs' extra underlines, which the field extensions draw above the text engine, are drawn by nothing,
+// and the text's colours are never dimmed.
 inline WEReference source() {
     mainglobals.hooks.fieldext.drawunderline = [](const uint8_t*, int32_t, int16_t, Point, Point,
                                                   WEReference) {};
+    mainglobals.hooks.textengine.dimtextcolour = [](RGBColor*) {};
     const LongRect dest{0, 0, 400, 300}, view{0, 0, 400, 300};
     WEReference we = 0;
     check(WENew(&dest, &view, 0, &we) == noErr);
