@@ -293,14 +293,14 @@ void PFormatString(unsigned char* out, const char* format, int32_t a, int32_t b,
             text.append(start, size_t(p - start));
             break;
         }
-        const std::string spec(start, size_t(p - start) + 1);
+        const std::string directive(start, size_t(p - start) + 1);
         const char letter = *p++;
         if (letter == '%') {
             text += '%';
-        } else if (std::strchr("diouxXc", letter) && spec.find('*') == std::string::npos) {
+        } else if (std::strchr("diouxXc", letter) && directive.find('*') == std::string::npos) {
             // The length modifiers are dropped: every word is a 32-bit int.
             std::string plain;
-            for (char ch : spec)
+            for (char ch : directive)
                 if (!std::strchr("hlLqjzt", ch)) plain += ch;
             char piece[kShortTextRoom + 1];
             const int32_t word = next < std::size(words) ? words[next++] : 0;
@@ -311,7 +311,7 @@ void PFormatString(unsigned char* out, const char* format, int32_t a, int32_t b,
 #pragma GCC diagnostic pop
             text += piece;
         } else {
-            text += spec;
+            text += directive;
         }
     }
     if (text.size() > kShortTextRoom - 1) text.resize(kShortTextRoom - 1);

@@ -202,12 +202,12 @@ bool appendbytes(CFMutableStringRef out, std::string* bytes) {
     return true;
 }
 
-// One conversion of printf's, its spec in `spec` ("%-8.3ld"), formatted from the arguments.
-bool formatone(const std::string& spec, char conversion, const std::string& length, va_list* args,
+// One conversion of printf's, its directive in `directive` ("%-8.3ld"), formatted from the arguments.
+bool formatone(const std::string& directive, char conversion, const std::string& length, va_list* args,
                std::string* into) {
     char buffer[512];
     int n = -1;
-    const char* f = spec.c_str();
+    const char* f = directive.c_str();
     switch (conversion) {
     case 'd':
     case 'i':
@@ -291,20 +291,20 @@ CFMutableStringRef formatmessage(const char* format, va_list* args) {
             bytes += *p++;
             continue;
         }
-        std::string spec = "%";
+        std::string directive = "%";
         p++;
-        while (*p && std::strchr("-+ #0'", *p)) spec += *p++;
+        while (*p && std::strchr("-+ #0'", *p)) directive += *p++;
         const auto number = [&] {
             if (*p == '*') {
-                spec += std::to_string(va_arg(*args, int));
+                directive += std::to_string(va_arg(*args, int));
                 p++;
             } else {
-                while (std::isdigit(static_cast<unsigned char>(*p))) spec += *p++;
+                while (std::isdigit(static_cast<unsigned char>(*p))) directive += *p++;
             }
         };
         number();
         if (*p == '.') {
-            spec += *p++;
+            directive += *p++;
             number();
         }
         std::string length;
@@ -315,9 +315,9 @@ CFMutableStringRef formatmessage(const char* format, va_list* args) {
             break;
         }
         p++;
-        if (conversion == '%' && spec == "%" && length.empty()) {
+        if (conversion == '%' && directive == "%" && length.empty()) {
             bytes += '%';
-        } else if (conversion == '@' && spec == "%" && length.empty()) {
+        } else if (conversion == '@' && directive == "%" && length.empty()) {
             CFStringRef object = va_arg(*args, CFStringRef);
             ok = appendbytes(out, &bytes);
             if (ok) {
@@ -327,7 +327,7 @@ CFMutableStringRef formatmessage(const char* format, va_list* args) {
                     CFStringAppendCString(out, "(null)", kCFStringEncodingASCII);
             }
         } else {
-            ok = formatone(spec + length + conversion, conversion, length, args, &bytes);
+            ok = formatone(directive + length + conversion, conversion, length, args, &bytes);
         }
     }
     if (ok) ok = appendbytes(out, &bytes);
