@@ -1,6 +1,7 @@
 // The style table, the headless toolbox (window parts, the event queues), the main loop's update
 // handling and the double-click test.
 #include "runtime/appshell/mainRT_loop.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/seams/seams_pending.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/getters/userpropRT.h"
@@ -1231,7 +1232,7 @@ TEST(DispatcherThroughThePlayer, TheBusyCursorEndsAtTheNextTurnUnlessTheCursorIs
         mainglobals.appshell.nextidle = 0;
         for (int i = 0; i < 3; i++) looppass();
         EXPECT_EQ(mainglobals.appshell.timerinstalled, locked ? 1 : 0) << locked;
-        EXPECT_EQ(mainglobals.appshell.busy, locked ? 1 : 0) << locked;
+        EXPECT_EQ(interpreterown().busy, locked ? 1 : 0) << locked;
     }
 }
 

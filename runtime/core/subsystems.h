@@ -569,13 +569,10 @@ struct AppShellState {
     uint32_t carbonevent[3] = {};
     uint32_t suspendedevent = 0;
     // The animated cursor a script set: its timer (which raises the interpreter's cursor step every
-    // 500 ms while a card window is in front), whether the timer is installed, the busy flag, and the
-    // animated theme cursor with the frame it shows (advanced by the statement loop).
+    // 500 ms while a card window is in front) and whether the timer is installed; the cursor and its
+    // frame are the statement loop's (interpreterown.h).
     TMTask cursortimer{};
     int32_t timerinstalled = 0;
-    int16_t busy = 0;
-    int16_t cursorkind = 0;
-    int32_t cursorframe = 0;
     int32_t ourpsn = 0;                // this process (its id)
     const char* appfile = nullptr;     // the application's own file (its path)
     const char* mainbundle = nullptr;  // the folder that holds the application

@@ -26,6 +26,12 @@ inline constexpr uint32_t kPacingClockCalls = 64;
 inline constexpr uint32_t kStatementServiceCalls = 64;
 
 struct InterpreterOwn {
+    // ---- the animated cursor a script set: the busy flag (while its timer runs), the animated theme
+    // cursor and the frame it shows, which the statement loop advances at each step of the timer ----
+    int16_t busy = 0;
+    int16_t cursorkind = 0;
+    int32_t cursorframe = 0;
+
     // ---- keywords and lexer ----
     Handle tokenhash{};  // the keyword hash table, 12,840 four-byte slots (hashtokens)
     // 1: a lexed script defines a handler of command (function) atom_firstcommand (atom_firstfunction) + i.

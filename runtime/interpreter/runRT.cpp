@@ -417,8 +417,8 @@ constexpr int32_t kPoolBlockEntries = 100;
 
 // The animated cursor's next frame, once its timer has raised the step since the last statement.
 [[gnu::noinline]] void stepcursor() {
-    AppShellState& a = mainglobals.appshell;
-    SetAnimatedThemeCursor(a.cursorkind, ++a.cursorframe);
+    InterpreterOwn& own = interpreterown();
+    SetAnimatedThemeCursor(own.cursorkind, ++own.cursorframe);
     mainglobals.interpreter.cursorstep = 0;
 }
 

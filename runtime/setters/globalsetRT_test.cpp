@@ -504,7 +504,7 @@ TEST_F(GlobalSetTest, AnAnimatedCursorTurnsWhileAScriptRunsUntilAnotherCursorIsS
     EXPECT_EQ(CurrentCursor(), kThemeSpinningCursor);
     EXPECT_EQ(CurrentCursorFrame(), 3);  // one frame before each of the three statements after the set
     EXPECT_EQ(mainglobals.appshell.timerinstalled, 1);
-    EXPECT_EQ(mainglobals.appshell.busy, 1);
+    EXPECT_EQ(interpreterown().busy, 1);
     EXPECT_EQ(TimeTaskWait(), 500'000);
 
     // Behind: the timer fires once more, raises no step and is not armed again; the resume arms it.
@@ -524,7 +524,7 @@ TEST_F(GlobalSetTest, AnAnimatedCursorTurnsWhileAScriptRunsUntilAnotherCursorIsS
     EXPECT_EQ(CurrentCursor(), kThemePointingHandCursor);
     EXPECT_EQ(CurrentCursorFrame(), -1);
     EXPECT_EQ(mainglobals.appshell.timerinstalled, 0);
-    EXPECT_EQ(mainglobals.appshell.busy, 0);
+    EXPECT_EQ(interpreterown().busy, 0);
     EXPECT_EQ(TimeTaskWait(), -1);
     // "spin" is the animated watch and "ball" the ball, each from its first frame.
     EXPECT_EQ(kit.call("set the cursor to Spin"), 0);

@@ -1,4 +1,5 @@
 // The set value parsing helpers (see setparseRT.h).
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/setters/setparseRT.h"
 
 #include "platform/toolbox/Feedback.h"
@@ -458,14 +459,15 @@ void spincursor(TMTask* task) {
 void startcursortimer(int16_t kind) {
     AppShellState& a = mainglobals.appshell;
     removecursortimer();
-    a.cursorframe = 0;
-    a.cursorkind = kind;
+    InterpreterOwn& own = interpreterown();
+    own.cursorframe = 0;
+    own.cursorkind = kind;
     SetAnimatedThemeCursor(kind, 0);
     a.cursortimer.tmAddr = spincursor;
     InsTime(&a.cursortimer);
     PrimeTime(&a.cursortimer, kCursorFrameMs);
     a.timerinstalled = 1;
-    a.busy = 1;
+    own.busy = 1;
 }
 
 void removecursortimer() {
@@ -473,7 +475,7 @@ void removecursortimer() {
     if (!a.timerinstalled) return;
     RmvTime(&a.cursortimer);
     a.timerinstalled = 0;
-    a.busy = 0;
+    interpreterown().busy = 0;
     mainglobals.interpreter.cursorstep = 0;
 }
 
