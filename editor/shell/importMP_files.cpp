@@ -302,7 +302,7 @@ uint32_t extendedtofixed(const uint8_t* p) {
     if (be16(p) & 0x8000) return 0;
     uint64_t mantissa = 0;
     for (int i = 0; i < 8; i++) mantissa = mantissa << 8 | p[2 + i];
-    if (mantissa == 0 || exponent < -17) return 0;
+    if (mantissa == 0 || exponent < -16) return 0;  // under 1/65536
     if (exponent >= 16) return 0;
     const int shift = 63 - exponent - 16;  // the mantissa's binary point sits after its top bit
     return uint32_t(mantissa >> shift);

@@ -171,6 +171,15 @@ TEST_F(SoundHeaders, TheChunkWalkDescribesTheSound) {
         EXPECT_EQ(length, c.length);
         EXPECT_LE(uint64_t(offset) + length, c.file.size());
     }
+    // Rates at and under the smallest fixed step: 1/65536 is kept, anything smaller is 0.
+    for (const auto& [exponent, rate] : {std::pair{16383 - 16, 1u}, {16383 - 17, 0u}, {0, 0u}}) {
+        Bytes f = aiff(1, 16, 8000, 4);
+        f[28] = uint8_t(exponent >> 8), f[29] = uint8_t(exponent);
+        SoundDescription d;
+        uint32_t offset = 0, length = 0;
+        ASSERT_EQ(ASoundGetAIFFHeader(f, &d, &offset, &length), 0);
+        EXPECT_EQ(d.samplerate, rate) << exponent;
+    }
 }
 
 TEST_F(SoundHeaders, RepeatsAndOtherFilesAreAnswered) {
