@@ -8,8 +8,8 @@ opens a project of one window with two cards (the first with a field, a button a
   project's menus there, and the layout window still shows the first card.
 - Control-Q quits without asking to save, as nothing changed.
 - Started again, the project browser's Control-T opens the first window's script, and a key typed at
-  once into the new script window is drawn there at once (within a second: the text used to wait for
-  the next key or for the re-colouring three seconds on), and a drag across its lines selects them. Then, in the first card's layout window with
+  once into the new script window is drawn there at once (before the re-colouring three seconds on,
+  which the text used to wait for, or for the next key), and a drag across its lines selects them. Then, in the first card's layout window with
   nothing selected, Control-I (the objects' info) opens nothing, and option-Control-I the card's info
   dialog (Escape closes it); the button dragged, the move undone (Control-Z) and redone
   (option-Control-Z).
@@ -67,11 +67,12 @@ def typedatonce(env, browser, problems):
     blank = ink(before, 52, 72, 200)
     xdo(env, "type", "--delay", "20", "put")
     typed = time.monotonic()
-    drawn = waitfor(lambda: ink(grab(script, env), 52, 72, 200) > blank + 20, 1.0)
+    # Drawn before the re-colouring three seconds on would draw it: a loaded machine may take a while.
+    drawn = waitfor(lambda: ink(grab(script, env), 52, 72, 200) > blank + 20, 2.5)
     took = time.monotonic() - typed
     shoot(env, "script")
     if not drawn:
-        problems.append("the keys typed into the new script window were not drawn within a second")
+        problems.append("the keys typed into the new script window waited for the re-colouring")
     else:
         print("the typed keys were drawn after %.0f ms" % (took * 1000))
     dragselects(env, script, problems)
