@@ -3,12 +3,19 @@
 #include "runtime/appshell/mainRT_setdraw.h"
 
 #include "platform/toolbox/Controls.h"
+#include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_styles.h"
+#include "runtime/functions/funRT.h"
 #include "runtime/getters/userpropRT.h"
+#include "runtime/rendering/controlspotRT.h"
+#include "runtime/rendering/effectRT.h"
 #include "runtime/rendering/hiliteRT.h"
+#include "runtime/rendering/hittestRT.h"
+#include "runtime/rendering/mainRT_clut.h"
 #include "runtime/rendering/objRT.h"
+#include "runtime/rendering/pdfcacheRT.h"
 #include "runtime/rendering/spotgeomRT.h"
 #include "runtime/types/objdesc.h"
 
@@ -23,7 +30,36 @@ class ShellDrawing : public DrawSeam {
     void arcbounds(const Rect* oval, int16_t start, int16_t arc, Rect* out) override {
         ::arcbounds(oval, start, arc, out);
     }
+    RgnHandle spotregion(const uint8_t* spot) override { return getrgnfromspot(spot); }
+    int16_t spothit(Handle spots, int16_t index, Point p) override { return ptinspot(spots, index, p); }
+    void selone(Handle list, int16_t index) override { ::selone(list, index); }
     void hilitespot(Handle list, int16_t mode, int16_t paint) override { ::hilitespot(list, mode, paint); }
+    void paintknobs(const WindRecord* record, Handle list, int16_t index) override {
+        const WindowRef window = record ? record->window : WindowRef(0);
+        if (!window || window != mainglobals.appshell.currwind.window) return;
+        GrafPtr saved = 0;
+        GetPort(&saved);
+        SetPort(GetWindowPort(window));
+        if (list) {
+            drawactone(list, index);
+        } else {
+            drawact(record->backspots);
+            drawact(record->cardspots);
+        }
+        SetPort(saved);
+    }
+    int16_t lowflush(const ObjectDescriptor* desc, bool all) override { return ::lowflush(desc, all); }
+    void pdqclean(Handle list) override { ::pdqclean(list); }
+    // In the 8-bit search bracket, with the target table current while the indexes are matched.
+    void remapcolors(Handle spots, int16_t first, int16_t end, Handle from, Handle to) override {
+        const Handle saved = mainglobals.rendering.curclut;
+        if (HandleValid(to)) mainglobals.rendering.curclut = to;
+        addsearch(1);
+        changecolor(spots, first, end, from);
+        delsearch(1);
+        mainglobals.rendering.curclut = saved;
+    }
+    void draweffect(int16_t grow, RgnHandle area) override { ::draweffect(grow, area); }
     void drawedit(const WindRecord* record, const Rect* area) override { ::drawedit(record, area); }
     // The frame reset: the scroll bars keep their values across the restyle.
     void resetwindow(const WindRecord* record) override {

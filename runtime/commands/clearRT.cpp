@@ -200,7 +200,7 @@ int16_t objectclear(WindRecord* window) {
     }
     dumpselectedspots(&w, w.backspots, w.backid);
     if (cardtoo) dumpselectedspots(&w, w.cardspots, w.cardid);
-    if (w.window && mainglobals.seams.draw) mainglobals.seams.draw->drawedit(&w, nullptr);
+    if (w.window) drawseam().drawedit(&w, nullptr);
     checkerr(changevir(w.path, w.cardid), kModule, "objectclear", __LINE__);
     checkerr(changevir(w.path, w.backid), kModule, "objectclear", __LINE__);
     return 0;
@@ -368,7 +368,7 @@ int16_t focusclear() {
         for (int32_t i = 0; i < spotcount(list); i++)
             poke32(spotat(list, i), spotflagsoff,
                    peek32(spotat(list, i), spotflagsoff) & ~spotflagfocushilite);
-    if (w.window && mainglobals.seams.draw) mainglobals.seams.draw->drawedit(&w, nullptr);
+    if (w.window) drawseam().drawedit(&w, nullptr);
     checkerr(changevir(w.path, w.cardid), kModule, "focusclear", __LINE__);
     checkerr(changevir(w.path, w.backid), kModule, "focusclear", __LINE__);
     return 0;

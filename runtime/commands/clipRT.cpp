@@ -106,11 +106,11 @@ Handle& objectclip() {
 }
 
 void redraw(const WindRecord* w) {
-    if (w->window && mainglobals.seams.draw) mainglobals.seams.draw->drawedit(w, nullptr);
+    if (w->window) drawseam().drawedit(w, nullptr);
 }
 
 void deselect(Handle list) {
-    if (mainglobals.seams.draw && list) mainglobals.seams.draw->hilitespot(list, 1, 0);
+    if (list) drawseam().hilitespot(list, 1, 0);
     for (int32_t i = 0; i < spotcount(list); i++) poke16(spotat(list, i), spotselectoff, 0);
 }
 
@@ -275,8 +275,8 @@ int16_t objectpaste(bool* done) {
     // Pasted bitmaps take the colours they had through the clipboard's colour table.
     const Handle clut = mainglobals.commands.clipclut;
     if (mainglobals.rendering.hascolor && validhandle(clut) && GetHandleSize(clut) > 0)
-        mainglobals.hooks.command.remapcolors(target, int16_t(first), int16_t(spotcount(target)), clut,
-                                              w.theback ? w.backclut : w.cardclut);
+        drawseam().remapcolors(target, int16_t(first), int16_t(spotcount(target)), clut,
+                               w.theback ? w.backclut : w.cardclut);
     redraw(&w);
     checkerr(changevir(w.path, owner), kModule, "objectpaste", __LINE__);
     external(kEventSpotsChanged);
@@ -534,7 +534,7 @@ int16_t byreference(HierSlot* context, Atom* word, const uint8_t* text, Handle v
         deselect(w.cardspots);
         deselect(w.backspots);
         if (desc.spotindex >= 0 && desc.spotindex < spotcount(desc.spotlist))
-            mainglobals.hooks.command.selone(desc.spotlist, desc.spotindex);
+            drawseam().selone(desc.spotlist, desc.spotindex);
         if (desc.spotlist == w.backspots) w.theback = 0;
         bool done = false;
         err = cut ? objectcut(&w, &done) : objectcopy(&w, &done);

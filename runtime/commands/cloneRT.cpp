@@ -53,14 +53,14 @@ void deselect(Handle list) {
 }
 
 void selectspot(Handle list, int32_t i) {
-    mainglobals.hooks.command.selone(list, int16_t(i));
+    drawseam().selone(list, int16_t(i));
 }
 
 // The window drawn again, with the knobs of its selected spots (the clones among them).
 void redraw(const WindRecord* w) {
-    if (!w->window || !mainglobals.seams.draw) return;
-    mainglobals.seams.draw->drawedit(w, nullptr);
-    mainglobals.hooks.command.paintknobs(w, nilhandle, 0);
+    if (!w->window) return;
+    drawseam().drawedit(w, nullptr);
+    drawseam().paintknobs(w, nilhandle, 0);
 }
 
 // The current layer: the background's spots while the background is edited, else the card's; with it

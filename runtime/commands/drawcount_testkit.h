@@ -17,9 +17,21 @@ class CountingDraw : public DrawSeam {
     void arcbounds(const Rect* oval, int16_t start, int16_t arc, Rect* out) override {
         inner->arcbounds(oval, start, arc, out);
     }
+    RgnHandle spotregion(const uint8_t* spot) override { return inner->spotregion(spot); }
+    int16_t spothit(Handle spots, int16_t index, Point p) override { return inner->spothit(spots, index, p); }
+    void selone(Handle list, int16_t index) override { inner->selone(list, index); }
     void hilitespot(Handle list, int16_t mode, int16_t paint) override {
         inner->hilitespot(list, mode, paint);
     }
+    void paintknobs(const WindRecord* record, Handle list, int16_t index) override {
+        inner->paintknobs(record, list, index);
+    }
+    int16_t lowflush(const ObjectDescriptor* desc, bool all) override { return inner->lowflush(desc, all); }
+    void pdqclean(Handle list) override { inner->pdqclean(list); }
+    void remapcolors(Handle spots, int16_t first, int16_t end, Handle from, Handle to) override {
+        inner->remapcolors(spots, first, end, from, to);
+    }
+    void draweffect(int16_t grow, RgnHandle area) override { inner->draweffect(grow, area); }
     void drawedit(const WindRecord* record, const Rect* area) override {
         if (!area) whole++;
         areas.push_back(area ? std::optional<Rect>(*area) : std::nullopt);

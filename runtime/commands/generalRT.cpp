@@ -112,7 +112,7 @@ Handle currentspots() {
 
 void redrawcurrent() {
     const WindRecord& w = mainglobals.appshell.currwind;
-    if (w.window && mainglobals.seams.draw) mainglobals.seams.draw->drawedit(&w, nullptr);
+    if (w.window) drawseam().drawedit(&w, nullptr);
 }
 
 // ---- print jobs: parsed here, served by the printing subsystem ----
@@ -281,14 +281,14 @@ int16_t comflush(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     // graphic being edited, the open field, when the object names it), and its live controls are
     // disposed of and drawn again.
     const CommandHooks& hooks = mainglobals.hooks.command;
-    if (HandleIsLive(d.wind.cardspots)) hooks.pdqclean(d.wind.cardspots);
-    if (HandleIsLive(d.wind.backspots)) hooks.pdqclean(d.wind.backspots);
+    if (HandleIsLive(d.wind.cardspots)) drawseam().pdqclean(d.wind.cardspots);
+    if (HandleIsLive(d.wind.backspots)) drawseam().pdqclean(d.wind.backspots);
     int16_t err = 0;
     if (d.wind.window) {
         if (hooks.readisbmap(&d)) err = hooks.putdownbmap();
         if (!err && hooks.readisgraph(&d)) hooks.putdowngraph();
         if (!err && fieldseam().readisfield(&d)) err = fieldseam().putdownfield();
-        if (!err) hooks.lowflush(&d, true);
+        if (!err) drawseam().lowflush(&d, true);
     }
     writeobj(&d);
     return err;
@@ -764,9 +764,8 @@ int16_t comchoose(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
     now.thetool = tool;
     if (now.window && mainglobals.seams.window) mainglobals.seams.window->putwind(now.window, &now);
     if (old == kToolBrowse && tool != kToolBrowse) {
-        const auto hilite = mainglobals.hooks.command.hilitespot;
-        if (validhandle(now.cardspots)) hilite(now.cardspots, kHiliteDeselect, 0);
-        if (validhandle(now.backspots)) hilite(now.backspots, kHiliteDeselect, 0);
+        if (validhandle(now.cardspots)) drawseam().hilitespot(now.cardspots, kHiliteDeselect, 0);
+        if (validhandle(now.backspots)) drawseam().hilitespot(now.backspots, kHiliteDeselect, 0);
     }
     redrawcurrent();
     // Leaving the paint tools ends painting, and leaving the draw text tool the text graphic's editing.
@@ -865,7 +864,7 @@ int16_t comrotate(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     }
     const WindRecord wind = desc.wind;
     writeobj(&desc);
-    if (wind.window && mainglobals.seams.draw) mainglobals.seams.draw->drawedit(&wind, nullptr);
+    if (wind.window) drawseam().drawedit(&wind, nullptr);
     return 0;
 }
 
@@ -1047,11 +1046,10 @@ ObjectDescriptor pickdescriptor(const WindRecord& wind, Handle list, int16_t ind
 // The topmost entry of the current window's spot list that the mouse location of the current event
 // hits, by the card window's hit test; -1 for none.
 int16_t spotundermouse(Handle list) {
-    const auto hit = mainglobals.hooks.command.spothit;
     const Point where = mainglobals.appshell.theevent.where;
     const Size n = validhandle(list) ? GetHandleSize(list) / Size(sizeof(SpotRecord)) : 0;
-    for (int16_t i = int16_t(n - 1); i >= 0 && hit; i--)
-        if (hit(list, i, where)) return i;
+    for (int16_t i = int16_t(n - 1); i >= 0; i--)
+        if (drawseam().spothit(list, i, where)) return i;
     return -1;
 }
 

@@ -1,11 +1,13 @@
 // The small general commands: the history switch and its latch, the alert sounds, the attention
 // request and reshape's selection states.
 #include "runtime/commands/comRT_testkit.h"
+#include "runtime/commands/drawcount_testkit.h"
 #include "runtime/commands/commandsown.h"
 #include "runtime/commands/generalRT.h"
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/seams/TextEngineSeam.h"
+#include "runtime/seams/seams_pending.h"
 #include "testing/startup/startupkit.h"
 #include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Feedback.h"
@@ -185,8 +187,19 @@ TEST_F(CommandTest, GrabKeepsTheFlushAndTheSoundGoingWhileTheButtonIsDown) {
 
 // flush drops the cached renderings of the card's and the background's spots and builds the live
 // controls of its object again, whichever of a window, card, background or spot it names.
-std::vector<std::pair<uint16_t, bool>> flushed;
-std::vector<Handle> cleaned;
+// Notes the flushes of live controls and of cached renderings, handing every other call on.
+class FlushNotes : public CountingDraw {
+  public:
+    using CountingDraw::CountingDraw;
+    std::vector<std::pair<uint16_t, bool>> flushed;
+    std::vector<Handle> cleaned;
+    int16_t lowflush(const ObjectDescriptor* d, bool all) override {
+        flushed.push_back({d->kind, all});
+        return 0;
+    }
+    void pdqclean(Handle list) override { cleaned.push_back(list); }
+};
+
 TEST(Flush, DropsTheRenderingsAndRebuildsTheControlsOfItsObject) {
     playerkit::ProjectPlayer p("flush",
                                "project\nwindow \"Flush\" rect 100,100,300,400\nbackground \"B\"\n"
@@ -195,12 +208,11 @@ TEST(Flush, DropsTheRenderingsAndRebuildsTheControlsOfItsObject) {
                                "button \"Over\" rect 40,10,60,80\n",
                                {{"card.script", ""}});
     ASSERT_TRUE(p.started) << p.project.error;
-    KeepState keep(mainglobals.hooks.command);
-    mainglobals.hooks.command.lowflush = [](const ObjectDescriptor* d, bool all) {
-        flushed.push_back({d->kind, all});
-        return int16_t(0);
-    };
-    mainglobals.hooks.command.pdqclean = [](Handle list) { cleaned.push_back(list); };
+    KeepState keep(mainglobals.seams.draw);
+    FlushNotes notes(&drawseam());
+    mainglobals.seams.draw = &notes;
+    auto& flushed = notes.flushed;
+    auto& cleaned = notes.cleaned;
     const WindRecord& w = mainglobals.appshell.currwind;
     const struct {
         const char* line;
@@ -344,9 +356,13 @@ TEST_F(CommandTest, PickSelectedTakesTheHitSpotUnderTheMouse) {
         std::memcpy(HandlePtr(list) + i * Size(sizeof(SpotRecord)) + spotboundsoff, &bounds, sizeof bounds);
     mainglobals.appshell.currwind = WindRecord{};
     mainglobals.appshell.currwind.cardspots = list;
-    mainglobals.hooks.command.spothit = [](Handle, int16_t index, Point p) -> int16_t {
-        return index == 0 ? p.h >= 10 && p.h < 90 && p.v >= 10 && p.v < 50 : index == 1 && p.h < 30;
-    };
+    struct Hits : PendingDrawing {
+        int16_t spothit(Handle, int16_t index, Point p) override {
+            return index == 0 ? p.h >= 10 && p.h < 90 && p.v >= 10 && p.v < 50 : index == 1 && p.h < 30;
+        }
+    } hits;
+    KeepState keepdraw(mainglobals.seams.draw);
+    mainglobals.seams.draw = &hits;
     mainglobals.hooks.command.pick = [](ObjectDescriptor* d, int16_t selected) {
         picked.push_back(selected ? d->spotindex : int16_t(-2));
         return true;

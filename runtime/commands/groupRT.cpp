@@ -68,7 +68,7 @@ int16_t regroup(Atom* atom, const uint8_t* text, int16_t (*work)(Handle)) {
     Handle list = currentlist(&owner);
     if (!validhandle(list)) return 0;
     const int16_t err = work(list);
-    if (w.window && mainglobals.seams.draw) mainglobals.seams.draw->drawedit(&w, nullptr);
+    if (w.window) drawseam().drawedit(&w, nullptr);
     checkerr(changevir(w.path, owner), "groupRT", "regroup", __LINE__);
     return err;
 }
@@ -185,7 +185,7 @@ int16_t setungroup(Handle list) {
         appendrecord(list, spot);  // the room was made above
     }
     DebugDisposeHandle(collected);
-    mainglobals.hooks.command.hilitespot(list, kHiliteRepaint, 1);
+    drawseam().hilitespot(list, kHiliteRepaint, 1);
     return 0;
 }
 

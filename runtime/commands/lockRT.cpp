@@ -80,8 +80,7 @@ int16_t usingarea(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     const Size end = Size((size_t(d.spotindex) + 1) * sizeof(SpotRecord));
     if (d.kind == kObjectSpot && validhandle(d.spotlist) && d.spotindex >= 0 &&
         end <= GetHandleSize(d.spotlist)) {
-        *area = mainglobals.hooks.command.spotregion(HandlePtr(d.spotlist) +
-                                                     size_t(d.spotindex) * sizeof(SpotRecord));
+        *area = drawseam().spotregion(HandlePtr(d.spotlist) + size_t(d.spotindex) * sizeof(SpotRecord));
         err = 0;
     }
     writeobj(&d);
@@ -115,11 +114,10 @@ int16_t unlockusing(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
             Rect bounds{};
             GetRegionBounds(area, &bounds);
             if (r.effectplayed < r.effectcount)
-                mainglobals.hooks.command.draweffect(0, area);
-            else if (mainglobals.seams.draw)
-                mainglobals.seams.draw->drawedit(&w, &bounds);
-            if (rect && w.thetool == kToolPointer && mainglobals.seams.draw)
-                mainglobals.seams.draw->drawedit(&w, &bounds);
+                drawseam().draweffect(0, area);
+            else
+                drawseam().drawedit(&w, &bounds);
+            if (rect && w.thetool == kToolPointer) drawseam().drawedit(&w, &bounds);
         }
     }
     DebugDisposeRgn(area);
@@ -138,8 +136,8 @@ int16_t unlockwindow(int16_t all) {
     if (const int16_t left = depth(port)) return left;
     // The screen shows the old state still: the queued effects go from it to the card.
     const RenderingState& r = mainglobals.rendering;
-    if (r.effectplayed < r.effectcount) mainglobals.hooks.command.draweffect(0, nilhandle);
-    if (mainglobals.seams.draw) mainglobals.seams.draw->drawedit(&mainglobals.appshell.currwind, nullptr);
+    if (r.effectplayed < r.effectcount) drawseam().draweffect(0, nilhandle);
+    drawseam().drawedit(&mainglobals.appshell.currwind, nullptr);
     return 0;
 }
 

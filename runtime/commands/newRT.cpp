@@ -419,7 +419,7 @@ int16_t newspot(const SpotKind& k, bool invisible) {
     if (qadd(spots, &at, int16_t(sizeof(SpotRecord))) != noErr) return kErrNoMemory;
     std::memcpy(HandlePtr(spots) + size_t(at) * sizeof(SpotRecord), s, sizeof(s));
     checkerr(changevir(w.path, owner), kModule, "newspot", __LINE__);
-    if (!invisible && w.window && mainglobals.seams.draw) mainglobals.seams.draw->drawedit(&w, nullptr);
+    if (!invisible && w.window) drawseam().drawedit(&w, nullptr);
     return spotsend(kSendPlain, spots, int16_t(at), tokentostring(int16_t(k.message)), w.window);
 }
 

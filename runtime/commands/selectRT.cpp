@@ -34,9 +34,9 @@ constexpr int16_t kSelected = 1;
 // The window drawn again with the knobs of its selected spots: the redraw wipes them, and the select
 // states were set without painting.
 void redraw(WindRecord* w) {
-    if (!w->window || !mainglobals.seams.draw) return;
-    mainglobals.seams.draw->drawedit(w, nullptr);
-    mainglobals.hooks.command.paintknobs(w, nilhandle, 0);
+    if (!w->window) return;
+    drawseam().drawedit(w, nullptr);
+    drawseam().paintknobs(w, nilhandle, 0);
 }
 
 // Sets the tool of the window (and of the current window's copy when it is that one).
@@ -48,9 +48,8 @@ void settool(WindRecord* w, int16_t tool) {
 }
 
 void deselectall(const WindRecord& w) {
-    const auto hilite = mainglobals.hooks.command.hilitespot;
-    if (validhandle(w.cardspots)) hilite(w.cardspots, kHiliteDeselect, 0);
-    if (validhandle(w.backspots)) hilite(w.backspots, kHiliteDeselect, 0);
+    if (validhandle(w.cardspots)) drawseam().hilitespot(w.cardspots, kHiliteDeselect, 0);
+    if (validhandle(w.backspots)) drawseam().hilitespot(w.backspots, kHiliteDeselect, 0);
 }
 
 // Every spot of the list of the kind (kAnyKind: all) gets the selected state, hidden ones too.
@@ -121,7 +120,7 @@ int16_t selectspot(HierSlot* context, Atom* a, const uint8_t* text, Handle vars)
         (peek32(HandlePtr(w.windata), offsetof(WindObject, flags)) & windshowinvisibles);
     if (fits && (visible || showinvisible)) {
         deselectall(w);
-        mainglobals.hooks.command.selone(list, index);
+        drawseam().selone(list, index);
         settool(&w, kind == 1 ? kToolButton : kind == 2 ? kToolField : kToolGraphic);
         redraw(&w);
     }

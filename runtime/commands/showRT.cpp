@@ -104,7 +104,7 @@ int16_t showhidewindow(HierSlot* context, ObjectDescriptor* desc, Atom* atom, in
 // show groups / hide groups, and show selected: the whole current window redrawn.
 void redrawcurrent() {
     WindRecord& w = mainglobals.appshell.currwind;
-    if (w.window && mainglobals.seams.draw) mainglobals.seams.draw->drawedit(&w, nullptr);
+    if (w.window) drawseam().drawedit(&w, nullptr);
 }
 
 int16_t showgroups(Atom* atom, const uint8_t* text, int16_t on) {

@@ -185,14 +185,6 @@ struct CommandHooks {
     // The default script of a new object of a kind below (the shell's newscript); nil gives the object
     // an empty script.
     Handle (*newscript)(int16_t kind) = nullptr;
-    // The select words of spots (the renderer's selone and hilitespot).
-    void (*selone)(Handle list, int16_t index) = nullptr;
-    void (*hilitespot)(Handle list, int16_t mode, int16_t paint) = nullptr;
-    // Paints (exclusive-or) the knobs of entry `index` of the list, or with a nil list those of every
-    // selected spot of the record's background and card, in the record's window, when it is the current
-    // card window and knobs show under its tool (the renderer's drawactone and drawact): what a redraw
-    // that wiped them calls.
-    void (*paintknobs)(const WindRecord* record, Handle list, int16_t index) = nullptr;
     // The new-spot message ("newButton", "newField" or "newGraphic") to the last spot of a list of the
     // record's card or background (the tools' sendnewspotmessage), for clone with message.
     int16_t (*sendnewspotmessage)(const WindRecord* record, Handle list) = nullptr;
@@ -201,12 +193,6 @@ struct CommandHooks {
     int16_t (*textotool)(const Atom* atom, int32_t* count, int16_t* tool) = nullptr;
     // The user-property list of an object (the getters' objectuserprops), for sorting its properties.
     int16_t (*objectuserprops)(const ObjectDescriptor* desc, Handle* list) = nullptr;
-    // Plays the queued visual effects in the current card window (the renderer's draweffect): what
-    // unlock screen with visual does before the card is redrawn.
-    void (*draweffect)(int16_t grow, RgnHandle area) = nullptr;
-    // A new region (the caller's) of the outline of a 98-byte spot record (the functions' getrgnfromspot):
-    // the area unlock screen using a spot shows the card in.
-    RgnHandle (*spotregion)(const uint8_t* spot) = nullptr;
     // Scrolls the open field so that its selection shows (the shell's selview): what select does after
     // putting a chunk's selection into a field.
     void (*selview)() = nullptr;
@@ -227,20 +213,11 @@ struct CommandHooks {
     // editing of the object they name.
     int16_t (*readisbmap)(const ObjectDescriptor* desc) = nullptr;
     int16_t (*readisgraph)(const ObjectDescriptor* desc) = nullptr;
-    // Drops the cached PDF renderings of a spot list, keeping its entry (the renderer's pdqclean; a nil
-    // list would clean every list).
-    void (*pdqclean)(Handle list) = nullptr;
-    // Disposes of the live controls the descriptor names and redraws the object (the renderer's
-    // lowflush; `all`: every control, else tabs and pop-up menus): 0, or the pen level of a hidden pen.
-    int16_t (*lowflush)(const ObjectDescriptor* desc, bool all) = nullptr;
     // The pick command's drag of spots out of the current card window (the mouse tools): one spot (the
     // descriptor resolved, `selected` 0) or the selected spots of the descriptor's list under the mouse
     // (`selected` 1); the event is the current mouse event with its location made global. True when a
     // drag ran and succeeded.
     bool (*pick)(ObjectDescriptor* desc, int16_t selected) = nullptr;
-    // The card window's hit test of entry `index` (from 0) of a spot list at a point in its content
-    // coordinates (the rendering's ptinspot): 1 on a hit. What "pick selected" looks under the mouse with.
-    int16_t (*spothit)(Handle spots, int16_t index, Point p) = nullptr;
     // The find command's shell services (the shell's findRT_show). `findputdown` ends painting and
     // text-graphic editing, closes the open field and packs the current card's and background's field
     // texts into their records: 0 or the error of closing. `findshow` shows the match [begin, end) of
@@ -264,9 +241,6 @@ struct CommandHooks {
     // Puts the object clipboard's spots on the system clipboard as a picture, drawn in the window's
     // settings (the shell's writedesk), after copy and cut filled it.
     void (*writedesk)(const WindRecord* window) = nullptr;
-    // Remaps the colour indexes of the bitmaps of spots [first, end) of the list from the colour table
-    // `from` to the table `to` (the rendering's changecolor in the 8-bit search bracket).
-    void (*remapcolors)(Handle spots, int16_t first, int16_t end, Handle from, Handle to) = nullptr;
     // The bitmap being painted does the edit operation (kTextCopy, kTextCut or kTextPaste of clipRT.h):
     // copy and cut its selection as a picture on the system clipboard (cut then clears it), paste the
     // clipboard's picture as a floating selection. 1 when a bitmap with a selection (for paste: a
@@ -348,9 +322,6 @@ struct FunctionHooks {
     // The script of the object the reference text names, as a new handle (nil for none), and its
     // kind; the resolver's error, or 2 for the application or a shared project that is not open.
     int16_t (*objectscript)(Handle reference, Handle* script) = nullptr;
-    // The card window's hit test of spot `index` (from 0) of a spot list at a point, for "within": 1 on
-    // a hit.
-    int16_t (*spothit)(Handle spots, int16_t index, Point p) = nullptr;
     // The Apple event handler's: takes the events of other programs that wait, at once (a running
     // child's call-backs into the runtime); 0.
     int16_t (*doapplevent)(const EventRecord* event) = nullptr;
@@ -471,10 +442,6 @@ struct SetterHooks {
     // with `out` filled, or a script error with nothing to take.
     int16_t (*importtext)(int16_t code, uint8_t explicittext, uint8_t isfile, Handle source,
                           ImportedText* out) = nullptr;
-    // Disposes of the live native controls of the spot, card, background or window the descriptor
-    // names and redraws it (the rendering's lowflush), so that the next draw builds them from the
-    // changed spot: every control with `all`, else only tabs and pop-up menus.
-    int16_t (*lowflush)(const ObjectDescriptor* desc, bool all) = nullptr;
     // The text graphic being edited is made as high as its text again after a text property of it
     // changed (the shell's calgraphrect).
     void (*calgraphrect)() = nullptr;

@@ -16,6 +16,7 @@
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/convertRT.h"
 #include "runtime/objectrefs/objrefRT.h"
+#include "runtime/seams/DrawSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
@@ -634,7 +635,7 @@ int16_t fungraph(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
         if (c.at->id != atom_rightparn) return kErrNoCloseParen;
         if (int16_t err = spotorgn(o.a, &first)) return err;
         // The card window's own click test decides, with its tolerance around frames and lines.
-        hit = mainglobals.hooks.function.spothit(o.a.spotlist, o.a.spotindex, p) != 0;
+        hit = drawseam().spothit(o.a.spotlist, o.a.spotindex, p) != 0;
     }
     DisposeRgn(first);
     *count = int32_t(c.at + 1 - atom);

@@ -701,28 +701,9 @@ const StartupInstall kStartupInstalls[] = {
              .showmes = showmes,
              .hidemes = hidemes,
              .newscript = newscript,
-             .selone = selone,
-             .hilitespot = hilitespot,
-             .paintknobs =
-                 [](const WindRecord* record, Handle list, int16_t index) {
-                     const WindowRef window = record ? record->window : WindowRef(0);
-                     if (!window || window != mainglobals.appshell.currwind.window) return;
-                     GrafPtr saved = 0;
-                     GetPort(&saved);
-                     SetPort(GetWindowPort(window));
-                     if (list) {
-                         drawactone(list, index);
-                     } else {
-                         drawact(record->backspots);
-                         drawact(record->cardspots);
-                     }
-                     SetPort(saved);
-                 },
              .sendnewspotmessage = sendnewspotmessage,
              .textotool = textotool,
              .objectuserprops = objectuserprops,
-             .draweffect = draweffect,
-             .spotregion = getrgnfromspot,
              .selview = selview,
              .autosize = autosizespots,
              .putdownbmap = putdownbmap,
@@ -730,10 +711,7 @@ const StartupInstall kStartupInstalls[] = {
              .putdownmodes = putdownmodes,
              .readisbmap = readisbmap,
              .readisgraph = readisgraph,
-             .pdqclean = pdqclean,
-             .lowflush = lowflush,
              .pick = pickspots,
-             .spothit = ptinspot,
              .findputdown = findputdown,
              .findshow = findshow,
              .packgraph = packgraph,
@@ -742,15 +720,6 @@ const StartupInstall kStartupInstalls[] = {
              .closeprintjob = closebatchprintsession,
              .textedit = textedit,
              .writedesk = writedesk,
-             .remapcolors =
-                 [](Handle spots, int16_t first, int16_t end, Handle from, Handle to) {
-                     const Handle saved = mainglobals.rendering.curclut;
-                     if (HandleValid(to)) mainglobals.rendering.curclut = to;
-                     addsearch(1);
-                     changecolor(spots, first, end, from);
-                     delsearch(1);
-                     mainglobals.rendering.curclut = saved;
-                 },
              .paintedit =
                  [](int16_t op) {
                      const PaintState& p = mainglobals.rendering.paint;
@@ -839,7 +808,6 @@ const StartupInstall kStartupInstalls[] = {
      [] {
          mainglobals.hooks.function = FunctionHooks{.isvolume = isvolume,
                                                     .objectscript = referencescript,
-                                                    .spothit = ptinspot,
                                                     .doapplevent = doapplevent,
                                                     .listcolumntable = mclisttable,
                                                     .removeinputhandlers = [] { WERemoveTSMHandlers(); },
@@ -964,7 +932,6 @@ const StartupInstall kStartupInstalls[] = {
                                                 .applyclut = applyclut,
                                                 .applyrulerinfo = ApplyRulerInfoToRead,
                                                 .importtext = importfieldtext,
-                                                .lowflush = lowflush,
                                                 .calgraphrect = calgraphrect,
                                                 .listmode = setlistmode,
                                                 .controlwidth = controlwidth,

@@ -4,7 +4,7 @@
 #include "runtime/rendering/renderingown.h"
 
 #include "runtime/core/mainglobals.h"
-#include "runtime/seams/DrawSeam.h"
+#include "runtime/seams/seams_pending.h"
 #include "runtime/seams/WindowSeam.h"
 #include "testing/fakes/seamfakes.h"
 #include "testing/startup/startupkit.h"
@@ -124,21 +124,13 @@ TEST_F(Buffer, ChangeDepth) {
 }
 
 // Counts the redraws of card windows the buffer asks for.
-struct CountingDraw : DrawSeam {
+struct CountingDraw : PendingDrawing {
     int redraws = 0;
     const WindRecord* last = nullptr;
-    void calcspot(Handle, int16_t, Rect*) override {}
-    void mapspot(Handle, int16_t, Rect*, int16_t) override {}
-    void arcbounds(const Rect*, int16_t, int16_t, Rect*) override {}
-    void hilitespot(Handle, int16_t, int16_t) override {}
     void drawedit(const WindRecord* record, const Rect* area) override {
         redraws += area ? 0 : 1;
         last = record;
     }
-    void resetwindow(const WindRecord*) override {}
-    void limitwindowrect(const WindRecord*, Rect*) override {}
-    void movewindow(const WindRecord*, const Rect*) override {}
-    void showwindow(const WindRecord*, int16_t) override {}
 };
 
 // One open card window, the current one, as the window table shows it to drawing.

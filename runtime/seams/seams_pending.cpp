@@ -688,10 +688,24 @@ void PendingDrawing::mapspot(Handle list, int16_t index, Rect* newrect, int16_t)
 void PendingDrawing::arcbounds(const Rect* oval, int16_t, int16_t, Rect* out) {
     *out = *oval;
 }
+RgnHandle PendingDrawing::spotregion(const uint8_t*) {
+    return nilhandle;
+}
+int16_t PendingDrawing::spothit(Handle, int16_t, Point) {
+    return 0;
+}
+void PendingDrawing::selone(Handle, int16_t) {}
 void PendingDrawing::hilitespot(Handle list, int16_t mode, int16_t) {
     if (mode != 1) return;
     for (int16_t i = 0; uint8_t* spot = pendingspot(list, i); i++) poke16(spot, spotselectoff, 0);
 }
+void PendingDrawing::paintknobs(const WindRecord*, Handle, int16_t) {}
+int16_t PendingDrawing::lowflush(const ObjectDescriptor*, bool) {
+    return 0;
+}
+void PendingDrawing::pdqclean(Handle) {}
+void PendingDrawing::remapcolors(Handle, int16_t, int16_t, Handle, Handle) {}
+void PendingDrawing::draweffect(int16_t, RgnHandle) {}
 void PendingDrawing::drawedit(const WindRecord*, const Rect*) {}
 void PendingDrawing::resetwindow(const WindRecord*) {}
 void PendingDrawing::limitwindowrect(const WindRecord*, Rect*) {}

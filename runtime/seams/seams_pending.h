@@ -356,13 +356,22 @@ class PendingDialogs : public DialogSeam {
 };
 
 // Without the drawing a spot's extent is its bounds, a re-fit writes only the new bounds, an arc's box
-// is its oval, deselecting clears the select words, and the window calls do nothing.
+// is its oval, deselecting clears the select words, nothing is hit, a spot has no outline (a nil region), and
+// the other calls do nothing.
 class PendingDrawing : public DrawSeam {
   public:
     void calcspot(Handle list, int16_t index, Rect* out) override;
     void mapspot(Handle list, int16_t index, Rect* newrect, int16_t scale) override;
     void arcbounds(const Rect* oval, int16_t start, int16_t arc, Rect* out) override;
+    RgnHandle spotregion(const uint8_t* spot) override;
+    int16_t spothit(Handle spots, int16_t index, Point p) override;
+    void selone(Handle list, int16_t index) override;
     void hilitespot(Handle list, int16_t mode, int16_t paint) override;
+    void paintknobs(const WindRecord* record, Handle list, int16_t index) override;
+    int16_t lowflush(const ObjectDescriptor* desc, bool all) override;
+    void pdqclean(Handle list) override;
+    void remapcolors(Handle spots, int16_t first, int16_t end, Handle from, Handle to) override;
+    void draweffect(int16_t grow, RgnHandle area) override;
     void drawedit(const WindRecord* record, const Rect* area) override;
     void resetwindow(const WindRecord* record) override;
     void limitwindowrect(const WindRecord* record, Rect* rect) override;

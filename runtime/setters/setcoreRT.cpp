@@ -59,7 +59,7 @@ void redrawspot(const ObjectDescriptor* desc, const Rect& old) {
 
 void flushcontrols(const ObjectDescriptor* desc, bool all) {
     WindRecord live{};
-    if (showscard(desc, &live)) mainglobals.hooks.setter.lowflush(desc, all);
+    if (showscard(desc, &live)) drawseam().lowflush(desc, all);
 }
 
 bool fitcontrol(const ObjectDescriptor* desc, SpotBytes* s) {

@@ -8,6 +8,7 @@
 #include "runtime/getters/objpropRT.h"
 #include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/sendentryRT.h"
+#include "runtime/seams/seams_pending.h"
 #include "runtime/setters/objset_testkit.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_cells.h"
@@ -195,16 +196,23 @@ TEST_F(ScriptTest, AnOpenWindowTakesItsTitleBar) {
     DisposeWindow(w);
 }
 
-int gFlushes = 0;
+// Counts the flushes of every live control.
+class FlushCount : public PendingDrawing {
+  public:
+    int flushes = 0;
+    int16_t lowflush(const ObjectDescriptor*, bool all) override {
+        flushes += all ? 1 : 0;
+        return 0;
+    }
+};
 
 // A shown search field takes its new contents as its text: its live control is built anew.
 TEST_F(ScriptTest, ASearchFieldShowsItsNewContents) {
     ASSERT_EQ(run("set the style of button 1 to searchField"), 0);
-    mainglobals.hooks.setter.lowflush = [](const ObjectDescriptor*, bool all) {
-        gFlushes += all ? 1 : 0;
-        return int16_t(0);
-    };
-    gFlushes = 0;
+    FlushCount counted;
+    KeepState keep(mainglobals.seams.draw);
+    mainglobals.seams.draw = &counted;
+    int& gFlushes = counted.flushes;
     EXPECT_EQ(run("set the contents of button 1 to \"find me\""), 0);
     EXPECT_EQ(gFlushes, 1);
     EXPECT_EQ(get("the contents of button 1"), "find me");

@@ -464,7 +464,7 @@ int16_t setspot(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
         if (spotredrawn(&desc, s) || spotredrawn(&desc, before)) redrawspot(&desc, old);
         // A spot selected by script shows its knobs, painted over the redraw that wiped the old ones.
         if (prop == atom_selected && s.w16(spotselectoff) != 0)
-            mainglobals.hooks.command.paintknobs(&desc.wind, desc.spotlist, desc.spotindex);
+            drawseam().paintknobs(&desc.wind, desc.spotlist, desc.spotindex);
     }
     writeobj(&desc);
     if (err) return err;
