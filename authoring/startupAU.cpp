@@ -14,7 +14,6 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/filesystem/userfilesRT.h"
 #include "runtime/interpreter/senderRT.h"
-#include "runtime/picturesio/printcardRT.h"
 #include "runtime/types/atomids.h"
 
 #include <cstring>
@@ -45,7 +44,6 @@ constexpr StartupInstall kOwnRows[] = {
              .alert = authoringerroralert,
              .quit = [] { quitall(); },
              .closealluserfiles = closealluserfiles,
-             .closeprintjob = closebatchprintsession,
          };
          return int16_t(0);
      }},

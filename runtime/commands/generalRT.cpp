@@ -31,6 +31,7 @@
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/seams/MediaSeam.h"
+#include "runtime/seams/PrintSeam.h"
 #include "runtime/seams/TextEngineSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/atomids.h"
@@ -168,7 +169,7 @@ int16_t openprintjob(HierSlot* context, Atom* a, const uint8_t* text, Handle var
     s.jobtext = name.substr(0, 255);
     s.dialogmode = int16_t(s.dialogmode + dialogs);
     if (withoutprogress) s.options |= kPrintWithoutProgress;
-    const int16_t err = mainglobals.hooks.command.openprintjob(destination, path);
+    const int16_t err = printseam().openprintjob(destination, path);
     if (err == kPrintCancelled) return putresultitem(kResultCancel);
     return err;
 }
@@ -493,7 +494,7 @@ int16_t comclose(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
         return runform({atom_close, atom_movie}, context, a, text, vars);
     case atom_print: {
         if (a[1].id != atom_job) return errorword(kErrBadParameter, a + 1, text);
-        return mainglobals.commands.print.jobstate ? mainglobals.hooks.command.closeprintjob() : int16_t(0);
+        return mainglobals.commands.print.jobstate ? printseam().closeprintjob() : int16_t(0);
     }
     case atom_printing: {
         // The session, settings and page format are forgotten: the next job starts from the printer's.

@@ -17,6 +17,7 @@
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/seams/FieldSeam.h"
+#include "runtime/seams/PrintSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/errorwordsRT.h"
@@ -278,12 +279,12 @@ int16_t comprint(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     if (!err) {
         // The label's expressions are evaluated in this command's context while its pages are laid out.
         s.labelhier = context, s.labelatom = atom, s.labelcode = text, s.labelvars = vars;
-        err = mainglobals.hooks.command.printjob(&q);
+        err = printseam().printjob(&q);
         s.labelhier = nullptr, s.labelatom = nullptr, s.labelcode = nullptr, s.labelvars = nilhandle;
     }
     if (q.desc.kind != kObjectNothing) writeobj(&q.desc);
     // A failing print command ends the job held open.
-    if (err && s.jobstate) mainglobals.hooks.command.closeprintjob();
+    if (err && s.jobstate) printseam().closeprintjob();
     if (err == kPrintCancelled) {
         setresulttext(resultitem(kResultCancel));
         return 0;

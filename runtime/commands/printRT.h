@@ -1,6 +1,6 @@
 // The print command (`comprint`): the words after "print" read into a print request (a card, a run of
 // cards or a field, the card area and the option bits), which the printing subsystem carries out
-// through the hook mainglobals.hooks.command.printjob. The print state of the whole run is
+// through the print seam (PrintSeam). The print state of the whole run is
 // mainglobals.commands.print (PrintState, runtime/core/subsystems.h): the options of the current
 // command, the dialog mode, the job text and the job held open.
 //

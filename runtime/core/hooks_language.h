@@ -128,8 +128,6 @@ struct ErrorHooks {
     // The file system: closes every file scripts opened, as the reported error stops them (the built-in
     // scriptError command calls it too).
     int16_t (*closealluserfiles)() = nullptr;
-    // Printing: ends the print job held open before the error is reported (closebatchprintsession).
-    int16_t (*closeprintjob)() = nullptr;
 };
 
 // The script debugger's reports, made at every statement, failure, handler's end and send while a
@@ -228,12 +226,6 @@ struct CommandHooks {
     // Packs the typed text of the text graphic being edited into its record, leaving it open (the
     // shell's packgraph): what the text getters do before they read that graphic.
     void (*packgraph)() = nullptr;
-    // Printing (the pictures subsystem's printjob): prints what the print command read (printRT.h).
-    int16_t (*printjob)(const PrintRequest* request) = nullptr;
-    // open print job and close print job (the pictures subsystem's openbatchprintsession and
-    // closebatchprintsession): the destination 1 printer, 2 PDF file at the path, 4 preview.
-    int16_t (*openprintjob)(int16_t destination, const std::string& path) = nullptr;
-    int16_t (*closeprintjob)() = nullptr;
     // Copy, cut, paste, clear, undo or redo of the text being edited (the shell's textedit, clipRT.h's
     // kText... operations; styled 0 pastes plain text): 1 when a text target took it, else 0 (the edit
     // commands then go on to the spots).

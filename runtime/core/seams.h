@@ -19,6 +19,7 @@ class DialogSeam;
 class DrawSeam;
 class DragSeam;
 class ExternalsSeam;
+class PrintSeam;
 
 struct Seams {
     TextEngineSeam* textengine;  // the text engine's instances
@@ -33,4 +34,5 @@ struct Seams {
     DrawSeam* draw;              // the card drawing and card windows of the property setters
     DragSeam* drag;              // drags of text started and received by the text engine
     ExternalsSeam* externals;    // the projects' externals: their tables and the message path's look-up
+    PrintSeam* print;            // print requests and the print job held open
 };

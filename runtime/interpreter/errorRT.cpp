@@ -10,6 +10,7 @@
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/objectrefs/lookupRT.h"
 #include "runtime/objectrefs/objrefRT.h"
+#include "runtime/seams/PrintSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
@@ -163,7 +164,7 @@ int16_t doerror(int16_t n) {
     // The send of scriptError below ends in its builder calling doerror again: that call reports nothing.
     if (interpreterown().doerrorrunning) return n;
     // A job held open ends before the error is shown: its pages so far go where the job was going.
-    hooks.closeprintjob();
+    printseam().closeprintjob();
     interpreterown().doerrorrunning = 1;
     // The error's words, for the dialog the send ends in: the send itself may set others.
     ErrorWords words;

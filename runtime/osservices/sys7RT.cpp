@@ -23,6 +23,7 @@
 #include "runtime/objectrefs/varsRT.h"
 #include "runtime/osservices/osservicesown.h"
 #include "runtime/seams/ExternalsSeam.h"
+#include "runtime/seams/PrintSeam.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -335,7 +336,7 @@ int16_t aevtpdoc() {
     if (nomemoryfor(kPrintMemory)) return kErrNoMemory;
     auto print = [] {
         PrintRequest request;
-        return mainglobals.hooks.command.printjob(&request);
+        return printseam().printjob(&request);
     };
     int16_t err = print();
     while (opened && !err && mainglobals.appshell.windcount > 0) {

@@ -22,6 +22,7 @@
 #include "runtime/picturesio/exportimageRT.h"
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/drawpassRT.h"
+#include "runtime/seams/PrintSeam.h"
 #include "runtime/seams/TextEngineSeam.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/types/cardform.h"
@@ -658,4 +659,23 @@ int16_t closebatchprintsession() {
     s.dialogmode = s.saveddialogmode;
     s.saveddialogmode = 0, s.jobstate = 0, s.options = 0;
     return err;
+}
+
+namespace {
+
+class PictureJobs : public PrintSeam {
+  public:
+    int16_t printjob(const PrintRequest* request) override { return ::printjob(request); }
+    int16_t openprintjob(int16_t destination, const std::string& path) override {
+        return openbatchprintsession(destination, path);
+    }
+    int16_t closeprintjob() override { return closebatchprintsession(); }
+};
+
+PictureJobs gPictureJobs;
+
+}  // namespace
+
+PrintSeam& picturejobs() {
+    return gPictureJobs;
 }

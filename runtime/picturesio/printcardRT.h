@@ -50,3 +50,7 @@ int16_t deskprint(PMPrintSession session, const PMPageFormatRecord* format, cons
 int16_t openbatchprintsession(int16_t destination, const std::string& path);
 // close print job: ends the job held open and sends it where it goes. 0 or 135.
 int16_t closebatchprintsession();
+
+// The print seam over these jobs (mainglobals.seams.print in the player).
+class PrintSeam;
+PrintSeam& picturejobs();

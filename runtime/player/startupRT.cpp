@@ -524,7 +524,6 @@ const StartupInstall kStartupInstalls[] = {
              .alert = erroralert,
              .quit = [] { quitall(); },
              .closealluserfiles = closealluserfiles,
-             .closeprintjob = closebatchprintsession,
          };
          return int16_t(0);
      }},
@@ -715,9 +714,6 @@ const StartupInstall kStartupInstalls[] = {
              .findputdown = findputdown,
              .findshow = findshow,
              .packgraph = packgraph,
-             .printjob = printjob,
-             .openprintjob = openbatchprintsession,
-             .closeprintjob = closebatchprintsession,
              .textedit = textedit,
              .writedesk = writedesk,
              .paintedit =
@@ -943,6 +939,12 @@ const StartupInstall kStartupInstalls[] = {
     {"fieldeditseam", "appshell",
      [] {
          mainglobals.seams.field = &shellfields();
+         return int16_t(0);
+     }},
+    // The print jobs of the pictures subsystem behind the print seam.
+    {"printseam", "picturesio",
+     [] {
+         mainglobals.seams.print = &picturejobs();
          return int16_t(0);
      }},
     // The rendering and the card windows behind the property setters' drawing seam.

@@ -46,3 +46,6 @@ DrawSeam& drawseam() {
 ExternalsSeam& externalsseam() {
     return installed(mainglobals.seams.externals, pendingexternals());
 }
+PrintSeam& printseam() {
+    return installed(mainglobals.seams.print, pendingprinting());
+}

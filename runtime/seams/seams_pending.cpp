@@ -727,6 +727,7 @@ PendingExternals gExternals;
 PendingDialogs gDialogs;
 PendingDrawing gDrawing;
 PendingDrags gDrags;
+PendingPrinting gPrinting;
 }  // namespace
 
 TextEngineSeam& pendingtextengine() {
@@ -759,11 +760,24 @@ ExternalsSeam& pendingexternals() {
 DialogSeam& pendingdialogs() {
     return gDialogs;
 }
+int16_t PendingPrinting::printjob(const PrintRequest*) {
+    return kErrPrintingNotAvailable;
+}
+int16_t PendingPrinting::openprintjob(int16_t, const std::string&) {
+    return kErrPrintingNotAvailable;
+}
+int16_t PendingPrinting::closeprintjob() {
+    return 0;
+}
+
 DrawSeam& pendingdrawing() {
     return gDrawing;
 }
 DragSeam& pendingdrags() {
     return gDrags;
+}
+PrintSeam& pendingprinting() {
+    return gPrinting;
 }
 
 // ---- the drags ----

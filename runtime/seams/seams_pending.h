@@ -14,6 +14,7 @@
 #include "runtime/seams/ClipboardSeam.h"
 #include "runtime/seams/DialogSeam.h"
 #include "runtime/seams/DragSeam.h"
+#include "runtime/seams/PrintSeam.h"
 #include "runtime/seams/DrawSeam.h"
 #include "runtime/seams/ExternalsSeam.h"
 #include "runtime/seams/FieldSeam.h"
@@ -421,6 +422,14 @@ class PendingExternals : public ExternalsSeam {
     void sendxrtnposted() override;
 };
 ExternalsSeam& pendingexternals();
+// Nothing prints: a request and an open answer kErrPrintingNotAvailable, and no job is open to close.
+class PendingPrinting : public PrintSeam {
+  public:
+    int16_t printjob(const PrintRequest* request) override;
+    int16_t openprintjob(int16_t destination, const std::string& path) override;
+    int16_t closeprintjob() override;
+};
+PrintSeam& pendingprinting();
 DialogSeam& pendingdialogs();
 DrawSeam& pendingdrawing();
 DragSeam& pendingdrags();
