@@ -204,6 +204,7 @@ class ShellClipboard : public ClipboardSeam {
         if (GetScrapFlavorBytes(currentscrap(), flavour, &bytes) != noErr) return kErrNoScrapFlavor;
         return newbytes(bytes, out);
     }
+    void writedesk(const WindRecord* window) override { ::writedesk(window); }
 
   private:
     static void setname(StringPtr name, const char* text) {

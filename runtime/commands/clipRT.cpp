@@ -18,6 +18,7 @@
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/ClipboardSeam.h"
 #include "runtime/seams/DrawSeam.h"
+#include "runtime/seams/EditSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/seams/WindowSeam.h"
@@ -91,12 +92,12 @@ bool external(int16_t) {
 
 // Asks the bitmap being painted to do the operation: true when it took it.
 bool paintop(int16_t op) {
-    return mainglobals.hooks.command.paintedit(op) != 0;
+    return editseam().paintedit(op) != 0;
 }
 
 // Asks the text being edited to do the operation: true when a text target took it.
 bool textop(int16_t op, int16_t styled = 1) {
-    return mainglobals.hooks.command.textedit(op, styled) != 0;
+    return editseam().textedit(op, styled) != 0;
 }
 
 Handle& objectclip() {
@@ -171,8 +172,8 @@ int16_t copyspots(Handle source, Handle dest, int16_t mode) {
 }
 
 int16_t putdownstuff() {
-    if (int16_t err = mainglobals.hooks.command.putdownbmap()) return err;
-    mainglobals.hooks.command.putdowngraph();
+    if (int16_t err = editseam().putdownbmap()) return err;
+    editseam().putdowngraph();
     const int16_t stamp = mainglobals.appshell.changestamp;
     if (mainglobals.appshell.openfield >= 0 && mainglobals.seams.field) {
         if (int16_t err = mainglobals.seams.field->putdownfield()) return err;
@@ -190,7 +191,7 @@ int16_t objectcopy(WindRecord* window, bool* done) {
     *done = true;
     redraw(window);
     copyclut(window);
-    mainglobals.hooks.command.writedesk(window);
+    clipboardseam().writedesk(window);
     return 0;
 }
 
@@ -202,7 +203,7 @@ int16_t objectcut(WindRecord* window, bool* done) {
     if (!go || spotcount(objectclip()) == 0) return 0;
     *done = true;
     copyclut(window);
-    mainglobals.hooks.command.writedesk(window);
+    clipboardseam().writedesk(window);
     WindRecord& w = *window;
     const bool cardtoo = w.theback == 0;
     if (w.window && !mainglobals.interpreter.lockmessages) {

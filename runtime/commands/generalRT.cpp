@@ -28,6 +28,7 @@
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/seams/DrawSeam.h"
+#include "runtime/seams/EditSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/seams/MediaSeam.h"
@@ -281,13 +282,12 @@ int16_t comflush(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     // anew. In an open window the edits of the object are put down (the bitmap being painted, the text
     // graphic being edited, the open field, when the object names it), and its live controls are
     // disposed of and drawn again.
-    const CommandHooks& hooks = mainglobals.hooks.command;
     if (HandleIsLive(d.wind.cardspots)) drawseam().pdqclean(d.wind.cardspots);
     if (HandleIsLive(d.wind.backspots)) drawseam().pdqclean(d.wind.backspots);
     int16_t err = 0;
     if (d.wind.window) {
-        if (hooks.readisbmap(&d)) err = hooks.putdownbmap();
-        if (!err && hooks.readisgraph(&d)) hooks.putdowngraph();
+        if (editseam().readisbmap(&d)) err = editseam().putdownbmap();
+        if (!err && editseam().readisgraph(&d)) editseam().putdowngraph();
         if (!err && fieldseam().readisfield(&d)) err = fieldseam().putdownfield();
         if (!err) drawseam().lowflush(&d, true);
     }
@@ -771,8 +771,8 @@ int16_t comchoose(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
     redrawcurrent();
     // Leaving the paint tools ends painting, and leaving the draw text tool the text graphic's editing.
     if (tool < kPaintToolFirst || tool > kPaintToolLast)
-        if (int16_t err = mainglobals.hooks.command.putdownbmap()) return err;
-    if (tool != kToolDrawText) mainglobals.hooks.command.putdowngraph();
+        if (int16_t err = editseam().putdownbmap()) return err;
+    if (tool != kToolDrawText) editseam().putdowngraph();
     return fieldseam().putdownfield();
 }
 

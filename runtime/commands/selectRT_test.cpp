@@ -1,6 +1,8 @@
 // select: whatever becomes selected, painting and the editing of a text graphic end first.
 #include "runtime/commands/selectRT.h"
 #include "runtime/commands/comRT_testkit.h"
+#include "runtime/seams/seams_pending.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -8,19 +10,23 @@ using comkit::CommandTest;
 
 namespace {
 
-int32_t modesputdown = 0;
 TEST_F(CommandTest, SelectEmptyPutsDownThePaintingAndTheTextGraphic) {
-    modesputdown = 0;
-    mainglobals.hooks.command.putdownmodes = []() -> int16_t {
-        modesputdown++;
-        return 0;
-    };
+    struct Modes : PendingEditing {
+        int16_t answer = 0;
+        int32_t putdowns = 0;
+        int16_t putdownmodes() override {
+            putdowns++;
+            return answer;
+        }
+    } modes;
+    KeepState keep(mainglobals.seams.edit);
+    mainglobals.seams.edit = &modes;
     EXPECT_EQ(kit.call("select empty"), 0);
-    EXPECT_EQ(modesputdown, 1);
+    EXPECT_EQ(modes.putdowns, 1);
     EXPECT_EQ(kit.call("select empty now"), kErrExpectedEndOfLine);
-    EXPECT_EQ(modesputdown, 1);
+    EXPECT_EQ(modes.putdowns, 1);
     // The painting's error is the command's.
-    mainglobals.hooks.command.putdownmodes = []() -> int16_t { return kErrNoMemory; };
+    modes.answer = kErrNoMemory;
     EXPECT_EQ(kit.call("select empty"), kErrNoMemory);
 }
 

@@ -13,6 +13,7 @@
 #include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/DrawSeam.h"
+#include "runtime/seams/EditSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/MediaSeam.h"
 #include "runtime/seams/WindowSeam.h"
@@ -200,8 +201,7 @@ int16_t showhidespot(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
     if (moving) drawseam().calcspot(desc.spotlist, desc.spotindex, &after);
     // The editing of that very spot ends once it is drawn: the painting of its bitmap, the typing into
     // its text graphic or into the open field.
-    const CommandHooks& hooks = mainglobals.hooks.command;
-    const bool painted = hooks.readisbmap(&desc), graphic = hooks.readisgraph(&desc),
+    const bool painted = editseam().readisbmap(&desc), graphic = editseam().readisgraph(&desc),
                field = fieldseam().readisfield(&desc);
     writeobj(&desc);
     if (window && mainglobals.seams.draw) {
@@ -214,8 +214,8 @@ int16_t showhidespot(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
         }
     }
     if (painted)
-        if (int16_t err = hooks.putdownbmap()) return err;
-    if (graphic) hooks.putdowngraph();
+        if (int16_t err = editseam().putdownbmap()) return err;
+    if (graphic) editseam().putdowngraph();
     return field ? fieldseam().putdownfield() : int16_t(0);
 }
 

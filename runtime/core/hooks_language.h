@@ -191,53 +191,15 @@ struct CommandHooks {
     int16_t (*textotool)(const Atom* atom, int32_t* count, int16_t* tool) = nullptr;
     // The user-property list of an object (the getters' objectuserprops), for sorting its properties.
     int16_t (*objectuserprops)(const ObjectDescriptor* desc, Handle* list) = nullptr;
-    // Scrolls the open field so that its selection shows (the shell's selview): what select does after
-    // putting a chunk's selection into a field.
-    void (*selview)() = nullptr;
     // Lays out the spots of the record's open window by their anchors now (the shell's autosizespots):
     // those of the background, of the card or of both for the object kind kObjectBackground,
     // kObjectCard or kObjectWindow.
     void (*autosize)(const WindRecord* record, int16_t kind) = nullptr;
-    // Ends painting (the renderer's putdownbmap: "closePaint" sent, the bitmap stored) and the editing
-    // of a text graphic (the shell's putdowngraph): what choose does when it leaves those tools.
-    int16_t (*putdownbmap)() = nullptr;
-    void (*putdowngraph)() = nullptr;
-    // Ends painting and the editing of a text graphic, and redraws the current window when either
-    // ended (the shell's putdownmodes): 0 or the painting's error. What select does before it changes
-    // what is selected.
-    int16_t (*putdownmodes)() = nullptr;
-    // Whether the descriptor names the bitmap being painted or the text graphic being edited (the
-    // shell's readisbmap and readisgraph): 1 or 0. What flush, show and hide ask before they end the
-    // editing of the object they name.
-    int16_t (*readisbmap)(const ObjectDescriptor* desc) = nullptr;
-    int16_t (*readisgraph)(const ObjectDescriptor* desc) = nullptr;
     // The pick command's drag of spots out of the current card window (the mouse tools): one spot (the
     // descriptor resolved, `selected` 0) or the selected spots of the descriptor's list under the mouse
     // (`selected` 1); the event is the current mouse event with its location made global. True when a
     // drag ran and succeeded.
     bool (*pick)(ObjectDescriptor* desc, int16_t selected) = nullptr;
-    // The find command's shell services (the shell's findRT_show). `findputdown` ends painting and
-    // text-graphic editing, closes the open field and packs the current card's and background's field
-    // texts into their records: 0 or the error of closing. `findshow` shows the match [begin, end) of
-    // entry `index` of the current card window's spot list: the field scrolled to it, the find rectangle
-    // set around it and framed in the window.
-    int16_t (*findputdown)() = nullptr;
-    void (*findshow)(Handle list, int16_t index, int32_t begin, int32_t end) = nullptr;
-    // Packs the typed text of the text graphic being edited into its record, leaving it open (the
-    // shell's packgraph): what the text getters do before they read that graphic.
-    void (*packgraph)() = nullptr;
-    // Copy, cut, paste, clear, undo or redo of the text being edited (the shell's textedit, clipRT.h's
-    // kText... operations; styled 0 pastes plain text): 1 when a text target took it, else 0 (the edit
-    // commands then go on to the spots).
-    int16_t (*textedit)(int16_t op, int16_t styled) = nullptr;
-    // Puts the object clipboard's spots on the system clipboard as a picture, drawn in the window's
-    // settings (the shell's writedesk), after copy and cut filled it.
-    void (*writedesk)(const WindRecord* window) = nullptr;
-    // The bitmap being painted does the edit operation (kTextCopy, kTextCut or kTextPaste of clipRT.h):
-    // copy and cut its selection as a picture on the system clipboard (cut then clears it), paste the
-    // clipboard's picture as a floating selection. 1 when a bitmap with a selection (for paste: a
-    // bitmap, and a picture on the clipboard) took it, else 0.
-    int16_t (*paintedit)(int16_t op) = nullptr;
     // The program form of send (the Apple event layer's sendae): `atom` at the word "program", the
     // message value taken over, `first` the atom the message began with, `file` the word "file" after
     // send.

@@ -20,6 +20,7 @@ class DrawSeam;
 class DragSeam;
 class ExternalsSeam;
 class PrintSeam;
+class EditSeam;
 
 struct Seams {
     TextEngineSeam* textengine;  // the text engine's instances
@@ -35,4 +36,5 @@ struct Seams {
     DragSeam* drag;              // drags of text started and received by the text engine
     ExternalsSeam* externals;    // the projects' externals: their tables and the message path's look-up
     PrintSeam* print;            // print requests and the print job held open
+    EditSeam* edit;              // the painting, text graphic and text being edited in the card window
 };

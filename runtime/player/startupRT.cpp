@@ -62,6 +62,7 @@
 #include "runtime/dialogmenus/panelsRT.h"
 #include "runtime/dialogmenus/scriptdialogRT.h"
 #include "runtime/appshell/mainRT_edit.h"
+#include "runtime/appshell/mainRT_editseam.h"
 #include "runtime/appshell/findRT_show.h"
 #include "runtime/appshell/mainRT_field.h"
 #include "runtime/appshell/mainRT_keys.h"
@@ -703,35 +704,8 @@ const StartupInstall kStartupInstalls[] = {
              .sendnewspotmessage = sendnewspotmessage,
              .textotool = textotool,
              .objectuserprops = objectuserprops,
-             .selview = selview,
              .autosize = autosizespots,
-             .putdownbmap = putdownbmap,
-             .putdowngraph = putdowngraph,
-             .putdownmodes = putdownmodes,
-             .readisbmap = readisbmap,
-             .readisgraph = readisgraph,
              .pick = pickspots,
-             .findputdown = findputdown,
-             .findshow = findshow,
-             .packgraph = packgraph,
-             .textedit = textedit,
-             .writedesk = writedesk,
-             .paintedit =
-                 [](int16_t op) {
-                     const PaintState& p = mainglobals.rendering.paint;
-                     if (p.paintspot < 0) return int16_t(0);
-                     if (op == kTextPaste) {
-                         if (ScrapHasFlavor(kScrapFlavorTypePicture) <= 0) return int16_t(0);
-                         pastebits();
-                         return int16_t(1);
-                     }
-                     if ((op != kTextCopy && op != kTextCut) || !(p.selecting || p.lassoing))
-                         return int16_t(0);
-                     copybits();
-                     SaveScrapSeed();
-                     if (op == kTextCut) clearbits();
-                     return int16_t(1);
-                 },
              .sendae = sendae,
          };
          return int16_t(0);
@@ -939,6 +913,12 @@ const StartupInstall kStartupInstalls[] = {
     {"fieldeditseam", "appshell",
      [] {
          mainglobals.seams.field = &shellfields();
+         return int16_t(0);
+     }},
+    // The shell's editing in the card window behind the editing seam.
+    {"editseam", "appshell",
+     [] {
+         mainglobals.seams.edit = &shellediting();
          return int16_t(0);
      }},
     // The print jobs of the pictures subsystem behind the print seam.

@@ -1,14 +1,17 @@
-// The clipboards as the functions read them: the card clipboard, the object clipboard and the system
-// clipboard with its flavours.
+// The clipboards as the functions read them and the edit commands fill them: the card clipboard, the
+// object clipboard and the system clipboard with its flavours, and the picture of copied spots.
 //
 // Every call is the implementation's to give. The player installs the shell's (mainRT_scrap.h), over the
 // toolbox's system clipboard and the clipboard subsystem's object and card clipboards; the
 // not-available one (seams_pending.h) answers until then: its clipboards are in-process and empty, and
-// loading them from the system clipboard answers kErrClipboardNotAvailable. Main thread only.
+// loading them from the system clipboard answers kErrClipboardNotAvailable, and no picture is put. Main
+// thread only.
 #pragma once
 #include "platform/memory/Memory.h"
 
 #include <cstdint>
+
+struct WindRecord;
 
 class ClipboardSeam {
   public:
@@ -42,6 +45,10 @@ class ClipboardSeam {
     virtual int16_t ClearCurrentScrap() = 0;
     virtual int16_t PutScrapFlavor(OSType flavour, const void* data, int32_t size) = 0;
     virtual int16_t GetScrapFlavor(OSType flavour, Handle* out) = 0;
+
+    // Puts the object clipboard's spots on the system clipboard as a picture, drawn in the window's
+    // settings, after copy and cut filled it.
+    virtual void writedesk(const WindRecord* window) = 0;
 };
 
 // The installed clipboards (mainglobals.seams.clipboard), else the not-available ones.

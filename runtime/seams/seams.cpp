@@ -46,6 +46,9 @@ DrawSeam& drawseam() {
 ExternalsSeam& externalsseam() {
     return installed(mainglobals.seams.externals, pendingexternals());
 }
+EditSeam& editseam() {
+    return installed(mainglobals.seams.edit, pendingediting());
+}
 PrintSeam& printseam() {
     return installed(mainglobals.seams.print, pendingprinting());
 }

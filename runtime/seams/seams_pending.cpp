@@ -728,6 +728,7 @@ PendingDialogs gDialogs;
 PendingDrawing gDrawing;
 PendingDrags gDrags;
 PendingPrinting gPrinting;
+PendingEditing gEditing;
 }  // namespace
 
 TextEngineSeam& pendingtextengine() {
@@ -778,6 +779,9 @@ DragSeam& pendingdrags() {
 }
 PrintSeam& pendingprinting() {
     return gPrinting;
+}
+EditSeam& pendingediting() {
+    return gEditing;
 }
 
 // ---- the drags ----

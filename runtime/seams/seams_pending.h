@@ -14,6 +14,7 @@
 #include "runtime/seams/ClipboardSeam.h"
 #include "runtime/seams/DialogSeam.h"
 #include "runtime/seams/DragSeam.h"
+#include "runtime/seams/EditSeam.h"
 #include "runtime/seams/PrintSeam.h"
 #include "runtime/seams/DrawSeam.h"
 #include "runtime/seams/ExternalsSeam.h"
@@ -311,6 +312,7 @@ class PendingClipboard : public ClipboardSeam {
     int16_t ClearCurrentScrap() override;
     int16_t PutScrapFlavor(OSType flavour, const void* data, int32_t size) override;
     int16_t GetScrapFlavor(OSType flavour, Handle* out) override;
+    void writedesk(const WindRecord*) override {}
 };
 
 // Nothing plays (no movie opens, "done", no movie time; play answers kErrMediaNotAvailable), nothing is
@@ -430,6 +432,23 @@ class PendingPrinting : public PrintSeam {
     int16_t closeprintjob() override;
 };
 PrintSeam& pendingprinting();
+// Nothing is being edited: no text or bitmap takes an edit operation, there is nothing to put down,
+// pack or show, and no descriptor names what is edited.
+class PendingEditing : public EditSeam {
+  public:
+    int16_t textedit(int16_t, int16_t) override { return 0; }
+    int16_t paintedit(int16_t) override { return 0; }
+    int16_t putdownbmap() override { return 0; }
+    void putdowngraph() override {}
+    int16_t putdownmodes() override { return 0; }
+    int16_t readisbmap(const ObjectDescriptor*) override { return 0; }
+    int16_t readisgraph(const ObjectDescriptor*) override { return 0; }
+    void packgraph() override {}
+    void selview() override {}
+    int16_t findputdown() override { return 0; }
+    void findshow(Handle, int16_t, int32_t, int32_t) override {}
+};
+EditSeam& pendingediting();
 DialogSeam& pendingdialogs();
 DrawSeam& pendingdrawing();
 DragSeam& pendingdrags();

@@ -419,6 +419,7 @@ class BlankClipboard : public ClipboardSeam {
         *out = nilhandle;
         return kErrNoScrapFlavor;
     }
+    void writedesk(const WindRecord*) override {}
 };
 
 class BlankMedia : public MediaSeam {
