@@ -318,8 +318,19 @@ void DrawPictureInfo(const uint8_t* spot) {
         }
     } else if (d.entry.kind == pictspotdata || d.entry.kind == pictfromfile) {
         // The picture played into the destination (each tile of the repeat mode), clipped to the outline.
+        // Its bitmaps go through the spot's bits bottleneck while it plays, so that they take the spot's
+        // mode and picture information as a buffered picture's pixels do; the port's own procedures are
+        // put back after. A page of a PDF is drawn through a port here too, so the screen's bottleneck
+        // serves both.
         RgnHandle saved = NewRgn(), clip = NewRgn();
         if (saved && clip) {
+            GrafPtr port;
+            GetPort(&port);
+            CQDProcs before, during;
+            GetPortGrafProcs(port, &before);
+            SetStdCProcs(&during);
+            during.bitsProc = PpdataRTstdbitsproc;
+            SetPortGrafProcs(port, &during);
             GetClip(saved);
             SectRgn(d.clip, saved, clip);
             SetClip(clip);
@@ -343,6 +354,7 @@ void DrawPictureInfo(const uint8_t* spot) {
             }
             SetClip(saved);
             if (bgShouldBeGrayed(s)) GrayOutBox(&dest);
+            SetPortGrafProcs(port, &before);
         }
         if (saved) DisposeRgn(saved);
         if (clip) DisposeRgn(clip);

@@ -144,4 +144,74 @@ TEST(DrawPicture, TheBitsBottleneckDrawsWithTheSpotOfTheDrawThatRuns) {
     DisposeGWorld(source);
 }
 
+// A picture played on every draw (no buffer): its bitmaps go through the spot's bits bottleneck, so the
+// spot's own mode holds over the picture's, and the port has its own procedures back after the draw.
+TEST(DrawPicture, APictureWithoutABufferPlaysItsBitsThroughTheSpotsBottleneck) {
+    KeepState keep(mainglobals.hooks.refs);
+    startupkit::install({"refhooks"});
+    CGrafPtr saved;
+    GDHandle dev;
+    GetGWorld(&saved, &dev);
+    GWorldPtr source = 0, world = 0;
+    const Rect sr{0, 0, 4, 4}, wr{0, 0, 8, 8};
+    ASSERT_EQ(NewGWorld(&source, 32, &sr, nilhandle, 0, 0), noErr);
+    ASSERT_EQ(NewGWorld(&world, 32, &wr, nilhandle, 0, 0), noErr);
+    SetGWorld(source, 0);
+    const RGBColor red{65535, 0, 0};
+    RGBForeColor(&red);
+    PaintRect(&sr);
+    // A picture of red pixels copied as they are.
+    PictWriter w;
+    PictOpen(&w, &sr);
+    PictDirectBits(&w, GetGWorldPixMap(source), &sr, &sr, srcCopy);
+    const PicHandle pic = PictClose(&w);
+    ASSERT_TRUE(pic);
+    SetGWorld(world, 0);
+
+    // The port's own bits procedure, which must be the port's again after the draw.
+    static int own = 0;
+    own = 0;
+    CQDProcs mine;
+    SetStdCProcs(&mine);
+    mine.bitsProc = [](const BitMap* src, const Rect* s, const Rect* d, int16_t mode, RgnHandle mask) {
+        own++;
+        StdBits(src, s, d, mode, mask);
+    };
+    GrafPtr port;
+    GetPort(&port);
+    SetPortGrafProcs(port, &mine);
+
+    // An inverting spot whose picture is never buffered.
+    uint8_t spot[sizeof(SpotRecord)] = {};
+    std::memcpy(spot + spotboundsoff, &sr, sizeof sr);
+    const int16_t invert = notSrcCopy;
+    std::memcpy(spot + spotmodeoff, &invert, sizeof invert);
+    Handle list = NewHandle(0);
+    Handle rec = NewHandle(Size(kPictInfoSize));
+    PictInfo* p = reinterpret_cast<PictInfo*>(HandlePtr(rec));
+    PictInfoNew(p);
+    p->aspect = kAspectFill;
+    p->flags |= kPictFlagDontCache;
+    p->imageRect = p->sourceRect = sr;
+    ASSERT_EQ(setaltdata(list, rec, altpictinfo), 0);
+    ASSERT_EQ(setaltdata(list, pic, altpicture), 0);
+    std::memcpy(spot + spotpictaltoff, &list, sizeof list);
+    PictCacheEntry e{};
+    ASSERT_TRUE(getcachepicture(spot, &e));
+    ASSERT_EQ(e.kind, pictspotdata);
+    DrawPictureInfo(spot);
+    EXPECT_EQ(GetCPixelValue(1, 1) & 0xFFFFFF, 0x00FFFFu) << "the spot's inverting mode";
+    EXPECT_EQ(GetCPixelValue(6, 6) & 0xFFFFFF, 0xFFFFFFu) << "outside the spot";
+    EXPECT_EQ(own, 0) << "the port's own procedure is not called while the picture plays";
+    CQDProcs after;
+    GetPortGrafProcs(port, &after);
+    EXPECT_EQ(after.bitsProc, mine.bitsProc);
+    SetPortGrafProcs(port, nullptr);
+    purgepictbuffer();
+    dumpalt(list);
+    SetGWorld(saved, dev);
+    DisposeGWorld(world);
+    DisposeGWorld(source);
+}
+
 }  // namespace
