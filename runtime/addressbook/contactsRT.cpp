@@ -11,6 +11,7 @@
 #include "runtime/addressbook/absearchRT.h"
 #include "runtime/addressbook/addressbookown.h"
 #include "runtime/addressbook/pickerRT.h"
+#include "runtime/cocoabridge/bridgeservicesRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/setters/setparseRT.h"
 #include "runtime/types/atomids.h"
@@ -488,11 +489,12 @@ int16_t add(Call& c) {
     std::string member, group;
     if (const int16_t err = c.comma()) return err;
     if (const int16_t err = c.id(&c.a, &member)) return err;
+    // The record to add must exist before the group is read.
+    const ABRecord* r = ABCopyRecordForUniqueId(c.book, member);
+    if (!r) return kErrNoSuchRecord;
     if (const int16_t err = c.comma()) return err;
     if (const int16_t err = c.id(&c.b, &group)) return err;
     if (const int16_t err = c.close()) return err;
-    const ABRecord* r = ABCopyRecordForUniqueId(c.book, member);
-    if (!r) return kErrNoSuchRecord;
     if (!abCopyGroupWithUUID(c.book, group)) return 0;
     // A member is a person, a subgroup a group.
     if (r->type != type || !ABGroupAddMember(c.book, group, member)) return kErrRecordNotAdded;
@@ -591,9 +593,17 @@ int16_t picture(Call& c) {
     if (!person) return 0;
     if (exists) return booltonewfred(!person->image.empty(), c.value);
     if (!writing) {
-        // The picture as the store keeps it (PNG, JPEG, ...): no conversion to TIFF here.
+        // The picture as TIFF data, whatever image the store keeps (PNG, JPEG, ...).
         if (person->image.empty()) return 0;
-        return charstonewfred(person->image.data(), int32_t(person->image.size()), c.value);
+        CFDataRef data = CFDataCreate(nullptr, person->image.data(), CFIndex(person->image.size()));
+        if (!data) return kErrNoMemory;
+        Handle tiff = nilhandle;
+        const bool made = TIFFFromImageData(data, &tiff);
+        CFRelease(data);
+        if (!made) return kErrExportFailed;  // 226: no picture could be made of the data
+        const int16_t err = handtonewfred(tiff, c.value);
+        DisposeHandle(tiff);
+        return err;
     }
     if (!ABPersonSetImageData(c.book, person->id, std::move(image))) return kErrRecordNotChanged;
     return c.save();

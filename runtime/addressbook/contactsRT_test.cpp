@@ -1,6 +1,10 @@
 // The contacts function and its text forms, over an address book in a folder of the test's own.
 #include "runtime/addressbook/abRT.h"
+
+#include "platform/quickdraw/ImageDecode.h"
+#include "platform/quickdraw/ImageEncode.h"
 #include "runtime/addressbook/addressbookown.h"
+#include "runtime/cocoabridge/bridge_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_cells.h"
@@ -238,6 +242,9 @@ TEST_F(Contacts, RecordsAreMadeGroupedExportedAndDeleted) {
     EXPECT_EQ(eval("contacts(add thing)"), "error 2");
     EXPECT_EQ(eval("contacts(add name to group, \"" + std::string(kNoSuchId) + "\", " + g + ")"),
               "error 261");
+    EXPECT_EQ(eval("contacts(add name to group, \"" + std::string(kNoSuchId) + "\")"), "error 261")
+        << "the record is looked up before the group is read";
+    EXPECT_EQ(eval("contacts(add name to group, \"" + ann + "\")"), "error 39");
     EXPECT_EQ(eval("contacts(list, " + g + ")"), "Ann\t" + ann + "\rBo\t" + bo);
     EXPECT_EQ(eval("contacts(names, " + g + ")"), "Ann\t" + ann + "\rBo\t" + bo);
     EXPECT_EQ(eval("contacts(list, \"" + ann + "\")"), "error 263");
@@ -275,12 +282,32 @@ TEST_F(Contacts, PicturesAndSaving) {
     const std::string p = "\"" + id + "\"";
     EXPECT_EQ(eval("contacts(picture exists, " + p + ")"), "false");
     EXPECT_EQ(eval("contacts(picture, " + p + ")"), "");
-    EXPECT_EQ(eval("contacts(picture, " + p + ", \"PNGDATA\")"), "");
+    // A picture is read as TIFF data, whatever image was set; data that is no image answers 226.
+    ASSERT_EQ(bindbridgefortests(), 0);
+    const uint32_t pixels[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+    Handle png = nilhandle;
+    ASSERT_EQ(ImageEncodePNG(reinterpret_cast<const uint8_t*>(pixels), 2, 2, 8, false, &png), noErr);
+    kit.setvar("png",
+               std::string_view(reinterpret_cast<const char*>(HandlePtr(png)), size_t(GetHandleSize(png))));
+    DisposeHandle(png);
+    EXPECT_EQ(eval("contacts(picture, " + p + ", png)"), "");
     EXPECT_EQ(eval("contacts(picture exists, " + p + ")"), "true");
-    EXPECT_EQ(eval("contacts(picture, " + p + ")"), "PNGDATA");
+    auto istiff = [](const std::string& t) {
+        Ptr back = nullptr;
+        int32_t w = 0, h = 0;
+        const auto* b = reinterpret_cast<const uint8_t*>(t.data());
+        const bool ok = ImageFormatOf(b, t.size()) == ImageFormat::tiff &&
+                        ImageDecode(b, t.size(), &back, &w, &h) == noErr && w == 2 && h == 2;
+        if (back) DisposePtr(back);
+        return ok;
+    };
+    EXPECT_TRUE(istiff(eval("contacts(picture, " + p + ")")));
     EXPECT_EQ(eval("contacts(picture exists, " + p + ", \"x\")"), "error 88");
     mainglobals.own.addressbook.reset();
-    EXPECT_EQ(eval("contacts(picture, " + p + ")"), "PNGDATA");
+    EXPECT_TRUE(istiff(eval("contacts(picture, " + p + ")")));
+    EXPECT_EQ(eval("contacts(picture, " + p + ", \"PNGDATA\")"), "");
+    EXPECT_EQ(eval("contacts(picture exists, " + p + ")"), "true");
+    EXPECT_EQ(eval("contacts(picture, " + p + ")"), "error 226");
 
     // Nothing pending: no save. A change whose save fails answers 269.
     EXPECT_EQ(eval("contacts(save)"), "");
