@@ -19,7 +19,6 @@ constexpr struct {
     {kABJabberInstantProperty, kABStringProperty | kABMultiValueMask},
     {kABMSNInstantProperty, kABStringProperty | kABMultiValueMask},
     {kABYahooInstantProperty, kABStringProperty | kABMultiValueMask},
-    {kABOtherDatesProperty, kABDateProperty | kABMultiValueMask},
 };
 
 int64_t daysfromcivil(int64_t y, int64_t m, int64_t d) {

@@ -37,13 +37,12 @@ inline constexpr int32_t kABEqual = 0, kABNotEqual = 1, kABLessThan = 2, kABLess
 // The conjunctions.
 inline constexpr int32_t kABSearchAnd = 0, kABSearchOr = 1;
 
-// The properties a search may name that this book keeps for nobody (the instant messaging names and
-// the other dates), with the types the search language expects of them.
+// The properties a search may name that this book keeps for nobody (the instant messaging names),
+// with the types the search language expects of them.
 inline constexpr const char kABAIMInstantProperty[] = "AIMInstant", kABICQInstantProperty[] = "ICQInstant",
                             kABJabberInstantProperty[] = "JabberInstant",
                             kABMSNInstantProperty[] = "MSNInstant",
-                            kABYahooInstantProperty[] = "YahooInstant",
-                            kABOtherDatesProperty[] = "ABOtherDates";
+                            kABYahooInstantProperty[] = "YahooInstant";
 
 struct ABSearchElement {
     int32_t references = 1;

@@ -52,6 +52,7 @@ constexpr PropertyRow kProperties[] = {
     {kABAddressProperty, kMultiDictionary, false},
     {kABURLsProperty, kMultiString, false},
     {kABRelatedNamesProperty, kMultiString, false},
+    {kABOtherDatesProperty, kABDateProperty | kABMultiValueMask, false},
     {kABPersonFlags, kABIntegerProperty, false},
     {kABUIDProperty, kABStringProperty, false},
     {kABModificationDateProperty, kABDateProperty, false},
@@ -87,6 +88,7 @@ constexpr struct {
     {kABAddressProperty, "ADR"},
     {kABURLsProperty, "URL"},
     {kABRelatedNamesProperty, "X-ABRELATEDNAMES"},
+    {kABOtherDatesProperty, "X-ABDATE"},  // anniversaries and other days, each with its label
 };
 
 // The labels that have TYPE words of their own.

@@ -37,7 +37,8 @@ inline constexpr const char kABFirstNameProperty[] = "First", kABLastNamePropert
                             kABBirthdayProperty[] = "Birthday", kABNoteProperty[] = "Note",
                             kABEmailProperty[] = "Email", kABPhoneProperty[] = "Phone",
                             kABAddressProperty[] = "Address", kABURLsProperty[] = "URLs",
-                            kABRelatedNamesProperty[] = "ABRelatedNames", kABPersonFlags[] = "ABPersonFlags",
+                            kABRelatedNamesProperty[] = "ABRelatedNames",
+                            kABOtherDatesProperty[] = "ABOtherDates", kABPersonFlags[] = "ABPersonFlags",
                             kABUIDProperty[] = "UID", kABModificationDateProperty[] = "Modification",
                             kABCreationDateProperty[] = "Creation", kABGroupNameProperty[] = "GroupName";
 

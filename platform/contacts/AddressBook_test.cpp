@@ -172,7 +172,8 @@ TEST_F(Book, AChangeKeepsTheLinesOtherProgramsWrote) {
                              "ROLE:Rear admiral\r\nTEL;TYPE=cell:555-0000\r\nTITLE:Computer scientist\r\n"
                              "itememail1.X-ABLABEL:Lab\r\nX-JABBER:grace@jabber.example\r\n"
                              "GEO:37.386013;-122.082932\r\nIMPP;TYPE=personal:xmpp:grace@jabber.example\r\n"
-                             "X-EVOLUTION-FILE-AS:Hopper\\, Grace\r\nEND:VCARD\r\n";
+                             "X-EVOLUTION-FILE-AS:Hopper\\, Grace\r\nitem2.X-ABDATE:1952-05-03\r\n"
+                             "item2.X-ABLABEL:_$!<Anniversary>!$_\r\nEND:VCARD\r\n";
     fs::create_directories(folder);
     std::ofstream(folder / "grace.vcf", std::ios::binary) << card;
     ABAddressBook book;
@@ -213,6 +214,19 @@ TEST_F(Book, AChangeKeepsTheLinesOtherProgramsWrote) {
     EXPECT_EQ(back.properties.at(kABPhoneProperty).entries[1].label, "Lab");
     EXPECT_EQ(back.properties.at(kABEmailProperty).entries[1].label, "Lab");
     EXPECT_EQ(back.properties.at(kABEmailProperty).entries[1].value.text, "lab@example.org");
+    // The other dates, each with its label; a changed day is written back under it.
+    ASSERT_EQ(back.properties.at(kABOtherDatesProperty).entries.size(), 1u);
+    EXPECT_EQ(back.properties.at(kABOtherDatesProperty).entries[0].label, kABAnniversaryLabel);
+    EXPECT_EQ(back.properties.at(kABOtherDatesProperty).entries[0].value.text, "1952-05-03");
+    r.properties[kABOtherDatesProperty].entries[0].value.text = "1953-06-04";
+    ABRecordChanged(&book, id);
+    ASSERT_TRUE(ABSave(&book));
+    ABAddressBook third;
+    ASSERT_TRUE(ABOpen(folder.string(), &third));
+    EXPECT_EQ(third.records.at(id).properties.at(kABOtherDatesProperty).entries.at(0).value.text,
+              "1953-06-04");
+    EXPECT_EQ(third.records.at(id).properties.at(kABOtherDatesProperty).entries.at(0).label,
+              kABAnniversaryLabel);
 
     // A person made from the card keeps its lines too.
     ABRecord made;

@@ -212,11 +212,13 @@ int16_t absetproperties(ABAddressBook* book, ABRecord* record, const std::string
             }
             record->properties[name].value.dictionary = d;
             store();
-        } else if (multi && (base == kABStringProperty || base == kABDictionaryProperty)) {
-            if (base == kABStringProperty && fields.size() != 3) return kErrBadParameter;
+        } else if (multi &&
+                   (base == kABStringProperty || base == kABDateProperty || base == kABDictionaryProperty)) {
+            const bool single = base != kABDictionaryProperty;  // a label and one value
+            if (single && fields.size() != 3) return kErrBadParameter;
             std::string label, identifier;
             if (const int16_t err = abDecodeMultiLabel(fields[1], &label, &identifier)) {
-                if (base == kABStringProperty) return err;
+                if (single) return err;
                 answer = err;
                 continue;
             }
@@ -225,6 +227,11 @@ int16_t absetproperties(ABAddressBook* book, ABRecord* record, const std::string
                 value.text = fields[2];
                 if (name == kABPhoneProperty)
                     std::erase_if(value.text, [](char c) { return c == '-' || c == '(' || c == ')'; });
+            } else if (base == kABDateProperty) {
+                if (!readdate(fields[2], &value.text)) {
+                    answer = kErrBadParameter;
+                    continue;
+                }
             } else {
                 std::vector<std::string> rest = fields;
                 rest.erase(rest.begin() + 1);
@@ -296,6 +303,12 @@ int16_t abGetProperties(const ABRecord& record, const std::string* property, fre
                         v = abCleaned(v);
                     lines.push_back(head + abCopyMultiLabel(*p, i) + v);
                 }
+            break;
+        case kABDateProperty | kABMultiValueMask:
+            if (p)
+                for (size_t i = 0; i < p->entries.size(); i++)
+                    if (!p->entries[i].value.text.empty())
+                        lines.push_back(head + abCopyMultiLabel(*p, i) + datetext(p->entries[i].value.text));
             break;
         case kABDictionaryProperty | kABMultiValueMask:
             if (p)

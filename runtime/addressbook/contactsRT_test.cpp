@@ -327,25 +327,29 @@ TEST_F(Contacts, RecordProperties) {
     book().records.at(id).properties[kABPersonFlags].value.number = 0x21;
     entry(id, kABPhoneProperty, "(555) 123-4567", kABHomeLabel);
     const std::string mobile = entry(id, kABPhoneProperty, "+1 555", kABPhoneMobileLabel);
+    const std::string wed = entry(id, kABOtherDatesProperty, "2004-06-05", kABAnniversaryLabel);
     ABMultiEntry home{{}, "Cabin", ABNewIdentifier()};
     home.value.dictionary = {{kABAddressCityKey, "Oslo"}, {kABAddressStreetKey, "1\tMain"}};
     book().records.at(id).properties[kABAddressProperty].entries = {home};
     const std::string p = "\"" + id + "\"";
     const std::string phone = book().records.at(id).properties.at(kABPhoneProperty).entries[0].identifier;
-    EXPECT_EQ(eval("contacts(properties, " + p + ")"), "ABPersonFlags\tkABShowAsCompany+kABFirstNameFirst\r"
-                                                       "Address\t[Cabin:" +
-                                                           home.identifier +
-                                                           "]\tCity:Oslo\tStreet:1 Main\r"
-                                                           "First\tAnn\r"
-                                                           "Note\ta b\nc\r"
-                                                           "Phone\t[home:" +
-                                                           phone +
-                                                           "]\t555-123-4567\r"
-                                                           "Phone\t[mobile:" +
-                                                           mobile +
-                                                           "]\t+1 555\r"
-                                                           "UID\t" +
-                                                           id);
+    EXPECT_EQ(eval("contacts(properties, " + p + ")"),
+              "ABOtherDates\t[anniversary:" + wed +
+                  "]\t2004-06-05 00:00:00 +0000\r"
+                  "ABPersonFlags\tkABShowAsCompany+kABFirstNameFirst\r"
+                  "Address\t[Cabin:" +
+                  home.identifier +
+                  "]\tCity:Oslo\tStreet:1 Main\r"
+                  "First\tAnn\r"
+                  "Note\ta b\nc\r"
+                  "Phone\t[home:" +
+                  phone +
+                  "]\t555-123-4567\r"
+                  "Phone\t[mobile:" +
+                  mobile +
+                  "]\t+1 555\r"
+                  "UID\t" +
+                  id);
     EXPECT_EQ(eval("contacts(property, " + p + ", \"First\")"), "First\tAnn");
     EXPECT_EQ(eval("contacts(property, " + p + ", \"Last\")"), "");
     book().records.at(id).properties[kABPersonFlags].value.number = 4;
@@ -377,6 +381,13 @@ TEST_F(Contacts, RecordProperties) {
          "ABPersonFlags\tkABShowAsPerson+kABDefaultNameOrdering"},
         {"Birthday\t2009-05-01 23:00:00 -0200", "", "Birthday", "Birthday\t2009-05-02 00:00:00 +0000"},
         {"Birthday\tMay 1st", "error 2", "Birthday", "Birthday\t2009-05-02 00:00:00 +0000"},
+        // A day among the other dates: a day that cannot be read is answered once the other lines are
+        // done; a line of too few fields stops the work.
+        {"ABOtherDates\t[anniversary:" + wed + "]\t2010-01-02 23:00:00 -0200\rFirst\tCy", "", "ABOtherDates",
+         "ABOtherDates\t[anniversary:" + wed + "]\t2010-01-03 00:00:00 +0000"},
+        {"ABOtherDates\t[anniversary:" + wed + "]\tsoon\rFirst\tBo", "error 2", "First", "First\tBo"},
+        {"ABOtherDates\t[other:]\r", "error 2", "ABOtherDates",
+         "ABOtherDates\t[anniversary:" + wed + "]\t2010-01-03 00:00:00 +0000"},
         {"Phone\t[work:]\t(555) 123-4567", "", "Phone", ""},
         {"Phone\t[work]", "error 2", "Phone", ""},
         {"Phone\t[work:" + std::string(kNoSuchId) + "]\t1", "error 261", "Phone", ""},
