@@ -111,7 +111,7 @@ void emptypackedtext(uint8_t out[16]);
 
 // Appends to `dest` at *pos, growing it to *pos + need + about 10000 bytes and raising *cap when the
 // append does not fit. fastone appends the bytes as they are; fastobj as a sub-block (length, bytes, a
-// zero pad byte when odd); packobj as fastobj, then disposes the source; packobjnodispose as fastobj.
+// zero pad byte when odd), leaving the source allocated; packobj as fastobj, then disposes the source.
 // A nil source or destination appends nothing. Answers 0 or the memory error of a failed growth.
 int16_t fastone(Handle dest, int32_t* pos, int32_t* cap, Handle src);
 int16_t fastobj(Handle dest, int32_t* pos, int32_t* cap, Handle src);
