@@ -244,6 +244,10 @@ int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectC
     s.cantmodify = writable ? 0 : 1;
     s.pagestamp = 0;
     s.pagecount = 0;
+    // A context opened anew (Save As opens the copy into the project's own context) keeps nothing of its
+    // last file's reasons not to write: a copy saved from a project stranded in its folder is writable.
+    s.readonlyerr = 0;
+    s.savefailed = 0;
     ctx->changed = 0;
     ctx->untitled = 0;
     std::memcpy(ctx->name, name, size_t(name[0]) + 1);

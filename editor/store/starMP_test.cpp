@@ -172,6 +172,30 @@ TEST_F(EditorStore, ANewStoreOpensAndKeepsItsRecords) {
     EXPECT_EQ(verify("new.tv45"), kVerifyNotFound);
 }
 
+// Save As opens the copy into the project's own context: a project stranded in a folder that takes no
+// new file (which the tests, run as root, cannot make) must not pass that on to the writable copy.
+TEST_F(EditorStore, AContextOpenedAgainKeepsNoReasonOfItsLastFileNotToWrite) {
+    ASSERT_EQ(pellamy::createstar(folder.vrefnum, folder.dirid, PName("old.tv45")), 0);
+    ASSERT_EQ(pellamy::createstar(folder.vrefnum, folder.dirid, PName("copy.tv45")), 0);
+    auto ctx = context();
+    ASSERT_EQ(open(ctx.get(), "old.tv45"), 0);
+    ctx->store.readonlyerr = permErr;
+    ctx->store.savefailed = permErr;
+    EXPECT_EQ(closestar(ctx.get()), 0);
+    ASSERT_EQ(open(ctx.get(), "copy.tv45"), 0);
+    EXPECT_EQ(ctx->store.cantmodify, 0);
+    EXPECT_EQ(ctx->store.readonlyerr, 0);
+    EXPECT_EQ(ctx->store.savefailed, 0);
+    std::mt19937 rng(7);
+    Handle h = hand(rackrecord(rng, 40));
+    int32_t id = -1;
+    EXPECT_EQ(addendianstar(ctx.get(), &id, h), 0);
+    EXPECT_EQ(flushstar(ctx.get()), 0);
+    EXPECT_EQ(ctx->store.savefailed, 0);
+    DisposeHandle(h);
+    closestar(ctx.get());
+}
+
 TEST_F(EditorStore, TheFixtureProjectsOpenWithEveryRecord) {
     for (uint32_t seed : {1u, 2u}) {
         tvproject::Shape shape;
