@@ -62,6 +62,11 @@ void dlogshad(int16_t* style, int16_t* depth);
 // The drawing-mode chooser on a graphic's mode: the item that ended it (1 the chosen mode stored, mask
 // only for a bitmap or a group, which hands it to its members; 2 srcCopy stored; 3 nothing stored).
 int16_t dlogmode(int16_t* mode, int16_t style);
+// The filters of the icon, shadow and drawing-mode choosers (the callback table's slots 14, 16 and 17),
+// each on its chooser's own state as `context`.
+bool iconfilter(void* context, InfoDialog* dialog, const InfoDialogEvent& event, int16_t* item);
+bool shadowfilter(void* context, InfoDialog* dialog, const InfoDialogEvent& event, int16_t* item);
+bool modefilter(void* context, InfoDialog* dialog, const InfoDialogEvent& event, int16_t* item);
 
 // The object rectangle dialog on an object's record: 0 when confirmed (its bounds changed), -1 when
 // cancelled. `sized`: the rectangle may not be narrower or lower than 2.

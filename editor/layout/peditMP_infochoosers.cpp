@@ -82,6 +82,8 @@ void drawshadow(const InfoDialog* d) {
     framemark(stylecell(run->style));
 }
 
+}  // namespace
+
 bool shadowfilter(void* context, InfoDialog* d, const InfoDialogEvent& e, int16_t* item) {
     ShadowRun* run = static_cast<ShadowRun*>(context);
     if (e.kind == InfoDialogEvent::key) {
@@ -107,6 +109,8 @@ bool shadowfilter(void* context, InfoDialog* d, const InfoDialogEvent& e, int16_
     }
     return false;
 }
+
+namespace {
 
 // ---- the drawing-mode chooser ----
 
@@ -177,6 +181,8 @@ void drawmodes(const InfoDialog* d) {
     DrawText(name.data(), 0, int16_t(name.size()));
 }
 
+}  // namespace
+
 bool modefilter(void* context, InfoDialog*, const InfoDialogEvent& e, int16_t* item) {
     ModeRun* run = static_cast<ModeRun*>(context);
     if (e.kind == InfoDialogEvent::key) {
@@ -195,8 +201,6 @@ bool modefilter(void* context, InfoDialog*, const InfoDialogEvent& e, int16_t* i
     }
     return false;
 }
-
-}  // namespace
 
 void dlogshad(int16_t* style, int16_t* depth) {
     InfoDialog d;

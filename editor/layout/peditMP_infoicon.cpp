@@ -254,6 +254,8 @@ void choose(IconChooser* c, int32_t index) {
         c->firstrow = int16_t(std::max<int32_t>(0, c->selected - 30) / kColumns);
 }
 
+}  // namespace
+
 bool iconfilter(void* context, InfoDialog*, const InfoDialogEvent& e, int16_t* item) {
     IconChooser* c = static_cast<IconChooser*>(context);
     *item = 0;
@@ -316,8 +318,6 @@ bool iconfilter(void* context, InfoDialog*, const InfoDialogEvent& e, int16_t* i
     }
     return true;
 }
-
-}  // namespace
 
 void dlogicon(int32_t* icon) {
     IconChooser c;

@@ -87,6 +87,8 @@ void drawicon(const InfoDialog* dialog) {
     drawplane(e->icon, kIconSide, e->grid, false);
 }
 
+}  // namespace
+
 // Command-V pastes and a drag in the grid paints; Return, Enter, Escape and Command-period take the
 // standard handling.
 bool iconfilter(void* context, InfoDialog*, const InfoDialogEvent& ev, int16_t* item) {
@@ -98,6 +100,8 @@ bool iconfilter(void* context, InfoDialog*, const InfoDialogEvent& ev, int16_t* 
     *item = 0;
     return dragcells(e->icon, kIconSide, e->grid, Point{ev.v, ev.h}, Point{ev.upv, ev.uph}, ev.way);
 }
+
+namespace {
 
 // The clipboard's picture drawn unscaled into the icon, centred when smaller: false without one.
 bool pasteicon(uint8_t* icon) {
@@ -191,6 +195,8 @@ void drawcursor(const InfoDialog* dialog) {
     drawlittle(*e, e->black, black);
 }
 
+}  // namespace
+
 // A drag in the image or mask grid paints, a click in the hot-spot grid moves the hot spot; keys take
 // the standard handling.
 bool cursorfilter(void* context, InfoDialog*, const InfoDialogEvent& ev, int16_t* item) {
@@ -210,6 +216,8 @@ bool cursorfilter(void* context, InfoDialog*, const InfoDialogEvent& ev, int16_t
     trycursor(*e);
     return true;
 }
+
+namespace {
 
 void readcursor(Handle data, CursorEdit* e) {
     if (GetHandleSize(data) < 2 * kCursorPlaneBytes + 4) return;

@@ -10,6 +10,7 @@
 // edited cursor as the mouse cursor until Stop Trying. The icon editor's Paste (Command-V) draws the
 // clipboard's picture unscaled, centred when it is smaller than the icon. Main thread only.
 #pragma once
+#include "editor/shell/dialogMP_items.h"
 #include "platform/memory/Memory.h"
 
 #include <cstdint>
@@ -42,5 +43,9 @@ bool dragcells(uint8_t* plane, int16_t side, Point origin, Point press, Point re
                const std::vector<Point>& way = {});
 // The cursor's mask from its image.
 void cursormask(const uint8_t* image, uint8_t* mask);
+// The icon editor's and the cursor editor's filters (the callback table's slots 23 and 24), each on its
+// editor's own state as `context`.
+bool iconfilter(void* context, InfoDialog* dialog, const InfoDialogEvent& event, int16_t* item);
+bool cursorfilter(void* context, InfoDialog* dialog, const InfoDialogEvent& event, int16_t* item);
 
 }  // namespace pellamy::paint

@@ -110,6 +110,8 @@ void drawlist(const InfoDialog* dialog) {
     drawpalette(e);
 }
 
+}  // namespace
+
 // A click in the palette picks (a double click on a brush confirms); a drag in the grid paints along
 // its way.
 bool listfilter(void* context, InfoDialog*, const InfoDialogEvent& ev, int16_t* item) {
@@ -125,6 +127,8 @@ bool listfilter(void* context, InfoDialog*, const InfoDialogEvent& ev, int16_t* 
     }
     return dragcells(e->entry(e->picked), e->side(), e->grid, press, Point{ev.upv, ev.uph}, ev.way);
 }
+
+namespace {
 
 // Runs the editor on a copy of the list: true on OK, with the copy edited and `picked` chosen.
 bool runlist(int16_t id, ListEdit* e) {

@@ -5,6 +5,7 @@
 // list, makes the picked entry the current brush or fill pattern and marks the header record changed;
 // Cancel drops every change. Main thread only.
 #pragma once
+#include "editor/shell/dialogMP_items.h"
 #include "platform/memory/Memory.h"
 
 #include <cstdint>
@@ -25,5 +26,8 @@ void editpat();
 // across 4 columns, patterns down 8 rows; the pattern palette's last cell is empty.
 int16_t brushat(Point origin, Point p);
 int16_t patternat(Point origin, Point p);
+// The brush and pattern editors' filter (the callback table's slots 26 and 28), on the editor's own
+// state as `context`.
+bool listfilter(void* context, InfoDialog* dialog, const InfoDialogEvent& event, int16_t* item);
 
 }  // namespace pellamy::paint

@@ -56,6 +56,8 @@
 #include "runtime/objectrefs/fieldgeomRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/mousetools/dragseamRT.h"
+#include "runtime/mousetools/dragtrackRT.h"
+#include "runtime/mousetools/dropRT.h"
 #include "runtime/mousetools/mousetextRT.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_scrap.h"
@@ -139,6 +141,19 @@ void aboveshellprocs(EditorProc* table) {
     table[kDetachSuiteMembersSlot] = procof(&DetachSuiteMembers);
     table[kComboBoxHandlerSlot] = procof(&PappMPComboBoxHandlerProc);
     table[kSearchFieldHandlerSlot] = procof(&PappMPSearchFieldHandlerProc);
+    // The layout window's icon, shadow and drawing-mode choosers, the icon and cursor editors, the brush
+    // and pattern editors (one filter), the script window's automatic text, and the drags over and into
+    // the layout window.
+    table[14] = procof(&pedit::iconfilter);
+    table[16] = procof(&pedit::shadowfilter);
+    table[17] = procof(&pedit::modefilter);
+    table[23] = procof(&paint::iconfilter);
+    table[24] = procof(&paint::cursorfilter);
+    table[26] = procof(&paint::listfilter);
+    table[28] = procof(&paint::listfilter);
+    table[51] = procof(&PscriMPautotext);
+    table[138] = procof(&MyDefaultTrackingHandler);
+    table[139] = procof(&MyDefaultReceiveHandler);
 }
 
 const StartupInstall kStartupInstalls[] = {

@@ -11,8 +11,9 @@ namespace pellamy {
 
 using EditorProc = void (*)();
 // Slots 0 to kProcTableSlots - 1 (editor/core/subsystemsMP.h).
-// The slot that holds no procedure, for dialogs and file dialogs that take none.
-inline constexpr int16_t kNoProcSlot = 32;
+// The slot that holds no procedure, for dialogs and file dialogs that take none, and the editor's
+// standard dialog filter (an InfoDialogFilter).
+inline constexpr int16_t kNoProcSlot = 32, kStandardFilterSlot = 0;
 // The mouse wheel's routines: the script editor's, the layout editor's, the card browser's, the
 // project browser's, the menu editor's, and the list dialogs'. A window keeps its kind's routine as its
 // wheel handler (screenMP.h's WheelProc), which the main loop calls with the wheel records over it.
@@ -38,9 +39,10 @@ inline constexpr int16_t kCardScrollSlot = 3, kScriptBarSlot = 30;
 inline constexpr int16_t kFieldBarSlot = 6, kFieldScrolledSlot = 117, kFieldColumnBarSlot = 146,
                          kFieldColumnScrolledSlot = 147;
 
-// Fills every slot whose routine the editor has, the shell's and then those the libraries above it give
-// (editorglobals.hooks.procs); the others (slot 32, the slots never used, and those whose routine is not
-// built yet) hold null. Filling again gives the same contents.
+// Fills every slot of a routine: the shell's, then those the libraries above it give
+// (editorglobals.hooks.procs). A slot whose routine serves what this system does otherwise holds a routine
+// of its kind that does nothing of its own (a filter answers false, an event handler eventNotHandledErr).
+// Slot 32 and the slots never used hold null. Filling again gives the same contents.
 void initprocs();
 // The contents of slot `n`; null for an empty slot and for a number outside 0 to 147.
 EditorProc getproc(int16_t n);

@@ -15,6 +15,7 @@
 #include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Drag.h"
 #include "platform/toolbox/ToolboxEvents.h"
+#include "runtime/textengine/weRT.h"
 #include "runtime/types/layouts.h"
 
 #include <cstdint>
@@ -122,5 +123,9 @@ void storescriptwindow();
 int16_t scriptwindowhelp(WindowRef window, bool tofront);
 // Marks the current window's holder record changed (fatal on failure, with the caller's name and line).
 void markchanged(const char* routine, int16_t line);
+// The instance's click loop while a selection is dragged (the callback table's slot 51): the mouse above
+// the text (the strip included) or below it scrolls one arrow step up or down, left or right of the
+// window one step sideways. Always true: the drag goes on.
+bool PscriMPautotext(WEReference we);
 
 }  // namespace pellamy

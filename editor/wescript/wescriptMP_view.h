@@ -57,10 +57,6 @@ void fixrecord();
 // arrow always back, the down arrow always on, the pages by the step's sign, within 0 and the maximum;
 // then the text follows. The thumb only makes the text follow.
 void ScrollProc(ControlRef control, int16_t part);
-// The instance's click loop while a selection is dragged: the mouse above the text (the strip
-// included) or below it scrolls one arrow step up or down, left or right of the window one step
-// sideways. Always true: the drag goes on.
-bool PscriMPautotext(WEReference we);
 // The step a click on the part stores before the bar is tracked: 10 (1 with the option key) for the
 // arrows, the window's height (width for the horizontal bar) less 10 for the pages, backwards negative.
 int32_t scrollstep(int16_t part, bool horizontal, bool option, const Rect& port);
