@@ -5,10 +5,10 @@
 // the object gives up its handles, so a failed pack leaves the object whole.
 #include "editor/store/transMP.h"
 #include "editor/core/memoryMP.h"
+#include "editor/core/utilMP_system.h"
 #include "editor/store/transMP_write.h"
 #include "editor/store/userpropsMP.h"
 
-#include "platform/toolbox/Feedback.h"
 #include "runtime/recordstore/transMP_layout.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/transMP_pack.h"
@@ -18,7 +18,6 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 
 namespace pellamy {
@@ -581,10 +580,9 @@ int16_t unpackalt(Handle list) {
     }
     uint16_t count = uint16_t(peek16(HandlePtr(list), size_t(total - 2)));
     if (count >= 0x100 && (count & 0xFF) == 0) {
-        std::fputs("WARNING! Bogus althandle detected in unpackalt -> alt count appears to be improperly "
-                   "endian-swapped.\n",
-                   stderr);
-        SysBeep();
+        WriteToConsole("WARNING! Bogus althandle detected in unpackalt -> alt count appears to be improperly "
+                       "endian-swapped.");
+        PYBeep(0);
         count = uint16_t(count >> 8);
     }
     total -= 2;

@@ -6,6 +6,8 @@
 #include "editor/store/starMP.h"
 #include "editor/store/userpropsMP.h"
 
+#include "editor/core/mainglobalsMP.h"
+#include "platform/toolbox/Feedback.h"
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/starRT.h"
@@ -268,7 +270,15 @@ tp::Bytes altentries(std::initializer_list<std::pair<int32_t, tp::Bytes>> entrie
     return out;
 }
 
+std::string gConsole;
+
 TEST_F(EditorPacker, AlternateDataCountsAndSizes) {
+    // A count in the other byte order is told to the console log, with a beep.
+    KeepState keeplog(pellamy::editorglobals.hooks.core.log);
+    pellamy::editorglobals.hooks.core.log = [](const char* text) -> int16_t {
+        gConsole += text;
+        return 0;
+    };
     const struct {
         const char* what;
         tp::Bytes packed;
@@ -288,9 +298,13 @@ TEST_F(EditorPacker, AlternateDataCountsAndSizes) {
         EXPECT_EQ(pellamy::dumpalt(h), 0);
     }
     Handle swapped = hand(altentries({{1, tp::bytes("a")}, {2, tp::bytes("bc")}, {3, {}}}, 0x0300));
-    testing::internal::CaptureStderr();
+    gConsole.clear();
+    const uint32_t beeps = BeepCount();
     ASSERT_EQ(pellamy::unpackalt(swapped), 0);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Bogus althandle"), std::string::npos);
+    EXPECT_EQ(gConsole,
+              "WARNING! Bogus althandle detected in unpackalt -> alt count appears to be improperly "
+              "endian-swapped.");
+    EXPECT_EQ(BeepCount(), beeps + 1);
     EXPECT_EQ(text(pellamy::getaltdata(swapped, 2)), "bc");
     pellamy::dumpalt(swapped);
     Handle tooshort = hand(altentries({{1, tp::bytes("a")}}, 40));
