@@ -12,6 +12,8 @@
 #include "runtime/objectrefs/fieldgeomRT.h"
 #include "runtime/player/mainRT_player_testkit.h"
 #include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/textengine/weRT.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +161,41 @@ TEST(RulerStrip, APressInTheStripThroughTheLoopDragsTheMarker) {
     while (HeadlessEventCount()) looppass();
     EXPECT_EQ(mousetoolsown().globruler, 0u);
     EXPECT_EQ(typed("put the leftIndent of card field 1 && the firstLineIndent of card field 1"), "18 -18");
+}
+
+// The click that opens a field puts the caret in the paragraph under it: the ruler image is drawn again
+// for that paragraph, not left showing the format of the selection the field opened with.
+TEST(RulerStrip, TheOpeningClickShowsTheClickedParagraphsIndents) {
+    const ProjectPlayer run("rulerstrip", kManifest);
+    ASSERT_TRUE(run.started) << run.project.error;
+    mainglobals.appshell.loopstarted = 1;
+    mainglobals.appshell.fgSleepTime = 0;
+    typed("set the allowObjects of card field 1 to true");
+    typed("set the showRuler of card field 1 to true");
+    typed("put \"alpha\" & return & \"beta\" into card field 1");
+    EXPECT_EQ(typed("set the leftIndent of line 2 of card field 1 to 36"), "");
+    for (int i = 0; i < 20 && NextUpdateWindow(); i++) looppass();
+    KeepState keep(mainglobals.hooks.fieldruler);
+    static void (*drawn)(const uint8_t*, uint32_t, bool);
+    static int32_t shownleft;
+    drawn = mainglobals.hooks.fieldruler.drawruler;
+    shownleft = -1;
+    mainglobals.hooks.fieldruler.drawruler = [](const uint8_t* spot, uint32_t text, bool active) {
+        uint32_t mode = weDoLeftIndent;
+        RulerRecord ruler{};
+        WEContinuousRuler(&mode, &ruler, WEReference(text));
+        shownleft = FixRound(ruler.leftIndent);
+        drawn(spot, text, active);
+    };
+    // The field opens with its selection in the indented paragraph; the click is on the first line.
+    post(mouseDown, Point{78, 60});
+    post(mouseUp, Point{78, 60});
+    while (HeadlessEventCount()) looppass();
+    ASSERT_EQ(mainglobals.appshell.openfield, 0);
+    int32_t start = 0, end = 0;
+    textengine().WEGetSelection(&start, &end, mainglobals.appshell.openfieldtext);
+    EXPECT_LT(end, 6) << "the caret is in the first paragraph";
+    EXPECT_EQ(shownleft, 0) << "the last ruler drawn is the clicked paragraph's";
 }
 
 }  // namespace

@@ -436,6 +436,15 @@ int16_t rulerclick(Handle list, const SpotRecord& s, Point where) {
     return 0;
 }
 
+// After a click in the text the ruler image shows the paragraph format of the new selection (the
+// field was opened and drawn before the click put the caret in its paragraph).
+void redrawruler(const SpotRecord& s) {
+    Rect strip;
+    rulercontrolrect(spotbytes(&s), &strip);
+    if (EmptyRect(&strip) || !shell().openfieldtext) return;
+    drawedit(&shell().currwind, &strip);
+}
+
 }  // namespace
 
 int16_t scrollclick(Handle list, Point where, int16_t* clicked) {
@@ -467,6 +476,7 @@ int16_t scrollclick(Handle list, Point where, int16_t* clicked) {
         if (clicked) *clicked = 1;
         if (objectended(clicked, &result)) return result;
         mainglobals.appshell.objectclicks = 0;
+        redrawruler(s);
         return 0;
     }
     Rect bar;
@@ -509,6 +519,7 @@ int16_t scrollclick(Handle list, Point where, int16_t* clicked) {
             return result;
         }
         mainglobals.appshell.objectclicks = 0;
+        redrawruler(s);
     }
     if (!t.globscroll) return 0;
     t.globscroll = 0;
