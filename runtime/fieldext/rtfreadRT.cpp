@@ -566,7 +566,8 @@ void RTFParser::ApplyDocumentProperty(int32_t code, int32_t v) {
         defaultlanguage = uint16_t(v);
         return;
     case 56:
-        WESetTabSize(FixRound(TwipsToFixed(v)), we);  // the field's tab size; nothing while pasting
+        // The field's tab size in whole points, the fraction dropped; nothing while pasting.
+        WESetTabSize(TwipsToFixed(v) / 0x10000, we);
         return;
     case 57:
         WEFeatureFlag(28, v != 0 ? 1 : 0, we);

@@ -171,6 +171,14 @@ TEST_F(Tabs, TheRTFDefaultTabWidthSetsTheSizeExceptWhilePasting) {
     const std::string written(reinterpret_cast<const char*>(HandlePtr(out)), size_t(GetHandleSize(out)));
     DisposeHandle(out);
     EXPECT_NE(written.find("\\deftab1000"), std::string::npos);
+    // A width of half points keeps the whole points only.
+    for (const auto& [twips, points] : {std::pair{"730", 36}, std::pair{"1430", 71}}) {
+        WEReference half = tabbed("", 20);
+        ASSERT_EQ(
+            RTFReadHandleCrutch(0, 0, half, tvhandles::hand(std::string("{\\rtf1\\deftab") + twips + " a}")),
+            0);
+        EXPECT_EQ(WEGetTabSize(half), points) << twips;
+    }
 
     WEReference pasted = tabbed("", 20);
     mainglobals.fieldext.pasting = 1;
