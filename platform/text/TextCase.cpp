@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr uint32_t kFoldCase = 1, kFoldDiacritics = 2;
+constexpr uint32_t kFoldCase = 1, kFoldDiacritics = 2, kFoldLower = 4;
 
 uint8_t foldbyte(uint8_t byte, uint32_t how, bool roman) {
     if (!roman && byte >= 0x80) return byte;
@@ -27,6 +27,7 @@ uint8_t foldbyte(uint8_t byte, uint32_t how, bool roman) {
         }
     }
     if (how & kFoldCase) c = u_toupper(c);
+    if (how & kFoldLower) c = u_tolower(c);
     if (c > 0xFFFF) return byte;
     const char16_t folded = char16_t(c);
     uint8_t out = 0;
@@ -44,6 +45,10 @@ void fold(uint8_t* text, int32_t length, ScriptCode script, uint32_t how) {
 
 void UppercaseText(uint8_t* text, int32_t length, ScriptCode script) {
     fold(text, length, script, kFoldCase);
+}
+
+void LowercaseText(uint8_t* text, int32_t length, ScriptCode script) {
+    fold(text, length, script, kFoldLower);
 }
 
 void StripDiacritics(uint8_t* text, int32_t length, ScriptCode script) {

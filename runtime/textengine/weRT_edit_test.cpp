@@ -303,6 +303,21 @@ TEST_F(Edit, TwoByteCharactersAreNeverCutInHalf) {
     EXPECT_EQ(textof(we), std::string("AZ\x82\x61\x82\xA2"));
 }
 
+// One-byte text changes case as its font's script has it: accented letters take their other case too,
+// and a selection longer than one conversion's pieces is converted whole.
+TEST_F(Edit, ACaseChangeTurnsAccentedLettersAndEveryByteOfALongSelection) {
+    WEReference we = editable("caf\x8E \x9A ss");  // "café ö ss" in Mac Roman
+    WESetSelection(0, 10, we);
+    ASSERT_EQ(WEChangeCase(1, we), noErr);
+    EXPECT_EQ(textof(we), "CAF\x83 \x85 SS");
+    ASSERT_EQ(WEChangeCase(0, we), noErr);
+    EXPECT_EQ(textof(we), "caf\x8E \x9A ss");
+    WEReference longer = editable(std::string(40000, 'a'));
+    WESetSelection(0, 40000, longer);
+    ASSERT_EQ(WEChangeCase(1, longer), noErr);
+    EXPECT_EQ(textof(longer), std::string(40000, 'A'));
+}
+
 // ---- undo ----
 
 TEST_F(Edit, SingleUndoTogglesAndMultipleUndoGoesBack) {

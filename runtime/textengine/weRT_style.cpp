@@ -5,6 +5,7 @@
 #include "runtime/types/errors.h"
 
 #include "platform/text/ScriptManager.h"
+#include "platform/text/TextCase.h"
 
 #include <algorithm>
 
@@ -19,13 +20,15 @@ bool scriptfield(const WERec* r) {
     return (r->refValue & kRefAutoIndent) != 0;
 }
 
-// Letter case of one byte of 8-bit text. Only the unaccented letters change: the accented letters of
-// the upper half have no case pairs in every script, so they are left as they are.
+// Letter case of one byte of two-byte text: only the ASCII letters have cases there.
 uint8_t changecase(uint8_t c, bool upper) {
     if (upper && c >= 'a' && c <= 'z') return uint8_t(c - 'a' + 'A');
     if (!upper && c >= 'A' && c <= 'Z') return uint8_t(c - 'A' + 'a');
     return c;
 }
+
+// The case conversion takes at most this many bytes at a time.
+constexpr int32_t kCasePiece = 32767;
 
 }  // namespace
 
@@ -158,11 +161,22 @@ OSErr WEChangeCase(int16_t upper, WEReference we) {
         WEExtRunInfo info{};
         _WEGetIndStyle(run, &info, we);
         const int32_t a = std::max(info.runStart, r->selFrom), b = std::min(info.runEnd, r->selTo);
-        const bool twobyte = (r->statusWord & statusTwoByteScript) != 0;
-        for (int32_t i = a; i < b; i++) {
-            // The bytes of a two-byte character are never letters of their own.
-            if (twobyte && WECharByte(i, we) != 0) continue;
-            t[i] = changecase(t[i], upper != 0);
+        if (r->statusWord & statusTwoByteScript) {
+            for (int32_t i = a; i < b; i++) {
+                // The bytes of a two-byte character are never letters of their own.
+                if (WECharByte(i, we) != 0) continue;
+                t[i] = changecase(t[i], upper != 0);
+            }
+            continue;
+        }
+        // One-byte text changes case as the script of the run's font has it, accented letters too.
+        const ScriptCode script = FontToScript(info.style.ts.fontFamily);
+        for (int32_t at = a; at < b; at += kCasePiece) {
+            const int32_t n = std::min(kCasePiece, b - at);
+            if (upper)
+                UppercaseText(t + at, n, script);
+            else
+                LowercaseText(t + at, n, script);
         }
     }
     return _WERedraw(r->selFrom, r->selTo, we);
