@@ -13,6 +13,7 @@
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/fatalRT.h"
+#include "runtime/rendering/cardwindRT.h"
 #include "runtime/rendering/effectRT.h"
 #include "runtime/rendering/mainRT_clut.h"
 #include "runtime/rendering/spotfieldsRT.h"
@@ -470,8 +471,24 @@ int16_t newwindow(WindRecord* w, int16_t hidden, bool startup) {
     // A new window draws through its update event; only the effects a script queued are played now.
     if (!hidden && effectsqueued()) drawarrived(mainglobals.appshell.currwind);
     addrecent();
-    if (mainglobals.interpreter.lockmessages) return 0;
+    // A dialog window takes the editing from the windows behind it: the painting, the text graphic and
+    // the open field are put down (the field with its messages).
+    int16_t result = 0;
+    const int16_t style =
+        validhandle(w->windata) ? peek16(HandlePtr(w->windata), offsetof(WindObject, style)) : 0;
+    if (style == kStyleDialog || style == kStyleMovable) {
+        result = putdownmodes();
+        if (result == 0) result = putdownopenfield(s);
+    }
     ProjectContext* project = w->path;
+    // The native externals hear that the project's first window opened.
+    if (totwind(project) == 1) {
+        const auto& t = mainglobals.appshell.theevent;
+        EventRecord e{uint16_t(t.what), uint32_t(t.message), t.when, t.where, uint16_t(t.modifiers)};
+        if (int16_t taken = externalsseam().sendxrtnevent(w->window, kXWindowOpened, &e)) return taken;
+        if (!stillhere(s)) return kErrMovedElsewhere;
+    }
+    if (mainglobals.interpreter.lockmessages) return result;
     if (startup && mainglobals.appshell.startupstate != 0) {
         if (mainglobals.recordstore.sharedproject && mainglobals.appshell.startupstate != 2) {
             mainglobals.appshell.startupstate = 2;

@@ -12,6 +12,7 @@
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/appshell/mainRT_edit.h"
+#include "runtime/appshell/mainRT_field.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_save.h"
@@ -28,6 +29,7 @@
 #include "runtime/objectrefs/cardrefRT.h"
 #include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/rendering/cardwindRT.h"
 #include "runtime/seams/DialogSeam.h"
 #include "runtime/seams/seams_pending.h"
 #include "runtime/seams/WindowSeam.h"
@@ -946,6 +948,58 @@ TEST(ProjectWindows, APaletteOpenedInTheBackgroundStaysHidden) {
     }
     putvir(path, book.recordid);
     EXPECT_EQ(printed("shown %s", shown.c_str()), "shown 0:0 0:1 ");
+}
+
+// A dialog window opening takes the editing from the window behind: its open field is put down with
+// its message before the dialog's opening messages; a plain window leaves it open. The externals hear
+// of a project's first window only.
+TEST(ProjectWindows, ADialogWindowPutsDownTheOpenFieldAndTheExternalsHearOfTheFirstWindow) {
+    Projects p;
+    std::string logger;
+    for (const char* m : {"leaveField", "closeField", "openWindow"})
+        logger += std::string("on ") + m + "\n  global log\n  put \"" + m +
+                  " \" & the short name of the target & \",\" after log\nend " + m + "\n";
+    const std::string other = p.build(
+        "Other", {{"project.txt", "project script p.script\nwindow Far\nbackground B\ncard far background B\n"
+                                  "window Near\ncard near background B\n"},
+                  {"p.script", logger}});
+    const std::string project =
+        p.build("Dialogs", {{"project.txt", "project script p.script\nwindow Main\nbackground P\n"
+                                            "card one background P\nfield Words rect 10,10,40,200\n"
+                                            "window Ask\ncard ask background P\nwindow Plain\n"
+                                            "card plain background P\n"},
+                            {"p.script", logger}});
+    const PlayerRun running;
+    ASSERT_TRUE(start(project));
+    ProjectContext* path = mainglobals.appshell.currwind.path;
+    BookEntry book{};
+    getbook(path, mainglobals.appshell.currwind.windlib, 2, &book);
+    Handle windata{};
+    getvir(path, book.recordid, &windata);
+    poke16(HandlePtr(windata), offsetof(WindObject, style), kStyleDialog);
+    const WindRecord main = mainglobals.appshell.currwind;
+    ASSERT_EQ(putupfield(main.window, main.cardspots, 0), 0);
+    typed("put empty into log");
+    std::string opened;
+    for (int32_t n : {3, 2}) {
+        CardForm form{};
+        form.card.how = hownumber, form.card.value = 1;
+        form.wind.how = hownumber, form.wind.value = n;
+        EXPECT_EQ(openwindow(&form, 0, 0), 0);
+        opened += std::to_string(n) + (mainglobals.appshell.openfield >= 0 ? " open," : " closed,");
+    }
+    putvir(path, book.recordid);
+    EXPECT_EQ(printed("%s %s", opened.c_str(), typed("put log").c_str()),
+              "3 open,2 closed, openWindow plain,leaveField Words,openWindow ask,");
+    KeepState<ExternalsSeam*> keepx{mainglobals.seams.externals};
+    ExternalsWatch externals;
+    mainglobals.seams.externals = &externals;
+    openpath(other.c_str(), 0);
+    CardForm form{};
+    form.card.how = hownumber, form.card.value = 1;
+    form.wind.how = hownumber, form.wind.value = 2;
+    EXPECT_EQ(openwindow(&form, 0, 0), 0);
+    EXPECT_EQ(externals.codes, std::vector<int32_t>{kXWindowOpened});
 }
 
 // The manifest reader names the file and line of what is wrong.
