@@ -392,6 +392,33 @@ OSErr WECut(WEReference we) {
     return noErr;
 }
 
+namespace {
+
+// A clipboard without text: the first flavour of an object type the instance knows, in the order the
+// types are registered, becomes an object at the selection. -102 when there is none or the instance
+// takes no objects.
+OSErr pasteobject(WEReference we) {
+    const WERec* r = _WERecOf(we);
+    if (!r || !(r->refValue & kRefObjectsAllowed)) return kErrNoScrapFlavor;
+    OSType type = 0;
+    for (int32_t i = 0; _WEGetIndObjectType(i, &type, we) == noErr; i++) {
+        Handle data = nilhandle;
+        const OSErr err = _WEGetScrapHandle(type, allockind(r), &data);
+        if (err == kErrNoScrapFlavor) continue;
+        if (err) return err;
+        // The object owns its data once it is in; a refused one leaves it to be released here.
+        if (OSErr ierr = WEInsertObject(type, data, Point{0, 0}, we)) {
+            _WEForgetHandle(&data);
+            return ierr;
+        }
+        if (UndoAction* a = _WETopAction(we)) a->kind = weAKPaste;
+        return noErr;
+    }
+    return kErrNoScrapFlavor;
+}
+
+}  // namespace
+
 void WESetPreferUTXTFlag(int16_t flag) {
     mainglobals.textengine.preferutxt = flag;
 }
@@ -433,8 +460,10 @@ OSErr WEPaste(WEReference we) {
             mainglobals.fieldext.pasting = pasting;
             return rerr == 0 ? noErr : rerr == memFullErr ? memFullErr : kErrBadFlavour;
         }
-        if (OSErr uerr = _WEGetScrapHandle(kFlavourUnicode, 0, &units.h)) return uerr;
-        return pasteunicode(units.h);
+        const OSErr uerr = _WEGetScrapHandle(kFlavourUnicode, 0, &units.h);
+        if (uerr == noErr) return pasteunicode(units.h);
+        if (uerr != kErrNoScrapFlavor) return uerr;
+        return pasteobject(we);
     }
     // The formatting beside the text, by the paste table: character runs with their styles, else the
     // style scrap with its font table; paragraph runs with their formats; objects.
@@ -464,7 +493,13 @@ OSErr WEPaste(WEReference we) {
 bool WECanPaste(WEReference we) {
     const WERec* r = _WERecOf(we);
     if (!r || readonly(r)) return false;
-    return _WEHasScrapFlavor(kFlavourText) || _WEHasScrapFlavor(kFlavourUnicode);
+    if (_WEHasScrapFlavor(kFlavourText) || _WEHasScrapFlavor(kFlavourUnicode)) return true;
+    // Without text, the flavour of an object the instance can hold.
+    if (!(r->refValue & kRefObjectsAllowed)) return false;
+    OSType type = 0;
+    for (int32_t i = 0; _WEGetIndObjectType(i, &type, we) == noErr; i++)
+        if (_WEHasScrapFlavor(type)) return true;
+    return false;
 }
 
 // ---- pasting into script text ----

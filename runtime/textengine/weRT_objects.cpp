@@ -410,14 +410,20 @@ OSErr WEInsertObject(OSType type, Handle data, Point size, WEReference we) {
     WERec* r = _WERecOf(we);
     if (!r) return paramErr;
     if (WEFeatureFlag(featureReadOnly, -1, we) == 1) return kErrWEReadOnly;
+    // The object's handlers may move the instance's port: it is put back once the object is in.
+    const GrafPtr port = r->hostPort;
     WEStopInlineSession(we);
+    r = _WERecOf(we);
     const int32_t from = r->selFrom, to = r->selTo;
     _WEModify(from, to, 1, weAKUnspecified, kUndoTextChange, we);
     if (to > from)
         if (OSErr err = _WEDeleteRange(from, to, we)) return err;
     if (OSErr err = _WEInsertObjectAtOffset(from, type, data, size, we)) return err;
     r = _WERecOf(we);
+    r->statusWord &= ~statusTypingStyleValid;
     r->selFrom = r->selTo = from + 1;
+    r->clickTally = 0;
+    r->hostPort = port;
     return _WERedraw(from, from + 1, we);
 }
 

@@ -8,6 +8,7 @@
 #include "runtime/textengine/weRT_testkit.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "testing/fakes/memoryclipboard.h"
 #include "testing/fakes/seamfakes.h"
 #include "testing/state/keepstate.h"
 
@@ -538,6 +539,35 @@ TEST_F(Objects, PropertiesAreKeptPerObject) {
     EXPECT_EQ(size, 4);
     ASSERT_EQ(WERemoveObjectProperty(object, FourCC("tag "), 1), noErr);
     EXPECT_EQ(WEGetObjectProperty(object, FourCC("tag "), 1, 4, &size, &read), kErrCollectionItemNotFound);
+}
+
+// A clipboard without text: the flavour of an object type the instance knows becomes an object at the
+// selection, as a paste the user can undo; an instance that takes no objects finds nothing to paste.
+TEST_F(Objects, APasteOfAnObjectsFlavourAloneInsertsTheObject) {
+    fakes::MemoryClipboard clip;
+    KeepState<ClipboardSeam*> keep{mainglobals.seams.clipboard};
+    mainglobals.seams.clipboard = &clip;
+    clip.flavours[kPict] = "picture";
+    const WEReference plain = make("ab");
+    install(kPict, "new ", &onnew, plain);
+    EXPECT_FALSE(WECanPaste(plain));
+    EXPECT_EQ(WEPaste(plain), kErrNoScrapFlavor);
+    const WEReference we = make("ab");
+    rec(we)->refValue |= kRefObjectsAllowed;
+    install(kPict, "new ", &onnew, we);
+    install(kPict, "free", &onfree, we);
+    WEFeatureFlag(featureUndo, weBitSet, we);
+    WESetSelection(1, 1, we);
+    EXPECT_TRUE(WECanPaste(we));
+    ASSERT_EQ(WEPaste(we), noErr);
+    WEObjectReference object = 0;
+    ASSERT_EQ(WEGetObjectAtOffset(1, &object, we), noErr);
+    EXPECT_EQ(tvhandles::text(WEGetObjectDataHandle(object)), "picture");
+    EXPECT_EQ(WEGetObjectSize(object).v, 40);
+    int32_t start = 0, end = 0;
+    WEGetSelection(&start, &end, we);
+    EXPECT_EQ(start, 2);
+    EXPECT_EQ(WEGetUndoInfo(nullptr, we), weAKPaste);
 }
 
 }  // namespace
