@@ -303,21 +303,6 @@ TEST_F(Edit, TwoByteCharactersAreNeverCutInHalf) {
     EXPECT_EQ(textof(we), std::string("AZ\x82\x61\x82\xA2"));
 }
 
-// One-byte text changes case as its font's script has it: accented letters take their other case too,
-// and a selection longer than one conversion's pieces is converted whole.
-TEST_F(Edit, ACaseChangeTurnsAccentedLettersAndEveryByteOfALongSelection) {
-    WEReference we = editable("caf\x8E \x9A ss");  // "café ö ss" in Mac Roman
-    WESetSelection(0, 10, we);
-    ASSERT_EQ(WEChangeCase(1, we), noErr);
-    EXPECT_EQ(textof(we), "CAF\x83 \x85 SS");
-    ASSERT_EQ(WEChangeCase(0, we), noErr);
-    EXPECT_EQ(textof(we), "caf\x8E \x9A ss");
-    WEReference longer = editable(std::string(40000, 'a'));
-    WESetSelection(0, 40000, longer);
-    ASSERT_EQ(WEChangeCase(1, longer), noErr);
-    EXPECT_EQ(textof(longer), std::string(40000, 'A'));
-}
-
 // ---- undo ----
 
 TEST_F(Edit, SingleUndoTogglesAndMultipleUndoGoesBack) {
@@ -462,6 +447,13 @@ TEST_F(Edit, CaseChangesCoverLongSelectionsAndUndo) {
     EXPECT_EQ(textof(we), text);
     ASSERT_EQ(WEChangeCase(0, we), noErr);
     EXPECT_EQ(textof(we).substr(40000), "mixed");
+    // Accented letters change case as the script of their font has it.
+    WEReference accented = editable("caf\x8E \x9A ss");  // "café ö ss" in Mac Roman
+    WESetSelection(0, 10, accented);
+    ASSERT_EQ(WEChangeCase(1, accented), noErr);
+    EXPECT_EQ(textof(accented), "CAF\x83 \x85 SS");
+    ASSERT_EQ(WEChangeCase(0, accented), noErr);
+    EXPECT_EQ(textof(accented), "caf\x8E \x9A ss");
 }
 
 // ---- formatting runs over inserted text ----
