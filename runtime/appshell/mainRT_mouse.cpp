@@ -723,6 +723,8 @@ int16_t HandleFakeMouseGestureEvent(const EventRecord* event) {
     const WindowRef window = WindowRef(event->when);
     WindRecord r;
     if (!getwind(window, &r)) return 0;
+    // A dialog in front of the window keeps the gestures from it.
+    if (const WindowRef front = FrontWindow(); front && front != window && windowisdialog(front)) return 0;
     const WindRecord saved = shell().currwind;
     GrafPtr savedport;
     GetPort(&savedport);

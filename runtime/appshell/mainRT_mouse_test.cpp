@@ -418,6 +418,20 @@ TEST(MouseGestures, GesturesSendTheirMessagesToTheSpotOrTheCard) {
     gesture(kGestureFirstEvent + 1, r);
     for (uint32_t code : {28u, 29u, 30u, 31u, 32u}) gesture(kGestureLastEvent, code);
     EXPECT_EQ(typed("put log"), "magnify -0.25,rotate 1.5,swipe left,swipe right,swipe up,swipe down,");
+    // A dialog in front of the window: its gestures send nothing.
+    KeepState<int16_t> keepmodal{mainglobals.appshell.allowModal};
+    mainglobals.appshell.allowModal = 1;
+    const Rect bounds{100, 100, 200, 300};
+    const WindowRef dialog = CreateNewWindow(kModalWindowClass, 0, 1042, &bounds);
+    ASSERT_TRUE(dialog);
+    ShowWindow(dialog);
+    BringToFront(dialog);
+    typed("put empty into log");
+    gesture(kGestureLastEvent, 28u);
+    EXPECT_EQ(typed("put log"), "");
+    DisposeWindow(dialog);
+    gesture(kGestureLastEvent, 28u);
+    EXPECT_EQ(typed("put log"), "swipe left,");
 }
 
 // An error in a handler of the wheel is reported once, and ends the wheel's work.
