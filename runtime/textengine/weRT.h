@@ -1106,6 +1106,8 @@ OSErr WESetAlignment(int8_t alignment, WEReference we);
 OSErr WESetDirection(int8_t direction, WEReference we);
 OSErr WEChangeCase(int16_t upper, WEReference we);
 OSErr WEUseStyleScrap(Handle styl, WEReference we);
+// Makes the objects of a "SOUP" at the placeholder characters from the selection's start on.
+OSErr WEUseSoup(Handle soup, WEReference we);
 
 // ---------------------------------------------------------------------------------------------------
 // Formatting laid over inserted text (weRT_scrap.cpp)

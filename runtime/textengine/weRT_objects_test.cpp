@@ -570,4 +570,26 @@ TEST_F(Objects, APasteOfAnObjectsFlavourAloneInsertsTheObject) {
     EXPECT_EQ(WEGetUndoInfo(nullptr, we), weAKPaste);
 }
 
+// A "SOUP" laid over text makes its objects at the placeholders its offsets name from the selection's
+// start, without changing the text; a read-only instance refuses it.
+TEST_F(Objects, ASoupUsedOverTheSelectionMakesItsObjects) {
+    const WEReference from = make("x");
+    install(kPict, "new ", &onnew, 0);
+    install(kPict, "free", &onfree, 0);
+    insert(from, 1, kPict, "pic");
+    Handle soup = NewHandle(0);
+    ASSERT_EQ(WEStreamRange(1, 2, FourCC("SOUP"), 2, soup, from), noErr);
+    const WEReference to = make(std::string("ab\x01"));
+    WEFeatureFlag(featureReadOnly, weBitSet, to);
+    EXPECT_EQ(WEUseSoup(soup, to), kErrWEReadOnly);
+    WEFeatureFlag(featureReadOnly, weBitClear, to);
+    WESetSelection(2, 2, to);
+    WEObjectReference object = 0;
+    ASSERT_EQ(WEUseSoup(soup, to), noErr);
+    ASSERT_EQ(WEGetObjectAtOffset(2, &object, to), noErr);
+    EXPECT_EQ(tvhandles::text(WEGetObjectDataHandle(object)), "pic");
+    EXPECT_EQ(WEGetTextLength(to), 3);
+    DisposeHandle(soup);
+}
+
 }  // namespace

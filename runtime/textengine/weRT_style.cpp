@@ -182,6 +182,16 @@ OSErr WEChangeCase(int16_t upper, WEReference we) {
     return _WERedraw(r->selFrom, r->selTo, we);
 }
 
+OSErr WEUseSoup(Handle soup, WEReference we) {
+    WERec* r = _WERecOf(we);
+    if (!r) return paramErr;
+    if (readonly(r)) return kErrWEReadOnly;
+    // The objects go to the placeholders from the selection's start on.
+    if (OSErr err = _WEApplySoup(r->selFrom, r->textByteCount, soup, we)) return err;
+    r = _WERecOf(we);
+    return _WERedraw(r->selFrom, r->selTo, we);
+}
+
 OSErr WEUseStyleScrap(Handle styl, WEReference we) {
     WERec* r = _WERecOf(we);
     if (!r) return paramErr;
