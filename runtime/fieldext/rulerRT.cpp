@@ -6,6 +6,7 @@
 #include "platform/cf/CFLocale.h"
 #include "platform/foundation/CFCore.h"
 #include "platform/quickdraw/QDText.h"
+#include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/Regions.h"
 #include "platform/resources/Resources.h"
@@ -19,6 +20,8 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/fieldgeomRT.h"
 #include "runtime/recordstore/transMP_text.h"
+#include "runtime/rendering/cardwindRT.h"
+#include "runtime/rendering/colorRT.h"
 #include "runtime/types/layouts.h"
 
 #include <algorithm>
@@ -688,9 +691,32 @@ void wefakerulercontrol(const uint8_t* spot, uint32_t we, bool active) {
         UpdateRulerTabs(r);
         r->active = active ? 1 : 0;
     }
+    // The image stays within the field (a field lower than the strip shows part of it) and, on the
+    // screen, within the card's interior.
+    Rect area = strip;
+    Rect bounds;
+    std::memcpy(&bounds, spot + spotboundsoff, sizeof bounds);
+    SectRect(&area, &bounds, &area);
+    GrafPtr port = 0;
+    GetPort(&port);
+    if (!capturestate().capturing && !IsPortPictureBeingDefined(port)) {
+        Rect interior;
+        getinterior(&interior);
+        if (!EmptyRect(&interior)) SectRect(&area, &interior, &area);
+    }
+    RgnHandle saved = NewRgn(), clip = NewRgn();
+    if (saved && clip) {
+        GetClip(saved);
+        RectRgn(clip, &area);
+        SectRgn(clip, saved, clip);
+        SetClip(clip);
+    }
     ShowControl(ruler);
     DrawRuler(ruler);  // into the current port, where the field is being drawn
     DisposeControl(ruler);
+    if (saved && clip) SetClip(saved);
+    if (saved) DisposeRgn(saved);
+    if (clip) DisposeRgn(clip);
 }
 
 // ---------------------------------------------------------------------------------------------------

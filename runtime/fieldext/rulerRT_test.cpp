@@ -11,13 +11,16 @@
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/transMP_text.h"
+#include "runtime/types/layouts.h"
 #include "runtime/textengine/weRT_testkit.h"
 #include "runtime/textengine/weseamRT.h"
 #include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -328,6 +331,31 @@ TEST_F(RulerFixture, AMarkerDragPlaysTheDragSoundWhenTheRulerHasDragSounds) {
         EXPECT_EQ(ThemeDragSoundCount(), before + sounds);
         EXPECT_EQ(ThemeDragSoundPlaying(), 0u);
     }
+}
+
+// A field lower than the ruler strip shows only the part of the ruler image inside it: nothing is drawn
+// below the field.
+TEST_F(RulerFixture, TheRulerImageStaysWithinALowField) {
+    KeepState<WindowRef> keepwindow{mainglobals.appshell.currwind.window};
+    mainglobals.appshell.currwind.window = window;
+    SpotRecord spot{};
+    uint8_t* b = reinterpret_cast<uint8_t*>(&spot);
+    const int16_t style = 300, kind = 2;
+    std::memcpy(b + spottypeoff, &style, 2);
+    std::memcpy(b + spotkindoff, &kind, 2);
+    b[spotflags2off] = spotflag2showruler;
+    const Rect bounds{10, 10, 30, 300};
+    std::memcpy(b + spotboundsoff, &bounds, sizeof bounds);
+    const Rect all{0, 0, 160, 340};
+    EraseRect(&all);
+    wefakerulercontrol(b, we, true);
+    auto drawn = [](int16_t h, int16_t v) {
+        RGBColor c{};
+        GetCPixel(h, v, &c);
+        return !(c.red == 0xFFFF && c.green == 0xFFFF && c.blue == 0xFFFF);
+    };
+    EXPECT_TRUE(drawn(150, 15)) << "the ruler inside the field";
+    for (int16_t v : {int16_t(30), int16_t(35), int16_t(40)}) EXPECT_FALSE(drawn(150, v)) << v;
 }
 
 }  // namespace
