@@ -21,6 +21,7 @@
 #include "runtime/seams/DrawSeam.h"
 #include "runtime/seams/EditSeam.h"
 #include "runtime/seams/FieldSeam.h"
+#include "runtime/seams/MenuBarSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/atomids.h"
@@ -112,7 +113,7 @@ int16_t clearspot(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
         return errorword(kErrExpectedEndOfLine, atom + used, text);
     }
     if (desc.kind == kObjectMenu || desc.kind == kObjectMenuItem) {
-        return mainglobals.hooks.command.menuclear(&desc);
+        return menubarseam().menuclear(&desc);
     }
     if (desc.kind != kObjectSpot) {
         writeobj(&desc);

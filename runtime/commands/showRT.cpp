@@ -14,6 +14,7 @@
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/DrawSeam.h"
 #include "runtime/seams/EditSeam.h"
+#include "runtime/seams/MenuBarSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/MediaSeam.h"
 #include "runtime/seams/WindowSeam.h"
@@ -260,8 +261,10 @@ int16_t showcards(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
 // show menuBar / hide menuBar: nothing may follow.
 int16_t showhidemenubar(Atom* atom, const uint8_t* text, bool visible) {
     if (atom[1].id != atom_endofline) return errorword(kErrExpectedEndOfLine, atom + 1, text);
-    CommandHooks& h = mainglobals.hooks.command;
-    (visible ? h.showmenu : h.hidemenu)();
+    if (visible)
+        menubarseam().showmenu();
+    else
+        menubarseam().hidemenu();
     return 0;
 }
 
@@ -286,8 +289,10 @@ int16_t showhidemessage(HierSlot* context, Atom* atom, const uint8_t* text, Hand
         }
     }
     if (w->id != atom_endofline) return errorword(kErrExpectedEndOfLine, w, text);
-    CommandHooks& h = mainglobals.hooks.command;
-    (visible ? h.showmes : h.hidemes)();
+    if (visible)
+        menubarseam().showmes();
+    else
+        menubarseam().hidemes();
     return 0;
 }
 

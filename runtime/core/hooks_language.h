@@ -171,15 +171,6 @@ struct CommandHooks {
     // Shows or hides the extension of the name of the item a path text names (the file system's
     // fshideextension): 0, 227 for a path that names nothing, or a file error.
     int16_t (*hideextension)(Handle path, bool hide) = nullptr;
-    // Deletes the menu or menu item the descriptor names and releases the descriptor (the menus'
-    // menuclear).
-    int16_t (*menuclear)(ObjectDescriptor* desc) = nullptr;
-    // The menu bar and the message box window shown and hidden (the menus' showmenu and hidemenu, the
-    // message box's showmes and hidemes).
-    void (*showmenu)() = nullptr;
-    void (*hidemenu)() = nullptr;
-    void (*showmes)() = nullptr;
-    void (*hidemes)() = nullptr;
     // The default script of a new object of a kind below (the shell's newscript); nil gives the object
     // an empty script.
     Handle (*newscript)(int16_t kind) = nullptr;

@@ -21,6 +21,7 @@ class DragSeam;
 class ExternalsSeam;
 class PrintSeam;
 class EditSeam;
+class MenuBarSeam;
 
 struct Seams {
     TextEngineSeam* textengine;  // the text engine's instances
@@ -37,4 +38,5 @@ struct Seams {
     ExternalsSeam* externals;    // the projects' externals: their tables and the message path's look-up
     PrintSeam* print;            // print requests and the print job held open
     EditSeam* edit;              // the painting, text graphic and text being edited in the card window
+    MenuBarSeam* menubar;        // the menu bar and the message box window shown and hidden
 };

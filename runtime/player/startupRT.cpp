@@ -57,6 +57,7 @@
 #include "runtime/dialogmenus/askRT.h"
 #include "runtime/dialogmenus/dialogRT.h"
 #include "runtime/dialogmenus/menuRT.h"
+#include "runtime/dialogmenus/menubarseamRT.h"
 #include "runtime/dialogmenus/menubarRT.h"
 #include "runtime/dialogmenus/msgboxRT.h"
 #include "runtime/dialogmenus/panelsRT.h"
@@ -695,11 +696,6 @@ const StartupInstall kStartupInstalls[] = {
              .lowglobal = lowglobal,
              .lowreset = lowreset,
              .hideextension = fshideextension,
-             .menuclear = menuclear,
-             .showmenu = showmenu,
-             .hidemenu = hidemenu,
-             .showmes = showmes,
-             .hidemes = hidemes,
              .newscript = newscript,
              .sendnewspotmessage = sendnewspotmessage,
              .textotool = textotool,
@@ -913,6 +909,12 @@ const StartupInstall kStartupInstalls[] = {
     {"fieldeditseam", "appshell",
      [] {
          mainglobals.seams.field = &shellfields();
+         return int16_t(0);
+     }},
+    // The menu bar and the message box window of the dialogs-and-menus subsystem behind their seam.
+    {"menubarseam", "dialogmenus",
+     [] {
+         mainglobals.seams.menubar = &dialogmenubar();
          return int16_t(0);
      }},
     // The shell's editing in the card window behind the editing seam.

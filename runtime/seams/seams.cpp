@@ -46,6 +46,9 @@ DrawSeam& drawseam() {
 ExternalsSeam& externalsseam() {
     return installed(mainglobals.seams.externals, pendingexternals());
 }
+MenuBarSeam& menubarseam() {
+    return installed(mainglobals.seams.menubar, pendingmenubar());
+}
 EditSeam& editseam() {
     return installed(mainglobals.seams.edit, pendingediting());
 }

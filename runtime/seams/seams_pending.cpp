@@ -729,6 +729,7 @@ PendingDrawing gDrawing;
 PendingDrags gDrags;
 PendingPrinting gPrinting;
 PendingEditing gEditing;
+PendingMenuBar gMenuBar;
 }  // namespace
 
 TextEngineSeam& pendingtextengine() {
@@ -761,6 +762,11 @@ ExternalsSeam& pendingexternals() {
 DialogSeam& pendingdialogs() {
     return gDialogs;
 }
+int16_t PendingMenuBar::menuclear(ObjectDescriptor* desc) {
+    fieldseam().writeobj(desc);
+    return kErrDialogsNotAvailable;
+}
+
 int16_t PendingPrinting::printjob(const PrintRequest*) {
     return kErrPrintingNotAvailable;
 }
@@ -782,6 +788,9 @@ PrintSeam& pendingprinting() {
 }
 EditSeam& pendingediting() {
     return gEditing;
+}
+MenuBarSeam& pendingmenubar() {
+    return gMenuBar;
 }
 
 // ---- the drags ----

@@ -15,6 +15,7 @@
 #include "runtime/seams/DialogSeam.h"
 #include "runtime/seams/DragSeam.h"
 #include "runtime/seams/EditSeam.h"
+#include "runtime/seams/MenuBarSeam.h"
 #include "runtime/seams/PrintSeam.h"
 #include "runtime/seams/DrawSeam.h"
 #include "runtime/seams/ExternalsSeam.h"
@@ -449,6 +450,17 @@ class PendingEditing : public EditSeam {
     void findshow(Handle, int16_t, int32_t, int32_t) override {}
 };
 EditSeam& pendingediting();
+// No menu bar or message box window shows or hides; deleting a menu releases its descriptor and answers
+// kErrDialogsNotAvailable.
+class PendingMenuBar : public MenuBarSeam {
+  public:
+    void showmenu() override {}
+    void hidemenu() override {}
+    void showmes() override {}
+    void hidemes() override {}
+    int16_t menuclear(ObjectDescriptor* desc) override;
+};
+MenuBarSeam& pendingmenubar();
 DialogSeam& pendingdialogs();
 DrawSeam& pendingdrawing();
 DragSeam& pendingdrags();

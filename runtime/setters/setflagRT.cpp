@@ -19,6 +19,7 @@
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/seams/DrawSeam.h"
 #include "runtime/seams/FieldSeam.h"
+#include "runtime/seams/MenuBarSeam.h"
 #include "runtime/seams/TextEngineSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/setters/defineRT.h"
@@ -72,9 +73,11 @@ int16_t visibleform(HierSlot* context, Atom* atom, const uint8_t* script, Handle
     if (atom[n].id != atom_to) return kErrChunkBadIndex;
     int16_t flag = 0;
     if (int16_t err = evalbool(context, atom + n + 1, script, vartable, &flag)) return err;
-    CommandHooks& h = mainglobals.hooks.command;
-    void (*act)() = which == atom_message ? (flag ? h.showmes : h.hidemes) : (flag ? h.showmenu : h.hidemenu);
-    act();
+    MenuBarSeam& bar = menubarseam();
+    if (which == atom_message)
+        flag ? bar.showmes() : bar.hidemes();
+    else
+        flag ? bar.showmenu() : bar.hidemenu();
     return 0;
 }
 
