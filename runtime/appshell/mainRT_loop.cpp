@@ -8,6 +8,7 @@
 
 #include "platform/mounts/Mounts.h"
 #include "platform/files/Files.h"
+#include "runtime/seams/MenuBarSeam.h"
 #include "runtime/valuecore/utilRT_misc.h"
 #include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Menus.h"
@@ -504,8 +505,8 @@ void looppass() {
     cleareffect(1);
     if (g.appshell.lockMenus && !g.appshell.inbackground) {
         g.appshell.lockMenus = 0;
-        mainglobals.hooks.loop.buildmenubar();
-        mainglobals.hooks.loop.drawmenubar();
+        menubarseam().buildmenubar();
+        menubarseam().drawmenubar();
     }
     givepensback();
     if (nsd() && nsd()->servicePublicPool) nsd()->servicePublicPool(int16_t(g.cocoabridge.bridgebusy));
@@ -672,10 +673,10 @@ void mfswitch(int16_t resume) {
     checkpalettealpha();
     showHidePalettes(1);
     // Fonts may have been installed or removed while another program was in front.
-    mainglobals.hooks.loop.updatefontmenu();
+    menubarseam().updatefontmenu();
     if (g.appshell.singleWindowLayer || g.appshell.dontHidePalettes) bringapptofront(1);
     orderwindows();
-    mainglobals.hooks.loop.buildmenubar();
+    menubarseam().buildmenubar();
     g.appshell.menubarvisible = g.appshell.menubarshown;
     if (g.appshell.openfield >= 0) mainglobals.hooks.loop.activatefield(1);
     draweditall();

@@ -405,18 +405,17 @@ class SleepRecorder : public ToolboxBackend {
 
 // The main loop's services of the subsystems above the shell with nothing to serve: no menu bar,
 // dialogs, tooltips, terminal lines, wheel, gestures, command keys or live controls. A test that
-// watches one sets it over these; the loop's record comes back afterwards.
+// watches one sets it over these; the loop's record and the menu bar come back afterwards.
 struct QuietLoop {
     KeepState<LoopHooks> keep{mainglobals.hooks.loop};
+    KeepState<MenuBarSeam*> keepbar{mainglobals.seams.menubar};
     QuietLoop() {
+        mainglobals.seams.menubar = nullptr;
         mainglobals.hooks.loop = LoopHooks{
-            .buildmenubar = [] {},
-            .drawmenubar = [] {},
             .checkdialogs = [] {},
             .checktooltip = [](uint32_t) {},
             .terminalline = [] { return int16_t(0); },
             .activatefield = [](int16_t) {},
-            .updatefontmenu = [] {},
             .mousewheel = [](const EventRecord*) { return int16_t(0); },
             .mousegesture = [](const EventRecord*) { return int16_t(0); },
             .menukey = [](uint8_t) { return int32_t(0); },
@@ -461,16 +460,24 @@ TEST(MainLoop, SleepTimesFollowTheFrontAndTheLastEvent) {
     g.appshell.loopstarted = 0;
 }
 
-int gBuilds = 0, gDraws = 0, gDialogs = 0;
+int gDialogs = 0;
 int gTooltipPolls = 0;
+
+// Counts the menu bar's builds and draws.
+struct BarCount : PendingMenuBar {
+    int builds = 0, draws = 0;
+    void buildmenubar() override { builds++; }
+    void drawmenubar() override { draws++; }
+};
 
 TEST(MainLoop, EachPassResetsThePerEventStateAndPollsTheServices) {
     QuietLoop quiet;
-    gBuilds = gDraws = gDialogs = gTooltipPolls = 0;
+    BarCount bar;
+    mainglobals.seams.menubar = &bar;
+    int &gBuilds = bar.builds, &gDraws = bar.draws;
+    gDialogs = gTooltipPolls = 0;
     MainGlobals& g = mainglobals;
     LoopHooks hooks = mainglobals.hooks.loop;
-    hooks.buildmenubar = [] { gBuilds++; };
-    hooks.drawmenubar = [] { gDraws++; };
     hooks.checkdialogs = [] { gDialogs++; };
     hooks.checktooltip = [](uint32_t) { gTooltipPolls++; };
     mainglobals.hooks.loop = hooks;
@@ -1049,14 +1056,20 @@ TEST(MainLoop, SuspendHidesThePalettesAndResumeBringsBackTheLatentOnes) {
     }
 }
 
-int32_t gFontMenuUpdates = 0;
+// Counts the Font menu's updates.
+struct FontMenuCount : PendingMenuBar {
+    int32_t updates = 0;
+    void updatefontmenu() override { updates++; }
+};
 
 // On resume the floating layer comes back on top in its order (the message box first when it shows),
 // and the Font menu is brought up to date; a modal dialog in front keeps the order.
 TEST(MainLoop, ResumeOrdersTheLayersAndUpdatesTheFontMenu) {
     QuietLoop quiet;
     KeepState keep(mainglobals.appshell.msgwindow, mainglobals.appshell.allowModal);
-    mainglobals.hooks.loop.updatefontmenu = [] { gFontMenuUpdates++; };
+    FontMenuCount fonts;
+    mainglobals.seams.menubar = &fonts;
+    int32_t& gFontMenuUpdates = fonts.updates;
     const WindRecord palette = tablewindow(Rect{100, 400, 200, 500}, kPaletteWindowKind);
     const WindRecord tool = tablewindow(Rect{300, 400, 400, 500}, kPaletteWindowKind);
     const WindRecord doc = tablewindow(Rect{100, 100, 200, 300});

@@ -69,8 +69,6 @@ inline void nosheetsup(const WindRecord*) {}
 
 struct LoopHooks {
     // ---- the per-pass housekeeping ----
-    void (*buildmenubar)() = nullptr;
-    void (*drawmenubar)() = nullptr;
     void (*checkdialogs)() = nullptr;  // the script dialogs
     void (*checktooltip)(uint32_t ticks) = nullptr;
     // Closes the dial command's serial port once its dialing time is past (forced: at once); called
@@ -83,8 +81,6 @@ struct LoopHooks {
     int16_t (*doapplevent)(const EventRecord* event) = nullptr;
     // ---- suspend and resume ----
     void (*activatefield)(int16_t active) = nullptr;  // the open field's text
-    // The Font menu made again from the fonts installed now (the menus' updatefontmenu).
-    void (*updatefontmenu)() = nullptr;
     // ---- the dispatcher's disk events ----
     // Drops an unmounted volume from the volume list (the file system's removeVolumeFromList): true with
     // its name, false with "Unknown" when it was not listed.

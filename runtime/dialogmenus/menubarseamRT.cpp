@@ -10,6 +10,9 @@ namespace {
 
 class DialogMenuBar : public MenuBarSeam {
   public:
+    void buildmenubar() override { ::buildmenubar(); }
+    void drawmenubar() override { ::drawmenubar(); }
+    void updatefontmenu() override { ::updatefontmenu(); }
     void showmenu() override { ::showmenu(); }
     void hidemenu() override { ::hidemenu(); }
     void showmes() override { ::showmes(); }

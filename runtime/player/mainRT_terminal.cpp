@@ -34,6 +34,7 @@
 #include "runtime/recordstore/starRT.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/rendering/offscreenRT.h"
+#include "runtime/seams/MenuBarSeam.h"
 #include "runtime/seams/seams_pending.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/errors.h"
@@ -123,8 +124,8 @@ void resetpass() {
     // The main loop's first pass in front: the menus locked through start-up are built.
     if (mainglobals.appshell.lockMenus && !mainglobals.appshell.inbackground) {
         mainglobals.appshell.lockMenus = 0;
-        mainglobals.hooks.loop.buildmenubar();
-        mainglobals.hooks.loop.drawmenubar();
+        menubarseam().buildmenubar();
+        menubarseam().drawmenubar();
     }
 }
 

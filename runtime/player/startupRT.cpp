@@ -826,8 +826,6 @@ const StartupInstall kStartupInstalls[] = {
     {"loophooks", "player",
      [] {
          mainglobals.hooks.loop = LoopHooks{
-             .buildmenubar = buildmenubar,
-             .drawmenubar = drawmenubar,
              .checkdialogs =
                  [] {
                      checksheets();
@@ -839,7 +837,6 @@ const StartupInstall kStartupInstalls[] = {
              .terminalline = terminalline,
              .doapplevent = doapplevent,
              .activatefield = activatefield,
-             .updatefontmenu = updatefontmenu,
              .removevolume = removeVolumeFromList,
              .mousewheel = HandleFakeMouseWheelEvent,
              .mousegesture = HandleFakeMouseGestureEvent,

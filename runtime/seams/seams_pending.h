@@ -450,10 +450,13 @@ class PendingEditing : public EditSeam {
     void findshow(Handle, int16_t, int32_t, int32_t) override {}
 };
 EditSeam& pendingediting();
-// No menu bar or message box window shows or hides; deleting a menu releases its descriptor and answers
-// kErrDialogsNotAvailable.
+// No menu bar is built or drawn, and none or the message box window shows or hides; deleting a menu
+// releases its descriptor and answers kErrDialogsNotAvailable.
 class PendingMenuBar : public MenuBarSeam {
   public:
+    void buildmenubar() override {}
+    void drawmenubar() override {}
+    void updatefontmenu() override {}
     void showmenu() override {}
     void hidemenu() override {}
     void showmes() override {}

@@ -136,8 +136,8 @@ int16_t menuflag(ObjectDescriptor* desc, int32_t prop, int16_t on) {
         return err;
     if (desc->flag != 1) markrecord(l.path, l.menurecord, "setflags", __LINE__);
     if (prop == atom_disabled && desc->flag == 1) {
-        mainglobals.hooks.loop.buildmenubar();
-        mainglobals.hooks.loop.drawmenubar();
+        menubarseam().buildmenubar();
+        menubarseam().drawmenubar();
     }
     return 0;
 }
@@ -157,7 +157,7 @@ int16_t itemflag(ObjectDescriptor* desc, int32_t prop, int16_t on) {
     const int32_t f = peek32(e, offsetof(MenuItemEntry, flags));
     poke32(e, offsetof(MenuItemEntry, flags), on ? f | bit : f & ~bit);
     if (desc->flag != 1) markrecord(l.path, l.menurecord, "setflags", __LINE__);
-    if (desc->flag == 1) mainglobals.hooks.loop.buildmenubar();
+    if (desc->flag == 1) menubarseam().buildmenubar();
     return 0;
 }
 
