@@ -77,11 +77,13 @@ function(tv_test name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main)
   tv_record_library(test ${name} ${A_DEPS})
-  # LeakSanitizer of GCC 12 misreads the dynamic thread-local blocks of libraries loaded late, once
-  # enough of them are loaded (the leak check stops with "Tracer caught signal 11"): it does not take
-  # thread-local storage as roots. That can only report more leaks, never hide one.
+  # LeakSanitizer of GCC 12 misreads the dynamic thread-local blocks of libraries loaded late (the
+  # leak check stops with "Tracer caught signal 11" when glibc's block for one happens to sit where
+  # its guess at the block's header looks): it is told not to follow __tls_get_addr, so that it keeps
+  # no such blocks. Static thread-local storage (glibc's own among it) is still scanned for roots.
+  # One variable carries it: a list of two would be split on its way to the tests' properties.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT
-                       "ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=use_tls=0")
+                       "ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0")
 endfunction()
 
 # tv_subdirs(): add every immediate subdirectory that has a CMakeLists.txt.
