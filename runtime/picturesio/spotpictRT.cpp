@@ -3,6 +3,7 @@
 
 #include "platform/quickdraw/Pictures.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/rendering/controlspotRT.h"
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/objRT.h"
 #include "runtime/rendering/spotgeomRT.h"
@@ -25,16 +26,34 @@ PicHandle spotopic(Handle list) {
     CGrafPtr saved = 0;
     GDHandle device{};
     GetGWorld(&saved, &device);
+    PixMapHandle pixels = GetGWorldPixMap(world);
+    LockPixels(pixels);
     SetGWorld(world, GDHandle{});
     ClipRect(&r);
     EraseRect(&r);
+    if (RgnHandle clip = NewRgn()) {
+        GetPortClipRegion(world, clip);
+        SetPortVisibleRegion(world, clip);
+        DisposeRgn(clip);
+    }
+    // Live controls are put down first so that their spots draw themselves into the picture, and again
+    // afterwards for those the drawing brought up.
+    putdowncontrols(list);
     // The spots draw into the world and into the picture at once: the picture holds their shapes, text
-    // and bits, which pasting takes apart into objects again.
+    // and bits, which pasting takes apart into objects again. While recording, every spot goes through
+    // the output imaging, which draws what it can as shapes and images the rest.
     PicHandle picture = nilhandle;
     if (OpenPicture(&r) == noErr) {
+        DrawPass& pass = mainglobals.rendering.pass;
+        pass.capturerect = r;
+        pass.capturing = 1;
         drawspot(list);
+        pass.capturing = 0;
+        pass.capturerect = Rect{0, 0, 0, 0};
         picture = ClosePicture();
     }
+    putdowncontrols(list);
+    UnlockPixels(pixels);
     SetGWorld(saved, device);
     DisposeGWorld(world);
     return picture;

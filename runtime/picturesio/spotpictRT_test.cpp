@@ -231,4 +231,49 @@ TEST(SpotPict, AFramedTextGraphicComesBackWhole) {
     dumpspot(back);
 }
 
+// In a window drawn antialiased, with a live check box: the picture holds the rectangle and the check
+// box's own drawing, and no control is left up afterwards.
+TEST(SpotPict, AnAntialiasedCardsShapesAndLiveControlAreInThePicture) {
+    const OpenCard open{"spotlive", "project\nwindow W rect 40,40,340,440\nbackground B\n"
+                                    "card C background B\n"
+                                    "graphic rectangle R rect 20,30,60,90 pensize 2,2\n"
+                                    "button Check rect 80,30,104,150\n"};
+    ASSERT_TRUE(open.card) << open.project.error;
+    EXPECT_EQ(playerkit::typed("set the antialias of this window to true"), "");
+    EXPECT_EQ(playerkit::typed("set the style of button 1 to checkBox"), "");
+    EXPECT_EQ(playerkit::typed("set the name of button 1 to \"MMMMMMMM\""), "");
+    const Handle card = mainglobals.appshell.currwind.cardspots;
+    drawspot(card);
+    PicHandle picture = spotopic(card);
+    ASSERT_TRUE(picture);
+    Rect frame{};
+    QDGetPictureBounds(picture, &frame);
+    // The union of the spots' drawn rectangles: the check box's reaches a little beyond its bounds.
+    EXPECT_TRUE(frame.top <= 20 && frame.left <= 30 && frame.bottom >= 104 && frame.right >= 150);
+    CGrafPtr saved = 0;
+    GDHandle device{};
+    GetGWorld(&saved, &device);
+    GWorldPtr world = 0;
+    ASSERT_EQ(NewGWorld(&world, 32, &frame, nilhandle, GDHandle{}, 0), noErr);
+    SetGWorld(world, GDHandle{});
+    EraseRect(&frame);
+    DrawPicture(picture, &frame);
+    const auto white = [](uint32_t p) { return (p & 0xFFFFFFu) == 0xFFFFFFu; };
+    // The rectangle's two-pixel pen at its top left corner, nothing inside it.
+    EXPECT_FALSE(white(GetCPixelValue(30, 20)));
+    EXPECT_FALSE(white(GetCPixelValue(31, 21)));
+    EXPECT_TRUE(white(GetCPixelValue(50, 40)));
+    // The check box and its title inked somewhere in its rectangle.
+    const Rect check{80, 30, 104, 150};
+    size_t ink = 0;
+    for (uint32_t p : portpixels(check)) ink += !white(p);
+    EXPECT_GT(ink, 20u);
+    SetGWorld(saved, device);
+    DisposeGWorld(world);
+    KillPicture(picture);
+    SpotRecord b{};
+    ASSERT_TRUE(getspotat(card, 1, &b));
+    EXPECT_EQ(peek32(&b, spotcontroloff), 0);
+}
+
 }  // namespace
