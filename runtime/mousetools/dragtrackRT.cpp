@@ -438,7 +438,8 @@ void showregion(RgnHandle region) {
     if (w.window && IsValidWindowRef(w.window) && region) QDFlushPortBuffer(GetWindowPort(w.window), region);
 }
 
-// Takes the drop hilite off the screen (its pixels put back) and empties its region.
+}  // namespace
+
 void hiliteremoval() {
     DragStateRecord& d = ds();
     if (d.hiliteregion && !EmptyRgn(d.hiliteregion) && d.hilitebits) {
@@ -449,6 +450,8 @@ void hiliteremoval() {
     }
     if (d.hiliteregion) SetEmptyRgn(d.hiliteregion);
 }
+
+namespace {
 
 // The spot being dragged, when it is the entry of this list and window: skipped as a target.
 bool isdragged(Handle list, int16_t index) {

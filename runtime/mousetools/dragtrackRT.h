@@ -36,5 +36,8 @@ bool lowinpicturespot(const SpotRecord* spot, Point pt);
 void myShowDragHilite(DragRef drag, RgnHandle region, int16_t inside);
 // Kept for the card layout editor's drags, which call it.
 void myHideDragHilite(DragRef drag);
+// Takes the drop hilite off the screen: its pixels put back (and shown at once in a card window) and
+// its region emptied.
+void hiliteremoval();
 void HiliteDragField(DragRef drag, Handle list, int16_t index);
 void HiliteDragWindow(DragRef drag, WindowRef window);

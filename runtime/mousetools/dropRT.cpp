@@ -183,16 +183,6 @@ Point tocardpoint(const WindRecord& w, Point global) {
     return Point{int16_t(global.v - b.top + s.v), int16_t(global.h - b.left + s.h)};
 }
 
-// The drop hilite taken off the screen: its pixels put back and the region emptied.
-void removehilite() {
-    DragStateRecord& d = ds();
-    if (d.hiliteregion && !EmptyRgn(d.hiliteregion) && d.hilitebits) {
-        RestoreRegionBits(d.hilitebits);
-        d.hilitebits = 0;
-    }
-    if (d.hiliteregion) SetEmptyRgn(d.hiliteregion);
-}
-
 // The drop caret hidden.
 void hidecaret() {
     DragStateRecord& d = ds();
@@ -301,7 +291,7 @@ bool fieldtakesdrop(WindowRef window, Handle list, int16_t index, bool open, Dra
         invalfields(list, index);
         return false;
     }
-    if (attributes & kDragHasLeftSenderWindow) removehilite();
+    if (attributes & kDragHasLeftSenderWindow) hiliteremoval();
     return true;
 }
 
@@ -971,7 +961,7 @@ bool ReceivePictDropInBrowseWd(WindowRef window, DragRef drag) {
             spothasflag(&d.targetobj, spotflagallowobjects))
             outcome = picturedropintofield(window, drag, item, list, index, open);
     }
-    removehilite();
+    hiliteremoval();
     return outcome;
 }
 
@@ -1059,7 +1049,7 @@ OSErr MyDefaultReceiveHandler(WindowRef window, void*, DragRef drag) {
     GrafPtr saved = 0;
     GetPort(&saved);
     if (window) SetPort(GetWindowPort(window));
-    if (d.hiliteregion && !EmptyRgn(d.hiliteregion) && d.hilitebits) removehilite();
+    hiliteremoval();
     d.dropinprogress = 1;
     mainglobals.interpreter.receivingdrop = 1;
     mainglobals.interpreter.dropverdict = 0;
