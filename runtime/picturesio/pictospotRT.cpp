@@ -560,16 +560,17 @@ void bitmapgraphic(const Rect& r, Handle data) {
     append(&s);
 }
 
-// An image spot holding the bits as its own picture.
+// An image spot holding the bits as its own picture, at the source's own size: the picture is the
+// world the source rectangle is copied into unscaled, and the spot takes the picture's size at the
+// destination's top-left corner.
 void imagespot(const BitMap* src, const Rect* srcRect, const Rect* dstRect) {
     Gather& g = state();
     SpotRecord s{};
     graphicspot(&s, spotrectangle, *dstRect, g.lastmode);
     uint8_t* raw = reinterpret_cast<uint8_t*>(&s);
     if (makepictinfo(raw)) {
-        // The bits drawn at their place's size into a world of their own, and that world as a picture.
-        const Rect box{0, 0, int16_t(dstRect->bottom - dstRect->top),
-                       int16_t(dstRect->right - dstRect->left)};
+        const Rect box{0, 0, int16_t(srcRect->bottom - srcRect->top),
+                       int16_t(srcRect->right - srcRect->left)};
         GWorldPtr world = 0;
         if (!EmptyRect(&box) && NewGWorld(&world, 32, &box, nilhandle, 0, 0) == noErr && world) {
             CGrafPtr saved = 0;
@@ -584,12 +585,7 @@ void imagespot(const BitMap* src, const Rect* srcRect, const Rect* dstRect) {
             // The picture is stored while the world is current, so that what storing it draws never
             // reaches the gathering port's procedures.
             PicHandle pic = PictFromWorld(world);
-            if (pic) {
-                installpicture(raw, pic, 1);
-                setspotbounds(&s, *dstRect);
-            } else {
-                g.memerror = true;
-            }
+            if (!pic || installpicture(raw, pic, 1) != 0) g.memerror = true;
             SetGWorld(saved, device);
             DisposeGWorld(world);
         }

@@ -270,11 +270,19 @@ TEST_F(PictToSpot, BitsWithPastePictureDataBecomeAnImageSpot) {
         const Rect at{40, 50, 52, 66};
         PictDirectBits(w, GetGWorldPixMap(world), &box, &at, srcCopy);
     }));
-    DisposeGWorld(world);
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(spottype(&s[0]), spotrectangle);
     EXPECT_EQ(rect(spotbounds(&s[0])), "50,40,66,52");
     EXPECT_TRUE(validhandle(spotpictalt(&s[0])));
+    // Bits drawn at twice their size keep their own pixels: the image is the source's size, placed at
+    // the destination's top left.
+    Spots scaled(picture([&](PictWriter* w) {
+        const Rect at{40, 50, 64, 82};
+        PictDirectBits(w, GetGWorldPixMap(world), &box, &at, srcCopy);
+    }));
+    DisposeGWorld(world);
+    ASSERT_EQ(scaled.size(), 1u);
+    EXPECT_EQ(rect(spotbounds(&scaled[0])), "50,40,66,52");
 }
 
 TEST_F(PictToSpot, AGroupInsideAGroupNestsItsMembers) {
