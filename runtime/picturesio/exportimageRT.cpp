@@ -274,9 +274,20 @@ int16_t deliverpict(const ExportImageRequest* r, PicHandle pic, Handle* data) {
     return err;
 }
 
+// The request's rectangle where the spot's picture draws it: the image rectangle counts from the
+// picture frame's top-left corner, which need not be 0,0 (a picture of spots is framed where they lay).
+Rect inpicture(const ExportImageRequest* r) {
+    Rect rect = r->rect;
+    PictCacheEntry e{};
+    if (getcachepicture(r->spot, &e)) OffsetRect(&rect, e.frame.left, e.frame.top);
+    return rect;
+}
+
 // The card or picture as a world over the request's rectangle; none for a spot without a picture.
 int16_t requestworld(const ExportImageRequest* r, GWorldPtr* world) {
-    return r->spot ? pictureworld(r->spot, &r->rect, world) : cardtogworld(world, &r->rect, r->transparent);
+    if (!r->spot) return cardtogworld(world, &r->rect, r->transparent);
+    const Rect rect = inpicture(r);
+    return pictureworld(r->spot, &rect, world);
 }
 
 int16_t exportraw(const ExportImageRequest* r, Handle* data) {
@@ -620,8 +631,9 @@ int16_t exportimage(const ExportImageRequest* r, Handle* data) {
     }
     if (f == atom_file || f == atom_pict || (f == atom_clipboard && r->dest == kExportToClipboard)) {
         PicHandle pic{};
+        const Rect rect = r->spot ? inpicture(r) : r->rect;
         const int16_t err =
-            r->spot ? spotpicture(r->spot, &r->rect, &pic) : cardtopict(&pic, &r->rect, r->transparent);
+            r->spot ? spotpicture(r->spot, &rect, &pic) : cardtopict(&pic, &rect, r->transparent);
         if (err) return err;
         return deliverpict(r, pic, data);
     }
