@@ -3,6 +3,7 @@
 #include "runtime/mousetools/createRT.h"
 
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/toolbox/Appearance.h"
 #include "platform/toolbox/Controls.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
@@ -24,17 +25,17 @@
 
 namespace {
 
-// The native controls held to their natural size while resized: the styles and their limits (the
-// flat theme's sizes of the kinds).
+// The native controls held to their natural size while resized: the styles, and the sizes taken where
+// the theme has no measure of a kind (its metric answers 0).
 constexpr int16_t kRelevanceBarStyle = 216, kLittleArrowsStyle = 217, kChasingArrowsStyle = 218,
                   kTriangleStyle = 219;
 constexpr int16_t kBarHeight = 15, kLargeBarHeight = 20, kLargeBarSize = 2, kChasingArrowsSize = 32;
 constexpr int16_t kSmallSize = 1;
-constexpr int16_t kDisclosureHeight = 21, kDisclosureWidth = 21, kSmallDisclosureHeight = 16,
-                  kSmallDisclosureWidth = 17, kDisclosureRoom = 2;
-constexpr int16_t kScrollBarThickness = 15, kSmallScrollBarThickness = 11;
+constexpr int16_t kSmallDisclosureHeight = 16, kSmallDisclosureWidth = 17, kDisclosureRoom = 2;
 constexpr int16_t kRelevanceBarHeight = 16, kLittleArrowsHeight = 24, kLittleArrowsWidth = 14,
-                  kTriangleSize = 14;
+                  kTriangleSize = 14, kLittleArrowsRoom = 2;
+// The theme's metrics of a small disclosure button.
+constexpr int16_t kThemeMetricSmallDisclosureButtonHeight = 23, kThemeMetricSmallDisclosureButtonWidth = 24;
 // A pop-up is held 2 pixels taller than its control; a search field's control is 8 taller than its spot.
 constexpr int16_t kPopupRoom = 2, kSearchFieldInset = 8;
 // The area redrawn around the old and new rectangles, for knobs and frames outside the bounds.
@@ -70,6 +71,12 @@ bool measured(Handle list, int16_t index, Rect* best) {
     return true;
 }
 
+// The theme's measure of the metric, or the size given where it has none.
+int16_t metric(int16_t which, int16_t none) {
+    const int32_t m = GetThemeMetric(which);
+    return m ? int16_t(m) : none;
+}
+
 Limits limitsof(Handle list, int16_t index) {
     SpotRecord sr;
     if (!getspotat(list, index, &sr) || spotkind(&sr) != spotbutton) return {};
@@ -87,19 +94,32 @@ Limits limitsof(Handle list, int16_t index) {
     }
     case kChasingArrowsStyle:
         return {Hold::atmost, kChasingArrowsSize, kChasingArrowsSize};
-    case buttondisclosure:
-        return {Hold::atmost, int16_t((small ? kSmallDisclosureHeight : kDisclosureHeight) + kDisclosureRoom),
-                int16_t((small ? kSmallDisclosureWidth : kDisclosureWidth) + kDisclosureRoom)};
+    case buttondisclosure: {
+        const int16_t h =
+            metric(small ? kThemeMetricSmallDisclosureButtonHeight : kThemeMetricDisclosureButtonHeight,
+                   small ? kSmallDisclosureHeight : 0);
+        const int16_t w =
+            metric(small ? kThemeMetricSmallDisclosureButtonWidth : kThemeMetricDisclosureButtonWidth,
+                   small ? kSmallDisclosureWidth : 0);
+        return {Hold::atmost, int16_t(h + kDisclosureRoom), int16_t(w + kDisclosureRoom)};
+    }
     case buttonscrollbar: {
-        const int16_t t = small ? kSmallScrollBarThickness : kScrollBarThickness;
+        const int16_t t = metric(small ? kThemeMetricSmallScrollBarWidth : kThemeMetricScrollBarWidth, 0);
         return {Hold::thickness, t, t};
     }
-    case kRelevanceBarStyle:
-        return {Hold::exactheight, kRelevanceBarHeight, kRelevanceBarHeight};
-    case kLittleArrowsStyle:
-        return {Hold::atmost, kLittleArrowsHeight, kLittleArrowsWidth};
+    case kRelevanceBarStyle: {
+        const int16_t h = metric(kThemeMetricRelevanceIndicatorHeight, kRelevanceBarHeight);
+        return {Hold::exactheight, h, h};
+    }
+    case kLittleArrowsStyle: {
+        const int32_t h = GetThemeMetric(kThemeMetricLittleArrowsHeight),
+                      w = GetThemeMetric(kThemeMetricLittleArrowsWidth);
+        return {Hold::atmost, h ? int16_t(h + kLittleArrowsRoom) : kLittleArrowsHeight,
+                w ? int16_t(w + kLittleArrowsRoom) : kLittleArrowsWidth};
+    }
     case kTriangleStyle:
-        return {Hold::atmost, kTriangleSize, kTriangleSize};
+        return {Hold::atmost, metric(kThemeMetricDisclosureTriangleHeight, kTriangleSize),
+                metric(kThemeMetricDisclosureTriangleWidth, kTriangleSize)};
     case buttonpopupmenu:
         if (!measured(list, index, &best)) return {};
         return {Hold::exactheight, int16_t(best.bottom - best.top + kPopupRoom),

@@ -262,6 +262,10 @@ TEST_F(SelectTools, NativeControlsKeepTheirNaturalSizesWhileResized) {
         {"disclosure", {200, 300}, "100,20,123,43"},    // at most its size
         {"chasingArrows", {110, 30}, "100,20,110,30"},  // smaller is allowed
         {"progressBar", {200, 300}, "100,20,115,300"},  // the bar's height, the width followed
+        // The theme's own measures: a relevance bar's height, a triangle's and the arrows' size.
+        {"relevanceBar", {200, 300}, "100,20,112,300"},
+        {"disclosureTriangle", {200, 300}, "100,20,112,32"},
+        {"littleArrows", {200, 300}, "100,20,124,35"},
         // A pop-up is its control's height and 2 (a pixel up from the bottom knob first), at its own
         // width without autoWidth.
         {"popupMenu", {200, 300}, "99,20,121,300"},
