@@ -202,8 +202,6 @@ int16_t objectcut(WindRecord* window, bool* done) {
     if (int16_t err = appendselected(window, &go)) return err;
     if (!go || spotcount(objectclip()) == 0) return 0;
     *done = true;
-    copyclut(window);
-    clipboardseam().writedesk(window);
     WindRecord& w = *window;
     const bool cardtoo = w.theback == 0;
     if (w.window && !mainglobals.interpreter.lockmessages) {
@@ -216,6 +214,10 @@ int16_t objectcut(WindRecord* window, bool* done) {
     redraw(&w);
     checkerr(changevir(w.path, w.cardid), kModule, "objectcut", __LINE__);
     checkerr(changevir(w.path, w.backid), kModule, "objectcut", __LINE__);
+    // Only spots that were cut go to the system clipboard: a delete handler that moved elsewhere kept
+    // them, and the clipboard as it was.
+    copyclut(&w);
+    clipboardseam().writedesk(&w);
     spotschanged(&w);
     return 0;
 }
