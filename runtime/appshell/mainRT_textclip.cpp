@@ -2,6 +2,7 @@
 #include "runtime/appshell/mainRT_textclip.h"
 
 #include "platform/toolbox/Controls.h"
+#include "platform/toolbox/MessageWindow.h"
 #include "runtime/appshell/mainRT_field.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/commands/clipRT.h"
@@ -310,6 +311,14 @@ int16_t textedit(int16_t op, int16_t styled) {
         // Without an open field: the keyboard-focus control of the card window, else the message box.
         if (op == kTextUndo || op == kTextRedo) return 0;
         if (const ControlRef control = focuscontrol()) return op == kTextCut ? 0 : controledit(op, control);
+        // A paste into the shown message box whose line does not have the keyboard replaces all its
+        // text, and gives its line the keyboard.
+        if (op == kTextPaste && !a.msgboxactive && MessageWindowVisible() && clipboardhastext()) {
+            a.msgboxselstart = 0;
+            a.msgboxselend = -1;
+            a.msgboxactive = 1;
+            a.msgtextinactive = 0;
+        }
         return a.msgboxactive ? boxedit(op) : int16_t(0);
     }
     int32_t start = 0, end = 0;

@@ -5,6 +5,7 @@
 #include "runtime/appshell/mainRT_textclip.h"
 
 #include "platform/toolbox/Controls.h"
+#include "platform/toolbox/ToolboxBackend.h"
 #include "runtime/commands/clipRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/player/mainRT_player_testkit.h"
@@ -115,6 +116,29 @@ TEST_F(TextTargets, TheMessageBoxIsATargetOnceItsTextIsSelected) {
         "llo ");
     EXPECT_EQ(cliptext(), "world");
     EXPECT_EQ(textedit(kTextUndo, 1), 0);
+}
+
+// A paste into the shown message box while its line does not have the keyboard replaces all its text.
+TEST_F(TextTargets, APasteIntoTheShownMessageBoxReplacesAllItsText) {
+    AppShellState& a = mainglobals.appshell;
+    SetHandleSize(a.msgboxtext, 0);
+    PtrAndHand("old words", a.msgboxtext, 9);
+    a.msgboxactive = 0;
+    a.msgtextinactive = 1;
+    putclip("new");
+    EXPECT_EQ(textedit(kTextPaste, 1), 0);  // no box shown: no target
+    struct ShownBox : ToolboxBackend {
+        bool waitevent(uint16_t, EventRecord*, uint32_t) override { return false; }
+        bool messagewindowvisible() override { return true; }
+    } shown;
+    ToolboxBackend* before = settoolboxbackend(&shown);
+    EXPECT_EQ(textedit(kTextPaste, 1), 1);
+    settoolboxbackend(before);
+    EXPECT_EQ(
+        std::string(reinterpret_cast<const char*>(HandlePtr(a.msgboxtext)), GetHandleSize(a.msgboxtext)),
+        "new");
+    EXPECT_EQ(a.msgboxactive, 1);
+    EXPECT_EQ(a.msgtextinactive, 0);
 }
 
 }  // namespace
