@@ -30,6 +30,7 @@
 #include "runtime/mousetools/dragtrackRT.h"
 #include "runtime/picturesio/importRT.h"
 #include "runtime/picturesio/pictgeomRT.h"
+#include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/rendering/hiliteRT.h"
 #include "runtime/types/layouts.h"
@@ -58,6 +59,8 @@ constexpr int16_t kLineSlack = 6;
 // New objects: a rectangle or scrolling field, a rectangle graphic.
 constexpr int16_t kRectField = 300, kScrollField = 301, kFieldKind = 2, kRectGraphic = 100, kGraphicKind = 0;
 constexpr int32_t kAllowObjects = 1 << 26;
+// The memory measure of a whole object list (sizespot's selector for every object).
+constexpr int16_t kAllSpots = 2;
 // A picture file's header, the room reading a file wants besides its bytes.
 constexpr int64_t kPictHeader = 512, kFileReserve = 40000, kLongestFile = int64_t(256) << 20;
 
@@ -206,7 +209,10 @@ void newField(uint16_t index, WEReference we, Point drop) {
     appendspot(s);
 }
 
-// A picture graphic of the picture (the window's takes it over), or of the file it refers to.
+// A picture graphic of the picture (the window's takes it over), or of the file it refers to. The
+// object is added and selected first; when there is then no memory for twice the picture and the
+// layer's packed objects, it stays a plain rectangle graphic, the picture and the path are dropped with
+// a beep, and the item counts as not received.
 bool newPictureGraphic(uint16_t index, Point drop, Handle picture, const std::string& path) {
     Rect frame{};
     QDGetPictureBounds(PicHandle(picture), &frame);
@@ -220,14 +226,23 @@ bool newPictureGraphic(uint16_t index, Point drop, Handle picture, const std::st
     newspot(s, kRectGraphic, kGraphicKind);
     std::memcpy(s + spotboundsoff, &r, sizeof r);
     lockscreen();
+    HidePen();
     const int32_t at = appendspot(s);
     bool made = at >= 0;
-    if (made) {
+    if (made && HandleIsLive(picture)) {
         uint8_t* spot = HandlePtr(mirror().layerspots) + size_t(at) * sizeof(SpotRecord);
+        ::mainglobals.hooks.refs.killpict(reinterpret_cast<SpotRecord*>(spot));
         // The picture is compressed at the editor's setting.
         const int32_t setting = editorglobals.shell.prefs.picturecompression;
         if (makepictinfo(spot)) {
-            if (path.empty()) {
+            spot = HandlePtr(mirror().layerspots) + size_t(at) * sizeof(SpotRecord);
+            const int64_t need =
+                2 * (int64_t(GetHandleSize(picture)) + ::sizespot(mirror().layerspots, kAllSpots) -
+                     ::sizealt(peekhandle(spot, offsetof(SpotRecord, altdata2))));
+            if (nomemory(int32_t(std::min<int64_t>(need, INT32_MAX)))) {
+                PYBeep(1);
+                made = false;
+            } else if (path.empty()) {
                 SetPictInfoHandle(spot, picture, 1, setting);
                 picture = nilhandle;
             } else {
@@ -240,6 +255,7 @@ bool newPictureGraphic(uint16_t index, Point drop, Handle picture, const std::st
         }
     }
     if (HandleIsLive(picture)) DisposeHandle(picture);
+    ShowPen();
     unlockscreen();
     return made;
 }
