@@ -92,6 +92,12 @@ bool clutfilter(void* context, InfoDialog*, const InfoDialogEvent& ev, int16_t* 
         *item = kClutEdit;
         return true;
     }
+    // Shift grows the range to take in the entry.
+    if (ev.shift) {
+        e->first = std::min(hit, e->first);
+        e->last = std::max(hit, e->last);
+        return true;
+    }
     // The release decides the other end of a drag, clamped as the press (also outside the grid).
     const Point up{std::clamp<int16_t>(ev.upv, kClutGrid.top, int16_t(kClutGrid.bottom - 1)),
                    std::clamp<int16_t>(ev.uph, kClutGrid.left, int16_t(kClutGrid.right - 1))};

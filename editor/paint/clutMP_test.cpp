@@ -73,6 +73,27 @@ TEST(ColourTable, ADraggedRangeBlendsBetweenItsEndsAndOKStoresIt) {
     if (HandleIsLive(editorglobals.paint.colourclip)) DisposeHandle(editorglobals.paint.colourclip);
 }
 
+// A shift-click grows the range to the entry, above it as below it: the copy then takes 24 to 40, and
+// pasting it over 100 to 120 fills 100 to 116.
+TEST(ColourTable, AShiftClickGrowsTheRangeEitherWay) {
+    KeepState<Handle> keepclip{editorglobals.paint.colourclip};
+    const std::vector<uint8_t> stored = greys();
+    Handle data = NewHandle(Size(stored.size()));
+    std::memcpy(HandlePtr(data), stored.data(), stored.size());
+    DialogLines lines("press " + cellpoint(30) + " to " + cellpoint(32) + "\nshift-click " + cellpoint(40) +
+                      "\nshift-press " + cellpoint(24) + "\n5\npress " + cellpoint(100) + " to " +
+                      cellpoint(120) + "\n6\n1\n");
+    EXPECT_EQ(editclut(data), 1);
+    const std::vector<uint8_t> out(HandlePtr(data), HandlePtr(data) + GetHandleSize(data));
+    ASSERT_EQ(out.size(), size_t(kClutTableBytes));
+    EXPECT_EQ(red(out, 100), red(stored, 24));
+    EXPECT_EQ(red(out, 108), red(stored, 32));
+    EXPECT_EQ(red(out, 116), red(stored, 40));
+    EXPECT_EQ(red(out, 117), red(stored, 117));
+    DisposeHandle(data);
+    if (HandleIsLive(editorglobals.paint.colourclip)) DisposeHandle(editorglobals.paint.colourclip);
+}
+
 TEST(ColourTable, CancelKeepsTheTable) {
     std::vector<uint8_t> stored = greys();
     stored.resize(100);  // a short table is widened only in the working copy

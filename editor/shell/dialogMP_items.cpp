@@ -254,12 +254,13 @@ bool runondisplay(InfoDialog* d, TakeMove take, void* context) {
         return o->take(o->context, e);
     };
     // A press is one move with the point of its release, as the items and the editors' grids take it.
-    w.press = [](void* p, int16_t h, int16_t v, int16_t uph, int16_t upv, bool twice) {
+    w.press = [](void* p, int16_t h, int16_t v, int16_t uph, int16_t upv, bool twice, bool shift) {
         OnDisplay* o = static_cast<OnDisplay*>(p);
         InfoDialogEvent e;
         e.kind = InfoDialogEvent::mouse;
         e.h = h, e.v = v, e.uph = uph, e.upv = upv;
         e.doubleclick = twice;
+        e.shift = shift;
         e.way = std::move(o->way);
         o->way.clear();
         return o->take(o->context, e);
@@ -319,9 +320,12 @@ bool readmove(const InfoDialog& d, TerminalMove* m) {
     } else if (line.compare(0, 5, "type ") == 0) {
         m->kind = TerminalMove::type;
         m->text = tomacroman(line.substr(5));
-    } else if (line.compare(0, 6, "click ") == 0 || line.compare(0, 6, "press ") == 0) {
+    } else if (line.compare(0, 6, "click ") == 0 || line.compare(0, 6, "press ") == 0 ||
+               line.compare(0, 12, "shift-click ") == 0 || line.compare(0, 12, "shift-press ") == 0) {
         InfoDialogEvent& e = m->event;
         e.kind = InfoDialogEvent::mouse;
+        e.shift = line[0] == 's';
+        if (e.shift) line.erase(0, 6);
         if (!point(line.c_str() + 6, &e.h, &e.v)) return true;
         e.uph = e.h, e.upv = e.v;
         // Every " to H,V" but the last is a point of the way; the last is the release.

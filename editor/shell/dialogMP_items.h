@@ -22,9 +22,9 @@
 // "enter", "escape" and "tab" are those keys, "cmd-X" is X with the Command key, "type TEXT" types
 // into the focused edit item (the step then answers that item), "click H,V" presses and releases the mouse at
 // a point of the dialog, "press H,V to H2,V2" releases it elsewhere (more " to H,V" give the points it passes
-// on the way), "wheel N at H,V" turns the wheel N steps (positive up) over a list or over a point of a
-// dialog that takes the wheel, "show" describes the dialog again; the end of input is Escape. Main thread
-// only.
+// on the way), "shift-click" and "shift-press" do the same with Shift held, "wheel N at H,V" turns the wheel
+// N steps (positive up) over a list or over a point of a dialog that takes the wheel, "show" describes the
+// dialog again; the end of input is Escape. Main thread only.
 #pragma once
 #include "platform/memory/MacTypes.h"
 #include "platform/text/TextEncoding.h"

@@ -231,8 +231,10 @@ struct DrawnDialog {
     bool (*click)(void* context, int16_t h, int16_t v, bool doubleclick) = nullptr;
     bool (*key)(void* context, uint8_t c, bool command) = nullptr;
     // A press of the first button taken whole at its release: the press's point and the release's (the
-    // two differ after a drag), with a double click; when set, it takes the presses in place of `click`.
-    bool (*press)(void* context, int16_t h, int16_t v, int16_t uph, int16_t upv, bool doubleclick) = nullptr;
+    // two differ after a drag), with a double click and whether Shift was held at the press; when set,
+    // it takes the presses in place of `click`.
+    bool (*press)(void* context, int16_t h, int16_t v, int16_t uph, int16_t upv, bool doubleclick,
+                  bool shift) = nullptr;
     // Each point the pointer passes while the first button is held after such a press, in order, before
     // its release reaches `press`; none: only the press and the release are known.
     void (*drag)(void* context, int16_t h, int16_t v) = nullptr;

@@ -919,7 +919,7 @@ struct Drawn {
     Running running;
     GtkWidget* area = nullptr;
     // The first button's press not yet released (taken by `press`): where, and whether it doubled.
-    bool down = false, twice = false;
+    bool down = false, twice = false, shift = false;
     int16_t downh = 0, downv = 0;
 };
 
@@ -956,6 +956,7 @@ gboolean ondrawnpress(GtkWidget*, GdkEventButton* e, gpointer p) {
             d->twice = true;
         } else {
             d->down = true, d->twice = false;
+            d->shift = (e->state & GDK_SHIFT_MASK) != 0;
             d->downh = int16_t(e->x), d->downv = int16_t(e->y);
             if (d->dialog->down) d->dialog->down(d->dialog->context, d->downh, d->downv);
         }
@@ -980,8 +981,8 @@ gboolean ondrawnrelease(GtkWidget*, GdkEventButton* e, gpointer p) {
     Drawn* d = static_cast<Drawn*>(p);
     if (e->button != 1 || !d->down || !d->dialog->press) return TRUE;
     d->down = false;
-    const bool ended =
-        d->dialog->press(d->dialog->context, d->downh, d->downv, int16_t(e->x), int16_t(e->y), d->twice);
+    const bool ended = d->dialog->press(d->dialog->context, d->downh, d->downv, int16_t(e->x), int16_t(e->y),
+                                        d->twice, d->shift);
     redraw(d);
     if (ended) finish(&d->running, 1);
     return TRUE;

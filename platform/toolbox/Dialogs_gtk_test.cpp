@@ -105,8 +105,8 @@ TEST(GtkDrawnDialog, APressIsTakenAtItsReleaseWithBothPoints) {
     d.context = &heard;
     d.draw = [](void*, uint32_t*) {};
     d.click = [](void* p, int16_t, int16_t, bool) { return ++static_cast<Heard*>(p)->clicks, false; };
-    d.press = [](void* p, int16_t h, int16_t v, int16_t uph, int16_t upv, bool twice) {
-        static_cast<Heard*>(p)->presses.push_back({h, v, uph, upv, twice});
+    d.press = [](void* p, int16_t h, int16_t v, int16_t uph, int16_t upv, bool twice, bool shift) {
+        static_cast<Heard*>(p)->presses.push_back({h, v, uph, upv, twice, shift});
         return false;
     };
     d.drag = [](void* p, int16_t h, int16_t v) { static_cast<Heard*>(p)->way.push_back({h, v}); };
@@ -115,11 +115,14 @@ TEST(GtkDrawnDialog, APressIsTakenAtItsReleaseWithBothPoints) {
         user("Drag here",
              "mousemove --window %1 20 30 sleep 0.3 mousedown 1 sleep 0.3 mousemove --window %1 90 40 "
              "sleep 0.3 mousemove --window %1 150 60 sleep 0.3 mouseup 1 sleep 0.5 click 1 sleep 0.5 "
-             "key Return");
+             "keydown shift sleep 0.3 click 1 sleep 0.3 keyup shift sleep 0.5 key Return");
     EXPECT_TRUE(RunDrawnDialog(d));
     drags.join();
     EXPECT_EQ(heard.clicks, 0);
-    EXPECT_EQ(heard.presses, (std::vector<std::vector<int>>{{20, 30, 150, 60, 0}, {150, 60, 150, 60, 0}}));
+    // The last press was made with Shift held.
+    EXPECT_EQ(heard.presses,
+              (std::vector<std::vector<int>>{
+                  {20, 30, 150, 60, 0, 0}, {150, 60, 150, 60, 0, 0}, {150, 60, 150, 60, 0, 1}}));
     // The drag's way went through the point between its press and its release.
     EXPECT_NE(std::find(heard.way.begin(), heard.way.end(), std::vector<int>{90, 40}), heard.way.end());
 }

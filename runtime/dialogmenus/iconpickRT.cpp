@@ -363,7 +363,7 @@ bool clickondisplay(void* c, int16_t h, int16_t v, bool doubleclick) {
 
 // A press taken at its release: a press on the thumb has followed the pointer (below) and ends where it
 // was let go; any other is a click where it went down.
-bool pressondisplay(void* c, int16_t h, int16_t v, int16_t uph, int16_t upv, bool doubleclick) {
+bool pressondisplay(void* c, int16_t h, int16_t v, int16_t uph, int16_t upv, bool doubleclick, bool) {
     OnDisplay* o = static_cast<OnDisplay*>(c);
     const bool onthumb = o->onthumb;
     o->onthumb = false;

@@ -405,7 +405,7 @@ DialogItem* thumbat(ScriptDialogRecord* d, int16_t h, int16_t v) {
 
 // A press taken at its release: one that went down on a scroll bar's thumb has followed the pointer
 // (below) and ends the display there; any other is a click where it went down.
-bool pressondisplay(void* p, int16_t h, int16_t v, int16_t uph, int16_t upv, bool doubleclick) {
+bool pressondisplay(void* p, int16_t h, int16_t v, int16_t uph, int16_t upv, bool doubleclick, bool) {
     OnDisplay* o = static_cast<OnDisplay*>(p);
     DialogItem* thumb = o->thumb;
     o->thumb = nullptr;
