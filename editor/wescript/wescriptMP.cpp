@@ -38,6 +38,7 @@
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/WindowProperties.h"
 #include "platform/toolbox/Windows.h"
+#include "runtime/dialogmenus/menubarRT.h"
 #include "runtime/interpreter/checkRT.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/indentRT.h"
@@ -888,6 +889,15 @@ void checkit() {
     standardalert(kStopAlert, t, m, 1, nullptr, nullptr);
 }
 
+namespace {
+// The Script menu's items that take the option key with their command keys (the previous of a pair
+// shares the next's key), and the syntax lookup that goes the other way, which takes shift. Insert
+// Template and Syntax Colouring keep no control modifier: this desktop's key events carry no such key,
+// so Insert Template's key could never be typed.
+constexpr int16_t kScriptOptionItems[] = {9, 10, 13, 25, 28, 30};
+constexpr int16_t kLookUpOtherWayItem = 19;
+}  // namespace
+
 void setupmenus() {
     EditorScriptState& sc = st();
     const WEReference w = we();
@@ -922,14 +932,22 @@ void setupmenus() {
     if (selection && search) script |= (1u << 8) | (1u << 9) | (1u << 11) | (1u << 12) | (1u << 13);
     MenuRef menu = GetMenuHandle(kFirstWindowMenu);
     applymenuflags(menu, script);
+    checkwindow(sc.window);
+    const MenuRef file = GetMenuHandle(kFileMenu);
+    applymenuflags(file, kFileFlagsBrowser);
+    setsaveitem(1);
+    setsaveasitem(1);
+    setrunitem();
+    filemodifiers();
+    for (int16_t item : kScriptOptionItems) SetMenuItemModifiers(menu, item, kMenuOptionModifier);
+    SetMenuItemModifiers(menu, kLookUpOtherWayItem, kMenuShiftModifier);
     CheckMenuItem(menu, 21, sc.blockcursor != 0);
     CheckMenuItem(menu, 27, sc.usesyntaxcolor != 0);
     CheckMenuItem(menu, 30, sc.showlinenumbers != 0);
     CheckMenuItem(menu, 23, editorglobals.shell.prefs.helpinbackground != 0);
-    checkwindow(sc.window);
-    setsaveitem(1);
-    setsaveasitem(1);
-    setrunitem();
+    if (const MenuRef windows = GetMenuHandle(kWindowMenu)) DisableMenuItem(windows, CountMenuItems(windows));
+    for (const MenuRef m : {file, menu})
+        if (m) asianizeMenuEllipses(m);
 }
 
 void scriptmenu(int16_t item) {

@@ -670,6 +670,41 @@ TEST_F(WindowFixture, TheEditMenuFollowsTheClipboardAndTheChanges) {
     EXPECT_EQ(MenuKey('z', optionKey), int32_t(kEditMenu) << 16 | 2);
 }
 
+// The File menu's items and their modifiers, the Script menu's modifiers, and the Window menu's last
+// item, as another window left them.
+TEST_F(WindowFixture, TheFileAndScriptMenusTakeTheirItemsAndModifiers) {
+    runinstalls(std::span(findstartupinstall("editorresources"), 1));
+    open("put 1\r");
+    installmenu(kFileMenuResource, kFileMenu);
+    const MenuRef file = GetMenuHandle(kFileMenu), script = GetMenuHandle(kFirstWindowMenu);
+    ASSERT_TRUE(file && script);
+    for (int16_t item = 1; item <= CountMenuItems(file); item++) {
+        DisableMenuItem(file, item);
+        SetMenuItemModifiers(file, item, 0);
+    }
+    runscript(kMsgMenuSetup, 0, window);
+    for (int16_t item : {1, 2, 3, 4, 9, 10, 19, 21, 22}) EXPECT_TRUE(IsMenuItemEnabled(file, item)) << item;
+    for (int16_t item : {11, 13, 17, 20}) EXPECT_FALSE(IsMenuItemEnabled(file, item)) << item;
+    for (int16_t item : {5, 8, 12, 18})
+        EXPECT_EQ(GetMenuItemModifiers(file, item), kMenuOptionModifier) << item;
+    for (int16_t item : {6, 14, 15, 16})
+        EXPECT_EQ(GetMenuItemModifiers(file, item), kMenuShiftModifier) << item;
+    for (int16_t item : {9, 10, 13, 25, 28, 30})
+        EXPECT_EQ(GetMenuItemModifiers(script, item), kMenuOptionModifier) << item;
+    EXPECT_EQ(GetMenuItemModifiers(script, 19), kMenuShiftModifier);
+    EXPECT_EQ(GetMenuItemModifiers(script, 18), 0);
+    // The previous of each pair is its next's key with option: Find Previous, Replace and Find
+    // Previous, Previous Placeholder; Replace is Control-Alt-H.
+    EXPECT_EQ(MenuKey('g', 0), int32_t(kFirstWindowMenu) << 16 | 8);
+    EXPECT_EQ(MenuKey('g', optionKey), int32_t(kFirstWindowMenu) << 16 | 9);
+    EXPECT_EQ(MenuKey('y', optionKey), int32_t(kFirstWindowMenu) << 16 | 13);
+    EXPECT_EQ(MenuKey('u', optionKey), int32_t(kFirstWindowMenu) << 16 | 25);
+    EXPECT_EQ(MenuKey('h', optionKey), int32_t(kFirstWindowMenu) << 16 | 10);
+    const MenuRef windows = GetMenuHandle(kWindowMenu);
+    ASSERT_TRUE(windows && CountMenuItems(windows) > 0);
+    EXPECT_FALSE(IsMenuItemEnabled(windows, CountMenuItems(windows)));
+}
+
 TEST_F(WindowFixture, ScrollsByTheStoredStepWithinTheBar) {
     std::string many;
     for (int i = 0; i < 200; i++) many += "put " + std::to_string(i) + "\r";

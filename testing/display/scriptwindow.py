@@ -100,7 +100,7 @@ def main():
             xdo(env, "key", "ctrl+minus")
             time.sleep(0.5)
             # Replace is one dialog: the search text, Tab, the replacement.
-            xdo(env, "key", "ctrl+h")
+            xdo(env, "key", "ctrl+alt+h")
             time.sleep(1.0)
             xdo(env, "type", "--delay", "30", "sum")
             xdo(env, "key", "Tab")
