@@ -276,11 +276,17 @@ int16_t doOpenWith(ProjectContext* project, const ScriptOpenRequest* request, co
         return 1;
     }
 
-    const Rect bounds = s.longcode.window;
+    // The window opens where its tail keeps it, on the screen, and at least as wide as its strip of
+    // popup buttons: a script the player made keeps a rectangle too narrow for the last of them. The
+    // tail's rectangle changes only when the window is moved or resized.
+    Rect bounds = s.longcode.window;
+    bounds.right = int16_t(std::max<int32_t>(bounds.right, bounds.left + kPopupStripWidth));
     WindowRef window = CreateNewWindow(kDocumentWindowClass,
                                        kWindowCloseBoxAttribute | kWindowFullZoomAttribute |
                                            kWindowCollapseBoxAttribute | kWindowResizableAttribute,
                                        -1, &bounds);
+    const Rect placed = clampWindowToAvailablePositioningBounds(window, bounds);
+    SetWindowBounds(window, &placed);
     SetPort(GetWindowPort(window));
     ControlRef root = 0;
     CreateRootControl(window, &root);

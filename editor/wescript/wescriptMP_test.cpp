@@ -303,6 +303,27 @@ TEST_F(WindowFixture, ClosingKeepsTheTailsRectangleOrTheOneBeforeTiling) {
     }
 }
 
+// A tail narrower than the popup strip (the player's new scripts keep 472 pixels) opens the window
+// wide enough for the strip, and the tail keeps its own rectangle; a wider one opens as it is.
+TEST_F(WindowFixture, TheWindowOpensWideEnoughForItsPopupStrip) {
+    for (const Rect kept : {Rect{60, 20, 322, 492}, Rect{60, 20, 322, 700}}) {
+        ScriptSettings s;
+        s.window = kept;
+        open("x", s);
+        Rect port{};
+        GetWindowPortBounds(window, &port);
+        EXPECT_EQ(port.right - port.left, std::max(kept.right - kept.left, int(kPopupStripWidth)));
+        EXPECT_LE(editorglobals.script.templang.popups[4].right, port.right - kScrollBarWidth);
+        runscript(kMsgClose, 0, window);
+        window = 0;
+        ScriptTail t{};
+        std::memcpy(&t, HandlePtr(script) + GetHandleSize(script) - kScriptTailSize, sizeof t);
+        EXPECT_EQ(t.words[11], kept.right);
+        DisposeHandle(script);
+        script = {};
+    }
+}
+
 TEST_F(WindowFixture, CommentsAtTheLinesLevelAndUncommentsOnePrefix) {
     ScriptSettings s;
     s.indentsize = 3;

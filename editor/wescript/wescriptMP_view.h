@@ -2,6 +2,7 @@
 // scrolling, the line-number gutter, full redraws, the reset of the instance to the script font and
 // keeping the insertion point in view. All work on the current script window (editorglobals.script).
 #pragma once
+#include "editor/shell/zoomMP.h"
 #include "platform/quickdraw/QDTypes.h"
 #include "platform/toolbox/Controls.h"
 #include "runtime/textengine/weRT.h"
@@ -19,6 +20,9 @@ int16_t gutterwidth();
 int16_t numbersize();
 // The handler popup's rectangle.
 inline constexpr Rect kHandlerRect{4, 6, 24, 84};
+// The width that shows the whole strip of popup buttons: the last one's right edge, a margin and the
+// vertical scroll bar.
+inline constexpr int16_t kPopupStripWidth = 165 + 81 * 4 + 4 + kScrollBarWidth;
 // The script window's texts (STR#).
 inline constexpr int16_t kMessageList = 1007;
 // The Edit menu's Undo and Redo texts in that list: with something to undo or redo, and without.
