@@ -61,6 +61,9 @@ constexpr int16_t kLayoutMenuResource = 6, kArrangeMenuResource = 7, kObjectMenu
 constexpr size_t kBackCurrentCardOffset = offsetof(BackObject, reserved20);
 // The scrolling field's style.
 constexpr int16_t kScrollingFieldStyle = 301;
+// The paint palette's rectangle and lasso selection tools, and the kinds of selection a paste leaves.
+constexpr LayoutTool kPaintSelectTool = 2, kPaintLassoTool = 3;
+constexpr int16_t kPastedLassoKind = 303;
 // The first pen and fill settings of a new window.
 constexpr LayoutPenState kNewPen{.penpattern = 11,
                                  .fillpattern = 21,
@@ -149,6 +152,13 @@ void takelayer(int16_t layer) {
         layoutstate().pen.clut = d.cardclut;
     }
     layertitle();
+}
+
+// A run of typed keys or arrow nudges ends: the next one saves its own undo copy. The undo copy
+// already saved stays.
+void endundorun() {
+    EditorLayoutState& st = layoutstate();
+    if (st.undostate == kUndoTyping || st.undostate == kUndoNudging) st.undostate = kUndoSaved;
 }
 
 // The tip windows of the palette and the panels are gone.
@@ -275,6 +285,8 @@ int16_t editopen(ProjectContext* project, const LayoutOpenRequest* request) {
     }
     if (isabort()) return 1;
     EditorLayoutState& st = layoutstate();
+    endundorun();
+    st.dupvalid = 0;
     lockscreen();
     const WindowRef window =
         CreateNewWindow(kDocumentWindowClass,
@@ -390,8 +402,12 @@ void editclose(WindowRef window) {
         const RectBE r{tiled.top, tiled.left, tiled.bottom, tiled.right};
         std::memcpy(HandlePtr(d.cardrecord) + offsetof(CardObject, rect), &r, sizeof r);
     }
+    endundorun();
     const bool removemenus = FrontWindow() == window;
     savecase();
+    // The live text of the fields of both layers is packed, not only the edited one's.
+    for (Handle spots : {d.cardspots, d.backspots})
+        if (HandleIsLive(spots)) putdownwerecs(spots);
     // The fields' text-engine records go with their cache.
     if (HandleIsLive(d.fieldcache)) weqdump(d.fieldcache);
     d.fieldcache = nilhandle;
@@ -434,6 +450,7 @@ void editclose(WindowRef window) {
         deletemenu(kLayoutMenu);
         deletemenu(kArrangeMenu);
         deletemenu(kObjectMenu);
+        deletedummy();
         redrawmenubar();
     }
     if (colourmode()) {
@@ -455,6 +472,7 @@ void activate() {
     installmenu(kLayoutMenuResource, kLayoutMenu);
     installmenu(kArrangeMenuResource, kArrangeMenu);
     installmenu(kObjectMenuResource, kObjectMenu);
+    deletedummy();
     redrawmenubar();
     Rect view = cardview();
     InvalWindowRect(window, &view);
@@ -472,6 +490,9 @@ void activate() {
     fillpopup(layoutstate().pen);
     penpopup(layoutstate().pen);
     droptips();
+    clipup();
+    ovlreset();
+    clipdown();
     unlockscreen();
 }
 
@@ -484,6 +505,7 @@ void deactivate() {
     deletemenu(kLayoutMenu);
     deletemenu(kArrangeMenu);
     deletemenu(kObjectMenu);
+    deletedummy();
     redrawmenubar();
     keepbacktexts();
     d.reloadback = 1;
@@ -491,6 +513,7 @@ void deactivate() {
     fillpopup(layoutstate().pen);
     penpopup(layoutstate().pen);
     droptips();
+    ovldrawrulers();
     unlockscreen();
 }
 
@@ -533,6 +556,27 @@ void markchanged(const char* function, int line) {
     EditorLayoutState& st = layoutstate();
     fatal(changevir(st.project, mirror().cardid), function, line);
     fatal(changevir(st.project, mirror().backid), function, line);
+}
+
+}  // namespace
+
+namespace {
+
+// The Edit menu on the layer's objects, or on the bitmap being painted: Select All leaves the marquee
+// tool current, Paste the selection tool of what was pasted, so that the selection can be dragged.
+void editcase(int16_t item) {
+    EditorLayoutState& st = layoutstate();
+    spotedit(st.mirror.layerspots, item);
+    clipup();
+    markchanged("editcase", __LINE__);
+    clipdown();
+    if (st.mirror.mode != kModePaint || openbmap().index < 0) return;
+    if (item == kEditSelectAll)
+        forcepalette(kPaintSelectTool, st.mirror.tool);
+    else if (item == kEditPaste)
+        forcepalette(::mainglobals.rendering.paint.pastekind == kPastedLassoKind ? kPaintLassoTool
+                                                                                 : kPaintSelectTool,
+                     st.mirror.tool);
 }
 
 }  // namespace
@@ -609,10 +653,7 @@ int32_t runedit(int16_t message, intptr_t parameter, WindowRef window) {
         resizecase();
         break;
     case kMsgEditMenu:
-        spotedit(st.mirror.layerspots, int16_t(parameter));
-        clipup();
-        markchanged("runedit", __LINE__);
-        clipdown();
+        editcase(int16_t(parameter));
         break;
     case kMsgMenu5:
         alt1case(int16_t(parameter));

@@ -1,6 +1,8 @@
 #include "editor/layout/peditMP.h"
 
 #include "editor/layout/layout_testkit.h"
+#include "editor/layout/peditMP_edit.h"
+#include "editor/layout/peditMP_events.h"
 #include "editor/layout/peditMP_menu.h"
 #include "editor/layout/peditMP_palette.h"
 #include "editor/layout/peditMP_view.h"
@@ -170,6 +172,33 @@ TEST_F(LayoutWindow, KeyCodeSixteenBeepsAndChangesNothing) {
     runedit(kMsgKey, 16, w);
     const LayoutEditorData after = data(w);
     EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+}
+
+// Opening and closing a layout window end a run of arrow nudges, so that the next nudge saves its own
+// undo copy, and opening forgets Duplicate's step.
+TEST_F(LayoutWindow, OpeningOrClosingAWindowEndsARunOfNudges) {
+    const WindowRef a = openlayout(0);
+    ASSERT_NE(a, 0u);
+    EditorLayoutState& st = layoutstate();
+    for (const bool closing : {false, true}) {
+        loadlayoutwindow(a);
+        selone(mirror().layerspots, 0);
+        storelayoutwindow();
+        runedit(kMsgKey, 29, a);  // the right arrow nudges the selection
+        ASSERT_EQ(st.undostate, kUndoNudging);
+        st.dupvalid = 1;
+        const WindowRef b = openlayout(1);
+        ASSERT_NE(b, 0u);
+        if (closing) {
+            runedit(kMsgKey, 29, a);
+            ASSERT_EQ(st.undostate, kUndoNudging);
+            runedit(kMsgClose, 0, b);
+        } else {
+            EXPECT_EQ(st.dupvalid, 0);
+        }
+        EXPECT_EQ(st.undostate, kUndoSaved) << closing;
+        if (!closing) runedit(kMsgClose, 0, b);
+    }
 }
 
 TEST(LayoutGuides, ReadsTheSettingsFileOrKeepsTheDefaults) {

@@ -355,6 +355,30 @@ TEST_F(PaintFixture, TheEditMenuCutsAPaintSelection) {
     EXPECT_EQ(spotcount(list()), 2);  // cleared white, so it went at closing
 }
 
+// Select All on the bitmap being painted leaves the marquee current, and so does a Paste of a
+// rectangle of pixels, whatever tool was current, so that the selection can be dragged at once.
+TEST_F(PaintFixture, SelectAllAndPasteLeaveTheSelectionToolCurrent) {
+    ASSERT_EQ(runinstalls(std::span(findstartupinstall("clipboardhooks"), 1)), 0);
+    ASSERT_EQ(putupbits(list(), 1), kPaintGoOn);
+    mirror().tool = kPaintPencil;
+    storelayoutwindow();
+    runedit(kMsgEditMenu, pedit::kEditSelectAll, w);
+    EXPECT_EQ(mirror().tool, kPaintSelect);
+    runedit(kMsgEditMenu, pedit::kEditCopy, w);
+    mirror().tool = kPaintPencil;
+    storelayoutwindow();
+    runedit(kMsgEditMenu, pedit::kEditPaste, w);
+    EXPECT_NE(::mainglobals.rendering.paint.selecting, 0);
+    EXPECT_EQ(mirror().tool, kPaintSelect);
+    // Outside paint mode the Edit menu leaves the tool alone.
+    putdownbits(list());
+    mirror().mode = kModeGraphics;
+    mirror().tool = kToolArrow;
+    storelayoutwindow();
+    runedit(kMsgEditMenu, pedit::kEditSelectAll, w);
+    EXPECT_EQ(mirror().tool, kToolArrow);
+}
+
 // ---- the brush and pattern editors ----
 
 // The middle of cell (row, column) of a grid or palette at (top, left) with cells `step` apart.
