@@ -146,6 +146,32 @@ TEST_F(Guides, DrawOnTheOverlayOnlyWhileTheCrosshairIsOn) {
     storelayoutwindow();  // as the end of a message does: the window's data takes the new context
 }
 
+// Scrolling the card redraws the overlay's rulers (the thumb) or the guides at the pointer (arrows and
+// pages) while the crosshair is on, and leaves the overlay alone while it is off.
+TEST_F(Guides, ScrollingRedrawsTheOverlayWhileTheCrosshairIsOn) {
+    const LayoutEditorData& d = mirror();
+    ASSERT_NE(d.overlay, 0u);
+    const std::vector<uint32_t>& px = *WindowSurface(d.overlay);
+    auto drawn = [&] {
+        size_t n = 0;
+        for (uint32_t p : px) n += (p >> 24) != 0;
+        return n;
+    };
+    for (const int16_t part : {kPartThumb, kPartDown}) {
+        mirror().crosshair = kFlagOff;
+        scrollcard(d.hbar, part);
+        EXPECT_EQ(drawn(), 0u) << part;
+        mirror().crosshair = kCrosshairOn;
+        ovlshow(true);
+        ovlerase();
+        scrollcard(d.hbar, part);
+        EXPECT_GT(drawn(), 0u) << part;
+        ovlerase();
+    }
+    mirror().crosshair = kFlagOff;
+    storelayoutwindow();
+}
+
 TEST_F(Guides, TheOverlayLiesOverTheCardViewAndGoesWithTheWindow) {
     Rect b{};
     ASSERT_EQ(ovlcalcbounds(&b), 0);

@@ -40,6 +40,8 @@ constexpr Pattern kDeskPattern{{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}}
 constexpr int16_t kPatBic = 11;
 // A print picture of this size or less holds nothing: message 36 of list 1001.
 constexpr int16_t kPrintList = 1001, kNothingToPrint = 36;
+// The card's frame, dragged larger or smaller, lines up with the objects as a rectangle does.
+constexpr int16_t kFrameStyle = 100;
 // The print session's cancel.
 constexpr int16_t kPrintCancelled = 128;
 
@@ -388,6 +390,20 @@ void scrollcard(ControlRef control, int16_t part) {
     framebars();
     fillpopup(layoutstate().pen);
     penpopup(layoutstate().pen);
+    // The overlay follows the scroll: the rulers after the thumb, the guides at the pointer after the
+    // arrows and pages; the marching ants of a paint selection step on.
+    clipup();
+    if (d.crosshair == kCrosshairOn) {
+        if (part == kPartThumb) {
+            ovldrawrulers();
+        } else {
+            Point mouse;
+            GetMouse(&mouse);
+            ovlshowguides(nilhandle, 0, Rect{mouse.v, mouse.h, mouse.v, mouse.h}, false);
+        }
+    }
+    if (openbmap().index >= 0) editorglobals.hooks.paint.bmapidle(1);
+    clipdown();
     unlockscreen();
 }
 
@@ -444,6 +460,8 @@ void resizecard(Point start) {
     PenMode(patXor);
     Rect frame{0, 0, d.cardheight, d.cardwidth};
     FrameRect(&frame);
+    const bool cross = d.crosshair == kCrosshairOn;
+    if (cross) ovlguides(nilhandle, kFrameStyle, frame);
     int16_t axis = 0;
     while (WaitMouseUp()) {
         Point now;
@@ -457,9 +475,11 @@ void resizecard(Point start) {
             FrameRect(&frame);
             frame = next;
             FrameRect(&frame);
+            if (cross) ovlguides(nilhandle, kFrameStyle, frame);
             unlockscreen();
         }
     }
+    if (cross) ovlreset();
     FrameRect(&frame);
     PenNormal();
     std::memcpy(HandlePtr(d.backrecord) + offsetof(BackObject, height), &frame.bottom, sizeof frame.bottom);
