@@ -154,13 +154,6 @@ void takelayer(int16_t layer) {
     layertitle();
 }
 
-// A run of typed keys or arrow nudges ends: the next one saves its own undo copy. The undo copy
-// already saved stays.
-void endundorun() {
-    EditorLayoutState& st = layoutstate();
-    if (st.undostate == kUndoTyping || st.undostate == kUndoNudging) st.undostate = kUndoSaved;
-}
-
 // The tip windows of the palette and the panels are gone.
 void droptips() {
     cleartooltip();
@@ -206,6 +199,11 @@ void getinactive(const CFInfoValue& dict, GuideLineStyle* style, GuideDash* dash
 }
 
 }  // namespace
+
+void endundorun() {
+    EditorLayoutState& st = layoutstate();
+    if (st.undostate == kUndoTyping || st.undostate == kUndoNudging) st.undostate = kUndoSaved;
+}
 
 GuideSettings defaultguidesettings() {
     const GuideLineStyle grey{1.0f, 0.3f, 0.3f, 0.3f, 0.5f};

@@ -50,6 +50,9 @@ void deactivate();
 void savecase();
 // Makes kLayerBackground or kLayerCard the edited layer.
 void switchsee(int16_t layer);
+// A run of typed keys or arrow nudges ends: the next one saves its own undo copy (the one already saved
+// stays).
+void endundorun();
 
 // The guide-line styles of the settings file at the path (a property list), or the defaults when it
 // is missing or not usable: true when the file gave them.

@@ -20,6 +20,7 @@
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
+#include "runtime/dialogmenus/menubarRT.h"
 #include "runtime/types/layouts.h"
 
 #include <cctype>
@@ -69,6 +70,7 @@ bool contains(const std::string& in, const std::string& what) {
 void alt1case(int16_t item) {
     LayoutEditorData& d = mirror();
     if (item == kItemSwitchLayer) {
+        endundorun();
         switchsee(d.layer == kLayerBackground ? kLayerCard : kLayerBackground);
         return;
     }
@@ -142,9 +144,11 @@ void menucase() {
         applymenuflags(file, kLayoutFileFlags);
         SetItemCmd(file, kFileImportGraphic, 0);
     }
-    setsaveitem(1);
+    const ProjectContext* project = layoutstate().project;
+    setsaveitem(project && project->store.cantmodify ? 0 : 1);
     setsaveasitem(1);
     setrunitem();
+    filemodifiers();
     if (MenuRef layout = GetMenuHandle(kLayoutMenu)) {
         CheckMenuItem(layout, kItemSwitchLayer, back);
         for (int16_t i = kItemFirstMode; i <= kItemLastMode; i++) CheckMenuItem(layout, i, i == d.mode);
@@ -162,6 +166,8 @@ void menucase() {
     if (MenuRef edit = GetMenuHandle(kEditMenu)) spoteditflags(d.layerspots, edit);
     if (MenuRef arrange = GetMenuHandle(kArrangeMenu)) spotalt2flags(d.layerspots, arrange);
     if (MenuRef options = GetMenuHandle(kObjectMenu)) spotalt3flags(d.layerspots, options);
+    for (int16_t id : {kFileMenu, kLayoutMenu})
+        if (MenuRef menu = GetMenuHandle(id)) asianizeMenuEllipses(menu);
 }
 
 bool findtextshown(int16_t search) {

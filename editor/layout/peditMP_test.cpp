@@ -6,6 +6,8 @@
 #include "editor/layout/peditMP_menu.h"
 #include "editor/layout/peditMP_palette.h"
 #include "editor/layout/peditMP_view.h"
+#include "editor/shell/menusMP.h"
+#include "platform/toolbox/Menus.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/types/layouts.h"
 
@@ -199,6 +201,37 @@ TEST_F(LayoutWindow, OpeningOrClosingAWindowEndsARunOfNudges) {
         EXPECT_EQ(st.undostate, kUndoSaved) << closing;
         if (!closing) runedit(kMsgClose, 0, b);
     }
+}
+
+// The File menu takes its items, its option and shift modifiers and, for a locked project, no Save or
+// Revert; switching the edited layer ends a run of nudges.
+TEST_F(LayoutWindow, TheMenusTakeTheFileModifiersAndTheLayerSwitchEndsANudgeRun) {
+    const WindowRef w = openlayout(0);
+    ASSERT_NE(w, 0u);
+    installmenu(kFileMenuResource, kFileMenu);
+    const MenuRef file = GetMenuHandle(kFileMenu);
+    ASSERT_NE(file, 0u);
+    for (int16_t item = 1; item <= CountMenuItems(file); item++) SetMenuItemModifiers(file, item, 0);
+    for (const int16_t locked : {0, 1}) {
+        project->store.cantmodify = locked;
+        for (int16_t item = 1; item <= CountMenuItems(file); item++) EnableMenuItem(file, item);
+        runedit(kMsgMenuSetup, 0, w);
+        EXPECT_EQ(IsMenuItemEnabled(file, kFileSave), !locked);
+        EXPECT_EQ(IsMenuItemEnabled(file, kFileRevert), !locked);
+        EXPECT_FALSE(IsMenuItemEnabled(file, 11));
+    }
+    project->store.cantmodify = 0;
+    for (int16_t item : {5, 8, 12, 18})
+        EXPECT_EQ(GetMenuItemModifiers(file, item), kMenuOptionModifier) << item;
+    for (int16_t item : {6, 14, 15, 16})
+        EXPECT_EQ(GetMenuItemModifiers(file, item), kMenuShiftModifier) << item;
+    loadlayoutwindow(w);
+    selone(mirror().layerspots, 0);
+    storelayoutwindow();
+    runedit(kMsgKey, 29, w);
+    ASSERT_EQ(layoutstate().undostate, kUndoNudging);
+    runedit(kMsgMenu5, kItemSwitchLayer, w);
+    EXPECT_EQ(layoutstate().undostate, kUndoSaved);
 }
 
 TEST(LayoutGuides, ReadsTheSettingsFileOrKeepsTheDefaults) {
