@@ -10,6 +10,7 @@
 #include "runtime/objectrefs/fieldgeomRT.h"
 #include "runtime/mousetools/scrollbarRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/recordstore/transMP_text.h"
 #include "runtime/rendering/fieldRT.h"
 #include "runtime/rendering/graphicRT.h"
 #include "runtime/rendering/listfieldRT.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace pellamy {
 
@@ -201,7 +203,7 @@ WERecHandle westupidestext(Handle spots, int16_t index) {
     ldestview(spotbytes(&spot), &dest, &view);
     const uint8_t saved = ::mainglobals.interpreter.lockmessages;
     ::mainglobals.interpreter.lockmessages = 1;
-    const WERecHandle we = createwerec(spotbytes(&spot), &dest, &view);
+    const WERecHandle we = pellamy::createwerec(spotbytes(&spot), &dest, &view);
     ::mainglobals.interpreter.lockmessages = saved;
     if (!we) return 0;
     TextEngineSeam& te = textengine();
@@ -331,8 +333,31 @@ void initable(const SpotRecord* spot, WERecHandle record) {
     int32_t columns = 0;
     int16_t width = 0;
     if (fixed <= 0) {
+        // The cells are measured in the text's own type: its first style run's font, size and face.
+        const CGrafPtr port = currport();
+        int16_t font = 0, size = 0;
+        uint8_t face = 0;
+        GetPortTextStyle(port, &font, &size, &face);
+        int16_t runfont = font;
+        int32_t runsize = int32_t(size) << 16;
+        te.WEGetOneAttribute(0, 0, FourCC("font"), &runfont, sizeof runfont, record);
+        te.WEGetOneAttribute(0, 0, FourCC("ptsz"), &runsize, sizeof runsize, record);
+        uint8_t runface = 0;
+        const OSType faces[] = {FourCC("bold"), FourCC("ital"), FourCC("undl"), FourCC("outl"),
+                                FourCC("shad"), FourCC("cond"), FourCC("pexp")};
+        for (size_t bit = 0; bit < std::size(faces); bit++) {
+            uint8_t on = 0;
+            if (te.WEGetOneAttribute(0, 0, faces[bit], &on, sizeof on, record) == noErr && on)
+                runface = uint8_t(runface | (1u << bit));
+        }
+        TextFont(runfont);
+        TextSize(int16_t(runsize >> 16));
+        TextFace(runface);
         pellamy::calcols(HandleIsLive(text) ? HandlePtr(text) : nullptr, HandleIsLive(text) ? length : 0,
                          nullptr, &columns, &width);
+        TextFont(font);
+        TextSize(size);
+        TextFace(face);
         width = int16_t(width + pad);
     } else {
         SetWEFixedColumnWidthFlag(record, true);
@@ -353,6 +378,7 @@ void initable(const SpotRecord* spot, WERecHandle record) {
         dest.right -= by;
         te.WESetDestRect(&dest, record);
     }
+    SetWERecDirtyFlag(record, 1);
 }
 
 void WERemoveColumnCount(WERecHandle record) {

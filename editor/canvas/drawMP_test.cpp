@@ -1,9 +1,12 @@
 #include "editor/canvas/drawMP.h"
 
 #include "editor/layout/layout_testkit.h"
+#include "editor/store/fieldtextMP.h"
+#include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
+#include "runtime/recordstore/transMP_text.h"
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/seams/TextEngineSeam.h"
@@ -426,6 +429,43 @@ TEST(CanvasTables, CountRowsAndColumns) {
         EXPECT_EQ(rows, c.rows) << c.text;
         EXPECT_EQ(columns, c.columns) << c.text;
     }
+}
+
+// A table's columns are measured in its text's own type, not the port's: the widest cell of its first
+// style run's size and face, plus the padding; the record is marked changed.
+TEST_F(Canvas, ATablesColumnsAreMeasuredInItsTextsOwnType) {
+    TextEngineSeam& te = textengine();
+    const LongRect r{20, 20, 200, 380};
+    WEReference we = 0;
+    ASSERT_EQ(te.WENew(&r, &r, 0, &we), noErr);
+    te.WESetPort(GrafPtr(GetWindowPort(w)), we);
+    const std::string text = "a\tbb\rccc";
+    te.WEInsert(text.data(), int32_t(text.size()), we);
+    const int32_t size = 24 << 16;
+    const uint8_t bold = 1;
+    ASSERT_EQ(te.WESetOneAttribute(0, int32_t(text.size()), FourCC("ptsz"), &size, sizeof size, we), noErr);
+    ASSERT_EQ(te.WESetOneAttribute(0, int32_t(text.size()), FourCC("bold"), &bold, sizeof bold, we), noErr);
+    SetWERecDirtyFlag(we, 0);
+    TextFont(0);
+    TextSize(9);
+    TextFace(0);
+    SpotRecord t = makespot(spotlistfield, spotfieldkind, {20, 20, 200, 380});
+    initable(&t, we);
+    TextSize(24);
+    TextFace(bold);
+    const int16_t ccc = TextWidth(reinterpret_cast<const uint8_t*>("ccc"), 0, 3);
+    TextSize(9);
+    TextFace(0);
+    EXPECT_EQ(GetWERecColumnWidth(we), ccc + 12);
+    int32_t dirty = 0;
+    te.WEGetUserInfo(FourCC("DIRT"), &dirty, we);
+    EXPECT_NE(dirty, 0);
+    int16_t font = -1, portsize = 0;
+    uint8_t face = 9;
+    GetPortTextStyle(GetWindowPort(w), &font, &portsize, &face);
+    EXPECT_EQ(portsize, 9) << "the port's type comes back";
+    EXPECT_EQ(face, 0);
+    te.WEDispose(we);
 }
 
 // ---- pen settings of the selection ----
