@@ -192,6 +192,9 @@ int16_t newbitmap(Handle list, Point p) {
     return kPaintUsedUp;
 }
 
+// The paint keys: the arrows that nudge the selection (left, right, up, down) and Backspace, which clears.
+constexpr int16_t kNudgeLeft = 28, kNudgeRight = 29, kNudgeUp = 30, kNudgeDown = 31, kClearKey = 8;
+
 // The runtime's tool behind each paint tool number.
 using ToolRoutine = int16_t (*)(Handle list, Point p);
 struct ToolRow {
@@ -561,14 +564,28 @@ void dropselection(Handle list) {
 
 int16_t bmapkey(Handle list, int16_t key) {
     if (!isopen()) return key;
-    pedit::spotdo(list);
     paintsettings();
-    int16_t left;
+    const PaintState& s = ps();
+    int16_t left = key;
+    bool nudged = false;
     {
         CardCoordinates here;
-        left = ::bmapkey(key);
+        if (!s.texting && key >= kNudgeLeft && key <= kNudgeDown) {
+            // The arrows nudge the selection a pixel; the nudge that lifts a fresh selection saves the
+            // undo copy, so that Undo after a run of nudges gives back the bitmap as it was selected.
+            const int16_t dh = key == kNudgeLeft ? -1 : key == kNudgeRight ? 1 : 0;
+            const int16_t dv = key == kNudgeUp ? -1 : key == kNudgeDown ? 1 : 0;
+            if ((s.selecting || s.lassoing) && s.newselect) pedit::spotdo(list);
+            nudged = ::nudgebits(dh, dv) != 0;
+            left = 0;
+        } else {
+            // Typed text is saved for undo by its click; Backspace clears the selection.
+            if (!s.texting && key == kClearKey) pedit::spotdo(list);
+            left = ::bmapkey(key);
+        }
     }
     showlayer(list);
+    if (nudged) bmapidle(0);
     return left;
 }
 

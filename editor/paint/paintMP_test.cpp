@@ -487,6 +487,25 @@ TEST_F(PaintSelection, InvertComplementsAFreshSelectionInTheBitmapAndUndoGoesBac
     EXPECT_EQ(pixel(0, 31, 32), 4);
 }
 
+// Undo after a run of nudges goes back to the bitmap before the selection was lifted: only the nudge
+// that lifts a fresh selection saves the undo copy, and a key that does nothing saves none.
+TEST_F(PaintSelection, UndoAfterNudgesGivesBackTheBitmapBeforeTheLift) {
+    marquee(Point{30, 30}, Point{34, 40});
+    bmapkey(list(), 'q');  // no paint key: nothing happens
+    for (int i = 0; i < 3; i++) bmapkey(list(), 29);
+    EXPECT_EQ(pixel(0, 30, 30), 0);  // lifted: the area is white under the floating selection
+    EXPECT_EQ(paint().selectrect.left, 33);
+    pedit::spotnodo(list());
+    EXPECT_EQ(pixel(0, 30, 30), 5);
+    EXPECT_EQ(pixel(0, 30, 31), 6);
+    // The whole bitmap selected cannot move: the nudge does nothing, nothing is lifted.
+    paintedit(list(), pedit::kEditSelectAll);
+    bmapkey(list(), 28);
+    EXPECT_NE(paint().newselect, 0);
+    putdownbits(list());
+    EXPECT_EQ(pixel(0, 30, 30), 5);
+}
+
 TEST_F(PaintSelection, CopyOfPixelsEndsUndoAndCutSavesItsOwn) {
     ASSERT_EQ(runinstalls(std::span(findstartupinstall("clipboardhooks"), 1)), 0);
     marquee(Point{30, 30}, Point{34, 40});

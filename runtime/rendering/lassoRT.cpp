@@ -469,6 +469,29 @@ void clearbits() {
     redrawbmap();
 }
 
+int16_t nudgebits(int16_t dh, int16_t dv) {
+    PaintState& s = ps();
+    if (!isopen() || (!s.selecting && !s.lassoing)) return 0;
+    Rect r = s.selectrect;
+    OffsetRect(&r, dh, dv);
+    if (r.top < s.sourcerect.top || r.left < s.sourcerect.left || r.bottom > s.sourcerect.bottom ||
+        r.right > s.sourcerect.right)
+        return 0;
+    const bool lasso = s.lassoing != 0;
+    if (s.newselect) {
+        s.newselect = 0;
+        if (lasso)
+            cutmask();
+        else
+            erasein(s.sourcebits, &s.selectrect);
+    }
+    scrolllayers(dh, dv, lasso);
+    s.selectrect = r;
+    s.bitsdirty = 1;
+    redrawbmap();
+    return 1;
+}
+
 int16_t ptinlasso(Handle list, Point p) {
     const PaintState& s = ps();
     if (!isopen() || list != s.paintlist || !s.lassoing) return 0;

@@ -21,6 +21,10 @@ void killselect();
 void killasso();
 void selallbits();
 void clearbits();
+// The selection moved by (dh, dv) pixels, a fresh one lifted out of the bitmap first (its rectangle
+// erased, or the bitmap cleared under the lasso's mask): 1, or 0 when there is no selection or the
+// moved rectangle would leave the bitmap (nothing changes then).
+int16_t nudgebits(int16_t dh, int16_t dv);
 // 1 when the point is on the lasso selection (a black mask pixel within 2 pixels of it).
 int16_t ptinlasso(Handle list, Point p);
 // The bounding box of the layer's non-zero pixels over the rectangle: 1, or 0 when there are none.
