@@ -10,6 +10,7 @@
 #include "editor/layout/peditMP_edit.h"
 #include "editor/layout/peditMP_geometry.h"
 #include "editor/layout/peditMP_overlay.h"
+#include "editor/layout/peditMP_panels.h"
 #include "editor/layout/peditMP_select.h"
 #include "editor/layout/peditMP_view.h"
 #include "editor/shell/dialogMP.h"
@@ -205,7 +206,13 @@ struct ToolRow {
 constexpr ToolRow kTools[] = {
     {kPaintSelect, ::doselect, false},
     {kPaintLasso, ::dolasso, false},
-    {kPaintPencil, [](Handle l, Point p) { return genericpen(l, p, kPenPencil); }, true},
+    {kPaintPencil,
+     [](Handle l, Point p) {
+         if (!(pedit::clickmodifiers() & optionKey)) return genericpen(l, p, kPenPencil);
+         pickpencil(l, p);
+         return int16_t(0);
+     },
+     true},
     {kPaintEraser,
      [](Handle l, Point p) {
          if (!own().fatbits) return genericpen(l, p, kPenEraser);
@@ -441,6 +448,47 @@ void handlepaint(Handle list, Point p, int16_t tool) {
         showlayer(list);
         return;
     }
+}
+
+// The pencil with Option: the colour under the point becomes the fill foreground colour (the swatch
+// shows it), and the pencil draws with it from there, never erasing.
+void pickpencil(Handle list, Point p) {
+    PaintState& s = ps();
+    if (!PtInRect(p, &s.sourcerect) || !HandleValid(s.sourcebits)) return;
+    const uint8_t picked = HandlePtr(
+        s.sourcebits)[size_t(p.v - s.sourcerect.top) * size_t(s.rowbytes) + size_t(p.h - s.sourcerect.left)];
+    LayoutPenState& pen = pedit::layoutstate().pen;
+    pen.fillfore = picked;
+    paintsettings();
+    pedit::invalpopup();
+    s.bitsdirty = 1;
+    LayerPort src;
+    if (!portup(s.sourcebits, &src)) return;
+    const RGBColor ink = paintcolor(picked);
+    const auto stroke = [&](Point a, Point b) {
+        PenNormal();
+        RGBForeColor(&ink);
+        MoveTo(a.h, a.v);
+        LineTo(b.h, b.v);
+        const RGBColor black{0, 0, 0};
+        RGBForeColor(&black);
+    };
+    stroke(p, p);
+    Point last = p;
+    while (paintstilldown()) {
+        Point m = paintmouse();
+        if (paintmodifiers() & shiftKey) {
+            if (std::abs(m.h - p.h) >= std::abs(m.v - p.v))
+                m.v = p.v;
+            else
+                m.h = p.h;
+        }
+        if (m.h == last.h && m.v == last.v) continue;
+        stroke(last, m);
+        last = m;
+    }
+    portdown(&src);
+    showlayer(list);
 }
 
 void fateraser(Handle list, Point p) {

@@ -94,6 +94,10 @@ inline constexpr int16_t kFatEraserSide = 2, kFatStampShift = 7;
 // The eraser in fat bits: white lines of a kFatEraserSide square pen into the open bitmap from the card
 // point, following the mouse while the button is down (shift keeps them horizontal or vertical).
 void fateraser(Handle list, Point p);
+// The pencil with Option from the card point of the open bitmap: the colour under it becomes the fill
+// foreground colour, and the pencil draws with it while the button is down (shift keeps the lines
+// horizontal or vertical), never erasing.
+void pickpencil(Handle list, Point p);
 // A card rectangle made one of the magnified view, in place.
 void fatonormalrect(Rect* r);
 // A point of the magnified view made a card point (rounding towards minus infinity).

@@ -199,6 +199,28 @@ TEST(FatBits, ViewPointsAreWholeCellsOfTheBitmapRoundingDown) {
     EXPECT_EQ(r.right, 80);
 }
 
+// Option with the pencil takes the colour under the click as the fill foreground colour and draws with
+// it, although a plain pencil would erase a pixel of that colour; the undo copy is the bitmap before.
+TEST_F(PaintFixture, ThePencilWithOptionPicksTheColourUnderItAndDrawsWithIt) {
+    KeepState<EventRecord> keepevent{editorglobals.shell.event};
+    ASSERT_EQ(putupbits(list(), 1), kPaintGoOn);
+    const SpotRecord front = spot(1);
+    const Rect b = spotbounds(&front);
+    const int16_t rowbytes = int16_t(((b.right - b.left) + 3) & ~3);
+    HandlePtr(spotdata(&front))[size_t(50 - b.top) * size_t(rowbytes) + size_t(80 - b.left)] = 37;
+    layoutstate().pen.fillfore = 255;
+    editorglobals.shell.event.modifiers = optionKey;
+    {
+        Track t({Point{50, 90}, Point{50, 100}});
+        handlepaint(list(), Point{50, 80}, kPaintPencil);
+    }
+    EXPECT_EQ(layoutstate().pen.fillfore, 37);
+    EXPECT_EQ(pixel(1, 50, 80), 37);
+    EXPECT_EQ(pixel(1, 50, 95), 37);
+    EXPECT_EQ(pixel(1, 50, 100), 37);
+    EXPECT_EQ(layoutstate().undostate, pedit::kUndoSaved);
+}
+
 // Command with the pencil goes into fat bits and out again without drawing; in between a click paints
 // the one pixel of its cell.
 TEST_F(PaintFixture, ThePencilWithCommandTogglesFatBitsWhereACellIsAPixel) {
