@@ -408,6 +408,12 @@ void handlepaint(Handle list, Point p, int16_t tool) {
     for (const ToolRow& row : kTools) {
         if (row.tool != tool) continue;
         paintsettings();
+        // A tool whose pattern is none does nothing, not even saving an undo copy: the brush, the
+        // spray and the bucket without a fill, the line and the polygon without a pen.
+        const AppShellState& a = ::mainglobals.appshell;
+        const bool fills = tool == kPaintBrush || tool == kPaintSpray || tool == kPaintBucket;
+        const bool pens = tool == kPaintLine || tool == kPaintPolygon;
+        if ((fills && !a.filled) || (pens && !a.showpen)) return;
         const PaintState& s = ps();
         // A click on the selection drags it; any other click with a tool goes to the open bitmap.
         const bool onselection =

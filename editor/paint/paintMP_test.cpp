@@ -221,6 +221,27 @@ TEST_F(PaintFixture, ThePencilWithOptionPicksTheColourUnderItAndDrawsWithIt) {
     EXPECT_EQ(layoutstate().undostate, pedit::kUndoSaved);
 }
 
+// A tool whose pattern is none does nothing and keeps the undo copy as it was: the bucket and the brush
+// without a fill, the line without a pen.
+TEST_F(PaintFixture, AToolWithoutItsPatternLeavesTheBitmapAndItsUndo) {
+    ASSERT_EQ(putupbits(list(), 1), kPaintGoOn);
+    ASSERT_EQ(layoutstate().undostate, pedit::kUndoNone);
+    LayoutPenState& pen = layoutstate().pen;
+    struct Case {
+        int16_t tool;
+        bool nofill;
+    };
+    for (const Case c : {Case{kPaintBucket, true}, Case{kPaintBrush, true}, Case{kPaintLine, false}}) {
+        pen.fillpattern = c.nofill ? kNoPattern : 0;
+        pen.penpattern = c.nofill ? 0 : kNoPattern;
+        Track t({Point{50, 90}, Point{60, 100}});
+        handlepaint(list(), Point{50, 80}, c.tool);
+        EXPECT_EQ(layoutstate().undostate, pedit::kUndoNone) << c.tool;
+        EXPECT_EQ(pixel(1, 50, 80), 0) << c.tool;
+        EXPECT_EQ(pixel(1, 55, 95), 0) << c.tool;
+    }
+}
+
 // Command with the pencil goes into fat bits and out again without drawing; in between a click paints
 // the one pixel of its cell.
 TEST_F(PaintFixture, ThePencilWithCommandTogglesFatBitsWhereACellIsAPixel) {
