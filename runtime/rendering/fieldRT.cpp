@@ -56,15 +56,21 @@ bool shownlist(Handle list) {
     return false;
 }
 
-// A plain field with no characters, no ruled lines and no ruler shows nothing of an instance: it is drawn
-// without one, so that a card of empty fields needs no fonts. (A scrolling field's bar is drawn from the
-// height of its laid-out text.)
-bool showsnotext(const SpotRecord* spot) {
-    if (spottype(spot) != spotfield || spothasflag(spot, spotflagshowlines) ||
-        (spotflags2(spot) & spotflag2showruler))
-        return false;
+// Whether the field's stored text has no characters.
+bool storedempty(const SpotRecord* spot) {
     int32_t start = 0, end = 0;
     return packedtextrange(spotdata(spot), &start, &end) == 0 && end <= start;
+}
+
+// A plain or scrolling field with no characters, no ruled lines and no ruler shows nothing of an
+// instance: it is drawn without one, so that a card of empty fields needs no fonts. (An empty text has
+// nothing to scroll, so its bar needs no laid-out height either.)
+bool showsnotext(const SpotRecord* spot) {
+    const int16_t style = spottype(spot);
+    if ((style != spotfield && style != spotscrollingfield) || spothasflag(spot, spotflagshowlines) ||
+        (spotflags2(spot) & spotflag2showruler))
+        return false;
+    return storedempty(spot);
 }
 
 // The instance that draws the field's text: the open field's while it is being edited, the field's own
@@ -282,7 +288,10 @@ void wefakecontrol(SpotRecord* spot, WEReference we) {
     Rect margins, bar;
     fldmargins(spotbytes(spot), &margins);
     controlrect(spotbytes(spot), &bar);
-    const int32_t height = dest.bottom - dest.top;
+    // An empty text has nothing to scroll, however high its one empty line is: its height is none, with
+    // an instance or without (the line's height would need the fonts' metrics).
+    const bool empty = we ? te.WEGetTextLength(we) == 0 : storedempty(spot);
+    const int32_t laidout = dest.bottom - dest.top, height = empty ? 0 : laidout;
     const int32_t visible = (view.bottom - view.top) - margins.top - margins.bottom;
     int32_t scroll = getfieldscroll(spotbytes(spot));
     if (visible >= height) {
@@ -290,7 +299,7 @@ void wefakecontrol(SpotRecord* spot, WEReference we) {
         if (we) {
             LongRect moved = dest;
             moved.top = view.top + margins.top;
-            moved.bottom = moved.top + height;
+            moved.bottom = moved.top + laidout;
             te.WESetDestRect(&moved, we);
         }
         setfieldscroll(spotbytes(spot), 0);

@@ -9,6 +9,7 @@
 #include "runtime/rendering/cardkit_testkit.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/textengine/weRT.h"
+#include "runtime/valuecore/utilRT_misc.h"
 #include "platform/quickdraw/LayerState.h"
 #include "testing/fakes/seamfakes.h"
 #include "testing/startup/startupkit.h"
@@ -163,6 +164,83 @@ TEST(FieldDrawingDeathTest, AnEmptyPlainFieldNeedsNoFonts) {
         std::_Exit(0);
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "fonts 0 1");
+}
+
+// A card of empty scrolling fields is drawn without loading the fonts either, scrolled or not, with a
+// frame or a pen, wide margins or not; one with text loads them.
+TEST(FieldDrawingDeathTest, EmptyScrollingFieldsNeedNoFonts) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    auto run = [] {
+        mainglobals.appshell.scrollbarwidth = 15;
+        Card c(300, 160, 32);
+        SpotRecord scrolled = field(spotscrollingfield, 1, Rect{10, 10, 70, 140}, "");
+        setspotfieldscroll(&scrolled, 25);
+        cardkit::append(c.card(), scrolled);
+        SpotRecord wide = field(spotscrollingfield, 2, Rect{10, 150, 70, 290}, "");
+        setspotflags(&wide, spotflagvisible | spotflagwidemargins);
+        setspotshowpen(&wide, 1);
+        cardkit::append(c.card(), wide);
+        c.draw();
+        const bool empty = platquickdraw.fonts.built() || WECountInstances() != 0;
+        cardkit::append(c.card(), field(spotscrollingfield, 3, Rect{80, 10, 150, 140}, "text"));
+        c.draw();
+        std::fprintf(stderr, "fonts %d %d\n", int(empty), int(platquickdraw.fonts.built()));
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "fonts 0 1");
+}
+
+// An empty scrolling field drawn without an instance looks as it does drawn with its laid-out one: a bar
+// with nothing to scroll, its stored scroll put back to 0. So does one lower than its empty line.
+TEST_F(FieldDrawing, AnEmptyScrollingFieldDrawsAsItsInstanceDoes) {
+    KeepState<RecordTextHooks> hooks(mainglobals.hooks.recordtext);
+    KeepState<FieldSeam*> fields(mainglobals.seams.field);
+    ASSERT_EQ(startupkit::install({"recordtexthooks", "fieldseam"}), 0);
+    Card c(300, 120, 32);
+    SpotRecord scrolled = field(spotscrollingfield, 1, Rect{10, 10, 100, 140}, "");
+    setspotfieldscroll(&scrolled, 25);
+    cardkit::append(c.card(), scrolled);
+    SpotRecord wide = field(spotscrollingfield, 2, Rect{10, 150, 100, 290}, "");
+    setspotflags(&wide, spotflagvisible | spotflagwidemargins);
+    setspotshowpen(&wide, 1);
+    cardkit::append(c.card(), wide);
+    cardkit::append(c.card(), field(spotscrollingfield, 3, Rect{104, 10, 114, 140}, ""));
+    auto pixels = [&] {
+        std::vector<uint16_t> all;
+        for (int16_t v = 0; v < 120; v++)
+            for (int16_t h = 0; h < 300; h++) {
+                const RGBColor p = c.pixel(h, v);
+                all.insert(all.end(), {p.red, p.green, p.blue});
+            }
+        return all;
+    };
+    auto scroll = [&](int16_t i) {
+        SpotRecord s;
+        return getspotat(c.card(), i, &s) ? spotfieldscroll(&s) : -1;
+    };
+    c.draw();
+    EXPECT_EQ(WECountInstances(), 0);
+    EXPECT_EQ(scroll(0), 0);
+    const std::vector<uint16_t> without = pixels();
+    bool bar = false;  // the bar is drawn, inside the field's frame
+    for (int16_t h = 126; h < 139 && !bar; h++) bar = !c.white(h, 50);
+    EXPECT_TRUE(bar);
+    setspotfieldscroll(&scrolled, 25);
+    putspotat(c.card(), 0, &scrolled);
+    for (int16_t i = 0; i < spotcount(c.card()); i++) {
+        SpotRecord s;
+        ASSERT_TRUE(getspotat(c.card(), i, &s));
+        ASSERT_NE(makefieldinstance(spotbytes(&s)), 0u) << i;
+        putspotat(c.card(), i, &s);
+    }
+    c.draw();
+    EXPECT_EQ(scroll(0), 0);
+    EXPECT_TRUE(pixels() == without);
+    for (int16_t i = 0; i < spotcount(c.card()); i++) {
+        SpotRecord s;
+        ASSERT_TRUE(getspotat(c.card(), i, &s));
+        textengine().WEDispose(spottextinstance(&s));
+    }
 }
 
 // Under the field tool a field without a frame is outlined one pixel outside its rectangle unless its
