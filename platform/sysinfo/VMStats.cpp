@@ -3,11 +3,14 @@
 
 #include "platform/sysinfo/LayerState.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 
 constinit PlatSysInfoState platsysinfo;
 
@@ -42,18 +45,27 @@ bool readvirtualsize(uint64_t* size) {
     return found;
 }
 
-// The system's available memory in bytes (MemAvailable of /proc/meminfo).
+// The system's available memory in bytes (MemAvailable of /proc/meminfo). Read with one read into a
+// buffer on the stack: the purge asks for it during a script's first large run of allocations, where
+// opening a stream and scanning it line by line cost several times the kernel's work.
 bool readavailable(uint64_t* bytes) {
-    std::FILE* f = std::fopen("/proc/meminfo", "re");
-    if (!f) return false;
-    char line[128];
-    bool found = false;
-    while (!found && std::fgets(line, sizeof line, f)) {
-        uint64_t kb = 0;
-        if (std::sscanf(line, "MemAvailable: %" SCNu64 " kB", &kb) == 1) *bytes = kb * 1024, found = true;
-    }
-    std::fclose(f);
-    return found;
+    const int fd = open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char text[2048];  // MemAvailable is the third line
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0) return false;
+    text[n] = 0;
+    static constexpr char kField[] = "\nMemAvailable:";
+    const char* at = std::strstr(text, kField);
+    if (!at) return false;
+    at += sizeof kField - 1;
+    while (*at == ' ') at++;
+    if (*at < '0' || *at > '9') return false;
+    uint64_t kb = 0;
+    for (; *at >= '0' && *at <= '9'; at++) kb = kb * 10 + uint64_t(*at - '0');
+    *bytes = kb * 1024;
+    return true;
 }
 
 }  // namespace
