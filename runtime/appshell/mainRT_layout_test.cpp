@@ -14,6 +14,7 @@
 #include "runtime/mousetools/mousestateRT.h"
 #include "runtime/player/mainRT_player_testkit.h"
 #include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/valuecore/utilRT_misc.h"
 #include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
@@ -301,7 +302,7 @@ TEST(Activation, MountedAndUnmountedVolumesReachTheCard) {
         "end volumeUnmount\n";
     const ProjectPlayer run("volumes", onecardmanifest("Volumes"), {{"card.script", log}});
     ASSERT_TRUE(run.started) << run.project.error;
-    auto listed = [] { return GetHandleSize(mainglobals.appshell.volumelist) / Size(sizeof(VolumeEntry)); };
+    auto listed = [] { return GetHandleSize(volumelist()) / Size(sizeof(VolumeEntry)); };
     const Size before = listed();
     typed("put empty into log");
     PeditRTHandleDiskEvent("/", true);

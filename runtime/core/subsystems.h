@@ -431,7 +431,7 @@ struct AppShellState {
     int32_t msgboxselstart = 0, msgboxselend = -1;
     int16_t msgboxactive = 0;
     int32_t updatesoff = 0;  // lockcount: nesting count of the screen-update lock (never below 0)
-    Handle volumelist{};     // the mounted volumes (VolumeEntry records)
+    Handle volumelist{};     // the mounted volumes (VolumeEntry records), nil until first asked for
     Handle searchfolders{};  // the folders searched for project files, most recent first (FolderRef)
 
     // ---- dialogs: the four parameter texts the alert routines substitute for ^0 .. ^3 ----

@@ -16,13 +16,13 @@ namespace {
 constexpr char kUnknownVolume[] = "Unknown";
 
 size_t listcount() {
-    Handle h = mainglobals.appshell.volumelist;
+    Handle h = volumelist();
     return HandleIsLive(h) ? size_t(GetHandleSize(h)) / sizeof(VolumeEntry) : 0;
 }
 
 VolumeEntry listentry(size_t i) {
     VolumeEntry e{};
-    std::memcpy(&e, HandlePtr(mainglobals.appshell.volumelist) + i * sizeof e, sizeof e);
+    std::memcpy(&e, HandlePtr(volumelist()) + i * sizeof e, sizeof e);
     return e;
 }
 
@@ -56,7 +56,7 @@ bool removeVolumeFromList(int16_t vrefnum, StringPtr name) {
         const VolumeEntry e = listentry(i);
         if (e.vrefnum != vrefnum) continue;
         std::memcpy(name, e.name, size_t(e.name[0]) + 1);
-        Handle h = mainglobals.appshell.volumelist;
+        Handle h = volumelist();
         const size_t size = size_t(GetHandleSize(h));
         std::memmove(HandlePtr(h) + i * sizeof e, HandlePtr(h) + (i + 1) * sizeof e,
                      size - (i + 1) * sizeof e);

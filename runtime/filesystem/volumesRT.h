@@ -1,6 +1,6 @@
 // The mounted volumes as the runtime names them: the list of their names for the volumes function, the
 // test whether a name is a mounted volume's, dropping an unmounted volume from the list that
-// mainglobals.appshell.volumelist keeps, and whether a volume is locked.
+// volumelist (utilRT_misc.h) keeps, and whether a volume is locked.
 #pragma once
 #include "platform/memory/MacTypes.h"
 #include "platform/memory/Memory.h"

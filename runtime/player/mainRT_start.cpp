@@ -325,7 +325,7 @@ void initglobs(std::span<const StartupInstall> table) {
     playerown().cleanaftercardchange = 1;
     setRTFSizeScaleFactor(1.0f);
     g.appshell.pictCompression = 1024;
-    buildvolumelist();
+    // The volume list is built when it is first asked for (volumelist).
 }
 
 void initmes() {

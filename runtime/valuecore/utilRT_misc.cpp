@@ -213,10 +213,11 @@ int16_t addVolumeToList(int16_t vrefnum, StringPtr name) {
     entry.vrefnum = vrefnum;
     entry.locked = FSVolumeIsLocked(vrefnum) ? 1 : 0;
     std::memcpy(entry.name, name, size_t(name[0]) + 1);
-    if (!validhandle(mainglobals.appshell.volumelist)) mainglobals.appshell.volumelist = DebugNewHandle(0);
+    const Handle list = volumelist();
+    if (!validhandle(list)) return 0;
     int32_t at = 0;
-    if (qadd(mainglobals.appshell.volumelist, &at, int16_t(sizeof entry)) != noErr) return 0;
-    std::memcpy(HandlePtr(mainglobals.appshell.volumelist) + size_t(at) * sizeof entry, &entry, sizeof entry);
+    if (qadd(list, &at, int16_t(sizeof entry)) != noErr) return 0;
+    std::memcpy(HandlePtr(list) + size_t(at) * sizeof entry, &entry, sizeof entry);
     return 1;
 }
 

@@ -62,10 +62,14 @@ OSErr FNNotifyByFilePath(ConstStr255Param path);
 // The same for the folder that holds the file named by its volume, parent folder id and name: 0 or the
 // file layer's error when there is no such file.
 OSErr FNNotifyByFileFSSpec(int16_t vrefnum, int32_t dirid, ConstStr255Param name);
-// Appends the newly mounted volume to the volume list and gives its name (the script's encoding; an
-// empty or unreadable name is "Unknown"); 1 when added, 0 when the volume cannot be read or the list
-// cannot grow.
+// Appends the newly mounted volume to the volume list (built first when it is not yet, as volumelist
+// does) and gives its name (the script's encoding; an empty or unreadable name is "Unknown"); 1 when
+// added, 0 when the volume cannot be read or the list cannot grow.
 int16_t addVolumeToList(int16_t vrefnum, StringPtr name);
+// The volume list of the global state, built from the mounted volumes (buildvolumelist) when it is
+// first asked for: reading the mount table costs a start-up that never looks at a volume a tenth of
+// its time. Nil only when no handle could be had.
+Handle volumelist();
 // Rebuilds the volume list from the mounted volumes, the system's first: each its reference number, its
 // locked flag and its name in the system text encoding (empty when it has no form there). A mount that
 // cannot be looked into is left out and the walk goes on. 0, or 37 when the list's handle cannot be

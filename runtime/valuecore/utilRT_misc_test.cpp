@@ -196,7 +196,7 @@ TEST_F(MiscFixture, FileReferencesAndVolumes) {
     EXPECT_NE(decomposefsref(&none, name, &vol, &parent), noErr);
 
     KeepState keep(mainglobals.appshell.volumelist);
-    mainglobals.appshell.volumelist = nilhandle;
+    mainglobals.appshell.volumelist = DebugNewHandle(0);  // an empty list, built
     ASSERT_EQ(addVolumeToList(pvol, name), 1);
     EXPECT_GT(name[0], 0);
     ASSERT_EQ(GetHandleSize(mainglobals.appshell.volumelist), Size(sizeof(VolumeEntry)));

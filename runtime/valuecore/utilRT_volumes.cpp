@@ -21,6 +21,11 @@ constexpr size_t kValuesPerLine = 16;
 
 }  // namespace
 
+Handle volumelist() {
+    if (!validhandle(mainglobals.appshell.volumelist)) buildvolumelist();
+    return mainglobals.appshell.volumelist;
+}
+
 int16_t buildvolumelist() {
     return buildvolumelistof(MountedVolumePoints());
 }

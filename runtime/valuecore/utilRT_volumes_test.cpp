@@ -45,6 +45,36 @@ TEST(VolumeList, EveryMountedVolumeInOrder) {
     DebugDisposeHandle(mainglobals.appshell.volumelist);
 }
 
+// The list is built when first asked for, as a build makes it, and kept: a later ask answers the same
+// handle, with what was appended since; an added volume on a list not yet built goes after the built
+// entries.
+TEST(VolumeList, BuiltWhenFirstAskedForAndKept) {
+    KeepState keep(mainglobals.appshell.volumelist);
+    mainglobals.appshell.volumelist = nilhandle;
+    const Size built = Size(MountedVolumePoints().size() * sizeof(VolumeEntry));
+    const Handle list = volumelist();
+    ASSERT_TRUE(validhandle(list));
+    EXPECT_EQ(GetHandleSize(list), built);
+    DebugSetHandleSize(list, 0);
+    EXPECT_EQ(volumelist(), list);
+    EXPECT_EQ(GetHandleSize(list), 0);
+    DebugDisposeHandle(list);
+
+    mainglobals.appshell.volumelist = nilhandle;
+    int16_t root = 0;
+    int32_t dirid = 0;
+    ASSERT_EQ(FSFolderForPath("/", &root, &dirid), noErr);
+    Str255 name;
+    ASSERT_EQ(addVolumeToList(root, name), 1);
+    ASSERT_EQ(GetHandleSize(volumelist()), built + Size(sizeof(VolumeEntry)));
+    VolumeEntry first{}, added{};
+    std::memcpy(&first, HandlePtr(volumelist()), sizeof first);
+    std::memcpy(&added, HandlePtr(volumelist()) + built, sizeof added);
+    EXPECT_EQ(first.vrefnum, root);
+    EXPECT_EQ(added.vrefnum, root);
+    DebugDisposeHandle(mainglobals.appshell.volumelist);
+}
+
 // A mount that cannot be looked into (here one that is gone) is left out; the walk goes on past it.
 TEST(VolumeList, AMountThatCannotBeReadIsSkipped) {
     KeepState keep(mainglobals.appshell.volumelist);
