@@ -10,7 +10,7 @@ namespace {
 constexpr FunctionRow kRows[] = {
     {atom_getselected, getselected, "getselected"},
     {atom_hasselected, haselected, "haselected"},
-    {atom_commonprops, commonprops, "commonprops"},
+    {atom_commonprops, funcommon, "commonprops"},
 };
 
 }  // namespace

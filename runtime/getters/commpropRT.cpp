@@ -32,6 +32,7 @@ struct Work {
     int16_t workgroup = 0;
     std::string worktext;
     Handle headata{};
+    bool editingback = false;
 };
 
 // Which selections a rule applies to.
@@ -43,15 +44,6 @@ enum class Takes : uint8_t { yes, ends, passed };
 using Qualify = Takes (*)(const SpotBytes& s);
 using Extract = int64_t (*)(const SpotBytes& s, const Work& w);
 using Name = std::string (*)(const SpotBytes& first, int64_t value);
-
-struct Rule {
-    const char* name;
-    Group group;
-    Qualify qualify;  // nullptr: every selected spot takes part
-    Extract value;
-    Name write;  // nullptr: a number; see the writers below
-    bool flag;   // written as true or false
-};
 
 Takes when(bool ok) {
     return ok ? Takes::yes : Takes::ends;
@@ -88,196 +80,14 @@ std::string named(std::span<const CodeName> names, int64_t code) {
     return codename(names, int32_t(code));
 }
 
-// The rules in the order of the lines.
-const Rule kRules[] = {
-    {"allowDrag", Group::any, nullptr, flagbitof<spotflagallowdrag>, nullptr, true},
-    {"allowDrop", Group::any, nullptr, flagbitof<spotflagallowdrop>, nullptr, true},
-    {"allowObjects", Group::fields, textfield, flagbitof<spotflagallowobjects>, nullptr, true},
-    {"allowTabs", Group::fields, textfield, flagbitof<spotflagallowtabs>, nullptr, true},
-    {"arcAngle", Group::graphics, style<spotarc>, word16<spotarcangleoff>, nullptr, false},
-    {"arrowSize", Group::buttons, style<buttonpopuparrow>,
-     [](const SpotBytes& s, const Work&) -> int64_t { return getTabOrArrowOrBtnSize(s.b); },
-     [](const SpotBytes&, int64_t v) -> std::string { return v == 1 ? "small" : "large"; }, false},
-    {"autoBackground", Group::buttons, [](const SpotBytes& s) { return when(native(s)); },
-     flagbitof<spotflagautobackground>, nullptr, true},
-    {"autoDim", Group::any, nullptr, flagbitof<spotflagautodim>, nullptr, true},
-    {"autoHilite", Group::buttons, nullptr, flagbitof<spotflagautohilite>, nullptr, true},
-    {"autoTab", Group::fields, style<spotfield>, flagbitof<spotflagautotab>, nullptr, true},
-    {"autoWidth", Group::buttons, nullptr, flagbitof<spotflagautowidth>, nullptr, true},
-    {"behavior", Group::buttons, style<buttonbevel>,
-     [](const SpotBytes& s, const Work&) -> int64_t { return getBevelBtnBehavior(s.b); },
-     [](const SpotBytes&, int64_t v) { return named(behaviornames(), v); }, false},
-    {"bevelStyle", Group::buttons, style<buttonbevel>,
-     [](const SpotBytes& s, const Work&) -> int64_t { return getBevelStyle(s.b) & 0xFF; },
-     [](const SpotBytes&, int64_t v) { return named(bevelstylenames(), v); }, false},
-    {"bottom", Group::any, nullptr, word16<spotboundsoff + 4>, nullptr, false},
-    {"buttonSize", Group::buttons, [](const SpotBytes& s) { return when(hasize(s.b)); },
-     [](const SpotBytes& s, const Work&) -> int64_t {
-         const int16_t size = getTabOrArrowOrBtnSize(s.b);
-         const bool bar = s.style() == buttonprogressbar || s.style() == buttonindeterminatebar;
-         return bar && size == 2 ? 0 : size;
-     },
-     [](const SpotBytes&, int64_t v) -> std::string { return v == 1   ? "small"
-                                                             : v == 3 ? "mini"
-                                                                      : "large"; },
-     false},
-    {"contentType", Group::buttons, [](const SpotBytes& s) { return when(hascontentype(s.b)); },
-     [](const SpotBytes& s, const Work&) -> int64_t { return getContentType(s.b) & 0xFF; },
-     [](const SpotBytes&, int64_t v) { return named(contenttypenames(), v); }, false},
-    {"currentValue", Group::buttons, [](const SpotBytes& s) { return when(native(s)); },
-     word16<spotcontrolvalueoff>, nullptr, false},
-    {"default", Group::buttons, nullptr, flagbitof<spotflagdefault>, nullptr, true},
-    {"disabled", Group::buttons, nullptr, flagbitof<spotflagdisabled>, nullptr, true},
-    {"dontSearch", Group::fields, nullptr, flagbitof<spotflagdontsearch>, nullptr, true},
-    {"dontWrap", Group::nobutton,
-     [](const SpotBytes& s) {
-         if (s.kind() == spotfieldkind || s.style() == spottextgraphic) return Takes::yes;
-         return Takes::passed;
-     },
-     flagbitof<spotflagdontwrap>, nullptr, true},
-    {"fillBack", Group::any, notnative, byte1<spotfillbackoff>, nullptr, false},
-    {"fillFore", Group::any, notnative, byte1<spotfillforeoff>, nullptr, false},
-    {"fillPat", Group::any, notnative, patternof<spotfillpatoff>, nullptr, false},
-    {"focusHilite", Group::any, nullptr, flagbitof<spotflagfocushilite>, nullptr, true},
-    {"height", Group::any, nullptr,
-     [](const SpotBytes& s, const Work&) -> int64_t { return int16_t(s.bounds().bottom - s.bounds().top); },
-     nullptr, false},
-    {"hilite", Group::buttons, nullptr, flagbitof<spotflaghilite>, nullptr, true},
-    {"icon", Group::buttons, nullptr,
-     [](const SpotBytes& s, const Work&) -> int64_t { return s.w32(spoticonidoff); }, nullptr, false},
-    {"ink", Group::graphics, nullptr, word16<spotmodeoff>,
-     [](const SpotBytes&, int64_t v) -> std::string {
-         fred cell{};
-         std::string name = "unknown";
-         if (modetonewfred(int16_t(v), 0, &cell) == 0) {
-             Str255 s{};
-             fredtotext(&cell, s);
-             name.assign(reinterpret_cast<const char*>(s + 1), s[0]);
-         }
-         disposfred(&cell);
-         return name;
-     },
-     false},
-    {"kind", Group::any, nullptr, word16<spotkindoff>,
-     [](const SpotBytes&, int64_t v) -> std::string {
-         Str255 s{};
-         return spotkindstring(int16_t(v), s) ? "" : std::string(reinterpret_cast<const char*>(s + 1), s[0]);
-     },
-     false},
-    {"left", Group::any, nullptr, word16<spotboundsoff + 2>, nullptr, false},
-    {"listStyle", Group::fields, [](const SpotBytes& s) { return when(islist(s.b)); },
-     word16<spotliststyleoff>,
-     [](const SpotBytes&, int64_t v) -> std::string {
-         Str255 s{};
-         liststylenames(int32_t(v), s);
-         return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
-     },
-     false},
-    {"locked", Group::any, nullptr, flagbitof<spotflaglocked>, nullptr, true},
-    {"lockText", Group::fields, nullptr, flagbitof<spotflaglocktext>, nullptr, true},
-    {"maximumValue", Group::buttons, [](const SpotBytes& s) { return when(native(s)); },
-     word16<spotcontrolmaxoff>, nullptr, false},
-    {"minimumValue", Group::buttons, [](const SpotBytes& s) { return when(native(s)); },
-     word16<spotcontrolminoff>, nullptr, false},
-    {"mixedValue", Group::buttons,
-     [](const SpotBytes& s) { return when(s.style() == buttonradio || s.style() == buttoncheckbox); },
-     flagbitof<spotflagmixedvalue>, nullptr, true},
-    {"offsetContents", Group::buttons, style<buttonbevel>,
-     [](const SpotBytes& s, const Work&) -> int64_t { return getBevelButtonOffsetContent(s.b); }, nullptr,
-     true},
-    {"orientation", Group::buttons, [](const SpotBytes& s) { return when(hasorientation(s.b)); },
-     [](const SpotBytes& s, const Work&) -> int64_t {
-         return int64_t(s.style()) << 16 | (getOrientation(s.b) & 0xFF);
-     },
-     [](const SpotBytes&, int64_t v) { return named(orientationnames(int16_t(v >> 16)), v & 0xFF); }, false},
-    {"penBack", Group::any, notnative, byte1<spotpenbackoff>, nullptr, false},
-    {"penFore", Group::any, notnative, byte1<spotpenforeoff>, nullptr, false},
-    {"penHeight", Group::any, notnative, word16<spotpenheightoff>, nullptr, false},
-    {"penPat", Group::any, notnative, patternof<spotpenpatoff>, nullptr, false},
-    {"penWidth", Group::any, notnative, word16<spotpenwidthoff>, nullptr, false},
-    {"pictureData", Group::graphics,
-     [](const SpotBytes& s) {
-         const int16_t st = s.style();
-         return when(st == spotrectangle || st == spotroundrect || st == spotoval || st == spotpolygon ||
-                     st == spottextgraphic || st == spotarc);
-     },
-     [](const SpotBytes& s, const Work&) -> int64_t { return validhandle(peekhandle(s.b, spotpictaltoff)); },
-     nullptr, true},
-    {"points", Group::nofield, nullptr, nullptr, nullptr, false},  // written by the points rule
-    {"popArrow", Group::buttons, nullptr, flagbitof<spotflagpoparrow>, nullptr, true},
-    {"right", Group::any, nullptr, word16<spotboundsoff + 6>, nullptr, false},
-    {"roundHeight", Group::graphics, style<spotroundrect>, word16<spotcornerheightoff>, nullptr, false},
-    {"roundWidth", Group::graphics, style<spotroundrect>, word16<spotcornerwidthoff>, nullptr, false},
-    {"scroll", Group::fields,
-     [](const SpotBytes& s) {
-         return when(s.style() == spotscrollingfield || s.style() == spotscrollinglist);
-     },
-     [](const SpotBytes& s, const Work&) -> int64_t { return fieldseam().getfieldscroll(s.b); }, nullptr,
-     false},
-    {"scrollBarSize", Group::fields, nullptr, nullptr, nullptr, false},  // written by its own rule
-    {"shadow", Group::nographic, nullptr, word16<spotshadowoff>, nullptr, false},
-    {"sharedHilite", Group::buttons, nullptr, nullptr, nullptr, true},  // only while the background is edited
-    {"showFill", Group::any, notnative,
-     [](const SpotBytes& s, const Work&) -> int64_t { return s.b[spotshowfilloff]; }, nullptr, true},
-    {"showFrame", Group::fields, nullptr, flagbitof<spotflagshowframe>, nullptr, true},
-    {"showLines", Group::fields, nullptr, flagbitof<spotflagshowlines>, nullptr, true},
-    {"showName", Group::buttons, nullptr, flagbitof<spotflagshowname>, nullptr, true},
-    {"showPen", Group::any, notnative,
-     [](const SpotBytes& s, const Work&) -> int64_t { return s.b[spotshowpenoff]; }, nullptr, true},
-    {"showRuler", Group::fields, textfield,
-     [](const SpotBytes& s, const Work&) -> int64_t {
-         return (s.b[spotflags2off] & spotflag2showruler) != 0;
-     },
-     nullptr, true},
-    {"startAngle", Group::graphics, style<spotarc>, word16<spotstartangleoff>, nullptr, false},
-    {"style", Group::any, nullptr, word16<spottypeoff>,
-     [](const SpotBytes&, int64_t v) -> std::
-                                         string {
-                                             Str255 s{};
-                                             return spotstylestring(int16_t(v), s)
-                                                        ? ""
-                                                        : std::string(reinterpret_cast<const char*>(s + 1),
-                                                                      s[0]);
-                                         },
-     false},
-    {"tabSize", Group::fields, style<spotfield>,
-     [](const SpotBytes& s, const Work&) -> int64_t { return s.b[spottabsizeoff]; }, nullptr, false},
-    {"themeFill", Group::graphics, nullptr,
-     [](const SpotBytes& s, const Work&) -> int64_t { return int8_t(s.b[spotthemefilloff]); }, nullptr,
-     false},
-    {"themePen", Group::graphics, nullptr,
-     [](const SpotBytes& s, const Work&) -> int64_t { return int8_t(s.b[spotthemepenoff]); }, nullptr, false},
-    {"tickMarks", Group::buttons, style<buttonslider>,
-     [](const SpotBytes& s, const Work&) -> int64_t { return s.b[spottickmarksoff]; }, nullptr, false},
-    {"top", Group::any, nullptr, word16<spotboundsoff>, nullptr, false},
-    {"width", Group::any, nullptr,
-     [](const SpotBytes& s, const Work&) -> int64_t { return int16_t(s.bounds().right - s.bounds().left); },
-     nullptr, false},
-    {"wideMargins", Group::fields, nullptr, flagbitof<spotflagwidemargins>, nullptr, true},
-    {"viewSize", Group::buttons, style<buttonscrollbar>, word16<spotviewsizeoff>, nullptr, false},
-    {"visible", Group::any, nullptr, flagbitof<spotflagvisible>, nullptr, true},
+// What the qualifying selected spots hold for one property: whether there was one, whether all agreed,
+// and the first one's value and record.
+struct Common {
+    bool any = false;
+    bool agreed = true;
+    int64_t first = 0;
+    SpotBytes firstspot{};
 };
-static_assert(std::size(kRules) == 71);
-
-bool appliesto(Group g, int16_t mask) {
-    switch (g) {
-    case Group::any:
-        return true;
-    case Group::buttons:
-        return mask == kGroupButtons;
-    case Group::fields:
-        return mask == kGroupFields;
-    case Group::graphics:
-        return mask == kGroupGraphics;
-    case Group::nobutton:
-        return !(mask & kGroupButtons);
-    case Group::nofield:
-        return !(mask & kGroupFields);
-    case Group::nographic:
-        return !(mask & kGroupGraphics);
-    }
-    return false;
-}
 
 SpotBytes spotat(const Work& w, int16_t i) {
     SpotBytes s;
@@ -289,11 +99,105 @@ bool selected(const SpotBytes& s) {
     return s.w16(spotselectoff) != 0;
 }
 
-void line(Work& w, const char* name, bool agreed, const std::string& value) {
+// The selected spots in list order: the first that does not qualify ends the property (no spot then);
+// one passed over takes no part; the others are compared with the first.
+Common walk(const Work& w, Qualify qualify, Extract value) {
+    Common c;
+    for (int16_t i = 0; i < w.workcount; i++) {
+        const SpotBytes s = spotat(w, i);
+        if (!selected(s)) continue;
+        const Takes t = qualify ? qualify(s) : Takes::yes;
+        if (t == Takes::ends) return Common{};
+        if (t == Takes::passed) continue;
+        const int64_t v = value(s, w);
+        if (!c.any) {
+            c.first = v;
+            c.firstspot = s;
+        }
+        c.agreed = c.agreed && v == c.first;
+        c.any = true;
+    }
+    return c;
+}
+
+// ---- the line writers: the value when the spots agreed, else nothing after the comma ----
+
+void addstring(Work& w, const char* name, bool agreed, std::string_view value) {
     w.worktext += name;
     w.worktext += ',';
     if (agreed) w.worktext += value;
     w.worktext += '\r';
+}
+
+void addnum(Work& w, const char* name, bool agreed, int32_t value) {
+    addstring(w, name, agreed, std::to_string(value));
+}
+
+void addbool(Work& w, const char* name, bool agreed, bool value) {
+    addstring(w, name, agreed, value ? "true" : "false");
+}
+
+// A number or truth line for the spots that qualify.
+void numline(Work& w, const char* name, Qualify qualify, Extract value) {
+    const Common c = walk(w, qualify, value);
+    if (c.any) addnum(w, name, c.agreed, int32_t(c.first));
+}
+void boolline(Work& w, const char* name, Qualify qualify, Extract value) {
+    const Common c = walk(w, qualify, value);
+    if (c.any) addbool(w, name, c.agreed, c.first != 0);
+}
+
+// ---- the properties that name or compute their values themselves ----
+
+void doarrowsize(Work& w) {
+    const Common c = walk(w, style<buttonpopuparrow>, [](const SpotBytes& s, const Work&) -> int64_t {
+        return getTabOrArrowOrBtnSize(s.b);
+    });
+    if (c.any) addstring(w, "arrowSize", c.agreed, c.first == 1 ? "small" : "large");
+}
+
+void dobuttonsize(Work& w) {
+    const Common c = walk(
+        w, [](const SpotBytes& s) { return when(hasize(s.b)); },
+        [](const SpotBytes& s, const Work&) -> int64_t {
+            const int16_t size = getTabOrArrowOrBtnSize(s.b);
+            const bool bar = s.style() == buttonprogressbar || s.style() == buttonindeterminatebar;
+            return bar && size == 2 ? 0 : size;
+        });
+    if (c.any) addstring(w, "buttonSize", c.agreed, c.first == 1 ? "small" : c.first == 3 ? "mini" : "large");
+}
+
+void docontentype(Work& w) {
+    const Common c = walk(
+        w, [](const SpotBytes& s) { return when(hascontentype(s.b)); },
+        [](const SpotBytes& s, const Work&) -> int64_t { return getContentType(s.b) & 0xFF; });
+    if (c.any) addstring(w, "contentType", c.agreed, named(contenttypenames(), c.first));
+}
+
+void doink(Work& w) {
+    const Common c = walk(w, nullptr, word16<spotmodeoff>);
+    if (!c.any) return;
+    fred cell{};
+    std::string name = "unknown";
+    if (modetonewfred(int16_t(c.first), 0, &cell) == 0) {
+        Str255 s{};
+        fredtotext(&cell, s);
+        name.assign(reinterpret_cast<const char*>(s + 1), s[0]);
+    }
+    disposfred(&cell);
+    addstring(w, "ink", c.agreed, name);
+}
+
+// The orientation code with the style: a spot of another style differs even with the same code.
+void doorientation(Work& w) {
+    const Common c = walk(
+        w, [](const SpotBytes& s) { return when(hasorientation(s.b)); },
+        [](const SpotBytes& s, const Work&) -> int64_t {
+            return int64_t(s.style()) << 16 | (getOrientation(s.b) & 0xFF);
+        });
+    if (c.any)
+        addstring(w, "orientation", c.agreed,
+                  named(orientationnames(int16_t(c.first >> 16)), c.first & 0xFF));
 }
 
 // The text value of a line or polygon; false when it cannot be made.
@@ -332,9 +236,23 @@ void dopoints(Work& w) {
             agreed = false;
         any = true;
     }
-    if (any) line(w, "points", agreed, first);
+    if (any) addstring(w, "points", agreed, first);
 }
 
+void doroundwidth(Work& w) {
+    numline(w, "roundWidth", style<spotroundrect>, word16<spotcornerwidthoff>);
+}
+
+void doscroll(Work& w) {
+    numline(
+        w, "scroll",
+        [](const SpotBytes& s) {
+            return when(s.style() == spotscrollingfield || s.style() == spotscrollinglist);
+        },
+        [](const SpotBytes& s, const Work&) -> int64_t { return fieldseam().getfieldscroll(s.b); });
+}
+
+// Every spot of the list, selected or not, must be a scrolling field.
 void doscrollbarsize(Work& w) {
     bool any = false, agreed = true;
     int16_t first = 0;
@@ -347,42 +265,264 @@ void doscrollbarsize(Work& w) {
         agreed = agreed && size == first;
         any = true;
     }
-    if (any) line(w, "scrollBarSize", agreed, codename(barsizenames(), first));
+    if (any) addstring(w, "scrollBarSize", agreed, codename(barsizenames(), first));
 }
 
-void dorule(Work& w, const Rule& r) {
-    bool any = false, agreed = true;
-    int64_t first = 0;
-    SpotBytes firstspot{};
-    for (int16_t i = 0; i < w.workcount; i++) {
-        const SpotBytes s = spotat(w, i);
-        if (!selected(s)) continue;
-        const Takes t = r.qualify ? r.qualify(s) : Takes::yes;
-        if (t == Takes::ends) return;
-        if (t == Takes::passed) continue;
-        const int64_t v = r.value(s, w);
-        if (!any) {
-            first = v;
-            firstspot = s;
-        }
-        agreed = agreed && v == first;
-        any = true;
+void doshadow(Work& w) {
+    numline(w, "shadow", nullptr, word16<spotshadowoff>);
+}
+
+// Only while the background is edited. True when the hilite is shared, as the flag getter reads it: the
+// bit marks a card's own.
+void dosharedhilite(Work& w) {
+    if (!w.editingback) return;
+    boolline(w, "sharedHilite", nullptr, [](const SpotBytes& s, const Work&) -> int64_t {
+        return (s.flags() & spotflagpercardhilite) == 0;
+    });
+}
+
+void doshowfill(Work& w) {
+    boolline(w, "showFill", notnative,
+             [](const SpotBytes& s, const Work&) -> int64_t { return s.b[spotshowfilloff]; });
+}
+
+void doshowframe(Work& w) {
+    boolline(w, "showFrame", nullptr, flagbitof<spotflagshowframe>);
+}
+
+void doshowlines(Work& w) {
+    boolline(w, "showLines", nullptr, flagbitof<spotflagshowlines>);
+}
+
+void doshowname(Work& w) {
+    boolline(w, "showName", nullptr, flagbitof<spotflagshowname>);
+}
+
+void doshowpen(Work& w) {
+    boolline(w, "showPen", notnative,
+             [](const SpotBytes& s, const Work&) -> int64_t { return s.b[spotshowpenoff]; });
+}
+
+void doshowruler(Work& w) {
+    boolline(w, "showRuler", textfield, [](const SpotBytes& s, const Work&) -> int64_t {
+        return (s.b[spotflags2off] & spotflag2showruler) != 0;
+    });
+}
+
+void dostartAngle(Work& w) {
+    numline(w, "startAngle", style<spotarc>, word16<spotstartangleoff>);
+}
+
+void dostyle(Work& w) {
+    const Common c = walk(w, nullptr, word16<spottypeoff>);
+    if (!c.any) return;
+    Str255 s{};
+    const bool named = spotstylestring(int16_t(c.first), s) == 0;
+    addstring(w, "style", c.agreed,
+              named ? std::string_view(reinterpret_cast<const char*>(s + 1), s[0]) : "");
+}
+
+void dotabsize(Work& w) {
+    numline(w, "tabSize", style<spotfield>,
+            [](const SpotBytes& s, const Work&) -> int64_t { return s.b[spottabsizeoff]; });
+}
+
+void dothemefill(Work& w) {
+    numline(w, "themeFill", nullptr,
+            [](const SpotBytes& s, const Work&) -> int64_t { return int8_t(s.b[spotthemefilloff]); });
+}
+
+void dothemepen(Work& w) {
+    numline(w, "themePen", nullptr,
+            [](const SpotBytes& s, const Work&) -> int64_t { return int8_t(s.b[spotthemepenoff]); });
+}
+
+void dotickmarks(Work& w) {
+    numline(w, "tickMarks", style<buttonslider>,
+            [](const SpotBytes& s, const Work&) -> int64_t { return s.b[spottickmarksoff]; });
+}
+
+void doviewsize(Work& w) {
+    numline(w, "viewSize", style<buttonscrollbar>, word16<spotviewsizeoff>);
+}
+
+void dovisible(Work& w) {
+    boolline(w, "visible", nullptr, flagbitof<spotflagvisible>);
+}
+
+// ---- the order of the lines ----
+
+// A property written here, by its qualifying test and value (a number, or true or false, or a name the
+// writer gives), or by a routine of its own.
+struct Rule {
+    const char* name;
+    Group group;
+    void (*own)(Work& w);
+    Qualify qualify;  // nullptr: every selected spot takes part
+    Extract value;
+    Name write;  // nullptr: a number or a truth value
+    bool flag;   // written as true or false
+};
+
+constexpr Rule own(const char* name, Group group, void (*routine)(Work& w)) {
+    return Rule{name, group, routine, nullptr, nullptr, nullptr, false};
+}
+
+// The rules in the order of the lines.
+const Rule kRules[] = {
+    {"allowDrag", Group::any, nullptr, nullptr, flagbitof<spotflagallowdrag>, nullptr, true},
+    {"allowDrop", Group::any, nullptr, nullptr, flagbitof<spotflagallowdrop>, nullptr, true},
+    {"allowObjects", Group::fields, nullptr, textfield, flagbitof<spotflagallowobjects>, nullptr, true},
+    {"allowTabs", Group::fields, nullptr, textfield, flagbitof<spotflagallowtabs>, nullptr, true},
+    {"arcAngle", Group::graphics, nullptr, style<spotarc>, word16<spotarcangleoff>, nullptr, false},
+    own("arrowSize", Group::buttons, doarrowsize),
+    {"autoBackground", Group::buttons, nullptr, [](const SpotBytes& s) { return when(native(s)); },
+     flagbitof<spotflagautobackground>, nullptr, true},
+    {"autoDim", Group::any, nullptr, nullptr, flagbitof<spotflagautodim>, nullptr, true},
+    {"autoHilite", Group::buttons, nullptr, nullptr, flagbitof<spotflagautohilite>, nullptr, true},
+    {"autoTab", Group::fields, nullptr, style<spotfield>, flagbitof<spotflagautotab>, nullptr, true},
+    {"autoWidth", Group::buttons, nullptr, nullptr, flagbitof<spotflagautowidth>, nullptr, true},
+    {"behavior", Group::buttons, nullptr, style<buttonbevel>,
+     [](const SpotBytes& s, const Work&) -> int64_t { return getBevelBtnBehavior(s.b); },
+     [](const SpotBytes&, int64_t v) { return named(behaviornames(), v); }, false},
+    {"bevelStyle", Group::buttons, nullptr, style<buttonbevel>,
+     [](const SpotBytes& s, const Work&) -> int64_t { return getBevelStyle(s.b) & 0xFF; },
+     [](const SpotBytes&, int64_t v) { return named(bevelstylenames(), v); }, false},
+    {"bottom", Group::any, nullptr, nullptr, word16<spotboundsoff + 4>, nullptr, false},
+    own("buttonSize", Group::buttons, dobuttonsize),
+    own("contentType", Group::buttons, docontentype),
+    {"currentValue", Group::buttons, nullptr, [](const SpotBytes& s) { return when(native(s)); },
+     word16<spotcontrolvalueoff>, nullptr, false},
+    {"default", Group::buttons, nullptr, nullptr, flagbitof<spotflagdefault>, nullptr, true},
+    {"disabled", Group::buttons, nullptr, nullptr, flagbitof<spotflagdisabled>, nullptr, true},
+    {"dontSearch", Group::fields, nullptr, nullptr, flagbitof<spotflagdontsearch>, nullptr, true},
+    {"dontWrap", Group::nobutton, nullptr,
+     [](const SpotBytes& s) {
+         if (s.kind() == spotfieldkind || s.style() == spottextgraphic) return Takes::yes;
+         return Takes::passed;
+     },
+     flagbitof<spotflagdontwrap>, nullptr, true},
+    {"fillBack", Group::any, nullptr, notnative, byte1<spotfillbackoff>, nullptr, false},
+    {"fillFore", Group::any, nullptr, notnative, byte1<spotfillforeoff>, nullptr, false},
+    {"fillPat", Group::any, nullptr, notnative, patternof<spotfillpatoff>, nullptr, false},
+    {"focusHilite", Group::any, nullptr, nullptr, flagbitof<spotflagfocushilite>, nullptr, true},
+    {"height", Group::any, nullptr, nullptr,
+     [](const SpotBytes& s, const Work&) -> int64_t { return int16_t(s.bounds().bottom - s.bounds().top); },
+     nullptr, false},
+    {"hilite", Group::buttons, nullptr, nullptr, flagbitof<spotflaghilite>, nullptr, true},
+    {"icon", Group::buttons, nullptr, nullptr,
+     [](const SpotBytes& s, const Work&) -> int64_t { return s.w32(spoticonidoff); }, nullptr, false},
+    own("ink", Group::graphics, doink),
+    {"kind", Group::any, nullptr, nullptr, word16<spotkindoff>,
+     [](const SpotBytes&, int64_t v) -> std::string {
+         Str255 s{};
+         return spotkindstring(int16_t(v), s) ? "" : std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+     },
+     false},
+    {"left", Group::any, nullptr, nullptr, word16<spotboundsoff + 2>, nullptr, false},
+    {"listStyle", Group::fields, nullptr, [](const SpotBytes& s) { return when(islist(s.b)); },
+     word16<spotliststyleoff>,
+     [](const SpotBytes&, int64_t v) -> std::string {
+         Str255 s{};
+         liststylenames(int32_t(v), s);
+         return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+     },
+     false},
+    {"locked", Group::any, nullptr, nullptr, flagbitof<spotflaglocked>, nullptr, true},
+    {"lockText", Group::fields, nullptr, nullptr, flagbitof<spotflaglocktext>, nullptr, true},
+    {"maximumValue", Group::buttons, nullptr, [](const SpotBytes& s) { return when(native(s)); },
+     word16<spotcontrolmaxoff>, nullptr, false},
+    {"minimumValue", Group::buttons, nullptr, [](const SpotBytes& s) { return when(native(s)); },
+     word16<spotcontrolminoff>, nullptr, false},
+    {"mixedValue", Group::buttons, nullptr,
+     [](const SpotBytes& s) { return when(s.style() == buttonradio || s.style() == buttoncheckbox); },
+     flagbitof<spotflagmixedvalue>, nullptr, true},
+    {"offsetContents", Group::buttons, nullptr, style<buttonbevel>,
+     [](const SpotBytes& s, const Work&) -> int64_t { return getBevelButtonOffsetContent(s.b); }, nullptr,
+     true},
+    own("orientation", Group::buttons, doorientation),
+    {"penBack", Group::any, nullptr, notnative, byte1<spotpenbackoff>, nullptr, false},
+    {"penFore", Group::any, nullptr, notnative, byte1<spotpenforeoff>, nullptr, false},
+    {"penHeight", Group::any, nullptr, notnative, word16<spotpenheightoff>, nullptr, false},
+    {"penPat", Group::any, nullptr, notnative, patternof<spotpenpatoff>, nullptr, false},
+    {"penWidth", Group::any, nullptr, notnative, word16<spotpenwidthoff>, nullptr, false},
+    {"pictureData", Group::graphics, nullptr,
+     [](const SpotBytes& s) {
+         const int16_t st = s.style();
+         return when(st == spotrectangle || st == spotroundrect || st == spotoval || st == spotpolygon ||
+                     st == spottextgraphic || st == spotarc);
+     },
+     [](const SpotBytes& s, const Work&) -> int64_t { return validhandle(peekhandle(s.b, spotpictaltoff)); },
+     nullptr, true},
+    own("points", Group::nofield, dopoints),
+    {"popArrow", Group::buttons, nullptr, nullptr, flagbitof<spotflagpoparrow>, nullptr, true},
+    {"right", Group::any, nullptr, nullptr, word16<spotboundsoff + 6>, nullptr, false},
+    {"roundHeight", Group::graphics, nullptr, style<spotroundrect>, word16<spotcornerheightoff>, nullptr,
+     false},
+    own("roundWidth", Group::graphics, doroundwidth),
+    own("scroll", Group::fields, doscroll),
+    own("scrollBarSize", Group::fields, doscrollbarsize),
+    own("shadow", Group::nographic, doshadow),
+    own("sharedHilite", Group::buttons, dosharedhilite),
+    own("showFill", Group::any, doshowfill),
+    own("showFrame", Group::fields, doshowframe),
+    own("showLines", Group::fields, doshowlines),
+    own("showName", Group::buttons, doshowname),
+    own("showPen", Group::any, doshowpen),
+    own("showRuler", Group::fields, doshowruler),
+    own("startAngle", Group::graphics, dostartAngle),
+    own("style", Group::any, dostyle),
+    own("tabSize", Group::fields, dotabsize),
+    own("themeFill", Group::graphics, dothemefill),
+    own("themePen", Group::graphics, dothemepen),
+    own("tickMarks", Group::buttons, dotickmarks),
+    {"top", Group::any, nullptr, nullptr, word16<spotboundsoff>, nullptr, false},
+    {"width", Group::any, nullptr, nullptr,
+     [](const SpotBytes& s, const Work&) -> int64_t { return int16_t(s.bounds().right - s.bounds().left); },
+     nullptr, false},
+    {"wideMargins", Group::fields, nullptr, nullptr, flagbitof<spotflagwidemargins>, nullptr, true},
+    own("viewSize", Group::buttons, doviewsize),
+    own("visible", Group::any, dovisible),
+};
+static_assert(std::size(kRules) == 71);
+
+bool appliesto(Group g, int16_t mask) {
+    switch (g) {
+    case Group::any:
+        return true;
+    case Group::buttons:
+        return mask == kGroupButtons;
+    case Group::fields:
+        return mask == kGroupFields;
+    case Group::graphics:
+        return mask == kGroupGraphics;
+    case Group::nobutton:
+        return !(mask & kGroupButtons);
+    case Group::nofield:
+        return !(mask & kGroupFields);
+    case Group::nographic:
+        return !(mask & kGroupGraphics);
     }
-    if (!any) return;
-    std::string text;
+    return false;
+}
+
+// The line of a property written here.
+void dorule(Work& w, const Rule& r) {
+    if (r.own) return r.own(w);
+    const Common c = walk(w, r.qualify, r.value);
+    if (!c.any) return;
     if (r.write)
-        text = r.write(firstspot, first);
+        addstring(w, r.name, c.agreed, r.write(c.firstspot, c.first));
     else if (r.flag)
-        text = first ? "true" : "false";
+        addbool(w, r.name, c.agreed, c.first != 0);
     else
-        text = std::to_string(first);
-    line(w, r.name, agreed, text);
+        addnum(w, r.name, c.agreed, int32_t(c.first));
 }
 
 }  // namespace
 
-int16_t commonprops(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
-                    fred* value) {
+int16_t funcommon(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                  fred* value) {
     Atom* arg = nullptr;
     bool paren = false;
     if (int16_t err = oneargumentat(atom, &arg, &paren)) return err;
@@ -426,30 +566,10 @@ int16_t commonprops(HierSlot* context, Atom* atom, const uint8_t* script, Handle
                        : s.kind() == spotfieldkind ? kGroupFields
                                                    : kGroupGraphics;
     }
-    const bool editingback = wr.theback != 0;
-    if (w.workcount && w.workgroup) {
-        for (const Rule& r : kRules) {
-            if (!appliesto(r.group, w.workgroup)) continue;
-            if (r.value) {
-                dorule(w, r);
-            } else if (std::string_view(r.name) == "points") {
-                dopoints(w);
-            } else if (std::string_view(r.name) == "scrollBarSize") {
-                doscrollbarsize(w);
-            } else if (editingback) {  // sharedHilite
-                // True when the hilite is shared, as the flag getter reads it: the bit marks a card's own.
-                const Rule shared{"sharedHilite",
-                                  Group::buttons,
-                                  nullptr,
-                                  [](const SpotBytes& s, const Work&) -> int64_t {
-                                      return (s.flags() & spotflagpercardhilite) == 0;
-                                  },
-                                  nullptr,
-                                  true};
-                dorule(w, shared);
-            }
-        }
-    }
+    w.editingback = wr.theback != 0;
+    if (w.workcount && w.workgroup)
+        for (const Rule& r : kRules)
+            if (appliesto(r.group, w.workgroup)) dorule(w, r);
     writeobj(&desc);
     if (HandleIsLive(copy)) DebugDisposeHandle(copy);
     *count = n;

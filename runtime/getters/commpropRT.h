@@ -14,5 +14,5 @@
 // *the commonProps of window*, *commonProps of window* or *commonProps(window)*: 0 with the text; 5
 // ("the" without "of"), 49 (neither "of" nor "("), 88 (no ")"), 2 (not a window), 37, or the resolver's
 // error.
-int16_t commonprops(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
-                    fred* value);
+int16_t funcommon(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                  fred* value);

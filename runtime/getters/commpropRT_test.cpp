@@ -135,7 +135,7 @@ TEST_F(CommonProps, TheCallForms) {
         reftest::Lexed l(c.phrase);
         fred value{};
         int32_t count = 0;
-        EXPECT_EQ(commonprops(nullptr, l.atoms(), l.script(), nilhandle, &count, &value), c.err) << c.phrase;
+        EXPECT_EQ(funcommon(nullptr, l.atoms(), l.script(), nilhandle, &count, &value), c.err) << c.phrase;
         disposfred(&value);
     }
 }
