@@ -563,6 +563,18 @@ void draweditall() {
         if (windat(i, &r)) drawedit(&r, nullptr);
 }
 
+void setcontrolidleall() {
+    WindRecord r;
+    for (int16_t i = int16_t(mainglobals.appshell.windcount - 1); i >= 0; i--) {
+        if (!windat(i, &r)) continue;
+        const bool own = validhandle(r.windata) && GetHandleSize(r.windata) >= Size(sizeof(WindObject)) &&
+                         (peek32(HandlePtr(r.windata), offsetof(WindObject, flags)) & winddontidlecontrols);
+        const bool on = mainglobals.appshell.idleControls && !own;
+        setcontrolidle(r.cardspots, on);
+        setcontrolidle(r.backspots, on);
+    }
+}
+
 void drawframe(WindowRef window) {
     if (!window || mainglobals.appshell.windcount <= 0) return;
     const WindRecord saved = mainglobals.appshell.currwind;

@@ -67,6 +67,10 @@ bool duearea(WindowRef window, Rect* area);
 void drawfordisplay(WindowRef window);
 // drawedit of every window of the table, from the last record to the first.
 void draweditall();
+// Starts or stops the idle animation of the live controls of every window of the table, from the last
+// record to the first: on while idleControls is set and the window's dontIdleControls is clear; the
+// card's controls, then the background's.
+void setcontrolidleall();
 // After a change of the window's frame: the bars placed and sized, the card and the bars drawn.
 void drawframe(WindowRef window);
 // Draws the invalid part of the current card window.

@@ -95,6 +95,7 @@ class ShellDrawing : public DrawSeam {
             HideWindow(record->window);
         if (show && !was) ::drawedit(record, nullptr);
     }
+    void setcontrolidleall() override { ::setcontrolidleall(); }
 };
 
 ShellDrawing gShellDrawing;

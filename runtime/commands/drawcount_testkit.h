@@ -43,6 +43,7 @@ class CountingDraw : public DrawSeam {
     }
     void movewindow(const WindRecord* record, const Rect* rect) override { inner->movewindow(record, rect); }
     void showwindow(const WindRecord* record, int16_t show) override { inner->showwindow(record, show); }
+    void setcontrolidleall() override { inner->setcontrolidleall(); }
     DrawSeam* inner;
     int whole = 0;                           // redraws of the whole window
     std::vector<std::optional<Rect>> areas;  // every redraw in order

@@ -444,6 +444,35 @@ TEST_F(LiveControls, IndeterminateBarsAndChasingArrowsTurnOnTheirTimer) {
     SetMicrosecondsClock(nullptr);
 }
 
+// The idle settings switch the animation of the live controls: idleControls for every window, a
+// window's dontIdleControls and its showInvisibles for that window's own ('anim' data 0 or 1).
+TEST_F(LiveControls, TheIdleSettingsSwitchTheControlsAnimation) {
+    typed("set the style of button \"S\" to indeterminateBar");
+    const ControlRef bar = control(w().cardspots, 0);
+    ASSERT_TRUE(IsVisibleLive(bar));
+    auto anim = [&] {
+        uint8_t flag = 9;
+        int32_t size = 0;
+        return GetControlData(bar, 0, kControlAnimatingTag, 1, &flag, &size) == noErr ? int(flag) : -1;
+    };
+    const struct {
+        const char* line;
+        int anim;
+    } steps[] = {
+        {"set the idleControls to false", 0},
+        {"set the idleControls to true", 1},
+        {"set the dontIdleControls of this window to true", 0},
+        {"set the idleControls to true", 0},
+        {"set the showInvisibles of this window to true", 0},
+        {"set the dontIdleControls of this window to false", 1},
+        {"set the showInvisibles of this window to false", 1},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(typed(step.line), "") << step.line;
+        EXPECT_EQ(anim(), step.anim) << step.line;
+    }
+}
+
 TEST_F(LiveControls, FlushDisposesAndTheRedrawRebuilds) {
     typed("set the style of button \"S\" to slider");
     typed("set the style of button \"T\" to tabs");

@@ -76,6 +76,9 @@ class DrawSeam {
     // Shows or hides the record's open window, keeping its latent visibility; a window that comes to
     // be shown is redrawn whole.
     virtual void showwindow(const WindRecord* record, int16_t show) = 0;
+    // Starts or stops the idle animation of every window's live controls as idleControls and each
+    // window's dontIdleControls say.
+    virtual void setcontrolidleall() = 0;
 };
 
 // The installed drawing (mainglobals.seams.draw), else the not-available one.

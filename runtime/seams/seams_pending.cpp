@@ -711,6 +711,7 @@ void PendingDrawing::resetwindow(const WindRecord*) {}
 void PendingDrawing::limitwindowrect(const WindRecord*, Rect*) {}
 void PendingDrawing::movewindow(const WindRecord*, const Rect*) {}
 void PendingDrawing::showwindow(const WindRecord*, int16_t) {}
+void PendingDrawing::setcontrolidleall() {}
 
 // ---- the one of each ----
 

@@ -381,6 +381,7 @@ class PendingDrawing : public DrawSeam {
     void limitwindowrect(const WindRecord* record, Rect* rect) override;
     void movewindow(const WindRecord* record, const Rect* rect) override;
     void showwindow(const WindRecord* record, int16_t show) override;
+    void setcontrolidleall() override;
 };
 
 // The one not-available implementation of each seam.

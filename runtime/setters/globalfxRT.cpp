@@ -157,6 +157,7 @@ int16_t setswitch(HierSlot* context, Atom* at, const uint8_t* script, Handle var
     case atom_idlecontrols:
     case atom_quartzpicts:
         if (prop == atom_quartzpicts) purgepictbuffer();
+        if (prop == atom_idlecontrols) drawseam().setcontrolidleall();
         redrawall();
         break;
     case atom_showgroups:

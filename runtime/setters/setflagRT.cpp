@@ -241,6 +241,7 @@ int16_t windowflag(ObjectDescriptor* desc, int32_t prop, int16_t on) {
     case atom_showinvisibles:
     case atom_antialias:
         drawseam().drawedit(&live, nullptr);
+        drawseam().setcontrolidleall();
         return 0;
     default:
         drawseam().resetwindow(&live);

@@ -408,6 +408,9 @@ int16_t windflags(ObjectDescriptor* desc, int32_t atom, int16_t value) {
     case atom_localopacity:
         mainglobals.hooks.globalset.checkpalettealpha();
         break;
+    case atom_dontidlecontrols:
+        drawseam().setcontrolidleall();
+        break;
     default:
         break;
     }
