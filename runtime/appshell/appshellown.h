@@ -42,6 +42,9 @@ struct AppShellOwn {
         Rect start{};
         uint32_t lastmove = 0;
     } wmdrag;
+    // While a window is rebuilt (mainglobals.recordstore.windowrebuild): the window its new one opens
+    // behind, 0 for the front.
+    WindowRef rebuildbehind = 0;
 };
 
 // The record, made on first use.

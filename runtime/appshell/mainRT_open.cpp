@@ -1,5 +1,8 @@
 // Opening, going, closing and quitting (see mainRT_open.h).
 #include "runtime/appshell/mainRT_open.h"
+#include "runtime/appshell/appshellown.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "runtime/rendering/cardwindRT.h"
 
 #include "runtime/appshell/mainRT_layout.h"
 #include "runtime/rendering/pdfcacheRT.h"
@@ -32,6 +35,8 @@
 #include "runtime/valuecore/pathformRT.h"
 #include "runtime/commands/recentRT.h"
 #include "runtime/interpreter/hierRT.h"
+#include "runtime/interpreter/lexRT.h"
+#include "runtime/objectrefs/reftextRT.h"
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/interpreter/senderRT.h"
 #include "runtime/objectrefs/cardrefRT.h"
@@ -932,7 +937,8 @@ void dumpcurrent() {
     if (IsValidWindowRef(c.window)) {
         HideWindow(c.window);
         dumpwind(c.window);
-        dumpfile(c.path);
+        // A window being rebuilt keeps its project open, with what it holds in memory, for the new one.
+        if (!mainglobals.recordstore.windowrebuild) dumpfile(c.path);
         if (!mainglobals.recordstore.windowrebuild) {
             cleanhiers();
             purgepictbuffer();
@@ -1026,6 +1032,91 @@ int16_t closewindowof(WindowRef window) {
     int16_t err = closewindow();
     if (err == kErrMovedElsewhere) err = 0;
     currentagain(kept == target.windflip ? 0 : kept);
+    return err;
+}
+
+namespace {
+
+// The card the window shows, as a form parsed from its long name: 0, or a parsing error.
+int16_t cardformof(const WindRecord& record, CardForm* form) {
+    ObjectDescriptor d{};
+    d.kind = kObjectCard;
+    d.wind = record;
+    Handle text = DebugNewHandle(0);
+    if (!validhandle(text)) return kErrNoMemory;
+    int16_t err = buildcardname(&d, atom_long, text);
+    Handle atoms{};
+    if (!err) err = tokenize(text, &atoms);
+    if (!err && validhandle(atoms)) {
+        int32_t consumed = 0;
+        err = buildform(nullptr, reinterpret_cast<Atom*>(HandlePtr(atoms)), HandlePtr(text), nilhandle,
+                        &consumed, form, 1);
+    }
+    if (validhandle(atoms)) DebugDisposeHandle(atoms);
+    DebugDisposeHandle(text);
+    return err;
+}
+
+}  // namespace
+
+int16_t rebuildwindow(WindowRef window, bool restyled) {
+    WindRecord old{};
+    if (!window || !IsValidWindowRef(window) || !getwind(window, &old)) return 0;
+    MainGlobals& g = mainglobals;
+    keepcurrent();
+    const WindRecord kept = g.appshell.currwind;
+    // The window directly in front of the old one (none: it is the front window).
+    const std::vector<WindowRef> order = WindowsFrontToBack();
+    const auto at = std::find(order.begin(), order.end(), window);
+    appshellown().rebuildbehind = at != order.end() && at != order.begin() ? *(at - 1) : WindowRef(0);
+    const int16_t lock = g.interpreter.lockmessages;
+    g.interpreter.lockmessages = 1;
+    GrafPtr saved = 0;
+    GetPort(&saved);
+    const GrafPtr oldport = GetWindowPort(window);
+    if (saved != oldport) SetPort(oldport);
+    g.appshell.currwind = old;
+    CardForm form{};
+    int16_t err = cardformof(old, &form);
+    if (!err) {
+        g.recordstore.windowrebuild = 1;
+        const bool shown = IsWindowShown(window);
+        HideWindow(window);
+        err = closewindow();
+        if (!err) err = openwindow(&form, 0, shown ? 0 : 1);
+        if (err == kErrMovedElsewhere) err = 0;
+        WindRecord& now = g.appshell.currwind;
+        if (now.window && now.window != window) {
+            now.thetool = old.thetool;
+            now.windflip = old.windflip;
+            now.cardflip = old.cardflip;
+            if (restyled) {
+                Rect content;
+                windtorect(now.window, &content);
+                setwindrect(now.windata, &content);
+            }
+            putwind(now.window, &now);
+        }
+        // The old window goes only now that the new one stands in its place.
+        if (IsValidWindowRef(window)) {
+            SetPort(oldport);
+            const Rect none{};
+            ClipRect(&none);
+            if (!restyled) HidePen();
+            DisposeWindow(window);
+        }
+        g.recordstore.windowrebuild = 0;
+    }
+    disposeform(&form);
+    appshellown().rebuildbehind = 0;
+    orderwindows();
+    // The new window's frame at once, its scroll bars ranged over its card.
+    if (g.appshell.currwind.window && g.appshell.currwind.window != window)
+        drawframe(g.appshell.currwind.window);
+    WindRecord still{};
+    if (kept.window != window && kept.window && getwind(kept.window, &still)) g.appshell.currwind = kept;
+    SetPort(saved && saved != oldport ? saved : windowport());
+    g.interpreter.lockmessages = lock;
     return err;
 }
 

@@ -75,6 +75,11 @@ int16_t shutdown(int16_t withplace);
 // Closes that open card window with closewindow; the window that was current becomes current again
 // while it is open, else the front window. 0 (also when a handler moved elsewhere) or a handler's error.
 int16_t closewindowof(WindowRef window);
+// Replaces the open card window by a new one at the same card, so that its style and flags show as a new
+// window takes them: in the old one's place in the window order, shown or hidden as it was, with its
+// tool and flip numbers, and no open or close messages sent. With `restyled` the new window's content
+// rectangle is written back into the window record. 0, or the answer of opening the card again.
+int16_t rebuildwindow(WindowRef window, bool restyled);
 // Closes every window of the project, the last opened first, as closewindowof; a move elsewhere by a
 // handler ends the walk.
 int16_t closeprojectwindows(ProjectContext* project);

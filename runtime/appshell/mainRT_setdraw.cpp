@@ -6,6 +6,7 @@
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_edit.h"
+#include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/functions/funRT.h"
 #include "runtime/getters/userpropRT.h"
@@ -96,6 +97,9 @@ class ShellDrawing : public DrawSeam {
         if (show && !was) ::drawedit(record, nullptr);
     }
     void setcontrolidleall() override { ::setcontrolidleall(); }
+    int16_t rebuildwindow(const WindRecord* record, int16_t restyled) override {
+        return record ? ::rebuildwindow(record->window, restyled != 0) : int16_t(0);
+    }
 };
 
 ShellDrawing gShellDrawing;

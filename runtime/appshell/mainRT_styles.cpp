@@ -1,5 +1,6 @@
 // Window kinds and styles (see mainRT_styles.h).
 #include "runtime/appshell/mainRT_styles.h"
+#include "runtime/appshell/appshellown.h"
 
 #include "runtime/rendering/widgetRT.h"
 
@@ -311,7 +312,10 @@ int32_t setprocid() {
     Rect rect;
     readobject(c.windata, &style, &flags, &theme, &transparency, &rect);
     const WindowLook look = windowlook(style, flags, theme, mainglobals.appshell.allowModal);
-    const WindowRef behind = ispalette(style) ? 0 : staybehind();
+    // A rebuilt window takes the old one's place in the order.
+    const WindowRef behind = mainglobals.recordstore.windowrebuild ? appshellown().rebuildbehind
+                             : ispalette(style)                    ? 0
+                                                                   : staybehind();
     // The rectangle: within the offscreen buffer; a restyled window within its background, otherwise
     // centred on the main screen when it asks to be.
     limitrect(&rect);

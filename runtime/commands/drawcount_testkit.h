@@ -44,6 +44,9 @@ class CountingDraw : public DrawSeam {
     void movewindow(const WindRecord* record, const Rect* rect) override { inner->movewindow(record, rect); }
     void showwindow(const WindRecord* record, int16_t show) override { inner->showwindow(record, show); }
     void setcontrolidleall() override { inner->setcontrolidleall(); }
+    int16_t rebuildwindow(const WindRecord* record, int16_t restyled) override {
+        return inner->rebuildwindow(record, restyled);
+    }
     DrawSeam* inner;
     int whole = 0;                           // redraws of the whole window
     std::vector<std::optional<Rect>> areas;  // every redraw in order

@@ -79,6 +79,11 @@ class DrawSeam {
     // Starts or stops the idle animation of every window's live controls as idleControls and each
     // window's dontIdleControls say.
     virtual void setcontrolidleall() = 0;
+    // Replaces the record's open window by a new one at the same card, so that a style or flag that a
+    // window takes only when it is made shows: in the old one's place in the order, shown as it was, no
+    // open or close messages sent. `restyled`: the new content rectangle goes into the window record.
+    // 0 or the answer of opening the card again.
+    virtual int16_t rebuildwindow(const WindRecord* record, int16_t restyled) = 0;
 };
 
 // The installed drawing (mainglobals.seams.draw), else the not-available one.

@@ -712,6 +712,9 @@ void PendingDrawing::limitwindowrect(const WindRecord*, Rect*) {}
 void PendingDrawing::movewindow(const WindRecord*, const Rect*) {}
 void PendingDrawing::showwindow(const WindRecord*, int16_t) {}
 void PendingDrawing::setcontrolidleall() {}
+int16_t PendingDrawing::rebuildwindow(const WindRecord*, int16_t) {
+    return 0;
+}
 
 // ---- the one of each ----
 

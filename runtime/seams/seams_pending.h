@@ -382,6 +382,7 @@ class PendingDrawing : public DrawSeam {
     void movewindow(const WindRecord* record, const Rect* rect) override;
     void showwindow(const WindRecord* record, int16_t show) override;
     void setcontrolidleall() override;
+    int16_t rebuildwindow(const WindRecord* record, int16_t restyled) override;
 };
 
 // The one not-available implementation of each seam.

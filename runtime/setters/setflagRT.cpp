@@ -6,6 +6,7 @@
 #include "runtime/getters/flagpropRT.h"
 #include "runtime/getters/flagtableRT.h"
 #include "runtime/getters/geompropRT.h"
+#include "runtime/getters/propnamesRT.h"
 #include "runtime/getters/proputilRT.h"
 #include "runtime/getters/spotreadRT.h"
 #include "runtime/getters/userpropRT.h"
@@ -219,7 +220,8 @@ int16_t projectflag(ObjectDescriptor* desc, int32_t prop, int16_t on) {
     }
 }
 
-int16_t windowflag(ObjectDescriptor* desc, int32_t prop, int16_t on) {
+// `rebuild` is set when the window must be replaced to show the flag (see setflags).
+int16_t windowflag(ObjectDescriptor* desc, int32_t prop, int16_t on, bool* rebuild) {
     WindRecord& w = desc->wind;
     if (prop == atom_vis) {
         if (!w.window) return kErrNoSuchWindow;
@@ -243,6 +245,22 @@ int16_t windowflag(ObjectDescriptor* desc, int32_t prop, int16_t on) {
         drawseam().drawedit(&live, nullptr);
         drawseam().setcontrolidleall();
         return 0;
+    case atom_resizable:
+        *rebuild = true;
+        return 0;
+    case atom_closebox:
+    case atom_collapsible:
+    case atom_zoombox: {
+        // A palette's title bar keeps its boxes as it was made.
+        int32_t palette = 0;
+        if (atomcode(windowstylenames(), atom_palette, &palette) &&
+            windowseam().windowstylecode(w.window) == palette) {
+            *rebuild = true;
+            return 0;
+        }
+        drawseam().resetwindow(&live);
+        return 0;
+    }
     default:
         drawseam().resetwindow(&live);
         return 0;
@@ -460,11 +478,12 @@ int16_t setflags(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
         return err;
     }
     int16_t answer = 0;
+    bool rebuild = false;
     switch (desc.kind) {
     case kObjectSpot:
         return spotflags(&desc, prop, on);
     case kObjectWindow:
-        answer = windowflag(&desc, prop, on);
+        answer = windowflag(&desc, prop, on, &rebuild);
         break;
     case kObjectMenu:
         answer = menuflag(&desc, prop, on);
@@ -485,6 +504,9 @@ int16_t setflags(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
         answer = kErrBadParameter;
         break;
     }
+    // The window is replaced once the descriptor no longer holds its records.
+    const WindRecord window = desc.wind;
     writeobj(&desc);
+    if (!answer && rebuild) answer = drawseam().rebuildwindow(&window, 0);
     return answer;
 }

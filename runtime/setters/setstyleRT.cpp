@@ -378,8 +378,10 @@ int16_t setstyle(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
         } else {
             poke16(HandlePtr(desc.wind.windata), offsetof(WindObject, style), int16_t(code));
             markrecord(desc.wind.path, desc.wind.windid, "setstyle", __LINE__);
-            WindRecord live = desc.wind;
-            if (livewindrecord(desc.wind.window, &live)) drawseam().resetwindow(&live);
+            // The window is replaced so that its new frame shows, once the descriptor is released.
+            const WindRecord window = desc.wind;
+            writeobj(&desc);
+            return window.window ? drawseam().rebuildwindow(&window, 1) : int16_t(0);
         }
     } else if (desc.kind == kObjectSpot) {
         editing = editingfield(&desc);

@@ -50,6 +50,8 @@ def main():
                          'define maximumSize of this background as "%d,%d"' % MAXIMUM, "put empty into log"):
                 s.typed(line)
             s.reply("put 1 + 1", 30)
+            # A window made resizable is a new window: the newest of the title.
+            wid = openedwindow(title, env, last=True)
             start = s.reply("put the rect of this window", 30)
 
             def size():
