@@ -35,6 +35,7 @@
 #include "runtime/valuecore/pathformRT.h"
 #include "runtime/commands/recentRT.h"
 #include "runtime/interpreter/hierRT.h"
+#include "runtime/getters/userpropRT.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/objectrefs/reftextRT.h"
 #include "runtime/interpreter/sendentryRT.h"
@@ -469,6 +470,8 @@ int16_t newwindow(WindRecord* w, int16_t hidden, bool startup) {
     mainglobals.appshell.currwind = *w;
     addwind(w);
     if (!hidden) {
+        // Shown: a palette comes back with the others when the program comes to the front again.
+        setwindowlatentvis(w->window, 1);
         checkwindowalpha(w);
         setinvis(*w, false);
     }

@@ -2,6 +2,7 @@
 // desktop is given, the parts a click finds (a click outside the shape falls through to what lies
 // behind) and the definition's answers to the requests it does not know, through the headless player.
 #include "runtime/appshell/mainRT_styles.h"
+#include "runtime/appshell/mainRT_loop.h"
 
 #include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Windows.h"
@@ -171,6 +172,23 @@ TEST(WindowRects, AWindowIsKeptOnItsScreen) {
 
 // A window restyled to scrolling shows its scroll bars, its card then in the interior they leave; back
 // to standard they go.
+// A window given the palette style hides with the other palettes while the program is behind and
+// comes back with them when it is in front again.
+TEST(WindowRects, ARestyledPaletteComesBackWhenTheProgramDoes) {
+    const TempProject project("palette", onecardmanifest("Palette"), {{"card.script", ""}});
+    const PlayerRun run;
+    ASSERT_TRUE(project.built) << project.error;
+    ASSERT_TRUE(startplayer(project.file));
+    typed("set the style of this window to palette");
+    const WindowRef w = mainglobals.appshell.currwind.window;
+    ASSERT_TRUE(IsWindowShown(w));
+    mfswitch(0);
+    EXPECT_FALSE(IsWindowShown(w)) << "hidden while the program is behind";
+    mainglobals.appshell.inbackground = 0;
+    mfswitch(1);
+    EXPECT_TRUE(IsWindowShown(w)) << "back with the program";
+}
+
 TEST(WindowRects, ARestyledWindowShowsItsScrollBarsInTheScrollingStyleOnly) {
     const TempProject project("restyle", onecardmanifest("Restyle", "100,100,300,500", "300,400"),
                               {{"card.script", ""}});
