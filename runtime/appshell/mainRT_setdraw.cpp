@@ -6,6 +6,7 @@
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_edit.h"
+#include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/functions/funRT.h"
@@ -90,10 +91,12 @@ class ShellDrawing : public DrawSeam {
         if (!record || !IsValidWindowRef(record->window)) return;
         const bool was = IsWindowShown(record->window);
         setwindowlatentvis(record->window, show ? 1 : 0);
-        if (show)
+        if (show) {
             ShowWindow(record->window);
-        else
+            orderwindows();  // the palettes and the message box stay in front of it
+        } else {
             HideWindow(record->window);
+        }
         if (show && !was) ::drawedit(record, nullptr);
     }
     void setcontrolidleall() override { ::setcontrolidleall(); }

@@ -2,6 +2,7 @@
 // desktop is given, the parts a click finds (a click outside the shape falls through to what lies
 // behind) and the definition's answers to the requests it does not know, through the headless player.
 #include "runtime/appshell/mainRT_styles.h"
+#include "runtime/appshell/mainRT_windows.h"
 #include "runtime/appshell/mainRT_loop.h"
 
 #include "platform/toolbox/Controls.h"
@@ -187,6 +188,30 @@ TEST(WindowRects, ARestyledPaletteComesBackWhenTheProgramDoes) {
     mainglobals.appshell.inbackground = 0;
     mfswitch(1);
     EXPECT_TRUE(IsWindowShown(w)) << "back with the program";
+}
+
+// A card window shown again by a script comes behind the palettes, which stay in front of the others.
+TEST(WindowRects, AWindowShownAgainStaysBehindThePalettes) {
+    const TempProject project("shown",
+                              "project\nwindow \"Main\" rect 100,100,300,400\nbackground \"B\"\ncard \"C\" "
+                              "background \"B\" script card.script\nwindow \"Tools\" rect 120,120,200,260\n"
+                              "background \"T\"\ncard \"D\" background \"T\"\n",
+                              {{"card.script", ""}});
+    const PlayerRun run;
+    ASSERT_TRUE(project.built) << project.error;
+    ASSERT_TRUE(startplayer(project.file));
+    typed("open window \"Tools\"");
+    typed("set the style of window \"Tools\" to palette");
+    WindRecord tools{}, main{};
+    ASSERT_TRUE(windat(1, &tools));
+    ASSERT_TRUE(windat(0, &main));
+    ASSERT_EQ(typed("put the short name of window \"Tools\" && the style of window \"Tools\""),
+              "Tools palette");
+    BringToFront(main.window);
+    EXPECT_EQ(typed("set the visible of window \"Main\" to false"), "");
+    EXPECT_EQ(typed("set the visible of window \"Main\" to true"), "");
+    ASSERT_TRUE(IsWindowShown(main.window));
+    EXPECT_EQ(WindowsFrontToBack().front(), tools.window) << "the palette is in front";
 }
 
 TEST(WindowRects, ARestyledWindowShowsItsScrollBarsInTheScrollingStyleOnly) {
