@@ -199,8 +199,9 @@ std::vector<std::string> labellines(const WindRecord& w) {
     if (HandleIsLive(label) && GetHandleSize(label) > 0) {
         std::string text;
         if (!mergedlabel(label, &text)) return lines;
+        // Every return ends a line (two in a row make an empty one); a final return adds none.
         size_t from = 0;
-        for (;;) {
+        while (from < text.size()) {
             const size_t at = text.find('\r', from);
             lines.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
             if (at == std::string::npos) break;
@@ -352,7 +353,8 @@ int16_t deskprint(PMPrintSession session, const PMPageFormatRecord* format, cons
     int32_t band = 0;
     if (o & kPrintLabel) {
         label = labellines(*window);
-        band = int32_t(label.size()) * kPrintLabelLine + kPrintLabelMargin;
+        // A label whose expressions fail is no label: no band is kept for it.
+        if (!label.empty()) band = int32_t(label.size()) * kPrintLabelLine + kPrintLabelMargin;
         pagearea.bottom = int16_t(pagearea.bottom - band);
     }
     if (o & kPrintFrame) InsetRect(&pagearea, 1, 1);

@@ -223,6 +223,38 @@ TEST(PrintCard, ScaleAreaFrameAndLabel) {
     EXPECT_NEAR(bottom, 792 - 40 - 3, 3.0);
 }
 
+// A printLabel keeps a band of 15 points a line and 3 more at the page area's bottom (734 points of US
+// Letter here): a final return adds no line, and a label whose expressions cannot be evaluated (outside
+// a print command) is no label and keeps no band. The card's height against the band decides the pages.
+TEST(PrintCard, APrintLabelKeepsABandOfItsLines) {
+    Printing p;
+    struct Case {
+        const char* label;
+        int16_t height;
+        int32_t pages;
+    } cases[] = {
+        {"one\rtwo\rthree", 734 - 48, 1},
+        {"one\rtwo\rthree", 734 - 47, 2},
+        {"one\r", 734 - 18, 1},
+        {"Card [[the number of this card]]", 734, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.label);
+        cardkit::Card c(100, k.height, 32);
+        p.cardsize(100, k.height);
+        c.draw();
+        const size_t n = std::strlen(k.label);
+        mainglobals.appshell.printlabel = NewHandle(Size(n));
+        std::memcpy(HandlePtr(mainglobals.appshell.printlabel), k.label, n);
+        EXPECT_EQ(p.print(kPrintLabel, "band.pdf"), 0);
+        DisposeHandle(mainglobals.appshell.printlabel);
+        mainglobals.appshell.printlabel = nilhandle;
+        DisposeHandle(p.back);
+        p.back = nilhandle;
+        EXPECT_EQ(p.printed, k.pages);
+    }
+}
+
 // Memory that runs short while the card prints answers 37 (and prints nothing), never 0.
 TEST(PrintCard, RunningOutOfMemoryIsAnError) {
     cardkit::Card c(100, 60, 32);
