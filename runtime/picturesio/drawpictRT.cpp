@@ -18,6 +18,9 @@
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/setters/setpictRT.h"
 #include "runtime/types/errors.h"
+#include "runtime/valuecore/resulttextsRT.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_strings.h"
 
 #include <cstdio>
 #include <cstring>
@@ -130,14 +133,23 @@ int16_t getcachepicture(const uint8_t* spot, PictCacheEntry* out) {
     PictCacheEntry e{};
     const PictInfo* info = getinfoptr(list, nullptr);
     const Handle block = getaltdata(list, altpicture);
-    if (!block || !HandleValid(block)) return 0;
-    if (!info || info->storageMode == 0) {
-        if (!HandlePtr(block) || GetHandleSize(block) <= 0) return 0;
+    const bool bypath = info && info->storageMode != 0;
+    if (!bypath && (!block || !HandleValid(block) || !HandlePtr(block) || GetHandleSize(block) <= 0)) {
+        putresultitem(kResultNoPictureData);
+        return 0;
+    }
+    if (!bypath) {
         e.kind = pictspotdata;
         e.picture = block;
     } else {
-        PicHandle pic;
-        if (importimage(block, &pic) || !pic) return 0;
+        // A picture kept by its path: the file read as a picture file, else imported as an image.
+        PicHandle pic = nilhandle;
+        const int16_t err = block && HandleValid(block) ? importimage(block, &pic) : int16_t(0);
+        if (err == kErrNoMemory) return 0;
+        if (err || !pic) {
+            putresultitem(kResultProjectOld);
+            return 0;
+        }
         e.kind = pictfromfile;
         e.picture = pic;
     }
@@ -162,8 +174,9 @@ int16_t getcachepicture(const uint8_t* spot, PictCacheEntry* out) {
     if (depth <= 0 || spotmode(s) >= kModeFirstGraphics) depth = 32;
     depth = pictbufferdepth(depth, w);
     TempBuffer buffer{};
-    // A picture larger than an image may be is played on every draw rather than buffered.
-    const bool fits = int64_t(w) * int64_t(h) <= kPictMaxPixels;
+    // A picture larger than an image may be, or one met while memory is short, is played on every
+    // draw rather than buffered.
+    const bool fits = int64_t(w) * int64_t(h) <= kPictMaxPixels && !nomemory(kPictBufferHeadroom);
     if (!(info && (info->flags & kPictFlagDontCache)) && fits &&
         renderbuffer(spot, e.picture, size, depth, &buffer)) {
         putbuffer(&e, buffer);

@@ -16,6 +16,8 @@
 
 // The longest buffer row: a picture wider than this at the buffer's depth is buffered at a lower one.
 inline constexpr int32_t kPictBufferMaxRow = 16380;
+// The memory a new buffer asks the memory-pressure hook for beyond its own pixels.
+inline constexpr int32_t kPictBufferHeadroom = 100000;
 
 // Makes the spot's picture ready: 1 with the entry (from the cache or newly made and cached) in *out,
 // 0 when there is no picture or it cannot be read.

@@ -11,6 +11,8 @@
 #include "runtime/picturesio/quarters_testkit.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/resulttextsRT.h"
 #include "testing/startup/startupkit.h"
 #include "testing/state/keepstate.h"
 
@@ -212,6 +214,48 @@ TEST(DrawPicture, APictureWithoutABufferPlaysItsBitsThroughTheSpotsBottleneck) {
     SetGWorld(saved, dev);
     DisposeGWorld(world);
     DisposeGWorld(source);
+}
+
+std::string resulttext() {
+    const Handle h = mainglobals.valuecore.resulttext;
+    return HandleIsLive(h)
+               ? std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)))
+               : std::string();
+}
+std::string resultitem(int16_t item) {
+    const StringPtr s = resultstr(item);
+    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+}
+
+// A picture that cannot be made ready says why in the result: a spot without its picture data gives
+// item 81; a picture kept by the path of a file that is neither a picture file nor an image gives item 14.
+TEST(DrawPicture, APictureThatCannotBeMadeReadySaysWhy) {
+    KeepState keep(mainglobals.hooks.refs, mainglobals.valuecore.resulttext);
+    startupkit::install({"refhooks"});
+    mainglobals.valuecore.resulttext = nilhandle;
+    uint8_t spot[sizeof(SpotRecord)] = {};
+    const Rect bounds{0, 0, 20, 20};
+    std::memcpy(spot + spotboundsoff, &bounds, sizeof bounds);
+    Handle list = NewHandle(0);
+    std::memcpy(spot + spotpictaltoff, &list, sizeof list);
+    Handle rec = NewHandle(Size(kPictInfoSize));
+    PictInfoNew(reinterpret_cast<PictInfo*>(HandlePtr(rec)));
+    ASSERT_EQ(setaltdata(list, rec, altpictinfo), 0);
+    PictCacheEntry e{};
+    EXPECT_EQ(getcachepicture(spot, &e), 0);
+    EXPECT_EQ(resulttext(), resultitem(kResultNoPictureData));
+    EXPECT_NE(resulttext(), "");
+
+    reinterpret_cast<PictInfo*>(HandlePtr(getaltdata(list, altpictinfo)))->storageMode = 1;
+    reinterpret_cast<PictInfo*>(HandlePtr(getaltdata(list, altpictinfo)))->pathEncoding = 1;
+    const char path[] = "/nonexistent/tv-no-such-picture.pict";
+    Handle file = NewHandle(Size(sizeof path - 1));
+    std::memcpy(HandlePtr(file), path, sizeof path - 1);
+    ASSERT_EQ(setaltdata(list, file, altpicture), 0);
+    EXPECT_EQ(getcachepicture(spot, &e), 0);
+    EXPECT_EQ(resulttext(), resultitem(kResultProjectOld));
+    dumpalt(list);
+    if (mainglobals.valuecore.resulttext) DisposeHandle(mainglobals.valuecore.resulttext);
 }
 
 }  // namespace
