@@ -224,7 +224,11 @@ int16_t toclause(HierSlot* context, Atom* a, const uint8_t* text, Handle vars, i
     if (!path.empty()) std::memcpy(HandlePtr(h), path.data(), path.size());
     const OSErr bad = userfilepath(h, &c->path);
     DebugDisposeHandle(h);
-    if (bad) return kErrNoSuchPath;
+    // A path that names no file of an existing folder is refused before anything is made.
+    if (bad || c->path.empty() || c->path.back() == '/') return kErrNoSuchVolume;
+    struct stat st {};
+    const std::string folder = c->path.substr(0, c->path.rfind('/') + 1);
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kErrNoSuchVolume;
     c->tofile = true;
     *used = int32_t(w + 1 + n - a);
     return 0;
