@@ -12,6 +12,7 @@
 #include "platform/toolbox/HelpTags.h"
 #include "platform/toolbox/Lists.h"
 #include "platform/toolbox/Menus.h"
+#include "platform/toolbox/MessageWindow.h"
 #include "platform/toolbox/PeoplePicker.h"
 #include "platform/toolbox/Scrap.h"
 #include "platform/toolbox/ToolboxBackend.h"
@@ -368,5 +369,8 @@ struct PlatToolboxState {
         std::deque<ABPickerEvent> events;  // not yet taken
     };
     FirstUse<Picker> picker;
+
+    // ---- the message box window (MessageWindow.cpp) ----
+    MessageWindowDropHandler messagedrop = nullptr;  // what a file dropped on it puts in its line
 };
 extern constinit PlatToolboxState plattoolbox;

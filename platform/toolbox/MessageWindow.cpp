@@ -2,6 +2,7 @@
 // has none, so there every call does nothing.
 #include "platform/toolbox/MessageWindow.h"
 
+#include "platform/toolbox/LayerState.h"
 #include "platform/toolbox/ToolboxBackend.h"
 
 void ShowMessageWindow() {
@@ -46,4 +47,12 @@ bool MessageWindowBounds(int* left, int* top, int* right, int* bottom) {
 
 void MoveMessageWindow(int left, int top) {
     toolbox().movemessagewindow(left, top);
+}
+
+void SetMessageWindowDropHandler(MessageWindowDropHandler handler) {
+    plattoolbox.messagedrop = handler;
+}
+
+bool MessageWindowDropText(const std::string& path, bool option, std::string* text) {
+    return plattoolbox.messagedrop && plattoolbox.messagedrop(path, option, text);
 }

@@ -30,6 +30,15 @@ bool MessageWindowBounds(int* left, int* top, int* right, int* bottom);
 // Moves the window's frame to the screen point; it keeps that place when shown again.
 void MoveMessageWindow(int left, int top);
 
+// A file dropped on the window: only a drag of exactly one local file is taken. The handler is given
+// the file's absolute path (UTF-8) and whether Alt (the Option key) was held, and answers the text to
+// put at the line's caret, replacing its selection, or false to refuse the drop. Without a handler
+// every drop is refused.
+using MessageWindowDropHandler = bool (*)(const std::string& path, bool option, std::string* text);
+void SetMessageWindowDropHandler(MessageWindowDropHandler handler);
+// The installed handler's answer for a file (false when there is none), for the window's drop.
+bool MessageWindowDropText(const std::string& path, bool option, std::string* text);
+
 // The window on a display (MessageWindow_gtk.cpp, part of the gtk module): the gtk backend answers the
 // calls above with these.
 void ShowMessageWindowGtk();

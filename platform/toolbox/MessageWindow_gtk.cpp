@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <string>
 
 namespace {
 
@@ -27,6 +28,11 @@ struct MessageWindow {
     // A value the user has not touched is shown: the next key replaces the whole line, and an arrow
     // key does nothing. A click or a key clears it.
     bool replaceonkey = false;
+    // A drag over the window: its file list is asked for once as it comes, and the one local file
+    // it holds kept (empty when it holds anything else: the drag is then refused).
+    GdkDragContext* drag = nullptr;
+    bool asked = false, read = false, dropping = false;
+    std::string dragfile;
 };
 MessageWindow gBox;
 
@@ -66,6 +72,94 @@ gboolean ondelete(GtkWidget* w, GdkEvent*, gpointer) {
     return TRUE;
 }
 
+// ---- a file dropped on the window ----
+
+// The one local file of a file list; empty for none, several, or one that is not on this machine.
+std::string onelocalfile(GtkSelectionData* data) {
+    std::string file;
+    gchar** uris = gtk_selection_data_get_uris(data);
+    if (uris && uris[0] && !uris[1]) {
+        if (gchar* path = g_filename_from_uri(uris[0], nullptr, nullptr)) {
+            file = path;
+            g_free(path);
+        }
+    }
+    g_strfreev(uris);
+    return file;
+}
+
+void forgetdrag() {
+    if (gBox.entry) gtk_drag_unhighlight(gBox.entry);
+    gBox.drag = nullptr;
+    gBox.asked = gBox.read = false;
+    gBox.dragfile.clear();
+}
+
+gboolean ondragmotion(GtkWidget* w, GdkDragContext* c, gint, gint, guint time, gpointer) {
+    if (gBox.drag != c) {
+        forgetdrag();
+        gBox.drag = c;
+    }
+    if (!gBox.asked) {
+        const GdkAtom target = gtk_drag_dest_find_target(w, c, nullptr);
+        gBox.asked = true;
+        if (target == GDK_NONE)
+            gBox.read = true;  // no file list: never taken
+        else
+            gtk_drag_get_data(w, c, target, time);
+    }
+    // Until its list has come, a drag that offers one is taken (a drop asks for the list again and
+    // refuses anything but one file); once read, only a drag of one file is.
+    const bool offered = gBox.asked && !(gBox.read && gBox.dragfile.empty());
+    gdk_drag_status(c, offered ? GDK_ACTION_COPY : GdkDragAction(0), time);
+    return TRUE;
+}
+
+void ondragleave(GtkWidget*, GdkDragContext*, guint, gpointer) {
+    forgetdrag();
+}
+
+gboolean ondragdrop(GtkWidget* w, GdkDragContext* c, gint, gint, guint time, gpointer) {
+    const GdkAtom target = gtk_drag_dest_find_target(w, c, nullptr);
+    if (target == GDK_NONE) {
+        gtk_drag_finish(c, FALSE, FALSE, time);
+        return TRUE;
+    }
+    gBox.dropping = true;
+    gtk_drag_get_data(w, c, target, time);
+    return TRUE;
+}
+
+void ondragreceived(GtkWidget* w, GdkDragContext* c, gint, gint, GtkSelectionData* data, guint, guint time,
+                    gpointer) {
+    const std::string file = onelocalfile(data);
+    if (!gBox.dropping) {
+        // The look as the drag comes: the line is ringed while a drag it takes is over it.
+        gBox.read = true;
+        gBox.dragfile = file;
+        if (!file.empty()) gtk_drag_highlight(gBox.entry);
+        gdk_drag_status(c, file.empty() ? GdkDragAction(0) : GDK_ACTION_COPY, time);
+        return;
+    }
+    gBox.dropping = false;
+    GdkModifierType mask{};
+    if (GdkWindow* gw = gtk_widget_get_window(w))
+        gdk_window_get_device_position(gw, gdk_drag_context_get_device(c), nullptr, nullptr, &mask);
+    std::string text;
+    const bool taken = !file.empty() && MessageWindowDropText(file, (mask & GDK_MOD1_MASK) != 0, &text);
+    if (taken) {
+        GtkEditable* line = GTK_EDITABLE(gBox.entry);
+        gtk_editable_delete_selection(line);
+        gint at = gtk_editable_get_position(line);
+        gtk_editable_insert_text(line, text.c_str(), gint(text.size()), &at);
+        gtk_editable_set_position(line, at);
+        gtk_widget_grab_focus(gBox.entry);
+        gtk_editable_select_region(line, at, at);
+    }
+    gtk_drag_finish(c, taken, FALSE, time);
+    forgetdrag();
+}
+
 // The window, made on first use.
 MessageWindow* box() {
     if (gBox.window) return &gBox;
@@ -96,6 +190,15 @@ MessageWindow* box() {
     gtk_box_pack_start(GTK_BOX(column), rule, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(column), status, FALSE, FALSE, 0);
     gtk_container_add(GTK_CONTAINER(w), column);
+    // Drops are the window's, not the entry's own (which would insert whatever text a drag carries):
+    // one local file is taken, as its path.
+    gtk_drag_dest_unset(entry);
+    gtk_drag_dest_set(w, GtkDestDefaults(0), nullptr, 0, GDK_ACTION_COPY);
+    gtk_drag_dest_add_uri_targets(w);
+    g_signal_connect(w, "drag-motion", G_CALLBACK(ondragmotion), nullptr);
+    g_signal_connect(w, "drag-leave", G_CALLBACK(ondragleave), nullptr);
+    g_signal_connect(w, "drag-drop", G_CALLBACK(ondragdrop), nullptr);
+    g_signal_connect(w, "drag-data-received", G_CALLBACK(ondragreceived), nullptr);
     gtk_widget_show_all(column);
     gBox.window = w, gBox.entry = entry, gBox.status = status;
     return &gBox;

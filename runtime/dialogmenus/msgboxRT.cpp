@@ -1,10 +1,13 @@
 // The message box window (see msgboxRT.h).
 #include "runtime/dialogmenus/msgboxRT.h"
 
+#include "platform/files/Files.h"
 #include "platform/toolbox/MessageWindow.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/dialogmenus/dialogRT.h"
+#include "runtime/valuecore/hfsflavorRT.h"
+#include "runtime/valuecore/pathformRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_read.h"
 
@@ -74,4 +77,18 @@ void showmes() {
 
 void hidemes() {
     HideMessageWindow();
+}
+
+bool boxdroptext(const std::string& path, bool option, std::string* text) {
+    DraggedFileInfo info;
+    if (readhfsflavor(reinterpret_cast<const uint8_t*>(path.data()), path.size(), &info) != 0) return false;
+    if (option) {
+        *text = info.path;
+        return true;
+    }
+    std::string hfs = posixtohfsutf8(info.folder && info.path != "/" ? info.path + "/" : info.path);
+    if (hfs.empty()) return false;
+    if (info.folder && FSNameIsPackage(info.name) && hfs.size() > 1 && hfs.back() == ':') hfs.pop_back();
+    *text = hfs;
+    return true;
 }

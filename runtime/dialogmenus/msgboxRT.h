@@ -17,3 +17,7 @@ void drawmessage(const fred* value, int16_t status);
 bool boxline(const fred* value, std::string* line);
 void showmes();
 void hidemes();
+// What a file dropped on the box's window puts at its caret: the file's colon path (a folder's ends in
+// ":", a package's reads like a file's, without it), or with `option` its POSIX path. False for a path
+// that names no file here. The path and the text are UTF-8.
+bool boxdroptext(const std::string& path, bool option, std::string* text);

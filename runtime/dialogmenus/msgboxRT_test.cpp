@@ -1,14 +1,22 @@
 // The message box: what a put shows in its line and its status line, and when it is put up.
 #include "runtime/dialogmenus/msgboxRT.h"
 
+#include "platform/toolbox/LayerState.h"
+#include "platform/toolbox/MessageWindow.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/valuecore/pathformRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -64,6 +72,46 @@ TEST(MessageBox, APutShowsItsFirstLineAndComesUpOnlyInFrontOrWithPalettesKept) {
         EXPECT_EQ(display.shown, kept ? 3 : 0) << kept;
     }
     settoolboxbackend(before);
+}
+
+// A file dropped on the box gives its colon path (a folder's with its final ":", a package's
+// without), its POSIX path with the Option key; a path that names nothing here is refused. The box's
+// window takes only drags of one file, and asks the handler the player installs.
+TEST(MessageBox, ADroppedFileGivesItsColonPathOrWithOptionItsPosixPath) {
+    char tmpl[] = "/tmp/tvboxdropXXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    const std::string file = dir + "/notes.txt", folder = dir + "/Letters", package = dir + "/Tool.app";
+    std::fclose(std::fopen(file.c_str(), "w"));
+    mkdir(folder.c_str(), 0777);
+    mkdir(package.c_str(), 0777);
+    const std::string hfsdir = posixtohfsutf8(dir + "/");
+    ASSERT_EQ(hfsdir.back(), ':');
+    struct Case {
+        std::string path;
+        bool option;
+        bool taken;
+        std::string text;
+    } cases[] = {
+        {file, false, true, hfsdir + "notes.txt"},   {folder, false, true, hfsdir + "Letters:"},
+        {package, false, true, hfsdir + "Tool.app"}, {file, true, true, file},
+        {dir + "/gone.txt", false, false, ""},       {"", false, false, ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.path + (k.option ? " with Option" : ""));
+        std::string text;
+        EXPECT_EQ(boxdroptext(k.path, k.option, &text), k.taken);
+        if (k.taken) {
+            EXPECT_EQ(text, k.text);
+        }
+    }
+    KeepState keep(plattoolbox.messagedrop);
+    std::string text;
+    SetMessageWindowDropHandler(nullptr);
+    EXPECT_FALSE(MessageWindowDropText(file, false, &text));
+    SetMessageWindowDropHandler(boxdroptext);
+    EXPECT_TRUE(MessageWindowDropText(folder, false, &text));
+    EXPECT_EQ(text, hfsdir + "Letters:");
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // subsystems first, so that an install may rely on the ones above it in the table.
 #include "runtime/player/startupRT.h"
 
+#include "platform/toolbox/MessageWindow.h"
 #include "platform/toolbox/Scrap.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "runtime/rendering/effectRT.h"
@@ -958,6 +959,12 @@ const StartupInstall kStartupInstalls[] = {
      [] {
          mainglobals.seams.drag = &toolboxdrags();
          SetDragMouseSource(dragmousesource, nullptr);
+         return int16_t(0);
+     }},
+    // A file dropped on the message box window puts its path into the box's line.
+    {"messageboxdrop", "dialogmenus",
+     [] {
+         SetMessageWindowDropHandler(boxdroptext);
          return int16_t(0);
      }},
     // The list's own click follows the tools' mouse (a scripted one in scripts) and their wait.
