@@ -125,7 +125,7 @@ TEST_F(Clipboards, EverySpotKindPastesEqualToItsOriginalHereAndInAnotherProject)
     EXPECT_EQ(typed("put the selected of card button 1 && the selected of card button 2"), "false true");
     EXPECT_EQ(typed("put the id of card button 2 && the id of card field 2 && the id of card graphic 12"),
               "100 101 107");
-    EXPECT_EQ(typed("put card field 2"), "hello");
+    EXPECT_EQ(typed("put card field 2"), "hello\nworld");
     EXPECT_EQ(typed("save project"), "");
     EXPECT_EQ(checkstar(w().path), "");
 
@@ -211,7 +211,7 @@ TEST_F(Clipboards, ACardPastesAfterTheCurrentOneSharingItsBackgroundOrWithANewOn
     EXPECT_EQ(typed("put the number of this card && the number of cards && the number of backgrounds"),
               "2 3 1");
     EXPECT_EQ(allspots(), originals);
-    EXPECT_EQ(typed("put card field \"Note\""), "hello");
+    EXPECT_EQ(typed("put card field \"Note\""), "hello\nworld");
     EXPECT_EQ(checkstar(w().path), "");
 
     // Into another window the card brings its background along.

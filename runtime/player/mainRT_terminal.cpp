@@ -142,8 +142,11 @@ void writeshown(FILE* out) {
         const uint8_t* status = playerown().msgboxstatus;
         s = macromantoutf8(status + 1, status[0]);
     } else {
-        const Handle h = mainglobals.appshell.msgboxtext;
-        if (HandleIsLive(h)) s = macromantoutf8(HandlePtr(h), size_t(GetHandleSize(h)));
+        // Every line of the value, each return a line end of the terminal (a final one ends the last).
+        const std::string& whole = playerown().msgboxwhole;
+        s = macromantoutf8(reinterpret_cast<const uint8_t*>(whole.data()), whole.size());
+        if (!s.empty() && s.back() == '\r') s.pop_back();
+        std::replace(s.begin(), s.end(), '\r', '\n');
     }
     s += '\n';
     std::fwrite(s.data(), 1, s.size(), out);
@@ -191,6 +194,30 @@ int16_t erroralert(ConstStr255Param title, ConstStr255Param message) {
     return terminalalert(title, message);
 }
 
+namespace {
+
+// The whole text of the value (MacRoman bytes): false when it gives none. The caller keeps the value.
+bool valuetext(const fred* value, std::string* text) {
+    if (value->type == kFredHandText) {
+        if (!HandleIsLive(value->texthand)) return false;
+        text->assign(reinterpret_cast<const char*>(HandlePtr(value->texthand)),
+                     size_t(GetHandleSize(value->texthand)));
+        return true;
+    }
+    fred cell{};
+    newfred(&cell, kFredOwner, kFredShortText, 0);
+    fredtofred(value, &cell);
+    Handle h = nilhandle;
+    const int16_t err = fredtonewh(&cell, &h);
+    disposfred(&cell);
+    if (err != 0 || !HandleIsLive(h)) return false;
+    text->assign(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+    DisposeHandle(h);
+    return true;
+}
+
+}  // namespace
+
 void drawvalue(const fred* value, int16_t resultline) {
     // On a display the message box window shows it too.
     drawmessage(value, resultline);
@@ -204,6 +231,8 @@ void drawvalue(const fred* value, int16_t resultline) {
         if (n) std::memcpy(playerown().msgboxstatus + 1, line.data(), n);
         playerown().terminalshown = kShownResult;
     } else {
+        // The whole text first: the value may view the box's own text, which keeps its first line.
+        if (!valuetext(value, &playerown().msgboxwhole)) playerown().msgboxwhole = line;
         if (!HandleIsLive(mainglobals.appshell.msgboxtext)) mainglobals.appshell.msgboxtext = NewHandle(0);
         PtrToXHand(line.data(), mainglobals.appshell.msgboxtext, Size(n));
         playerown().terminalshown = kShownText;

@@ -24,6 +24,9 @@ struct PlayerOwn {
     // A line typed on the terminal is running: its script errors are reported there, where it was typed.
     uint8_t terminalrunning = 0;
     Str255 msgboxstatus{};  // the message box's result line under its text (at most 255 bytes)
+    // The whole text of the value the box shows (it keeps its first line), as MacRoman bytes: the
+    // terminal prints every line of it.
+    std::string msgboxwhole;
     // ---- set by the start-up ----
     int16_t cleanaftercardchange = 0;
     int16_t filesearch = 0;  // the file commands search the folders

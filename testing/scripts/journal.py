@@ -19,7 +19,7 @@ import tempfile
 import threading
 import time
 
-ORIGINAL = "hello"  # card field 1 of the first card, as built
+ORIGINAL = "hello"  # the first line of card field 1 of the first card, as built
 NOBODY = 65534
 DAMAGED = "The project file is damaged"  # the text of error 101
 # The fork's lock bytes (platform/files): past any size a project file reaches.
@@ -142,7 +142,7 @@ def crash_cases(player, builder, source, scratch, checks):
         copy = os.path.join(moved, name)
         shutil.copyfile(project, copy)
         shutil.copyfile(project + "-journal", copy + "-journal")
-        status, out, err = run(player, copy, ["put card field 1"])
+        status, out, err = run(player, copy, ["put line 1 of card field 1"])
         case = "copied as " + name
         checks.expect(case, "it opens as last flushed", status == 0 and out == [ORIGINAL] and err == "",
                       "%s %s %s" % (status, out, err))
@@ -151,7 +151,7 @@ def crash_cases(player, builder, source, scratch, checks):
 
     # An older copy restored over the project beside the newer journal: refused with error 101, and both
     # files stay as they are. The copy is the project as it was before a save the journal came after.
-    status, out, err = run(player, project, ["put card field 1"])
+    status, out, err = run(player, project, ["put line 1 of card field 1"])
     checks.expect("rolled back", "the project opens as last flushed", out == [ORIGINAL], "%s %s" % (out, err))
     older = read(project)
     status, out, err = run(player, project, ['put "saved" into card field 1', "save project"])
@@ -160,7 +160,7 @@ def crash_cases(player, builder, source, scratch, checks):
     newerjournal = read(project + "-journal")
     with open(project, "wb") as f:
         f.write(older)
-    status, out, err = run(player, project, ["put card field 1"])
+    status, out, err = run(player, project, ["put line 1 of card field 1"])
     checks.expect("older copy", "it is refused with error 101",
                   status != 0 and out == [] and DAMAGED in err, "%s %s %s" % (status, out, err))
     checks.expect("older copy", "the copy is kept", read(project) == older)
@@ -187,8 +187,8 @@ def crash_cases(player, builder, source, scratch, checks):
             f.write(flushed)
         with open(project + "-journal", "wb") as f:
             f.write(journal)
-        status, out, err = run(player, project, ["put card field 1", 'put "x" into card field 1',
-                                                 "save project", "put card field 1"])
+        status, out, err = run(player, project, ["put line 1 of card field 1", 'put "x" into card field 1',
+                                                 "save project", "put line 1 of card field 1"])
         case = "power cut, " + what
         checks.expect(case, "the project opens intact and takes a save",
                       status == 0 and out == [ORIGINAL, "x"] and err == "", "%s %s %s" % (status, out, err))
@@ -223,7 +223,7 @@ def folder_case(player, builder, source, scratch, checks):
         probe = os.path.join(folder, "probe")
         held_back = subprocess.run(prefix + ["sh", "-c", "echo > " + probe], capture_output=True).returncode != 0
         for line in ['put "changed" into card field 1', "save project", "put the cantModify of this project",
-                     "go next card", "go previous card", "put card field 1"]:
+                     "go next card", "go previous card", "put line 1 of card field 1"]:
             answers.append(p.ask(line))
         status, err = p.finish()
         os.chmod(folder, 0o755)
@@ -234,7 +234,7 @@ def folder_case(player, builder, source, scratch, checks):
                       "%s %s" % (status, answers))
         if saved_first:
             checks.expect(case, "the saves answer no error", err == "", err)
-            status, out, err = run(player, project, ["put card field 1"])
+            status, out, err = run(player, project, ["put line 1 of card field 1"])
             checks.expect(case, "the project holds the last save", out == ["changed"], "%s %s" % (out, err))
         else:
             checks.expect(case, "the save answers error 84 once",
