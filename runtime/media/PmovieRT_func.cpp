@@ -12,6 +12,7 @@
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_windows.h"
+#include "runtime/commands/moveRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/functions/sysfunRT.h"
 #include "runtime/getters/proputilRT.h"
@@ -30,6 +31,7 @@
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/utilRT_tokens.h"
 
 #include <algorithm>
 #include <cmath>
@@ -450,28 +452,23 @@ int16_t setprop(PropArgs& p) {
         rotatemovie(p);
         return 0;
     case Prop::kQuad: {
+        // The value's text read as a list of points, each coordinate an expression of its own.
         fred v{};
         if (int16_t err = evalvalue(p, &v)) return err;
-        Str255 s{};
-        int16_t err = fredtostring(&v, s);
+        Handle atoms = nilhandle, words = nilhandle, list = nilhandle;
+        int16_t err = tokenizefred(&v, &atoms, &words);
         disposfred(&v);
-        if (err) return err;
-        int32_t n[8] = {};
-        int32_t got = 0;
-        std::string t(reinterpret_cast<const char*>(s + 1), s[0]);
-        for (size_t at = 0; got <= 8 && at <= t.size();) {
-            const size_t comma = std::min(t.find(',', at), t.size());
-            char* endp = nullptr;
-            const std::string field = t.substr(at, comma - at);
-            const long value = std::strtol(field.c_str(), &endp, 10);
-            if (field.empty() || (endp && *endp && *endp != ' ')) return kErrBadParameter;
-            if (got < 8) n[got] = int32_t(value);
-            got++;
-            at = comma + 1;
-        }
-        if (got != 8) return kErrBadParameter;
+        int32_t count = 0;
+        if (!err)
+            err = getloclist(p.context, reinterpret_cast<Atom*>(HandlePtr(atoms)), HandlePtr(words), p.vars,
+                             &count, &list);
+        if (validhandle(atoms)) DebugDisposeHandle(atoms);
+        if (validhandle(words)) DebugDisposeHandle(words);
+        if (!err && GetHandleSize(list) != Size(4 * sizeof(Point))) err = kErrBadParameter;
         Point pts[4];
-        for (int32_t i = 0; i < 4; i++) pts[i] = Point{int16_t(n[2 * i + 1]), int16_t(n[2 * i])};
+        if (!err) std::memcpy(pts, HandlePtr(list), sizeof pts);
+        if (validhandle(list)) DebugDisposeHandle(list);
+        if (err) return err;
         distortmovie(p, pts);
         return 0;
     }

@@ -123,6 +123,8 @@ TEST(MovieShape, ATurnAndAQuadrilateralMoveTheFramesPixels) {
         {"rotation, 90", "48,32,96,96", "90"},
         {"quad, \"0,0,64,0,64,48,0,48\"", "40,40,104,88", "0,0,64,0,64,48,0,48"},
         {"quad, \"40,40,104,40,104,88,40,88\"", "40,40,104,88", "40,40,104,40,104,88,40,88"},
+        // Each coordinate of the list is an expression of its own.
+        {"quad, \"0,0,32*2,0,64,48 , 0,50-2\"", "40,40,104,88", "0,0,64,0,64,48,0,48"},
         // Half as wide, centred on the box's centre.
         {"quad, \"0,0,32,0,32,48,0,48\"", "56,40,88,88", "0,0,32,0,32,48,0,48"},
         // The empty quadrilateral takes the distortion away and keeps the points.
@@ -134,6 +136,8 @@ TEST(MovieShape, ATurnAndAQuadrilateralMoveTheFramesPixels) {
         EXPECT_EQ(greenbox(), c.box);
         EXPECT_EQ(get(std::string(c.set).substr(0, std::string(c.set).find(','))), c.stored);
     }
+    // Three points are no quadrilateral.
+    EXPECT_EQ(typederror("get movie(" + m + ", set, quad, \"0,0,32,0,32,48\")"), kErrBadParameter);
     // A trapezoid narrow at the top: green in the middle of its top row, the card at that row's ends.
     set("quad, \"16,0,48,0,64,48,0,48\"");
     EXPECT_TRUE(green(72, 41));
