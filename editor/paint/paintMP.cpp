@@ -456,6 +456,29 @@ void handlepaint(Handle list, Point p, int16_t tool) {
     }
 }
 
+namespace {
+
+// Strokes from the press at p, and from each place of the mouse to the next while the button is down;
+// with Shift the strokes keep to the line across or down from p that the mouse is nearer.
+template <class Stroke> void dragstrokes(Point p, const Stroke& stroke) {
+    stroke(p, p);
+    Point last = p;
+    while (paintstilldown()) {
+        Point m = paintmouse();
+        if (paintmodifiers() & shiftKey) {
+            if (std::abs(m.h - p.h) >= std::abs(m.v - p.v))
+                m.v = p.v;
+            else
+                m.h = p.h;
+        }
+        if (m.h == last.h && m.v == last.v) continue;
+        stroke(last, m);
+        last = m;
+    }
+}
+
+}  // namespace
+
 // The pencil with Option: the colour under the point becomes the fill foreground colour (the swatch
 // shows it), and the pencil draws with it from there, never erasing.
 void pickpencil(Handle list, Point p) {
@@ -479,20 +502,7 @@ void pickpencil(Handle list, Point p) {
         const RGBColor black{0, 0, 0};
         RGBForeColor(&black);
     };
-    stroke(p, p);
-    Point last = p;
-    while (paintstilldown()) {
-        Point m = paintmouse();
-        if (paintmodifiers() & shiftKey) {
-            if (std::abs(m.h - p.h) >= std::abs(m.v - p.v))
-                m.v = p.v;
-            else
-                m.h = p.h;
-        }
-        if (m.h == last.h && m.v == last.v) continue;
-        stroke(last, m);
-        last = m;
-    }
+    dragstrokes(p, stroke);
     portdown(&src);
     showlayer(list);
 }
@@ -512,20 +522,7 @@ void fateraser(Handle list, Point p) {
         LineTo(b.h, b.v);
         PenNormal();
     };
-    stroke(p, p);
-    Point last = p;
-    while (paintstilldown()) {
-        Point m = paintmouse();
-        if (paintmodifiers() & shiftKey) {
-            if (std::abs(m.h - p.h) >= std::abs(m.v - p.v))
-                m.v = p.v;
-            else
-                m.h = p.h;
-        }
-        if (m.h == last.h && m.v == last.v) continue;
-        stroke(last, m);
-        last = m;
-    }
+    dragstrokes(p, stroke);
     portdown(&src);
     showlayer(list);
 }
