@@ -23,16 +23,23 @@ constexpr size_t kStatusMax = 255;  // the status line keeps at most this many b
 
 }  // namespace
 
-bool boxline(const fred* value, std::string* line) {
-    // A text in a handle is read where it is, up to its first return: a long value is never copied
-    // whole for the one line the box shows.
-    if (value->type == kFredHandText) {
-        if (!HandleIsLive(value->texthand)) return false;
-        const char* text = reinterpret_cast<const char*>(HandlePtr(value->texthand));
-        size_t n = size_t(GetHandleSize(value->texthand));
+namespace {
+
+// The bytes of a text, up to its first return when `firstline` is set.
+void taketext(const char* text, size_t n, bool firstline, std::string* out) {
+    if (firstline)
         if (const void* cr = n ? std::memchr(text, '\r', n) : nullptr)
             n = size_t(static_cast<const char*>(cr) - text);
-        line->assign(text, n);
+    out->assign(text, n);
+}
+
+bool valuebytes(const fred* value, bool firstline, std::string* out) {
+    // A text in a handle is read where it is: a long value is never copied whole for the one line the
+    // box shows.
+    if (value->type == kFredHandText) {
+        if (!HandleIsLive(value->texthand)) return false;
+        taketext(reinterpret_cast<const char*>(HandlePtr(value->texthand)),
+                 size_t(GetHandleSize(value->texthand)), firstline, out);
         return true;
     }
     fred cell{};
@@ -42,13 +49,19 @@ bool boxline(const fred* value, std::string* line) {
     const int16_t err = fredtonewh(&cell, &h);
     disposfred(&cell);
     if (err != 0 || !HandleIsLive(h)) return false;
-    const char* text = reinterpret_cast<const char*>(HandlePtr(h));
-    size_t n = size_t(GetHandleSize(h));
-    if (const void* cr = n ? std::memchr(text, '\r', n) : nullptr)
-        n = size_t(static_cast<const char*>(cr) - text);
-    line->assign(text, n);
+    taketext(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)), firstline, out);
     DisposeHandle(h);
     return true;
+}
+
+}  // namespace
+
+bool boxline(const fred* value, std::string* line) {
+    return valuebytes(value, true, line);
+}
+
+bool boxtext(const fred* value, std::string* text) {
+    return valuebytes(value, false, text);
 }
 
 void drawmessage(const fred* value, int16_t status) {

@@ -15,6 +15,8 @@ void drawmessage(const fred* value, int16_t status);
 // The line of the value that the box shows, as MacRoman bytes: its text up to its first return (the
 // whole text without one). False when the value gives no text. The caller keeps the value.
 bool boxline(const fred* value, std::string* line);
+// The whole text of the value, as MacRoman bytes: what the terminal prints. False as boxline.
+bool boxtext(const fred* value, std::string* text);
 void showmes();
 void hidemes();
 // What a file dropped on the box's window puts at its caret: the file's colon path (a folder's ends in

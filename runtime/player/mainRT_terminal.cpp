@@ -194,30 +194,6 @@ int16_t erroralert(ConstStr255Param title, ConstStr255Param message) {
     return terminalalert(title, message);
 }
 
-namespace {
-
-// The whole text of the value (MacRoman bytes): false when it gives none. The caller keeps the value.
-bool valuetext(const fred* value, std::string* text) {
-    if (value->type == kFredHandText) {
-        if (!HandleIsLive(value->texthand)) return false;
-        text->assign(reinterpret_cast<const char*>(HandlePtr(value->texthand)),
-                     size_t(GetHandleSize(value->texthand)));
-        return true;
-    }
-    fred cell{};
-    newfred(&cell, kFredOwner, kFredShortText, 0);
-    fredtofred(value, &cell);
-    Handle h = nilhandle;
-    const int16_t err = fredtonewh(&cell, &h);
-    disposfred(&cell);
-    if (err != 0 || !HandleIsLive(h)) return false;
-    text->assign(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
-    DisposeHandle(h);
-    return true;
-}
-
-}  // namespace
-
 void drawvalue(const fred* value, int16_t resultline) {
     // On a display the message box window shows it too.
     drawmessage(value, resultline);
@@ -232,7 +208,7 @@ void drawvalue(const fred* value, int16_t resultline) {
         playerown().terminalshown = kShownResult;
     } else {
         // The whole text first: the value may view the box's own text, which keeps its first line.
-        if (!valuetext(value, &playerown().msgboxwhole)) playerown().msgboxwhole = line;
+        if (!boxtext(value, &playerown().msgboxwhole)) playerown().msgboxwhole = line;
         if (!HandleIsLive(mainglobals.appshell.msgboxtext)) mainglobals.appshell.msgboxtext = NewHandle(0);
         PtrToXHand(line.data(), mainglobals.appshell.msgboxtext, Size(n));
         playerown().terminalshown = kShownText;
