@@ -102,6 +102,9 @@ bool waitmouseup(EventRecord* up) {
     return false;
 }
 
+// Tells the desktop the window's shape (below, beside the shape's rows).
+void tellshape(WindowRef ref, const HeadlessWindow* w);
+
 }  // namespace
 
 WindowRef NewHeadlessWindow(const Rect* bounds, int16_t kind, const std::string& title) {
@@ -148,6 +151,8 @@ void ShowWindow(WindowRef ref) {
     w->update =
         Rect{0, 0, int16_t(w->bounds.bottom - w->bounds.top), int16_t(w->bounds.right - w->bounds.left)};
     toolbox().windowshown(ref, true);
+    // A desktop window made by this first showing takes the shape given before it existed.
+    if (w->shape) tellshape(ref, w);
 }
 void HideWindow(WindowRef ref) {
     HeadlessWindow* w = lookup(ref);
@@ -476,6 +481,14 @@ bool shaperow(void* context, int32_t v, int32_t left, int32_t right) {
     return true;
 }
 
+// Tells the desktop the window's shape, in its own coordinates.
+void tellshape(WindowRef ref, const HeadlessWindow* w) {
+    std::vector<Rect> rects;
+    ShapeRows rows{&rects, int16_t(-w->bounds.left), int16_t(-w->bounds.top)};
+    ForEachRgnSpan(w->shape, shaperow, &rows);
+    toolbox().windowshaped(ref, rects);
+}
+
 }  // namespace
 
 void UpdateWindowShape(WindowRef ref) {
@@ -491,10 +504,7 @@ void UpdateWindowShape(WindowRef ref) {
     }
     if (w->shape) DisposeRgn(w->shape);
     w->shape = now;
-    std::vector<Rect> rects;
-    ShapeRows rows{&rects, int16_t(-w->bounds.left), int16_t(-w->bounds.top)};
-    ForEachRgnSpan(w->shape, shaperow, &rows);
-    toolbox().windowshaped(ref, rects);
+    tellshape(ref, w);
 }
 
 void GetWindowShape(WindowRef ref, RgnHandle region) {
