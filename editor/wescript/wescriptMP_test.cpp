@@ -696,7 +696,15 @@ TEST_F(WindowFixture, TheEditMenuFollowsTheClipboardAndTheChanges) {
 TEST_F(WindowFixture, TheFileAndScriptMenusTakeTheirItemsAndModifiers) {
     runinstalls(std::span(findstartupinstall("editorresources"), 1));
     open("put 1\r");
-    installmenu(kFileMenuResource, kFileMenu);
+    // The editor's menu bar, and the window in front with its menus; a text to find, which the find
+    // items need.
+    ASSERT_EQ(initmenus(), 0);
+    runscript(kMsgActivate, 0, window);
+    uint8_t(&search)[256] = editorglobals.script.searchstring;
+    uint8_t kept[256];
+    std::memcpy(kept, search, sizeof kept);
+    search[0] = 3;
+    std::memcpy(search + 1, "put", 3);
     const MenuRef file = GetMenuHandle(kFileMenu), script = GetMenuHandle(kFirstWindowMenu);
     ASSERT_TRUE(file && script);
     for (int16_t item = 1; item <= CountMenuItems(file); item++) {
@@ -724,6 +732,7 @@ TEST_F(WindowFixture, TheFileAndScriptMenusTakeTheirItemsAndModifiers) {
     const MenuRef windows = GetMenuHandle(kWindowMenu);
     ASSERT_TRUE(windows && CountMenuItems(windows) > 0);
     EXPECT_FALSE(IsMenuItemEnabled(windows, CountMenuItems(windows)));
+    std::memcpy(search, kept, sizeof kept);
 }
 
 TEST_F(WindowFixture, ScrollsByTheStoredStepWithinTheBar) {
