@@ -650,6 +650,28 @@ int16_t InvokeWECharTypeUPP(const uint8_t* text, int16_t offset, int16_t script,
 void InvokeWEEraseUPP(const Rect* r, WEReference we, WEEraseUPP upp);
 void InvokeWEDrawTSMHiliteUPP(const Rect* segment, int16_t hiliteStyle, WEReference we,
                               WEDrawTSMHiliteUPP upp);
+void InvokeWETSMPreUpdateUPP(WEReference we, WETSMPreUpdateUPP upp);
+void InvokeWETSMPostUpdateUPP(WEReference we, int32_t fixLength, int32_t inputAreaStart, int32_t inputAreaEnd,
+                              int32_t pinRangeStart, int32_t pinRangeEnd, WETSMPostUpdateUPP upp);
+OSErr InvokeWEPreTrackDragUPP(DragRef drag, WEReference we, WEPreTrackDragUPP upp);
+OSErr InvokeWETranslateDragUPP(DragRef drag, DragItemRef item, OSType flavour, Handle data,
+                               int32_t dropOffset, WEReference we, WETranslateDragUPP upp);
+OSErr InvokeWEHiliteDropAreaUPP(DragRef drag, bool show, WEReference we, WEHiliteDropAreaUPP upp);
+OSErr InvokeWEFontIDToNameUPP(int16_t family, StringPtr name, WEFontIDToNameUPP upp);
+OSErr InvokeWEFontNameToIDUPP(ConstStr255Param name, int16_t oldFamily, int16_t* newFamily,
+                              WEFontNameToIDUPP upp);
+uint8_t InvokeWELineBreakUPP(const uint8_t* text, int32_t textLength, int32_t runStart, int32_t runEnd,
+                             Fixed* width, int32_t* breakOffset, WEReference we, WELineBreakUPP upp);
+void InvokeWEFluxUPP(int32_t offset, int32_t delta, WEReference we, WEFluxUPP upp);
+OSErr InvokeWENewObjectUPP(Point* defaultSize, WEObjectReference object, WENewObjectUPP upp);
+OSErr InvokeWEDisposeObjectUPP(WEObjectReference object, WEDisposeObjectUPP upp);
+OSErr InvokeWEDrawObjectUPP(const Rect* destRect, WEObjectReference object, WEDrawObjectUPP upp);
+bool InvokeWEClickObjectUPP(Point hitPt, uint16_t modifiers, uint32_t clickTime, WEObjectReference object,
+                            WEClickObjectUPP upp);
+OSErr InvokeWEStreamObjectUPP(int16_t destKind, OSType* flavour, Handle data, WEObjectReference object,
+                              WEStreamObjectUPP upp);
+OSErr InvokeWEHoverObjectUPP(int16_t mouseAction, Point mouseLoc, RgnHandle mouseRgn,
+                             WEObjectReference object, WEHoverObjectUPP upp);
 
 // ---------------------------------------------------------------------------------------------------
 // Measuring text in a font (weRT_measure.cpp): the widths of a font, size and face kept in the

@@ -302,3 +302,55 @@ void InvokeWEDrawTSMHiliteUPP(const Rect* segment, int16_t hiliteStyle, WERefere
                               WEDrawTSMHiliteUPP upp) {
     upp(segment, hiliteStyle, we);
 }
+void InvokeWETSMPreUpdateUPP(WEReference we, WETSMPreUpdateUPP upp) {
+    upp(we);
+}
+void InvokeWETSMPostUpdateUPP(WEReference we, int32_t fixLength, int32_t inputAreaStart, int32_t inputAreaEnd,
+                              int32_t pinRangeStart, int32_t pinRangeEnd, WETSMPostUpdateUPP upp) {
+    upp(we, fixLength, inputAreaStart, inputAreaEnd, pinRangeStart, pinRangeEnd);
+}
+OSErr InvokeWEPreTrackDragUPP(DragRef drag, WEReference we, WEPreTrackDragUPP upp) {
+    return upp(drag, we);
+}
+OSErr InvokeWETranslateDragUPP(DragRef drag, DragItemRef item, OSType flavour, Handle data,
+                               int32_t dropOffset, WEReference we, WETranslateDragUPP upp) {
+    return upp(drag, item, flavour, data, dropOffset, we);
+}
+OSErr InvokeWEHiliteDropAreaUPP(DragRef drag, bool show, WEReference we, WEHiliteDropAreaUPP upp) {
+    return upp(drag, show, we);
+}
+OSErr InvokeWEFontIDToNameUPP(int16_t family, StringPtr name, WEFontIDToNameUPP upp) {
+    return upp(family, name);
+}
+OSErr InvokeWEFontNameToIDUPP(ConstStr255Param name, int16_t oldFamily, int16_t* newFamily,
+                              WEFontNameToIDUPP upp) {
+    return upp(name, oldFamily, newFamily);
+}
+uint8_t InvokeWELineBreakUPP(const uint8_t* text, int32_t textLength, int32_t runStart, int32_t runEnd,
+                             Fixed* width, int32_t* breakOffset, WEReference we, WELineBreakUPP upp) {
+    return upp(text, textLength, runStart, runEnd, width, breakOffset, we);
+}
+void InvokeWEFluxUPP(int32_t offset, int32_t delta, WEReference we, WEFluxUPP upp) {
+    upp(offset, delta, we);
+}
+OSErr InvokeWENewObjectUPP(Point* defaultSize, WEObjectReference object, WENewObjectUPP upp) {
+    return upp(defaultSize, object);
+}
+OSErr InvokeWEDisposeObjectUPP(WEObjectReference object, WEDisposeObjectUPP upp) {
+    return upp(object);
+}
+OSErr InvokeWEDrawObjectUPP(const Rect* destRect, WEObjectReference object, WEDrawObjectUPP upp) {
+    return upp(destRect, object);
+}
+bool InvokeWEClickObjectUPP(Point hitPt, uint16_t modifiers, uint32_t clickTime, WEObjectReference object,
+                            WEClickObjectUPP upp) {
+    return upp(hitPt, modifiers, clickTime, object);
+}
+OSErr InvokeWEStreamObjectUPP(int16_t destKind, OSType* flavour, Handle data, WEObjectReference object,
+                              WEStreamObjectUPP upp) {
+    return upp(destKind, flavour, data, object);
+}
+OSErr InvokeWEHoverObjectUPP(int16_t mouseAction, Point mouseLoc, RgnHandle mouseRgn,
+                             WEObjectReference object, WEHoverObjectUPP upp) {
+    return upp(mouseAction, mouseLoc, mouseRgn, object);
+}

@@ -312,6 +312,91 @@ TEST_F(Instance, TheStandardHooksFillTheirSlots) {
     EXPECT_EQ(r->fontNameToFamilyHook, nullptr);
 }
 
+// Every hook kind has an invoke wrapper that calls the routine with the arguments in their order and
+// hands its answer back.
+std::string gInvoked;
+TEST(HookKinds, EveryKindCanBeInvokedThroughItsWrapper) {
+    gInvoked.clear();
+    const WEReference we = WEReference(0x77);
+    InvokeWETSMPreUpdateUPP(
+        we, NewWETSMPreUpdateUPP([](WEReference w) { gInvoked += std::to_string(intptr_t(w)) + ";"; }));
+    InvokeWETSMPostUpdateUPP(
+        we, 1, 2, 3, 4, 5, [](WEReference, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e) {
+            gInvoked += std::to_string(a * 10000 + b * 1000 + c * 100 + d * 10 + e) + ";";
+        });
+    EXPECT_EQ(InvokeWEPreTrackDragUPP(DragRef(0), we, [](DragRef, WEReference) -> OSErr { return -128; }),
+              -128);
+    EXPECT_EQ(
+        InvokeWETranslateDragUPP(DragRef(0), DragItemRef(9), FourCC("TEXT"), nilhandle, 12, we,
+                                 [](DragRef, DragItemRef item, OSType f, Handle, int32_t at, WEReference) {
+                                     return OSErr(f == FourCC("TEXT") ? int32_t(item) * 100 + at : 0);
+                                 }),
+        912);
+    EXPECT_EQ(InvokeWEHiliteDropAreaUPP(DragRef(0), true, we,
+                                        [](DragRef, bool show, WEReference) { return OSErr(show ? 1 : 2); }),
+              1);
+    Str255 name{};
+    EXPECT_EQ(InvokeWEFontIDToNameUPP(22, name,
+                                      [](int16_t f, StringPtr n) {
+                                          n[0] = 1;
+                                          n[1] = uint8_t('A' + f - 22);
+                                          return OSErr(0);
+                                      }),
+              0);
+    EXPECT_EQ(name[1], 'A');
+    int16_t family = 0;
+    EXPECT_EQ(InvokeWEFontNameToIDUPP(name, 3, &family,
+                                      [](ConstStr255Param, int16_t old, int16_t* f) {
+                                          *f = int16_t(old + 1);
+                                          return OSErr(0);
+                                      }),
+              0);
+    EXPECT_EQ(family, 4);
+    Fixed width = 5;
+    int32_t at = 0;
+    EXPECT_EQ(InvokeWELineBreakUPP(
+                  nullptr, 10, 2, 8, &width, &at, we,
+                  [](const uint8_t*, int32_t n, int32_t from, int32_t to, Fixed* w, int32_t* o, WEReference) {
+                      *o = n + from + to + *w;
+                      return uint8_t(weBreakOverflow);
+                  }),
+              weBreakOverflow);
+    EXPECT_EQ(at, 25);
+    InvokeWEFluxUPP(7, -3, we,
+                    [](int32_t o, int32_t d, WEReference) { gInvoked += std::to_string(o * d) + ";"; });
+    const WEObjectReference object = WEObjectReference(0x55);
+    Point size{};
+    EXPECT_EQ(InvokeWENewObjectUPP(&size, object,
+                                   [](Point* p, WEObjectReference) {
+                                       *p = Point{10, 20};
+                                       return OSErr(0);
+                                   }),
+              0);
+    EXPECT_EQ(size.h, 20);
+    EXPECT_EQ(InvokeWEDisposeObjectUPP(object, [](WEObjectReference o) { return OSErr(intptr_t(o) & 0xFF); }),
+              0x55);
+    const Rect box{1, 2, 3, 4};
+    EXPECT_EQ(
+        InvokeWEDrawObjectUPP(&box, object, [](const Rect* r, WEObjectReference) { return OSErr(r->right); }),
+        4);
+    EXPECT_TRUE(InvokeWEClickObjectUPP(
+        Point{0, 0}, 0x0100, 60, object,
+        [](Point, uint16_t m, uint32_t t, WEObjectReference) { return m == 0x0100 && t == 60; }));
+    OSType flavour = 0;
+    EXPECT_EQ(InvokeWEStreamObjectUPP(2, &flavour, nilhandle, object,
+                                      [](int16_t kind, OSType* f, Handle, WEObjectReference) {
+                                          *f = FourCC("PICT");
+                                          return OSErr(kind);
+                                      }),
+              2);
+    EXPECT_EQ(flavour, FourCC("PICT"));
+    EXPECT_EQ(InvokeWEHoverObjectUPP(
+                  3, Point{0, 0}, nilhandle, object,
+                  [](int16_t action, Point, RgnHandle, WEObjectReference) { return OSErr(action); }),
+              3);
+    EXPECT_EQ(gInvoked, "119;12345;-21;");
+}
+
 TEST_F(Instance, StandardMeasuringAnswersOffsetsAndPixels) {
     WEReference we = make("");
     const int32_t w = cw('a');
