@@ -188,8 +188,11 @@ OSErr _WEDataDesc_GetNthItem(const WEDataDesc* d, int32_t index, OSType* key, WE
 
 OSErr _WEDataDesc_GetKeyItem(const WEDataDesc* d, OSType key, WEDataDesc* item) {
     if (d->type != kTypeRecord) return kErrAEWrongDataType;
-    int32_t count = 0;
-    if (OSErr err = _WEDataDesc_CountItems(d, &count)) return err;
+    const uint8_t* c = containerof(d);
+    if (!c) return kErrAECorruptData;
+    // A damaged record is refused before its count is looked at, an empty one included.
+    if (word(c + 12) != 0) return kErrAEBadContainer;
+    const int32_t count = word(c + 8);
     if (count <= 0) return kErrAENoSuchItem;
     for (int32_t i = 0; i < count; i++) {
         OSType k = 0;

@@ -93,6 +93,12 @@ TEST(Streams, TheWriterLaysOutHeadersCountsAndPads) {
     const int32_t one = 1;
     std::memcpy(HandlePtr(h) + 24 + 12, &one, 4);
     EXPECT_EQ(_WEDataDesc_GetNthItem(&record, 0, &key, &item), kErrAEBadContainer);
+    EXPECT_EQ(_WEDataDesc_GetKeyItem(&record, FourCC("bold"), &item), kErrAEBadContainer);
+    const int32_t none = 0;  // even with no items to walk
+    std::memcpy(HandlePtr(h) + 24 + 8, &none, 4);
+    EXPECT_EQ(_WEDataDesc_GetKeyItem(&record, FourCC("bold"), &item), kErrAEBadContainer);
+    const int32_t two = 2;
+    std::memcpy(HandlePtr(h) + 24 + 8, &two, 4);
     std::memcpy(HandlePtr(h) + 24 + 12, "\0\0\0\0", 4);
     const int32_t huge = 1 << 20;
     std::memcpy(HandlePtr(h) + 24 + 16 + 8, &huge, 4);
