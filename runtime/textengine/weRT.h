@@ -1230,6 +1230,9 @@ OSErr _WEBuildStyleScrap(int32_t start, int32_t end, uint32_t flags, Handle out,
 OSErr _WEBuildRulerScrap(int32_t start, int32_t end, Handle out, WEReference we);
 OSErr _WEAddStyleToStream(const RunStyle* ts, WEFontIDToNameUPP hook, WEStream* s);
 OSErr _WEAddRulerToStream(const RulerRecord* ruler, WEStream* s);
+// The items of one embedded object ("obj ", "objs" and, when not 0, "objb") into the open record, its data
+// as its stream handler gives it for the destination kind.
+OSErr _WEAddObjectToStream(int16_t destKind, WEObjectReference object, WEStream* s);
 // [start, end) (-1 the selection's ends) in a flavour: "TEXT", "styl", "FISH", "WEcf", "WEpf", "WEst",
 // "WEru", "SOUP", "STXT", "utxt" or "utf8". The flags' low byte is the object destination kind; with
 // kWEStreamObjects "WEst" carries the styles' embedded objects.

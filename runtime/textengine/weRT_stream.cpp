@@ -560,11 +560,9 @@ OSErr _WEAddRulerToStream(const RulerRecord* ruler, WEStream* s) {
     return noErr;
 }
 
-namespace {
-
 // The items of a style's embedded object: its data as the stream handler gives it for the destination
 // kind, its size and, when not 0, its baseline.
-OSErr addobject(WEObjectReference object, int16_t destKind, WEStream* s) {
+OSErr _WEAddObjectToStream(int16_t destKind, WEObjectReference object, WEStream* s) {
     Handle data = DebugNewHandle(0);
     if (!data) return memFullErr;
     OSType type = 0;
@@ -586,8 +584,6 @@ OSErr addobject(WEObjectReference object, int16_t destKind, WEStream* s) {
     return noErr;
 }
 
-}  // namespace
-
 OSErr _WEBuildStyleScrap(int32_t start, int32_t end, uint32_t flags, Handle out, WEReference we) {
     const WERec* r = _WERecOf(we);
     if (!r) return paramErr;
@@ -600,7 +596,8 @@ OSErr _WEBuildStyleScrap(int32_t start, int32_t end, uint32_t flags, Handle out,
         if (OSErr err = _WEStream_OpenRecord(&s, kTypeRecord)) return err;
         if (OSErr err = _WEAddStyleToStream(&u.style.ts, r->fontFamilyToNameHook, &s)) return err;
         if ((flags & kWEStreamObjects) && u.style.ts.embeddedObject)
-            if (OSErr err = addobject(u.style.ts.embeddedObject, int16_t(flags & kWEStreamKindMask), &s))
+            if (OSErr err =
+                    _WEAddObjectToStream(int16_t(flags & kWEStreamKindMask), u.style.ts.embeddedObject, &s))
                 return err;
         _WEStream_CloseRecord(&s);
     }
