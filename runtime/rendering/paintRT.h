@@ -72,3 +72,6 @@ void redrawbmap();
 bool paintstilldown();
 Point paintmouse();
 uint16_t paintmodifiers();
+// The rectangle a drag from `anchor` to the mouse spans, made square (as wide as its longer side, away
+// from the anchor) while Shift is down.
+Rect paintdragrect(Point anchor, Point mouse);

@@ -13,6 +13,7 @@
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/rendering/drawcardRT.h"
+#include "runtime/rendering/hiliteRT.h"
 #include "runtime/rendering/hittestRT.h"
 #include "runtime/rendering/lassoRT.h"
 #include "runtime/rendering/paintidleRT.h"
@@ -104,6 +105,19 @@ Point paintmouse() {
 uint16_t paintmodifiers() {
     const PaintState& s = ps();
     return s.trackcount > 0 ? s.trackmodifiers : GetCurrentKeyModifiers();
+}
+
+Rect paintdragrect(Point p, Point m) {
+    Rect r;
+    Pt2Rect(p, m, &r);
+    if (paintmodifiers() & shiftKey) {
+        const int16_t side = std::max<int16_t>(int16_t(r.right - r.left), int16_t(r.bottom - r.top));
+        r.right = m.h < p.h ? p.h : int16_t(p.h + side);
+        r.left = m.h < p.h ? int16_t(p.h - side) : p.h;
+        r.bottom = m.v < p.v ? p.v : int16_t(p.v + side);
+        r.top = m.v < p.v ? int16_t(p.v - side) : p.v;
+    }
+    return r;
 }
 
 RGBColor paintcolor(int16_t index) {
@@ -302,6 +316,8 @@ int16_t putupbits(Handle list, int16_t index, int16_t sendopen) {
         s.sourcebits = nilhandle;
         return kErrNoMemory;
     }
+    // Painting one bitmap leaves no object of its list selected.
+    hilitespot(list, 1, 1);
     s.selecting = s.lassoing = s.texting = 0;
     advanceglide();
     // The card drawing shows the open bitmap framed, over the rest, as the bitmap being painted.
@@ -363,11 +379,35 @@ int16_t firstbits(Handle list, Point p) {
         if (spottype(&spot) == spotbitmap && lowinspot(&spot, p)) return putupbits(list, i, 1);
     }
     if (!mainglobals.appshell.createPaint) return kPaintNoBitmap;
-    // The new bitmap's rectangle is dragged out from the point.
+    // The new bitmap's rectangle is dragged out from the point, square while Shift is down. Its outline
+    // follows the mouse in the window: the pen is grey in exclusive-or mode, so framing an outline again
+    // takes it away.
+    if (!mainglobals.appshell.lockCursor) SetThemeCursor(kThemeCrossCursor);
+    PenState pen;
+    GetPenState(&pen);
+    PenNormal();
+    PenMode(patXor);
+    Pattern gray;
+    GetQDGlobalsGray(&gray);
+    PenPat(&gray);
+    GrafPtr window = 0;
+    GetPort(&window);
     Point m = p;
-    while (paintstilldown()) m = paintmouse();
-    Rect r;
-    Pt2Rect(p, m, &r);
+    Rect r{p.v, p.h, p.v, p.h};
+    bool shown = false;
+    while (paintstilldown()) {
+        m = paintmouse();
+        const Rect next = paintdragrect(p, m);
+        if (shown && EqualRect(&next, &r)) continue;
+        if (shown) FrameRect(&r);
+        FrameRect(&next);
+        if (window) QDFlushPortBuffer(window, nilhandle);
+        r = next;
+        shown = true;
+    }
+    if (shown) FrameRect(&r);
+    if (window) QDFlushPortBuffer(window, nilhandle);
+    SetPenState(&pen);
     const bool near = m.h - p.h >= -kMinimumDrag && m.h - p.h < kMinimumDrag && m.v - p.v >= -kMinimumDrag &&
                       m.v - p.v < kMinimumDrag;
     if (EmptyRect(&r) || near) return kPaintNoBitmap;
@@ -384,8 +424,6 @@ int16_t firstbits(Handle list, Point p) {
     setspotselect(&spot, 0);
     setspotid(&spot, nextspotid(list));
     setspotbounds(&spot, r);
-    Pattern gray;
-    GetQDGlobalsGray(&gray);
     setspotfillpat(&spot, gray);
     setspotmode(&spot, -1);
     setspotdata(&spot, pixels);

@@ -254,15 +254,7 @@ int16_t genericrect(Handle list, Point p, int16_t kind) {
     Rect previous{p.v, p.h, p.v, p.h};
     while (paintstilldown()) {
         const Point m = paintmouse();
-        Rect r;
-        Pt2Rect(p, m, &r);
-        if (paintmodifiers() & shiftKey) {
-            const int16_t side = std::max<int16_t>(int16_t(r.right - r.left), int16_t(r.bottom - r.top));
-            r.right = m.h < p.h ? p.h : int16_t(p.h + side);
-            r.left = m.h < p.h ? int16_t(p.h - side) : p.h;
-            r.bottom = m.v < p.v ? p.v : int16_t(p.v + side);
-            r.top = m.v < p.v ? int16_t(p.v - side) : p.v;
-        }
+        const Rect r = paintdragrect(p, m);
         if (EqualRect(&r, &previous)) continue;
         restorebits();
         if (props().filled) {

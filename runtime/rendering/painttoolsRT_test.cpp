@@ -898,6 +898,41 @@ TEST(PaintOpen, AnOpeningShortOfMemoryLeavesTheSpotAsItWas) {
     EXPECT_EQ(spotcount(list), count);
 }
 
+// A drag outside every bitmap makes a new one, square while Shift is down; opening it leaves no other
+// object of the list selected.
+TEST(PaintOpen, ANewBitmapIsDraggedOutAndOpeningDeselectsTheRest) {
+    PaintRun p;
+    ASSERT_TRUE(p.started);
+    const Handle list = p.list();
+    const PaintState& s = mainglobals.rendering.paint;
+    const int16_t count = spotcount(list);
+    SpotRecord one;
+    getspotat(list, spotnamed(120), &one);
+    setspotselect(&one, 1);
+    putspotat(list, spotnamed(120), &one);
+    const struct {
+        uint16_t modifiers;
+        Rect want;
+    } drags[] = {{0, Rect{100, 230, 120, 270}}, {shiftKey, Rect{100, 230, 140, 270}}};
+    for (const auto& d : drags) {
+        {
+            Track t({pt(250, 110), pt(270, 120)}, d.modifiers);
+            ASSERT_EQ(firstbits(list, pt(230, 100)), kPaintNewBitmap) << d.modifiers;
+        }
+        ASSERT_EQ(spotcount(list), count + 1);
+        EXPECT_EQ(s.paintspot, count);
+        SpotRecord made;
+        getspotat(list, count, &made);
+        const Rect r = spotbounds(&made);
+        EXPECT_TRUE(EqualRect(&r, &d.want))
+            << d.modifiers << ": " << r.top << "," << r.left << "," << r.bottom << "," << r.right;
+        getspotat(list, spotnamed(120), &one);
+        EXPECT_EQ(spotselect(&one), 0);
+        EXPECT_EQ(putdownbmap(), 0);
+        EXPECT_EQ(spotcount(list), count);  // left blank, it goes
+    }
+}
+
 TEST(PaintStore, ThePaintedBitmapIsStoredAndReadBackByteForByte) {
     playerkit::TempProject project("paintstore", manifest(),
                                    {{"card.script", ""}, {"eight.hex", eighthex()}, {"one.hex", onehex()}});
