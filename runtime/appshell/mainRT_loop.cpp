@@ -539,6 +539,22 @@ void looppass() {
     while (TakeWindowBoundsChange(&moved, &previous)) windowboundschanged(moved, &previous);
     bool collapsed = false;
     while (TakeWindowCollapse(&moved, &collapsed)) PappRTExpandCollapseWindowProc(moved, collapsed);
+    // A card window the desktop gave the focus (a click on its frame, the window manager's keys) comes
+    // forward as a first click in it brings it, so that the keys typed next and the window notices go
+    // to it; a modal card window in front keeps the front.
+    const WindowRef front = FrontWindow();
+    if (WindowRef focused = 0;
+        TakeWindowFocused(&focused) && cardwindow(focused) && !(cardwindow(front) && windowisdialog(front))) {
+        WindowRef document = 0, floating = 0;
+        locatewindows(&document, &floating);
+        if (focused != document && focused != floating) {
+            selectwindow(focused);
+            if (!floatinglayer(focused)) {
+                fieldseam().putdownfield();
+                putdownmodes();
+            }
+        }
+    }
     // Volumes the system mounted or unmounted come as disk events, handled from the queue.
     std::string point;
     bool mounted = false;
