@@ -12,6 +12,7 @@
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/rendering/cardwindRT.h"
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/hiliteRT.h"
 #include "runtime/rendering/hittestRT.h"
@@ -380,18 +381,30 @@ int16_t firstbits(Handle list, Point p) {
     }
     if (!mainglobals.appshell.createPaint) return kPaintNoBitmap;
     // The new bitmap's rectangle is dragged out from the point, square while Shift is down. Its outline
-    // follows the mouse in the window: the pen is grey in exclusive-or mode, so framing an outline again
-    // takes it away.
+    // follows the mouse in the window: grey in exclusive-or mode, so that framing it again takes it away.
     if (!mainglobals.appshell.lockCursor) SetThemeCursor(kThemeCrossCursor);
-    PenState pen;
-    GetPenState(&pen);
-    PenNormal();
-    PenMode(patXor);
     Pattern gray;
     GetQDGlobalsGray(&gray);
-    PenPat(&gray);
-    GrafPtr window = 0;
-    GetPort(&window);
+    auto outline = [&gray](const Rect& r) {
+        const CGrafPtr port = windowport();
+        if (!port) return;
+        CGrafPtr saved;
+        GDHandle device;
+        GetGWorld(&saved, &device);
+        SetPort(port);
+        clipup();
+        PenState pen;
+        GetPenState(&pen);
+        PenNormal();
+        PenMode(patXor);
+        PenPat(&gray);
+        FrameRect(&r);
+        SetPenState(&pen);
+        QDAddRectToDirtyRegion(port, &r);
+        clipdown();
+        QDFlushPortBuffer(port, nilhandle);
+        SetGWorld(saved, device);
+    };
     Point m = p;
     Rect r{p.v, p.h, p.v, p.h};
     bool shown = false;
@@ -399,15 +412,12 @@ int16_t firstbits(Handle list, Point p) {
         m = paintmouse();
         const Rect next = paintdragrect(p, m);
         if (shown && EqualRect(&next, &r)) continue;
-        if (shown) FrameRect(&r);
-        FrameRect(&next);
-        if (window) QDFlushPortBuffer(window, nilhandle);
+        if (shown) outline(r);
+        outline(next);
         r = next;
         shown = true;
     }
-    if (shown) FrameRect(&r);
-    if (window) QDFlushPortBuffer(window, nilhandle);
-    SetPenState(&pen);
+    if (shown) outline(r);
     const bool near = m.h - p.h >= -kMinimumDrag && m.h - p.h < kMinimumDrag && m.v - p.v >= -kMinimumDrag &&
                       m.v - p.v < kMinimumDrag;
     if (EmptyRect(&r) || near) return kPaintNoBitmap;
