@@ -1,5 +1,6 @@
 // A drag seam that holds its items in memory, each a map of flavours, for the tests of dropped text.
 #pragma once
+#include "platform/quickdraw/Regions.h"
 #include "runtime/seams/DragSeam.h"
 #include "runtime/types/errors.h"
 
@@ -56,6 +57,18 @@ class MemoryDrags : public DragSeam {
         return kErrDragNotAvailable;
     }
     void DisposeDrag(DragRef) override {}
+    // The drop feedback asked for: the bounds of each region shown, an empty rectangle for each hiding.
+    std::vector<Rect> hilites;
+    int16_t ShowDragHilite(DragRef, RgnHandle region, bool) override {
+        Rect b{};
+        GetRegionBounds(region, &b);
+        hilites.push_back(b);
+        return 0;
+    }
+    int16_t HideDragHilite(DragRef) override {
+        hilites.push_back(Rect{});
+        return 0;
+    }
 };
 
 }  // namespace dragtest

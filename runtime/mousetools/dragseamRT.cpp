@@ -86,6 +86,10 @@ class ToolboxDrags final : public DragSeam {
         return err;
     }
     void DisposeDrag(DragRef drag) override { ::DisposeDrag(drag); }
+    int16_t ShowDragHilite(DragRef drag, RgnHandle region, bool inside) override {
+        return ::ShowDragHilite(drag, region, inside);
+    }
+    int16_t HideDragHilite(DragRef drag) override { return ::HideDragHilite(drag); }
 };
 
 ToolboxDrags gToolboxDrags;

@@ -44,6 +44,10 @@ class DragSeam {
                               RgnHandle outline, GWorldPtr image, RgnHandle imagergn, Point start,
                               uint16_t modifiers, DragRef* drag) = 0;
     virtual void DisposeDrag(DragRef drag) = 0;
+    // The drop feedback of a drag: a ring along the region of the current port (inside it or outside
+    // it), and its removal, which puts the pixels under it back.
+    virtual int16_t ShowDragHilite(DragRef drag, RgnHandle region, bool inside) = 0;
+    virtual int16_t HideDragHilite(DragRef drag) = 0;
 };
 
 // The installed drags (mainglobals.seams.drag), else the not-available ones.

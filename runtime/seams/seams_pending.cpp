@@ -836,3 +836,9 @@ int16_t PendingDrags::TrackDrag(DragItemRef, const OSType*, int32_t, DragSendPro
     return kErrDragNotAvailable;
 }
 void PendingDrags::DisposeDrag(DragRef) {}
+int16_t PendingDrags::ShowDragHilite(DragRef, RgnHandle, bool) {
+    return kErrDragNotAvailable;
+}
+int16_t PendingDrags::HideDragHilite(DragRef) {
+    return kErrDragNotAvailable;
+}

@@ -408,6 +408,8 @@ class PendingDrags : public DragSeam {
                       RgnHandle outline, GWorldPtr image, RgnHandle imagergn, Point start, uint16_t modifiers,
                       DragRef* drag) override;
     void DisposeDrag(DragRef drag) override;
+    int16_t ShowDragHilite(DragRef drag, RgnHandle region, bool inside) override;
+    int16_t HideDragHilite(DragRef drag) override;
 };
 
 ClipboardSeam& pendingclipboard();

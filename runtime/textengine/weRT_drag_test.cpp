@@ -79,6 +79,24 @@ struct Drag : EngineFixture {
     }
 };
 
+// The standard drop highlight rings the view, or the rectangle its owner gave, and takes the ring away
+// again.
+TEST_F(Drag, TheStandardDropHighlightRingsTheViewOrTheOwnersRectangle) {
+    WEReference we = make("abc", 200);
+    Rect view{};
+    GetRegionBounds(rec(we)->viewRegion, &view);
+    ASSERT_EQ(_WEStdHiliteDropArea(1, true, we), noErr);
+    ASSERT_EQ(_WEStdHiliteDropArea(1, false, we), noErr);
+    const Rect owners{2, 3, 20, 40};
+    ASSERT_EQ(WESetProperty(kWEPropertyCreator, kWEPropDragHilite, int32_t(sizeof owners), &owners, we),
+              noErr);
+    ASSERT_EQ(_WEStdHiliteDropArea(1, true, we), noErr);
+    ASSERT_EQ(drags.hilites.size(), 3u);
+    EXPECT_TRUE(EqualRect(&drags.hilites[0], &view));
+    EXPECT_TRUE(EmptyRect(&drags.hilites[1])) << "hidden";
+    EXPECT_TRUE(EqualRect(&drags.hilites[2], &owners));
+}
+
 TEST_F(Drag, ADropFromElsewhereCopiesAndOneFromTheInstanceMoves) {
     const WEReference we = make("abc def");
     WEFeatureFlag(featureUndo, weBitSet, we);

@@ -6,6 +6,7 @@
 // time the standard routines are installed, so an instance made after the system script changed gets
 // the routine for its scripts.
 #include "runtime/core/mainglobals.h"
+#include "runtime/seams/DragSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/types/errors.h"
@@ -203,7 +204,7 @@ bool _WEStdClickLoop(WEReference we) {
     return true;
 }
 
-OSErr _WEStdHiliteDropArea(DragRef, bool show, WEReference we) {
+OSErr _WEStdHiliteDropArea(DragRef drag, bool show, WEReference we) {
     WERec* r = _WERecOf(we);
     if (!r) return paramErr;
     if (show) {
@@ -217,11 +218,21 @@ OSErr _WEStdHiliteDropArea(DragRef, bool show, WEReference we) {
             RectRgn(area, &hilite);
         else
             CopyRgn(r->viewRegion, area);
-        // The drag highlight itself is the drag code's to show in that region.
+        // The ring goes inside the area, in the instance's own port.
+        GrafPtr saved;
+        GetPort(&saved);
+        if (r->hostPort) SetPort(r->hostPort);
+        dragseam().ShowDragHilite(drag, area, true);
+        SetPort(saved);
         const uint8_t on = 1;
         WESetProperty(kWEPropertyCreator, kWEPropDragTracking, 1, &on, we);
         _WEForgetRgn(&area);
     } else {
+        GrafPtr saved;
+        GetPort(&saved);
+        if (r->hostPort) SetPort(r->hostPort);
+        dragseam().HideDragHilite(drag);
+        SetPort(saved);
         WERemoveProperty(kWEPropertyCreator, kWEPropDragTracking, we);
     }
     return noErr;
