@@ -108,6 +108,13 @@ bool offer(WindowRef window, int16_t code) {
     return externalsseam().sendxrtnevent(window, code, &e) != 0;
 }
 
+// Offers the externals an activate event of the window: activated, or deactivated.
+void activation(WindowRef window, bool active) {
+    if (!window) return;
+    EventRecord e{activateEvt, uint32_t(window), TickCount(), Point{}, uint16_t(active ? activeFlag : 0)};
+    externalsseam().sendxrtnevent(window, kXActivate, &e);
+}
+
 Point tolocal(Point global, WindowRef window) {
     const Rect b = WindowBounds(window);
     return Point{int16_t(global.v - b.top), int16_t(global.h - b.left)};
@@ -548,11 +555,15 @@ void looppass() {
         WindowRef document = 0, floating = 0;
         locatewindows(&document, &floating);
         if (focused != document && focused != floating) {
+            const WindowRef behind = floatinglayer(focused) ? floating : document;
             selectwindow(focused);
             if (!floatinglayer(focused)) {
                 fieldseam().putdownfield();
                 putdownmodes();
             }
+            // The externals hear of it as of the activate events of the two windows.
+            activation(behind, false);
+            activation(focused, true);
         }
     }
     // Volumes the system mounted or unmounted come as disk events, handled from the queue.

@@ -790,6 +790,16 @@ class FocusBackend : public ToolboxBackend {
     bool waitevent(uint16_t, EventRecord*, uint32_t) override { return false; }
 };
 uint64_t gFocusClock = 0;
+// The activate events offered to the externals: the window and whether it was activated.
+struct ActivationWatch : PendingExternals {
+    std::vector<std::pair<uint32_t, bool>> heard;
+    int16_t sendxrtnevent(uint32_t window, int32_t code, void* data) override {
+        const EventRecord* e = static_cast<const EventRecord*>(data);
+        if (code == kXActivate && e->what == activateEvt && e->message == window)
+            heard.emplace_back(window, (e->modifiers & activeFlag) != 0);
+        return 0;
+    }
+};
 
 TEST(Dispatcher, AWindowTheDesktopFocusesComesForwardAsAClickBringsIt) {
     QuietLoop quiet;
@@ -809,6 +819,9 @@ TEST(Dispatcher, AWindowTheDesktopFocusesComesForwardAsAClickBringsIt) {
     const WindowRef behind = w[0], front = w[1];
     FocusBackend desktop;
     ToolboxBackend* old = settoolboxbackend(&desktop);
+    KeepState<ExternalsSeam*> keepx{mainglobals.seams.externals};
+    ActivationWatch externals;
+    mainglobals.seams.externals = &externals;
     mainglobals.appshell.loopstarted = 1;
     mainglobals.appshell.fgSleepTime = 0;
     ASSERT_EQ(FrontWindow(), front);
@@ -818,8 +831,11 @@ TEST(Dispatcher, AWindowTheDesktopFocusesComesForwardAsAClickBringsIt) {
     looppass();
     EXPECT_EQ(FrontWindow(), behind);
     EXPECT_EQ(mainglobals.appshell.currwind.window, behind);
+    const std::vector<std::pair<uint32_t, bool>> told{{uint32_t(front), false}, {uint32_t(behind), true}};
+    EXPECT_EQ(externals.heard, told);
     looppass();  // nothing more waits: the order stays
     EXPECT_EQ(FrontWindow(), behind);
+    EXPECT_EQ(externals.heard.size(), 2u);
     settoolboxbackend(old);
     SetMicrosecondsClock(nullptr);
     for (WindowRef x : w) {
