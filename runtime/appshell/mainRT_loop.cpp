@@ -546,18 +546,21 @@ void looppass() {
     while (TakeWindowBoundsChange(&moved, &previous)) windowboundschanged(moved, &previous);
     bool collapsed = false;
     while (TakeWindowCollapse(&moved, &collapsed)) PappRTExpandCollapseWindowProc(moved, collapsed);
-    // A card window the desktop gave the focus (a click on its frame, the window manager's keys) comes
-    // forward as a first click in it brings it, so that the keys typed next and the window notices go
-    // to it; a modal card window in front keeps the front.
+    // A window of the runtime's the desktop gave the focus (a click on its frame, the window manager's
+    // keys) comes forward as a first click in it brings it, so that the keys typed next and the window
+    // notices go to it; a modal card window in front keeps the front. A document window, an external's
+    // window or the about box puts down the editing of the card window it came in front of.
     const WindowRef front = FrontWindow();
     if (WindowRef focused = 0;
-        TakeWindowFocused(&focused) && cardwindow(focused) && !(cardwindow(front) && windowisdialog(front))) {
+        TakeWindowFocused(&focused) &&
+        (cardwindow(focused) || externalwindow(focused) || WindowKind(focused) == kAboutBoxKind) &&
+        !(cardwindow(front) && windowisdialog(front))) {
         WindowRef document = 0, floating = 0;
         locatewindows(&document, &floating);
-        if (focused != document && focused != floating) {
+        if (focused != document && focused != floating && focused != front) {
             const WindowRef behind = floatinglayer(focused) ? floating : document;
             selectwindow(focused);
-            if (!floatinglayer(focused)) {
+            if (!floatinglayer(focused) || externalwindow(focused)) {
                 fieldseam().putdownfield();
                 putdownmodes();
             }

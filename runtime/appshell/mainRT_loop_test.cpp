@@ -836,6 +836,21 @@ TEST(Dispatcher, AWindowTheDesktopFocusesComesForwardAsAClickBringsIt) {
     looppass();  // nothing more waits: the order stays
     EXPECT_EQ(FrontWindow(), behind);
     EXPECT_EQ(externals.heard.size(), 2u);
+    // An external's document window comes in front of the card windows the same way.
+    const Rect b{300, 100, 400, 200};
+    const WindowRef theirs = CreateNewWindow(kDocumentWindowClass, 0, 1024, &b);
+    SetWindowKind(theirs, 116);
+    ShowWindow(theirs);
+    SendBehind(theirs, front);
+    gFocusClock += 2000000;
+    desktop.focus = theirs;
+    NoteWindowFocused(theirs);
+    looppass();
+    EXPECT_EQ(FrontWindow(), theirs);
+    ASSERT_EQ(externals.heard.size(), 4u);
+    EXPECT_EQ(externals.heard[2], std::make_pair(uint32_t(behind), false));
+    EXPECT_EQ(externals.heard[3], std::make_pair(uint32_t(theirs), true));
+    DisposeWindow(theirs);
     settoolboxbackend(old);
     SetMicrosecondsClock(nullptr);
     for (WindowRef x : w) {
