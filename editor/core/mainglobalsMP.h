@@ -1,6 +1,6 @@
 // The editor's global record, `editorglobals`: cleared at start-up and marked 'MANx'. The
 // editor's code lives in namespace pellamy, so that its own builds of routines the runtime also has
-// (its store's openstar, its ProjectContext, its callback table) stand beside the runtime's in one
+// (its store's flushstar, its ProjectContext, its callback table) stand beside the runtime's in one
 // program; the runtime's global record stays ::mainglobals.
 //
 // Every field sits in the record of the editor library that owns it (subsystemsMP.h). No other

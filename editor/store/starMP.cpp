@@ -22,7 +22,6 @@ namespace pellamy {
 namespace {
 
 constexpr uint32_t kMacEpochOffset = 2082844800u;  // seconds from 1904 to 1970
-constexpr OSType kApplicationType = 0x4150504C;    // 'APPL'
 // The conversion question's second button converts.
 constexpr int16_t kConvertProceed = 2;
 
@@ -229,67 +228,46 @@ int16_t verifystar(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
 int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectContext* ctx) {
     int16_t verdict = verifystar(vrefnum, dirid, name);
     if (verdict != kVerifyOK) return verdict;
-    FSRef ref;
-    OSErr err = makeref(vrefnum, dirid, name, &ref);
-    if (err) return err;
-    // The fork, read-write, or read-only when the user agrees to that.
+    // The fork, read-write, or read-only when the user agrees to that; the store opens the file over it.
+    ::ProjectContext& s = ctx->store;
     int16_t fork = 0;
     bool writable = false;
-    if ((err = fsopenit(name, vrefnum, dirid, &fork, &ref, &writable))) return err;
-    ::ProjectContext& s = ctx->store;
+    FSRef ref{};
+    if (OSErr err = fsopenit(name, vrefnum, dirid, &fork, &ref, &writable)) return err;
     s.forkref = fork;
-    s.vrefnum = vrefnum;
-    s.dirid = dirid;
     s.fsref = ref;
-    s.cantmodify = writable ? 0 : 1;
-    s.pagestamp = 0;
-    s.pagecount = 0;
-    // A context opened anew (Save As opens the copy into the project's own context) keeps nothing of its
-    // last file's reasons not to write: a copy saved from a project stranded in its folder is writable.
-    s.readonlyerr = 0;
-    s.savefailed = 0;
+    // What the editor has not verified it does not write: a file longer than its store (what is left after
+    // the journal rolled back a save a kill cut short) is refused, writable or not, never cut. The older
+    // scrambled headers are read plain, to be converted below.
+    s.refusetail = 1;
+    s.readolder = 1;
     ctx->changed = 0;
     ctx->untitled = 0;
     std::memcpy(ctx->name, name, size_t(name[0]) + 1);
     // The legacy name is the name for display, in the interface's encoding.
     std::memcpy(ctx->legacyname, name, size_t(name[0]) + 1);
     utf2legacystr(ctx->legacyname);
-    // The rollback journal: what a kill left half written is undone before anything is read.
-    if ((err = starjournalopen(&s))) return err;
+    if (OSErr err = ::openstar(vrefnum, dirid, name, &s)) return err;
+    // A journal that could not be rolled back on disk, or a folder that takes no new file, leaves the
+    // project read-only here: the editor keeps no changes it cannot save.
     if (s.readonlyerr) s.cantmodify = 1;
+    // The editor reads the file as it opened it: its record cache does not follow another writer's commits.
+    s.readshare = 0;
 
-    uint8_t bytes[kStarHeadSize];
-    if ((err = starfileread(&s, 0, bytes, kStarHeadSize))) return err;
-    starheadfromfile(bytes, &s.head);
     const int32_t version = s.head.version;
     if (version == kStarVersionOld4 || version == kStarVersionOld7 || version == kStarVersionDressed) {
-        dress(&s.head, s.head.stamp);
         s.head.version = kStarVersion;
         s.head.stamp = 0;
         s.head.reserved56 = 0;
-    }
-    // Only a sound store is used: its free list and id table are trusted by every record operation. It is
-    // tested whole, as the runtime's store tests it, before anything is written.
-    int64_t size = 0;
-    if ((err = starfilesize(&s, &size))) return err;
-    int64_t tail = 0;
-    auto read = [&s](uint64_t pos, void* out, uint32_t n) { return starfileread(&s, pos, out, n); };
-    if ((err = starstoresound(&s.head, size, read, &tail))) return err;
-    // A file longer or shorter than its store (what is left after the journal rolled back a save a kill
-    // cut short) does not match its header: it is refused, writable or not, and nothing is written to it.
-    if (tail != 0) return kErrBadFile;
-    starjournalbegin(&s);
-    if (version != s.head.version) {
+        // The journal protects the converted header from here: a conversion cut short is rolled back.
+        starjournalbegin(&s);
         s.headchanged = 1;
-        if ((err = compactstar(ctx))) return err;
+        if (int16_t err = compactstar(ctx)) return err;
         ctx->changed = 1;
-        if ((err = flushstar(ctx))) return err;
-        if ((err = retype(&ref, version))) return err;
+        if (int16_t err = flushstar(ctx)) return err;
+        if (OSErr err = retype(&ref, version)) return err;
     }
-    FileInfo info{};
-    if ((err = FSGetFinderInfo(&ref, &info))) return err;
     ctx->modtime = modificationtime(&ref);
-    s.appfile = info.fileType == kApplicationType ? 1 : 0;
     return 0;
 }
 

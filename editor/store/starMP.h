@@ -1,6 +1,7 @@
-// The editor's record store: its own operations on whole project files (create, delete, verify, open,
-// flush, compact, close), reading one record into a handle the record cache may have emptied, and
-// adding a host-order record. Inside an open store it uses the runtime's record operations unchanged
+// The editor's record store: its own operations on whole project files (create, delete, verify, flush,
+// compact, close; the open is the store's openstar, with the editor's verify before it and its conversion
+// after), reading one record into a handle the record cache may have emptied, and adding a host-order
+// record. Inside an open store it uses the runtime's record operations unchanged
 // (idtoffset, newoffset, addstar, delstar, savestar, namestar, sizestar, totalstar, filemove) on the
 // store record `ProjectContext::store`, and their rollback journal: flushstar is the commit, and a kill
 // between two flushes leaves the file as the last flush left it.
@@ -17,10 +18,6 @@
 #include <cstdint>
 
 namespace pellamy {
-
-// Header versions the editor converts to kStarVersion when it opens them (the others are the store's).
-inline constexpr int32_t kStarVersionOld4 = 0x20004;
-inline constexpr int32_t kStarVersionOld7 = 0x20007;
 
 // The editor's codes: a record's directory entry names another id, the file's length is not its
 // header's; verifystar's verdicts are the store's kVerifyOK (1000) to kVerifyOldVersion (1004).
@@ -59,10 +56,11 @@ int16_t deletestar(int16_t vrefnum, int32_t dirid, ConstStr255Param name);
 // after the user's "Proceed": a 0x20001 or 0x20003 file here (its version word becomes 0x20006, its type
 // and creator 'ZIRi' and 'DAVa'), a 0x20004, 0x20007 or 0x20008 file by openstar.
 int16_t verifystar(int16_t vrefnum, int32_t dirid, ConstStr255Param name);
-// Verifies and opens the file into a cleared context, converting 0x20004, 0x20007 and 0x20008 to
-// 0x20006 (unscrambled, compacted and flushed) once the user agreed. kErrBadFile when the store does not
-// match its file; nothing is written to such a file. After a failure past the open the fork stays open in
-// the context: the caller closes it.
+// Verifies the file and opens it into a cleared context with the store's openstar (the fork read-only
+// when the user agrees to that), converting 0x20004, 0x20007 and 0x20008 to 0x20006 (unscrambled,
+// compacted and flushed) once the user agreed. kErrBadFile when the store does not match its file, or the
+// file is longer than its store; nothing is written to such a file. After a failure of the conversion the
+// fork stays open in the context: the caller closes it.
 int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectContext* ctx);
 // Closes the data fork; what was written since the last flush is rolled back.
 int16_t closestar(ProjectContext* ctx);

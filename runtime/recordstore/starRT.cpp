@@ -134,7 +134,10 @@ int16_t readhead(ProjectContext* ctx, StarHeader* h, int64_t* tail, bool whole) 
     int16_t err = starfileread(ctx, 0, bytes, kStarHeadSize);
     if (err) return err;
     starheadfromfile(bytes, h);
-    if (starstandalone() && h->version == kStarVersionDressed) dress(h, h->stamp);
+    const bool scrambled =
+        h->version == kStarVersionDressed ||
+        (ctx->readolder && (h->version == kStarVersionOld4 || h->version == kStarVersionOld7));
+    if (scrambled && (ctx->readolder || starstandalone())) dress(h, h->stamp);
     int64_t size = 0;
     if ((err = starfilesize(ctx, &size))) return err;
     if (!whole) return starheadsound(h, size, tail);
@@ -576,18 +579,16 @@ int16_t verifystr(int16_t code) {
 }
 
 int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectContext* ctx) {
-    std::string uname;
-    OSErr err = nametoutf8(name, &uname);
-    if (err) return err;
-    FSRef ref;
-    err = FSMakeFSRef(vrefnum, dirid, uname.c_str(), &ref);
-    if (err) return err;
-    int16_t fork = 0;
-    bool writable = true;
-    if (ctx->openforreading || FSOpenFork(&ref, fsRdWrPerm, &fork) != noErr) {
-        writable = false;
-        err = FSOpenFork(&ref, fsRdPerm, &fork);
-        if (err) return err;
+    FSRef ref = ctx->fsref;
+    int16_t fork = ctx->forkref;
+    bool writable = fork != 0 && FSForkIsWritable(fork);
+    OSErr err = noErr;
+    if (!fork) {
+        std::string uname;
+        if ((err = nametoutf8(name, &uname))) return err;
+        if ((err = FSMakeFSRef(vrefnum, dirid, uname.c_str(), &ref))) return err;
+        writable = !ctx->openforreading && FSOpenFork(&ref, fsRdWrPerm, &fork) == noErr;
+        if (!writable && (err = FSOpenFork(&ref, fsRdPerm, &fork))) return err;
     }
     // Writes between flushes are only durable at flushstar (and undone by the journal after a crash), so
     // slots written one after another may wait and go out as one write.
@@ -644,7 +645,9 @@ int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectC
     FileInfo info{};
     if (!err) err = FSGetFinderInfo(&ref, &info);
     // Records appended after the last flush lie past the store's end: nothing refers to them, so the
-    // tail is cut and the project opens as it was flushed.
+    // tail is cut and the project opens as it was flushed; a caller that writes only what it verified
+    // (`refusetail`) has the file refused instead.
+    if (!err && tail != 0 && ctx->refusetail) err = kErrBadFile;
     if (!err && tail > 0 && writable)
         err = FSSetForkSize(fork, fsFromStart, int64_t(ctx->head.base) + ctx->head.storesize);
     if (!err) err = FSSetForkShare(fork, fsShareNone);

@@ -31,6 +31,9 @@ inline constexpr int32_t kStarVersionDressed = 0x20008;  // current format, scra
 inline constexpr int32_t kStarVersionOld1 = 0x20001;     // older versions: only the header is converted
 inline constexpr int32_t kStarVersionOld3 = 0x20003;
 inline constexpr int32_t kStarVersionMajor1 = 0x10000;
+// Older scrambled headers, read (unscrambled) only by an open that converts them (`readolder`).
+inline constexpr int32_t kStarVersionOld4 = 0x20004;
+inline constexpr int32_t kStarVersionOld7 = 0x20007;
 inline constexpr int32_t kStarWriterVersion = 0x35000;  // the store format level this program writes
 
 inline constexpr uint32_t kStarHeadSize = 1024;
@@ -117,6 +120,8 @@ struct ProjectContext {
     int16_t diskfullwarned;  // the disk-full warning was shown
     int16_t cantmodify;      // opened read-only, or the project property cantModify was set
     int16_t openforreading;  // set before the open: the file is opened for reading only, writable or not
+    int16_t refusetail;      // set before the open: a file longer than its store is refused, never cut
+    int16_t readolder;       // set before the open: 0x20004, 0x20007 and 0x20008 headers are read unscrambled
     uint8_t shortname[32];   // the file name, a short string of at most 31 bytes
     uint8_t shortpath[88];   // the first at most 87 bytes of the path text
     Handle name;             // the file name (system text encoding)
@@ -200,7 +205,9 @@ int16_t verifystr(int16_t code);
 // file (starstoresound), which is never written. A writable file whose journal can neither be rolled back on
 // disk nor then removed or cleared opens read-only, rolled back in memory, with `readonlyerr` set. One in a
 // folder that takes no new file, where no journal could be made for its flushes, opens stranded, as
-// flushstar describes, with `readonlyerr` set.
+// flushstar describes, with `readonlyerr` set. A caller that opened the data fork itself sets `forkref` and
+// `fsref` before the call: the file is opened over that fork, read-write when it was opened so; on a
+// failure the fork is closed with the rest.
 int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectContext* ctx);
 // In a project opened read-only, readers in other processes and the one writer keep apart: each read
 // takes the file's read share, and the writer holds readers off while its commit (or anything else that

@@ -472,6 +472,40 @@ TEST_F(Store, AFileLongerThanItsStoreIsRolledBackOrOpenedWithTheTailCut) {
     EXPECT_EQ(get(ida), a);
 }
 
+// A caller may open the fork itself (the editor asks the user first) and may refuse a tail instead of
+// having it cut.
+TEST_F(Store, AnOpenOverTheCallersForkTakesItsModeAndMayRefuseATail) {
+    create();
+    std::vector<uint8_t> b = readfile(path());
+    b.push_back(0);
+    writefile(path(), b);
+    auto overfork = [&](int8_t permission, int16_t refusetail) {
+        close();
+        ctx = new ProjectContext{};
+        EXPECT_EQ(FSMakeFSRef(folder.vrefnum, folder.dirid, "p.tv45", &ctx->fsref), noErr);
+        EXPECT_EQ(FSOpenFork(&ctx->fsref, permission, &ctx->forkref), noErr);
+        ctx->refusetail = refusetail;
+        return openstar(folder.vrefnum, folder.dirid, name, ctx);
+    };
+    for (int8_t permission : {fsRdWrPerm, fsRdPerm}) {
+        // Refused, the fork closed with the rest and the file as it was, writable or not.
+        EXPECT_EQ(overfork(permission, 1), kErrBadFile);
+        EXPECT_EQ(ctx->forkref, 0);
+        EXPECT_EQ(FSCountOpenForks(), 0);
+        EXPECT_EQ(readfile(path()), b);
+    }
+    // Read-only because the caller opened it so, though the file may be written: the tail stays.
+    ASSERT_EQ(overfork(fsRdPerm, 0), 0);
+    EXPECT_EQ(ctx->cantmodify, 1);
+    EXPECT_EQ(ctx->repairedtail, 1u);
+    EXPECT_EQ(readfile(path()), b);
+    // Read-write: the tail is cut as by an open of the name.
+    ASSERT_EQ(overfork(fsRdWrPerm, 0), 0);
+    EXPECT_EQ(ctx->cantmodify, 0);
+    EXPECT_EQ(ctx->repairedtail, 1u);
+    EXPECT_EQ(readfile(path()).size(), b.size() - 1);
+}
+
 // ---- damaged files ----
 
 // A small store: ids 0 and 2 live (64-byte slots at 1536 and 1664), id 1 deleted (a free block at 1600).
