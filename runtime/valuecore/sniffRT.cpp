@@ -2,6 +2,7 @@
 #include "runtime/valuecore/sniffRT.h"
 
 #include "platform/documents/Documents.h"
+#include "runtime/cocoabridge/docconvertRT.h"
 #include "runtime/types/errors.h"
 
 #include <cstring>
@@ -12,6 +13,10 @@ namespace {
 
 constexpr uint8_t kRtfSignature[] = {'{', '\\', 'r', 't', 'f'};
 constexpr uint8_t kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
+constexpr uint8_t kWordSignature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+constexpr uint8_t kPdfSignature[] = {'%', 'P', 'D', 'F', '-'};
+// A document is looked at only from this size on.
+constexpr size_t kDocumentMinimum = 8;
 // A byte at most this is no character's low byte that could sit beside a stray zero.
 constexpr uint8_t kUtf16ControlTop = 0x10;
 
@@ -106,10 +111,18 @@ bool smells_like_utf16(const uint8_t* p, size_t n, int16_t* order) {
 
 CFStringEncoding sniffEncoding(Handle h) {
     if (!HandleIsLive(h)) return kCFStringEncodingMacRoman;
+    // Word and PDF documents come first, turned into RTF in place; a document that cannot be converted
+    // keeps its bytes and is looked at like any other.
+    if (size_t(GetHandleSize(h)) >= kDocumentMinimum) {
+        const uint8_t* d = HandlePtr(h);
+        const size_t dn = size_t(GetHandleSize(h));
+        if (startswith(d, dn, kWordSignature, sizeof kWordSignature) && convertwordtortf(h) == 0)
+            return kCFStringEncodingMacRoman;
+        if (startswith(d, dn, kPdfSignature, sizeof kPdfSignature) && convertpdftortf(h) == 0)
+            return kCFStringEncodingMacRoman;
+    }
     const size_t n = size_t(GetHandleSize(h));
     const uint8_t* p = HandlePtr(h);
-    // Word and PDF documents come first; the bridge that turns them into RTF is not here, and a document
-    // it cannot convert is looked at as bytes like any other.
     if (startswith(p, n, kRtfSignature, sizeof kRtfSignature)) return kCFStringEncodingMacRoman;
     if (n <= 1) return kCFStringEncodingMacRoman;
     if (startswith(p, n, kUtf8Mark, sizeof kUtf8Mark)) {

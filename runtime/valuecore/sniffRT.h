@@ -17,8 +17,8 @@ inline constexpr int16_t kUTF16LittleEndian = 5;
 
 // The encoding of the bytes in the handle: RTF (its text is ASCII) and anything unrecognised read as
 // MacRoman, a byte-order mark (which is removed) or the look of the bytes choose UTF-8 or UTF-16 of
-// either order. Word and PDF documents would be turned into RTF by the bridge; while it cannot, their
-// bytes are examined like any others.
+// either order. Word and PDF documents of 8 bytes or more are first turned into RTF in place (answering
+// MacRoman); one that cannot be converted is examined like any other bytes.
 CFStringEncoding sniffEncoding(Handle bytes);
 // True when the bytes look like UTF-16 text: zero bytes (the high bytes of Latin text) stand in one
 // column of the byte pairs, one stray zero of the other column forgiven. *order becomes

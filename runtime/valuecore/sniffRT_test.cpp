@@ -3,6 +3,7 @@
 // two guesses on their own, the UTF-16 swaps and property lists as XML text.
 #include "runtime/valuecore/sniffRT.h"
 
+#include "platform/documents/Documents_testkit.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,22 @@ std::string held(Handle h) {
 
 const uint8_t* at(const std::string& s) {
     return reinterpret_cast<const uint8_t*>(s.data());
+}
+
+TEST(Sniff, APdfDocumentBecomesRtfBeforeItsBytesAreLookedAt) {
+    const std::string pdf = doctest::onepagepdf("Hello you");
+    Handle h = nilhandle;
+    ASSERT_EQ(PtrToHand(pdf.data(), &h, Size(pdf.size())), noErr);
+    EXPECT_EQ(sniffEncoding(h), kCFStringEncodingMacRoman);
+    const std::string rtf(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+    EXPECT_EQ(rtf.rfind("{\\rtf", 0), 0u) << rtf;
+    EXPECT_NE(rtf.find("Hello you"), std::string::npos) << rtf;
+    DebugDisposeHandle(h);
+    // Seven bytes are too few to be a document: they are text.
+    ASSERT_EQ(PtrToHand("%PDF-1.", &h, 7), noErr);
+    EXPECT_EQ(sniffEncoding(h), kCFStringEncodingUTF8);
+    EXPECT_EQ(GetHandleSize(h), 7);
+    DebugDisposeHandle(h);
 }
 
 TEST(Sniff, WellFormedUtf8IsEveryShapeOfTheTableToTheLastByte) {
