@@ -31,6 +31,8 @@ int32_t PDFWriteImage(const uint8_t* pixels, int32_t width, int32_t height, int3
         cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_TITLE, info->title.c_str());
     if (info && !info->creator.empty())
         cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_CREATOR, info->creator.c_str());
+    if (info && !info->author.empty())
+        cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_AUTHOR, info->author.c_str());
     cairo_t* cr = cairo_create(pdf);
     cairo_set_source_surface(cr, image, 0, 0);
     // Pixels stay pixels: a viewer scaling the page shows them as blocks, not blurred.
@@ -66,6 +68,8 @@ CGContextRef CGPDFContextCreateWithBytes(const CGRect* mediaBox, const PDFInfo* 
         cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_TITLE, info->title.c_str());
     if (info && !info->creator.empty())
         cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_CREATOR, info->creator.c_str());
+    if (info && !info->author.empty())
+        cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_AUTHOR, info->author.c_str());
     auto* c = new CGContext;
     c->pdf = c->stream = true;
     c->bytes = bytes;

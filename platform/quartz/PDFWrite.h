@@ -11,6 +11,7 @@
 struct PDFInfo {
     std::string title;    // the document's title, UTF-8; empty for none
     std::string creator;  // the program that made it, UTF-8; empty for none
+    std::string author;   // the person who made it, UTF-8; empty for none
 };
 
 // Writes the page of the x8r8g8b8 pixels (rows rowBytes apart) into `bytes` (replacing what it held),

@@ -30,6 +30,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -145,6 +146,16 @@ bool bytesof(Handle h, const uint8_t** p, size_t* n) {
 std::string infotext(const char* key, const char* fallback) {
     const CFInfoValue* v = CFBundleGetValueForInfoDictionaryKey(key);
     return v && v->kind == CFInfoValue::kString && !v->text.empty() ? v->text : std::string(fallback);
+}
+
+// The user's full name: the name part of the passwd entry's GECOS field (up to its first comma), else
+// the login name; empty when there is no entry.
+std::string longusername() {
+    const passwd* entry = getpwuid(getuid());
+    if (!entry) return std::string();
+    std::string name = entry->pw_gecos ? entry->pw_gecos : "";
+    name = name.substr(0, name.find(','));
+    return name.empty() && entry->pw_name ? std::string(entry->pw_name) : name;
 }
 
 // The card drawing keeps its port at the window's scroll position; the export draws the whole card
@@ -502,6 +513,7 @@ PDFInfo pdfinfo(const std::string& title) {
     info.title = title;
     info.creator =
         infotext("CFBundleName", "Tolvane") + " " + infotext("CFBundleShortVersionString", kShortVersion);
+    info.author = longusername();
     return info;
 }
 
