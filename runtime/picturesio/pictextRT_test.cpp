@@ -170,6 +170,33 @@ TEST(PictureChangeRequest, EachMaskedFieldAsTheSetterGivesIt) {
     EXPECT_FALSE(SetAltToPicInfo(spotbytes(&bare), &r));
 }
 
+TEST(PictureInfoText, APolygonTakingItsPicturesSizeTakesItsPointsAlong) {
+    KeepState keep(mainglobals.hooks.refs);
+    startupkit::install({"refhooks"});
+    SpotRecord s{};
+    setspotkind(&s, spotgraphic);
+    setspottype(&s, spotpolygon);
+    setspotbounds(&s, Rect{10, 10, 20, 20});
+    const Point corners[] = {{10, 10}, {10, 20}, {20, 20}};
+    setspotdata(&s, NewPolyFromPoints(corners, 3));
+    ASSERT_EQ(makepictinfo(spotbytes(&s)), 1);
+    ASSERT_EQ(installpicture(spotbytes(&s), picture(64, 32), 1), 0);
+    EXPECT_EQ(spotbounds(&s).bottom, 42);
+    EXPECT_EQ(spotbounds(&s).right, 74);
+    // The points follow the rectangle: 16-bit size, the bounding box, then the points (v, h).
+    const Handle poly = spotdata(&s);
+    Point mapped[3];
+    std::memcpy(mapped, HandlePtr(poly) + 10, sizeof mapped);
+    const Point want[] = {{10, 10}, {10, 74}, {42, 74}};
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(mapped[i].v, want[i].v) << i;
+        EXPECT_EQ(mapped[i].h, want[i].h) << i;
+    }
+    purgepictbuffer();
+    dumpalt(spotpictalt(&s));
+    KillPoly(poly);
+}
+
 TEST(PictureInfoText, APictureThatCannotBeLoadedLeavesNoPictureBlocks) {
     KeepState keep(mainglobals.hooks.refs);
     startupkit::install({"refhooks"});

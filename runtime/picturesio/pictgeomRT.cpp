@@ -40,6 +40,22 @@ bool emptyblock(Handle list) {
     return b && !getinfoptr(list, nullptr);
 }
 
+// Gives the spot the rectangle of its picture's size: a polygon's points and an arc's oval are mapped
+// from the old rectangle to the new one (a side of no length counts as one pixel).
+void takepicturesize(SpotRecord* s, const Rect& r) {
+    Rect old = spotbounds(s);
+    if (spottype(s) == spotpolygon && HandleValid(spotdata(s))) {
+        if (old.right == old.left) old.right = int16_t(old.left + 1);
+        if (old.bottom == old.top) old.bottom = int16_t(old.top + 1);
+        MapPoly(spotdata(s), &old, &r);
+    } else if (spottype(s) == spotarc) {
+        Rect oval = spotarcoval(s);
+        MapRect(&oval, &old, &r);
+        setspotarcoval(s, oval);
+    }
+    setspotbounds(s, r);
+}
+
 }  // namespace
 
 void MyProportionallyScale(int16_t w, int16_t h, const Rect* within, Rect* out) {
@@ -187,13 +203,11 @@ int16_t placepicture(uint8_t* spot, Handle picture, int16_t isdata) {
     if (picture && !(spotflags(s) & spotflaglocked)) {
         const Rect old = spotbounds(s);
         Rect r{old.top, old.left, int16_t(old.top + image.bottom), int16_t(old.left + image.right)};
-        if (spottype(s) == spotarc) {
-            Rect oval = spotarcoval(s);
-            MapRect(&oval, &old, &r);
-            setspotarcoval(s, oval);
+        takepicturesize(s, r);
+        if (spottype(s) == kImageWellStyle) {
+            InsetRect(&r, -kImageWellInset, -kImageWellInset);
+            setspotbounds(s, r);
         }
-        if (spottype(s) == kImageWellStyle) InsetRect(&r, -kImageWellInset, -kImageWellInset);
-        setspotbounds(s, r);
     }
     if (PictInfo* p = getinfoptr(list, nullptr)) p->sourceRect = image;
     Rect dest;
@@ -210,7 +224,7 @@ void fitspottopicture(uint8_t* spot) {
     const Rect b{0, 0, int16_t(e.frame.bottom - e.frame.top), int16_t(e.frame.right - e.frame.left)};
     SpotRecord* s = reinterpret_cast<SpotRecord*>(spot);
     const Rect old = spotbounds(s);
-    setspotbounds(s, Rect{old.top, old.left, int16_t(old.top + b.bottom), int16_t(old.left + b.right)});
+    takepicturesize(s, Rect{old.top, old.left, int16_t(old.top + b.bottom), int16_t(old.left + b.right)});
     SetSource1Rect(list, &b);
     if (PictInfo* p = getinfoptr(list, nullptr))
         p->destRect = Rect{old.top, old.left, int16_t(old.top + b.bottom), int16_t(old.left + b.right)};
