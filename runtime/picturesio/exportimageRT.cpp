@@ -108,6 +108,10 @@ int16_t cutworld(GWorldPtr source, const Rect* rect, GWorldPtr* out) {
 bool writefile(const std::string& path, const uint8_t* lead, size_t leadsize, const uint8_t* data,
                size_t size) {
     if (path.empty()) return false;
+    // An existing file is replaced, but not a locked one (nor a folder), whoever runs the program.
+    FSRef old{};
+    Boolean folder = false;
+    if (FSPathMakeRef(path.c_str(), &old, &folder) == noErr && (folder || FSIsLocked(&old))) return false;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     auto put = [fd](const uint8_t* p, size_t n) {
