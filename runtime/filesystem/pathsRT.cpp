@@ -11,6 +11,7 @@
 #include "runtime/valuecore/intlRT_convert.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -172,8 +173,11 @@ int16_t PathServices::decomposepath(Handle path, StringPtr leaf, int16_t* vrefnu
     if (!text || n == 0) return paramErr;
     std::vector<std::string> parts;
     if (!std::memchr(text, ':', n)) {
-        // A bare name: in the folder given, else in the default folder; 1 when that folder is missing.
-        if (!components(text, n, &parts) || parts[0].empty() || parts[0].size() > 255) return bdNamErr;
+        // A bare name (its first 255 bytes, trailing NULs dropped): in the folder given, else in the
+        // default folder; 1 when that folder is missing.
+        size_t m = std::min<size_t>(n, 255);
+        while (m > 0 && text[m - 1] == 0) m--;
+        if (!components(text, m, &parts) || parts[0].empty() || parts[0].size() > 255) return bdNamErr;
         std::string folder;
         if (*dirid == 0) {
             folder = defaultfolderpath();

@@ -107,6 +107,15 @@ TEST(Decompose, ABareNameLiesInTheDefaultFolderOrTheOneGiven) {
     vol = 1, dir = 999999;
     EXPECT_EQ(pathservices().decomposepath(name, leaf, &vol, &dir), 1);
     DebugDisposeHandle(name);
+    // A longer name keeps its first 255 bytes; trailing NULs are no part of it.
+    for (const std::string& text : {std::string(300, 'a'), std::string("Intro\0\0", 7)}) {
+        ASSERT_EQ(PtrToHand(text.data(), &name, Size(text.size())), noErr);
+        vol = 0, dir = 0;
+        ASSERT_EQ(pathservices().decomposepath(name, leaf, &vol, &dir), noErr);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(leaf + 1), leaf[0]),
+                  text.size() == 300 ? std::string(255, 'a') : std::string("Intro"));
+        DebugDisposeHandle(name);
+    }
 }
 
 // Answers the choosers from a queue of paths (an empty one cancels, as does an empty queue) and keeps
