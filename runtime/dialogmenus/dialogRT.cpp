@@ -220,7 +220,9 @@ class RuntimeDialogs final : public DialogSeam {
         if (const Handle folder = mainglobals.appshell.defaultfolder; HandleIsLive(folder))
             c.startfolder.assign(reinterpret_cast<const char*>(HandlePtr(folder)),
                                  size_t(GetHandleSize(folder)));
-        if ((GetCurrentKeyModifiers() & optionKey) == 0) c.accept = isprojectfile;
+        // Option counts when held in the event being handled, or now.
+        if (((uint16_t(mainglobals.appshell.theevent.modifiers) | GetCurrentKeyModifiers()) & optionKey) == 0)
+            c.accept = isprojectfile;
         return NavChooseFile(c, path);
     }
     int16_t myNavPutProjectDialogReply(const std::string& prompt, const std::string& name,

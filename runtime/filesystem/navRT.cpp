@@ -60,8 +60,9 @@ bool oftype(const std::string& path) {
     return std::find(types.begin(), types.end(), filetypeof(path)) != types.end();
 }
 
+// Option held in the event being handled (the click or key that asked for the dialog), or now.
 bool optiondown() {
-    return (GetCurrentKeyModifiers() & optionKey) != 0;
+    return ((uint16_t(mainglobals.appshell.theevent.modifiers) | GetCurrentKeyModifiers()) & optionKey) != 0;
 }
 
 // The chosen file's name and reference, each when asked for.

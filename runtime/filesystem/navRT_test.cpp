@@ -83,6 +83,11 @@ TEST_F(NavDialogs, TheProjectChooserOffersProjectsByExtensionOrType) {
     EXPECT_NE(chosen.pathid, 0u);
     EXPECT_EQ(dialog.asked.accept, &isprojectfile);
     EXPECT_EQ(dialog.asked.prompt, "Open?");
+    // Option held in the event that asked for the chooser offers every file.
+    mainglobals.appshell.theevent.modifiers = optionKey;
+    EXPECT_EQ(myNavGetProjectDialog(nullptr, name, &chosen), 0);
+    mainglobals.appshell.theevent.modifiers = 0;
+    EXPECT_FALSE(dialog.asked.accept);
 }
 
 TEST_F(NavDialogs, ACancelLeavesTheOutputs) {
