@@ -869,7 +869,8 @@ class GtkBackend : public ToolboxBackend {
         while (g_main_context_iteration(nullptr, FALSE)) {
         }
         if (take(mask, event)) return true;
-        if (ticks == 0) return false;
+        // A record a handler posted to the runtime's own queue is the caller's next event.
+        if (ticks == 0 || InternalEventWaiting()) return false;
         bool fired = false;
         const guint source = g_timeout_add(
             guint(ticks * 1000 / 60),
@@ -889,7 +890,7 @@ class GtkBackend : public ToolboxBackend {
                                              return G_SOURCE_REMOVE;
                                          },
                                          &called);
-        while (!fired && !called && pending.empty() && !MenuChoiceWaiting())
+        while (!fired && !called && pending.empty() && !MenuChoiceWaiting() && !InternalEventWaiting())
             g_main_context_iteration(nullptr, TRUE);
         if (!fired) g_source_remove(source);
         if (watch && !called) g_source_remove(watch);

@@ -239,6 +239,10 @@ void PostEventToInternalQueue(const EventRecord* event) {
     internalqueue().push_back(*event);
 }
 
+bool InternalEventWaiting() {
+    return !internalqueue().empty();
+}
+
 bool FetchEventFromInternalQueue(EventRecord* event) {
     std::deque<EventRecord>& queue = internalqueue();
     if (queue.empty()) return false;

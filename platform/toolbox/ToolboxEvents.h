@@ -97,6 +97,8 @@ bool IsShowContextualMenuClick(const EventRecord* event);
 // The internal event queue (first in, first out). Posting never fails for want of room: the queue
 // grows. Fetch answers false when it is empty.
 void PostEventToInternalQueue(const EventRecord* event);
+// Whether a record waits in the internal queue; a wait for the platform's events ends when one does.
+bool InternalEventWaiting();
 // The kind of the wheel record the desktop's scroll events post: its message holds the axis (0
 // horizontal, 1 vertical) in the high 16 bits and the signed delta in the low 16, its time field the
 // window, its point the mouse in global coordinates.
