@@ -247,6 +247,7 @@ int16_t doOpenWith(ProjectContext* project, const ScriptOpenRequest* request, co
         domessage(kMessageList, 11, 0);
         return 1;
     }
+    if (isabort()) return 1;
     readscriptprefs();
     s.doindent = 1;
     s.blockcursor = GetUseBlockCursor() ? 1 : 0;
@@ -1194,6 +1195,16 @@ void handlerpopup() {
     DisposeMenu(menu);
 }
 
+// The Window menu's last item, off while a script window is in front.
+void windowmenulast(bool on) {
+    const MenuRef windows = GetMenuHandle(kWindowMenu);
+    if (!windows) return;
+    if (on)
+        EnableMenuItem(windows, CountMenuItems(windows));
+    else
+        DisableMenuItem(windows, CountMenuItems(windows));
+}
+
 bool inrect(Point p, const Rect& r) {
     return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right;
 }
@@ -1206,9 +1217,26 @@ Rect textarea() {
                 int16_t(port.right - kScrollBarWidth)};
 }
 
+// Outside the text area the arrow. Inside it the instance chooses (the arrow over a selection it can
+// drag, say) unless a drag is being tracked over it; when it chooses none, the I-beam.
 void cursor(intptr_t value) {
     const Point p{int16_t(value >> 16), int16_t(value & 0xFFFF)};
-    mySetThemeCursor(inrect(p, textarea()) ? kThemeIBeamCursor : kThemeArrowCursor);
+    if (!inrect(p, textarea())) {
+        mySetThemeCursor(kThemeArrowCursor);
+        return;
+    }
+    const WEReference w = we();
+    uint8_t tracking = 0;
+    bool chosen = false;
+    if (WEGetProperty(kWEPropertyCreator, kWEPropDragTracking, 1, nullptr, &tracking, w) != noErr) {
+        // The engine maps the mouse through the window seam, which in the editor leaves points as
+        // they are: the point goes in local, as the port's.
+        RgnHandle everything = NewRgn();
+        SetRectRgn(everything, -32767, -32767, 32767, 32767);
+        chosen = WEAdjustCursor(p, everything, w);
+        DisposeRgn(everything);
+    }
+    if (!chosen) mySetThemeCursor(kThemeIBeamCursor);
 }
 
 // Prints the selected lines (all of them with none selected), indented as the script says.
@@ -1489,20 +1517,26 @@ int32_t runscript(int16_t message, intptr_t value, WindowRef window) {
         doKey(uint16_t(value & 0xFF));
         break;
     case kMsgActivate:
+        TextFont(1);
+        TextSize(9);
         installmenu(kScriptMenuResource, kFirstWindowMenu);
         deletemenu(kFirstWindowMenu + 1);
         deletemenu(kLastWindowMenu);
         deletedummy();
+        windowmenulast(false);
         redrawmenubar();
         WEActivate(we());
         fixbar();
+        drawpopups();
         break;
     case kMsgDeactivate:
         for (int16_t m = kFirstWindowMenu; m <= kLastWindowMenu; m++) deletemenu(m);
         deletedummy();
+        windowmenulast(true);
         redrawmenubar();
         WEDeactivate(we());
         fixbar();
+        drawpopups();
         break;
     case kMsgMenuSetup:
         setupmenus();

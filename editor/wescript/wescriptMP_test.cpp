@@ -20,7 +20,9 @@
 #include "platform/quickdraw/QDGolden_testkit.h"
 #include "platform/quickdraw/QDText.h"
 #include "platform/toolbox/Drag.h"
+#include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/Menus.h"
+#include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/WindowProperties.h"
@@ -301,6 +303,29 @@ TEST_F(WindowFixture, ClosingKeepsTheTailsRectangleOrTheOneBeforeTiling) {
         DisposeHandle(script);
         script = {};
     }
+}
+
+// The cursor: the arrow over the popup strip, the instance's own choice over the text (the arrow over
+// a selection it can drag once the click has settled), the I-beam while a drag is tracked over it.
+TEST_F(WindowFixture, TheCursorIsTheInstancesOwnOverTheText) {
+    open("on mouseUp\r  beep\rend mouseUp\r");
+    const WEReference w = currentinstance();
+    select(0, 10);
+    _WERecOf(w)->clickStamp = 0;
+    LongPt p{};
+    WEGetPoint(3, 0, &p, nullptr, w);
+    const auto at = [](int32_t v, int32_t h) { return intptr_t((v << 16) | (h & 0xFFFF)); };
+    const intptr_t over = at(p.v + 2, p.h);
+    runscript(kMsgCursor, over, window);
+    EXPECT_EQ(CurrentCursor(), kThemeArrowCursor);
+    runscript(kMsgCursor, at(p.v + 2, p.h + 300), window);
+    EXPECT_EQ(CurrentCursor(), kThemeIBeamCursor);
+    runscript(kMsgCursor, at(5, 40), window);
+    EXPECT_EQ(CurrentCursor(), kThemeArrowCursor);
+    const uint8_t on = 1;
+    WESetProperty(kWEPropertyCreator, kWEPropDragTracking, 1, &on, w);
+    runscript(kMsgCursor, over, window);
+    EXPECT_EQ(CurrentCursor(), kThemeIBeamCursor);
 }
 
 // A tail narrower than the popup strip (the player's new scripts keep 472 pixels) opens the window
@@ -732,7 +757,30 @@ TEST_F(WindowFixture, TheFileAndScriptMenusTakeTheirItemsAndModifiers) {
     const MenuRef windows = GetMenuHandle(kWindowMenu);
     ASSERT_TRUE(windows && CountMenuItems(windows) > 0);
     EXPECT_FALSE(IsMenuItemEnabled(windows, CountMenuItems(windows)));
+    // Going behind gives the Window menu its last item back; coming to the front takes it again.
+    runscript(kMsgDeactivate, 0, window);
+    EXPECT_TRUE(IsMenuItemEnabled(windows, CountMenuItems(windows)));
+    runscript(kMsgActivate, 0, window);
+    EXPECT_FALSE(IsMenuItemEnabled(windows, CountMenuItems(windows)));
     std::memcpy(search, kept, sizeof kept);
+}
+
+// Escape or Command-period waiting in the queue stops the open before a window is made.
+TEST_F(WindowFixture, AnAbortWaitingStopsTheOpen) {
+    script = tvhandles::hand(withtail("put 1\r"));
+    ScriptOpenRequest request;
+    request.ownerkind = kScriptOwnerObject;
+    request.holderid = 9;
+    request.script = script;
+    EventRecord escape{};
+    escape.what = keyDown;
+    escape.message = kEscapeCharacter;
+    PostHeadlessEvent(&escape);
+    EXPECT_EQ(doOpenWith(nullptr, &request, kRecordingHolder), 1);
+    FlushEvents(everyEvent);
+    DeskEntry e;
+    EXPECT_EQ(windat(0, &e), 0);
+    EXPECT_EQ(calls.hold, 0);
 }
 
 TEST_F(WindowFixture, ScrollsByTheStoredStepWithinTheBar) {
