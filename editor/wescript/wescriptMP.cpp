@@ -17,6 +17,7 @@
 #include "editor/shell/titleMP.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/shell/zoomMP.h"
+#include "editor/store/starMP.h"
 #include "editor/store/userpropsMP.h"
 #include "editor/wescript/wescriptMP_color.h"
 #include "editor/wescript/wescriptMP_dialogs.h"
@@ -28,6 +29,7 @@
 #include "platform/cf/CFPreferences.h"
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/files/Files.h"
 #include "platform/time/Timing.h"
 #include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Dialogs.h"
@@ -300,6 +302,10 @@ int16_t doOpenWith(ProjectContext* project, const ScriptOpenRequest* request, co
     s.window = window;
     s.project = project;
     s.templang = data;
+    // The proxy: the project's file; an untitled project has none to show.
+    if (std::string path;
+        project && !project->untitled && FSRefMakePath(&project->store.fsref, &path) == noErr)
+        SetWindowProxyPath(window, path);
     // The wheel's handler, which the main loop finds on the window.
     const WheelProc wheel = PscriRThandlemousewheelproc;
     SetWindowProperty(window, kRedrawCreator, kWheelTag, sizeof wheel, &wheel);

@@ -9,6 +9,7 @@
 #include "editor/shell/screenMP.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/shell/zoomMP.h"
+#include "editor/store/starMP.h"
 #include "editor/wescript/wescriptMP_color.h"
 #include "editor/wescript/wescriptMP_dialogs.h"
 #include "editor/shell/dialogMP_items_testkit.h"
@@ -17,6 +18,7 @@
 #include "editor/wescript/wescriptMP_fonts.h"
 #include "editor/wescript/wescriptMP_shell.h"
 #include "editor/wescript/wescriptMP_view.h"
+#include "platform/files/Files.h"
 #include "platform/quickdraw/QDGolden_testkit.h"
 #include "platform/quickdraw/QDText.h"
 #include "platform/toolbox/Drag.h"
@@ -39,6 +41,7 @@
 #include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstring>
@@ -763,6 +766,32 @@ TEST_F(WindowFixture, TheFileAndScriptMenusTakeTheirItemsAndModifiers) {
     runscript(kMsgActivate, 0, window);
     EXPECT_FALSE(IsMenuItemEnabled(windows, CountMenuItems(windows)));
     std::memcpy(search, kept, sizeof kept);
+}
+
+// The window shows its project's file as its proxy; an untitled project's shows none.
+TEST_F(WindowFixture, TheProxyIsTheProjectsFile) {
+    char path[] = "/tmp/scriptproxyXXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    for (const bool untitled : {false, true}) {
+        ProjectContext project{};
+        project.untitled = untitled;
+        ASSERT_EQ(FSPathMakeRef(path, &project.store.fsref, nullptr), noErr);
+        script = tvhandles::hand(withtail("put 1\r"));
+        ScriptOpenRequest request;
+        request.ownerkind = kScriptOwnerObject;
+        request.holderid = 9;
+        request.script = script;
+        ASSERT_EQ(doOpenWith(&project, &request, kRecordingHolder), 0);
+        DeskEntry e;
+        ASSERT_EQ(windat(0, &e), 1);
+        EXPECT_EQ(GetWindowProxyPath(e.window), untitled ? "" : path);
+        runscript(kMsgClose, 0, e.window);
+        DisposeHandle(script);
+        script = {};
+    }
+    unlink(path);
 }
 
 // Escape or Command-period waiting in the queue stops the open before a window is made.
