@@ -41,6 +41,7 @@
 #include "platform/toolbox/WindowProperties.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/dialogmenus/menubarRT.h"
+#include "runtime/filesystem/dropRT.h"
 #include "runtime/interpreter/checkRT.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/indentRT.h"
@@ -48,6 +49,7 @@
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/seams/ClipboardSeam.h"
 #include "runtime/seams/DialogSeam.h"
+#include "runtime/seams/DragSeam.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_prefs.h"
@@ -141,6 +143,32 @@ void commontail(const char* routine, int16_t line) {
     viewinsert(true);
     WEFeatureFlag(featureNoRedraw, inhibited, we());
     drawLineNumbers();
+}
+
+// A dropped file goes into the text as its path (or, with command or control, its contents): the text
+// engine asks this for an item that has no text of its own.
+OSErr translatefiledrag(DragRef drag, DragItemRef item, OSType flavour, Handle data, int32_t, WEReference) {
+    DragSeam& ds = dragseam();
+    Handle path = NewHandle(0);
+    if (!path) return memFullErr;
+    if (ds.GetFlavorData(drag, item, kDragFlavorTypeHFS, path) != noErr || GetHandleSize(path) == 0) {
+        DisposeHandle(path);
+        return kErrBadFlavour;
+    }
+    DroppedFile file;
+    file.posix.assign(reinterpret_cast<const char*>(HandlePtr(path)), size_t(GetHandleSize(path)));
+    DisposeHandle(path);
+    uint16_t count = 0;
+    ds.CountDragItems(drag, &count);
+    file.count = count;
+    for (uint16_t i = 1; i <= count; i++) {
+        DragItemRef ref = 0;
+        if (ds.GetDragItemReferenceNumber(drag, i, &ref) == noErr && ref == item) file.index = i - 1;
+    }
+    uint16_t now = 0, down = 0, up = 0;
+    ds.GetDragModifiers(drag, &now, &down, &up);
+    file.keys = now;
+    return translatehfsproc(file, flavour, data);
 }
 
 // Tab and option-Tab: the whole text indented again (stripped with auto-indentation on).
@@ -348,9 +376,12 @@ int16_t doOpenWith(ProjectContext* project, const ScriptOpenRequest* request, co
     _WERecOf(w)->wordBreakHook = WEScriptWordBreak;
     _WERecOf(w)->clickLoopHook = PscriMPautotext;
     // Drags over the window and drops into it: the handlers load the window's state first.
-    if (InstallTrackingHandler(MyTrackingHandler, window, nullptr) == noErr &&
-        InstallReceiveHandler(MyReceiveHandler, window, nullptr) != noErr)
-        RemoveTrackingHandler(MyTrackingHandler, window);
+    if (InstallTrackingHandler(MyTrackingHandler, window, nullptr) == noErr) {
+        if (InstallReceiveHandler(MyReceiveHandler, window, nullptr) != noErr)
+            RemoveTrackingHandler(MyTrackingHandler, window);
+        else
+            _WERecOf(w)->translateDragHook = translatefiledrag;
+    }
 
     int32_t a = 0, b = 0;
     indent(copy, &a, &b, 0, 1);

@@ -1081,6 +1081,27 @@ TEST_F(WindowFixture, TheHandlerListIsSortedByAContextualClick) {
     }
 }
 
+// A dropped file goes in as its path, in the system's own form.
+TEST_F(WindowFixture, ADroppedFileGoesInAsItsPath) {
+    char path[] = "/tmp/scriptdropXXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    open("put 1\r");
+    KeepState<DragSeam*> keep{::mainglobals.seams.drag};
+    runinstalls(std::span(findstartupinstall("layoutdrops"), 1));
+    Point at{60, 120}, from{100, 100};
+    LocalToGlobal(GetWindowPort(window), &at);
+    LocalToGlobal(GetWindowPort(window), &from);
+    const DragFakeItem file{{{FourCC("hfs "), path, 0}}};
+    EXPECT_EQ(DragFakeArrive({file}, {from, at}, 0), noErr);
+    ResetDragForTesting();
+    loadscriptwindow(window);
+    EXPECT_EQ(text().substr(0, 6), "put 1\r");
+    EXPECT_NE(text().find(std::string(":") + (path + 5)), std::string::npos) << text();  // the system's form
+    unlink(path);
+}
+
 TEST_F(WindowFixture, ADroppedTextGoesInColouredAndMarksTheRecord) {
     open("put 1\r");
     KeepState<DragSeam*> keep{::mainglobals.seams.drag};
