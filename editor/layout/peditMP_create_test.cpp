@@ -418,6 +418,34 @@ TEST_F(LayoutCreate, DeleteRemovesTheSelectedObjectsInOneUndoableStep) {
     EXPECT_EQ(added(), 0);
 }
 
+// A click in the text of a multi-column scrolling list takes both scroll hooks, so that a drag past
+// its sides scrolls its columns as well as its lines; a plain scrolling field takes the vertical one.
+TEST_F(LayoutCreate, AClickInAMultiColumnListScrollsBothWays) {
+    for (const bool multi : {true, false}) {
+        SpotRecord f{};
+        const Rect box{20, 20, 200, 380};
+        newspot(spots(), &f, multi ? spotscrollinglist : spotscrollingfield, spotfieldkind, 0, &box);
+        if (multi) setspotflags(&f, spotflags(&f) | spotflagmulticolumn);
+        uint8_t packed[16];
+        emptypackedtext(packed);
+        Handle text = NewHandle(sizeof packed);
+        std::memcpy(HandlePtr(text), packed, sizeof packed);
+        setspotdata(&f, text);
+        const int32_t index = addspot(spots(), &f);
+        putupfield(spots(), index);
+        const WEReference we = openfield().record;
+        ASSERT_NE(we, 0u);
+        scrollclick(spots(), Point{60, 100});
+        int32_t vertical = 0, across = 0;
+        textengine().WEGetUserInfo(FourCC("scbV"), &vertical, we);
+        textengine().WEGetUserInfo(FourCC("scbH"), &across, we);
+        EXPECT_EQ(vertical, 1) << multi;
+        EXPECT_EQ(across, multi ? 1 : 0) << multi;
+        EXPECT_EQ(layoutstate().fieldbars.globcontrolH, 0u);  // parked again after the click
+        putdownfield(spots());
+    }
+}
+
 TEST_F(LayoutCreate, ATableFieldsColumnsWidenToTheWidestCellPlusThePadding) {
     SpotRecord t{};
     const Rect box{20, 20, 200, 380};

@@ -487,13 +487,18 @@ void scrollclick(Handle spots, Point pt) {
             return;
         }
         if (rulerclick()) return;
+        // A multi-column list scrolls its columns too while the click drags past its sides.
+        const bool across = !EmptyRect(&hbar);
         controlup(spots, nullptr, nullptr, nullptr, 1);
+        if (across) hcontrolup(spots, nullptr, nullptr, nullptr, 1);
         WEInstallScrollCallbackHook(we);
+        if (across) WEInstallHorizontalScrollCallbackHook(we);
         dclick(pt, ev.when);
         layoutstate().fieldbars.tracking = 1;
         te.WEClick(pt, ev.modifiers, ev.when, we);
         layoutstate().fieldbars.tracking = 0;
         controldown(spots);
+        if (across) hcontroldown(spots);
         if (ruler) wefakecontrol(&s, we);
         return;
     }
