@@ -164,6 +164,9 @@ void wefakecontrol(SpotRecord* spot, WERecHandle record);
 // The table set-up of a list field's record, and its removal.
 void initable(const SpotRecord* spot, WERecHandle record);
 void detable(WERecHandle record);
+// The current port's font, size and face set to those of the record's style run at the offset (the
+// port's own where the record says none).
+void textstyleat(int32_t offset, WERecHandle record);
 // The "columnPad" (12 when absent) and "columnWidth" (0 when absent) of a table field, 0 to 32767.
 int16_t getColumnPad(const SpotRecord* spot);
 int16_t getColumnFixedWidth(const SpotRecord* spot);

@@ -293,6 +293,27 @@ void wefakecontrol(SpotRecord* spot, WERecHandle record) {
     ::wefakecontrol(spot, record);
 }
 
+void textstyleat(int32_t offset, WERecHandle record) {
+    TextEngineSeam& te = textengine();
+    int16_t font = 0, size = 0;
+    uint8_t face = 0;
+    GetPortTextStyle(currport(), &font, &size, &face);
+    int32_t runsize = int32_t(size) << 16;
+    te.WEGetOneAttribute(offset, offset, FourCC("font"), &font, sizeof font, record);
+    te.WEGetOneAttribute(offset, offset, FourCC("ptsz"), &runsize, sizeof runsize, record);
+    uint8_t runface = 0;
+    const OSType faces[] = {FourCC("bold"), FourCC("ital"), FourCC("undl"), FourCC("outl"),
+                            FourCC("shad"), FourCC("cond"), FourCC("pexp")};
+    for (size_t bit = 0; bit < std::size(faces); bit++) {
+        uint8_t on = 0;
+        if (te.WEGetOneAttribute(offset, offset, faces[bit], &on, sizeof on, record) == noErr && on)
+            runface = uint8_t(runface | (1u << bit));
+    }
+    TextFont(font);
+    TextSize(int16_t(runsize >> 16));
+    TextFace(runface);
+}
+
 int16_t getColumnPad(const SpotRecord* spot) {
     return ::getColumnPad(spotbytes(spot));
 }
@@ -338,21 +359,7 @@ void initable(const SpotRecord* spot, WERecHandle record) {
         int16_t font = 0, size = 0;
         uint8_t face = 0;
         GetPortTextStyle(port, &font, &size, &face);
-        int16_t runfont = font;
-        int32_t runsize = int32_t(size) << 16;
-        te.WEGetOneAttribute(0, 0, FourCC("font"), &runfont, sizeof runfont, record);
-        te.WEGetOneAttribute(0, 0, FourCC("ptsz"), &runsize, sizeof runsize, record);
-        uint8_t runface = 0;
-        const OSType faces[] = {FourCC("bold"), FourCC("ital"), FourCC("undl"), FourCC("outl"),
-                                FourCC("shad"), FourCC("cond"), FourCC("pexp")};
-        for (size_t bit = 0; bit < std::size(faces); bit++) {
-            uint8_t on = 0;
-            if (te.WEGetOneAttribute(0, 0, faces[bit], &on, sizeof on, record) == noErr && on)
-                runface = uint8_t(runface | (1u << bit));
-        }
-        TextFont(runfont);
-        TextSize(int16_t(runsize >> 16));
-        TextFace(runface);
+        textstyleat(0, record);
         pellamy::calcols(HandleIsLive(text) ? HandlePtr(text) : nullptr, HandleIsLive(text) ? length : 0,
                          nullptr, &columns, &width);
         TextFont(font);

@@ -473,6 +473,20 @@ TEST_F(LayoutCreate, ATableFieldsColumnsWidenToTheWidestCellPlusThePadding) {
     const int32_t n = textengine().WEGetTextLength(we);
     const int32_t tab = int32_t(std::find(b, b + n, uint8_t('\t')) - b);
     EXPECT_EQ(wide, 12 + TextWidth(b, int16_t(tab + 1), int16_t(n - tab - 1)));
+    // Set in a larger size, the cells are measured in the text's own size, not the window's.
+    const Fixed big = Fixed(36) << 16;
+    ASSERT_EQ(textengine().WESetOneAttribute(0, n, FourCC("ptsz"), &big, sizeof big, we), noErr);
+    textengine().WESetSelection(n, n, we);
+    insertkey('\t', spots());
+    GrafPtr port;
+    GetPort(&port);
+    int16_t font = 0, size = 0;
+    uint8_t face = 0;
+    GetPortTextStyle(port, &font, &size, &face);
+    TextSize(36);
+    const int32_t measured = 12 + TextWidth(HandlePtr(all), int16_t(tab + 1), int16_t(n - tab - 1));
+    TextSize(size);
+    EXPECT_EQ(GetWERecColumnWidth(we), measured);
     putdownfield(spots());
 }
 

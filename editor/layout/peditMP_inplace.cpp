@@ -387,6 +387,7 @@ void insertkey(int16_t key, Handle spots) {
             int16_t font = 0, size = 0;
             uint8_t face = 0;
             GetPortTextStyle(port, &font, &size, &face);
+            textstyleat(start, we);  // the cells measured in the type of the text being typed into
             tablekey(key, spots, we);
             TextFont(font);
             TextSize(size);
