@@ -11,6 +11,7 @@
 #include "platform/quickdraw/QDText.h"
 #include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Feedback.h"
+#include "platform/toolbox/Processes.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
@@ -139,6 +140,15 @@ int16_t fieldoffset(const uint8_t* s) {
 bool haveoverlay() {
     const LayoutEditorData& d = mirror();
     return d.overlay && d.overlayctx && IsValidWindowRef(d.overlay) && IsWindowShown(d.overlay);
+}
+// The guides and the crosshair show only while the editor is the frontmost program (the rulers always).
+bool editorinfront() {
+    ProcessSerialNumber front{}, self{};
+    bool same = false;
+    GetFrontProcess(&front);
+    GetCurrentProcess(&self);
+    SameProcess(&front, &self, &same);
+    return same;
 }
 bool crosshairon() {
     return mirror().crosshair == kCrosshairOn;
@@ -393,6 +403,10 @@ int16_t ovlshowcrosshair(const Rect& r, bool edges, bool rulers) {
     if (!crosshairon() || !haveoverlay()) return 0;
     const Rect o = tooverlay(r);
     if (rulers) ovldrawrulers();
+    if (!editorinfront()) {
+        flushoverlay();
+        return 0;
+    }
     const GuideSettings& g = mirror().guides;
     const Rect clip = interior();
     CGContextSaveGState(mirror().overlayctx);
@@ -485,6 +499,10 @@ int16_t ovlshowguides(Handle list, int16_t indexorstyle, const Rect& r, bool edg
     if (!crosshairon() || !haveoverlay()) return 0;
     const Rect o = tooverlay(r);
     ovldrawrulers();
+    if (!editorinfront()) {
+        flushoverlay();
+        return 0;
+    }
     const int16_t mask = guidemask(list, indexorstyle, r, edges);
     const bool text = list ? (indexorstyle >= 0 && indexorstyle < spotcount(list) &&
                               textcapable(spotat(list, indexorstyle)))

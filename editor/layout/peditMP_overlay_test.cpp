@@ -4,6 +4,7 @@
 
 #include "editor/layout/layout_testkit.h"
 #include "editor/layout/peditMP_view.h"
+#include "platform/toolbox/Processes.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/types/layouts.h"
 
@@ -139,6 +140,17 @@ TEST_F(Guides, DrawOnTheOverlayOnlyWhileTheCrosshairIsOn) {
     const int32_t width = port.right - port.left;
     EXPECT_EQ(px[size_t(5) * size_t(width) + 200] >> 24, 0xFFu) << "the top ruler";
     EXPECT_EQ(px[size_t(100) * size_t(width) + 5] >> 24, 0xFFu) << "the left ruler";
+    // Behind another program only the rulers show: no guide lights up and no line crosses the card.
+    const size_t front = drawn();
+    SetHeadlessFrontProcess(false);
+    EXPECT_EQ(ovlshowguides(nilhandle, 100, frame, true), 0);
+    const size_t behind = drawn();
+    EXPECT_GT(behind, 0u);
+    EXPECT_LT(behind, front);
+    EXPECT_EQ(px[size_t(100) * size_t(width) + 200] >> 24, 0u) << "nothing past the rulers";
+    ovlshowcrosshair(frame, true, true);
+    EXPECT_EQ(drawn(), behind);
+    SetHeadlessFrontProcess(true);
     ovlerase();
     EXPECT_EQ(drawn(), 0u);
     clipdown();
