@@ -6,6 +6,7 @@
 #include "editor/layout/peditMP_view.h"
 #include "editor/shell/screenMP.h"
 #include "editor/shell/zoomMP.h"
+#include "platform/quartz/QDVector.h"
 #include "platform/quartz/Quartz.h"
 #include "platform/quickdraw/Fill.h"
 #include "platform/quickdraw/QDText.h"
@@ -259,7 +260,50 @@ void clearoverlay() {
 }
 
 // The tick marks and labels of one ruler: `left` for the left ruler, along y, else the top one.
-void rulerticks(CGContextRef c, bool left, int16_t scroll, int16_t length) {
+constexpr int16_t kCourierFont = 22;  // the font the labels are measured in
+
+// The labels of one ruler: each hundred's value at its tick, in 10-point Courier filled and lightly
+// stroked (the port's Courier, as they are measured), drawn in a context flipped back so that the text stands
+// upright. The left ruler's digits run one under the other; the top ruler's are centred on the tick.
+void rulerlabels(CGContextRef c, bool left, const std::vector<std::pair<int16_t, int32_t>>& labels,
+                 CGFloat H) {
+    if (labels.empty()) return;
+    GrafPtr port = 0;
+    GetPort(&port);
+    int16_t font = 0, size = 0;
+    uint8_t face = 0;
+    if (port) GetPortTextStyle(port, &font, &size, &face);
+    TextFont(kCourierFont);
+    TextSize(10);
+    TextFace(0);
+    CGContextSaveGState(c);
+    CGContextTranslateCTM(c, 0, H);
+    CGContextScaleCTM(c, 1, -1);
+    CGContextSetRGBFillColor(c, 0, 0, 0, 0.9);
+    CGContextSetRGBStrokeColor(c, 0, 0, 0, 0.25);
+    CGContextSetLineWidth(c, 0.25);
+    CGContextSetTextDrawingMode(c, kCGTextFillStroke);
+    for (const auto& [tick, value] : labels) {
+        char text[16];
+        const int n = std::snprintf(text, sizeof text, "%hd", int16_t(value));
+        if (n <= 0) continue;
+        if (left) {
+            int32_t y = tick + 3 - 9 * (n / 2) + (value >= 1000 ? 5 : 0);
+            for (int i = 0; i < n; i++, y += 9) QDVectorShowText(c, 2, H - y, text + i, 1);
+        } else {
+            const int16_t width = TextWidth(reinterpret_cast<const uint8_t*>(text), 0, int16_t(n));
+            QDVectorShowText(c, CGFloat(tick - width / 2), H - 9, text, int16_t(n));
+        }
+    }
+    CGContextRestoreGState(c);
+    if (port) {
+        TextFont(font);
+        TextSize(size);
+        TextFace(face);
+    }
+}
+
+void rulerticks(CGContextRef c, bool left, int16_t scroll, int16_t length, CGFloat H) {
     const int16_t offset = left ? 12 : 11;
     CGContextBeginPath(c);
     std::vector<std::pair<int16_t, int32_t>> labels;
@@ -286,7 +330,7 @@ void rulerticks(CGContextRef c, bool left, int16_t scroll, int16_t length) {
         if (n % 100 == 0) labels.emplace_back(int16_t(at), n);
     }
     CGContextStrokePath(c);
-    (void)labels;
+    rulerlabels(c, left, labels, H);
 }
 
 }  // namespace
@@ -394,8 +438,8 @@ void ovldrawrulers() {
     CGContextStrokePath(c);
     CGContextSetRGBStrokeColor(c, 0, 0, 0, 0.5);
     const LayoutEditorData& d = mirror();
-    rulerticks(c, true, int16_t(GetControl32BitValue(d.vbar)), int16_t(H));
-    rulerticks(c, false, int16_t(GetControl32BitValue(d.hbar)), int16_t(W));
+    rulerticks(c, true, int16_t(GetControl32BitValue(d.vbar)), int16_t(H), H);
+    rulerticks(c, false, int16_t(GetControl32BitValue(d.hbar)), int16_t(W), H);
     CGContextRestoreGState(c);
 }
 

@@ -140,6 +140,13 @@ TEST_F(Guides, DrawOnTheOverlayOnlyWhileTheCrosshairIsOn) {
     const int32_t width = port.right - port.left;
     EXPECT_EQ(px[size_t(5) * size_t(width) + 200] >> 24, 0xFFu) << "the top ruler";
     EXPECT_EQ(px[size_t(100) * size_t(width) + 5] >> 24, 0xFFu) << "the left ruler";
+    // Each hundred is labelled: "100" centred under its tick on the top ruler, beside the tick itself.
+    ASSERT_EQ(GetControl32BitValue(d.hbar), 0);
+    size_t inked = 0;
+    for (int32_t y = 3; y <= 10; y++)
+        for (int32_t x = 102; x <= 120; x++)
+            if ((x < 110 || x > 112) && px[size_t(y) * size_t(width) + size_t(x)] != 0xFFFFFFFFu) inked++;
+    EXPECT_GT(inked, 10u) << "the label of 100";
     // Behind another program only the rulers show: no guide lights up and no line crosses the card.
     const size_t front = drawn();
     SetHeadlessFrontProcess(false);

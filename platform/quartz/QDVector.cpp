@@ -661,3 +661,33 @@ void QDVectorEndCGContext(CGContextRef c) {
     CGContextRestoreGState(c);
     CGContextRelease(c);
 }
+
+void QDVectorShowText(CGContextRef context, CGFloat x, CGFloat y, const void* text, int16_t count) {
+    TextGlyphs run;
+    cairo_font_face_t* ff = nullptr;
+    if (!context || !context->cr || !text || count <= 0 || TextGlyphRun(text, count, &run) != noErr ||
+        !(ff = fontface(run)))
+        return;
+    cairo_t* c = context->cr;
+    const QuartzState& s = context->state();
+    cairo_save(c);
+    cairo_new_path(c);
+    cairo_set_font_face(c, ff);
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, run.size, 0, 0, -run.size, 0, 0);
+    cairo_set_font_matrix(c, &m);
+    std::vector<cairo_glyph_t> glyphs;
+    for (const TextGlyphs::Glyph& g : run.glyphs) glyphs.push_back(cairo_glyph_t{g.gid, x + g.x, y});
+    const int n = int(glyphs.size());
+    if (s.textmode == kCGTextFill || s.textmode == kCGTextFillStroke) {
+        cairo_set_source_rgba(c, s.fill[0], s.fill[1], s.fill[2], s.fill[3] * s.alpha);
+        cairo_show_glyphs(c, glyphs.data(), n);
+    }
+    if (s.textmode == kCGTextStroke || s.textmode == kCGTextFillStroke) {
+        cairo_new_path(c);
+        cairo_glyph_path(c, glyphs.data(), n);
+        cairo_set_source_rgba(c, s.stroke[0], s.stroke[1], s.stroke[2], s.stroke[3] * s.alpha);
+        cairo_stroke(c);
+    }
+    cairo_restore(c);
+}

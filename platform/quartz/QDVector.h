@@ -44,3 +44,9 @@ CGContextRef QDVectorBeginCGContext(int16_t* height);
 void QDVectorEndCGContext(CGContextRef c);
 // Fills the rectangle (port coordinates) with the colour.
 void QDVectorFillRect(const Rect* r, const RGBColor* color);
+
+// The bytes drawn into the context as the current port's font, size and face draw them (its glyphs,
+// not a bitmap), from (x, y) of the context's user space, upright where y runs upwards, and filled,
+// stroked or both as the context's text drawing mode says, in its fill and stroke colours. Nothing
+// when no font can be loaded for the port.
+void QDVectorShowText(CGContextRef context, CGFloat x, CGFloat y, const void* text, int16_t count);

@@ -167,6 +167,12 @@ void quartzstroke(CGContextRef c) {
     cairo_stroke(c->cr);
 }
 
+// ---- text ----
+
+void CGContextSetTextDrawingMode(CGContextRef c, CGTextDrawingMode mode) {
+    if (c) c->state().textmode = mode;
+}
+
 void CGContextBeginPath(CGContextRef c) {
     if (c && c->cr) cairo_new_path(c->cr);
 }

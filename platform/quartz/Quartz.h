@@ -60,6 +60,9 @@ void CGContextSetLineWidth(CGContextRef c, CGFloat w);
 void CGContextFillRect(CGContextRef c, CGRect r);
 void CGContextStrokeRect(CGContextRef c, CGRect r);
 void CGContextFillEllipseInRect(CGContextRef c, CGRect r);
+// ---- text (drawn with the current port's font: QDVectorShowText) ----
+enum CGTextDrawingMode { kCGTextFill = 0, kCGTextStroke = 1, kCGTextFillStroke = 2 };
+void CGContextSetTextDrawingMode(CGContextRef c, CGTextDrawingMode mode);
 // The textured (metal) window background over `bounds` (user space), clipped as the context is: a
 // vertical shading, lighter at the top, paler when inactive. The stand-in for the platform theme's
 // metal background, drawn the same on every machine.

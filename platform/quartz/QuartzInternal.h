@@ -16,6 +16,7 @@ struct QuartzState {
     CGFloat shadowblur = 0;
     double shadowcolor[4] = {0, 0, 0, 1.0 / 3.0};
     bool shadow = false;
+    int32_t textmode = 0;  // how text is drawn: kCGTextFill, kCGTextStroke or both
 };
 
 // One transparency layer begun and not yet ended: the shadow it casts when it ends.
