@@ -341,7 +341,7 @@ int32_t uniqueid(Handle spots, int32_t wanted) {
         high = std::max(high, id);
         if (id == wanted) taken = true;
     }
-    if (wanted >= 100 && !taken) return wanted;
+    if (wanted != 0 && !taken) return wanted;
     return high + 1;
 }
 

@@ -137,6 +137,10 @@ TEST(UniqueId, OneAboveTheHighestAtLeastAHundredOrTheWantedFreeOne) {
     EXPECT_EQ(uniqueid(spots, 0), 141);
     EXPECT_EQ(uniqueid(spots, 120), 120);
     EXPECT_EQ(uniqueid(spots, 140), 141);
+    // A free wanted id is kept even below a hundred; a taken one is not.
+    EXPECT_EQ(uniqueid(spots, 9), 9);
+    EXPECT_EQ(uniqueid(spots, 7), 141);
+    EXPECT_EQ(uniqueid(Handle{}, 7), 7);
     DebugDisposeHandle(spots);
 }
 
