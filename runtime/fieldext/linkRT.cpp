@@ -163,11 +163,10 @@ template <typename Changed> bool track(WEObjectReference object, const Rect& fra
     return inside;
 }
 
-// The values of a click message after the index: the id and the kind, then the address and text given.
+// The values of an alias link's click message after the index: the id and the kind.
 struct ClickValues {
-    Handle values[4] = {};
+    Handle values[2] = {};
     int16_t count = 2;
-    bool owned[4] = {true, true, false, true};
     explicit ClickValues(const IotaHeader& rec) {
         const std::string id = std::to_string(rec.objectid);
         newbytes(id.data(), int32_t(id.size()), &values[0]);
@@ -177,7 +176,7 @@ struct ClickValues {
     }
     ~ClickValues() {
         for (int16_t i = 0; i < count; i++)
-            if (owned[i] && HandleIsLive(values[i])) DebugDisposeHandle(values[i]);
+            if (HandleIsLive(values[i])) DebugDisposeHandle(values[i]);
     }
     ClickValues(const ClickValues&) = delete;
     ClickValues& operator=(const ClickValues&) = delete;
@@ -416,38 +415,50 @@ bool TrackImageLink(const IotaHeader&, WEObjectReference object) {
     return track(object, shortrect(lframe), [](bool) {});
 }
 
-bool clicklink(Point, uint16_t modifiers, uint32_t, WEObjectReference object, const IotaHeader& rec) {
+bool TrackLink(const IotaHeader& rec, WEObjectReference object) {
     const OSType type = GetLinkType(rec);
-    if (type == 0) return false;
+    if (type != kLinkImage && type != kLinkText) return false;
     ObjectClip clip;
     const Rect view = ownerview(object);
     if (!clip.begin(&view)) return false;
+    const bool over = type == kLinkImage ? TrackImageLink(rec, object) : TrackTextLink(rec, object);
+    clip.end();
+    return over;
+}
+
+int32_t LinkClickTexts(const IotaHeader& rec, Handle texts[4]) {
+    const Handle address = getaltdata(Handle{rec.altdata}, altlinktarget);
+    if (!HandleIsLive(address)) return 0;
+    // The id and the kind, the address and, for a text link, its text: every one a value of the message,
+    // none of them ever read as script.
+    const std::string id = std::to_string(rec.objectid);
+    newbytes(id.data(), int32_t(id.size()), &texts[0]);
+    uint8_t kind[4];
+    codebytes(rec.subtype, kind);
+    newbytes(kind, 4, &texts[1]);
+    const std::string target = textof(address);
+    newbytes(target.data(), int32_t(target.size()), &texts[2]);
+    if (GetLinkType(rec) != kLinkText) return 3;
+    const std::string shown = textof(Handle{rec.data});
+    newbytes(shown.data(), int32_t(shown.size()), &texts[3]);
+    return 4;
+}
+
+bool clicklink(Point, uint16_t modifiers, uint32_t, WEObjectReference object, const IotaHeader& rec) {
+    const OSType type = GetLinkType(rec);
     const bool dbl = (modifiers & 1) != 0;
-    bool over = false, taken = false;
-    if (type == kLinkImage) {
-        over = TrackImageLink(rec, object);
-    } else if (type == kLinkText) {
-        over = TrackTextLink(rec, object);
-    } else if (type == kLinkAlias && dbl) {
+    if (type == kLinkAlias && dbl) {
         ClickValues v(rec);
         sendobjectclick("doubleClickFieldObject", object, v.values, v.count);
-        taken = true;
+        return true;
     }
-    const Handle address = getaltdata(Handle{rec.altdata}, altlinktarget);
-    if (over && HandleIsLive(address)) {
-        // The index, id and kind, the address and, for a text link, its text: every one a value of the
-        // message, none of them ever read as script.
-        ClickValues v(rec);
-        v.values[v.count++] = address;
-        if (type == kLinkText) {
-            const std::string shown = textof(Handle{rec.data});
-            newbytes(shown.data(), int32_t(shown.size()), &v.values[v.count++]);
-        }
-        sendobjectclick(dbl ? "doubleClickFieldObject" : "clickFieldObject", object, v.values, v.count);
-        taken = true;
-    }
-    clip.end();
-    return taken;
+    if (!TrackLink(rec, object)) return false;
+    Handle texts[4] = {};
+    const int16_t n = int16_t(LinkClickTexts(rec, texts));
+    if (n) sendobjectclick(dbl ? "doubleClickFieldObject" : "clickFieldObject", object, texts, n);
+    for (int16_t i = 0; i < n; i++)
+        if (HandleIsLive(texts[i])) DebugDisposeHandle(texts[i]);
+    return n != 0;
 }
 
 void releaselinkcontent(const IotaHeader& rec) {

@@ -56,6 +56,13 @@ void sizelink(const IotaHeader& rec, WEObjectReference object, Point* size);
 // Draws a link object into the rectangle (inside the object clip); kErrWENoSuchHandler for a text link
 // without text, kErrWENoSuchRun when the run at its offset does not carry it.
 OSErr drawlink(const Rect* dest, WEObjectReference object, const IotaHeader& rec);
+// Follows a press on a link object, clipped to its owner's view, as its link type tracks it: true when it
+// was released over a text or image link. Other links are never pressed.
+bool TrackLink(const IotaHeader& rec, WEObjectReference object);
+// The texts a released link's click message gives after the object's number: its id, its kind, its
+// address and, for a text link, its text. Answers how many were made, 0 for a link without an address;
+// the caller disposes of them.
+int32_t LinkClickTexts(const IotaHeader& rec, Handle texts[4]);
 // A click on a link object: true when it was taken (and its message sent).
 bool clicklink(Point hit, uint16_t modifiers, uint32_t when, WEObjectReference object, const IotaHeader& rec);
 // Releases a link record's content: an image link's picture or image bytes, other links' content.

@@ -7,6 +7,8 @@
 #include "runtime/appshell/mainRT_field.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/fieldext/iotaRT.h"
+#include "runtime/fieldext/linkRT.h"
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/mousetools/listclickRT.h"
 #include "runtime/mousetools/mousetoolsown.h"
@@ -33,8 +35,6 @@
 
 namespace {
 
-// The kind of embedded object a click sends its message for here: a picture.
-constexpr OSType kPictureKind = FourCC("PICT");
 // A spot of the list with this flag is a multicolumn list: its horizontal bar scrolls too.
 constexpr int32_t kMultiColumn = 0x40000000;
 constexpr uint8_t kReturn = 13, kSpace = 32;
@@ -273,7 +273,7 @@ int16_t fieldobjectclick(Handle list, int16_t index, Point) {
     IotaHeader iota;
     std::memcpy(&iota, HandlePtr(data), sizeof iota);
     int16_t r = 0;
-    if (iota.subtype == kPictureKind) {
+    if (iota.subtype == kIotaKindPicture) {
         // A picture: its number, id and kind (its name is not sent).
         mainglobals.appshell.objectclicks = 1;
         char m[96];
@@ -281,8 +281,22 @@ int16_t fieldobjectclick(Handle list, int16_t index, Point) {
                       fourchars(iota.subtype).c_str());
         r = sendto(list, index, m);
     }
-    // A link is tracked by its link type while the button is held; the link kinds' tracking comes with
-    // the link objects, so a press on a link counts as released outside it and sends nothing here.
+    if (iota.subtype == kIotaKindLink && TrackLink(iota, object)) {
+        // A link released over itself that has an address: its number, then its id, kind, address and
+        // (a text link) its text, each a value of the message.
+        Handle values[5] = {};
+        const int16_t n = int16_t(LinkClickTexts(iota, values + 1));
+        if (n) {
+            const std::string shown = std::to_string(number);
+            PtrToHand(shown.data(), &values[0], Size(shown.size()));
+            mainglobals.appshell.objectclicks++;
+            static const uint8_t kMessage[] = "\x10"
+                                              "clickFieldObject";
+            r = spotsendvalues(0, list, index, kMessage, values, int16_t(n + 1), shell().currwind.window);
+        }
+        for (Handle h : values)
+            if (HandleIsLive(h)) DisposeHandle(h);
+    }
     if (mainglobals.appshell.objectclicks == 0) return kErrNotHandled;
     mainglobals.appshell.objectclicks = 0;
     return result(r);

@@ -24,6 +24,9 @@ std::string recorder(const std::string& who) {
                           "doubleClickList", "editText"})
         s += std::string("on ") + m + "\n  global log\n  put \"" + who + ":" + m + ",\" after log\nend " + m +
              "\n";
+    s += "on clickFieldObject n, i, k, a, t\n  global log\n  put \"" + who +
+         ":clickFieldObject \" & n & \"/\" & i & \"/\" & k & \"/\" & a & \"/\" & t & \",\" after log\nend "
+         "clickFieldObject\n";
     return s;
 }
 
@@ -152,3 +155,19 @@ TEST_F(FieldClicks, TheTextToolOpensALockedFieldWithoutOpenField) {
 }
 
 }  // namespace
+
+// A text link in a locked field: released over it, only its object message is sent, with the address and
+// the text shown as they are; released away from it, the field hears the ordinary mouse messages.
+TEST_F(FieldClicks, ALinkInALockedFieldSendsOnlyItsObjectMessage) {
+    typed("set the allowObjects of card field \"Words\" to true");
+    typed("set the RTFText of card field \"Words\" to \"{\\rtf1 see {\\field{\\*\\fldinst HYPERLINK \" & "
+          "quote & "
+          "\"http://a/?q=1\" & quote & \"}{\\fldrslt docs}} now}\"");
+    typed("set the lockText of card field \"Words\" to true");
+    typed("put empty into log");
+    press(at(4));
+    EXPECT_EQ(typed("put log"), "words:clickFieldObject 1/100/HLnk/http://a/?q=1/docs,");
+    typed("put empty into log");
+    press(at(7));
+    EXPECT_EQ(typed("put log"), "words:mouseDown,words:mouseUp,");
+}
