@@ -24,6 +24,8 @@
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/rendering/cardwindRT.h"
 #include "runtime/rendering/drawcardRT.h"
+#include "runtime/rendering/hittestRT.h"
+#include "runtime/rendering/portsRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/TextEngineSeam.h"
@@ -32,6 +34,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_read.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -519,7 +522,39 @@ bool grownhit(const SpotRecord* spot, Point pt, Rect* grown) {
     return PtInRect(pt, &r);
 }
 
-bool shapehit(const SpotRecord* spot, const Rect& grown, Point pt) {
+// The region of a polygon's data (a 16-bit size, its bounds, then its points), as it is painted.
+bool inpolygon(Handle data, Point pt) {
+    if (!HandleValid(data)) return false;
+    RgnHandle rgn = NewRgn();
+    PolyRgn(rgn, PolyHandle(data));
+    const bool in = PtInRgn(pt, rgn);
+    DisposeRgn(rgn);
+    return in;
+}
+
+// On a segment between two consecutive points of the polygon, within the tolerance.
+bool onpolygonframe(Handle data, Point pt, int16_t tolerance) {
+    if (!HandleValid(data) || GetHandleSize(data) < 10) return false;
+    int16_t size = 0;
+    std::memcpy(&size, HandlePtr(data), 2);
+    const int32_t n = std::min<int32_t>((int32_t(size) - 10) / 4, int32_t((GetHandleSize(data) - 10) / 4));
+    Point last{};
+    for (int32_t i = 0; i < n; i++) {
+        Point p;
+        std::memcpy(&p, HandlePtr(data) + 10 + size_t(i) * 4, 4);
+        if (i > 0 && ptinline(last, p, pt, tolerance)) return true;
+        last = p;
+    }
+    return false;
+}
+
+// Groups nested deeper than this are not looked into (a damaged record may nest without end).
+constexpr int32_t kDeepestGroup = 64;
+
+bool insidespot(const SpotRecord* spot, Point pt, int32_t depth);
+
+bool shapehit(const SpotRecord* spot, const Rect& grown, Point pt, int32_t depth) {
+    const int16_t tolerance = int16_t((spotpenwidth(spot) + spotpenheight(spot)) / 2 + kHitSlop);
     switch (spottype(spot)) {
     case spotrectangle:
     case spotbitmap:
@@ -528,17 +563,58 @@ bool shapehit(const SpotRecord* spot, const Rect& grown, Point pt) {
     case spotroundrect:
         return inroundrect(grown, spotcornerwidth(spot), spotcornerheight(spot), pt);
     case spotoval:
-    case spotarc:
-        // An arc is taken as its oval.
-        return inoval(spottype(spot) == spotarc ? spotarcoval(spot) : grown, pt);
+        return inoval(grown, pt);
+    case spotarc: {
+        // In the arc's whole oval, grown, and between its start angle and its end.
+        const Rect oval = spotarcoval(spot);
+        Rect around = oval;
+        InsetRect(&around, -kHitSlop, -kHitSlop);
+        if (!inoval(around, pt)) return false;
+        const int32_t angle = PtToAngle(&oval, pt), start = spotstartangle(spot),
+                      end = start + spotarcangle(spot);
+        return (angle >= start && angle <= end) || (end >= 360 && angle < start && angle <= end - 360);
+    }
     case spotline:
         return online(spotlinestart(spot), spotlineend(spot), pt,
                       (spotpenwidth(spot) + spotpenheight(spot)) / 2.0 + kHitSlop);
     case spotpolygon:
-    case spotgroup:
-        // Polygons and groups are hit in their bounds.
-        return true;
+        return inpolygon(spotdata(spot), pt) || onpolygonframe(spotdata(spot), pt, tolerance);
+    case spotgroup: {
+        if (depth >= kDeepestGroup) return false;
+        const Handle members = spotdata(spot);
+        const int16_t n = spotcount(members);
+        for (int16_t i = 0; i < n; i++) {
+            SpotRecord m;
+            if (getspotat(members, i, &m) && insidespot(&m, pt, depth + 1)) return true;
+        }
+        return false;
+    }
     default:
+        return false;
+    }
+}
+
+bool insidespot(const SpotRecord* spot, Point pt, int32_t depth) {
+    Rect grown;
+    if (!grownhit(spot, pt, &grown)) return false;
+    const int16_t style = spottype(spot);
+    const Rect b = spotbounds(spot);
+    if (style < spotrectbutton) return shapehit(spot, grown, pt, depth);
+    switch (style) {
+    case spotroundrectbutton:
+        return inroundrect(b, int16_t((b.bottom - b.top) / 2), int16_t((b.bottom - b.top) / 2), pt);
+    case spotpolygon2:
+        return inpolygon(spotdata(spot), pt);
+    case 207:
+        return inoval(b, pt);
+    case 208:
+    case 227:
+    case 231:
+    case 232:
+        return false;
+    default:
+        if ((style >= 200 && style <= 232) || (style >= spotfield && style <= spotscrollinglist))
+            return PtInRect(pt, &b);
         return false;
     }
 }
@@ -584,26 +660,7 @@ bool hasimagereader(const std::string& path, OSType finderType) {
 }
 
 bool lowinsidespot(const SpotRecord* spot, Point pt) {
-    Rect grown;
-    if (!grownhit(spot, pt, &grown)) return false;
-    const int16_t style = spottype(spot);
-    const Rect b = spotbounds(spot);
-    if (style < spotrectbutton) return shapehit(spot, grown, pt);
-    switch (style) {
-    case 201:
-        return inroundrect(b, int16_t((b.bottom - b.top) / 2), int16_t((b.bottom - b.top) / 2), pt);
-    case 207:
-        return inoval(b, pt);
-    case 208:
-    case 227:
-    case 231:
-    case 232:
-        return false;
-    default:
-        if ((style >= 200 && style <= 232) || (style >= spotfield && style <= spotscrollinglist))
-            return PtInRect(pt, &b);
-        return false;
-    }
+    return insidespot(spot, pt, 0);
 }
 
 bool lowinpicturespot(const SpotRecord* spot, Point pt) {
@@ -615,7 +672,7 @@ bool lowinpicturespot(const SpotRecord* spot, Point pt) {
     case spotoval:
     case spotpolygon:
     case spotarc:
-        return shapehit(spot, grown, pt);
+        return shapehit(spot, grown, pt, 0);
     default:
         return false;
     }

@@ -12,6 +12,7 @@
 #include "runtime/mousetools/scrollbarRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/player/mainRT_player_testkit.h"
+#include "runtime/rendering/cardkit_testkit.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/seams/TextEngineSeam.h"
 #include "runtime/textengine/weRT.h"
@@ -350,3 +351,50 @@ TEST_F(Favourites, TheWindowFavouritesSearchStopsAtTheItemWhereMemoryRunsShort) 
 }
 
 }  // namespace
+
+// What a drag is over, by the spot's shape: a polygon's own region and frame, an arc between its
+// angles, a group's members, a polygon button's polygon; never the rest of their bounds.
+TEST(DropHitTest, ShapesAreHitOnWhatTheyCoverNotTheirBounds) {
+    const Rect r{40, 40, 100, 120};
+    const Handle triangle = cardkit::polygondata({{40, 40}, {99, 119}, {99, 40}});
+    SpotRecord polygon = cardkit::graphic(spotpolygon, 1, r);
+    setspotdata(&polygon, triangle);
+    SpotRecord polybutton = polygon;
+    setspotkind(&polybutton, spotbutton);
+    setspottype(&polybutton, spotpolygon2);
+    SpotRecord arc = cardkit::graphic(spotarc, 2, Rect{0, 0, 100, 100});
+    setspotstartangle(&arc, 0);
+    setspotarcangle(&arc, 90);
+    SpotRecord wrapping = arc;
+    setspotstartangle(&wrapping, 300);
+    setspotarcangle(&wrapping, 120);
+    Handle members = NewHandle(0);
+    cardkit::append(members, cardkit::graphic(spotrectangle, 3, Rect{0, 0, 20, 20}));
+    SpotRecord group = cardkit::graphic(spotgroup, 4, Rect{0, 0, 100, 100});
+    setspotdata(&group, members);
+    struct Case {
+        const char* what;
+        const SpotRecord* spot;
+        Point at;
+        bool hit;
+    } const cases[] = {
+        {"inside the triangle", &polygon, {90, 50}, true},
+        {"in the bounds beside the triangle", &polygon, {45, 110}, false},
+        {"on the triangle's slope, within the pen", &polygon, {70, 82}, true},
+        {"a polygon button inside its polygon", &polybutton, {90, 50}, true},
+        {"a polygon button beside it", &polybutton, {45, 110}, false},
+        {"an arc between its angles", &arc, {20, 80}, true},
+        {"an arc's oval outside its angles", &arc, {80, 20}, false},
+        {"an arc past 360 before its end", &wrapping, {20, 70}, true},
+        {"an arc past 360 outside its angles", &wrapping, {80, 50}, false},
+        {"a group's member", &group, {10, 10}, true},
+        {"a group's bounds away from its members", &group, {60, 60}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(lowinsidespot(c.spot, c.at), c.hit) << c.what;
+    // A picture container takes the same shapes.
+    setspotflags(&polygon, spotflags(&polygon) | spotflagallowdrop);
+    EXPECT_TRUE(lowinpicturespot(&polygon, Point{90, 50}));
+    EXPECT_FALSE(lowinpicturespot(&polygon, Point{45, 110}));
+    DisposeHandle(triangle);
+    DisposeHandle(members);
+}
