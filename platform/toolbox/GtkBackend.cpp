@@ -1302,6 +1302,16 @@ gboolean onconfigure(GtkWidget* widget, GdkEventConfigure* e, gpointer p) {
     gint x = e->x, y = e->y;
     if (GdkWindow* g = gtk_widget_get_window(widget)) gdk_window_get_origin(g, &x, &y);
     const int bar = l->backend->barheight(l->ref);
+    // Where the card begins in the window, below its menu bar, and the window's height it was
+    // measured in, for the programs that look at the window from outside and find a point of the card
+    // in it (xdotool in the display tests): a height that is no longer the window's tells them that a
+    // change of the bar is still on its way.
+    if (GdkWindow* g = gtk_widget_get_window(widget)) {
+        const long top[2] = {bar, e->height};
+        gdk_property_change(g, gdk_atom_intern_static_string("_TOLVANE_CARD_TOP"),
+                            gdk_atom_intern_static_string("CARDINAL"), 32, GDK_PROP_MODE_REPLACE,
+                            reinterpret_cast<const guchar*>(top), 2);
+    }
     const Rect now{int16_t(y + bar), int16_t(x), int16_t(y + e->height), int16_t(x + e->width)};
     if (!l->backend->ownstep(l->ref, now)) NoteWindowBoundsChanged(l->ref, &now);
     return FALSE;
