@@ -17,7 +17,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import Session, fail, openedwindow, underxvfb, windowmanager, xdo  # noqa: E402
+from displaykit import Session, fail, openedwindow, underxvfb, waitfor, windowmanager, xdo  # noqa: E402
 
 # The zoom's message, logged by the card; the size the window may reach.
 LOG = ('set the script of this card to "on zoomWindow how" & return & "global log" & return & '
@@ -60,12 +60,9 @@ def main():
 
             # Sized from outside past its maximumSize, the window comes back to it.
             xdo(env, "windowsize", wid, 700, 560)
-            held = None
-            for _ in range(50):
-                held = size()
-                if held == MAXIMUM:
-                    break
-                time.sleep(0.1)
+            held = []
+            waitfor(lambda: held.insert(0, size()) or held[0] == MAXIMUM, 30)
+            held = held[0] if held else None
             if held != MAXIMUM:
                 fail("sized to 700 by 560 from outside, the window is %r, not its maximumSize %r" % (held, MAXIMUM))
             # Back at its first place, smaller than its maximumSize (a zoom in keeps within it too).
