@@ -15,8 +15,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (dark, expect, region, running, screenshot, shown, underxvfb, writeppm,  # noqa: E402
-                        xdo)
+from displaykit import atcard, cardshot, dark, expect, region, running, shown, underxvfb, writeppm, xdo  # noqa: E402
 from windowshot import TOOLS  # noqa: E402
 
 BUTTON = (21, 21, 159, 59)  # inside the button's frame, window coordinates
@@ -30,10 +29,10 @@ def main():
     keep = sys.argv[4] if len(sys.argv) > 4 else None
     env = dict(os.environ)
     with shown(player, project, title, env) as (proc, wid):
-        plain = screenshot(wid, env)
+        plain = cardshot(wid, env)
         button = region(plain, BUTTON)
         field = region(plain, FIELD)
-        shot = lambda: screenshot(wid, env)  # noqa: E731
+        shot = lambda: cardshot(wid, env)  # noqa: E731
 
         def hilited():
             s = shot()
@@ -43,26 +42,26 @@ def main():
             s = shot()
             return s if s and region(s, BUTTON) == button else None
 
-        xdo(env, "mousemove", "--window", wid, *ON)
+        xdo(env, *atcard(wid, env, *ON))
         time.sleep(0.2)
         xdo(env, "mousedown", 1)
         pressed = expect("the pressed button is not hilited", hilited)
         if keep:
             writeppm(pressed, keep)
-        xdo(env, "mousemove", "--window", wid, *OFF)
+        xdo(env, *atcard(wid, env, *OFF))
         expect("the button stayed hilited with the mouse outside it", unhilited)
-        xdo(env, "mousemove", "--window", wid, *ON)
+        xdo(env, *atcard(wid, env, *ON))
         expect("the button was not hilited again with the mouse back on it", hilited)
         xdo(env, "mouseup", 1)
         expect("the button stayed hilited after the release", unhilited)
         expect("the mouseUp handler wrote nothing", lambda: (s := shot()) and region(s, FIELD) != field)
-        upfield = region(screenshot(wid, env), FIELD)
+        upfield = region(cardshot(wid, env), FIELD)
         # Pressed, moved off and released there: plain, and "released" instead of "up".
-        xdo(env, "mousemove", "--window", wid, *ON)
+        xdo(env, *atcard(wid, env, *ON))
         time.sleep(0.2)
         xdo(env, "mousedown", 1)
         expect("the second press is not hilited", hilited)
-        xdo(env, "mousemove", "--window", wid, *OFF)
+        xdo(env, *atcard(wid, env, *OFF))
         time.sleep(0.2)
         xdo(env, "mouseup", 1)
         expect("the button stayed hilited after a release outside", unhilited)

@@ -51,7 +51,7 @@ def main():
             send(line)
         if typed('put the style of button "Push"') != "roundRect":
             fail("the push button did not take its style")
-        before = steadyshot(wid, env, "the buttons' styles")
+        before = steadyshot(wid, env, "the buttons' styles", card=True)
         small, smallbox = ink(before, PUSH)
         if not small:
             fail("the default push button shows no title")
@@ -60,7 +60,7 @@ def main():
         send('set the textStyle of button "Push" to bold')
         if typed('put the textFont of button "Push" && the textSize of button "Push"') != "Courier 24":
             fail("the push button did not take its font")
-        after = steadyshot(wid, env, "the push button's font")
+        after = steadyshot(wid, env, "the push button's font", card=True)
         big, bigbox = ink(after, PUSH)
         if big < small * 2 or bigbox[2] - bigbox[0] <= smallbox[2] - smallbox[0]:
             fail("the title did not grow: %d pixels of ink in %r before, %d in %r after" %

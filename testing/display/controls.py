@@ -20,7 +20,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, expect, fail, openedwindow, region, running, screenshot,  # noqa: E402
+from displaykit import (Session, atcard, cardshot, expect, fail, openedwindow, region, running,  # noqa: E402
                         underxvfb, writeppm, xdo)
 from windowshot import TOOLS  # noqa: E402
 
@@ -59,15 +59,15 @@ def mapped(env):
 def held(env, wid, plain, at, rect, what):
     """Holds the mouse at the point until the window changes; the box of the change, which must lie
     inside the rect (left, top, right, bottom). The mouse is released away from the spot."""
-    xdo(env, "mousemove", "--window", wid, *at)
+    xdo(env, *atcard(wid, env, *at))
     time.sleep(0.2)
     xdo(env, "mousedown", 1)
     pressed = expect("no widget showed on the pressed " + what,
-                     lambda: (s := screenshot(wid, env)) and changed(plain, s) and s)
+                     lambda: (s := cardshot(wid, env)) and changed(plain, s) and s)
     box = changed(plain, pressed)
     if not (rect[0] <= box[0] and rect[1] <= box[1] and box[2] <= rect[2] and box[3] <= rect[3]):
         fail("the pressed %s changed pixels at %r, outside its rect %r" % (what, box, rect))
-    xdo(env, "mousemove", "--window", wid, *AWAY)
+    xdo(env, *atcard(wid, env, *AWAY))
     time.sleep(0.2)
     xdo(env, "mouseup", 1)
     time.sleep(0.5)
@@ -83,28 +83,28 @@ def main():
 
     with s:
         wid = openedwindow(title, env)
-        expect("the window could not be dumped", lambda: screenshot(wid, env))
+        expect("the window could not be dumped", lambda: cardshot(wid, env))
         time.sleep(0.5)
-        plain = screenshot(wid, env)
+        plain = cardshot(wid, env)
         # Held on the check box: its widget shows over the card, inside the spot's rect.
-        xdo(env, "mousemove", "--window", wid, *CHECK_AT)
+        xdo(env, *atcard(wid, env, *CHECK_AT))
         time.sleep(0.2)
         xdo(env, "mousedown", 1)
         pressed = expect("no widget showed on the pressed check box",
-                         lambda: (s := screenshot(wid, env)) and changed(plain, s) and s)
+                         lambda: (s := cardshot(wid, env)) and changed(plain, s) and s)
         box = changed(plain, pressed)
         if not (CHECK[0] <= box[0] and CHECK[1] <= box[1] and box[2] <= CHECK[2] and box[3] <= CHECK[3]):
             fail("the pressed check box changed pixels at %r, outside its rect %r" % (box, CHECK))
         if keep:
             writeppm(pressed, keep)
         # Released away from it: the press was no click.
-        xdo(env, "mousemove", "--window", wid, *AWAY)
+        xdo(env, *atcard(wid, env, *AWAY))
         time.sleep(0.2)
         xdo(env, "mouseup", 1)
         time.sleep(0.5)
         send("put empty into log")
         for at in (PUSH_AT, CHECK_AT, RADIO_AT):
-            xdo(env, "mousemove", "--window", wid, *at)
+            xdo(env, *atcard(wid, env, *at))
             time.sleep(0.2)
             xdo(env, "click", 1)
             time.sleep(0.5)
@@ -119,7 +119,7 @@ def main():
         # third item chooses it.
         send("put empty into log")
         before = mapped(env)
-        xdo(env, "mousemove", "--window", wid, *POPUP_AT)
+        xdo(env, *atcard(wid, env, *POPUP_AT))
         time.sleep(0.2)
         xdo(env, "mousedown", 1)
         menu = expect("the pop-up's menu did not open",
@@ -140,7 +140,7 @@ def main():
         # The slider: held, its widget shows in its rect; a click near its right end moves its value
         # there.
         send("put empty into log")
-        plain = screenshot(wid, env)
+        plain = cardshot(wid, env)
         _, sliderbox = held(env, wid, plain, SLIDER_AT, SLIDER, "slider")
         value = int(typed('put the currentValue of button "Slider"'))
         if not 80 <= value <= 100:
@@ -150,7 +150,7 @@ def main():
             fail("the slider's press logged %r" % sliderlog)
         # The data browser: held, its tree view shows in its rect, its header holding the columns' titles
         # (ink in the header's band), not an empty white box.
-        plain = screenshot(wid, env)
+        plain = cardshot(wid, env)
         browsed, browserbox = held(env, wid, plain, BROWSER_AT, BROWSER, "data browser")
         header = (BROWSER[0], BROWSER[1], BROWSER[2], BROWSER[1] + 20)
         inked = sum(1 for row in region(browsed, header) for p in row if sum(p) < 600)
@@ -159,7 +159,7 @@ def main():
         # The search field: one click and the keys go into it.
         send("put empty into log")
         typed("put 0")
-        xdo(env, "mousemove", "--window", wid, *SEARCH_AT)
+        xdo(env, *atcard(wid, env, *SEARCH_AT))
         time.sleep(0.2)
         xdo(env, "click", 1)
         time.sleep(0.5)
@@ -174,7 +174,7 @@ def main():
         typed("put 0")  # the log is empty before the click
         # (on the group box: a click on the bare card would run the card's own mouseDown, whose log line
         # asks a card for its hilite)
-        xdo(env, "mousemove", "--window", wid, *GROUP_AT)
+        xdo(env, *atcard(wid, env, *GROUP_AT))
         time.sleep(0.2)
         xdo(env, "click", 1)
         time.sleep(0.5)

@@ -1,7 +1,8 @@
 """What the display tests share: skipping and failing, running the test again under its own X server,
 starting the player on a copy of a project and talking to it through its message box (a Session),
 finding windows on the X display, pressing keys and the mouse with xdotool, and reading the pixels of
-windows (xwd)."""
+windows (xwd). A card window shows a menu bar above its card: the card* helpers take points and pixels
+of the card itself, from what the window reports of where the card begins."""
 import contextlib
 import os
 import queue
@@ -313,10 +314,11 @@ def settled(shoot, test=lambda shot: True, seconds=30):
     return waitfor(steady, seconds)
 
 
-def steadyshot(wid, env, what, seconds=30):
-    """The window's picture once it has finished drawing (see settled); the test fails naming `what`
-    when it does not settle."""
-    shot = settled(lambda: screenshot(wid, env), seconds=seconds)
+def steadyshot(wid, env, what, seconds=30, card=False):
+    """The window's picture once it has finished drawing (see settled), with `card` its card's alone (see
+    cardshot); the test fails naming `what` when it does not settle."""
+    shoot = cardshot if card else screenshot
+    shot = settled(lambda: shoot(wid, env), seconds=seconds)
     if not shot:
         fail("the window did not settle after " + what)
     return shot
@@ -338,9 +340,12 @@ def xdo(env, *args, check=True):
     return subprocess.run(["xdotool"] + [str(a) for a in args], env=env, check=check)
 
 
-def drag(env, wid, start, finish, steps=5, hold=0.1):
+def drag(env, wid, start, finish, steps=5, hold=0.1, card=False):
     """Presses the mouse at `start` in the window, moves it to `finish` in `steps` even steps (a
-    twentieth of a second apart) and lets go; the press is held `hold` seconds before the first step."""
+    twentieth of a second apart) and lets go; the press is held `hold` seconds before the first step.
+    With `card` the points are the card's (see cardpoint)."""
+    if card:
+        start, finish = cardpoint(wid, env, *start), cardpoint(wid, env, *finish)
     xdo(env, "mousemove", "--window", wid, *start)
     time.sleep(0.2)
     xdo(env, "mousedown", 1)
@@ -358,6 +363,75 @@ def geometry(wid, env):
                          text=True)
     values = dict(line.split("=", 1) for line in run.stdout.split() if "=" in line)
     return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+
+def cardframe(wid, env):
+    """What the window reports of its card (_TOLVANE_CARD_TOP, set each time the window is placed or
+    sized): how far below the window's top the card begins (the height of the menu bar above it), and
+    the window's height when it said so; None when it reports nothing (yet)."""
+    run = subprocess.run(["xprop", "-id", wid, "-notype", "_TOLVANE_CARD_TOP"], env=env, capture_output=True,
+                         text=True)
+    found = re.search(r"=\s*(\d+),\s*(\d+)", run.stdout)
+    return found and (int(found.group(1)), int(found.group(2)))
+
+
+def cardtop(wid, env, seconds=3):
+    """How far below the window's top its card begins (see cardframe), waiting up to `seconds` for the
+    window to tell; 0 for a window that tells nothing (a dialog, another program's window)."""
+    frame = waitfor(lambda: cardframe(wid, env), seconds)
+    return frame[0] if frame else 0
+
+
+def cardpoint(wid, env, h, v):
+    """The point (h, v) of the window's card as a point of the window, for xdotool's --window."""
+    return h, v + cardtop(wid, env)
+
+
+def atcard(wid, env, h, v):
+    """xdotool's words that move the mouse to the card's point (h, v) in the window (see cardpoint)."""
+    return ("mousemove", "--window", wid) + tuple(str(n) for n in cardpoint(wid, env, h, v))
+
+
+def listedcard(title, env):
+    """The id, width and height of the card of the first window of that title (see listedwindow): the
+    window's size less its menu bar, as the window reports it; None while there is no such window."""
+    found = listedwindow(title, env)
+    frame = found and cardframe(found[0], env)
+    if not found or (frame and frame[1] != found[2]):
+        return None
+    return found[0], found[1], found[2] - (frame[0] if frame else 0)
+
+
+def cardgeometry(wid, env):
+    """The left, top, width and height on the screen of the window's card (see geometry), below its
+    menu bar."""
+    left, top, width, height = geometry(wid, env)
+    bar = cardtop(wid, env)
+    return left, top + bar, width, height - bar
+
+
+def cardshot(wid, env):
+    """The pixels of the window's card (see screenshot), its menu bar cut off: rows begin at the card's
+    top. None while the window cannot be dumped, and while what it reports of its card is not of the
+    window's height (its bar is coming or going)."""
+    shot = screenshot(wid, env)
+    if shot is None:
+        return None
+    frame = cardframe(wid, env)
+    if frame is None:
+        return shot
+    if frame[1] != shot[1]:
+        return None
+    return shot[0], shot[1] - frame[0], shot[2][frame[0]:]
+
+
+def cardgrab(wid, env):
+    """The pixels of the window's card (see cardshot), waiting a few seconds for a bar that is coming or
+    going; the test fails when it cannot be dumped."""
+    shot = waitfor(lambda: cardshot(wid, env), 5)
+    if shot is None:
+        fail("the window %s could not be dumped" % wid)
+    return shot
 
 
 def xwdheader(dump):

@@ -16,7 +16,7 @@ import sys
 import tempfile
 import time
 
-from displaykit import (Session, fail, findwindow, geometry, lineafter, readlines, rootcolours,  # noqa: E402
+from displaykit import (Session, cardgeometry, fail, findwindow, geometry, lineafter, readlines, rootcolours,  # noqa: E402
                         stop, underxvfb, xdo)
 
 
@@ -39,7 +39,7 @@ def main():
         typed('set the allowDrag of card field "Source" to true')
         typed('select char 1 to 5 of card field "Source"')
         asked("the selectedText", "hello")
-        left, top, _, _ = geometry(main_window, env)
+        left, top, _, _ = cardgeometry(main_window, env)
         tleft, ttop, twidth, theight = geometry(target_window, env)
         # The press on the selected word, then the mouse over the other window in steps.
         xdo(env, "mousemove", left + 30, top + 30)

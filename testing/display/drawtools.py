@@ -12,8 +12,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (dark, drag, expect, fail, region, running, screenshot, shown,  # noqa: E402
-                        underxvfb, writeppm)
+from displaykit import cardshot, dark, drag, expect, fail, region, running, shown, underxvfb, writeppm  # noqa: E402
 from windowshot import TOOLS  # noqa: E402
 
 FROM, TO = (30, 20), (130, 80)  # window coordinates of the drag
@@ -28,15 +27,15 @@ def main():
     keep = sys.argv[4] if len(sys.argv) > 4 else None
     env = dict(os.environ)
     with shown(player, project, title, env) as (proc, wid):
-        plain = screenshot(wid, env)
+        plain = cardshot(wid, env)
         field = region(plain, FIELD)
         if dark(plain, TOP_EDGE):
             fail("the card is not empty where the rectangle goes")
-        drag(env, wid, FROM, TO, hold=0)
-        expect("the newGraphic handler wrote nothing", lambda: (s := screenshot(wid, env))
+        drag(env, wid, FROM, TO, hold=0, card=True)
+        expect("the newGraphic handler wrote nothing", lambda: (s := cardshot(wid, env))
                and region(s, FIELD) != field, 10)
         drawn = expect("no frame shows where the rectangle was dragged",
-                       lambda: (s := screenshot(wid, env)) and dark(s, TOP_EDGE) > 60 and s)
+                       lambda: (s := cardshot(wid, env)) and dark(s, TOP_EDGE) > 60 and s)
         if keep:
             writeppm(drawn, keep)
         running(proc)

@@ -17,7 +17,7 @@ import sys
 import tempfile
 import time
 
-from displaykit import (Session, findwindow, geometry, lineafter, openedwindow, readlines,  # noqa: E402
+from displaykit import (Session, cardgeometry, findwindow, geometry, lineafter, openedwindow, readlines,  # noqa: E402
                         rootcolours, stop, underxvfb, xdo)
 
 
@@ -47,7 +47,7 @@ def main():
             problems.append("the source window did not appear")
             return False
         left, top, width, height = geometry(source_window, env)
-        mleft, mtop, mwidth, mheight = geometry(main_window, env)
+        mleft, mtop, mwidth, mheight = cardgeometry(main_window, env)
         x0, y0 = left + width // 2, top + height // 2
         x1, y1 = mleft + mwidth // 2, mtop + mheight // 2
         xdo(env, "mousemove", x0, y0)

@@ -15,7 +15,7 @@ import subprocess
 import sys
 import time
 
-from displaykit import Session, openedwindow, pixels, underxvfb  # noqa: E402
+from displaykit import Session, atcard, openedwindow, pixels, underxvfb  # noqa: E402
 
 LONG = (20, 20, 140, 220)  # the scrolling field's rectangle in the window: top, left, bottom, right
 BAR_LEFT = LONG[3] - 15  # its bar lies inside its right edge, 15 pixels wide
@@ -38,7 +38,7 @@ def main():
         return s.answer(30)
 
     def click(x, y):
-        subprocess.run(["xdotool", "mousemove", "--window", wid, str(x), str(y), "click", "1"], env=env, check=True)
+        subprocess.run(["xdotool", *atcard(wid, env, x, y), "click", "1"], env=env, check=True)
         time.sleep(0.3)
 
     with s:
@@ -48,9 +48,9 @@ def main():
         before = dump(wid, env)
         # The thumb, just below the up arrow while the text is at its top, dragged far below the bar:
         # the end of the text.
-        drag = ["mousemove", "--window", wid, BAR_LEFT + 7, LONG[0] + 18, "mousedown", "1", "sleep", "0.2",
-                "mousemove", "--window", wid, BAR_LEFT + 7, LONG[0] + 60, "sleep", "0.2",
-                "mousemove", "--window", wid, BAR_LEFT + 7, LONG[2] + 150, "sleep", "0.2", "mouseup", "1"]
+        drag = [*atcard(wid, env, BAR_LEFT + 7, LONG[0] + 18), "mousedown", "1", "sleep", "0.2",
+                *atcard(wid, env, BAR_LEFT + 7, LONG[0] + 60), "sleep", "0.2",
+                *atcard(wid, env, BAR_LEFT + 7, LONG[2] + 150), "sleep", "0.2", "mouseup", "1"]
         subprocess.run(["xdotool"] + [str(a) for a in drag], env=env, check=True)
         time.sleep(0.5)
         end = typed('put the scroll of card field "Long"')

@@ -16,7 +16,7 @@ import subprocess
 import sys
 import time
 
-from displaykit import Session, geometry, openedwindow, underxvfb  # noqa: E402
+from displaykit import Session, cardgeometry, openedwindow, underxvfb  # noqa: E402
 
 ADDRESS = "http://example/?a=1&b=2, c"
 EXPECTED = "clicked 1/100/HLnk/" + ADDRESS + "/the docs"
@@ -44,7 +44,7 @@ def main():
         got = answer()
         if got != "1":
             problems.append("the field holds %r objects, not the one link" % got)
-        left, top, _, _ = geometry(wid, env)
+        left, top, _, _ = cardgeometry(wid, env)
         # The link is the field's first text, at its left margin on the first line.
         x, y = left + 10 + 14, top + 10 + 10
         for _ in range(2):

@@ -17,7 +17,8 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import Session, fail, geometry, grab, openedwindow, rootcolours, settled, underxvfb  # noqa: E402
+from displaykit import (Session, cardgeometry, cardgrab, fail, openedwindow, rootcolours, settled,  # noqa: E402
+                        underxvfb)
 
 COLOURS = [(255, 0, 0), (0, 255, 0), (0, 0, 255), (0, 0, 0)]
 AT = (60, 40)  # where the frame is centred in the card
@@ -68,13 +69,13 @@ def main():
         s.asked("it", "0,0,80,20")
         s.typed('play film "%s" frame 3 at %d,%d keep picture' % ((sheet,) + AT))
         want = (AT[0] - 10, AT[1] - 10, AT[0] + 10, AT[1] + 10)
-        shot = settled(lambda: grab(wid, s.env), lambda shot: colourbox(shot, COLOURS[2]) is not None)
+        shot = settled(lambda: cardgrab(wid, s.env), lambda shot: colourbox(shot, COLOURS[2]) is not None)
         box = colourbox(shot, COLOURS[2]) if shot else None
         if box != want:
             fail("the film's third frame is at %r in the window, not %r" % (box, want))
         if colourbox(shot, COLOURS[0]) or colourbox(shot, COLOURS[1]):
             fail("frames that were not played show in the window")
-        left, top, _, _ = geometry(wid, s.env)
+        left, top, _, _ = cardgeometry(wid, s.env)
         # The poof at the card's 150,80, 60 pixels a side: its grey puffs cover the white card there on
         # the screen while it plays (never black), and the card shows again after.
         box = (left + 150 - 20, top + 80 - 20, 40, 40)

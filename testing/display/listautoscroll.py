@@ -15,7 +15,7 @@ import os
 import sys
 import time
 
-from displaykit import Session, grab, openedwindow, underxvfb  # noqa: E402
+from displaykit import Session, atcard, cardgrab, openedwindow, underxvfb  # noqa: E402
 from listcolumns import keep  # noqa: E402
 
 TOOLS = ("xdotool", "xwd", "xwininfo")
@@ -33,13 +33,13 @@ def main():
     def hold(window, below, seconds):
         """Presses on the first row, moves below the list by `below` pixels, holds, releases; the
         scroll and the selection afterwards, and a screenshot taken while the button was down."""
-        s.xdo("mousemove", "--window", window, str(LEFT + 30), str(TOP + 7), check=False)
+        s.xdo(*atcard(window, s.env, LEFT + 30, TOP + 7), check=False)
         time.sleep(0.3)
         s.xdo("mousedown", "1", check=False)
         time.sleep(0.3)
-        s.xdo("mousemove", "--window", window, str(LEFT + 30), str(BOTTOM + below), check=False)
+        s.xdo(*atcard(window, s.env, LEFT + 30, BOTTOM + below), check=False)
         time.sleep(seconds)
-        shot = grab(window, env)
+        shot = cardgrab(window, env)
         s.xdo("mouseup", "1", check=False)
         time.sleep(1)
         scroll = s.reply('put the scroll of card field "Long"')
@@ -49,7 +49,7 @@ def main():
     with s:
         window = openedwindow(title, env)
         time.sleep(1.5)
-        first = grab(window, env)
+        first = cardgrab(window, env)
         # Just below the view (inside its tracking area): 450, 400, 350 … ms a step, so about five rows
         # in two seconds, and far fewer than the thirty it could scroll.
         scroll, lines, shot = hold(window, 8, 2.0)

@@ -15,7 +15,7 @@ import subprocess
 import sys
 import time
 
-from displaykit import Session, grab, openedwindow, underxvfb  # noqa: E402
+from displaykit import Session, atcard, cardgrab, openedwindow, underxvfb  # noqa: E402
 from listcolumns import keep  # noqa: E402
 
 TOOLS = ("xdotool", "xwd", "xwininfo")
@@ -28,19 +28,19 @@ def main():
     env, typed, problems = s.env, s.typed, s.problems
 
     def click(window, x, y):
-        subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1"], env=env)
+        subprocess.run(["xdotool", *atcard(window, env, x, y), "click", "1"], env=env)
         time.sleep(1)
 
     with s:
         window = openedwindow(title, env)
         time.sleep(1.5)
         # The list "Fruit" (20,20 to 180,120): its rows from the top, one text line high each.
-        before = grab(window, env)
+        before = cardgrab(window, env)
         click(window, 40, 20 + 2 * 15 + 7)
         got = s.reply('put the hilitedLines of card field "Fruit"')
         if got != "3":
             problems.append("a click on the third row of the list gave hilitedLines %r" % got)
-        after = grab(window, env)
+        after = cardgrab(window, env)
         keep("listfields_clicked", after)
         _, _, rows = after
         changed = [y for y in range(20, 120) if rows[y][60] != before[2][y][60]]
@@ -61,7 +61,7 @@ def main():
         # A multicolumn scrolling list's scroll is its first visible column and row.
         if (top, scrolled) != ("0,0", "0,1"):
             problems.append("the down arrow scrolled the list from %r to %r" % (top, scrolled))
-        keep("listfields_scrolled", grab(window, env))
+        keep("listfields_scrolled", cardgrab(window, env))
         click(window, 220, 30)
         got = s.reply('put the hilitedLines of card field "Long"')
         if got != "2":
@@ -72,7 +72,7 @@ def main():
         got = s.reply('put the scroll of card field "Long" & "/" & the hilitedLines of card field "Long"')
         if got != "0,0/":
             problems.append("shown again, the scrolling list gave scroll/hilitedLines %r" % got)
-        keep("listfields_back", grab(window, env))
+        keep("listfields_back", cardgrab(window, env))
     return s.verdict()
 
 

@@ -16,7 +16,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import expect, fail, running, screenshot, shown, underxvfb, xdo  # noqa: E402
+from displaykit import atcard, cardshot, expect, fail, running, screenshot, shown, underxvfb, xdo  # noqa: E402
 from windowshot import TOOLS  # noqa: E402
 
 TIP_GREY = (0xF4, 0xF4, 0xF4)
@@ -47,9 +47,9 @@ def main():
     env = dict(os.environ)
     with shown(player, project, title, env) as (proc, wid):
         # Rest on the button: the tooltip shows half a second later, below and right of the mouse.
-        xdo(env, "mousemove", "--window", wid, 60, 35)
+        xdo(env, *atcard(wid, env, 60, 35))
         time.sleep(0.2)
-        xdo(env, "mousemove", "--window", wid, 62, 36)
+        xdo(env, *atcard(wid, env, 62, 36))
         tip = expect("no tooltip appeared over the button", lambda: tooltips(env))[0]
         tid, tx, ty, tw = tip
         shot = expect("the tooltip could not be dumped", lambda: screenshot(tid, env))
@@ -59,26 +59,26 @@ def main():
         if grey < len(pixels) // 2 or dark < 10:
             fail("the tooltip shows %d grey and %d dark pixels of %d" % (grey, dark, len(pixels)))
         # The wheel over the long field scrolls its text and removes the tooltip.
-        before = screenshot(wid, env)
-        xdo(env, "mousemove", "--window", wid, 100, 120)
+        before = cardshot(wid, env)
+        xdo(env, *atcard(wid, env, 100, 120))
         time.sleep(0.2)
         for _ in range(3):
             xdo(env, "click", 5)
             time.sleep(0.1)
 
         def scrolled():
-            shot = screenshot(wid, env)
+            shot = cardshot(wid, env)
             return shot and region(shot, 21, 71, 200, 168) != region(before, 21, 71, 200, 168)
 
         expect("the wheel did not move the field's text", scrolled)
         if tooltips(env):
             fail("the tooltip stayed after the wheel")
         # A click on the locked log field: the background's mouseUp highlights the button.
-        before = screenshot(wid, env)
-        xdo(env, "mousemove", "--window", wid, 200, 260, "click", 1)
+        before = cardshot(wid, env)
+        xdo(env, *atcard(wid, env, 200, 260), "click", 1)
 
         def logged():
-            shot = screenshot(wid, env)
+            shot = cardshot(wid, env)
             return shot and region(shot, 21, 21, 139, 49) != region(before, 21, 21, 139, 49)
 
         expect("a click on the locked field changed nothing", logged)

@@ -16,7 +16,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import Session, fail, geometry, grab, openedwindow, region, settled, underxvfb, writeppm  # noqa: E402
+from displaykit import (Session, cardgeometry, cardgrab, fail, openedwindow, region, settled,  # noqa: E402
+                        underxvfb, writeppm)
 
 GREEN = (0x00, 0xC0, 0x00)
 FACE = (0xE8, 0xE8, 0xE8)  # the controller bar's face
@@ -85,15 +86,15 @@ def main():
         s.typed("put it into m")
         s.typed("get movie(m, set, looping, true)")
         s.asked("movie(m, get, rect)", "%d,%d,%d,%d" % MOVIE)
-        shot = settled(lambda: grab(wid, s.env), lambda shot: greenbox(shot) is not None)
+        shot = settled(lambda: cardgrab(wid, s.env), lambda shot: greenbox(shot) is not None)
         if shot is None:
             if os.environ.get("TV_KEEP_SHOT"):
-                writeppm(grab(wid, s.env), os.environ["TV_KEEP_SHOT"])
+                writeppm(cardgrab(wid, s.env), os.environ["TV_KEEP_SHOT"])
             fail("no green of the movie in the window")
         box = greenbox(shot)
         if box is None or (box[2] - box[0], box[3] - box[1]) != (MOVIE[2] - MOVIE[0], MOVIE[3] - MOVIE[1]):
             fail("the movie's green is at %r in the window, not a box of the movie's size" % (box,))
-        left, top, _, _ = geometry(wid, s.env)
+        left, top, _, _ = cardgeometry(wid, s.env)
         # The play button is the bar's first 16 pixels, under the movie's left edge.
         play = (left + box[0] + 8, top + box[3] + BAR // 2)
         # The button shows the movie's state on the screen: pause while it plays, play once paused.
@@ -102,11 +103,11 @@ def main():
         s.xdo("mousemove", "--sync", *play)
         s.xdo("click", 1)
         s.asked("movie(m, get, playRate)", "1.00")
-        if settled(lambda: grab(wid, s.env), lambda shot: region(shot, button) != paused) is None:
+        if settled(lambda: cardgrab(wid, s.env), lambda shot: region(shot, button) != paused) is None:
             fail("the play button still shows play while the movie plays")
         s.xdo("click", 1)
         s.asked("movie(m, get, playRate)", "0.00")
-        if settled(lambda: grab(wid, s.env), lambda shot: region(shot, button) == paused) is None:
+        if settled(lambda: cardgrab(wid, s.env), lambda shot: region(shot, button) == paused) is None:
             fail("the play button does not show play again once the movie is paused")
         s.xdo("mousemove", "--sync", left + box[0] + 10, top + box[1] + 5)
         s.xdo("click", 1)
@@ -115,14 +116,14 @@ def main():
         bar = (box[0], box[3], box[2], box[3] + BAR)
         s.typed("hide movie controllers")
         s.asked("movie(m, get, showController)", "false")
-        shot = settled(lambda: grab(wid, s.env), lambda shot: barface(shot, bar) == 0)
-        keep(shot or grab(wid, s.env), "hidden")
+        shot = settled(lambda: cardgrab(wid, s.env), lambda shot: barface(shot, bar) == 0)
+        keep(shot or cardgrab(wid, s.env), "hidden")
         if shot is None:
             fail("the bar's face is still drawn under the movie after hide movie controllers")
         s.typed("show movie controllers")
         s.asked("movie(m, get, showController)", "true")
-        shot = settled(lambda: grab(wid, s.env), lambda shot: barface(shot, bar) > 0)
-        keep(shot or grab(wid, s.env), "shown")
+        shot = settled(lambda: cardgrab(wid, s.env), lambda shot: barface(shot, bar) > 0)
+        keep(shot or cardgrab(wid, s.env), "shown")
         if shot is None:
             fail("no bar under the movie after show movie controllers")
         # Turned a quarter, the movie stands on its end about its box's centre: green above the box's
@@ -130,27 +131,27 @@ def main():
         middle = ((MOVIE[0] + MOVIE[2]) // 2, MOVIE[1] - 6)
         leftend = (MOVIE[0] + 4, (MOVIE[1] + MOVIE[3]) // 2)
         s.typed("get movie(m, set, rotation, 90)")
-        shot = settled(lambda: grab(wid, s.env), lambda shot: isgreen(shot, middle))
-        keep(shot or grab(wid, s.env), "turned")
+        shot = settled(lambda: cardgrab(wid, s.env), lambda shot: isgreen(shot, middle))
+        keep(shot or cardgrab(wid, s.env), "turned")
         if shot is None or isgreen(shot, leftend):
             fail("the movie turned a quarter does not stand on its end in its box")
         s.typed('get movie(m, set, quad, "16,0,48,0,64,48,0,48")')
         top, topend = ((MOVIE[0] + MOVIE[2]) // 2, MOVIE[1] + 1), (MOVIE[0] + 3, MOVIE[1] + 1)
         foot = (MOVIE[0] + 6, MOVIE[3] - 5)
-        shot = settled(lambda: grab(wid, s.env), lambda shot: isgreen(shot, top) and not isgreen(shot, middle))
-        keep(shot or grab(wid, s.env), "trapezoid")
+        shot = settled(lambda: cardgrab(wid, s.env), lambda shot: isgreen(shot, top) and not isgreen(shot, middle))
+        keep(shot or cardgrab(wid, s.env), "trapezoid")
         if shot is None or isgreen(shot, topend) or not isgreen(shot, foot):
             fail("the movie distorted onto a trapezoid does not narrow at its top")
         s.typed("get movie(m, set, rotation, 0)")
-        if settled(lambda: grab(wid, s.env), lambda shot: isgreen(shot, topend)) is None:
+        if settled(lambda: cardgrab(wid, s.env), lambda shot: isgreen(shot, topend)) is None:
             fail("the movie does not fill its box again at a rotation of 0")
         # A movie shaped by the oval graphic's outline: green in the oval, the card at the box's corners.
         s.typed('play movie "%s" with controller within "%d,%d,%d,%d" using card graphic "Oval"'
                 % ((movie,) + SHAPED))
         centre = ((SHAPED[0] + SHAPED[2]) // 2, (SHAPED[1] + SHAPED[3]) // 2)
         corner = (SHAPED[0] + 1, SHAPED[1] + 1)
-        shot = settled(lambda: grab(wid, s.env), lambda shot: isgreen(shot, centre))
-        keep(shot or grab(wid, s.env), "shaped")
+        shot = settled(lambda: cardgrab(wid, s.env), lambda shot: isgreen(shot, centre))
+        keep(shot or cardgrab(wid, s.env), "shaped")
         if shot is None or isgreen(shot, corner):
             fail("the shaped movie is not green in its oval alone")
         # The small oval's outline scaled onto a box of its own: green near the box's left edge, the card
@@ -159,8 +160,8 @@ def main():
                 % ((movie,) + SCALED))
         edge = (SCALED[0] + 4, (SCALED[1] + SCALED[3]) // 2)
         corner = (SCALED[0] + 2, SCALED[1] + 2)
-        shot = settled(lambda: grab(wid, s.env), lambda shot: isgreen(shot, edge))
-        keep(shot or grab(wid, s.env), "scaled")
+        shot = settled(lambda: cardgrab(wid, s.env), lambda shot: isgreen(shot, edge))
+        keep(shot or cardgrab(wid, s.env), "scaled")
         if shot is None or isgreen(shot, corner):
             fail("the small oval's outline is not scaled onto the movie's box")
     return s.verdict("the movie shows green at %r, and its controller and clicks answer" % (box,))

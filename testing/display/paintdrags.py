@@ -17,7 +17,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, dark, drag, fail, openedwindow, running, screenshot, settled,  # noqa: E402
+from displaykit import (Session, cardshot, dark, drag, fail, openedwindow, running, settled,  # noqa: E402
                         underxvfb, waitfor, writeppm)
 
 PAINT_TOOLS = ("pencil", "brush", "spray", "line", "rectangle", "oval")
@@ -52,12 +52,12 @@ def main():
         fail("the player did not answer %r" % line)
 
     def stroke(wid, a, b):
-        drag(env, wid, a, b, steps=8)
+        drag(env, wid, a, b, steps=8, card=True)
         time.sleep(0.4)
 
     with s:
         wid = openedwindow(title, env)
-        if not waitfor(lambda: screenshot(wid, env), 30):
+        if not waitfor(lambda: cardshot(wid, env), 30):
             fail("the window could not be dumped")
         answer("set the fillFore to 256")
         for i, tool in enumerate(PAINT_TOOLS):
@@ -75,9 +75,9 @@ def main():
         def painted(shot):
             return all(dark(shot, (left(i) + 2, TOP + 2, left(i) + WIDTH - 2, BOTTOM - 2)) > 20
                        for i in range(len(PAINT_TOOLS)))
-        shot = settled(lambda: screenshot(wid, env), painted)
+        shot = settled(lambda: cardshot(wid, env), painted)
         if not shot:
-            last = screenshot(wid, env)
+            last = cardshot(wid, env)
             fail("a tool's stroke is missing: dark pixels per column %r"
                  % [dark(last, (left(i) + 2, TOP + 2, left(i) + WIDTH - 2, BOTTOM - 2)) for i in range(len(PAINT_TOOLS))])
         # The dragged-out rectangle of each bitmap leaves no outline: its bottom edge, below every stroke.

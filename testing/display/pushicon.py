@@ -78,13 +78,13 @@ def main():
             send(line)
         if typed('put the style of button "Push"') != "roundRect":
             fail("the push button did not take its style")
-        before, _ = icon(steadyshot(wid, env, "the button's style"))
+        before, _ = icon(steadyshot(wid, env, "the button's style", card=True))
         if before:
             fail("the button shows %d icon pixels before it has an icon" % before)
         send('set the icon of button "Push" to 128')
         if typed('put the icon of button "Push"') != "128":
             fail("the push button did not take its icon")
-        right = steadyshot(wid, env, "the button's icon")
+        right = steadyshot(wid, env, "the button's icon", card=True)
         if keep:
             writeppm(right, keep)
         count, box = icon(right)
@@ -99,7 +99,7 @@ def main():
         send('set the textAlign of button "Push" to right')
         if typed('put the textAlign of button "Push"') != "right":
             fail("the push button did not take its alignment")
-        aligned = steadyshot(wid, env, "the button's alignment")
+        aligned = steadyshot(wid, env, "the button's alignment", card=True)
         count, left = icon(aligned)
         words = titleink(aligned)
         if count < 200 or not inside(left, PUSH) or not words or left[2] > words[0]:

@@ -15,7 +15,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import Session, expect, fail, openedwindow, running, screenshot, underxvfb, xdo  # noqa: E402
+from displaykit import Session, atcard, cardshot, expect, fail, openedwindow, running, underxvfb, xdo  # noqa: E402
 from windowshot import TOOLS  # noqa: E402
 
 # Points on the radio buttons RadioA and RadioB of projects/controls, and on the first and the last
@@ -32,14 +32,14 @@ def main():
     env, proc, send, typed = s.env, s.proc, s.typed, s.reply
 
     def click(wid, at):
-        xdo(env, "mousemove", "--window", wid, *at)
+        xdo(env, *atcard(wid, env, *at))
         time.sleep(0.2)
         xdo(env, "click", 1)
         time.sleep(0.5)
 
     with s:
         wid = openedwindow(title, env)
-        expect("the window could not be dumped", lambda: screenshot(wid, env))
+        expect("the window could not be dumped", lambda: cardshot(wid, env))
         time.sleep(0.5)
         # Two radio buttons of their own: the second click leaves the first one hilited.
         click(wid, RADIO_A_AT)

@@ -22,7 +22,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import windowshot  # noqa: E402
-from displaykit import Session, fail, openedwindow, running, screenshot, underxvfb, writeppm  # noqa: E402
+from displaykit import Session, cardshot, fail, openedwindow, running, underxvfb, writeppm  # noqa: E402
 
 TITLE = "Main"
 FIELD = (10, 70, 150, 110)  # the field Note's left, top, right and bottom in the window
@@ -42,7 +42,7 @@ def differences(rows, want):
 
 
 def main():
-    player, cardshot, builder, folder = (os.path.abspath(a) for a in sys.argv[1:5])
+    player, renderer, builder, folder = (os.path.abspath(a) for a in sys.argv[1:5])
     keep = sys.argv[5] if len(sys.argv) > 5 else None
     underxvfb(("xdotool", "xwd"))
     built = tempfile.TemporaryDirectory()
@@ -50,7 +50,7 @@ def main():
     subprocess.run([builder, folder, project], check=True)
     # The first card of Main as the headless backend draws it: more than its background colour
     # outside the field, so that the test cannot pass on a blank window.
-    width, height, want = windowshot.headless(cardshot, project, built.name, "headless", [])
+    width, height, want = windowshot.headless(renderer, project, built.name, "headless", [])
     background = want[0][0]
     shown = sum(1 for y, row in enumerate(want) for x, p in enumerate(row)
                 if outside(x, y) and p != background)
@@ -80,7 +80,7 @@ def main():
         wrong, shot = None, None
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline:
-            shot = screenshot(wid, env)
+            shot = cardshot(wid, env)
             if shot is not None:
                 if shot[:2] != (width, height):
                     fail("the window is %dx%d, expected %dx%d" % (shot[0], shot[1], width, height))

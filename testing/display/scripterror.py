@@ -16,7 +16,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, fail, focus, newwindow, openedwindow, screenshot,  # noqa: E402
+from displaykit import (Session, atcard, fail, focus, newwindow, openedwindow, screenshot,  # noqa: E402
                         shownwindows, underxvfb, waitfor)
 from dialogs import TOOLS  # noqa: E402
 
@@ -71,7 +71,7 @@ def main():
             problems.append("the card's script was not set")
         before = shownwindows(s.proc.pid, env)
         # Between the card's graphics and its caption, where nothing but the card is.
-        subprocess.run(["xdotool", "mousemove", "--window", card, "100", "245", "click", "1"], env=env)
+        subprocess.run(["xdotool", *atcard(card, env, 100, 245), "click", "1"], env=env)
         dialog(before, "Escape", "the card's click")
         try:
             s.proc.wait(timeout=60)

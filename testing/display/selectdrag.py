@@ -12,7 +12,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import dark, drag, expect, fail, running, screenshot, shown, underxvfb, writeppm  # noqa: E402
+from displaykit import cardshot, dark, drag, expect, fail, running, shown, underxvfb, writeppm  # noqa: E402
 from windowshot import TOOLS  # noqa: E402
 
 OLDTOP = (30, 20, 150, 21)  # the button's top edge before the drag, window coordinates
@@ -26,12 +26,12 @@ def main():
     keep = sys.argv[4] if len(sys.argv) > 4 else None
     env = dict(os.environ)
     with shown(player, project, title, env, 30) as (proc, wid):
-        before = screenshot(wid, env)
+        before = cardshot(wid, env)
         if dark(before, OLDTOP) < 100 or dark(before, NEWTOP) > 0:
             fail("the button is not where the project puts it")
-        drag(env, wid, DOWN, (DOWN[0] + 100, DOWN[1] + 80), hold=0.2)
+        drag(env, wid, DOWN, (DOWN[0] + 100, DOWN[1] + 80), hold=0.2, card=True)
         after = expect("the button was not moved",
-                       lambda: (s := screenshot(wid, env)) and dark(s, NEWTOP) >= 100
+                       lambda: (s := cardshot(wid, env)) and dark(s, NEWTOP) >= 100
                        and dark(s, OLDTOP) == 0 and s)
         if keep:
             writeppm(after, keep)

@@ -16,7 +16,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, dark, expect, fail, listedwindow, running, screenshot,  # noqa: E402
+from displaykit import (Session, atcard, cardshot, dark, expect, fail, listedwindow, running,  # noqa: E402
                         underxvfb, writeppm, xdo)
 
 TITLE = "Knobs"
@@ -46,7 +46,7 @@ def main():
         time.sleep(0.5)
 
     def shot(wid):
-        return expect("the window could not be dumped", lambda: screenshot(wid, env), 5)
+        return expect("the window could not be dumped", lambda: cardshot(wid, env), 5)
 
     with s:
         found = expect("no window titled %r appeared" % TITLE, lambda: listedwindow(TITLE, env))
@@ -85,7 +85,7 @@ def main():
         # click on the empty card takes them off.
         for point, wanted, what in (((40, 70), True, "a click on the spot's frame"),
                                     ((250, 200), False, "a click on the empty card")):
-            xdo(env, "mousemove", "--window", wid, *point)
+            xdo(env, *atcard(wid, env, *point))
             time.sleep(0.2)
             xdo(env, "click", 1)
             settle()

@@ -16,8 +16,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, WINDOW_SECONDS, dark, drag, expect, fail, focus, listedwindow,  # noqa: E402
-                        region, screenshot, settled, underxvfb, waitfor, writeppm, xdo)
+from displaykit import (Session, WINDOW_SECONDS, atcard, cardshot, dark, drag, expect, fail, focus,  # noqa: E402
+                        listedwindow, region, settled, underxvfb, waitfor, writeppm, xdo)
 from windowshot import TOOLS  # noqa: E402
 
 # Card coordinates; the card lies in the window below its menu bar, at the offset the oval's rect shows.
@@ -71,7 +71,7 @@ def main():
                        WINDOW_SECONDS)
         wid = found[0]
         # The first frame drawn in full, not a window still black or part drawn: two dumps alike.
-        plain = settled(lambda: screenshot(wid, env))
+        plain = settled(lambda: cardshot(wid, env))
         if not plain:
             fail("the window could not be dumped")
         # The keys go to the window from the start: a focus change later would come between the
@@ -81,23 +81,23 @@ def main():
         typed("choose draw oval tool")
         if asked("the tool") != "draw oval tool":
             fail("the oval tool was not chosen")
-        drag(env, wid, OVAL_FROM, OVAL_TO, hold=0)
+        drag(env, wid, OVAL_FROM, OVAL_TO, hold=0, card=True)
         time.sleep(0.3)
         # The player reads its standard input beside the X events: the drag is done once its oval
         # shows, and only then is the new graphic asked about.
         expect("the oval's outline does not show",
-               lambda: (s := screenshot(wid, env)) and dark(s, OVAL_TOP) > 10, 30)
+               lambda: (s := cardshot(wid, env)) and dark(s, OVAL_TOP) > 10, 30)
         oval = asked("the style of last card graphic && the rect of last card graphic").split()
         rect = [int(v) for v in oval[1].split(",")] if len(oval) == 2 else []
         if oval[0] != "oval" or len(rect) != 4 or rect[0] != 30 or rect[2] - rect[0] != 120 or rect[3] - rect[1] != 60:
             fail("the oval tool's drag made %r" % oval)
-        dy = OVAL_FROM[1] - rect[1]  # the menu bar's height above the card
+        dy = OVAL_FROM[1] - rect[1]  # none: the drag's points are the card's
         if dark(plain, OVAL_TOP) or dark(plain, moved(LINE, dy)):
             fail("the card was not empty where the oval and the text go")
         typed("choose draw text tool")
         if asked("the tool") != "draw text tool":
             fail("the draw text tool was not chosen")
-        drag(env, wid, moved(TEXT_FROM, dy), moved(TEXT_TO, dy), hold=0)
+        drag(env, wid, moved(TEXT_FROM, dy), moved(TEXT_TO, dy), hold=0, card=True)
         time.sleep(0.3)
         line = moved(LINE, dy)
         xdo(env, "type", "--delay", "50", "Hello brave world")
@@ -105,7 +105,7 @@ def main():
         # late); the words' places are measured after that, on a window done drawing them.
         if not waitfor(lambda: asked("the textData of card graphic 2") == "Hello brave world", 30):
             fail("the text graphic does not hold the typed words")
-        shot = settled(lambda: screenshot(wid, env), lambda s: len(words(inked(s, line))) == 3)
+        shot = settled(lambda: cardshot(wid, env), lambda s: len(words(inked(s, line))) == 3)
         if not shot:
             fail("the three typed words do not show")
         first, middle, last = words(inked(shot, line))
@@ -120,18 +120,18 @@ def main():
             return tinted(s, word) > 50 and not any(tinted(s, o) for o in others)
 
         for clicks in range(1, 4):
-            xdo(env, "mousemove", "--window", wid, (middle[0] + middle[1]) // 2, (line[1] + line[3]) // 2)
+            xdo(env, *atcard(wid, env, (middle[0] + middle[1]) // 2, (line[1] + line[3]) // 2))
             time.sleep(0.2)
             xdo(env, "click", "--repeat", "2", "--delay", "60", 1)
-            if not waitfor(lambda: (s := screenshot(wid, env)) and tinted(s, word) > 50, 3):
+            if not waitfor(lambda: (s := cardshot(wid, env)) and tinted(s, word) > 50, 3):
                 continue
-            if settled(lambda: screenshot(wid, env), onlyword, 10):
+            if settled(lambda: cardshot(wid, env), onlyword, 10):
                 break
         else:
             fail("a double click on the middle word does not select it alone")
         # The window has had the focus since the start, so the key goes to it with no focus change first.
         xdo(env, "key", "ctrl+x")
-        cut = settled(lambda: screenshot(wid, env), lambda s: len(words(inked(s, line))) == 2)
+        cut = settled(lambda: cardshot(wid, env), lambda s: len(words(inked(s, line))) == 2)
         if not cut:
             fail("the middle word's place did not go blank")
         text = asked("the textData of card graphic 2")

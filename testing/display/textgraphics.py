@@ -13,8 +13,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (WINDOW_SECONDS, dark, drag, expect, fail, focus, region, running,  # noqa: E402
-                        screenshot, settled, shown, underxvfb, writeppm, xdo)
+from displaykit import (WINDOW_SECONDS, cardshot, dark, drag, expect, fail, focus, region, running,  # noqa: E402
+                        settled, shown, underxvfb, writeppm, xdo)
 from windowshot import TOOLS  # noqa: E402
 
 FROM, TO = (30, 40), (230, 44)  # window coordinates of the drag, at the line of the text
@@ -31,7 +31,7 @@ def main():
     with shown(player, project, title, env, WINDOW_SECONDS, drawn=False) as (proc, wid):
         # The first frame drawn in full (two dumps alike), not a window still black or part drawn,
         # is what the field's change and the empty lines are measured against.
-        plain = settled(lambda: screenshot(wid, env))
+        plain = settled(lambda: cardshot(wid, env))
         if not plain:
             fail("the window could not be dumped")
         field = region(plain, FIELD)
@@ -40,15 +40,15 @@ def main():
         # The keys typed into the new graphic go to the window with no focus change among them.
         if not focus(wid, env):
             fail("the window did not take the keyboard focus")
-        drag(env, wid, FROM, TO, hold=0)
-        expect("the newGraphic handler wrote nothing", lambda: (s := screenshot(wid, env))
+        drag(env, wid, FROM, TO, hold=0, card=True)
+        expect("the newGraphic handler wrote nothing", lambda: (s := cardshot(wid, env))
                and region(s, FIELD) != field)
         xdo(env, "type", "--delay", "50", "Hello")
         expect("the typed text does not show in the text graphic",
-               lambda: (s := screenshot(wid, env)) and dark(s, FIRST) > 20 and s)
+               lambda: (s := cardshot(wid, env)) and dark(s, FIRST) > 20 and s)
         xdo(env, "key", "Return")
         xdo(env, "type", "--delay", "50", "world")
-        typed = settled(lambda: screenshot(wid, env), lambda s: dark(s, SECOND) > 20)
+        typed = settled(lambda: cardshot(wid, env), lambda s: dark(s, SECOND) > 20)
         if not typed:
             fail("the second line does not show below the first")
         if keep:

@@ -14,7 +14,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import Session, expect, fail, openedwindow, screenshot, underxvfb  # noqa: E402
+from displaykit import Session, cardshot, expect, fail, openedwindow, underxvfb  # noqa: E402
 from windowshot import TOOLS  # noqa: E402
 
 # The rects (left, top, right, bottom in the window) of the Push and Progress spots of
@@ -41,7 +41,7 @@ def main():
     env, send, typed = s.env, s.typed, s.reply
     with s:
         wid = openedwindow(title, env)
-        expect("the window could not be dumped", lambda: screenshot(wid, env))
+        expect("the window could not be dumped", lambda: cardshot(wid, env))
         send('set the style of button "Progress" to "indeterminateBar"')
         send('set the style of button "Push" to "chasingArrows"')
         if typed('put the style of button "Progress" && the style of button "Push"') != \
@@ -52,7 +52,7 @@ def main():
         # could catch the same one).
         dumps = []
         for _ in range(4):
-            dumps.append(screenshot(wid, env))
+            dumps.append(cardshot(wid, env))
             time.sleep(0.11)
         moved = [p for a, b in zip(dumps, dumps[1:]) for p in changes(a, b)]
         if not any(inside(p, PROGRESS) for p in moved):
@@ -67,9 +67,9 @@ def main():
         if typed("put the idleControls") != "false":
             fail("idleControls did not turn false")
         time.sleep(0.3)
-        still = screenshot(wid, env)
+        still = cardshot(wid, env)
         time.sleep(0.3)
-        if changes(still, screenshot(wid, env)):
+        if changes(still, cardshot(wid, env)):
             fail("the card moved on with idleControls false")
 
 

@@ -27,8 +27,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, fail, findwindow, focus, geometry, newwindow,  # noqa: E402
-                        pixels, shownwindows, stop, underxvfb, windowmanager, writeppm, xdo)
+from displaykit import (Session, atcard, fail, findwindow, focus, geometry, newwindow, pixels,  # noqa: E402
+                        shownwindows, stop, underxvfb, windowmanager, writeppm, xdo)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -43,8 +43,8 @@ def shoot(env, name):
 
 
 def click(env, wid, x, y, settle=0.6):
-    """A press and release at (x, y) in the window."""
-    xdo(env, "mousemove", "--window", wid, x, y)
+    """A press and release at (x, y) in the window's content, below its menu bar."""
+    xdo(env, *atcard(wid, env, x, y))
     time.sleep(0.2)
     xdo(env, "mousedown", 1)
     time.sleep(0.1)

@@ -22,8 +22,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, fail, findwindow, focus, geometry, grab, pixels, stop, underxvfb,  # noqa: E402
-                        waitfor, windowmanager, writeppm, xdo)
+from displaykit import (Session, atcard, cardgeometry, cardgrab, fail, findwindow, focus, pixels,  # noqa: E402
+                        stop, underxvfb, waitfor, windowmanager, writeppm, xdo)
 
 PROJECT = """project
 window "Demo" rect 60,100,360,500
@@ -69,26 +69,26 @@ def scriptkeys(s, env, script):
               ("shift+ctrl+End", True, "Shift-Control-End selected nothing")]
     for key, whole, what in checks:
         xdo(env, "key", key)
-        shown = waitfor(lambda: (selected(grab(script, env)) > 2000) == whole, 1.0)
+        shown = waitfor(lambda: (selected(cardgrab(script, env)) > 2000) == whole, 1.0)
         shoot(env, key.replace("+", "-"))
         if not shown:
             s.problems.append(what)
     xdo(env, "key", "ctrl+Home")
     time.sleep(0.5)
-    xdo(env, "mousemove", "--window", script, 60, 36)
+    xdo(env, *atcard(script, env, 60, 36))
     xdo(env, "mousedown", 1)
     for x in (80, 100, 120):
-        xdo(env, "mousemove", "--window", script, x, 60)
+        xdo(env, *atcard(script, env, x, 60))
         time.sleep(0.1)
-    dragged = waitfor(lambda: selected(grab(script, env)) > 300, 1.0)
+    dragged = waitfor(lambda: selected(cardgrab(script, env)) > 300, 1.0)
     shoot(env, "drag")
     xdo(env, "mouseup", 1)
     if not dragged:
         s.problems.append("a drag's selection was not shown while the button was down")
     time.sleep(0.5)
-    xdo(env, "mousemove", "--window", script, 10, 28 + 12 + 6)
+    xdo(env, *atcard(script, env, 10, 28 + 12 + 6))
     xdo(env, "click", 1)
-    disc = waitfor(lambda: red(grab(script, env)) > 10, 1.0)
+    disc = waitfor(lambda: red(cardgrab(script, env)) > 10, 1.0)
     shoot(env, "breakpoint")
     if not disc:
         s.problems.append("the breakpoint's disc was not drawn at once")
@@ -118,9 +118,9 @@ def main():
                     if not wid:
                         s.problems.append("no script window opened for " + owner)
                         continue
-                    waitfor(lambda: geometry(wid, env)[2] > 1, 3)
+                    waitfor(lambda: cardgeometry(wid, env)[2] > 1, 3)
                     time.sleep(0.3)
-                    sizes[owner] = geometry(wid, env)[2:]
+                    sizes[owner] = cardgeometry(wid, env)[2:]
                     if owner.startswith("card button"):
                         button = wid
                 shoot(env, "opened")

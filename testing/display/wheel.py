@@ -13,7 +13,7 @@ with a message when Xvfb or xdotool is missing or the X server does not start.
 import os
 import sys
 
-from displaykit import Session, geometry, openedwindow, underxvfb  # noqa: E402
+from displaykit import Session, cardgeometry, openedwindow, underxvfb  # noqa: E402
 
 # A point inside the long field, in the window.
 FIELD_X, FIELD_Y = 200, 240
@@ -26,7 +26,7 @@ def main():
     with Session(player, folder, builder=builder, name="Keys") as s:
         wid = openedwindow(title, s.env)
         s.asked("1 + 1", "2")
-        left, top, _, _ = geometry(wid, s.env)
+        left, top, _, _ = cardgeometry(wid, s.env)
         s.xdo("mousemove", "--sync", left + FIELD_X, top + FIELD_Y)
         s.xdo("click", 5)
         s.asked('the scroll of card field "Long"', "12")

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The player's project window on a real X display, as a person sees it: under Xvfb the project's
 window appears with its title and its content size, a screenshot of it taken with the X server's own
-tools (xwd) shows the first card pixel for pixel as the headless backend draws it, and after a click at
+tools (xwd) shows the first card, below the window's menu bar, pixel for pixel as the headless backend draws it, and after a click at
 a point of the window (xdotool) it shows the card the click led to, pixel for pixel as the headless
 backend draws the card after the messages of a click (CARDSHOT, the tvcardshot tool, writes those
 renderings).
@@ -25,18 +25,18 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import WINDOW_SECONDS, fail, listedwindow, screenshot, underxvfb, waitfor  # noqa: E402
+from displaykit import WINDOW_SECONDS, cardpoint, cardshot, fail, listedcard, underxvfb, waitfor  # noqa: E402
 
 TOOLS = ("xwd", "xwininfo", "xdotool")
 
 
-def headless(cardshot, project, scratch, name, messages):
+def headless(renderer, project, scratch, name, messages):
     """The headless rendering of a copy of the project's front window after the messages, as
     (width, height, rows of RGB)."""
     copy = os.path.join(scratch, name)
     shutil.copyfile(project, copy)
     out = copy + ".ppm"
-    subprocess.run([cardshot, copy, out] + messages, check=True, stdin=subprocess.DEVNULL)
+    subprocess.run([renderer, copy, out] + messages, check=True, stdin=subprocess.DEVNULL)
     with open(out, "rb") as f:
         data = f.read()
     m = re.match(rb"P6\n(\d+) (\d+)\n255\n", data)
@@ -55,13 +55,13 @@ def differences(rows, want):
 
 def main():
     underxvfb(TOOLS, required=True)
-    player, cardshot, project, title = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
+    player, renderer, project, title = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
     width, height = int(sys.argv[5]), int(sys.argv[6])
     clickx, clicky = (int(v) for v in sys.argv[7].split(","))
     env = dict(os.environ)
     with tempfile.TemporaryDirectory() as scratch:
-        first = headless(cardshot, project, scratch, "first", [])
-        clicked = headless(cardshot, project, scratch, "clicked", ["mouseDown", "mouseUp"])
+        first = headless(renderer, project, scratch, "first", [])
+        clicked = headless(renderer, project, scratch, "clicked", ["mouseDown", "mouseUp"])
         for w, h, _ in (first, clicked):
             if (w, h) != (width, height):
                 fail("the headless window is %dx%d, expected %dx%d" % (w, h, width, height))
@@ -79,11 +79,11 @@ def main():
         try:
             # The first run may build the font cache, and a loaded machine starts the player slowly. A
             # window listed before it has its content size is waited on too; the size it keeps is the
-            # one checked.
-            found = waitfor(lambda: listedwindow(title, env), WINDOW_SECONDS)
+            # one checked: the card's, below the window's menu bar.
+            found = waitfor(lambda: listedcard(title, env), WINDOW_SECONDS)
             if not found:
                 fail("no window titled %r appeared" % title)
-            found = waitfor(lambda: (f := listedwindow(title, env)) and f[1:] == (width, height) and f, 10) or found
+            found = waitfor(lambda: (f := listedcard(title, env)) and f[1:] == (width, height) and f, 10) or found
             wid, w, h = found
 
             if (w, h) != (width, height):
@@ -96,7 +96,7 @@ def main():
                 wrong = []
 
                 def same():
-                    shot = screenshot(wid, env)
+                    shot = cardshot(wid, env)
                     if shot is None:
                         return False
                     sw, sh, rows = shot
@@ -113,8 +113,8 @@ def main():
                 fail("%s: %d pixels differ from the headless card, first %r" % (what, len(wrong), wrong[0]))
 
             settles(first[2], "before the click")
-            subprocess.run(["xdotool", "mousemove", "--window", wid, str(clickx), str(clicky), "click", "1"],
-                           env=env, check=True)
+            subprocess.run(["xdotool", "mousemove", "--window", wid, *map(str, cardpoint(wid, env, clickx, clicky)),
+                            "click", "1"], env=env, check=True)
             settles(clicked[2], "after the click at %d,%d" % (clickx, clicky))
             if proc.poll() is not None:
                 fail("the player ended with %d" % proc.returncode)

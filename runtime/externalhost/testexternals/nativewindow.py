@@ -18,8 +18,8 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testing",
                                 "display"))
-from displaykit import (WINDOW_SECONDS, expect, fail, listedwindow, readlines, screenshot, settled,  # noqa: E402
-                        stop, underxvfb, writeppm)
+from displaykit import (WINDOW_SECONDS, cardshot, expect, fail, listedcard, listedwindow, readlines,  # noqa: E402
+                        settled, stop, underxvfb, writeppm)
 
 TOOLS = ("xwd", "xwininfo")
 
@@ -52,15 +52,15 @@ def main():
             proc.stdin.write(b'put native("sketch", "Sketch")\n')
             proc.stdin.flush()
             wid, width, height = expect("no window titled 'Sketch' appeared",
-                                        lambda: listedwindow("Sketch", env), 60)
+                                        lambda: listedcard("Sketch", env), 60)
             if (width, height) != (200, 100):
                 fail("the sketch window is %dx%d, not 200x100" % (width, height))
 
             def drawn(shot):
                 return all(shot[2][v][h] == colour for (h, v), colour, _ in POINTS)
 
-            shot = settled(lambda: screenshot(wid, env), drawn, 30)
-            last = screenshot(wid, env)
+            shot = settled(lambda: cardshot(wid, env), drawn, 30)
+            last = cardshot(wid, env)
             if last:
                 writeppm(last, os.path.join(os.environ.get("TV_SHOT_DIR", tmp), "nativewindow.ppm"))
             if not shot:
