@@ -253,11 +253,13 @@ void oncommit(GtkIMContext* im, gchar* text, gpointer p);
 void onpreeditend(GtkIMContext* im, gpointer p);
 
 // The parts of a shown window: its drawing area (the card), the menu bar above it and the bar's
-// holder, which clips the bar to the window's width instead of widening the window to the bar's.
+// holder, which clips the bar to the window's width instead of widening the window to the bar's;
+// `shaped` once the window's own definition gave it its shape (it then shows no bar).
 struct Parts {
     GtkWidget* area;
     GtkWidget* menubar;
     GtkWidget* barholder;
+    bool shaped = false;
 };
 
 class GtkBackend : public ToolboxBackend {
@@ -592,20 +594,21 @@ class GtkBackend : public ToolboxBackend {
         gtk_widget_get_preferred_width(it->second.menubar, &minimum, &natural);
         return int16_t(std::clamp(std::max(minimum, natural), 0, 32767));
     }
-    // The menu bar's model shown in every document window: the menus of the bar (the application menu
-    // under the program's name) while it holds any menu besides the application menu.
+    // The menu bar's model shown in every document window: the menus of the bar, the application menu
+    // under the program's name first, while the bar holds any menu. A project without menus of its own
+    // still shows the application menu, where a person finds About and Quit.
     void menubarchanged() override {
         for (auto& [ref, w] : windows) {
             auto it = parts.find(ref);
-            if (it == parts.end() || !hasbar(ref)) continue;
+            if (it == parts.end()) continue;
             GtkWidget* bar = it->second.menubar;
             const bool was = gtk_widget_get_visible(bar);
             GList* children = gtk_container_get_children(GTK_CONTAINER(bar));
             for (GList* c = children; c; c = c->next) gtk_widget_destroy(GTK_WIDGET(c->data));
             g_list_free(children);
             bool any = false;
-            for (MenuRef m : MenuBarMenus()) {
-                if (GetMenuID(m) != kApplicationMenuID) any = true;
+            for (MenuRef m : hasbar(ref) ? MenuBarMenus() : std::vector<MenuRef>{}) {
+                any = true;
                 Str255 title;
                 GetMenuTitle(m, title);
                 std::string t(reinterpret_cast<const char*>(title + 1), title[0]);
@@ -628,13 +631,15 @@ class GtkBackend : public ToolboxBackend {
             if (was != any && IsWindowShown(ref)) windowmoved(ref);
         }
     }
-    // Palettes and modal windows show no menu bar.
+    // Palettes, modal windows and the backdrop show no menu bar.
     // Floating and plain windows (tips, overlays, pop-up panels) show none either: the bar would push
     // their content below the place their bounds give it.
     bool hasbar(WindowRef ref) {
+        if (auto it = parts.find(ref); it != parts.end() && it->second.shaped) return false;
         const int16_t cls = GetWindowClass(ref);
-        return WindowKind(ref) != kPaletteKind && cls != kModalWindowClass &&
-               cls != kMovableModalWindowClass && cls != kFloatingWindowClass && cls != kPlainWindowClass;
+        return WindowKind(ref) != kPaletteKind && WindowKind(ref) != kBackdropWindowKind &&
+               cls != kModalWindowClass && cls != kMovableModalWindowClass && cls != kFloatingWindowClass &&
+               cls != kPlainWindowClass;
     }
     // The pop-up: the menu built as the bar's are, its choice taken here in a nested loop instead of
     // waiting for the main loop, put up at the point over the front window.
@@ -845,6 +850,12 @@ class GtkBackend : public ToolboxBackend {
         GtkWidget* w = find(ref);
         if (!w) return;
         gtk_window_set_decorated(GTK_WINDOW(w), FALSE);
+        // The shape is the card's, from the window's top left: a menu bar above the card would move
+        // the card out of it.
+        if (auto it = parts.find(ref); it != parts.end() && !it->second.shaped) {
+            it->second.shaped = true;
+            menubarchanged();
+        }
         cairo_region_t* region = cairo_region_create();
         for (const Rect& r : shape) {
             const cairo_rectangle_int_t c{r.left, r.top, r.right - r.left, r.bottom - r.top};
@@ -1217,10 +1228,16 @@ gboolean ongesture(GtkWidget*, GdkEvent* e, gpointer p) {
 }
 
 // Whether the key is the desktop's key that opens a window's menu bar (F10 unless its settings name
-// another) and the window shows its bar: that key is the bar's, as on every window of the desktop.
+// another) and the window shows a bar with a project's menus: that key is the bar's, as on every
+// window of the desktop. A bar of the application menu alone leaves the key to the card's scripts
+// (functionKey 10) and to the authoring program's debugger, whose step key it is.
 bool menubarkey(const Link* l, GtkWidget* widget, const GdkEventKey* e) {
     const auto it = l->backend->parts.find(l->ref);
     if (it == l->backend->parts.end() || !gtk_widget_get_visible(it->second.menubar)) return false;
+    const std::vector<MenuRef> menus = MenuBarMenus();
+    if (std::none_of(menus.begin(), menus.end(),
+                     [](MenuRef m) { return GetMenuID(m) != kApplicationMenuID; }))
+        return false;
     gchar* accel = nullptr;
     g_object_get(gtk_widget_get_settings(widget), "gtk-menu-bar-accel", &accel, nullptr);
     guint key = 0;
