@@ -14,10 +14,9 @@ import os
 import re
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import Session, fail, openedwindow, underxvfb, waitfor, windowmanager, xdo  # noqa: E402
+from displaykit import Session, expect, fail, openedwindow, underxvfb, waitfor, windowmanager, xdo  # noqa: E402
 
 # The zoom's message, logged by the card; the size the window may reach.
 LOG = ('set the script of this card to "on zoomWindow how" & return & "global log" & return & '
@@ -38,9 +37,21 @@ def origin(wid, env):
     return values
 
 
+def maximized(wid, env):
+    """Whether the window manager holds the window maximized (its _NET_WM_STATE says so)."""
+    out = subprocess.run(["xprop", "-id", wid, "_NET_WM_STATE"], env=env, capture_output=True, text=True).stdout
+    return "_NET_WM_STATE_MAXIMIZED" in out
+
+
+def shownoftitle(title, env):
+    """The ids of the shown windows of that title."""
+    return set(subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title], env=env,
+                              capture_output=True, text=True).stdout.split())
+
+
 def main():
     player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
-    underxvfb(("xdotool", "xwininfo", "openbox"))
+    underxvfb(("xdotool", "xwininfo", "xprop", "openbox"))
     env = dict(os.environ)
     manager = windowmanager(env)
     try:
@@ -50,64 +61,89 @@ def main():
                          'define maximumSize of this background as "%d,%d"' % MAXIMUM, "put empty into log"):
                 s.typed(line)
             s.reply("put 1 + 1", 30)
-            # A window made resizable is a new window: the newest of the title.
-            wid = openedwindow(title, env, last=True)
-            start = s.reply("put the rect of this window", 30)
+            # A window made resizable is a new window: the one of the title shown once the first is gone
+            # (the first may still be listed, or the new one not yet, when the line has been answered).
+            first = wid
+
+            def replaced():
+                shown = shownoftitle(title, env)
+                return len(shown) == 1 and first not in shown and next(iter(shown))
+            wid = expect("the window made resizable was not replaced by one new window", replaced, 60)
+
+            def rect():
+                return [int(v) for v in s.reply("put the rect of this window", 30).split(",")]
 
             def size():
-                left, top, right, bottom = [int(v) for v in s.reply("put the rect of this window", 30).split(",")]
+                left, top, right, bottom = rect()
                 return right - left, bottom - top
+
+            def standsatrect():
+                """Waits until the X window stands where the window's rect says (the manager moves and
+                sizes the frame after the program has); the rect."""
+                want = None
+
+                def there():
+                    nonlocal want
+                    want = rect()
+                    x, y, width = origin(wid, env)
+                    return (x, y, width) == (want[0], want[1], want[2] - want[0])
+                if not waitfor(there, 60):
+                    fail("the window does not stand at its rect %r: at %r" % (want, origin(wid, env)))
+                return want
+
+            start = "%d,%d,%d,%d" % tuple(standsatrect())
 
             # Sized from outside past its maximumSize, the window comes back to it.
             xdo(env, "windowsize", wid, 700, 560)
-            held = []
-            waitfor(lambda: held.insert(0, size()) or held[0] == MAXIMUM, 30)
-            held = held[0] if held else None
-            if held != MAXIMUM:
-                fail("sized to 700 by 560 from outside, the window is %r, not its maximumSize %r" % (held, MAXIMUM))
+            if not waitfor(lambda: size() == MAXIMUM, 60):
+                fail("sized to 700 by 560 from outside, the window is %r, not its maximumSize %r"
+                     % (size(), MAXIMUM))
             # Back at its first place, smaller than its maximumSize (a zoom in keeps within it too).
             left, top = [int(v) for v in start.split(",")[:2]]
             start = "%d,%d,%d,%d" % (left, top, left + 280, top + 200)
             s.typed("set the rect of this window to " + start)
             s.reply("put 1 + 1", 30)
-            # The manager moves the frame after the program has; the button is looked for once the
-            # window stands where its rect says.
-            for _ in range(50):
-                x, y, width = origin(wid, env)
-                if (x, y, width) == (left, top, 280):
-                    break
-                time.sleep(0.1)
-            time.sleep(0.3)
 
             # The manager's maximize button: the second of the frame's buttons from the right, in the
-            # title bar above the X window of the card.
+            # title bar above the X window of the card (looked for once the window stands at its rect).
+            # The program takes a maximize back at once; a press while the manager still holds the window
+            # maximized would be the manager's restore, so each press waits until it no longer does.
             def maximize():
+                if not waitfor(lambda: not maximized(wid, env), 60):
+                    fail("the window manager still holds the window maximized")
+                standsatrect()
                 x, y, width = origin(wid, env)
-                xdo(env, "mousemove", x + width - 27, y - 11)
-                time.sleep(0.2)
+                xdo(env, "mousemove", "--sync", x + width - 27, y - 11)
                 xdo(env, "click", 1)
 
             def logged(wanted):
                 """Waits for the card's log of zooms to be the wanted one."""
                 got = None
-                for _ in range(50):
+
+                def has():
+                    nonlocal got
                     got = s.reply("put log", 30)
-                    if got == wanted:
-                        return
-                    time.sleep(0.1)
-                fail("the card logged %r, not %r" % (got, wanted))
+                    return got == wanted
+                if not waitfor(has, 60):
+                    fail("the card logged %r, not %r" % (got, wanted))
 
             maximize()
             logged("zoomout,")
-            time.sleep(0.5)
+            # The zoom has sized the window once its rect is no longer the one it had.
+            if not waitfor(lambda: "%d,%d,%d,%d" % tuple(rect()) != start, 60):
+                fail("maximized, the window stayed at %s" % start)
             zoomed = size()
             if zoomed[0] > MAXIMUM[0] or zoomed[1] > MAXIMUM[1]:
                 fail("maximized, the window is %r, larger than its maximumSize %r" % (zoomed, MAXIMUM))
             maximize()
             logged("zoomout,zoomin,")
-            time.sleep(0.5)
-            back = s.reply("put the rect of this window", 30)
-            if back != start:
+            back = None
+
+            def zoomedin():
+                nonlocal back
+                back = "%d,%d,%d,%d" % tuple(rect())
+                return back == start
+            if not waitfor(zoomedin, 60):
                 fail("zoomed back in, the window is at %s, not where it was (%s)" % (back, start))
             print("sized from outside the window kept %r; maximized it zoomed out to %r and back to %s"
                   % (MAXIMUM, zoomed, start))
