@@ -370,6 +370,7 @@ class GtkBackend : public ToolboxBackend {
     std::string messagewindowstatus() override { return MessageWindowStatusGtk(); }
     bool takemessagewindowline(std::string* line) override { return TakeMessageWindowLineGtk(line); }
     void selectmessagewindowtext(int start, int end) override { SelectMessageWindowTextGtk(start, end); }
+    void messagewindowkey(const std::string& key) override { MessageWindowKeyGtk(key); }
     bool messagewindowbounds(int* left, int* top, int* right, int* bottom) override {
         return MessageWindowBoundsGtk(left, top, right, bottom);
     }

@@ -41,6 +41,10 @@ void SelectMessageWindowText(int start, int end) {
     toolbox().selectmessagewindowtext(start, end);
 }
 
+void MessageWindowKey(const std::string& key) {
+    toolbox().messagewindowkey(key);
+}
+
 bool MessageWindowBounds(int* left, int* top, int* right, int* bottom) {
     return toolbox().messagewindowbounds(left, top, right, bottom);
 }

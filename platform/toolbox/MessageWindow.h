@@ -25,6 +25,12 @@ bool TakeMessageWindowLine(std::string* line);
 // Selects the characters [start, end) of the line (an end of -1: to its end; start and end the same:
 // the caret there) and gives the line the keyboard focus.
 void SelectMessageWindowText(int start, int end);
+// A key typed elsewhere while the window shows (a card window's typing goes to the box): UTF-8 text
+// is typed at the caret over the selection; the one-byte keys 8 (backspace), 127 (forward delete), 28
+// and 29 (left and right) edit and move as in the line; other control characters do nothing. While the
+// window shows a value the user has not touched, an arrow does nothing and any other key replaces the
+// whole line.
+void MessageWindowKey(const std::string& key);
 // The window's frame in screen coordinates: false when there is no window.
 bool MessageWindowBounds(int* left, int* top, int* right, int* bottom);
 // Moves the window's frame to the screen point; it keeps that place when shown again.
@@ -50,5 +56,6 @@ void SetMessageWindowStatusGtk(const std::string& text);
 std::string MessageWindowStatusGtk();
 bool TakeMessageWindowLineGtk(std::string* line);
 void SelectMessageWindowTextGtk(int start, int end);
+void MessageWindowKeyGtk(const std::string& key);
 bool MessageWindowBoundsGtk(int* left, int* top, int* right, int* bottom);
 void MoveMessageWindowGtk(int left, int top);

@@ -317,6 +317,41 @@ void SelectMessageWindowTextGtk(int start, int end) {
     gtk_editable_select_region(GTK_EDITABLE(b->entry), start, end);
 }
 
+void MessageWindowKeyGtk(const std::string& key) {
+    MessageWindow* b = box();
+    if (!b || key.empty()) return;
+    GtkEditable* line = GTK_EDITABLE(b->entry);
+    const unsigned char first = static_cast<unsigned char>(key[0]);
+    const bool arrow = key.size() == 1 && (first == 28 || first == 29);
+    if (b->replaceonkey) {
+        if (arrow) return;
+        b->replaceonkey = false;
+        gtk_editable_select_region(line, 0, -1);
+    }
+    int start = 0, end = 0;
+    const bool some = gtk_editable_get_selection_bounds(line, &start, &end);
+    const int at = gtk_editable_get_position(line);
+    const int length = int(gtk_entry_get_text_length(GTK_ENTRY(b->entry)));
+    if (key.size() == 1 && first < 32) {
+        if (first == 28 || first == 29) {
+            const int to =
+                some ? (first == 28 ? start : end) : std::clamp(at + (first == 28 ? -1 : 1), 0, length);
+            gtk_editable_set_position(line, to);
+        } else if (first == 8 && (some || at > 0)) {
+            gtk_editable_delete_text(line, some ? start : at - 1, some ? end : at);
+        }
+        return;
+    }
+    if (key.size() == 1 && first == 127) {
+        if (some || at < length) gtk_editable_delete_text(line, some ? start : at, some ? end : at + 1);
+        return;
+    }
+    if (some) gtk_editable_delete_selection(line);
+    int position = gtk_editable_get_position(line);
+    gtk_editable_insert_text(line, key.data(), int(key.size()), &position);
+    gtk_editable_set_position(line, position);
+}
+
 bool MessageWindowBoundsGtk(int* left, int* top, int* right, int* bottom) {
     MessageWindow* b = box();
     if (!b) return false;

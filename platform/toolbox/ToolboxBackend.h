@@ -137,6 +137,7 @@ class ToolboxBackend {
     virtual std::string messagewindowstatus() { return {}; }
     virtual bool takemessagewindowline(std::string* /*line*/) { return false; }
     virtual void selectmessagewindowtext(int /*start*/, int /*end*/) {}
+    virtual void messagewindowkey(const std::string& /*key*/) {}
     virtual bool messagewindowbounds(int* /*left*/, int* /*top*/, int* /*right*/, int* /*bottom*/) {
         return false;
     }

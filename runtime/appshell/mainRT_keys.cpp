@@ -3,7 +3,9 @@
 #include "runtime/appshell/mainRT_keys.h"
 
 #include "platform/quickdraw/Cursors.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/toolbox/Controls.h"
+#include "platform/toolbox/MessageWindow.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
@@ -42,6 +44,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -77,9 +80,9 @@ int16_t tocard(const char* message) {
     return sendtocard(message, shell().currwind.window);
 }
 
+// The message box's window is the display's own: whether it shows is asked of the display.
 bool messageboxshown() {
-    const WindowRef box = WindowRef(shell().msgwindow);
-    return box && IsValidWindowRef(box) && IsWindowShown(box);
+    return MessageWindowVisible();
 }
 
 // The whole text counts as selected when the selection runs from 0 to a length that is not 0.
@@ -185,9 +188,14 @@ int16_t keydown(uint8_t ch, bool* handled) {
 
 // Typing with no field open: to the message box while it shows or typing is blind, the selected objects
 // cleared by backspace under an object tool, else "keyStroke" to the card.
-int16_t typewithoutfield(int16_t key, uint8_t ch) {
+int16_t typewithoutfield(uint8_t ch) {
     if (messageboxshown() || shell().blindTyping) {
-        if (shell().msgwindow) runmain(kStepKey, key, WindowRef(shell().msgwindow));
+        // The key is typed into the box's line, whose text is then active.
+        const std::string typed = ch < 32 || ch == 127
+                                      ? std::string(1, char(ch))
+                                      : TextConvert(kTextEncodingMacRoman, kTextEncodingUTF8, &ch, 1);
+        MessageWindowKey(typed);
+        shell().msgtextinactive = 0;
         return 0;
     }
     if (shell().currwind.thetool != kToolBrowse && ch == kBackspace) {
@@ -284,7 +292,7 @@ int16_t charcase(int16_t key) {
         }
         if (fieldopen()) return 0;  // the closing message opened a field again
     }
-    return typewithoutfield(key, ch);
+    return typewithoutfield(ch);
 }
 
 // ---- the key commands ----

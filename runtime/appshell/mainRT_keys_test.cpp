@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -109,6 +110,43 @@ TEST(KeyCommands, AnArrowIntoAnotherParagraphFormatRedrawsTheRuler) {
     press(31, 0);  // down: into the centred one
     EXPECT_GT(drawcount(), before);
     ASSERT_EQ(putdownfield(), 0);
+}
+
+// The message box's window is the display's: while it shows, keys typed into a card window with no
+// field open go to its line (and the left and right arrows with them once its text is active); hidden,
+// they are the card's keyStroke and arrowKey messages.
+TEST(KeyCommands, KeysGoToTheMessageBoxWhileTheDisplayShowsIt) {
+    struct Box : ToolboxBackend {
+        bool shown = false;
+        std::vector<std::string> keys;
+        bool waitevent(uint16_t, EventRecord*, uint32_t) override { return false; }
+        bool messagewindowvisible() override { return shown; }
+        void messagewindowkey(const std::string& key) override { keys.push_back(key); }
+    } box;
+    const std::string script = "on keyStroke k\rglobal heard\rput k & comma after heard\rend keyStroke\r"
+                               "on arrowKey a\rglobal heard\rput a & comma after heard\rend arrowKey\r"
+                               "function heard\rglobal heard\rreturn heard\rend heard";
+    const TempProject project{"box", onecardmanifest("Keys"), {{"card.script", script}}};
+    const PlayerRun run;
+    ASSERT_TRUE(project.built && startplayer(project.file));
+    ToolboxBackend* before = settoolboxbackend(&box);
+    const auto heard = [] { return typed("put heard()"); };
+    const auto key = [](uint8_t ch) { EXPECT_EQ(charcase(int16_t(ch)), 0); };
+    mainglobals.appshell.msgtextinactive = 1;
+    key('a');
+    key(28);
+    EXPECT_EQ(heard(), "a,left,") << "a hidden box takes no keys";
+    EXPECT_TRUE(box.keys.empty());
+    box.shown = true;
+    key(28);  // the box's text is not active yet: the card's arrow
+    key('b');
+    key(0x8E);  // e acute in the project's encoding
+    key(8);
+    key(29);
+    EXPECT_EQ(heard(), "a,left,left,") << "the shown box takes the typing";
+    EXPECT_EQ(box.keys, (std::vector<std::string>{"b", "\xC3\xA9", "\x08", "\x1D"}));
+    EXPECT_EQ(mainglobals.appshell.msgtextinactive, 0);
+    settoolboxbackend(before);
 }
 
 }  // namespace
