@@ -285,7 +285,9 @@ class GtkBackend : public ToolboxBackend {
     std::map<WindowRef, Request> requested;
     // Whether one of our windows has the keyboard focus (the program is in front); suspend and resume
     // events follow it. Focus passing between two of our windows is no switch: the loss is only
-    // believed once the main loop is idle again and no window of ours has the focus.
+    // believed once the main loop is idle again and no window of ours has the focus. Our windows are
+    // all the program's toplevels, the message box and dialogs among them, not only the card windows:
+    // a window manager that gives a newly shown message box the focus takes it from the palette.
     bool front = true;
     bool checkpending = false;
 
@@ -297,6 +299,18 @@ class GtkBackend : public ToolboxBackend {
     void focusgained() {
         if (!front) postswitch(true);
     }
+    static bool anyactive() {
+        GList* all = gtk_window_list_toplevels();
+        bool active = false;
+        for (GList* i = all; i && !active; i = i->next) active = gtk_window_is_active(GTK_WINDOW(i->data));
+        g_list_free(all);
+        return active;
+    }
+    // A window that is not a card window (the message box) took the focus while the program was
+    // behind: it is in front again.
+    void noteactive() {
+        if (!front && anyactive()) postswitch(true);
+    }
     void focuslost() {
         if (checkpending) return;
         checkpending = true;
@@ -304,10 +318,7 @@ class GtkBackend : public ToolboxBackend {
             [](gpointer data) -> gboolean {
                 GtkBackend* b = static_cast<GtkBackend*>(data);
                 b->checkpending = false;
-                bool active = false;
-                for (const auto& [ref, w] : b->windows)
-                    if (gtk_window_is_active(GTK_WINDOW(w))) active = true;
-                if (!active && b->front) b->postswitch(false);
+                if (!anyactive() && b->front) b->postswitch(false);
                 return G_SOURCE_REMOVE;
             },
             this);
@@ -880,6 +891,7 @@ class GtkBackend : public ToolboxBackend {
     bool waitevent(uint16_t mask, EventRecord* event, uint32_t ticks) override {
         while (g_main_context_iteration(nullptr, FALSE)) {
         }
+        noteactive();
         if (take(mask, event)) return true;
         // A record a handler posted to the runtime's own queue is the caller's next event.
         if (ticks == 0 || InternalEventWaiting()) return false;
@@ -902,8 +914,10 @@ class GtkBackend : public ToolboxBackend {
                                              return G_SOURCE_REMOVE;
                                          },
                                          &called);
-        while (!fired && !called && pending.empty() && !MenuChoiceWaiting() && !InternalEventWaiting())
+        while (!fired && !called && pending.empty() && !MenuChoiceWaiting() && !InternalEventWaiting()) {
             g_main_context_iteration(nullptr, TRUE);
+            noteactive();
+        }
         if (!fired) g_source_remove(source);
         if (watch && !called) g_source_remove(watch);
         return take(mask, event);
