@@ -125,7 +125,8 @@ def main():
                     got = s.reply("put log", 30)
                     return got == wanted
                 if not waitfor(has, 60):
-                    fail("the card logged %r, not %r" % (got, wanted))
+                    fail("the card logged %r, not %r (the manager holds the window %s)"
+                         % (got, wanted, "maximized" if maximized(wid, env) else "not maximized"))
 
             maximize()
             logged("zoomout,")
