@@ -1331,6 +1331,11 @@ gboolean ondelete(GtkWidget*, GdkEvent*, gpointer p) {
 gboolean onconfigure(GtkWidget* widget, GdkEventConfigure* e, gpointer p) {
     const Link* l = static_cast<Link*>(p);
     if (!IsValidWindowRef(l->ref)) return FALSE;
+    // The manager's maximized place is never the window's: the maximize is taken back and turned into
+    // a click in the zoom box at the window's own place (onwindowstate).
+    if (GdkWindow* g = gtk_widget_get_window(widget);
+        g && (gdk_window_get_state(g) & GDK_WINDOW_STATE_MAXIMIZED))
+        return FALSE;
     gint x = e->x, y = e->y;
     if (GdkWindow* g = gtk_widget_get_window(widget)) gdk_window_get_origin(g, &x, &y);
     const int bar = l->backend->barheight(l->ref);
