@@ -142,15 +142,6 @@ bool haveoverlay() {
     const LayoutEditorData& d = mirror();
     return d.overlay && d.overlayctx && IsValidWindowRef(d.overlay) && IsWindowShown(d.overlay);
 }
-// The guides and the crosshair show only while the editor is the frontmost program (the rulers always).
-bool editorinfront() {
-    ProcessSerialNumber front{}, self{};
-    bool same = false;
-    GetFrontProcess(&front);
-    GetCurrentProcess(&self);
-    SameProcess(&front, &self, &same);
-    return same;
-}
 bool crosshairon() {
     return mirror().crosshair == kCrosshairOn;
 }
@@ -447,7 +438,8 @@ int16_t ovlshowcrosshair(const Rect& r, bool edges, bool rulers) {
     if (!crosshairon() || !haveoverlay()) return 0;
     const Rect o = tooverlay(r);
     if (rulers) ovldrawrulers();
-    if (!editorinfront()) {
+    // The guides and the crosshair show only while the editor is the frontmost program.
+    if (!IsFrontProcess()) {
         flushoverlay();
         return 0;
     }
@@ -543,7 +535,7 @@ int16_t ovlshowguides(Handle list, int16_t indexorstyle, const Rect& r, bool edg
     if (!crosshairon() || !haveoverlay()) return 0;
     const Rect o = tooverlay(r);
     ovldrawrulers();
-    if (!editorinfront()) {
+    if (!IsFrontProcess()) {
         flushoverlay();
         return 0;
     }

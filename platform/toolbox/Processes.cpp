@@ -21,6 +21,15 @@ OSErr SameProcess(const ProcessSerialNumber* a, const ProcessSerialNumber* b, bo
     return 0;
 }
 
+bool IsFrontProcess() {
+    ProcessSerialNumber front{}, self{};
+    bool same = false;
+    GetFrontProcess(&front);
+    GetCurrentProcess(&self);
+    SameProcess(&front, &self, &same);
+    return same;
+}
+
 OSErr SetFrontProcess(const ProcessSerialNumber* psn) {
     ProcessSerialNumber me;
     GetCurrentProcess(&me);

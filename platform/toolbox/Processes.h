@@ -19,6 +19,8 @@ OSErr GetCurrentProcess(ProcessSerialNumber* psn);
 // The front process: this one's number while it is in front, else {0, kNoProcess}.
 OSErr GetFrontProcess(ProcessSerialNumber* psn);
 OSErr SameProcess(const ProcessSerialNumber* a, const ProcessSerialNumber* b, bool* same);
+// Whether this process is the front one.
+bool IsFrontProcess();
 // Makes the process the front one (only this process can be): its front window takes the focus.
 OSErr SetFrontProcess(const ProcessSerialNumber* psn);
 // Brings every window of this process in front of other processes' windows, keeping their order.

@@ -253,15 +253,6 @@ int16_t sendappleevent(const AppleEvent* e) {
                           kLevelSend);
 }
 
-bool infront() {
-    ProcessSerialNumber front{}, self{};
-    bool same = false;
-    GetFrontProcess(&front);
-    GetCurrentProcess(&self);
-    SameProcess(&front, &self, &same);
-    return same;
-}
-
 constexpr DescType kTypeAppURL = FourCC("aprl"), kTypeProcess = FourCC("psn "), kTypeAlias = FourCC("alis");
 constexpr size_t kTargetTextMax = 255;
 
@@ -310,7 +301,7 @@ int16_t opendocs() {
 // 'aevt'/'odoc': the documents opened; a 'stxt' text (a desktop search's words) then goes to the
 // current card as the value of "spotlightRequest", never as script text.
 int16_t aevtodoc() {
-    if (infront()) mainglobals.appshell.inbackground = 0;
+    if (IsFrontProcess()) mainglobals.appshell.inbackground = 0;
     const int16_t err = opendocs();
     if (err > 0) {
         doerror(err);
@@ -327,7 +318,7 @@ int16_t aevtodoc() {
 // 'aevt'/'pdoc': the current card printed. With no window open the documents are opened first, each
 // printed in turn and closed (the last close ends the program).
 int16_t aevtpdoc() {
-    if (infront()) mainglobals.appshell.inbackground = 0;
+    if (IsFrontProcess()) mainglobals.appshell.inbackground = 0;
     const bool opened = mainglobals.appshell.windcount == 0;
     if (opened) {
         const int16_t err = opendocs();
@@ -351,7 +342,7 @@ int16_t aevtpdoc() {
 // 'aevt'/'rapp', and the first half of 'actv': this program to the front (all its windows with
 // singleWindowLayer or dontHidePalettes).
 void reopen() {
-    mainglobals.appshell.inbackground = infront() ? 0 : 1;
+    mainglobals.appshell.inbackground = IsFrontProcess() ? 0 : 1;
     ProcessSerialNumber self{};
     GetCurrentProcess(&self);
     SetFrontProcess(&self);
