@@ -33,6 +33,8 @@ def main():
     with Session(player, folder, builder=builder, name="Keys") as s:
         wid = openedwindow(title, s.env)
         s.asked("1 + 1", "2")
+        # The answer showed the message box, which takes the typing keys while it shows.
+        s.typed("hide message box")
         if not focus(wid, s.env):
             s.problems.append("the window did not take the keyboard focus")
         s.keys(wid, *[name for name, _ in CARD_KEYS])

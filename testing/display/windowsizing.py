@@ -16,7 +16,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import Session, expect, fail, openedwindow, underxvfb, waitfor, windowmanager, xdo  # noqa: E402
+from displaykit import (Session, cardtop, expect, fail, openedwindow, underxvfb, waitfor,  # noqa: E402
+                        windowmanager, xdo)
 
 # The zoom's message, logged by the card; the size the window may reach.
 LOG = ('set the script of this card to "on zoomWindow how" & return & "global log" & return & '
@@ -77,6 +78,11 @@ def main():
                 left, top, right, bottom = rect()
                 return right - left, bottom - top
 
+            def cardorigin():
+                """The absolute place and the width of the window's card, below its menu bar."""
+                x, y, width = origin(wid, env)
+                return [x, y + cardtop(wid, env), width]
+
             def standsatrect():
                 """Waits until the X window stands where the window's rect says (the manager moves and
                 sizes the frame after the program has); the rect."""
@@ -85,10 +91,9 @@ def main():
                 def there():
                     nonlocal want
                     want = rect()
-                    x, y, width = origin(wid, env)
-                    return (x, y, width) == (want[0], want[1], want[2] - want[0])
+                    return cardorigin() == [want[0], want[1], want[2] - want[0]]
                 if not waitfor(there, 60):
-                    fail("the window does not stand at its rect %r: at %r" % (want, origin(wid, env)))
+                    fail("the window does not stand at its rect %r: its card is at %r" % (want, cardorigin()))
                 return want
 
             start = "%d,%d,%d,%d" % tuple(standsatrect())
