@@ -1,6 +1,7 @@
 // libFuzzer target for the editor's record unpacker on damaged records: any bytes either unpack or are
 // refused; what unpacks measures, copies, flattens twice to the same bytes and packs; what is packed
 // unpacks and packs again to the same bytes; and nothing stays allocated.
+#include "editor/core/mainglobalsMP.h"
 #include "editor/store/dupMP.h"
 #include "editor/store/flattenMP.h"
 #include "editor/store/transMP.h"
@@ -47,6 +48,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     live.setpictinfo = fakesetpicture;
     live.listmodeoff = [](uint8_t*) {};
     live.disposecontrol = [](uint8_t*) {};
+    // A damaged list's warnings go to the editor's console log, which here writes nowhere.
+    pellamy::editorglobals.hooks.core.log = [](const char*) { return int16_t(0); };
     return 0;
 }
 
