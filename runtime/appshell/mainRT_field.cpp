@@ -4,13 +4,19 @@
 #include "runtime/appshell/mainRT_field.h"
 
 #include "platform/toolbox/Appearance.h"
+#include "platform/toolbox/Scrap.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
+#include "runtime/appshell/findRT_show.h"
 #include "runtime/appshell/mainRT_edit.h"
+#include "runtime/appshell/mainRT_loop.h"
+#include "runtime/appshell/mainRT_scrap.h"
 #include "runtime/appshell/mainRT_styles.h"
+#include "runtime/appshell/mainRT_textclip.h"
 #include "runtime/appshell/mainRT_windows.h"
+#include "runtime/commands/clipRT.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/sendentryRT.h"
@@ -19,8 +25,10 @@
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/rendering/controlspotRT.h"
+#include "runtime/rendering/bitsclipRT.h"
 #include "runtime/rendering/cardwindRT.h"
 #include "runtime/rendering/drawcardRT.h"
+#include "runtime/rendering/lassoRT.h"
 #include "runtime/rendering/listfieldRT.h"
 #include "runtime/rendering/paintRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
@@ -628,6 +636,32 @@ void followscroll(const uint8_t* spot) {
 // The field seam: the editing is this module's, every other call the object references' own.
 class ShellFields final : public FieldSeam {
   public:
+    int16_t textedit(int16_t op, int16_t styled) override { return ::textedit(op, styled); }
+    int16_t paintedit(int16_t op) override {
+        const PaintState& p = mainglobals.rendering.paint;
+        if (p.paintspot < 0) return 0;
+        if (op == kTextPaste) {
+            if (ScrapHasFlavor(kScrapFlavorTypePicture) <= 0) return 0;
+            pastebits();
+            return 1;
+        }
+        if ((op != kTextCopy && op != kTextCut) || !(p.selecting || p.lassoing)) return 0;
+        copybits();
+        SaveScrapSeed();
+        if (op == kTextCut) clearbits();
+        return 1;
+    }
+    int16_t putdownbmap() override { return ::putdownbmap(); }
+    void putdowngraph() override { ::putdowngraph(); }
+    int16_t putdownmodes() override { return ::putdownmodes(); }
+    int16_t readisbmap(const ObjectDescriptor* desc) override { return ::readisbmap(desc); }
+    int16_t readisgraph(const ObjectDescriptor* desc) override { return ::readisgraph(desc); }
+    void packgraph() override { ::packgraph(); }
+    void selview() override { ::selview(); }
+    int16_t findputdown() override { return ::findputdown(); }
+    void findshow(Handle list, int16_t index, int32_t begin, int32_t end) override {
+        ::findshow(list, index, begin, end);
+    }
     bool readisfield(const ObjectDescriptor* desc) override { return ::readisfield(desc) != 0; }
     int16_t putdownfield() override { return ::putdownfield(); }
     int16_t putupfield(WindowRef window, Handle list, int16_t index) override {

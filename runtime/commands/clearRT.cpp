@@ -19,7 +19,6 @@
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/DrawSeam.h"
-#include "runtime/seams/EditSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/MenuBarSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"
@@ -390,14 +389,14 @@ int16_t comclear(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
         // The native externals have the first look; then a bare clear takes the text being edited,
         // else the selected spots while an object tool is chosen; with nothing to clear it beeps.
         if (externaltakes(w.window, kEventClear)) return 0;
-        if (editseam().textedit(kTextClear, 1)) return 0;
+        if (fieldseam().textedit(kTextClear, 1)) return 0;
         if (w.path && w.thetool >= kToolUniversal) return objectclear(&w);
         messageboxseam().TVBeep(1);
         return 0;
     }
     case atom_text:
         return alone([] {
-            editseam().textedit(kTextClear, 1);
+            fieldseam().textedit(kTextClear, 1);
             return int16_t(0);
         });
     case atom_paint:

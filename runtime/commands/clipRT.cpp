@@ -18,7 +18,6 @@
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/ClipboardSeam.h"
 #include "runtime/seams/DrawSeam.h"
-#include "runtime/seams/EditSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/seams/WindowSeam.h"
@@ -92,12 +91,12 @@ bool external(int16_t) {
 
 // Asks the bitmap being painted to do the operation: true when it took it.
 bool paintop(int16_t op) {
-    return editseam().paintedit(op) != 0;
+    return fieldseam().paintedit(op) != 0;
 }
 
 // Asks the text being edited to do the operation: true when a text target took it.
 bool textop(int16_t op, int16_t styled = 1) {
-    return editseam().textedit(op, styled) != 0;
+    return fieldseam().textedit(op, styled) != 0;
 }
 
 Handle& objectclip() {
@@ -172,8 +171,8 @@ int16_t copyspots(Handle source, Handle dest, int16_t mode) {
 }
 
 int16_t putdownstuff() {
-    if (int16_t err = editseam().putdownbmap()) return err;
-    editseam().putdowngraph();
+    if (int16_t err = fieldseam().putdownbmap()) return err;
+    fieldseam().putdowngraph();
     const int16_t stamp = mainglobals.appshell.changestamp;
     if (mainglobals.appshell.openfield >= 0 && mainglobals.seams.field) {
         if (int16_t err = mainglobals.seams.field->putdownfield()) return err;

@@ -11,7 +11,6 @@
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/DrawSeam.h"
-#include "runtime/seams/EditSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
@@ -356,8 +355,8 @@ int16_t clonespotref(HierSlot* context, Atom* a, const uint8_t* text, Handle var
 // The put-down step before the selected spots are reordered: painting and text-graphic editing end and
 // the open field closes. kErrMovedElsewhere when the spots changed under it or a field stayed open.
 int16_t putdownstuff() {
-    if (int16_t err = editseam().putdownbmap()) return err;
-    editseam().putdowngraph();
+    if (int16_t err = fieldseam().putdownbmap()) return err;
+    fieldseam().putdowngraph();
     if (mainglobals.appshell.openfield < 0 || !mainglobals.seams.field) return 0;
     const int16_t stamp = mainglobals.appshell.changestamp;
     if (int16_t err = mainglobals.seams.field->putdownfield()) return err;

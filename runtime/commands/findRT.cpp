@@ -18,7 +18,7 @@
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/DrawSeam.h"
-#include "runtime/seams/EditSeam.h"
+#include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/cardform.h"
@@ -378,7 +378,7 @@ int16_t comfind(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
         f.findhand = nilhandle;
     }
     f.findbail = changes;
-    if (int16_t err = editseam().findputdown()) return err;
+    if (int16_t err = fieldseam().findputdown()) return err;
     emptyfound();
 
     Atom* a = atom + 1;
@@ -472,6 +472,6 @@ int16_t comfind(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
         f.findbail = mainglobals.appshell.cardlistchanges;
     }
     f.findhand = f.findincard == kInCard ? w.cardspots : w.backspots;
-    editseam().findshow(f.findhand, f.findoff, f.findbeg, f.findend);
+    fieldseam().findshow(f.findhand, f.findoff, f.findbeg, f.findend);
     return writefound();
 }

@@ -28,7 +28,6 @@
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/seams/DrawSeam.h"
-#include "runtime/seams/EditSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/seams/MediaSeam.h"
@@ -286,8 +285,8 @@ int16_t comflush(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     if (HandleIsLive(d.wind.backspots)) drawseam().pdqclean(d.wind.backspots);
     int16_t err = 0;
     if (d.wind.window) {
-        if (editseam().readisbmap(&d)) err = editseam().putdownbmap();
-        if (!err && editseam().readisgraph(&d)) editseam().putdowngraph();
+        if (fieldseam().readisbmap(&d)) err = fieldseam().putdownbmap();
+        if (!err && fieldseam().readisgraph(&d)) fieldseam().putdowngraph();
         if (!err && fieldseam().readisfield(&d)) err = fieldseam().putdownfield();
         if (!err) drawseam().lowflush(&d, true);
     }
@@ -771,8 +770,8 @@ int16_t comchoose(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
     redrawcurrent();
     // Leaving the paint tools ends painting, and leaving the draw text tool the text graphic's editing.
     if (tool < kPaintToolFirst || tool > kPaintToolLast)
-        if (int16_t err = editseam().putdownbmap()) return err;
-    if (tool != kToolDrawText) editseam().putdowngraph();
+        if (int16_t err = fieldseam().putdownbmap()) return err;
+    if (tool != kToolDrawText) fieldseam().putdowngraph();
     return fieldseam().putdownfield();
 }
 

@@ -6,7 +6,6 @@
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/transMP_text.h"
-#include "runtime/seams/EditSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/TextEngineSeam.h"
 #include "runtime/valuecore/utilRT_misc.h"
@@ -129,7 +128,7 @@ int16_t selectspot(HierSlot* context, Atom* a, const uint8_t* text, Handle vars)
     if (!fits) return kErrDamagedRecord;
     // The spot is what is selected now: painting, the text graphic and the field being edited are put
     // down.
-    if (int16_t err = editseam().putdownmodes()) return err;
+    if (int16_t err = fieldseam().putdownmodes()) return err;
     return fieldseam().putdownfield();
 }
 
@@ -175,7 +174,7 @@ int16_t selectinfield(ObjectDescriptor* desc, bool whole, int32_t start, int32_t
         deselectall(w);
         settool(&w, kToolBrowse);
         redraw(&w);
-        if (int16_t err = editseam().putdownmodes()) return err;
+        if (int16_t err = fieldseam().putdownmodes()) return err;
     }
     AppShellState& shell = mainglobals.appshell;
     FieldSeam& fields = fieldseam();
@@ -209,7 +208,7 @@ int16_t selectinfield(ObjectDescriptor* desc, bool whole, int32_t start, int32_t
     if (autoscroll) te.WEFeatureFlag(weFAutoScroll, weBitSet, we);
     te.WEUpdate(RgnHandle{}, we);
     // A chunk is scrolled into view; the whole text is selected where it stands.
-    if (!whole) editseam().selview();
+    if (!whole) fieldseam().selview();
     EconomyFlush(windowseam().GetWindowPort(window), RgnHandle{});
     return 0;
 }
@@ -304,7 +303,7 @@ int16_t lowselect(HierSlot* context, Atom* a, const uint8_t* text, Handle vars, 
             deselectall(w);
             redraw(&w);
         }
-        if (int16_t err = editseam().putdownmodes()) return err;
+        if (int16_t err = fieldseam().putdownmodes()) return err;
         return fieldseam().putdownfield();
     }
     if (a->id == atom_all) return selectall(a + 1, text);

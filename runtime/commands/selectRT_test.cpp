@@ -11,7 +11,7 @@ using comkit::CommandTest;
 namespace {
 
 TEST_F(CommandTest, SelectEmptyPutsDownThePaintingAndTheTextGraphic) {
-    struct Modes : PendingEditing {
+    struct Modes : PendingFields {
         int16_t answer = 0;
         int32_t putdowns = 0;
         int16_t putdownmodes() override {
@@ -19,8 +19,8 @@ TEST_F(CommandTest, SelectEmptyPutsDownThePaintingAndTheTextGraphic) {
             return answer;
         }
     } modes;
-    KeepState keep(mainglobals.seams.edit);
-    mainglobals.seams.edit = &modes;
+    KeepState keep(mainglobals.seams.field);
+    mainglobals.seams.field = &modes;
     EXPECT_EQ(kit.call("select empty"), 0);
     EXPECT_EQ(modes.putdowns, 1);
     EXPECT_EQ(kit.call("select empty now"), kErrExpectedEndOfLine);

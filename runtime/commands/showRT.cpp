@@ -13,7 +13,6 @@
 #include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/DrawSeam.h"
-#include "runtime/seams/EditSeam.h"
 #include "runtime/seams/MenuBarSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/MediaSeam.h"
@@ -202,7 +201,7 @@ int16_t showhidespot(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
     if (moving) drawseam().calcspot(desc.spotlist, desc.spotindex, &after);
     // The editing of that very spot ends once it is drawn: the painting of its bitmap, the typing into
     // its text graphic or into the open field.
-    const bool painted = editseam().readisbmap(&desc), graphic = editseam().readisgraph(&desc),
+    const bool painted = fieldseam().readisbmap(&desc), graphic = fieldseam().readisgraph(&desc),
                field = fieldseam().readisfield(&desc);
     writeobj(&desc);
     if (window && mainglobals.seams.draw) {
@@ -215,8 +214,8 @@ int16_t showhidespot(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
         }
     }
     if (painted)
-        if (int16_t err = editseam().putdownbmap()) return err;
-    if (graphic) editseam().putdowngraph();
+        if (int16_t err = fieldseam().putdownbmap()) return err;
+    if (graphic) fieldseam().putdowngraph();
     return field ? fieldseam().putdownfield() : int16_t(0);
 }
 

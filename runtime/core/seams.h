@@ -20,7 +20,6 @@ class DrawSeam;
 class DragSeam;
 class ExternalsSeam;
 class PrintSeam;
-class EditSeam;
 class MenuBarSeam;
 
 struct Seams {
@@ -37,6 +36,5 @@ struct Seams {
     DragSeam* drag;              // drags of text started and received by the text engine
     ExternalsSeam* externals;    // the projects' externals: their tables and the message path's look-up
     PrintSeam* print;            // print requests and the print job held open
-    EditSeam* edit;              // the painting, text graphic and text being edited in the card window
     MenuBarSeam* menubar;        // the menu bar and the message box window shown and hidden
 };

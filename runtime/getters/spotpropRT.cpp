@@ -14,7 +14,7 @@
 #include "runtime/objectrefs/ctlstyleRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
-#include "runtime/seams/EditSeam.h"
+#include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/ListSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/atomids.h"
@@ -310,7 +310,7 @@ int16_t shapeproperty(const ObjectDescriptor& desc, int32_t id, SpotBytes* s, fr
     case atom_textdata:
         if (!graphic || style != spottextgraphic) return kErrNotTextGraphic;
         // The text graphic being edited holds its typed text in its instance until it is packed.
-        if (isopengraph(desc)) editseam().packgraph();
+        if (isopengraph(desc)) fieldseam().packgraph();
         return datatotext(peekhandle(b, spotdataoff), value);
     case atom_cursor:
         // A spot keeps no cursor of its own: the value is empty.

@@ -64,7 +64,6 @@
 #include "runtime/dialogmenus/panelsRT.h"
 #include "runtime/dialogmenus/scriptdialogRT.h"
 #include "runtime/appshell/mainRT_edit.h"
-#include "runtime/appshell/mainRT_editseam.h"
 #include "runtime/appshell/findRT_show.h"
 #include "runtime/appshell/mainRT_field.h"
 #include "runtime/appshell/mainRT_keys.h"
@@ -913,12 +912,6 @@ const StartupInstall kStartupInstalls[] = {
     {"menubarseam", "dialogmenus",
      [] {
          mainglobals.seams.menubar = &dialogmenubar();
-         return int16_t(0);
-     }},
-    // The shell's editing in the card window behind the editing seam.
-    {"editseam", "appshell",
-     [] {
-         mainglobals.seams.edit = &shellediting();
          return int16_t(0);
      }},
     // The print jobs of the pictures subsystem behind the print seam.

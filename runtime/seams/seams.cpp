@@ -49,9 +49,6 @@ ExternalsSeam& externalsseam() {
 MenuBarSeam& menubarseam() {
     return installed(mainglobals.seams.menubar, pendingmenubar());
 }
-EditSeam& editseam() {
-    return installed(mainglobals.seams.edit, pendingediting());
-}
 PrintSeam& printseam() {
     return installed(mainglobals.seams.print, pendingprinting());
 }

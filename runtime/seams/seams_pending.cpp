@@ -732,7 +732,6 @@ PendingDialogs gDialogs;
 PendingDrawing gDrawing;
 PendingDrags gDrags;
 PendingPrinting gPrinting;
-PendingEditing gEditing;
 PendingMenuBar gMenuBar;
 }  // namespace
 
@@ -789,9 +788,6 @@ DragSeam& pendingdrags() {
 }
 PrintSeam& pendingprinting() {
     return gPrinting;
-}
-EditSeam& pendingediting() {
-    return gEditing;
 }
 MenuBarSeam& pendingmenubar() {
     return gMenuBar;

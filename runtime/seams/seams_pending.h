@@ -14,7 +14,6 @@
 #include "runtime/seams/ClipboardSeam.h"
 #include "runtime/seams/DialogSeam.h"
 #include "runtime/seams/DragSeam.h"
-#include "runtime/seams/EditSeam.h"
 #include "runtime/seams/MenuBarSeam.h"
 #include "runtime/seams/PrintSeam.h"
 #include "runtime/seams/DrawSeam.h"
@@ -255,6 +254,17 @@ class PendingMessageBox : public MessageBoxSeam {
 // nothing; defining a user property answers kErrFieldsNotAvailable.
 class PendingFields : public FieldSeam {
   public:
+    int16_t textedit(int16_t, int16_t) override { return 0; }
+    int16_t paintedit(int16_t) override { return 0; }
+    int16_t putdownbmap() override { return 0; }
+    void putdowngraph() override {}
+    int16_t putdownmodes() override { return 0; }
+    int16_t readisbmap(const ObjectDescriptor*) override { return 0; }
+    int16_t readisgraph(const ObjectDescriptor*) override { return 0; }
+    void packgraph() override {}
+    void selview() override {}
+    int16_t findputdown() override { return 0; }
+    void findshow(Handle, int16_t, int32_t, int32_t) override {}
     bool readisfield(const ObjectDescriptor* desc) override;
     int16_t putdownfield() override;
     int16_t putupfield(WindowRef window, Handle list, int16_t index) override;
@@ -437,23 +447,6 @@ class PendingPrinting : public PrintSeam {
     int16_t closeprintjob() override;
 };
 PrintSeam& pendingprinting();
-// Nothing is being edited: no text or bitmap takes an edit operation, there is nothing to put down,
-// pack or show, and no descriptor names what is edited.
-class PendingEditing : public EditSeam {
-  public:
-    int16_t textedit(int16_t, int16_t) override { return 0; }
-    int16_t paintedit(int16_t) override { return 0; }
-    int16_t putdownbmap() override { return 0; }
-    void putdowngraph() override {}
-    int16_t putdownmodes() override { return 0; }
-    int16_t readisbmap(const ObjectDescriptor*) override { return 0; }
-    int16_t readisgraph(const ObjectDescriptor*) override { return 0; }
-    void packgraph() override {}
-    void selview() override {}
-    int16_t findputdown() override { return 0; }
-    void findshow(Handle, int16_t, int32_t, int32_t) override {}
-};
-EditSeam& pendingediting();
 // No menu bar is built or drawn, and none or the message box window shows or hides; deleting a menu
 // releases its descriptor and answers kErrDialogsNotAvailable.
 class PendingMenuBar : public MenuBarSeam {

@@ -18,7 +18,6 @@
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/ClipboardSeam.h"
-#include "runtime/seams/EditSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/setters/defineRT.h"
@@ -56,7 +55,7 @@ bool editinggraph(const ObjectDescriptor* desc) {
 // changes its text, which the closing would otherwise overwrite with the instance's.
 void endgraphedit(const ObjectDescriptor* desc) {
     if (!editinggraph(desc)) return;
-    editseam().putdowngraph();
+    fieldseam().putdowngraph();
 }
 
 constexpr int32_t kWholeText = 0x7FFFFFFF;

@@ -330,6 +330,17 @@ class BlankMessageBox : public MessageBoxSeam {
 
 class BlankField : public FieldSeam {
   public:
+    int16_t textedit(int16_t, int16_t) override { return 0; }
+    int16_t paintedit(int16_t) override { return 0; }
+    int16_t putdownbmap() override { return 0; }
+    void putdowngraph() override {}
+    int16_t putdownmodes() override { return 0; }
+    int16_t readisbmap(const ObjectDescriptor*) override { return 0; }
+    int16_t readisgraph(const ObjectDescriptor*) override { return 0; }
+    void packgraph() override {}
+    void selview() override {}
+    int16_t findputdown() override { return 0; }
+    void findshow(Handle, int16_t, int32_t, int32_t) override {}
     bool readisfield(const ObjectDescriptor* desc) override { return false; }
     int16_t putdownfield() override { return 0; }
     int16_t putupfield(WindowRef, Handle, int16_t) override { return 0; }
