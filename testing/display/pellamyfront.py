@@ -7,8 +7,8 @@ opens a project of one window with two cards (the first with a field, a button a
 - The project browser brought in front by the window manager takes the keys: Control-2 lists the
   project's menus there, and the layout window still shows the first card.
 - Control-Q quits without asking to save, as nothing changed.
-- Started again, the project browser's Control-T opens the first window's script, and a key typed at
-  once into the new script window is drawn there at once (before the re-colouring three seconds on,
+- Started again, the project browser's Control-T opens the first window's script, and a key typed
+  into the new script window once its caret blinks is drawn there at once (before the re-colouring three seconds on,
   which the text used to wait for, or for the next key), and a drag across its lines selects them. Then, in the first card's layout window with
   nothing selected, Control-I (the objects' info) opens nothing, and option-Control-I the card's info
   dialog (Escape closes it); the button dragged, the move undone (Control-Z) and redone
@@ -62,19 +62,29 @@ def typedatonce(env, browser, problems):
     script = findwindow('Script of window "main".*', env, tries=100)
     if not script:
         fail("Control-T did not open the window's script")
-    before = waitfor(lambda: screenshot(script, env), 10)
-    focus(script, env)
-    blank = ink(before, 52, 72, 200)
+    if not waitfor(lambda: screenshot(script, env), 30):
+        fail("the new script window could not be dumped")
+    if not focus(script, env):
+        fail("the new script window did not take the keyboard focus")
+    # The window is opened once its caret blinks: the editor has finished opening it and runs its idle
+    # pass. Keys typed before then wait behind the open on a loaded machine, however the text is drawn.
+    caret = set()
+    if not waitfor(lambda: caret.add(ink(grab(script, env), 52, 72, 200)) or len(caret) > 1, 30):
+        fail("the new script window's caret never blinked")
+    blank = min(caret)
     xdo(env, "type", "--delay", "20", "put")
     typed = time.monotonic()
-    # Drawn before the re-colouring three seconds on would draw it: a loaded machine may take a while.
+    # Drawn before the re-colouring three seconds on would draw it.
     drawn = waitfor(lambda: ink(grab(script, env), 52, 72, 200) > blank + 20, 2.5)
     took = time.monotonic() - typed
     shoot(env, "script")
-    if not drawn:
-        problems.append("the keys typed into the new script window waited for the re-colouring")
-    else:
+    if drawn:
         print("the typed keys were drawn after %.0f ms" % (took * 1000))
+    elif waitfor(lambda: ink(grab(script, env), 52, 72, 200) > blank + 20, 10):
+        problems.append("the keys typed into the new script window waited for the re-colouring (drawn after "
+                        "%.0f ms)" % ((time.monotonic() - typed) * 1000))
+    else:
+        problems.append("the keys typed into the new script window never showed there")
     dragselects(env, script, problems)
 
 
