@@ -392,11 +392,23 @@ int16_t putbesidevariable(Atom* p, int32_t slot, const uint8_t* text, Handle var
 // The most bytes a joined row is gathered into before they are inserted; a longer one takes the
 // evaluator.
 constexpr int32_t kJoinedMax = 256;
+// The buffer they are gathered into: a number's text (255 bytes at most) is written before its length is
+// known.
+constexpr int32_t kJoinedRoom = kJoinedMax + 255;
 
 // Adds n bytes to the gathered text; false when they would pass kJoinedMax.
 [[gnu::always_inline]] inline bool gather(uint8_t* joined, int32_t* at, const uint8_t* bytes, int32_t n) {
     if (n > kJoinedMax - *at) return false;
     if (n > 0) std::memcpy(joined + *at, bytes, size_t(n));
+    *at += n;
+    return true;
+}
+
+// Adds a number cell's text, written in place after the gathered bytes (the buffer, kJoinedRoom, has room
+// for one number's text past kJoinedMax), so that its digits are not copied again.
+[[gnu::always_inline]] inline bool gathernumber(const fred* cell, uint8_t* joined, int32_t* at) {
+    const int32_t n = int32_t(numbercellchars(cell, joined + *at));
+    if (n > kJoinedMax - *at) return false;
     *at += n;
     return true;
 }
@@ -444,11 +456,7 @@ bool gatherformatted(const fred* cell, uint8_t* joined, int32_t* at) {
         if (cell->type == kFredHandText)
             return validhandle(cell->texthand) &&
                    gather(joined, at, HandlePtr(cell->texthand), int32_t(GetHandleSize(cell->texthand)));
-        if (cell->type == kFredInteger || cell->type == kFredFraction) {
-            Str255 s;
-            numbercelltext(cell, s);
-            return gather(joined, at, s + 1, s[0]);
-        }
+        if (cell->type == kFredInteger || cell->type == kFredFraction) return gathernumber(cell, joined, at);
         return gatherformatted(cell, joined, at);
     }
     if (id == atom_strdata) {
@@ -458,9 +466,7 @@ bool gatherformatted(const fred* cell, uint8_t* joined, int32_t* at) {
     if (isatomconstant(id)) return constanttext(id, &bytes, &n) && gather(joined, at, bytes, n);
     fred number{};
     if (id != atom_numdata || !wholeliteral(a, &number.number)) return false;
-    Str255 s;
-    numbercelltext(&number, s);
-    return gather(joined, at, s + 1, s[0]);
+    return gathernumber(&number, joined, at);
 }
 
 // The atoms gatheroperand may read as one operand: a plain word, a quoted literal, a constant word, a
@@ -488,7 +494,7 @@ bool joinedoperand(int32_t id) {
     const CompiledStatement* st = runningstatement(atom, vars);
     fred* own = besidecell(p + 1, st && p + 1 == atom + st->targetat ? st->targetslot : -1, text, vars);
     if (!own) return kNotTaken;
-    uint8_t joined[kJoinedMax];
+    uint8_t joined[kJoinedRoom];
     int32_t at = 0;
     if (!gatheroperand(a, text, vars, joined, &at)) return kNotTaken;
     for (Atom* op = a + 1; op < p; op += 2) {

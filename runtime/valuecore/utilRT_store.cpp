@@ -93,23 +93,28 @@ fred* itcell(Handle vartable) {
 }
 }  // namespace
 
-void numbercelltext(const fred* cell, StringPtr out) {
-    out[0] = 0;
+size_t numbercellchars(const fred* cell, uint8_t* out) {
     // An integer's plain text (a sign, digits, no leading zero) is its own layout unless the format
     // asks for more leading digits or for fixed decimals; the commonest is written at once, as
     // nsd2string writes it.
     const ValueCoreOwn& fmt = valuecoreown();
     const bool laid = fmt.formlead > 1 || (fmt.formdeci && fmt.formtrail > 0);
     const int16_t places = cell->type == kFredFraction ? 37 : 0;
-    if (!laid && nsdplainwhole(&cell->number, places)) {
-        out[0] = uint8_t(nsdplainwords(&cell->number, reinterpret_cast<char*>(out + 1)));
-        return;
-    }
-    if (nsd2string(&cell->number, out, places) == 0 && laid) {
+    if (!laid && nsdplainwhole(&cell->number, places))
+        return nsdplainwords(&cell->number, reinterpret_cast<char*>(out));
+    Str255 text;
+    text[0] = 0;
+    if (nsd2string(&cell->number, text, places) == 0 && laid) {
         Str255 plain;
-        std::memcpy(plain, out, size_t(out[0]) + 1);
-        layoutinteger(plain, out);
+        std::memcpy(plain, text, size_t(text[0]) + 1);
+        layoutinteger(plain, text);
     }
+    std::memcpy(out, text + 1, text[0]);
+    return text[0];
+}
+
+void numbercelltext(const fred* cell, StringPtr out) {
+    out[0] = uint8_t(numbercellchars(cell, out + 1));
 }
 
 bool numbercelllong(const fred* cell, int32_t* out) {

@@ -19,6 +19,8 @@ int16_t formatfred(fred* cell, int16_t want);
 // The text formatfred makes of a number cell (type 0 or 1): its number under the number format, at
 // most 255 bytes.
 void numbercelltext(const fred* cell, StringPtr out);
+// numbercelltext's text written at `out` (room for 255 bytes), without a length byte; its length.
+size_t numbercellchars(const fred* cell, uint8_t* out);
 // True with the number when the cell is an integral number cell whose text (numbercelltext) is the plain
 // digits of a whole number that stringtolong reads back: the value stringtolong would give for that
 // text, without writing it. False for any other cell.
