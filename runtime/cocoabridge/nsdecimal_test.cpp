@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -853,6 +854,14 @@ std::vector<NSDecimal> plainshapes() {
                           "18446744073709551616", "-0.000000000000000000000000000000000001",
                           "340282366920938463463374607431768211455", "9007199254740993"})
         out.push_back(D(s));
+    // Whole mantissas at each change in their count of digits, 9 and 10 up to 10^19 - 1 and 10^19.
+    for (int k = 1; k < 20; k++)
+        for (const uint64_t m : {kNSDPowersOfTen[k] - 1, kNSDPowersOfTen[k]}) {
+            NSDecimal d{};
+            d.header = uint32_t(std::bit_width(m) + 15) / 16 << 8;
+            for (int i = 0; i < 4; i++) d.mantissa[i] = uint16_t(m >> (16 * i));
+            out.push_back(d);
+        }
     NSDecimal loose{};  // 3250 x 10^-3 as the words give it, not compact
     loose.header = uint32_t(uint8_t(int8_t(-3))) | 1u << 8;
     loose.mantissa[0] = 3250;

@@ -5,7 +5,6 @@
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/cocoabridge/nsdecimal_short.h"
 
-#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -163,11 +162,14 @@ char* digitsback(uint64_t x, char* end) {
     return end;
 }
 
-// The decimal digits of x (not zero): the bit width gives the count or one more, and one comparison
-// with a power of ten settles which.
+// The decimal digits of x (not zero), counted up through the powers of ten. The comparisons are
+// branches, which a run of numbers of one length predicts, so that the digits' places are known
+// before x itself is: counted from the bit width, the count waited on the bit scan, a multiply and a
+// load, and every digit's store waited on the count.
 inline int decimaldigits(uint64_t x) {
-    const int t = (std::bit_width(x) * 1233) >> 12;  // 1233 / 4096 is just above log10(2)
-    return t + (x >= kNSDPowersOfTen[t] ? 1 : 0);
+    int n = 1;
+    while (n < 20 && x >= kNSDPowersOfTen[n]) n++;
+    return n;
 }
 
 }  // namespace
