@@ -97,20 +97,20 @@ Handle DebugNewHandleClear(Size n) {
     return newhandle(n, true, "DebugNewHandleClear", __LINE__);
 }
 
-OSErr DebugSetHandleSize(Handle h, Size n) {
-    if (exact()) {
-        SetHandleSize(h, n);
-        return LMGetMemErr();
-    }
-    if (!validhandle(h)) return memAdrErr;
+OSErr resizefailed(Handle h, Size n) {
+    if (exact()) return LMGetMemErr();
     // A resize that succeeds leaves the block live and non-empty, so it needs no second validity test.
-    SetHandleSize(h, n);
-    if (LMGetMemErr() == noErr) return noErr;
     if (nomemory(n) == 0) {
         SetHandleSize(h, n);
         if (LMGetMemErr() == noErr && validhandle(h)) return noErr;
     }
     return checkerr(LMGetMemErr(), kModule, "DebugSetHandleSize", __LINE__);
+}
+
+OSErr resizeinvalid(Handle h, Size n) {
+    if (!exact()) return memAdrErr;
+    SetHandleSize(h, n);
+    return LMGetMemErr();
 }
 
 OSErr DebugHandToHand(Handle* h) {

@@ -41,7 +41,18 @@ Size reservesize(Size n);
 
 Handle DebugNewHandle(Size n);
 Handle DebugNewHandleClear(Size n);
-OSErr DebugSetHandleSize(Handle h, Size n);
+// DebugSetHandleSize's steps after the resize of a valid handle failed, and for a handle that is not
+// valid, under the policy in force.
+OSErr resizefailed(Handle h, Size n);
+OSErr resizeinvalid(Handle h, Size n);
+// Resizes a valid handle at once, in line: a run of appends to a text resizes it once for each, and
+// almost every such resize stays within the bytes its block has taken. Both policies resize a valid
+// handle alike until the resize fails.
+inline OSErr DebugSetHandleSize(Handle h, Size n) {
+    if (!HandleValid(h)) return resizeinvalid(h, n);
+    SetHandleSize(h, n);
+    return LMGetMemErr() == noErr ? noErr : resizefailed(h, n);
+}
 OSErr DebugHandToHand(Handle* h);
 // Kept for the editor, which calls it.
 OSErr DebugPtrToHand(const void* src, Handle* h, Size len);

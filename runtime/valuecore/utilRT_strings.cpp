@@ -143,13 +143,6 @@ OSErr handtohand(Handle src, Handle dst) {
     return noErr;
 }
 
-OSErr growtext(Handle h, Size size, int32_t k) {
-    // The purge layer is asked for the size the text grows to.
-    if (int64_t(size) + k > 0x7FFFFFFF || nomemory(int32_t(size + k)) != 0) return kErrNoMemory;
-    if (DebugSetHandleSize(h, size + k) != noErr) return kErrNoMemory;
-    return noErr;
-}
-
 OSErr doinsert(const void* bytes, int32_t k, Handle h, int32_t s, int32_t e) {
     if (!validhandle(h)) return kErrNoMemory;
     Size size = GetHandleSize(h);

@@ -2,6 +2,8 @@
 // handles, compression, message texts and ROT13.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "runtime/types/errors.h"
+#include "runtime/valuecore/utilRT_memory.h"
 
 // ---- short strings ----
 StringPtr pstrcpy(StringPtr dst, ConstStr255Param src);
@@ -29,8 +31,13 @@ OSErr handtohand(Handle src, Handle dst);
 OSErr doinsert(const void* bytes, int32_t count, Handle h, int32_t start, int32_t end);
 // Grows a valid text handle of `size` bytes by k (at least 1) as doinsert grows it for an insertion:
 // the purge layer is asked for the new size, then the handle is resized. 37 (no memory) when
-// the text would pass 2^31 - 1 bytes, the purge layer refuses or the handle cannot grow.
-OSErr growtext(Handle h, Size size, int32_t k);
+// the text would pass 2^31 - 1 bytes, the purge layer refuses or the handle cannot grow. In line: the
+// appends to a variable's text grow it through here one by one.
+inline OSErr growtext(Handle h, Size size, int32_t k) {
+    if (int64_t(size) + k > 0x7FFFFFFF || nomemory(int32_t(size + k)) != 0) return kErrNoMemory;
+    if (DebugSetHandleSize(h, size + k) != noErr) return kErrNoMemory;
+    return noErr;
+}
 void myreplacechar(Handle h, int32_t ignored, uint8_t oldc, uint8_t newc);
 OSErr appendstop(Handle h);
 OSErr crterminate(Handle h);
