@@ -145,9 +145,19 @@ constexpr char kTwoDigits[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// The digits of x written backward ending at end, two at a time; answers where they start.
+// The digits of x written backward ending at end; answers where they start. Four digits a step while
+// more than four are left, their two pairs had side by side from the step's remainder, so that each
+// step waits on one division of x instead of two; then the last pairs.
 char* digitsback(uint64_t x, char* end) {
-    while (x >= 100) {
+    while (x >= 10000) {
+        const uint64_t q = x / 10000;
+        const unsigned r = unsigned(x - q * 10000);
+        end -= 4;
+        std::memcpy(end, kTwoDigits + r / 100 * 2, 2);
+        std::memcpy(end + 2, kTwoDigits + r % 100 * 2, 2);
+        x = q;
+    }
+    if (x >= 100) {
         const unsigned i = unsigned(x % 100) * 2;
         x /= 100;
         *--end = kTwoDigits[i + 1];
