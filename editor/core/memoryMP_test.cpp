@@ -79,6 +79,8 @@ TEST_F(EditorMemory, TheRuntimeWrappersAllocateExactly) {
     EXPECT_EQ(DebugSetHandleSize(h, 1 << 20), memFullErr);
     EXPECT_EQ(GetHandleSize(h), 5000);
     EXPECT_EQ(gNoMemory, 0);
+    // So does a handle that is not valid: the platform's answer, where the runtime's policy refuses it.
+    EXPECT_EQ(DebugSetHandleSize(Handle{0}, 10), nilHandleErr);
     OSErr err = 1;
     Handle t = pellamy::DebugTempNewHandle(8, &err);
     EXPECT_TRUE(HandleValid(t));
