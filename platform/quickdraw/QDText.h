@@ -62,6 +62,17 @@ bool RealFont(int16_t familyID, int16_t size);
 // widget is given to show text as the ports draw it.
 std::string InstalledFontFamily(int16_t familyID);
 
+// The fonts of this process beyond the installed ones (a project's own): each font's bytes (a whole
+// TrueType or OpenType file) are written to a folder of the process's own and drawn and listed as the
+// installed fonts are, under the container's name, until the container is removed. AddProcessFonts:
+// noErr when at least one of the fonts was taken (a container already added keeps its fonts),
+// kFontNotFoundErr when none was (nothing is kept then). RemoveProcessFonts: false when nothing was
+// added under the name; its files are deleted, and every family is matched anew afterwards.
+// ProcessFontFiles: the files of every container, for a font list made with a configuration of its own.
+OSErr AddProcessFonts(const std::string& container, const std::vector<std::vector<uint8_t>>& fonts);
+bool RemoveProcessFonts(const std::string& container);
+std::vector<std::string> ProcessFontFiles();
+
 // The glyphs the current port would draw for the bytes, for output that draws text as text: the font
 // file and face index, the pixel size, each glyph's id and its pen offset in whole pixels from the
 // text's start (as DrawText places it), the text's width, and what the face bits synthesise. 0, or

@@ -21,7 +21,11 @@
 #include <hb-ft.h>
 #include <hb.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -78,6 +82,11 @@ struct PlatQuickDrawState::Fonts {
     uint16_t macroman[256] = {};
     uint16_t symbol[256] = {};
     uint16_t dingbats[256] = {};
+    // The fonts of this process beyond the installed ones: their private folder ("" until the first is
+    // written) and each container's font files, in the order added.
+    std::string processfolder;
+    std::map<std::string, std::vector<std::string>> processfonts;
+    int32_t processfiles = 0;  // the files written so far, which name the next
     Fonts();
     ~Fonts();
 };
@@ -101,6 +110,9 @@ PlatQuickDrawState::Fonts::~Fonts() {
     for (auto& [k, f] : faces) FT_Done_Face(f);
     if (ft) FT_Done_FreeType(ft);
     if (fc) FcFini();  // gives back fontconfig's caches, which the leak checker would report
+    for (auto& [container, files] : processfonts)
+        for (const std::string& file : files) unlink(file.c_str());
+    if (!processfolder.empty()) rmdir(processfolder.c_str());
 }
 
 namespace {
@@ -631,4 +643,103 @@ OSErr TextGlyphRun(const void* text, int16_t count, TextGlyphs* run) {
     run->fakeitalic = f.fakeitalic;
     for (const Glyph& g : glyphs) run->glyphs.push_back(TextGlyphs::Glyph{g.gid, g.x});
     return noErr;
+}
+
+namespace {
+
+// The folder the process fonts' files are written to, made on first use, readable by this user alone.
+bool processfolder(Fonts& fs) {
+    if (!fs.processfolder.empty()) return true;
+    const char* base = std::getenv("XDG_RUNTIME_DIR");
+    if (!base || !*base || access(base, W_OK) != 0) base = std::getenv("TMPDIR");
+    if (!base || !*base || access(base, W_OK) != 0) base = "/tmp";
+    std::string tmpl = std::string(base) + "/tolvane-fonts-XXXXXX";
+    if (!mkdtemp(tmpl.data())) return false;
+    fs.processfolder = tmpl;
+    return true;
+}
+
+// Forgets what was matched and loaded from the files, so that every family is matched again against
+// the fonts there are now.
+void forgetmatches(Fonts& fs, const std::vector<std::string>& gone) {
+    fs.loaded.clear();
+    for (auto it = fs.faces.begin(); it != fs.faces.end();) {
+        const bool drop = std::any_of(gone.begin(), gone.end(), [&](const std::string& file) {
+            return it->first.compare(0, file.size() + 1, file + "#") == 0;
+        });
+        if (!drop) {
+            ++it;
+            continue;
+        }
+        const FT_Face face = it->second;
+        if (auto hb = fs.shapers.find(face); hb != fs.shapers.end()) {
+            hb_font_destroy(hb->second);
+            fs.shapers.erase(hb);
+        }
+        for (auto g = fs.glyphs.begin(); g != fs.glyphs.end();) {
+            if (std::get<0>(g->first) == face) {
+                fs.glyphbytes -= g->second.a.size();
+                g = fs.glyphs.erase(g);
+            } else {
+                ++g;
+            }
+        }
+        FT_Done_Face(face);
+        it = fs.faces.erase(it);
+    }
+}
+
+}  // namespace
+
+OSErr AddProcessFonts(const std::string& container, const std::vector<std::vector<uint8_t>>& fonts) {
+    Fonts& fs = ::fonts();
+    if (!fs.fc) return kFontNotFoundErr;
+    if (fs.processfonts.count(container)) return noErr;
+    if (fonts.empty() || !processfolder(fs)) return kFontNotFoundErr;
+    std::vector<std::string> files;
+    for (const std::vector<uint8_t>& bytes : fonts) {
+        const std::string file = fs.processfolder + "/" + std::to_string(++fs.processfiles) + ".ttf";
+        const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) continue;
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0) break;
+            done += size_t(n);
+        }
+        const bool written = close(fd) == 0 && done == bytes.size();
+        // fontconfig takes only a file it can read as a font.
+        if (written && FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.c_str())))
+            files.push_back(file);
+        else
+            unlink(file.c_str());
+    }
+    if (files.empty()) return kFontNotFoundErr;
+    fs.processfonts[container] = files;
+    forgetmatches(fs, {});
+    return noErr;
+}
+
+bool RemoveProcessFonts(const std::string& container) {
+    if (!platquickdraw.fonts.built()) return false;
+    Fonts& fs = ::fonts();
+    auto it = fs.processfonts.find(container);
+    if (it == fs.processfonts.end()) return false;
+    const std::vector<std::string> gone = it->second;
+    fs.processfonts.erase(it);
+    // fontconfig removes application fonts only all at once: the other containers' are added again.
+    FcConfigAppFontClear(nullptr);
+    for (auto& [other, files] : fs.processfonts)
+        for (const std::string& file : files)
+            FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.c_str()));
+    forgetmatches(fs, gone);
+    for (const std::string& file : gone) unlink(file.c_str());
+    return true;
+}
+
+std::vector<std::string> ProcessFontFiles() {
+    std::vector<std::string> out;
+    if (!platquickdraw.fonts.built()) return out;
+    for (auto& [container, files] : fonts().processfonts) out.insert(out.end(), files.begin(), files.end());
+    return out;
 }

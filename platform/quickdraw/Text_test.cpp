@@ -1,8 +1,11 @@
 #include "platform/quickdraw/QDGolden_testkit.h"
+#include "platform/quickdraw/ProcessFonts_testkit.h"
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/World_testkit.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -47,6 +50,33 @@ TEST(Fonts, ClassicNamesAndNumbers) {
     EXPECT_GE(a, 1024);
     EXPECT_EQ(a, b);
     EXPECT_TRUE(RealFont(20, 12));
+}
+
+// A font the process adds draws and is matched until its container goes, while another container holds
+// it too it stays, and its file goes with the last; a block that is no font is refused.
+TEST(Fonts, AProcessFontDrawsUntilItsLastContainerGoes) {
+    const std::vector<uint8_t> font = processfontstest::renamedfont();
+    if (font.empty()) GTEST_SKIP() << "DejaVu Sans Mono is not installed";
+    int16_t id = -1;
+    GetFNum(P(processfontstest::kFamily), &id);
+    EXPECT_EQ(id, 0);
+    EXPECT_EQ(AddProcessFonts("junk", {{1, 2, 3, 4}}), kFontNotFoundErr);
+    EXPECT_TRUE(ProcessFontFiles().empty());
+    ASSERT_EQ(AddProcessFonts("first", {font}), noErr);
+    GetFNum(P(processfontstest::kFamily), &id);
+    ASSERT_GT(id, 0);
+    // Monospaced: an i is as wide as an M, which the proportional fallback's is not.
+    EXPECT_EQ(CharWidthIn('i', id, 12, 0), CharWidthIn('M', id, 12, 0));
+    ASSERT_EQ(AddProcessFonts("second", {font}), noErr);
+    const std::vector<std::string> files = ProcessFontFiles();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_TRUE(RemoveProcessFonts("first"));
+    EXPECT_NE(access(files[0].c_str(), F_OK), 0);
+    EXPECT_EQ(CharWidthIn('i', id, 12, 0), CharWidthIn('M', id, 12, 0));
+    EXPECT_TRUE(RemoveProcessFonts("second"));
+    EXPECT_NE(access(files[1].c_str(), F_OK), 0);
+    EXPECT_LT(CharWidthIn('i', id, 12, 0), CharWidthIn('M', id, 12, 0));
+    EXPECT_FALSE(RemoveProcessFonts("second"));
 }
 
 TEST(Fonts, WidthsAddUpAndFacesChangeThem) {

@@ -3,6 +3,7 @@
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/LayerState.h"
 
+#include "platform/quickdraw/QDText.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
 
@@ -434,6 +435,9 @@ std::vector<std::string> InstalledFontFamilies() {
     // A configuration of its own, given back afterwards, so that the list leaves nothing of fontconfig's
     // behind (the text layer keeps the default configuration for itself).
     FcConfig* config = FcInitLoadConfigAndFonts();
+    // The fonts this process added of its own (a project's) are listed with the installed ones.
+    for (const std::string& file : ProcessFontFiles())
+        if (config) FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str()));
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* set = FcObjectSetBuild(FC_FAMILY, nullptr);
     FcFontSet* fonts = config && pattern && set ? FcFontList(config, pattern, set) : nullptr;

@@ -137,8 +137,9 @@ MenuRef GetApplicationDockTileMenu();
 std::string MenuBarLayout();
 std::string MenuLayout(MenuRef menu);
 
-// The installed font families (fontconfig), sorted case-insensitively and without duplicates, as
-// MacRoman names (families whose names have no MacRoman form are left out).
+// The installed font families (fontconfig) and those of the fonts this process added (a project's),
+// sorted case-insensitively and without duplicates, as MacRoman names (families whose names have no
+// MacRoman form are left out).
 std::vector<std::string> InstalledFontFamilies();
 // Appends the installed font families to the menu, one item each: the standard font list.
 void AppendFontMenu(MenuRef menu);

@@ -4,8 +4,8 @@
 // and closed with it, with the count of open resource files.
 //
 // A resource fork is the resource-fork entry of the file's sidecar (platform/resources reads it). The
-// fonts a project's resource fork may hold are not activated: the font layer takes fonts from the
-// system's font configuration only.
+// TrueType and OpenType fonts ('sfnt') a project's resource fork holds are this process's while the
+// fork is open (platform/toolbox/Fonts.h).
 #pragma once
 #include "platform/files/Files.h"
 #include "platform/memory/MacTypes.h"
@@ -31,7 +31,10 @@ int16_t fspopenresfile(int16_t vrefnum, int32_t dirid, ConstStr255Param name, in
 // Opens (open non-zero) or closes the project's resource fork; always 0. A project that is an
 // application keeps its fork as it is. Opening a fork already open only makes it the current resource
 // file; a fork is opened for reading and writing, or for reading when that is refused, and a project
-// without one keeps the number 0. Closing closes it and sets the number to 0.
+// without one keeps the number 0. An opened fork's fonts are activated, the Font menu is made again
+// from the fonts there are now, and the project's open card windows are drawn again with their live
+// controls made anew. Closing deactivates the fonts, closes the fork (unless deactivating closed a
+// resource file already), sets the number to 0 and makes the Font menu again.
 int16_t doresources(ProjectContext* project, int16_t open);
 // The number of resource files in the chain from the top.
 int16_t countresfiles();

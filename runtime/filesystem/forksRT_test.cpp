@@ -4,9 +4,13 @@
 #include "runtime/filesystem/filesystemown.h"
 
 #include "platform/files/AppleDouble_testkit.h"
+#include "platform/quickdraw/ProcessFonts_testkit.h"
+#include "platform/quickdraw/QDText.h"
 #include "platform/resources/ResourceFork_testkit.h"
 #include "platform/resources/ResourceFiles.h"
+#include "platform/toolbox/Menus.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/dialogmenus/menubarRT.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/types/errors.h"
@@ -131,6 +135,47 @@ TEST_F(Forks, AProjectsResourceForkOpensAndClosesWithIt) {
     ctx.appfile = 1;
     EXPECT_EQ(doresources(&ctx, 1), 0);
     EXPECT_EQ(ctx.resref, 0);
+}
+
+// The TrueType fonts of a project's resource fork are listed in the Font menu and drawn while the fork
+// is open, and gone again when it is closed.
+TEST_F(Forks, AProjectsFontsAreThereWhileItsForkIsOpen) {
+    const std::vector<uint8_t> font = processfontstest::renamedfont();
+    if (font.empty()) GTEST_SKIP() << "DejaVu Sans Mono is not installed";
+    KeepState keep(mainglobals.dialogmenus.fontmenu);
+    const MenuRef menu = NewMenu(kFontMenuID, reinterpret_cast<ConstStr255Param>("\x00"));
+    mainglobals.dialogmenus.fontmenu = menu;
+    AppendFontMenu(menu);
+    const std::string family = processfontstest::kFamily;
+    auto listed = [&] {
+        for (int16_t i = 1, n = CountMenuItems(menu); i <= n; i++) {
+            Str255 t{};
+            GetMenuItemText(menu, i, t);
+            if (std::string(reinterpret_cast<const char*>(t + 1), t[0]) == family) return true;
+        }
+        return false;
+    };
+    Str255 name{};
+    name[0] = uint8_t(family.size());
+    std::memcpy(name + 1, family.data(), family.size());
+    ProjectContext ctx{};
+    ctx.fsref = file("Fonts");
+    appledoubletest::writeforksidecar(
+        dir + "/Fonts", resforktest::fork({{FourCC("sfnt"), 128, std::string(font.begin(), font.end())}}));
+    EXPECT_FALSE(listed());
+    ASSERT_EQ(doresources(&ctx, 1), 0);
+    ASSERT_NE(ctx.resref, 0);
+    EXPECT_TRUE(listed());
+    int16_t id = 0;
+    GetFNum(name, &id);
+    ASSERT_NE(id, 0);
+    // Monospaced in the project's font; the proportional fallback's i is narrower than its M.
+    EXPECT_EQ(CharWidthIn('i', id, 12, 0), CharWidthIn('M', id, 12, 0));
+    EXPECT_EQ(doresources(&ctx, 0), 0);
+    EXPECT_EQ(ctx.resref, 0);
+    EXPECT_FALSE(listed());
+    EXPECT_LT(CharWidthIn('i', id, 12, 0), CharWidthIn('M', id, 12, 0));
+    DisposeMenu(menu);
 }
 
 // Through the record store: with openResourceForks set, opening a project opens its resource fork and
