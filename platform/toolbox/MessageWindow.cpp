@@ -60,3 +60,22 @@ void SetMessageWindowDropHandler(MessageWindowDropHandler handler) {
 bool MessageWindowDropText(const std::string& path, bool option, std::string* text) {
     return plattoolbox.messagedrop && plattoolbox.messagedrop(path, option, text);
 }
+
+MessageWindowRect FitMessageWindow(MessageWindowRect window, MessageWindowRect frame,
+                                   MessageWindowRect area) {
+    const int across = (frame.left + frame.right) / 2, down = (frame.top + frame.bottom) / 2;
+    area.left += across, area.right -= across, area.top += down, area.bottom -= down;
+    const int wider = (window.right - window.left) - (area.right - area.left);
+    if (wider > 0) window.left += wider / 2, window.right -= wider / 2;
+    const int taller = (window.bottom - window.top) - (area.bottom - area.top);
+    if (taller > 0) window.top += taller / 2, window.bottom -= taller / 2;
+    const int shift = (frame.left - frame.right) / 2;
+    area.left += shift, area.right += shift;
+    auto move = [&](int dx, int dy) {
+        window.left += dx, window.right += dx, window.top += dy, window.bottom += dy;
+    };
+    if (window.bottom > area.bottom) move(0, area.bottom - window.bottom);
+    if (window.right > area.right) move(area.right - window.right, 0);
+    if (window.left < area.left) move(area.left - window.left, 0);
+    return window;
+}

@@ -36,6 +36,18 @@ bool MessageWindowBounds(int* left, int* top, int* right, int* bottom);
 // Moves the window's frame to the screen point; it keeps that place when shown again.
 void MoveMessageWindow(int left, int top);
 
+// Where the window goes each time it is shown: its content rectangle `window` (screen coordinates),
+// the widths of its frame on each side (`frame`: top, left, bottom and right in those fields) and the
+// screen's work area. The area is taken in by half the frame's widths on each axis; a window wider or
+// taller than that is shrunk evenly from both sides to fit; the area is then moved across by half the
+// difference of the left and right widths, and the window moved up when its bottom is below the
+// area's, then left when its right edge is beyond it, then right when its left edge is before it (its
+// top is not checked). The content rectangle it is to have.
+struct MessageWindowRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+MessageWindowRect FitMessageWindow(MessageWindowRect window, MessageWindowRect frame, MessageWindowRect area);
+
 // A file dropped on the window: only a drag of exactly one local file is taken. The handler is given
 // the file's absolute path (UTF-8) and whether Alt (the Option key) was held, and answers the text to
 // put at the line's caret, replacing its selection, or false to refuse the drop. Without a handler

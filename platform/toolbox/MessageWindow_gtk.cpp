@@ -214,31 +214,45 @@ bool workarea(GdkRectangle* area) {
     return true;
 }
 
-// Keeps a window the program placed inside the work area: one reaching below it is moved up, then one
-// beyond its right edge left, then one before its left edge right (its top is left as it is).
-void keepinside(MessageWindow* b) {
-    GdkRectangle area{};
-    if (!workarea(&area)) return;
-    int x = b->left, y = b->top, width = 0, height = 0;
-    gtk_window_get_size(GTK_WINDOW(b->window), &width, &height);
-    const int atx = x, aty = y;
-    if (y + height > area.y + area.height) y = area.y + area.height - height;
-    if (x + width > area.x + area.width) x = area.x + area.width - width;
-    if (x < area.x) x = area.x;
-    if (x != atx || y != aty) gtk_window_move(GTK_WINDOW(b->window), x, y);
-    b->left = x, b->top = y;
+// The widths of the window's frame (0 before it is first shown, and without a window manager).
+MessageWindowRect framewidths(MessageWindow* b) {
+    MessageWindowRect f;
+    GdkWindow* g = gtk_widget_get_window(b->window);
+    if (!g || !gtk_widget_get_realized(b->window)) return f;
+    GdkRectangle outer{};
+    gdk_window_get_frame_extents(g, &outer);
+    int x = 0, y = 0;
+    gdk_window_get_origin(g, &x, &y);
+    const int width = gdk_window_get_width(g), height = gdk_window_get_height(g);
+    f.left = std::max(0, x - outer.x), f.top = std::max(0, y - outer.y);
+    f.right = std::max(0, outer.x + outer.width - (x + width));
+    f.bottom = std::max(0, outer.y + outer.height - (y + height));
+    return f;
 }
 
-// Places the window at the bottom of the work area of the screen, moved in from its edges.
+// Places the window: where the program put it, or the first time at the bottom of the work area moved
+// in from its edges; then shrunk to fit the work area and kept inside it.
 void placebox(MessageWindow* b) {
-    GdkRectangle area{};
-    if (!workarea(&area)) return;
+    GdkRectangle work{};
+    if (!workarea(&work)) return;
     int width = 0, height = 0;
     gtk_window_get_size(GTK_WINDOW(b->window), &width, &height);
-    width = std::min(width, area.width);
-    const int x = area.x + std::max(0, (area.width - width) / 8);
-    const int y = area.y + std::max(0, area.height - height - kBottomGap);
-    gtk_window_move(GTK_WINDOW(b->window), x, y);
+    const MessageWindowRect frame = framewidths(b);
+    int x = b->left, y = b->top;  // the frame's corner
+    if (!b->placed) {
+        const int outer = std::min(width + frame.left + frame.right, work.width);
+        x = work.x + std::max(0, (work.width - outer) / 8);
+        y = work.y + std::max(0, work.height - height - frame.top - frame.bottom - kBottomGap);
+    }
+    const MessageWindowRect area{work.x, work.y, work.x + work.width, work.y + work.height};
+    const MessageWindowRect at{x + frame.left, y + frame.top, x + frame.left + width, y + frame.top + height};
+    const MessageWindowRect fit = FitMessageWindow(at, frame, area);
+    if (fit.right - fit.left != width || fit.bottom - fit.top != height) {
+        gtk_window_set_default_size(GTK_WINDOW(b->window), fit.right - fit.left, -1);
+        gtk_window_resize(GTK_WINDOW(b->window), fit.right - fit.left, fit.bottom - fit.top);
+    }
+    b->left = fit.left - frame.left, b->top = fit.top - frame.top;
+    gtk_window_move(GTK_WINDOW(b->window), b->left, b->top);
 }
 
 }  // namespace
@@ -246,10 +260,7 @@ void placebox(MessageWindow* b) {
 void ShowMessageWindowGtk() {
     MessageWindow* b = box();
     if (!b || gtk_widget_get_visible(b->window)) return;
-    if (!b->placed)
-        placebox(b);
-    else
-        keepinside(b);
+    placebox(b);
     b->replaceonkey = true;
     gtk_widget_show(b->window);
     while (gtk_events_pending()) gtk_main_iteration();
