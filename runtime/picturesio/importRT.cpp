@@ -8,6 +8,7 @@
 #include "runtime/picturesio/importfmtRT.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/seams/FileSeam.h"
+#include "runtime/setters/setpictRT.h"
 #include "runtime/valuecore/intlRT_convert.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/types/errors.h"
@@ -136,23 +137,17 @@ std::vector<std::string> imagefolders() {
 
 // The file the text names, as a POSIX path: false when there is none.
 bool findimagefile(Handle path, std::string* found) {
-    const std::string text(reinterpret_cast<const char*>(HandlePtr(path)), size_t(GetHandleSize(path)));
+    const std::string given(reinterpret_cast<const char*>(HandlePtr(path)), size_t(GetHandleSize(path)));
+    const std::string text = picturepathutf8(given);
     FSRef ref;
     Boolean isfolder = false;
     if (!text.empty() && text[0] == '/') {
         *found = text;
         return FSPathMakeRef(text.c_str(), &ref, &isfolder) == noErr && !isfolder;
     }
-    if (text.find(':') != std::string::npos) {
-        Str255 leaf{};
-        int16_t v = 0;
-        int32_t d = 0;
-        std::string folder;
-        if (fileseam().decomposepath(path, leaf, &v, &d) != noErr || FSFolderPath(v, d, &folder) != noErr)
-            return false;
-        *found = folder + "/" + std::string(reinterpret_cast<const char*>(leaf + 1), leaf[0]);
-        return FSPathMakeRef(found->c_str(), &ref, &isfolder) == noErr && !isfolder;
-    }
+    if (text.find(':') != std::string::npos)
+        return picturehfspath(given, found) && FSPathMakeRef(found->c_str(), &ref, &isfolder) == noErr &&
+               !isfolder;
     if (text.empty() || text.size() > 255) return false;
     for (const std::string& folder : imagefolders()) {
         if (folder.empty()) continue;

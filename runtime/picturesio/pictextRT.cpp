@@ -8,6 +8,8 @@
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/types/atomids.h"
+#include "runtime/valuecore/intlRT_convert.h"
+#include "runtime/valuecore/pathformRT.h"
 
 #include <cstdio>
 #include <cstring>
@@ -57,7 +59,16 @@ std::string pathstring(const uint8_t* spot, Handle list) {
     if (!picturespot(spot) || !list) return "";
     const Handle path = GetPictPathHandle(list);
     if (!path || !HandlePtr(path)) return "embedded";
-    return std::string(reinterpret_cast<const char*>(HandlePtr(path)), size_t(GetHandleSize(path)));
+    const std::string kept(reinterpret_cast<const char*>(HandlePtr(path)), size_t(GetHandleSize(path)));
+    // A path kept in UTF-8 reads in the system encoding; one kept in the system encoding (flagged so,
+    // or kept so by earlier versions whatever the flag said) as it is.
+    const PictInfo* info = getinfoptr(list, nullptr);
+    std::string shown;
+    if (info && info->pathEncoding != 0 &&
+        recodetext(reinterpret_cast<const uint8_t*>(kept.data()), kept.size(), kCFStringEncodingUTF8,
+                   systemencoding(), &shown))
+        return shown;
+    return kept;
 }
 
 // The opacity property: the picture record's when the spot has a picture list, else its opacity block.

@@ -13,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -208,6 +212,51 @@ TEST(PictureInfoText, APictureThatCannotBeLoadedLeavesNoPictureBlocks) {
     EXPECT_EQ(getinfoptr(spotpictalt(&s), nullptr)->flags, kPictFlagNew);
     EXPECT_EQ(installpicture(spotbytes(&s), NewHandleClear(40), 1), 0);
     EXPECT_EQ(spotpictalt(&s), nilhandle);
+}
+
+// A picture kept by its path: a new path is kept in UTF-8 and reads back in the system encoding; one
+// kept in the system encoding (as earlier versions kept it, flagged UTF-8 all the same, or flagged so)
+// still opens and reads back as it was.
+TEST(PictureInfoText, APicturePathOpensAndReadsBackFromEitherForm) {
+    KeepState<RefHooks> keep{mainglobals.hooks.refs};
+    startupkit::install({"refhooks"});
+    char tmpl[] = "/tmp/tvpicpathXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    const std::string utf8 = dir + "/caf\xC3\xA9.pict", roman = dir + "/caf\x8E.pict";
+    PicHandle pic = picture(64, 32);
+    {
+        std::ofstream out(utf8, std::ios::binary);
+        out << std::string(kPictFileHeader, '\0');
+        out.write(reinterpret_cast<const char*>(HandlePtr(pic)), GetHandleSize(pic));
+    }
+    KillPicture(pic);
+    struct Case {
+        const char* what;
+        std::string kept;
+        int16_t encoding;
+    } cases[] = {{"kept in UTF-8", utf8, 1},
+                 {"kept in the system encoding, flagged UTF-8", roman, 1},
+                 {"kept in the system encoding", roman, 0}};
+    for (const Case& c : cases) {
+        SpotRecord s{};
+        setspottype(&s, spotrectangle);
+        setspotkind(&s, spotgraphic);
+        setspotid(&s, 7);
+        setspotbounds(&s, Rect{10, 10, 20, 20});
+        ASSERT_EQ(makepictinfo(spotbytes(&s)), 1);
+        if (PictInfo* p = getinfoptr(spotpictalt(&s), nullptr)) p->pathEncoding = c.encoding;
+        Handle path = NewHandle(Size(c.kept.size()));
+        std::memcpy(HandlePtr(path), c.kept.data(), c.kept.size());
+        // Taking the path loads the picture once for its size.
+        ASSERT_EQ(placepicture(spotbytes(&s), path, 0), 0) << c.what;
+        if (PictInfo* p = getinfoptr(spotpictalt(&s), nullptr)) p->pathEncoding = c.encoding;
+        EXPECT_EQ(text(spotbytes(&s), atom_imagerect), "0,0,64,32") << c.what;
+        EXPECT_EQ(text(spotbytes(&s), atom_pictpath), roman) << c.what;
+        purgepictbuffer();
+        dumpalt(spotpictalt(&s));
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/errorwordsRT.h"
+#include "runtime/valuecore/intlRT_convert.h"
+#include "runtime/valuecore/pathformRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
@@ -411,9 +413,45 @@ int16_t lowsetpicturedata(ObjectDescriptor* desc, Handle picture, int16_t isdata
     return 0;
 }
 
+std::string picturepathutf8(const std::string& text) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    std::string out;
+    if (recodetext(bytes, text.size(), kCFStringEncodingUTF8, kCFStringEncodingUTF8, &out)) return text;
+    if (recodetext(bytes, text.size(), systemencoding(), kCFStringEncodingUTF8, &out)) return out;
+    return text;
+}
+
+bool picturehfspath(const std::string& text, std::string* posix) {
+    // The file layer takes HFS paths in the system encoding; a UTF-8 one with a character that
+    // encoding lacks is placed from the default folder here.
+    const std::string utf8 = picturepathutf8(text);
+    std::string system;
+    if (!recodetext(reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size(), kCFStringEncodingUTF8,
+                    systemencoding(), &system)) {
+        std::string base;
+        return FSFolderPath(0, 0, &base) == noErr && hfsutf8toposix(utf8, base, posix) == noErr;
+    }
+    // Aliases resolved, split by the file layer into its folder and name.
+    Handle copy = DebugNewHandle(Size(system.size()));
+    if (!HandleIsLive(copy)) return false;
+    std::memcpy(HandlePtr(copy), system.data(), system.size());
+    fileseam().resolvepath(copy);
+    Str255 leaf{};
+    int16_t v = 0;
+    int32_t d = 0;
+    std::string folder;
+    const bool placed = HandleIsLive(copy) && fileseam().decomposepath(copy, leaf, &v, &d) == noErr &&
+                        FSFolderPath(v, d, &folder) == noErr;
+    if (HandleIsLive(copy)) DebugDisposeHandle(copy);
+    if (!placed) return false;
+    *posix = folder + "/" + std::string(reinterpret_cast<const char*>(leaf + 1), leaf[0]);
+    return true;
+}
+
 bool picturefilepath(Handle path, std::string* posix) {
     if (!HandleIsLive(path) || GetHandleSize(path) == 0) return false;
-    const std::string text(reinterpret_cast<const char*>(HandlePtr(path)), size_t(GetHandleSize(path)));
+    const std::string given(reinterpret_cast<const char*>(HandlePtr(path)), size_t(GetHandleSize(path)));
+    const std::string text = picturepathutf8(given);
     if (text[0] == '/' || text.find(':') == std::string::npos) {
         if (text[0] == '/') {
             *posix = text;
@@ -447,20 +485,7 @@ bool picturefilepath(Handle path, std::string* posix) {
         *posix = text;
         return true;
     }
-    // An HFS path: aliases resolved, split by the file layer into its folder and name.
-    Handle copy = path;
-    if (HandToHand(&copy) != noErr || copy == path) return false;
-    fileseam().resolvepath(copy);
-    Str255 leaf{};
-    int16_t v = 0;
-    int32_t d = 0;
-    std::string folder;
-    const bool placed = HandleIsLive(copy) && fileseam().decomposepath(copy, leaf, &v, &d) == noErr &&
-                        FSFolderPath(v, d, &folder) == noErr;
-    if (HandleIsLive(copy)) DisposeHandle(copy);
-    if (!placed) return false;
-    *posix = folder + "/" + std::string(reinterpret_cast<const char*>(leaf + 1), leaf[0]);
-    return true;
+    return picturehfspath(given, posix);
 }
 
 int16_t lowmovepicturedata(ObjectDescriptor* desc, Handle list, int32_t sourceid, int32_t targetid,
@@ -538,6 +563,15 @@ void normalisebounds(Handle picture) {
     const int16_t top = get(2), left = get(4), bottom = get(6), right = get(8);
     if (left > right) put(4, right);
     if (top > bottom) put(2, bottom);
+}
+
+// A path block copied from another spot in the form a new path is kept in (UTF-8): one kept in the
+// system encoding is converted.
+int16_t keptinutf8(Handle path) {
+    const std::string given(reinterpret_cast<const char*>(HandlePtr(path)), size_t(GetHandleSize(path)));
+    const std::string utf8 = picturepathutf8(given);
+    if (utf8 == given) return 0;
+    return PtrToXHand(utf8.data(), path, Size(utf8.size())) == noErr ? int16_t(0) : kErrNoMemory;
 }
 
 // The picture block (data or path) of a spot's picture list, with isdata 1 for data and 0 for a path;
@@ -700,7 +734,12 @@ int16_t spotpicture(HierSlot* context, Atom* atom, Atom* at, const uint8_t* scri
             DebugDisposeHandle(copy);
             return errorword(kErrExpectedEndOfLine, ref + used, script);
         }
-        if (isdata) normalisebounds(copy);
+        if (isdata)
+            normalisebounds(copy);
+        else if (int16_t err = keptinutf8(copy)) {
+            DebugDisposeHandle(copy);
+            return err;
+        }
         if (int16_t err = dofront(context, atom, script, vars, &count, target, 1, kFrontPlain)) {
             DebugDisposeHandle(copy);
             return err;
@@ -849,6 +888,11 @@ int16_t setpicturedata(HierSlot* context, Atom* atom, const uint8_t* script, Han
             return errorword(kErrExpectedEndOfLine, a + used, script);
         }
         if (reference) {
+            // Kept in UTF-8, as the picture record's path encoding says.
+            if ((err = makeutfhand(path))) {
+                DebugDisposeHandle(path);
+                return err;
+            }
             picture = path;
             isdata = 0;
         } else {

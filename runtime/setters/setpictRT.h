@@ -45,9 +45,16 @@ int16_t lowmovepicturedata(ObjectDescriptor* desc, Handle list, int32_t sourceid
 // cannot show a picture (the descriptor then stays held and nothing changes).
 int16_t shufflepicture(ObjectDescriptor* desc, int16_t source, int16_t target, uint8_t redraw);
 
-// The file a picture's path text names, as a POSIX path (UTF-8): a POSIX path as it is, a path holding
-// ":" (an HFS path; ":" first counts from the default folder) through the file layer's path services,
-// and a plain name in the folder of the current card window's project, else the default folder, else
-// the Pictures folder of the home folder, else as given. False for an empty text or an HFS path the file
-// layer cannot place.
+// A picture's path text as UTF-8: the text as it is when it is UTF-8, else read in the system encoding
+// (the form scripts give, and the one earlier versions kept in a picture record whatever its path
+// encoding said).
+std::string picturepathutf8(const std::string& text);
+// The file an HFS path (a text holding ":", UTF-8 or in the system encoding; ":" first counts from
+// the default folder) names, as a POSIX path (UTF-8): aliases resolved and placed by the file layer's
+// path services. False when it cannot be placed.
+bool picturehfspath(const std::string& text, std::string* posix);
+// The file a picture's path text (either encoding, as picturepathutf8 reads it) names, as a POSIX path
+// (UTF-8): a POSIX path as it is, an HFS path as picturehfspath places it, and a plain name in the
+// folder of the current card window's project, else the default folder, else the Pictures folder of
+// the home folder, else as given. False for an empty text or an HFS path that cannot be placed.
 bool picturefilepath(Handle path, std::string* posix);
