@@ -67,7 +67,9 @@ std::string InstalledFontFamily(int16_t familyID);
 // installed fonts are, under the container's name, until the container is removed. AddProcessFonts:
 // noErr when at least one of the fonts was taken (a container already added keeps its fonts),
 // kFontNotFoundErr when none was (nothing is kept then). RemoveProcessFonts: false when nothing was
-// added under the name; its files are deleted, and every family is matched anew afterwards.
+// added under the name; its files are deleted, and every family is matched anew afterwards. A family
+// whose fonts went with it has no number by its name (GetFNum answers 0) until they are added again;
+// its number keeps its name and draws in the fallback family meanwhile.
 // ProcessFontFiles: the files of every container, for a font list made with a configuration of its own.
 OSErr AddProcessFonts(const std::string& container, const std::vector<std::vector<uint8_t>>& fonts);
 bool RemoveProcessFonts(const std::string& container);

@@ -30,6 +30,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -87,6 +88,9 @@ struct PlatQuickDrawState::Fonts {
     std::string processfolder;
     std::map<std::string, std::vector<std::string>> processfonts;
     int32_t processfiles = 0;  // the files written so far, which name the next
+    // Families numbered while their fonts were there whose fonts are gone since (a closed project's):
+    // their names find no number until their fonts come back, under the number they had.
+    std::set<std::string> withdrawn;
     Fonts();
     ~Fonts();
 };
@@ -581,7 +585,7 @@ void GetFNum(ConstStr255Param name, int16_t* familyID) {
     Fonts& fs = fonts();
     for (auto& [fam, id] : fs.extra)
         if (sameword(n, fam.c_str())) {
-            *familyID = id;
+            if (!fs.withdrawn.count(fam)) *familyID = id;
             return;
         }
     if (!fs.fc || n.empty()) return;
@@ -660,9 +664,20 @@ bool processfolder(Fonts& fs) {
 }
 
 // Forgets what was matched and loaded from the files, so that every family is matched again against
-// the fonts there are now.
+// the fonts there are now, and notes which numbered families have fonts no longer.
 void forgetmatches(Fonts& fs, const std::vector<std::string>& gone) {
     fs.loaded.clear();
+    fs.withdrawn.clear();
+    for (auto& [family, id] : fs.extra) {
+        FcPattern* pat = FcPatternCreate();
+        FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
+        FcFontSet* set = FcFontList(nullptr, pat, os);
+        if (!set || set->nfont == 0) fs.withdrawn.insert(family);
+        if (set) FcFontSetDestroy(set);
+        FcObjectSetDestroy(os);
+        FcPatternDestroy(pat);
+    }
     for (auto it = fs.faces.begin(); it != fs.faces.end();) {
         const bool drop = std::any_of(gone.begin(), gone.end(), [&](const std::string& file) {
             return it->first.compare(0, file.size() + 1, file + "#") == 0;

@@ -77,6 +77,14 @@ TEST(Fonts, AProcessFontDrawsUntilItsLastContainerGoes) {
     EXPECT_NE(access(files[1].c_str(), F_OK), 0);
     EXPECT_LT(CharWidthIn('i', id, 12, 0), CharWidthIn('M', id, 12, 0));
     EXPECT_FALSE(RemoveProcessFonts("second"));
+    // Gone, its name finds no number; back again, it has the one it had.
+    int16_t again = -1;
+    GetFNum(P(processfontstest::kFamily), &again);
+    EXPECT_EQ(again, 0);
+    ASSERT_EQ(AddProcessFonts("third", {font}), noErr);
+    GetFNum(P(processfontstest::kFamily), &again);
+    EXPECT_EQ(again, id);
+    EXPECT_TRUE(RemoveProcessFonts("third"));
 }
 
 TEST(Fonts, WidthsAddUpAndFacesChangeThem) {
