@@ -204,10 +204,16 @@ MessageWindow* box() {
     return &gBox;
 }
 
-// The work area of the screen: false when there is no screen.
-bool workarea(GdkRectangle* area) {
+// The work area of the screen that holds the middle of the window the program placed (the primary
+// screen for one it has not): false when there is no screen.
+bool workarea(MessageWindow* b, GdkRectangle* area) {
     GdkDisplay* display = gdk_display_get_default();
-    GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
+    int width = 0, height = 0;
+    gtk_window_get_size(GTK_WINDOW(b->window), &width, &height);
+    GdkMonitor* monitor =
+        !display    ? nullptr
+        : b->placed ? gdk_display_get_monitor_at_point(display, b->left + width / 2, b->top + height / 2)
+                    : gdk_display_get_primary_monitor(display);
     if (!monitor && display) monitor = gdk_display_get_monitor(display, 0);
     if (!monitor) return false;
     gdk_monitor_get_workarea(monitor, area);
@@ -234,7 +240,7 @@ MessageWindowRect framewidths(MessageWindow* b) {
 // in from its edges; then shrunk to fit the work area and kept inside it.
 void placebox(MessageWindow* b) {
     GdkRectangle work{};
-    if (!workarea(&work)) return;
+    if (!workarea(b, &work)) return;
     int width = 0, height = 0;
     gtk_window_get_size(GTK_WINDOW(b->window), &width, &height);
     const MessageWindowRect frame = framewidths(b);
