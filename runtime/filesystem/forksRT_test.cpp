@@ -8,9 +8,16 @@
 #include "platform/quickdraw/QDText.h"
 #include "platform/resources/ResourceFork_testkit.h"
 #include "platform/resources/ResourceFiles.h"
+#include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Menus.h"
+#include "platform/toolbox/Windows.h"
+#include "runtime/appshell/mainRT_windows.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/dialogmenus/menubarRT.h"
+#include "runtime/objectrefs/ctlstyleRT.h"
+#include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/types/layouts.h"
+#include "runtime/types/objdesc.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/types/errors.h"
@@ -176,6 +183,53 @@ TEST_F(Forks, AProjectsFontsAreThereWhileItsForkIsOpen) {
     EXPECT_FALSE(listed());
     EXPECT_LT(CharWidthIn('i', id, 12, 0), CharWidthIn('M', id, 12, 0));
     DisposeMenu(menu);
+}
+
+// Opening a project's fork makes the live controls of its open windows anew (they are dropped, and
+// the next draw builds them in the fonts there are now); another project's windows keep theirs, and a
+// project without a fork redraws nothing.
+TEST_F(Forks, OpeningTheForkDropsTheLiveControlsOfTheProjectsWindows) {
+    KeepState keep(mainglobals.appshell.windtable, mainglobals.appshell.windcount,
+                   mainglobals.appshell.currwind);
+    mainglobals.appshell.windtable = NewHandle(0);
+    mainglobals.appshell.windcount = 0;
+    const Rect wb{0, 0, 200, 200};
+    const WindowRef window = NewHeadlessWindow(&wb, 114, "forks");
+    ASSERT_TRUE(window);
+    const Rect r{10, 10, 30, 90};
+    ProjectContext plain{}, forked{};
+    plain.fsref = file("Plain");
+    forked.fsref = file("Forked");
+    writesidecar(dir + "/Forked", "x");
+    // One window of each project (not shown: nothing is drawn), each with a live push button.
+    auto withbutton = [&](ProjectContext* project) {
+        SpotRecord spot{};
+        setspotkind(&spot, spotbutton);
+        setspottype(&spot, buttonpush);
+        setspotflags(&spot, spotflagversion4);
+        setspotbounds(&spot, r);
+        poke32(&spot, spotcontroloff,
+               int32_t(NewControl(window, &r, "Go", true, 0, 0, 1, kControlPushButtonProc, 0)));
+        WindRecord w{};
+        w.path = project;
+        w.cardspots = NewHandle(0);
+        PtrAndHand(&spot, w.cardspots, Size(sizeof spot));
+        addwind(&w);
+        return w.cardspots;
+    };
+    const Handle plainspots = withbutton(&plain), forkedspots = withbutton(&forked);
+    auto live = [](Handle spots) { return peek32(HandlePtr(spots), spotcontroloff) != 0; };
+    EXPECT_EQ(doresources(&plain, 1), 0);
+    EXPECT_TRUE(live(plainspots));
+    EXPECT_TRUE(live(forkedspots));
+    ASSERT_EQ(doresources(&forked, 1), 0);
+    ASSERT_NE(forked.resref, 0);
+    EXPECT_FALSE(live(forkedspots));
+    EXPECT_TRUE(live(plainspots));
+    EXPECT_EQ(doresources(&forked, 0), 0);
+    DisposeWindow(window);
+    for (Handle h : {plainspots, forkedspots}) DisposeHandle(h);
+    DisposeHandle(mainglobals.appshell.windtable);
 }
 
 // Through the record store: with openResourceForks set, opening a project opens its resource fork and
