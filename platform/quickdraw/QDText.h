@@ -63,11 +63,12 @@ bool RealFont(int16_t familyID, int16_t size);
 std::string InstalledFontFamily(int16_t familyID);
 
 // The fonts of this process beyond the installed ones (a project's own): each font's bytes (a whole
-// TrueType or OpenType file) are written to a folder of the process's own and drawn and listed as the
+// TrueType or OpenType file) are held in a memory file of the process's own (opened by its
+// /proc/self/fd path, seen by no other program, gone with the process) and drawn and listed as the
 // installed fonts are, under the container's name, until the container is removed. AddProcessFonts:
 // noErr when at least one of the fonts was taken (a container already added keeps its fonts),
 // kFontNotFoundErr when none was (nothing is kept then). RemoveProcessFonts: false when nothing was
-// added under the name; its files are deleted, and every family is matched anew afterwards. A family
+// added under the name; its files are closed, and every family is matched anew afterwards. A family
 // whose fonts went with it has no number by its name (GetFNum answers 0) until they are added again;
 // its number keeps its name and draws in the fallback family meanwhile.
 // ProcessFontFiles: the files of every container, for a font list made with a configuration of its own.

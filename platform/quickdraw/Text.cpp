@@ -21,11 +21,10 @@
 #include <hb-ft.h>
 #include <hb.h>
 
-#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -83,11 +82,14 @@ struct PlatQuickDrawState::Fonts {
     uint16_t macroman[256] = {};
     uint16_t symbol[256] = {};
     uint16_t dingbats[256] = {};
-    // The fonts of this process beyond the installed ones: their private folder ("" until the first is
-    // written) and each container's font files, in the order added.
-    std::string processfolder;
-    std::map<std::string, std::vector<std::string>> processfonts;
-    int32_t processfiles = 0;  // the files written so far, which name the next
+    // The fonts of this process beyond the installed ones, each container's in the order added: each
+    // font's bytes in a memory file of the process's own (memfd), which nothing else can open and
+    // which goes with the process however it ends, and the path the font is opened by.
+    struct ProcessFont {
+        int fd = -1;
+        std::string file;  // /proc/self/fd/N
+    };
+    std::map<std::string, std::vector<ProcessFont>> processfonts;
     // Families numbered while their fonts were there whose fonts are gone since (a closed project's):
     // their names find no number until their fonts come back, under the number they had.
     std::set<std::string> withdrawn;
@@ -115,8 +117,7 @@ PlatQuickDrawState::Fonts::~Fonts() {
     if (ft) FT_Done_FreeType(ft);
     if (fc) FcFini();  // gives back fontconfig's caches, which the leak checker would report
     for (auto& [container, files] : processfonts)
-        for (const std::string& file : files) unlink(file.c_str());
-    if (!processfolder.empty()) rmdir(processfolder.c_str());
+        for (const ProcessFont& f : files) close(f.fd);
 }
 
 namespace {
@@ -651,16 +652,20 @@ OSErr TextGlyphRun(const void* text, int16_t count, TextGlyphs* run) {
 
 namespace {
 
-// The folder the process fonts' files are written to, made on first use, readable by this user alone.
-bool processfolder(Fonts& fs) {
-    if (!fs.processfolder.empty()) return true;
-    const char* base = std::getenv("XDG_RUNTIME_DIR");
-    if (!base || !*base || access(base, W_OK) != 0) base = std::getenv("TMPDIR");
-    if (!base || !*base || access(base, W_OK) != 0) base = "/tmp";
-    std::string tmpl = std::string(base) + "/tolvane-fonts-XXXXXX";
-    if (!mkdtemp(tmpl.data())) return false;
-    fs.processfolder = tmpl;
-    return true;
+// A memory file holding the bytes, readable by its path while its descriptor is open: -1 when it
+// cannot be made.
+int memoryfile(const std::vector<uint8_t>& bytes) {
+    const int fd = memfd_create("tolvane-font", MFD_CLOEXEC);
+    if (fd < 0) return -1;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    if (done == bytes.size()) return fd;
+    close(fd);
+    return -1;
 }
 
 // Forgets what was matched and loaded from the files, so that every family is matched again against
@@ -710,24 +715,17 @@ OSErr AddProcessFonts(const std::string& container, const std::vector<std::vecto
     Fonts& fs = ::fonts();
     if (!fs.fc) return kFontNotFoundErr;
     if (fs.processfonts.count(container)) return noErr;
-    if (fonts.empty() || !processfolder(fs)) return kFontNotFoundErr;
-    std::vector<std::string> files;
+    std::vector<Fonts::ProcessFont> files;
     for (const std::vector<uint8_t>& bytes : fonts) {
-        const std::string file = fs.processfolder + "/" + std::to_string(++fs.processfiles) + ".ttf";
-        const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) continue;
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-            if (n <= 0) break;
-            done += size_t(n);
-        }
-        const bool written = close(fd) == 0 && done == bytes.size();
+        Fonts::ProcessFont f;
+        f.fd = memoryfile(bytes);
+        if (f.fd < 0) continue;
+        f.file = "/proc/self/fd/" + std::to_string(f.fd);
         // fontconfig takes only a file it can read as a font.
-        if (written && FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.c_str())))
-            files.push_back(file);
+        if (FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(f.file.c_str())))
+            files.push_back(f);
         else
-            unlink(file.c_str());
+            close(f.fd);
     }
     if (files.empty()) return kFontNotFoundErr;
     fs.processfonts[container] = files;
@@ -740,21 +738,25 @@ bool RemoveProcessFonts(const std::string& container) {
     Fonts& fs = ::fonts();
     auto it = fs.processfonts.find(container);
     if (it == fs.processfonts.end()) return false;
-    const std::vector<std::string> gone = it->second;
+    const std::vector<Fonts::ProcessFont> gone = it->second;
     fs.processfonts.erase(it);
     // fontconfig removes application fonts only all at once: the other containers' are added again.
     FcConfigAppFontClear(nullptr);
     for (auto& [other, files] : fs.processfonts)
-        for (const std::string& file : files)
-            FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.c_str()));
-    forgetmatches(fs, gone);
-    for (const std::string& file : gone) unlink(file.c_str());
+        for (const Fonts::ProcessFont& f : files)
+            FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(f.file.c_str()));
+    std::vector<std::string> paths;
+    for (const Fonts::ProcessFont& f : gone) paths.push_back(f.file);
+    // The faces opened from them are closed before the files go (a new file may take the number).
+    forgetmatches(fs, paths);
+    for (const Fonts::ProcessFont& f : gone) close(f.fd);
     return true;
 }
 
 std::vector<std::string> ProcessFontFiles() {
     std::vector<std::string> out;
     if (!platquickdraw.fonts.built()) return out;
-    for (auto& [container, files] : fonts().processfonts) out.insert(out.end(), files.begin(), files.end());
+    for (auto& [container, files] : fonts().processfonts)
+        for (const Fonts::ProcessFont& f : files) out.push_back(f.file);
     return out;
 }
