@@ -68,7 +68,8 @@ std::string InstalledFontFamily(int16_t familyID);
 // installed fonts are, under the container's name, until the container is removed. AddProcessFonts:
 // noErr when at least one of the fonts was taken (a container already added keeps its fonts),
 // kFontNotFoundErr when none was (nothing is kept then). RemoveProcessFonts: false when nothing was
-// added under the name; its files are closed, and every family is matched anew afterwards. A family
+// added under the name; its fonts are no longer drawn or listed (their memory files stay until the
+// process ends, so that their paths never name another font), and every family is matched anew. A family
 // whose fonts went with it has no number by its name (GetFNum answers 0) until they are added again;
 // its number keeps its name and draws in the fallback family meanwhile.
 // ProcessFontFiles: the files of every container, for a font list made with a configuration of its own.

@@ -90,6 +90,10 @@ struct PlatQuickDrawState::Fonts {
         std::string file;  // /proc/self/fd/N
     };
     std::map<std::string, std::vector<ProcessFont>> processfonts;
+    // The memory files of removed containers, kept open until the process ends: a font's path must
+    // never name another font later, as it would if its descriptor's number were given out again
+    // (the toolkit's font caches know fonts by their path).
+    std::vector<int> retired;
     // Families numbered while their fonts were there whose fonts are gone since (a closed project's):
     // their names find no number until their fonts come back, under the number they had.
     std::set<std::string> withdrawn;
@@ -118,6 +122,7 @@ PlatQuickDrawState::Fonts::~Fonts() {
     if (fc) FcFini();  // gives back fontconfig's caches, which the leak checker would report
     for (auto& [container, files] : processfonts)
         for (const ProcessFont& f : files) close(f.fd);
+    for (int fd : retired) close(fd);
 }
 
 namespace {
@@ -747,9 +752,8 @@ bool RemoveProcessFonts(const std::string& container) {
             FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(f.file.c_str()));
     std::vector<std::string> paths;
     for (const Fonts::ProcessFont& f : gone) paths.push_back(f.file);
-    // The faces opened from them are closed before the files go (a new file may take the number).
     forgetmatches(fs, paths);
-    for (const Fonts::ProcessFont& f : gone) close(f.fd);
+    for (const Fonts::ProcessFont& f : gone) fs.retired.push_back(f.fd);
     return true;
 }
 

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -52,8 +50,8 @@ TEST(Fonts, ClassicNamesAndNumbers) {
     EXPECT_TRUE(RealFont(20, 12));
 }
 
-// A font the process adds draws and is matched until its container goes, while another container holds
-// it too it stays, and its file goes with the last; a block that is no font is refused.
+// A font the process adds draws and is matched until its container goes; while another container holds
+// it too it stays; a block that is no font is refused.
 TEST(Fonts, AProcessFontDrawsUntilItsLastContainerGoes) {
     const std::vector<uint8_t> font = processfontstest::renamedfont();
     if (font.empty()) GTEST_SKIP() << "DejaVu Sans Mono is not installed";
@@ -71,10 +69,10 @@ TEST(Fonts, AProcessFontDrawsUntilItsLastContainerGoes) {
     const std::vector<std::string> files = ProcessFontFiles();
     ASSERT_EQ(files.size(), 2u);
     EXPECT_TRUE(RemoveProcessFonts("first"));
-    EXPECT_NE(access(files[0].c_str(), F_OK), 0);
+    EXPECT_EQ(ProcessFontFiles(), std::vector<std::string>{files[1]});
     EXPECT_EQ(CharWidthIn('i', id, 12, 0), CharWidthIn('M', id, 12, 0));
     EXPECT_TRUE(RemoveProcessFonts("second"));
-    EXPECT_NE(access(files[1].c_str(), F_OK), 0);
+    EXPECT_TRUE(ProcessFontFiles().empty());
     EXPECT_LT(CharWidthIn('i', id, 12, 0), CharWidthIn('M', id, 12, 0));
     EXPECT_FALSE(RemoveProcessFonts("second"));
     // Gone, its name finds no number; back again, it has the one it had.
