@@ -80,6 +80,9 @@ ControlRef buildeditorcontrol(SpotRecord* object) {
         return pellamy::BuildSearchFieldControl(object, false);
     case buttondatabrowser:
         return plainpushbutton(object, title);
+    case buttonprimarygroup:
+    case buttonsecondarygroup:
+        return pellamy::BuildGroupBox(object, title);
     default:
         return ::buildnativecontrol(object, 0);
     }

@@ -31,8 +31,6 @@ namespace {
 const ConstStr255Param kTextFontProp = reinterpret_cast<ConstStr255Param>("\x0a__textFont");
 // A combo box's range and value in the layout window: no list, so no items to count.
 constexpr int16_t kComboValue = 1, kComboMaximum = 0, kComboMaximumOffscreen = 1;
-// The plain group box's range and value.
-constexpr int16_t kGroupMaximum = 1;
 
 void removeitems(ControlRef control) {
     for (int16_t k = CountControlItems(control); k >= 1; k--) RemoveControlItem(control, k);
@@ -105,18 +103,13 @@ OSStatus PappMPSearchFieldHandlerProc(EventHandlerCallRef, EventRef, void*) {
     return passon();
 }
 
-// The platform has group boxes with a text title only: the pop-up and check-box kinds cannot be made,
-// and fall back to the plain one.
+// The runtime's group boxes; making a pop-up group box marks the project changed.
 ControlRef BuildGroupBox(SpotRecord* object, const std::string& title) {
     if (!object) return 0;
-    const int16_t proc = spottype(object) == buttonprimarygroup ? kControlGroupBoxTextTitleProc
-                                                                : kControlGroupBoxSecondaryTextTitleProc;
-    const ControlRef control = NewControl(::mainglobals.appshell.currwind.window, &kEmptyControlRect, title,
-                                          false, 0, 0, kGroupMaximum, proc, uint32_t(spotid(object)));
-    if (!control) return 0;
-    poke16(object, spotcontrolminoff, 0);
-    poke16(object, spotcontrolmaxoff, kGroupMaximum);
-    poke16(object, spotcontrolvalueoff, 0);
+    const ControlRef control = ::BuildGroupBox(object, title);
+    if (control && (GetControlProcID(control) == kControlGroupBoxPopupButtonProc ||
+                    GetControlProcID(control) == kControlGroupBoxSecondaryPopupButtonProc))
+        setdirtyflag(1);
     return control;
 }
 

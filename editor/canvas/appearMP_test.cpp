@@ -31,11 +31,14 @@
 namespace pellamy {
 namespace {
 
-// A card of native buttons over a background with a secondary and a primary group box.
+// A card of native buttons over a background with a secondary group box titled by a check box and a
+// primary one titled by a pop-up.
 constexpr const char* kControlsManifest = "window main rect 40,40,340,480\n"
                                           "background back cardsize 400,260\n"
                                           "button Secondary rect 150,10,250,200 style 221\n"
+                                          "prop checkbox \"\"\n"
                                           "button Primary rect 150,210,250,390 style 220\n"
+                                          "prop popupData \"Left;Right\"\n"
                                           "card first background back\n"
                                           "button Push rect 10,10,30,110 style 201\n"
                                           "button Slider rect 40,10,60,160 style 209\n"
@@ -285,6 +288,37 @@ TEST_F(AppearTest, BevelBehavioursKeepTheirPopupDataAndOffset) {
     const SpotRecord push = at(cards(), kPush);
     EXPECT_EQ(getBevelStyle(&push), 0);
     EXPECT_EQ(getBevelButtonOffsetContent(&push), 0);
+}
+
+// The layout window's group boxes are the runtime's: the check box or pop-up their properties ask for
+// stands in their frame; making a pop-up group box marks the project changed.
+TEST_F(AppearTest, GroupBoxesAreTitledByACheckBoxOrAPopup) {
+    const ControlRef check = up(backs(), kSecondary), popup = up(backs(), kPrimary);
+    ASSERT_TRUE(IsValidControlHandle(check));
+    ASSERT_TRUE(IsValidControlHandle(popup));
+    EXPECT_EQ(GetControlProcID(check), kControlGroupBoxSecondaryCheckBoxProc);
+    EXPECT_EQ(GetControlProcID(popup), kControlGroupBoxPopupButtonProc);
+    const SpotRecord c = at(backs(), kSecondary), p = at(backs(), kPrimary);
+    EXPECT_EQ(peek16(&c, spotcontrolmaxoff), 3);
+    EXPECT_EQ(peek16(&p, spotcontrolmaxoff), 2);
+    EXPECT_EQ(peek16(&p, spotcontrolminoff), 1);
+    SpotRecord fresh = at(backs(), kPrimary);
+    pellamy::dumpspotcontrol(&fresh);
+    putspotat(backs(), kPrimary, &fresh);
+    setdirtyflag(0);
+    {
+        CanvasWindow layout;
+        const ControlRef made = pellamy::BuildGroupBox(&fresh, "Side");
+        ASSERT_TRUE(IsValidControlHandle(made));
+        EXPECT_EQ(getdirtyflag(), 1);
+        uint32_t menu = 0;
+        int32_t n = 0;
+        ASSERT_EQ(GetControlData(made, 0, kControlBevelButtonMenuHandleTag, 4, &menu, &n), noErr);
+        EXPECT_EQ(CountMenuItems(menu), 2);
+        poke32(&fresh, spotcontroloff, int32_t(made));
+        pellamy::dumpspotcontrol(&fresh);
+        EXPECT_FALSE(IsValidMenu(menu)) << "its menu goes with it";
+    }
 }
 
 TEST_F(AppearTest, ASecondaryGroupBoxContainsButAPrimaryDoesNot) {

@@ -5,6 +5,7 @@
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Menus.h"
+#include "platform/toolbox/ThemeControls.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
@@ -90,6 +91,13 @@ Rect thumb(const Control& c) {
     const int32_t at = start + int32_t(int64_t(track - length) * (int64_t(c.value) - c.minimum) / range);
     return v ? Rect{int16_t(at), c.bounds.left, int16_t(at + length), c.bounds.right}
              : Rect{c.bounds.top, int16_t(at), c.bounds.bottom, int16_t(at + length)};
+}
+
+bool isgroupcheck(int16_t procid) {
+    return procid == kControlGroupBoxCheckBoxProc || procid == kControlGroupBoxSecondaryCheckBoxProc;
+}
+bool isgrouppopup(int16_t procid) {
+    return procid == kControlGroupBoxPopupButtonProc || procid == kControlGroupBoxSecondaryPopupButtonProc;
 }
 
 bool isbutton(const Control& c) {
@@ -215,6 +223,10 @@ namespace {
 int16_t nativepart(const Control& c, Point p) {
     if (!c.visible || c.hilite == kControlInactivePart || !PtInRect(p, &c.bounds)) return kControlNoPart;
     if (lookof(c) == kControlSliderProc) return kControlIndicatorPart;
+    if (isgroupcheck(c.procid)) {
+        Rect t;
+        if (GetGroupBoxTitleRect(c.self, &t) && PtInRect(p, &t)) return kControlCheckBoxPart;
+    }
     if (c.procid == kControlCheckBoxProc || c.procid == kControlRadioButtonProc) return kControlCheckBoxPart;
     const bool tabs = c.procid >= kControlTabLargeNorthProc && c.procid <= kControlTabLargeWestProc + 1;
     if (tabs || c.procid == kControlSegmentedProc) {
@@ -513,6 +525,9 @@ int16_t trackbutton(ControlRef control, Point where, ControlActionUPP action) {
     if (!c) return kControlNoPart;
     const int16_t upin = partat(*c, last);
     if (upin && c->procid == kControlCheckBoxAutoToggleProc) c->value = c->value ? 0 : 1;
+    // A group box's title check box toggles when the release is on it.
+    if (upin == kControlCheckBoxPart && isgroupcheck(c->procid))
+        c->value = std::clamp<int32_t>(c->value ? 0 : 1, c->minimum, c->maximum);
     if (upin && c->procid == kControlRadioButtonAutoToggleProc) c->value = 1;
     return upin;
 }
@@ -523,7 +538,7 @@ namespace {
 
 // A pop-up button's press shows its menu at the button with the current item; the item chosen becomes
 // its value. The part, or 0 when nothing was chosen or it has no menu.
-int16_t trackpopup(ControlRef control) {
+int16_t trackpopup(ControlRef control, const Rect& at) {
     const Control* c = lookup(control);
     uint32_t menu = 0;
     int32_t size = 0;
@@ -531,9 +546,8 @@ int16_t trackpopup(ControlRef control) {
         !IsValidMenu(menu))
         return kControlNoPart;
     const Rect w = WindowBounds(c->owner);
-    const int32_t chosen = PopUpMenuSelect(menu, int16_t(w.top + c->bounds.top),
-                                           int16_t(w.left + c->bounds.left), int16_t(c->value)) &
-                           0xFFFF;
+    const int32_t chosen =
+        PopUpMenuSelect(menu, int16_t(w.top + at.top), int16_t(w.left + at.left), int16_t(c->value)) & 0xFFFF;
     if (!chosen || !IsValidControlHandle(control)) return kControlNoPart;
     SetControl32BitValue(control, chosen);
     return kControlButtonPart;
@@ -610,7 +624,11 @@ int16_t TrackControl(ControlRef control, Point where, ControlActionUPP action) {
     }
     if (lookof(*c) && !isbutton(*c)) {
         if (!partat(*c, where)) return kControlNoPart;
-        if (c->procid == kControlPopupButtonProc) return trackpopup(control);
+        if (c->procid == kControlPopupButtonProc) return trackpopup(control, c->bounds);
+        // A group box's title pop-up shows its menu there; the rest of the box is a button.
+        Rect t;
+        if (isgrouppopup(c->procid) && GetGroupBoxTitleRect(control, &t) && PtInRect(where, &t))
+            return trackpopup(control, t);
         if (lookof(*c) == kControlSliderProc) return trackslider(control, where, action);
         return trackbutton(control, where, action);
     }
@@ -989,6 +1007,10 @@ bool IsNativeControlProc(int16_t procid) {
     case kControlSeparatorLineProc:
     case kControlGroupBoxTextTitleProc:
     case kControlGroupBoxSecondaryTextTitleProc:
+    case kControlGroupBoxCheckBoxProc:
+    case kControlGroupBoxSecondaryCheckBoxProc:
+    case kControlGroupBoxPopupButtonProc:
+    case kControlGroupBoxSecondaryPopupButtonProc:
     case kControlImageWellProc:
     case kControlPlacardProc:
     case kControlWindowHeaderProc:
@@ -1076,6 +1098,37 @@ OSStatus GetBestControlRect(ControlRef control, Rect* best, int16_t* baseline) {
     *best = Rect{top, left, int16_t(top + height), int16_t(left + width)};
     if (baseline) *baseline = kBestBaseline;
     return noErr;
+}
+
+bool IsGroupBoxProc(int16_t procid) {
+    return procid == kControlGroupBoxTextTitleProc || procid == kControlGroupBoxSecondaryTextTitleProc ||
+           isgroupcheck(procid) || isgrouppopup(procid);
+}
+
+bool GetGroupBoxTitleRect(ControlRef control, Rect* r) {
+    if (!r) return false;
+    *r = Rect{};
+    const Control* c = lookup(control);
+    if (!c || !(isgroupcheck(c->procid) || isgrouppopup(c->procid))) return false;
+    ThemeControlInfo info;
+    info.grouptitle = isgroupcheck(c->procid) ? kThemeGroupTitleCheckBox : kThemeGroupTitlePopup;
+    Str255 title;
+    GetControlTitle(control, title);
+    uint32_t menu = 0;
+    int32_t size = 0;
+    if (isgrouppopup(c->procid)) {
+        title[0] = 0;
+        if (GetControlData(control, 0, kControlBevelButtonMenuHandleTag, sizeof menu, &menu, &size) ==
+                noErr &&
+            IsValidMenu(menu) && c->value >= 1 && c->value <= CountMenuItems(menu))
+            GetMenuItemText(menu, int16_t(c->value), title);
+    }
+    info.title = title;
+    int16_t font = 0, points = 0;
+    uint8_t face = 0;
+    GetControlTextStyle(control, &font, &points, &face);
+    info.font = font, info.size = points, info.face = face;
+    return ThemeGroupTitleRect(&c->bounds, &info, r);
 }
 
 int16_t GetControlLook(ControlRef control) {

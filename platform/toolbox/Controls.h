@@ -198,6 +198,19 @@ inline constexpr int16_t kControlBevelButtonSmallBevelProc = 32, kControlBevelBu
                          kControlRoundButtonProc = 496, kControlDataBrowserProc = 560,
                          kControlSegmentedProc = 576, kControlComboBoxProc = 592,
                          kControlSearchFieldProc = 608, kControlToggleButtonProc = 624;
+// Group boxes whose title is a control: a check box showing the value, which a click on it toggles
+// (auto-toggling), or a pop-up button showing the item chosen of its menu (the menu given as its
+// kControlBevelButtonMenuHandleTag data), which a press on it shows at it, the item chosen becoming the
+// value. Primary, then secondary. Anywhere else in its bounds a press is the button part's.
+inline constexpr int16_t kControlGroupBoxCheckBoxProc = 161, kControlGroupBoxPopupButtonProc = 162,
+                         kControlGroupBoxSecondaryCheckBoxProc = 165,
+                         kControlGroupBoxSecondaryPopupButtonProc = 166;
+// Whether the definition is a group box's (plain, check-box or pop-up, primary or secondary).
+bool IsGroupBoxProc(int16_t procid);
+// The rectangle of the title check box or pop-up of such a group box, in the gap of its frame's top edge
+// as the flat theme draws it (ThemeGroupTitleRect), measured in the control's text style with its title
+// (a pop-up: the text of the item chosen); false with an empty rectangle for any other control.
+bool GetGroupBoxTitleRect(ControlRef control, Rect* r);
 // Tab controls: the large tabs facing north, south, east and west; adding 1 gives the small ones.
 inline constexpr int16_t kControlTabLargeNorthProc = 128, kControlTabLargeSouthProc = 130,
                          kControlTabLargeEastProc = 132, kControlTabLargeWestProc = 134;

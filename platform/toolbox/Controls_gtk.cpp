@@ -73,10 +73,12 @@ std::string title(ControlRef c) {
     return MacRomanToUtf8Gtk(std::string(reinterpret_cast<const char*>(t + 1), t[0]));
 }
 
-// The control's item titles (tabs, segments, a combo box's list) or, for a pop-up, its menu's items.
+// The control's item titles (tabs, segments, a combo box's list) or, for a pop-up (a pop-up group
+// box's too), its menu's items.
 std::vector<std::string> items(ControlRef c, int16_t procid) {
     std::vector<std::string> out;
-    if (procid == kControlPopupButtonProc) {
+    if (procid == kControlPopupButtonProc || procid == kControlGroupBoxPopupButtonProc ||
+        procid == kControlGroupBoxSecondaryPopupButtonProc) {
         uint32_t menu = 0;
         int32_t n = 0;
         if (GetControlData(c, 0, kControlBevelButtonMenuHandleTag, sizeof menu, &menu, &n) ||
@@ -389,8 +391,11 @@ GtkWidget* makewidget(ControlRef c, Widget* w) {
     } else if (p == kControlChasingArrowsProc) {
         g = gtk_spinner_new();
         gtk_spinner_start(GTK_SPINNER(g));
-    } else if (p == kControlGroupBoxTextTitleProc || p == kControlGroupBoxSecondaryTextTitleProc) {
-        g = gtk_frame_new(t.empty() ? nullptr : t.c_str());
+    } else if (IsGroupBoxProc(p)) {
+        // A check-box group box's title is a check box; a pop-up group box's the item chosen.
+        g = gtk_frame_new(nullptr);
+        if (p == kControlGroupBoxCheckBoxProc || p == kControlGroupBoxSecondaryCheckBoxProc)
+            gtk_frame_set_label_widget(GTK_FRAME(g), gtk_check_button_new_with_label(t.c_str()));
     } else if (p == kControlImageWellProc || p == kControlPlacardProc || p == kControlWindowHeaderProc ||
                p == kControlWindowListViewHeaderProc) {
         g = gtk_frame_new(nullptr);
@@ -624,9 +629,18 @@ void sync(ControlRef c, Widget* w) {
         gtk_level_bar_set_min_value(GTK_LEVEL_BAR(g), low);
         gtk_level_bar_set_max_value(GTK_LEVEL_BAR(g), std::max(high, low + 1));
         gtk_level_bar_set_value(GTK_LEVEL_BAR(g), value);
-    } else if (p == kControlGroupBoxTextTitleProc || p == kControlGroupBoxSecondaryTextTitleProc) {
-        const std::string t = title(c);
-        gtk_frame_set_label(GTK_FRAME(g), t.empty() ? nullptr : t.c_str());
+    } else if (IsGroupBoxProc(p)) {
+        std::string t = title(c);
+        GtkWidget* label = gtk_frame_get_label_widget(GTK_FRAME(g));
+        if (label && GTK_IS_CHECK_BUTTON(label)) {
+            gtk_button_set_label(GTK_BUTTON(label), t.c_str());
+            gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(label), value != 0);
+            gtk_widget_show(label);
+        } else {
+            if (p == kControlGroupBoxPopupButtonProc || p == kControlGroupBoxSecondaryPopupButtonProc)
+                t = value >= 1 && size_t(value) <= list.size() ? list[size_t(value - 1)] : std::string();
+            gtk_frame_set_label(GTK_FRAME(g), t.empty() ? nullptr : t.c_str());
+        }
     } else if (p == kControlSegmentedProc) {
         if (rebuild) makesegments(c, w, list);
         if (value >= 1 && value <= gint(w->parts.size()))

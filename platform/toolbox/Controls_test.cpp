@@ -510,6 +510,55 @@ TEST(NativeControls, PopUpsSlidersAndTabsTrackTheirPress) {
     DisposeWindow(w);
 }
 
+// A group box whose title is a check box toggles on a press of its title, and one whose title is a
+// pop-up shows its menu there; a press anywhere else in the box is the button part and leaves the value.
+TEST(NativeControls, GroupBoxTitlesTrackAsTheirCheckBoxOrPopup) {
+    const Rect bounds{100, 100, 300, 400};
+    const WindowRef w = CreateNewWindow(6, 0, 1024, &bounds);
+    const Rect r{10, 10, 110, 200};
+    const Point title{19, 22}, body{60, 100};
+    for (const int16_t proc : {kControlGroupBoxCheckBoxProc, kControlGroupBoxSecondaryCheckBoxProc}) {
+        SCOPED_TRACE(proc);
+        const ControlRef box = NewControl(w, &r, "Options", true, 0, 0, 3, proc, 0);
+        Rect t;
+        ASSERT_TRUE(GetGroupBoxTitleRect(box, &t));
+        EXPECT_EQ(t.top, r.top);
+        EXPECT_EQ(t.left, r.left + 8);
+        EXPECT_EQ(t.bottom - t.top, 18);
+        EXPECT_GT(t.right - t.left, 21) << "the mark and the title";
+        EXPECT_EQ(TestControl(box, title), kControlCheckBoxPart);
+        EXPECT_EQ(TestControl(box, body), kControlButtonPart);
+        EXPECT_EQ(TrackControl(box, title, nullptr), kControlCheckBoxPart);
+        EXPECT_EQ(GetControl32BitValue(box), 1);
+        EXPECT_EQ(TrackControl(box, body, nullptr), kControlButtonPart);
+        EXPECT_EQ(GetControl32BitValue(box), 1) << "the box's body toggles nothing";
+        EXPECT_EQ(TrackControl(box, title, nullptr), kControlCheckBoxPart);
+        EXPECT_EQ(GetControl32BitValue(box), 0);
+        HiliteControl(box, kControlInactivePart);
+        EXPECT_EQ(TestControl(box, title), kControlNoPart);
+        DisposeControl(box);
+    }
+    const MenuRef menu = NewMenu(20000, reinterpret_cast<ConstStr255Param>("\x00"));
+    for (const char* item : {"\x03Red", "\x05Green"})
+        AppendMenu(menu, reinterpret_cast<ConstStr255Param>(item));
+    const ControlRef popup = NewControl(w, &r, "", true, 1, 1, 2, kControlGroupBoxPopupButtonProc, 0);
+    const uint32_t m = menu;
+    SetControlData(popup, 0, kControlBevelButtonMenuHandleTag, sizeof m, &m);
+    Rect t;
+    ASSERT_TRUE(GetGroupBoxTitleRect(popup, &t));
+    EXPECT_EQ(t.bottom - t.top, 20);
+    SetPopUpChoice(2);
+    EXPECT_EQ(TrackControl(popup, body, nullptr), kControlButtonPart);
+    EXPECT_EQ(GetControl32BitValue(popup), 1) << "no menu shown on the box's body";
+    EXPECT_EQ(TrackControl(popup, title, nullptr), kControlButtonPart);
+    EXPECT_EQ(GetControl32BitValue(popup), 2);
+    EXPECT_TRUE(IsGroupBoxProc(kControlGroupBoxTextTitleProc));
+    const ControlRef plain = NewControl(w, &r, "Plain", true, 0, 0, 1, kControlGroupBoxTextTitleProc, 0);
+    EXPECT_FALSE(GetGroupBoxTitleRect(plain, &t)) << "a text title is no control";
+    DisposeMenu(menu);
+    DisposeWindow(w);
+}
+
 }  // namespace
 
 // ---- colour procedures and draw handlers ----

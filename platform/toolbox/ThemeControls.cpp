@@ -616,9 +616,47 @@ void disclosuretriangle(const Look& l) {
     title(l, t, kThemeAlignLeft);
 }
 
+// The heights of a group box's title check box and pop-up, the room of the check box's mark and of
+// the pop-up's arrows and margins beside their titles, and their inset from the box's left edge.
+constexpr int16_t kGroupCheckHeight = 18, kGroupPopupHeight = 20, kGroupCheckRoom = 12 + 5 + 4,
+                  kGroupPopupRoom = 8 + 4 + 18, kGroupTitleInset = 8;
+
+// Measures in the info's font (set on the port).
+Rect grouptitlerect(const ThemeControlInfo& i, const Rect& r) {
+    const bool check = i.grouptitle == kThemeGroupTitleCheckBox;
+    usefont(i);
+    const int32_t want = titlewidth(i) + (check ? kGroupCheckRoom : kGroupPopupRoom);
+    const int16_t left = int16_t(r.left + kGroupTitleInset);
+    const int16_t right =
+        int16_t(std::max<int32_t>(left, std::min<int32_t>(r.right - kGroupTitleInset, left + want)));
+    const int16_t bottom =
+        int16_t(std::min<int32_t>(r.bottom, r.top + (check ? kGroupCheckHeight : kGroupPopupHeight)));
+    return Rect{r.top, left, bottom, right};
+}
+
+bool titlecontrol(const ThemeControlInfo& i) {
+    return i.grouptitle == kThemeGroupTitleCheckBox || i.grouptitle == kThemeGroupTitlePopup;
+}
+
 void group(const Look& l, bool primary) {
     Rect box = l.r;
     Font f{};
+    if (titlecontrol(l.info)) {
+        // The check box or pop-up stands in the gap of the top edge, which runs through its middle.
+        const Rect t = grouptitlerect(l.info, l.r);
+        box.top = midv(t);
+        rectface(box, primary ? kPane : kThemeGreySecondaryGroup, primary ? l.frame() : kFrameInactive);
+        grey(0xFFFF);
+        Rect under = t;
+        under.left = int16_t(under.left - 2);
+        under.right = int16_t(std::min<int32_t>(l.r.right, under.right + 2));
+        PaintRect(&under);
+        if (l.info.grouptitle == kThemeGroupTitleCheckBox)
+            checkorradio(Look{l.info, t}, false);
+        else
+            popup(Look{l.info, t});
+        return;
+    }
     if (l.info.title && l.info.title[0]) {
         f = usefont(l.info);
         box.top = int16_t(std::min<int32_t>(l.r.bottom, l.r.top + (f.ascent + f.descent) / 2));
@@ -859,6 +897,23 @@ int32_t ThemeScrollBarValueAt(const Rect* r, const ThemeControlInfo* info, int16
     const int64_t range = int64_t(info->maximum) - info->minimum;
     const int64_t v = info->minimum + (int64_t(std::clamp(from, 0, room)) * range + room / 2) / room;
     return int32_t(std::clamp<int64_t>(v, info->minimum, info->maximum));
+}
+
+bool ThemeGroupTitleRect(const Rect* r, const ThemeControlInfo* info, Rect* out) {
+    if (out) *out = Rect{};
+    if (!r || !info || !out || !titlecontrol(*info)) return false;
+    GrafPtr port;
+    GetPort(&port);
+    int16_t font, size;
+    uint8_t face;
+    GetPortTextStyle(port, &font, &size, &face);
+    const int16_t mode = GetPortTextMode(port);
+    *out = grouptitlerect(*info, *r);
+    TextFont(font);
+    TextSize(size);
+    TextFace(face);
+    TextMode(mode);
+    return true;
 }
 
 OSStatus DrawThemeControl(int16_t kind, const Rect* r, const ThemeControlInfo* info) {

@@ -88,7 +88,16 @@ struct ThemeControlInfo {
     // of its face, or at the left end for right-aligned text.
     const IconImage* image = nullptr;
     PicHandle picture = nilhandle;
+    // A group box's title: its text, or a check box (showing the value) or a pop-up button (showing the
+    // title, the text of the item chosen) standing in the gap of the frame's top edge.
+    int16_t grouptitle = 0;
 };
+inline constexpr int16_t kThemeGroupTitleText = 0, kThemeGroupTitleCheckBox = 1, kThemeGroupTitlePopup = 2;
+// The rectangle a group box's title check box or pop-up takes in the box r: from 8 pixels in on the top
+// edge, as tall as a check box (18) or a pop-up (20) and as wide as its mark or arrows and its title in
+// the info's font (at most to 8 pixels short of the right edge); the frame's top edge runs through its
+// middle. False with an empty rectangle for a text title. The port's text settings are kept.
+bool ThemeGroupTitleRect(const Rect* r, const ThemeControlInfo* info, Rect* out);
 
 // Draws the control; paramErr for an unknown kind or a missing rectangle or record.
 OSStatus DrawThemeControl(int16_t kind, const Rect* r, const ThemeControlInfo* info);

@@ -352,6 +352,50 @@ TEST_F(Clicks, LiveControlsTrackThePressAndReadTheirValueBack) {
     }
 }
 
+// A group box whose title is a check box toggles its value on a press of the title; one whose title
+// is a pop-up takes the item chosen there as its value and its name. A press elsewhere in the box
+// changes neither; every press inside ends in "mouseUp" (the box's body and its check box hear
+// "mouseStillDown" while held, the pop-up shows its menu instead).
+TEST_F(Clicks, GroupBoxTitlesToggleOrChooseAndTheValueIsReadBack) {
+    const int32_t live = spotflagversion4 | spotflagautohilite;
+    // P's title band is its top 18 (check box) or 20 (pop-up) rows, from 8 pixels in.
+    constexpr Point kOnTitle{129, 133}, kOnBody{145, 170};
+    typed("define checkbox of button 1");
+    restyle(w.cardspots, 0, buttonprimarygroup, live | spotflagshowname, spotflaghilite);
+    struct Row {
+        const char* what;
+        Point at;
+        int16_t after;
+    } checks[] = {{"the title's check box", kOnTitle, 1},
+                  {"the box's body", kOnBody, 1},
+                  {"the check box again", kOnTitle, 0}};
+    for (const Row& r : checks) {
+        SCOPED_TRACE(r.what);
+        clearlog();
+        press(r.at, {}, r.at);
+        EXPECT_EQ(log(), "mouseDown:false,mouseStillDown:false,mouseUp:false,");
+        SpotRecord s;
+        getspotat(w.cardspots, 0, &s);
+        EXPECT_EQ(peek16(&s, spotcontrolvalueoff), r.after);
+        EXPECT_EQ(peek16(&s, spotcontrolmaxoff), 3);
+    }
+    typed("undefine checkbox of button 1");
+    typed("define popupData of button 1 as \"One\" & return & \"Two\" & return & \"Three\"");
+    typed("set the name of button 1 to \"Two\"");
+    restyle(w.cardspots, 0, buttonsecondarygroup, live | spotflagshowname, spotflaghilite);
+    SetPopUpChoice(3);
+    clearlog();
+    press(kOnBody, {}, kOnBody);
+    EXPECT_EQ(log(), "mouseDown:false,mouseStillDown:false,mouseUp:false,");
+    EXPECT_EQ(typed("put the short name of button 1 & the currentValue of button 1"), "Two2")
+        << "no menu on the box's body";
+    clearlog();
+    press(kOnTitle, {}, kOnTitle);
+    SetPopUpChoice(0);
+    EXPECT_EQ(log(), "mouseDown:false,mouseUp:false,");
+    EXPECT_EQ(typed("put the short name of button 1 & the currentValue of button 1"), "Three3");
+}
+
 // A search field keeps the keyboard focus after its click, with its control up for typing and no
 // "mouseUp"; a click elsewhere takes the focus away and the control down.
 TEST_F(Clicks, ASearchFieldKeepsTheFocusUntilAClickElsewhere) {

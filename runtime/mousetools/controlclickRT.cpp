@@ -21,6 +21,7 @@
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/rendering/spotgeomRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_misc.h"
 
 #include <cstdio>
 #include <cstring>
@@ -284,6 +285,12 @@ int16_t controlclick(const ClickEntry* e, Point where, int16_t sender) {
         if (style == buttonbevel && getBevelBtnBehavior(spotbytes(&s)) == kBevelPopup)
             menuvalue = GetControl32BitValue(control);
         if (style == buttonpopupmenu) menuvalue = GetControl32BitValue(control);
+        // A group box whose title is a pop-up has chosen an item of its menu.
+        int16_t at = 0;
+        if ((style == buttonprimarygroup || style == buttonsecondarygroup) &&
+            validhandle(spotuserprops(&s)) &&
+            findprop(spotuserprops(&s), &at, reinterpret_cast<ConstStr255Param>("\x09popupData")))
+            menuvalue = GetControl32BitValue(control);
         if (untracking(style) && !menuvalue) {
             const Rect b = spotbounds(&s);
             inside = PtInRect(now, &b);

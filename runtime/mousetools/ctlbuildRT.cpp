@@ -16,6 +16,7 @@
 #include "runtime/rendering/controlspotRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_misc.h"
 
 #include <algorithm>
 #include <cstring>
@@ -37,6 +38,26 @@ constexpr OSType kComboAttributesTag = FourCC("cbat"), kDescriptiveTextTag = Fou
 // The content types a push button's icon is looked for by: an icon family, then a colour icon.
 constexpr int16_t kPushIconFamily = 0, kPushColourIcon = 2;
 constexpr uint32_t kSearchCancelAttribute = 1, kSearchIconAttribute = 2;
+// The range of a check-box group box and of a plain one.
+constexpr int16_t kGroupCheckMaximum = 3, kGroupPlainMaximum = 1;
+
+// Keeps the current port's text font, size and face for the scope.
+struct SavedTextStyle {
+    int16_t font = 0, size = 0;
+    uint8_t face = 0;
+    SavedTextStyle() {
+        GrafPtr port;
+        GetPort(&port);
+        GetPortTextStyle(port, &font, &size, &face);
+    }
+    ~SavedTextStyle() {
+        TextFont(font);
+        TextSize(size);
+        TextFace(face);
+    }
+    SavedTextStyle(const SavedTextStyle&) = delete;
+    SavedTextStyle& operator=(const SavedTextStyle&) = delete;
+};
 
 WindowRef window() {
     return mainglobals.appshell.currwind.window;
@@ -343,6 +364,74 @@ ControlRef BuildPopup(SpotRecord* spot, const std::string& title, const std::str
     return control;
 }
 
+ControlRef BuildGroupBox(SpotRecord* spot, const std::string& title) {
+    const bool primary = spottype(spot) == buttonprimarygroup;
+    const Handle props = spotuserprops(spot);
+    int16_t at = 0;
+    const bool haspopup =
+        validhandle(props) && findprop(props, &at, reinterpret_cast<ConstStr255Param>("\x09popupData"));
+    const bool hascheck = validhandle(props) && findprop(props, &at,
+                                                         reinterpret_cast<ConstStr255Param>("\x08"
+                                                                                            "checkbox"));
+    if (haspopup) {
+        Str255 t;
+        pstring(title, t);
+        int16_t selected = 1;
+        MenuID id = 0;
+        const MenuRef menu = populateMenu(spot, t, &selected, &id);
+        if (menu) {
+            const int16_t n = CountMenuItems(menu);
+            ControlRef control = 0;
+            {
+                // The pop-up is made in the port's plain text settings.
+                SavedTextStyle kept;
+                TextFont(0);
+                TextSize(0);
+                TextFace(0);
+                control = makecontrol(kEmptyControlRect, title, selected, 1, std::max<int16_t>(1, n),
+                                      primary ? kControlGroupBoxPopupButtonProc
+                                              : kControlGroupBoxSecondaryPopupButtonProc,
+                                      spot);
+            }
+            if (control) {
+                setmenu(control, menu);
+                ControlFontStyleRec style;
+                style.flags = kControlUseFontMask | kControlUseSizeMask;
+                style.font = spottextfont(spot);
+                style.size = spottextsize(spot);
+                OverrideControlFont(spot, &style);
+                SetControlFontStyle(control, &style);
+                SetControl32BitMinimum(control, 1);
+                SetControl32BitMaximum(control, n);
+                SetControl32BitValue(control, selected);
+                poke16(spot, spotcontrolminoff, 1);
+                poke16(spot, spotcontrolmaxoff, n);
+                poke16(spot, spotcontrolvalueoff, selected);
+                return control;
+            }
+            DisposeMenu(menu);
+        }
+    }
+    if (hascheck) {
+        const ControlRef control =
+            makecontrol(kEmptyControlRect, title, peek16(spot, spotcontrolvalueoff), 0, kGroupCheckMaximum,
+                        primary ? kControlGroupBoxCheckBoxProc : kControlGroupBoxSecondaryCheckBoxProc, spot);
+        if (control) {
+            poke16(spot, spotcontrolminoff, 0);
+            poke16(spot, spotcontrolmaxoff, kGroupCheckMaximum);
+            return control;
+        }
+    }
+    const ControlRef control =
+        makecontrol(kEmptyControlRect, title, 0, 0, kGroupPlainMaximum,
+                    primary ? kControlGroupBoxTextTitleProc : kControlGroupBoxSecondaryTextTitleProc, spot);
+    if (!control) return 0;
+    poke16(spot, spotcontrolminoff, 0);
+    poke16(spot, spotcontrolmaxoff, kGroupPlainMaximum);
+    poke16(spot, spotcontrolvalueoff, 0);
+    return control;
+}
+
 ControlRef BuildTabs(SpotRecord* spot) {
     static constexpr int16_t kProcs[4] = {kControlTabLargeNorthProc, kControlTabLargeSouthProc,
                                           kControlTabLargeEastProc, kControlTabLargeWestProc};
@@ -531,6 +620,9 @@ ControlRef buildnativecontrol(SpotRecord* spot, int16_t offscreen) {
         return BuildComboBoxControl(spot, offscreen);
     case buttondatabrowser:
         return BuildDataBrowser(spot, &kEmptyControlRect);
+    case buttonprimarygroup:
+    case buttonsecondarygroup:
+        return BuildGroupBox(spot, title);
     default:
         break;
     }

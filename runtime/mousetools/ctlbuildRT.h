@@ -38,6 +38,12 @@ int16_t nativecontrolproc(const SpotRecord* spot);
 ControlRef BuildPushButton(SpotRecord* spot, const std::string& title);
 ControlRef BuildBevelBtn(SpotRecord* spot, const std::string& title, const std::string& name);
 ControlRef BuildPopup(SpotRecord* spot, const std::string& title, const std::string& name);
+// A group box (primary for 220, secondary for 221): with "popupData" one whose title is a pop-up of
+// those items (the item chosen as populateMenu gives it; its font the spot's text font and size as the
+// font user properties settle them; the spot's range 1 to the item count, its value the item chosen);
+// else with "checkbox" one whose title is a check box showing the spot's value (its range 0 to 3);
+// else a plain one (range 0 to 1, value 0). A kind that cannot be made falls back to the next.
+ControlRef BuildGroupBox(SpotRecord* spot, const std::string& title);
 ControlRef BuildTabs(SpotRecord* spot);
 ControlRef BuildSegmentedControl(SpotRecord* spot);
 ControlRef BuildSearchFieldControl(SpotRecord* spot, int16_t offscreen);

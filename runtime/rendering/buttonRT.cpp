@@ -731,11 +731,18 @@ void DrawNewControlSpot(const SpotRecord* spot, Handle list, int16_t index, CGra
         info.state = kThemeStateInactive;
     else if (spothasflag(spot, spotflaghilite) && pressable(style))
         info.state = kThemeStatePressed;
+    // A group box's title is its text, or the check box or pop-up its control has there.
+    const ControlRef made = withcontrol ? ControlRef(uint32_t(peek32(spot, spotcontroloff))) : 0;
+    const int16_t proc = IsValidControlHandle(made) ? GetControlProcID(made) : int16_t(0);
+    if (proc == kControlGroupBoxCheckBoxProc || proc == kControlGroupBoxSecondaryCheckBoxProc)
+        info.grouptitle = kThemeGroupTitleCheckBox;
+    if (proc == kControlGroupBoxPopupButtonProc || proc == kControlGroupBoxSecondaryPopupButtonProc)
+        info.grouptitle = kThemeGroupTitlePopup;
     // A pop-up shows its selected item, not its name (its control has no title width); without a
     // menu, its name.
     Str255 title;
-    if (!(style == buttonpopupmenu && withcontrol &&
-          popupitem(ControlRef(uint32_t(peek32(spot, spotcontroloff))), title)))
+    if (!((style == buttonpopupmenu || info.grouptitle == kThemeGroupTitlePopup) && withcontrol &&
+          popupitem(made, title)))
         spotnametext(spot, title);
     info.title = title;
     info.font = spottextfont(spot);

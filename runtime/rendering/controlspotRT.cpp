@@ -264,7 +264,7 @@ bool takesfont(int16_t kind, const Str255 t) {
 bool hasbuilder(int16_t kind) {
     return kind == buttonpush || kind == buttonbevel || kind == buttonpopupmenu || kind == buttontabs ||
            kind == buttondatabrowser || kind == buttonsegmented || kind == buttoncombobox ||
-           kind == buttonsearchfield;
+           kind == buttonsearchfield || kind == buttonprimarygroup || kind == buttonsecondarygroup;
 }
 
 // The kinds the card draws alone: they live on the card between draws and animate there, so that a

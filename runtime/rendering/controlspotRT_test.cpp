@@ -165,7 +165,6 @@ TEST_F(LiveControls, TheRicherKindsComeFromTheirBuildersAndTheOthersNameTheirWid
         int16_t look;
     } rows[] = {{"slider", kControlSliderProc},
                 {"round", kControlRoundButtonProc},
-                {"primaryGroup", kControlGroupBoxTextTitleProc},
                 {"progressBar", 0},
                 {"chasingArrows", 0}};
     for (const Row& row : rows) {
@@ -179,6 +178,100 @@ TEST_F(LiveControls, TheRicherKindsComeFromTheirBuildersAndTheOthersNameTheirWid
         docontroldown(&s);
         putspotat(w().cardspots, 0, &s);
     }
+}
+
+// A group box is made by its user properties: with "popupData" its title is a pop-up of those items
+// (range 1 to their count, the item named by its title chosen), else with "checkbox" a check box
+// showing its value (range 0 to 3), else its text (range 0 to 1, value 0); its menu goes with it.
+TEST_F(LiveControls, AGroupBoxsTitleIsAPopupACheckBoxOrItsText) {
+    struct Row {
+        const char* style;
+        const char* define;
+        int16_t proc, minimum, maximum, value;
+    } rows[] = {
+        {"primaryGroup", "", kControlGroupBoxTextTitleProc, 0, 1, 0},
+        {"secondaryGroup", "", kControlGroupBoxSecondaryTextTitleProc, 0, 1, 0},
+        {"primaryGroup", "checkbox", kControlGroupBoxCheckBoxProc, 0, 3, 2},
+        {"secondaryGroup", "checkbox", kControlGroupBoxSecondaryCheckBoxProc, 0, 3, 2},
+        {"primaryGroup", "popupData", kControlGroupBoxPopupButtonProc, 1, 3, 2},
+        {"secondaryGroup", "popupData", kControlGroupBoxSecondaryPopupButtonProc, 1, 3, 2},
+    };
+    typed("set the showName of button 1 to true");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.style) + " " + row.define);
+        // Each property is defined once, on its primary row: "popupData" wins over "checkbox".
+        typed(std::string("set the style of button 1 to ") + row.style);
+        if (*row.define && row.proc < kControlGroupBoxSecondaryTextTitleProc)
+            typed(std::string("define ") + row.define + " of button 1");
+        if (row.minimum)
+            typed("set the popupData of button 1 to \"Red\" & return & \"Green\" & return & \"Blue\"");
+        typed("set the name of button 1 to \"Green\"");
+        if (*row.define) typed("set the currentValue of button 1 to 2");
+        SpotRecord s = spot(w().cardspots, 0);
+        mainglobals.rendering.pass.drawlist = w().cardspots;
+        const ControlRef c = docontrolup(&s, 0);
+        mainglobals.rendering.pass.drawlist = Handle{};
+        ASSERT_TRUE(IsValidControlHandle(c));
+        EXPECT_EQ(GetControlProcID(c), row.proc);
+        EXPECT_EQ(peek16(&s, spotcontrolminoff), row.minimum);
+        EXPECT_EQ(peek16(&s, spotcontrolmaxoff), row.maximum);
+        EXPECT_EQ(peek16(&s, spotcontrolvalueoff), row.value);
+        EXPECT_EQ(GetControl32BitValue(c), row.value);
+        uint32_t menu = 0;
+        int32_t n = 0;
+        const bool menued = GetControlData(c, 0, kControlBevelButtonMenuHandleTag, 4, &menu, &n) == noErr;
+        EXPECT_EQ(menued, row.proc == kControlGroupBoxPopupButtonProc ||
+                              row.proc == kControlGroupBoxSecondaryPopupButtonProc);
+        dumpspotcontrol(&s);
+        putspotat(w().cardspots, 0, &s);
+        if (menued) {
+            EXPECT_FALSE(IsValidMenu(menu)) << "the menu went with its control";
+        }
+    }
+}
+
+// A group box's title check box or pop-up stands in the gap of its frame's top edge, which runs
+// through the title's middle: the check box shows the value, the pop-up its blue arrows.
+TEST_F(LiveControls, AGroupBoxsTitleControlIsDrawnInTheGapOfItsFrame) {
+    typed("set the rect of button 1 to 20,20,200,120");
+    typed("set the style of button 1 to primaryGroup");
+    typed("set the showName of button 1 to true");
+    typed("set the name of button 1 to \"Options\"");
+    auto pixel = [](const golden::Image& im, int v, int h) {
+        const size_t at = (size_t(v) * size_t(im.width) + size_t(h)) * 3;
+        return RGBColor{uint16_t(im.rgb[at] * 257), uint16_t(im.rgb[at + 1] * 257),
+                        uint16_t(im.rgb[at + 2] * 257)};
+    };
+    auto blue = [](RGBColor c) { return c.blue > 0xE000 && c.red < 0x6000; };
+    // The blue pixels of the title's band, left of the frame's right edge.
+    auto blues = [&](const golden::Image& im) {
+        int n = 0;
+        for (int v = 20; v < 40; v++)
+            for (int h = 20; h < 190; h++) n += blue(pixel(im, v, h)) ? 1 : 0;
+        return n;
+    };
+    SetPort(GetWindowPort(w().window));
+    EXPECT_EQ(blues(golden::capture()), 0) << "a text title";
+    typed("define checkbox of button 1");
+    typed("set the currentValue of button 1 to 1");
+    SetPort(GetWindowPort(w().window));
+    golden::Image shot = golden::capture();
+    // The check box's 12-pixel mark, on, at the left of the title's 18 rows (20 to 38).
+    EXPECT_TRUE(blue(pixel(shot, 26, 30)));
+    EXPECT_FALSE(blue(pixel(shot, 26, 60))) << "its title beside the mark";
+    const RGBColor edge = pixel(shot, 29, 180), above = pixel(shot, 24, 180);
+    EXPECT_LT(edge.red, 0xA000) << "the frame's top edge through the title's middle";
+    EXPECT_GT(above.red, 0xE000);
+    typed("set the currentValue of button 1 to 0");
+    SetPort(GetWindowPort(w().window));
+    EXPECT_EQ(blues(golden::capture()), 0) << "an empty check box";
+    typed("undefine checkbox of button 1");
+    typed("define popupData of button 1 as \"Red\" & return & \"Green\"");
+    SetPort(GetWindowPort(w().window));
+    shot = golden::capture();
+    EXPECT_GT(blues(shot), 50) << "the pop-up's arrows";
+    EXPECT_LT(pixel(shot, 30, 180).red, 0xA000) << "the top edge through the pop-up's middle";
+    EXPECT_GT(pixel(shot, 26, 180).red, 0xE000);
 }
 
 // A pop-up shows its selected item, the one its menu checks, not its name: with its hilite shared its
