@@ -1100,6 +1100,32 @@ OSStatus GetBestControlRect(ControlRef control, Rect* best, int16_t* baseline) {
     return noErr;
 }
 
+OSStatus GetControlRegion(ControlRef control, int16_t part, RgnHandle region) {
+    if (!region) return paramErr;
+    SetEmptyRgn(region);
+    const Control* c = lookup(control);
+    if (!c) return errInvalidControl;
+    const int16_t look = lookof(*c);
+    const bool holds =
+        IsGroupBoxProc(look) || (look >= kControlTabLargeNorthProc && look <= kControlTabLargeWestProc + 1) ||
+        look == kControlPlacardProc || look == kControlImageWellProc || look == kControlWindowHeaderProc ||
+        look == kControlWindowListViewHeaderProc || look == kControlDataBrowserProc;
+    Rect r = c->bounds;
+    switch (part) {
+    case kControlStructureMetaPart:
+    case kControlClickableMetaPart:
+        break;
+    case kControlContentMetaPart:
+        if (!holds) return errInvalidPartCode;
+        InsetRect(&r, 1, 1);
+        break;
+    default:
+        return errInvalidPartCode;
+    }
+    if (!EmptyRect(&r)) RectRgn(region, &r);
+    return noErr;
+}
+
 bool IsGroupBoxProc(int16_t procid) {
     return procid == kControlGroupBoxTextTitleProc || procid == kControlGroupBoxSecondaryTextTitleProc ||
            isgroupcheck(procid) || isgrouppopup(procid);

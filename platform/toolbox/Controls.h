@@ -16,6 +16,7 @@
 #pragma once
 #include "platform/events/Events.h"
 #include "platform/memory/MacTypes.h"
+#include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
 
 #include <cstdint>
@@ -39,8 +40,9 @@ inline constexpr int16_t kControlPushButtonProc = 368, kControlCheckBoxAutoToggl
                          kControlRadioButtonAutoToggleProc = 372, kControlLittleArrowsProc = 96;
 inline constexpr int16_t kControlButtonPart = 10, kControlCheckBoxPart = 11;
 inline constexpr int16_t kControlInactivePart = 255;
-inline constexpr OSStatus errInvalidControl = -30580;  // no such control
-inline constexpr int16_t kControlEditTextPart = 5;     // the text of a combo box or search field
+inline constexpr OSStatus errInvalidControl = -30580;   // no such control
+inline constexpr OSStatus errInvalidPartCode = -30591;  // a part the control does not have
+inline constexpr int16_t kControlEditTextPart = 5;      // the text of a combo box or search field
 
 // A control definition: the message, the control and the message's parameter (below) give its answer.
 using ControlDefProcPtr = int32_t (*)(int16_t message, ControlRef control, intptr_t param);
@@ -249,6 +251,15 @@ OSStatus GetBestControlRect(ControlRef control, Rect* best, int16_t* baseline);
 // The natural heights the flat theme gives the controls measured above.
 inline constexpr int16_t kBestPopupHeight = 20, kBestPushHeight = 20, kBestCheckHeight = 18,
                          kBestSegmentedHeight = 24, kBestComboBoxHeight = 26, kBestSearchFieldHeight = 30;
+
+// The regions of a control's meta parts, in its own (window) coordinates: its structure (its bounds),
+// its content (where controls embedded in it stand: inside the frame of a group box, tabs, a placard,
+// an image well, a window or list header, a data browser) and what takes a click (its bounds).
+// errInvalidPartCode, the region emptied, for a part it does not have (the content of a control that
+// holds none, any other part); errInvalidControl for no control; paramErr for no region.
+inline constexpr int16_t kControlStructureMetaPart = -1, kControlContentMetaPart = -2,
+                         kControlClickableMetaPart = -4;
+OSStatus GetControlRegion(ControlRef control, int16_t part, RgnHandle region);
 
 // Whether the definition id is one of the native controls above.
 bool IsNativeControlProc(int16_t procid);

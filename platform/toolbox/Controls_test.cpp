@@ -559,6 +559,37 @@ TEST(NativeControls, GroupBoxTitlesTrackAsTheirCheckBoxOrPopup) {
     DisposeWindow(w);
 }
 
+// A control's structure and what takes a click are its bounds; only the controls that hold others
+// have a content region, inside their frame.
+TEST(NativeControls, TheMetaPartsRegionsFollowTheBounds) {
+    const Rect bounds{100, 100, 300, 400};
+    const WindowRef w = CreateNewWindow(6, 0, 1024, &bounds);
+    const Rect r{10, 10, 110, 200};
+    const ControlRef group = NewControl(w, &r, "", true, 0, 0, 1, kControlGroupBoxTextTitleProc, 0);
+    const ControlRef push = NewControl(w, &r, "", true, 0, 0, 1, kControlPushButtonProc, 0);
+    RgnHandle rgn = NewRgn();
+    Rect got;
+    struct Case {
+        ControlRef control;
+        int16_t part;
+        OSStatus answer;
+        Rect want;
+    } cases[] = {{group, kControlStructureMetaPart, noErr, r},
+                 {group, kControlClickableMetaPart, noErr, r},
+                 {group, kControlContentMetaPart, noErr, Rect{11, 11, 109, 199}},
+                 {push, kControlContentMetaPart, errInvalidPartCode, Rect{}},
+                 {push, 5, errInvalidPartCode, Rect{}},
+                 {0, kControlStructureMetaPart, errInvalidControl, Rect{}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part);
+        EXPECT_EQ(GetControlRegion(c.control, c.part, rgn), c.answer);
+        GetRegionBounds(rgn, &got);
+        EXPECT_TRUE(EqualRect(&got, &c.want));
+    }
+    DisposeRgn(rgn);
+    DisposeWindow(w);
+}
+
 }  // namespace
 
 // ---- colour procedures and draw handlers ----

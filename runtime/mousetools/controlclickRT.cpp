@@ -16,6 +16,7 @@
 #include "runtime/objectrefs/ctlstyleRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/rendering/buttonRT.h"
 #include "runtime/rendering/hittestRT.h"
 #include "runtime/rendering/objRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
@@ -224,7 +225,8 @@ int16_t controlclick(const ClickEntry* e, Point where, int16_t sender) {
     }
     const ControlRef control = controlof(s);
     mainglobals.functions.trackedcontrol = control;
-    bool tracked = autoh && !parked;
+    // An image well the theme draws wrongly is not tracked by its control.
+    bool tracked = autoh && !parked && !(style == buttonimagewell && imagewellisbroken());
     untracked = !tracked;
     int16_t part = kControlNoPart;
     bool inside = true;

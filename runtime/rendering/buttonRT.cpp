@@ -3,6 +3,7 @@
 #include "runtime/rendering/buttonRT.h"
 #include "runtime/rendering/spotgeomRT.h"
 
+#include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QDText.h"
 #include "platform/toolbox/Appearance.h"
 #include "platform/toolbox/Controls.h"
@@ -20,6 +21,7 @@
 #include "runtime/rendering/iconRT.h"
 #include "runtime/rendering/pdfspotRT.h"
 #include "runtime/rendering/portsRT.h"
+#include "runtime/rendering/renderingown.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/valuecore/utilRT_misc.h"
@@ -631,26 +633,50 @@ void hilitespotcolor(const SpotRecord* spot) {
 }
 
 // The focus ring of a native control, by its kind's shape: a push button's pill reaching 2 pixels
-// below it, a combo box's rounded frame, a search field's rounded field (2 pixels above its bottom), a
-// relevance bar's frame grown by 1, any other control's bounds.
+// below it; a combo box's clickable shape (without its control, its bounds rounded by 4); a search
+// field's clickable bounds 1 in at each side and 2 above its bottom, rounded by 20 (without its
+// control, its bounds 2 above their bottom); any other control's content, then its structure (grown
+// by 1 for a relevance bar; without its control, its bounds). The control's regions are in window
+// coordinates: they are moved by the window's scroll into the card's.
 constexpr int16_t kRelevanceBarStyle = 216;
 constexpr int16_t kPushRingDrop = 2, kComboRingCorner = 4, kSearchRingCorner = 20, kSearchRingRise = 2;
-void drawfocusring(int16_t style, Rect b) {
+void drawfocusring(int16_t style, Rect b, ControlRef control) {
+    const bool active = windowactive();
+    const WindRecord& w = mainglobals.appshell.currwind;
     RgnHandle ring = NewRgn();
+    Rect at{};
+    const bool placed = IsValidControlHandle(control) && (GetControlBounds(control, &at), true) &&
+                        !EqualRect(&at, &kEmptyControlRect);
+    // The control's region of the part, in card coordinates; false when it has none.
+    const auto shape = [&](int16_t part) {
+        if (!placed || GetControlRegion(control, part, ring) != noErr || EmptyRgn(ring)) return false;
+        OffsetRgn(ring, int16_t(GetControl32BitValue(w.horcontrol)),
+                  int16_t(GetControl32BitValue(w.vercontrol)));
+        return true;
+    };
     if (style == buttonpush) {
         b.bottom = int16_t(b.bottom + kPushRingDrop);
         const int16_t d = int16_t(b.bottom - b.top);
         RoundRectRgn(ring, &b, d, d);
+        DrawThemeFocusRegion(ring, active);
     } else if (style == buttoncombobox) {
-        RoundRectRgn(ring, &b, kComboRingCorner, kComboRingCorner);
+        if (!shape(kControlClickableMetaPart)) RoundRectRgn(ring, &b, kComboRingCorner, kComboRingCorner);
+        DrawThemeFocusRegion(ring, active);
     } else if (style == buttonsearchfield) {
-        b.bottom = int16_t(b.bottom - kSearchRingRise);
-        RoundRectRgn(ring, &b, kSearchRingCorner, kSearchRingCorner);
+        Rect r = b;
+        if (shape(kControlClickableMetaPart)) {
+            GetRegionBounds(ring, &r);
+            r.left = int16_t(r.left + 1), r.right = int16_t(r.right - 1);
+        }
+        r.bottom = int16_t(r.bottom - kSearchRingRise);
+        RoundRectRgn(ring, &r, kSearchRingCorner, kSearchRingCorner);
+        DrawThemeFocusRegion(ring, active);
     } else {
-        if (style == kRelevanceBarStyle) InsetRect(&b, -1, -1);
-        RectRgn(ring, &b);
+        if (shape(kControlContentMetaPart)) DrawThemeFocusRegion(ring, active);
+        if (!shape(kControlStructureMetaPart)) RectRgn(ring, &b);
+        if (style == kRelevanceBarStyle) InsetRgn(ring, -1, -1);
+        DrawThemeFocusRegion(ring, active);
     }
-    DrawThemeFocusRegion(ring, windowactive());
     DisposeRgn(ring);
 }
 
@@ -696,6 +722,40 @@ bool popupitem(ControlRef control, Str255 text) {
 constexpr int16_t kMaxDrawnColumns = 32, kMaxDrawnItems = 32;
 // The room a focused pop-up's ring takes on every side of its bounds.
 constexpr int16_t kPopupRingRoom = 4;
+
+// The image-well probe's world, its pixel read, the document window's brush it is drawn over; the
+// button face a broken well's interior is patched with, and the patch's place in the drawn area.
+constexpr int16_t kProbeSide = 64, kProbeDepth = 16, kProbePixel = 32;
+constexpr ThemeBrush kProbeBrush = 15, kWellFaceBrush = 29;
+constexpr int16_t kWellInset = 8, kWellTopDrop = 3, kWellCorner = 8;
+
+bool imagewellisbroken() {
+    RenderingOwn& own = renderingown();
+    if (own.wellprobed) return own.wellbroken != 0;
+    own.wellprobed = 1;
+    const Rect area{0, 0, kProbeSide, kProbeSide};
+    GWorldPtr world = 0;
+    if (NewGWorld(&world, kProbeDepth, &area, nilhandle, 0, 0) != noErr || !world) return false;
+    CGrafPtr savedport = 0;
+    GDHandle saveddevice = 0;
+    GetGWorld(&savedport, &saveddevice);
+    SetGWorld(world, 0);
+    ClipRect(&area);
+    ThemeDrawingState state = 0;
+    GetThemeDrawingState(&state);
+    NormalizeThemeDrawingState();
+    SetThemeBackground(kProbeBrush, kProbeDepth, true);
+    EraseRect(&area);
+    const ThemeControlInfo empty{};
+    DrawThemeControl(kThemeControlImageWell, &area, &empty);
+    RGBColor middle{};
+    GetCPixel(kProbePixel, kProbePixel, &middle);
+    SetThemeDrawingState(state, true);
+    SetGWorld(savedport, saveddevice);
+    DisposeGWorld(world);
+    own.wellbroken = middle.red == 0xFFFF && middle.green == 0xFFFF && middle.blue == 0xFFFF ? 1 : 0;
+    return own.wellbroken != 0;
+}
 
 void DrawNewControlSpot(const SpotRecord* spot, Handle list, int16_t index, CGrafPtr port) {
     const int16_t style = spottype(spot);
@@ -770,6 +830,13 @@ void DrawNewControlSpot(const SpotRecord* spot, Handle list, int16_t index, CGra
         UnionRect(&area, &u, &area);
     }
     InsetRect(&area, -1, -1);
+    // In the card window a control draws only within the window's interior (less its scroll bars);
+    // into a picture, a capture or a port of its own (a graphics world, a page) wherever it lies.
+    const bool onscreen =
+        w.window && port == windowport() && !drawpass().capturing && !IsPortPictureBeingDefined(port);
+    Rect inside{};
+    if (onscreen) getinterior(&inside);
+    const bool shown = !onscreen || SectRect(&area, &inside, &area);
     RectRgn(clip, &area);
     SectRgn(clip, saved, clip);
     SetClip(clip);
@@ -816,14 +883,30 @@ void DrawNewControlSpot(const SpotRecord* spot, Handle list, int16_t index, CGra
     // with the background its colour procedure sets up, when it sets one up.
     ThemeDraw draw{spot, kind, b, &info, GetPixDepth(GetPortPixMap(port))};
     const ControlRef control = withcontrol ? ControlRef(uint32_t(peek32(spot, spotcontroloff))) : 0;
-    if (IsValidControlHandle(control))
-        SendControlDrawEvent(control, 0, drawtheme, &draw);
-    else
-        drawtheme(0, &draw);
-    // An image well shows its picture inside its frame.
-    if (style == buttonimagewell) mainglobals.hooks.spotpicture.drawpictureinfo(spotbytes(spot));
-    // The card drawing rings the spots that are not native controls itself.
-    if (spothasflag(spot, spotflagfocushilite) && isversion4spot(spotbytes(spot))) drawfocusring(style, b);
+    if (shown) {
+        if (IsValidControlHandle(control))
+            SendControlDrawEvent(control, 0, drawtheme, &draw);
+        else
+            drawtheme(0, &draw);
+        // An empty image well the theme draws white shows the button face inside; an image well
+        // shows its picture inside its frame.
+        if (style == buttonimagewell && !spoticonid(spot) && imagewellisbroken()) {
+            Rect well = area;
+            InsetRect(&well, kWellInset, kWellInset);
+            well.top = int16_t(well.top + kWellTopDrop);
+            well.bottom = int16_t(well.bottom - 1);
+            well.right = int16_t(well.right + 1);
+            if (well.top < well.bottom && well.left < well.right) {
+                NormalizeThemeDrawingState();
+                SetThemePen(kWellFaceBrush, draw.depth, mainglobals.rendering.hascolor != 0);
+                PaintRoundRect(&well, kWellCorner, kWellCorner);
+            }
+        }
+        if (style == buttonimagewell) mainglobals.hooks.spotpicture.drawpictureinfo(spotbytes(spot));
+        // The card drawing rings the spots that are not native controls itself.
+        if (spothasflag(spot, spotflagfocushilite) && isversion4spot(spotbytes(spot)))
+            drawfocusring(style, b, control);
+    }
     SetClip(saved);
     DisposeRgn(clip);
     DisposeRgn(saved);

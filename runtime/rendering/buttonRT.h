@@ -33,5 +33,15 @@ void hilitespotcolor(const SpotRecord* spot);
 // Draws a button of a theme-control style as its control of the flat theme; nothing for styles that
 // have no control. A check box or radio button narrower than 15 or lower than 12 pixels draws nothing.
 // In a card window the spot's live control is drawn through its draw handlers (SendControlDrawEvent),
-// and its own drawing first erases its rectangle with the background its colour procedure sets up.
+// and its own drawing first erases its rectangle with the background its colour procedure sets up;
+// drawn into the window it is cut to the window's interior (nothing drawn when it lies outside),
+// drawn into a picture, a capture or another port it is drawn wherever it lies. A focused control is
+// ringed by its shape (a push button's pill, a combo box's and a search field's clickable shape, the
+// content and then the structure of the others). An empty image well of a theme that draws it white
+// gets the button face inside (imagewellisbroken).
 void DrawNewControlSpot(const SpotRecord* spot, Handle list, int16_t index, CGrafPtr port);
+// Whether the theme draws an empty image well white inside, so that its well is patched with the
+// button face when drawn and a press on it is not tracked by its control: probed once (an empty well
+// drawn into a 64 by 64 world over the document window's brush, its middle pixel read), then
+// remembered; false when the probe cannot run.
+bool imagewellisbroken();

@@ -4,6 +4,7 @@
 #include "runtime/rendering/controlspotRT.h"
 
 #include "platform/events/Events.h"
+#include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QDGolden_testkit.h"
 #include "platform/toolbox/Controls.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -13,6 +14,7 @@
 #include "runtime/objectrefs/ctlstyleRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/player/mainRT_player_testkit.h"
+#include "runtime/rendering/buttonRT.h"
 #include "runtime/rendering/renderingown.h"
 #include "runtime/rendering/spotfieldsRT.h"
 
@@ -272,6 +274,78 @@ TEST_F(LiveControls, AGroupBoxsTitleControlIsDrawnInTheGapOfItsFrame) {
     EXPECT_GT(blues(shot), 50) << "the pop-up's arrows";
     EXPECT_LT(pixel(shot, 30, 180).red, 0xA000) << "the top edge through the pop-up's middle";
     EXPECT_GT(pixel(shot, 26, 180).red, 0xE000);
+}
+
+// Draws of a control, counted by a draw handler that passes the event on.
+int32_t drawsseen = 0;
+OSStatus countdraws(EventHandlerCallRef, EventRef, void*) {
+    drawsseen++;
+    return eventNotHandledErr;
+}
+
+// In the card window a control is drawn only where it meets the window's interior; into a picture or
+// a capture it is drawn wherever it lies, and put down all the same.
+TEST_F(LiveControls, AControlOutsideTheWindowsInteriorIsDrawnOnlyIntoPicturesAndCaptures) {
+    typed("set the style of button 1 to slider");
+    typed("set the rect of button 1 to 350,20,450,40");  // beyond the window's 300 pixels
+    SpotRecord s = spot(w().cardspots, 0);
+    const ControlRef c = ControlRef(uint32_t(peek32(&s, spotcontroloff)));
+    ASSERT_TRUE(IsValidControlHandle(c));
+    InstallControlDrawHandler(c, countdraws, nullptr);
+    const CGrafPtr port = GetWindowPort(w().window);
+    SetPort(port);
+    const auto draw = [&] {
+        drawsseen = 0;
+        DrawNewControlSpot(&s, w().cardspots, 0, port);
+        getspotat(w().cardspots, 0, &s);
+        return drawsseen;
+    };
+    EXPECT_EQ(draw(), 0) << "outside the interior";
+    EXPECT_TRUE(parked(c)) << "put down all the same";
+    const Rect frame{0, 0, 200, 500};
+    ASSERT_EQ(OpenPicture(&frame), noErr);
+    EXPECT_EQ(draw(), 1) << "into a picture";
+    KillPicture(ClosePicture());
+    mainglobals.rendering.pass.capturing = 1;
+    EXPECT_EQ(draw(), 1) << "while capturing";
+    mainglobals.rendering.pass.capturing = 0;
+    typed("set the rect of button 1 to 250,20,350,40");  // half inside
+    getspotat(w().cardspots, 0, &s);
+    EXPECT_EQ(draw(), 1);
+}
+
+// A focused control's ring follows its shape: a group box's runs around its content (inside its
+// frame, over the frame's edge) and then around its bounds; a search field's around its clickable
+// bounds 1 pixel in at each side.
+TEST_F(LiveControls, TheFocusRingFollowsTheControlsRegions) {
+    typed("set the rect of button 1 to 40,40,200,140");
+    for (const char* style : {"primaryGroup", "searchField"}) {
+        SCOPED_TRACE(style);
+        typed(std::string("set the style of button 1 to ") + style);
+        const auto shot = [&](bool focus) {
+            typed(std::string("set the focusHilite of button 1 to ") + (focus ? "true" : "false"));
+            SetPort(GetWindowPort(w().window));
+            return golden::capture();
+        };
+        const golden::Image plain = shot(false), ringed = shot(true);
+        const auto at = [](const golden::Image& im, int v, int h) {
+            const size_t k = (size_t(v) * size_t(im.width) + size_t(h)) * 3;
+            return std::vector<uint8_t>(im.rgb.begin() + std::ptrdiff_t(k),
+                                        im.rgb.begin() + std::ptrdiff_t(k + 3));
+        };
+        // Halfway down, the left edge at 40: the ring's 2 pixels reach the edge itself.
+        EXPECT_EQ(at(ringed, 90, 40), at(ringed, 90, 39)) << "the ring covers the left edge";
+        EXPECT_NE(at(ringed, 90, 40), at(plain, 90, 40));
+    }
+}
+
+// The flat theme draws an empty image well white inside: the probe finds it so once and remembers
+// it (an empty well's interior is then patched with the image well's own interior brush).
+TEST_F(LiveControls, TheImageWellProbeFindsTheWhiteWellOnce) {
+    EXPECT_TRUE(imagewellisbroken());
+    EXPECT_EQ(renderingown().wellprobed, 1);
+    renderingown().wellbroken = 0;
+    EXPECT_FALSE(imagewellisbroken()) << "the remembered answer";
 }
 
 // A pop-up shows its selected item, the one its menu checks, not its name: with its hilite shared its

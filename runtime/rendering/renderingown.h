@@ -64,6 +64,8 @@ struct RenderingOwn {
     // installed at first use, and the frame they all show.
     OwnedTimeTask throbber;
     uint16_t throbberframe = 0;
+    // The image-well probe (buttonRT.h): whether it ran, and its answer.
+    int16_t wellprobed = 0, wellbroken = 0;
 };
 
 // The record, made on first use.
