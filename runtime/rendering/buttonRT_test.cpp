@@ -278,6 +278,26 @@ TEST(ButtonGolden, RadioGroupsAndGroupBoxes) {
         EXPECT_EQ(int32_t(GetControlReference(b)), spotid(&s)) << k;
     }
     EXPECT_EQ(GetControl32BitValue(group), 2);
+    // Two buttons in a row 24 pixels tall stand side by side, each at its best width and the width
+    // left over shared between them.
+    SpotRecord row;
+    ASSERT_TRUE(getspotat(card.card(), 1, &row));
+    const ControlRef pair = docontrolup(&row, 0);
+    ControlRef yes = 0, no = 0;
+    ASSERT_EQ(GetIndexedSubControl(pair, 1, &yes), noErr);
+    ASSERT_EQ(GetIndexedSubControl(pair, 2, &no), noErr);
+    Rect a, b, besta, bestb;
+    GetControlBounds(yes, &a);
+    GetControlBounds(no, &b);
+    GetBestControlRect(yes, &besta, nullptr);
+    GetBestControlRect(no, &bestb, nullptr);
+    const int16_t gap = int16_t(190 - (besta.right - besta.left) - (bestb.right - bestb.left));
+    EXPECT_EQ(a.left, 10);
+    EXPECT_EQ(b.left, 10 + (besta.right - besta.left) + gap);
+    EXPECT_EQ(b.right, 200);
+    EXPECT_EQ(a.bottom - a.top, 24) << "the row's whole height";
+    docontroldown(&row);
+    putspotat(card.card(), 1, &row);
     // A click's choice: the group's value turns the other buttons off; the value goes back to the spot.
     SetControl32BitValue(group, 3);
     ControlRef third = 0;

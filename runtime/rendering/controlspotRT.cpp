@@ -706,6 +706,9 @@ void mapRadioGroupMembers(const SpotRecord* spot, uint16_t count, const Rect* r)
     const int16_t m = std::max<int16_t>(int16_t(spottextsize(spot) + kRowPad), kRowHeight);
     const int16_t height = int16_t(r->bottom - r->top), width = int16_t(r->right - r->left);
     const bool shown = !EmptyRect(r);
+    GrafPtr port = 0;
+    GetPort(&port);
+    const int16_t depth = port ? GetPixDepth(GetPortPixMap(port)) : int16_t(0);
     const auto place = [&](ControlRef b, Rect at) {
         SectRect(&at, r, &at);
         if (!shown) at = *r;
@@ -714,6 +717,8 @@ void mapRadioGroupMembers(const SpotRecord* spot, uint16_t count, const Rect* r)
             ShowControl(b);
         else
             HideControl(b);
+        // The group's background for the depth it is drawn at.
+        SetUpControlBackground(group, depth, true);
     };
     if (height > m * 9 / 5) {
         const int16_t step = std::max<int16_t>(int16_t((height - m) / std::max<int>(count - 1, 1)), 0);
@@ -725,12 +730,12 @@ void mapRadioGroupMembers(const SpotRecord* spot, uint16_t count, const Rect* r)
         }
         return;
     }
-    // Side by side: each button as wide as its title needs, the spare width shared out between them.
+    // Side by side: each button at its best width, the spare width shared out between them.
     int32_t sum = 0;
     const auto best = [&](ControlRef b) {
-        Str255 t;
-        GetControlTitle(b, t);
-        return int16_t(kRowHeight + StringWidth(t));
+        Rect want{};
+        GetBestControlRect(b, &want, nullptr);
+        return int16_t(want.right - want.left);
     };
     for (uint16_t i = 1; i <= count; i++) {
         ControlRef b = 0;
