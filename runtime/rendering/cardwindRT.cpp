@@ -18,6 +18,7 @@ namespace {
 // themeBackground 1 to 8 and the brush each gives.
 constexpr std::array<int16_t, 9> kThemeBrushes{0, 15, 1, 3, 7, 16, 10, 9, 5};
 constexpr Rect kNoClip{-32767, -32767, 32767, 32767};
+constexpr int16_t kNoRecordBrush = 1;  // the active dialog background
 
 }  // namespace
 
@@ -55,8 +56,9 @@ int16_t getheme(int16_t style, uint16_t themebackground) {
 }
 
 int16_t windowbrush(const WindRecord* record) {
+    // No record, or one without its window's data: the dialog background.
     if (!record || !validhandle(record->windata) || GetHandleSize(record->windata) < Size(sizeof(WindObject)))
-        return getheme(kStyleStandard, 0);
+        return kNoRecordBrush;
     const uint8_t* p = HandlePtr(record->windata);
     return getheme(peek16(p, offsetof(WindObject, style)),
                    uint16_t(peek16(p, offsetof(WindObject, themebackground))));

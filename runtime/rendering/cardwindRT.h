@@ -27,8 +27,8 @@ int32_t windowflags(const WindRecord& r);
 // The theme brush of a style after `themeBackground` (0 and 9 to 255 keep the style's).
 int16_t getheme(int16_t style, uint16_t themebackground);
 // The theme brush of the record's window object: `getheme` of its style and theme background (the
-// standard style's brush for a record without a whole window object). What the card drawing paints a
-// window's theme background with.
+// dialog background, 1, for no record or one without a whole window object). What the card drawing
+// paints a window's theme background with.
 int16_t windowbrush(const WindRecord* record);
 
 // 1 for a valid window with the metal look.

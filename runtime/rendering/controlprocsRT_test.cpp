@@ -112,6 +112,13 @@ struct ControlCard {
     }
 };
 
+// The brush of no window record, or of one without its window's data, is the dialog background.
+TEST(ThemeHelpers, NoWindowRecordTakesTheDialogBackground) {
+    EXPECT_EQ(windowbrush(nullptr), kThemeBrushDialogBackgroundActive);
+    const WindRecord bare{};
+    EXPECT_EQ(windowbrush(&bare), kThemeBrushDialogBackgroundActive);
+}
+
 TEST(ControlColourProc, AutoBackgroundTakesWhatLiesBehindTheControl) {
     const Rect under{10, 10, 90, 190}, check{40, 30, 60, 130};
     struct Case {
