@@ -777,8 +777,14 @@ void DrawNewControlSpot(const SpotRecord* spot, Handle list, int16_t index, CGra
     SpotRecord live;
     const bool withcontrol = w.window && getspotat(list, index, &live);
     if (withcontrol) {
-        docontrolup(&live, list == w.backspots);
+        const ControlRef up = docontrolup(&live, list == w.backspots);
         putspotat(list, index, &live);
+        // A spot whose control cannot be made is not drawn (and has nothing to put down).
+        if (!up) {
+            SetThemeDrawingState(state, true);
+            clearspotbeingdrawn();
+            return;
+        }
         spot = &live;
     }
     ThemeControlInfo info;

@@ -314,6 +314,25 @@ TEST_F(LiveControls, AControlOutsideTheWindowsInteriorIsDrawnOnlyIntoPicturesAnd
     EXPECT_EQ(draw(), 1);
 }
 
+// A spot whose control cannot be made is not drawn at all.
+TEST_F(LiveControls, ASpotWhoseControlCannotBeMadeIsNotDrawn) {
+    const auto kept = mainglobals.hooks.spotlive.buildcontrol;
+    mainglobals.hooks.spotlive.buildcontrol = [](SpotRecord*) { return uint32_t(0); };
+    typed("set the rect of button 1 to 220,20,290,140");  // clear of the other buttons
+    typed("set the style of button 1 to tabs");
+    mainglobals.hooks.spotlive.buildcontrol = kept;
+    SetPort(GetWindowPort(w().window));
+    const golden::Image shot = golden::capture();
+    int marked = 0;
+    for (int v = 18; v < 142; v++)
+        for (int h = 218; h < 292; h++) {
+            const size_t k = (size_t(v) * size_t(shot.width) + size_t(h)) * 3;
+            marked += shot.rgb[k] != 0xFF || shot.rgb[k + 1] != 0xFF || shot.rgb[k + 2] != 0xFF;
+        }
+    EXPECT_EQ(marked, 0);
+    EXPECT_EQ(control(w().cardspots, 0), 0u);
+}
+
 // A focused control's ring follows its shape: a group box's runs around its content (inside its
 // frame, over the frame's edge) and then around its bounds; a search field's around its clickable
 // bounds 1 pixel in at each side.
