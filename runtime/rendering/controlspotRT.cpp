@@ -176,7 +176,7 @@ bool browsing() {
 
 bool mayanimate() {
     const WindRecord& c = mainglobals.appshell.currwind;
-    if (!browsing()) return false;
+    if (!browsing() || renderingown().printing) return false;
     const Handle w = c.windata;
     if (validhandle(w) && GetHandleSize(w) >= Size(sizeof(WindObject)) &&
         (peek32(HandlePtr(w), offsetof(WindObject, flags)) & winddontidlecontrols))

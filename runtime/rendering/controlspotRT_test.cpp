@@ -407,6 +407,13 @@ TEST_F(LiveControls, KindsThatStayLiveAndKindsThatGo) {
     typed("set the currentValue of button \"S\" to 60");
     EXPECT_EQ(GetControlProperty(bar, creatorDAVA, tagAnim, 1, &size, &anim), noErr);
     EXPECT_EQ(anim, 1) << "may animate in the browse tool";
+    // While the card is printed (or copied as a picture) a refreshed control may not animate.
+    renderingown().printing = 1;
+    typed("set the currentValue of button \"S\" to 61");
+    renderingown().printing = 0;
+    EXPECT_EQ(GetControlProperty(bar, creatorDAVA, tagAnim, 1, &size, &anim), noErr);
+    EXPECT_EQ(anim, 0) << "not while printing";
+    typed("set the currentValue of button \"S\" to 60");
     EXPECT_EQ(GetControl32BitValue(bar), 60);
     EXPECT_EQ(control(w().cardspots, 1), 0u) << "a pop-up menu's control goes after every draw";
 
