@@ -333,6 +333,38 @@ TEST_F(LiveControls, ASpotWhoseControlCannotBeMadeIsNotDrawn) {
     EXPECT_EQ(control(w().cardspots, 0), 0u);
 }
 
+// In a scrolling window a control below the view is drawn once the window is scrolled to it (the card
+// is drawn at the scroll position, and the control is cut to the interior there).
+TEST(ScrolledControls, AControlComesIntoViewWithTheScroll) {
+    TempProject project{"scrolledcontrols",
+                        "project\n"
+                        "window \"Tall\" rect 100,100,300,400\n"
+                        "background \"B\" cardsize 300,800\n"
+                        "card \"C\" background \"B\"\n"
+                        "button \"S\" rect 400,20,424,200\n",
+                        {}};
+    ASSERT_TRUE(project.built) << project.error;
+    PlayerRun run;
+    ASSERT_TRUE(startplayer(project.file));
+    typed("set the style of window 1 to scrolling");
+    typed("set the style of button 1 to slider");
+    WindRecord& w = mainglobals.appshell.currwind;
+    typed("set the scroll of window 1 to 0,300");
+    EXPECT_EQ(typed("put the scroll of window 1"), "0,300");
+    SpotRecord s{};
+    ASSERT_TRUE(getspotat(w.cardspots, 0, &s));
+    EXPECT_TRUE(IsValidControlHandle(ControlRef(uint32_t(peek32(&s, spotcontroloff)))));
+    SetPort(GetWindowPort(w.window));
+    const golden::Image shot = golden::capture();
+    int marked = 0;
+    for (int v = 100; v < 124; v++)  // the slider's rows in the window
+        for (int h = 20; h < 200; h++) {
+            const size_t k = (size_t(v) * size_t(shot.width) + size_t(h)) * 3;
+            marked += shot.rgb[k] != 0xFF || shot.rgb[k + 1] != 0xFF || shot.rgb[k + 2] != 0xFF;
+        }
+    EXPECT_GT(marked, 0) << "the slider shows in the window";
+}
+
 // A focused control's ring follows its shape: a group box's runs around its content (inside its
 // frame, over the frame's edge) and then around its bounds; a search field's around its clickable
 // bounds 1 pixel in at each side.
