@@ -864,9 +864,10 @@ void UnsquashDefaults(const WindRecord* record, bool invalidate) {
                 putspotat(spots, i, &s);
                 if (!IsValidControlHandle(controlof(&s))) continue;
             }
+            // Controls live in window coordinates: the spot's card rectangle less the scroll,
+            // whatever the port's origin is now.
             const ControlRef ctl = controlof(&s);
-            Rect r = windowrect(&s);
-            OffsetRect(&r, int16_t(-pb.left), int16_t(-pb.top));
+            const Rect r = windowrect(&s);
             if (spottype(&s) != buttonrelevancebar && touchesScrollbar(record, &r)) continue;
             if (spottype(&s) == buttonpush && spothasflag(&s, spotflagdefault) &&
                 !renderingown().effectrunning && record->thetool == kToolBrowse)

@@ -363,6 +363,19 @@ TEST(ScrolledControls, AControlComesIntoViewWithTheScroll) {
             marked += shot.rgb[k] != 0xFF || shot.rgb[k + 1] != 0xFF || shot.rgb[k + 2] != 0xFF;
         }
     EXPECT_GT(marked, 0) << "the slider shows in the window";
+    // A control that lives on the card comes back at its place in the window after a squash.
+    typed("set the style of button 1 to progressBar");
+    ASSERT_TRUE(getspotat(w.cardspots, 0, &s));
+    const ControlRef bar = ControlRef(uint32_t(peek32(&s, spotcontroloff)));
+    ASSERT_TRUE(IsValidControlHandle(bar));
+    SquashControls(w.window);
+    mainglobals.appshell.activationredraw = 0;
+    UnsquashDefaults(&w, false);
+    Rect at;
+    GetControlBounds(bar, &at);
+    EXPECT_EQ(at.top, 100) << "card row 400 at the scroll of 300";
+    EXPECT_EQ(at.left, 20);
+    EXPECT_TRUE(IsControlVisible(bar));
 }
 
 // A focused control's ring follows its shape: a group box's runs around its content (inside its
