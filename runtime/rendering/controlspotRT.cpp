@@ -605,9 +605,13 @@ void docontroldown(SpotRecord* spot) {
         const CGrafPtr port = GetWindowPort(GetControlOwner(control));
         const bool live = browsing() && !renderingown().effectrunning && spothasflag(spot, spotflagdefault) &&
                           (!port || GetPortPenVisibility(port) == 0);
+        // Its drawn bounds, grown by 2 at the right and bottom, where they stand in the window (the
+        // scroll bars are there).
         Rect d;
         lowcalc(spot, &d);
         d.right = int16_t(d.right + 2), d.bottom = int16_t(d.bottom + 2);
+        const Rect card = spotbounds(spot);
+        OffsetRect(&d, int16_t(r.left - card.left), int16_t(r.top - card.top));
         if (live && !touchesScrollbar(&c, &d)) {
             SetControlBounds(control, &r);
             return;

@@ -376,6 +376,19 @@ TEST(ScrolledControls, AControlComesIntoViewWithTheScroll) {
     EXPECT_EQ(at.top, 100) << "card row 400 at the scroll of 300";
     EXPECT_EQ(at.left, 20);
     EXPECT_TRUE(IsControlVisible(bar));
+    // A default push button stays live on the card where it is clear of the window's scroll bars:
+    // whether it touches them is judged where it stands in the window, not on the card.
+    typed("set the scroll of window 1 to 0,100");
+    typed("set the rect of button 1 to 20,180,200,204");  // window rows 80 to 104, the bar at 185
+    typed("set the style of button 1 to roundRect");
+    typed("set the default of button 1 to true");
+    EXPECT_EQ(typed("put the style of button 1 && the default of button 1"), "roundRect true");
+    ASSERT_TRUE(getspotat(w.cardspots, 0, &s));
+    const ControlRef push = ControlRef(uint32_t(peek32(&s, spotcontroloff)));
+    ASSERT_TRUE(IsValidControlHandle(push));
+    GetControlBounds(push, &at);
+    EXPECT_EQ(at.top, 80) << "left live at its window place";
+    EXPECT_TRUE(IsControlVisible(push));
 }
 
 // A focused control's ring follows its shape: a group box's runs around its content (inside its
