@@ -30,6 +30,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -464,13 +465,33 @@ bool keepable(const InterpreterOwn& own, const HierSlot* slot, int32_t nameindex
     into = InterpreterOwn::SpareTable{slot->atoms, nameindex, table};
 }
 
+// A number copied in the pieces the argument's value was just written in: its header, then the two
+// halves of its mantissa (the evaluator's small numbers are packed so, and a whole cell is copied in
+// pieces that hold each of them). A copy in wider pieces would read across the stores that made the
+// value a moment before and wait for them to reach memory, on every call.
+[[gnu::always_inline]] inline void copynumber(const NSDecimal* from, NSDecimal* to) {
+    static_assert(sizeof(NSDecimal) == 4 + 2 * 8, "a header and two halves of the mantissa");
+    const auto* f = reinterpret_cast<const uint8_t*>(from);
+    auto* t = reinterpret_cast<uint8_t*>(to);
+    uint32_t header;
+    uint64_t low, high;
+    std::memcpy(&header, f, 4);
+    std::memcpy(&low, f + 4, 8);
+    // Kept two reads: the compiler would join them into one that spans both stores.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    std::memcpy(&high, f + 12, 8);
+    std::memcpy(t, &header, 4);
+    std::memcpy(t + 4, &low, 8);
+    std::memcpy(t + 12, &high, 8);
+}
+
 // fredtofred of an argument's value into its parameter's cell, a number into a cell that holds no text
 // handle in line (fredtofred then writes only the type and the number).
 inline void storeargument(const fred* value, fred* cell) {
     if (cell && cell != value && cell->kind != kFredConstant && cell->type != kFredHandText &&
         (value->type == kFredInteger || value->type == kFredFraction)) {
         cell->type = value->type;
-        cell->number = value->number;
+        copynumber(&value->number, &cell->number);
         return;
     }
     fredtofred(value, cell);
