@@ -87,6 +87,10 @@ struct CompiledRow {
     bool comparison;
     // The first operand, when it is the one simple atom before the first operator.
     bool firstsimple;
+    // One operator, a comparison or "+", "-" or "*", between that first operand, a word, and a number
+    // literal whose value is a small whole number: the row the evaluator works in steps of its own
+    // (keptrowexpression) while the word's variable holds a small whole number.
+    bool wordandwhole;
     Operand first;
     int32_t ops[kRowPairs];       // each operator's id, its words folded
     Operand operands[kRowPairs];  // the operand after each operator

@@ -893,6 +893,8 @@ bool compilerow(Atom* op, const uint8_t* script, CompiledRow* row) {
     row->comparison =
         pairs == 1 && (only == atom_lessthan || only == atom_greathan || only == atom_lessequal ||
                        only == atom_greatequal || only == atom_is || only == atom_aint);
+    row->wordandwhole = pairs == 1 && row->firstsimple && !row->first.literal && row->operands[0].literal &&
+                        row->operands[0].small && (row->comparison || row->wholeable);
     int16_t classes[kRowPairs];
     for (int16_t k = 0; k < pairs; k++) classes[k] = operatorclass(row->ops[k]);
     int16_t steps = 0;
@@ -1130,11 +1132,9 @@ namespace {
 [[gnu::hot]] int16_t keptrowexpression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
                                        const CompiledRow* row, int32_t* count, fred* value) {
     const InterpreterState& in = mainglobals.interpreter;
-    if (!row || row->pairs != 1 || !row->firstsimple || row->first.literal || row->first.slot < 0 ||
-        !row->operands[0].literal || !row->operands[0].small ||
-        !(row->comparison || (row->wholeable && !mainglobals.valuecore.allowmathresults)) ||
-        in.stackfloor == 0 || in.operandstack == nilhandle || in.exprdepth > operandstacksize - 4 ||
-        stackshort())
+    if (!row || !row->wordandwhole || row->first.slot < 0 ||
+        (!row->comparison && mainglobals.valuecore.allowmathresults) || in.stackfloor == 0 ||
+        in.operandstack == nilhandle || in.exprdepth > operandstacksize - 4 || stackshort())
         return keptrowreduce(context, atom, script, vartable, row, count, value);
     const Handle found = slotcell(vartable, row->first.slot);
     const fred* c = found == nilhandle ? nullptr : handfred(found);
