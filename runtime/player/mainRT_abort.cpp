@@ -22,15 +22,12 @@ extern "C" void interruptkey(int) {
     mainglobals.player.interruptkey = 1;
 }
 
-}  // namespace
-
-int16_t isabort(uint32_t ticks) {
+// isabort once it looks: the clock read for a call without a tick count, then the system asked at most
+// every kAbortPollTicks. Out of line, so that the call that only counts saves no registers for it.
+[[gnu::noinline]] int16_t abortlook(uint32_t ticks) {
     PlayerState& p = mainglobals.player;
     PlayerOwn& own = playerown();
     if (ticks == 0) {
-        // The statement loop calls once a statement: the clock is read only every so many calls, and
-        // at once when the interrupt key came.
-        if (!p.interruptkey && ++own.abortskips < kAbortClockCalls) return 0;
         own.abortskips = 0;
         ticks = TickCount();
     }
@@ -49,6 +46,17 @@ int16_t isabort(uint32_t ticks) {
     f.traceison = 1;
     f.traceflags = uint16_t((f.traceflags & kTraceKeptBits) | kTraceDisplayOpen);
     return 0;
+}
+
+}  // namespace
+
+int16_t isabort(uint32_t ticks) {
+    // The statement loop calls once a statement: the clock is read only every so many calls, and at
+    // once when the interrupt key came. The record is made by the look, the first time.
+    if (PlayerOwn* own = mainglobals.own.player.get();
+        own && ticks == 0 && !mainglobals.player.interruptkey && ++own->abortskips < kAbortClockCalls)
+        return 0;
+    return abortlook(ticks);
 }
 
 int16_t isclick() {
