@@ -391,7 +391,6 @@ void compilehandler(HierSlot* slot, CompiledHandler* form) {
     // What the evaluator reads of the block's calls, rows and number literals, and the sender of its calls:
     // read here once.
     const int32_t count = int32_t(GetHandleSize(slot->atoms) / Size(sizeof(Atom)));
-    form->handlers.assign(form->atoms.size(), -1);
     form->literals.clear();
     for (size_t d = 0; d < form->atoms.size(); d++) {
         const Atom* a = name + d;
@@ -401,7 +400,7 @@ void compilehandler(HierSlot* slot, CompiledHandler* form) {
             form->atoms[d].literal = int32_t(form->literals.size());
             form->literals.push_back(value);
         }
-        form->handlers[d] = a[1].id == atom_leftparn ? ownfunctionhandler(slot, count, a) : -1;
+        form->atoms[d].handler = a[1].id == atom_leftparn ? ownfunctionhandler(slot, count, a) : -1;
     }
     // The rows, their literals read from the form's values: the form is the running frame's while they
     // are read (of no table: no word is looked up).

@@ -158,8 +158,13 @@ struct CompiledAtom {
     // A call's name whose arguments were read once (compilecall): the index of the call in its form's
     // `calls`, -1 for any other atom.
     int16_t call = -1;
+    // A function call's name, for the sender: the handler the walk through its own script's slot takes
+    // (ownfunctionhandler: its name atom's index, 0 for none there); -1 for any other atom.
+    int32_t handler = -1;
 };
-static_assert(sizeof(CompiledAtom) == 20, "CompiledAtom is read at a fixed stride");
+// A note is as long as an atom: an atom's note lies at the atom's own byte offset in the notes, found with
+// no division by the atom's size.
+static_assert(sizeof(CompiledAtom) == sizeof(Atom), "a note lies at its atom's byte offset");
 
 // One argument of a call read once: its first atom counted from the call's name, its atoms, whether it
 // passes a variable ("@" and the variable's name), and for a lone plain word the slot of its variable in
@@ -255,11 +260,7 @@ struct CompiledHandler {
     std::vector<KeptCard> cards;              // the block's card parts read once (CompiledAtom::card)
     std::vector<CompiledCall> calls;          // the block's calls read once (CompiledAtom::call)
     std::vector<CompiledArgument> arguments;  // their arguments (CompiledCall::first)
-    // Each atom from the name up to the end's, for the sender: for a function call's name the handler the
-    // walk through its own script's slot takes (ownfunctionhandler: its name atom's index, 0 for none
-    // there), -1 for any other atom.
-    std::vector<int32_t> handlers;
-    int32_t formals = 0;  // the formal parameters (slots 1 to formals)
+    int32_t formals = 0;                      // the formal parameters (slots 1 to formals)
     // The modes in which the whole line of formal parameters was read through without an error
     // (kFormalPassed, kFormalPassedStrict): every name passed the variable-name check and the line ends
     // after the last.
@@ -325,7 +326,6 @@ struct VarFrame {
     const Atom* first = nullptr;
     uintptr_t bytes = 0;
     const CompiledAtom* notes = nullptr;
-    const int32_t* handlers = nullptr;            // CompiledHandler::handlers
     const CompiledRow* rows = nullptr;            // CompiledHandler::rows
     const NSDecimal* literals = nullptr;          // CompiledHandler::literals
     const CompiledChunk* chunks = nullptr;        // CompiledHandler::chunks
@@ -343,7 +343,6 @@ inline VarFrame makeframe(const CompiledHandler* form, uint32_t table) {
                     form->name,
                     form->atoms.size() * sizeof(Atom),
                     form->atoms.data(),
-                    form->handlers.data(),
                     form->rows.data(),
                     form->literals.data(),
                     form->chunks.data(),

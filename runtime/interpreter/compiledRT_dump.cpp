@@ -149,7 +149,7 @@ std::string dumpcompiled(const CompiledHandler& form, const uint8_t* text) {
     }
     for (size_t i = 0; i < form.atoms.size(); i++) {
         if (form.atoms[i].span <= 0) continue;
-        const int32_t handler = i > 0 ? form.handlers[i - 1] : -1;
+        const int32_t handler = i > 0 ? form.atoms[i - 1].handler : -1;
         if (handler > 0)
             std::snprintf(line, sizeof line, "call @%zu span=%d handler=@%d", i, form.atoms[i].span,
                           handler - form.nameindex);

@@ -19,12 +19,19 @@
     return vars.id == f->table ? f : nullptr;
 }
 
+// The note of the atom `d` bytes into the frame's block (d below the block's bytes): at the same byte
+// offset in the notes, a note being as long as an atom (an atom of the block begins a whole number of
+// atoms into it).
+[[gnu::always_inline]] inline const CompiledAtom* noteat(const VarFrame& f, uintptr_t d) {
+    return reinterpret_cast<const CompiledAtom*>(reinterpret_cast<const uint8_t*>(f.notes) + d);
+}
+
 // What the compiler read of the atom in the frame's block; kNoAtom (no slot, span or row) for an atom of
 // no such block (another list's, or of a frame of no form).
 inline constexpr CompiledAtom kNoAtom{};
 [[gnu::always_inline]] inline const CompiledAtom* notein(const VarFrame& f, const Atom* atom) {
     const uintptr_t d = reinterpret_cast<uintptr_t>(atom) - reinterpret_cast<uintptr_t>(f.first);
-    return d < f.bytes ? f.notes + d / sizeof(Atom) : &kNoAtom;
+    return d < f.bytes ? noteat(f, d) : &kNoAtom;
 }
 
 // The value the running handler's form keeps for the number literal (CompiledAtom::literal), null for
@@ -36,11 +43,11 @@ inline constexpr CompiledAtom kNoAtom{};
 }
 
 // The handler the frame's form holds for the function call whose name is `message`
-// (CompiledHandler::handlers), -1 when it holds none: the sender reads it on the running handler's
+// (CompiledAtom::handler), -1 when it holds none: the sender reads it on the running handler's
 // frame (InterpreterOwn::frame), which it holds already.
 [[gnu::always_inline]] inline int32_t compiledcallin(const VarFrame& f, const Atom* message) {
     const uintptr_t d = reinterpret_cast<uintptr_t>(message) - reinterpret_cast<uintptr_t>(f.first);
-    return d < f.bytes ? f.handlers[d / sizeof(Atom)] : -1;
+    return d < f.bytes ? noteat(f, d)->handler : -1;
 }
 
 // The call the frame's form read once for the function call whose name is `message` (CompiledAtom::call),
@@ -82,7 +89,7 @@ inline constexpr CompiledAtom kNoAtom{};
     const uintptr_t d = reinterpret_cast<uintptr_t>(op) - reinterpret_cast<uintptr_t>(f->first);
     *known = vars.id == f->table && d < f->bytes;
     if (!*known) return nullptr;
-    const int16_t row = f->notes[d / sizeof(Atom)].row;
+    const int16_t row = noteat(*f, d)->row;
     return row < 0 ? nullptr : f->rows + row;
 }
 
@@ -94,7 +101,7 @@ inline constexpr CompiledAtom kNoAtom{};
     const VarFrame* f = runningframe();
     const uintptr_t d = reinterpret_cast<uintptr_t>(atom) - reinterpret_cast<uintptr_t>(f->first);
     *frame = f;
-    return vars.id == f->table && d < f->bytes ? f->notes + d / sizeof(Atom) : nullptr;
+    return vars.id == f->table && d < f->bytes ? noteat(*f, d) : nullptr;
 }
 
 // The chain of chunks the running handler's form holds for the chain that begins at `atom`

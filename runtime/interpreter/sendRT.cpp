@@ -109,7 +109,7 @@ inline bool spelledalike(const Atom* a, const uint8_t* atext, const Atom* b, con
 }
 
 // Whether a function call's name takes the walk through the first slot (the call's own script) from the
-// compiled form of the handler it is in (CompiledHandler::handlers): the name lies inside the slot's atom
+// compiled form of the handler it is in (CompiledAtom::handler): the name lies inside the slot's atom
 // list, in its text, followed by its opening bracket and not after "on" or "function". The list and its
 // chains do not change while it lives, so the walk through that slot finds what the compiler found.
 // (An atom within the list's bytes is one of its atoms: no other block overlaps them.)

@@ -1111,7 +1111,7 @@ TEST(SendRT, KeptWalksAnswerAsTheWalk) {
         if (!walkall) return;
         for (auto& [list, script] : interpreterown().compiled)
             for (const std::unique_ptr<CompiledHandler>& form : script.handlers)
-                std::fill(form->handlers.begin(), form->handlers.end(), -1);
+                for (CompiledAtom& note : form->atoms) note.handler = -1;
     };
     auto spell = [&](std::string name) {
         for (char& c : name)
