@@ -144,10 +144,14 @@ int16_t evaluatebool(BlockState* st, Atom* stmt, Atom** a, int16_t* flag) {
 }
 
 // evaluatebool for a condition the statement's form resolved to a row (CompiledStatement::valuerow),
-// evaluated as such.
+// evaluated as such: a comparison the evaluator works in its own steps gives its truth without a cell.
 int16_t rowbool(BlockState* st, Atom* stmt, Atom** a, const CompiledRow* row, int16_t* flag) {
-    fred v{};
     int32_t used = 0;
+    if (keptrowtruth(st->vars, row, &used, flag)) {
+        *a += used;
+        return 0;
+    }
+    fred v{};
     const int16_t err = keptrowexpression(st->slot, *a, st->text, st->vars, row, &used, &v);
     if (err == 0) *a += used > 0 ? used : 1;
     return truthof(st, stmt, err, &v, flag);

@@ -230,6 +230,23 @@ TEST(ControlRT, IfForms) {
     });
 }
 
+// A condition of a word and a whole number is true as its comparison is, for a word holding a small whole
+// number (which the evaluator compares in its own steps), a fraction, a number past the small whole
+// numbers and a text.
+TEST(ControlRT, AConditionOfAWordAndANumberIsItsComparison) {
+    std::string body;
+    for (const char* v : {"1", "2", "-3", "1.5", "99999999999999999999"}) {
+        body += std::string("put ") + v + " into x\r";
+        for (const char* c :
+             {"x < 2", "x >= 2", "x = 2", "x <> 2", "x > -3", "x <= -3", "x is 2", "x is not 2"})
+            body += std::string("if ") + c + " then put \"y\" after out else put \"n\" after out\r";
+        body += "put \"|\" after out\r";
+    }
+    body += "put \"abc\" into x\rif x = 2 then put \"y\" after out else put \"n\" after out\r"
+            "if x <> 2 then put \"y\" after out else put \"n\" after out";
+    runrows({{"each value", body.c_str(), 0, "ynnyynny|nyynynyn|ynnynyny|ynnyynny|nynyynny|ny"}});
+}
+
 TEST(ControlRT, Switch) {
     runrows({
         {"the equal case runs and falls through until exit switch",

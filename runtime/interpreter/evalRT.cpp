@@ -1125,24 +1125,37 @@ namespace {
 }
 }  // namespace
 
+namespace {
+// The word's cell of a row its own steps answer (CompiledRow::wordandwhole), and the small whole number
+// it holds in *x, once the evaluator's entry checks pass as those steps need them (a stack floor derived,
+// an operand stack made and the room of the row's entries on it, the machine stack); null for any other
+// row or state, or a word that holds no such number. The stack is measured in the caller's frame.
+[[gnu::always_inline]] inline const fred* wordandwholecell(const CompiledRow* row, Handle vartable,
+                                                           int64_t* x) {
+    const InterpreterState& in = mainglobals.interpreter;
+    if (!row || !row->wordandwhole || row->first.slot < 0 ||
+        (!row->comparison && mainglobals.valuecore.allowmathresults) || in.stackfloor == 0 ||
+        in.operandstack == nilhandle || in.exprdepth > operandstacksize - 4 || stackshort())
+        return nullptr;
+    const Handle found = slotcell(vartable, row->first.slot);
+    const fred* c = found == nilhandle ? nullptr : handfred(found);
+    if (!c || (c->type != kFredInteger && c->type != kFredFraction) || c->texthand ||
+        !nsdsmallwhole(&c->number, x))
+        return nullptr;
+    return c;
+}
+}  // namespace
+
 // The commonest row answered in its own steps, which make no call but the last: one operator after a
 // word at its slot that holds a small whole number, and a small whole literal, compared, or added,
 // subtracted or multiplied while math results are off, with the same value and count that wholerow
 // makes of it. Any other row, and one whose numbers leave the small whole numbers, is keptrowreduce's.
 [[gnu::hot]] int16_t keptrowexpression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
                                        const CompiledRow* row, int32_t* count, fred* value) {
-    const InterpreterState& in = mainglobals.interpreter;
-    if (!row || !row->wordandwhole || row->first.slot < 0 ||
-        (!row->comparison && mainglobals.valuecore.allowmathresults) || in.stackfloor == 0 ||
-        in.operandstack == nilhandle || in.exprdepth > operandstacksize - 4 || stackshort())
-        return keptrowreduce(context, atom, script, vartable, row, count, value);
-    const Handle found = slotcell(vartable, row->first.slot);
-    const fred* c = found == nilhandle ? nullptr : handfred(found);
     int64_t x = 0, z = 0;
+    const fred* c = wordandwholecell(row, vartable, &x);
+    if (!c) return keptrowreduce(context, atom, script, vartable, row, count, value);
     const int64_t y = row->operands[0].whole;
-    if (!c || (c->type != kFredInteger && c->type != kFredFraction) || c->texthand ||
-        !nsdsmallwhole(&c->number, &x))
-        return keptrowreduce(context, atom, script, vartable, row, count, value);
     if (row->comparison) {
         truthcell(c, row->ops[0], (x > y) - (x < y), value);
     } else if (wholeoperate(row->ops[0], x, y, &z)) {
@@ -1153,6 +1166,17 @@ namespace {
     }
     *count = 1 + row->count;
     return 0;
+}
+
+bool keptrowtruth(Handle vartable, const CompiledRow* row, int32_t* count, int16_t* truth) {
+    int64_t x = 0;
+    const fred* c = row && row->comparison ? wordandwholecell(row, vartable, &x) : nullptr;
+    if (!c) return false;
+    const int64_t y = row->operands[0].whole;
+    mainglobals.interpreter.missedword = nullptr;
+    *truth = comparisonflag(row->ops[0], (x > y) - (x < y)) != 0 ? 1 : 0;
+    *count = 1 + row->count;
+    return true;
 }
 
 // The evaluator's entry points are marked hot: the compiler then takes every block of them for one run

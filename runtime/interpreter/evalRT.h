@@ -119,6 +119,10 @@ bool wholeliteral(const Atom* atom, NSDecimal* out);
 // without looking for the row.
 int16_t keptrowexpression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
                           const CompiledRow* row, int32_t* count, fred* value);
+// The truth keptrowexpression answers for a comparison it works in its own steps, without the truth
+// value's cell: *truth 1 or 0 and *count as it answers them, and the missed word cleared as it clears
+// it. False, nothing changed, for any other row or state, which keptrowexpression then answers.
+bool keptrowtruth(Handle vartable, const CompiledRow* row, int32_t* count, int16_t* truth);
 // One operand. 16 (no such variable) leaves the value untouched; 50 when the machine stack runs short.
 int16_t factor(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                fred* value);
