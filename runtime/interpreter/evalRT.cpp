@@ -1168,6 +1168,17 @@ namespace {
     return 0;
 }
 
+bool keptrowstore(Handle vartable, const CompiledRow* row, int32_t* count, fred* cell) {
+    int64_t x = 0, z = 0;
+    const fred* c = row && !row->comparison ? wordandwholecell(row, vartable, &x) : nullptr;
+    if (!c || !wholeoperate(row->ops[0], x, row->operands[0].whole, &z)) return false;
+    mainglobals.interpreter.missedword = nullptr;
+    cell->type = kFredInteger;
+    nsdpacksmall(&cell->number, z < 0, z < 0 ? 0ull - uint64_t(z) : uint64_t(z), 0);
+    *count = 1 + row->count;
+    return true;
+}
+
 bool keptrowtruth(Handle vartable, const CompiledRow* row, int32_t* count, int16_t* truth) {
     int64_t x = 0;
     const fred* c = row && row->comparison ? wordandwholecell(row, vartable, &x) : nullptr;

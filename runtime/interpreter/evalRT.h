@@ -123,6 +123,11 @@ int16_t keptrowexpression(HierSlot* context, Atom* atom, const uint8_t* script, 
 // value's cell: *truth 1 or 0 and *count as it answers them, and the missed word cleared as it clears
 // it. False, nothing changed, for any other row or state, which keptrowexpression then answers.
 bool keptrowtruth(Handle vartable, const CompiledRow* row, int32_t* count, int16_t* truth);
+// The number keptrowexpression answers for a row of "+", "-" or "*" it works in its own steps, stored
+// into `cell` as fredtofred stores a number (its type and number written, the rest left), with *count
+// and the missed word as it answers them. False, nothing changed, for any other row, state or result,
+// which keptrowexpression then answers. The row reads one variable and changes nothing else.
+bool keptrowstore(Handle vartable, const CompiledRow* row, int32_t* count, fred* cell);
 // One operand. 16 (no such variable) leaves the value untouched; 50 when the machine stack runs short.
 int16_t factor(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                fred* value);

@@ -712,6 +712,21 @@ struct ArgumentsBound {
             *used = 2;
             return 0;
         }
+        // A row the evaluator works in its own steps stores its number into the kept record's emptied
+        // cell, as the value it answers would be stored there.
+        if (row && reused && position <= formals) {
+            const uint8_t* kept = records + size_t(position) * sizeof(VarRecord);
+            Handle cell;
+            int16_t flag;
+            std::memcpy(&cell, kept + offsetof(VarRecord, cell), sizeof cell);
+            std::memcpy(&flag, kept + offsetof(VarRecord, flag), sizeof flag);
+            fred* c = handfred(cell);
+            if (c && c->kind != kFredConstant && c->type != kFredHandText &&
+                keptrowstore(vars, row, used, c)) {
+                if (flag != position) touched |= setflag(table, position, position);
+                return 0;
+            }
+        }
         // The evaluator reads into a blank cell; a plain argument writes the whole cell itself.
         fred value;
         *used = 0;

@@ -659,6 +659,30 @@ TEST(SendRT, KeptFormalsHoldOnlyTheirOwnCallsValues) {
     dropsparetables();
 }
 
+// A parameter bound to a row of a word and a whole literal, into a table kept from the handler's last
+// call (every call of g after the first in relay's line): a small whole result, one past the small whole
+// numbers, a fraction, a parameter that held a long text and was emptied when its call returned, and a
+// word holding a text, which fails as the row does.
+TEST(SendRT, KeptFormalsTakeAWordsRow) {
+    WithCommands commands;
+    // Math results off, as the player starts: the rows are worked in the evaluator's own steps.
+    KeepState keep(mainglobals.valuecore.allowmathresults);
+    mainglobals.valuecore.allowmathresults = 0;
+    ScriptKit kit;
+    kit.load("function g a\rreturn a & \"|\" & (a + 0)\rend g\r"
+             "function relay n, p, q, w\rput g(w) into w\r"
+             "return g(n + 1) & \",\" & g(n * 3) & \",\" & g(n - 100) & \",\" & g(p - 1) & \",\" & "
+             "g(q * 2) & \",\" & g(n + 1)\rend relay\r"
+             "function bad t\rreturn g(5) & g(t + 1)\rend bad\r");
+    kit.setvar("longtext", "12" + std::string(80, '0'));
+    dropsparetables();
+    std::string value;
+    EXPECT_EQ(kit.callfunction("relay(5, 2.5, 3000000000000000000, longtext)", &value), 0);
+    EXPECT_EQ(value, "6|6,15|15,-95|-95,1.5|1.5,6000000000000000000|6000000000000000000,6|6");
+    EXPECT_EQ(kit.callfunction("bad(\"abc\")", &value), kErrNotDecimal);
+    dropsparetables();
+}
+
 // A handler's line of formal parameters is checked in the strictVariableNames mode of each call, as it
 // stands: a name that is a reserved word only in the strict mode ("card", "field", which the bodies do
 // not read: the test installs no objects) fails each strict call and passes each other one, whichever mode
