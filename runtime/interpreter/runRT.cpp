@@ -578,8 +578,11 @@ int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars
     return runform(form, slot, name, first, end, vars, result, &running);
 }
 
-int16_t runcompiled(CompiledHandler* form, HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars,
-                    fred* result, VarFrame* frame) {
+// The statement loop of every compiled handler begins at a cache line, so that how fast a loop's passes
+// run does not hang on the size of the code linked before it (a few bytes more elsewhere moved it and
+// cost counting loops 5%).
+[[gnu::aligned(64)]] int16_t runcompiled(CompiledHandler* form, HierSlot* slot, Atom* name, Atom* first,
+                                         Atom* end, Handle vars, fred* result, VarFrame* frame) {
     // The sender runs no empty body: the block holds a statement.
     return runsteps(form, slot, name, first, end, vars, result, &frame->statement);
 }
