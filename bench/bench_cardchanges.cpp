@@ -11,9 +11,10 @@
 // rounds' rates, each round's two programs on one CPU; TV_BENCH_ROUNDS sets the count of rounds (three).
 //
 // BM_ChangesAt100000Cards runs the first case in a second player whose copy has grown to 100,000 cards
-// (99,990 `new card` after the last of the ten, untimed), beside the first player's ten cards in the same
-// rounds: each one's ns per step and the large project's rate over the small one's (vs_10_cards, the
-// median of the rounds': 1 is as fast, below 1 slower).
+// (99,990 `new card` after the last of the ten, untimed) and in a third grown to 1,000 cards (990 more),
+// beside the first player's ten cards in the same rounds: each one's ns per step and the large project's
+// rate over each smaller one's (vs_10_cards, vs_1000_cards, the median of the rounds': 1 is as fast,
+// below 1 slower).
 //
 // The folder is TV_BENCH_DIR, else /dev/shm when it exists (a tmpfs, where a commit's flush costs
 // nothing), else the temporary folder.
@@ -131,6 +132,21 @@ const std::filesystem::path& largecopy() {
     return copy;
 }
 
+const std::filesystem::path& mediumcopy() {
+    static const std::filesystem::path copy =
+        std::filesystem::path(benchfolder()) / ("tv_bench_cardchanges_medium_" + std::to_string(getpid()));
+    return copy;
+}
+
+// The third player, on a copy grown to 1,000 cards, started with the second.
+Child* gMedium = nullptr;
+Child& mediumplayer() {
+    if (!gMedium)
+        gMedium = benchchild::headlessplayer(TV_PLAYER_PATH, TV_CARDCHANGES_PROJECT, mediumcopy(),
+                                             "grow(990)", "1000");
+    return *gMedium;
+}
+
 // The second player, on a copy grown to 100,000 cards before the run times anything; started by the
 // first benchmark that asks for it (gLarge).
 Child* gLarge = nullptr;
@@ -178,11 +194,12 @@ void BM_CardChanges(benchmark::State& state, const Case& c) {
 void BM_ChangesAt100000Cards(benchmark::State& state) {
     Child& small = player();
     Child& large = largeplayer();
-    if (!small.pid || !large.pid) return state.SkipWithError("a player did not start");
+    Child& medium = mediumplayer();
+    if (!small.pid || !large.pid || !medium.pid) return state.SkipWithError("a player did not start");
     const Case& c = kCases[0];
-    double smallbest = 0, largebest = 0;
-    std::vector<double> rates;
-    RoundCPUs smallcpus(small.pid), largecpus(large.pid);
+    double smallbest = 0, largebest = 0, mediumbest = 0;
+    std::vector<double> rates, mediumrates;
+    RoundCPUs smallcpus(small.pid), largecpus(large.pid), mediumcpus(medium.pid);
     auto timed = [&](Child& p) {
         std::string answer;
         const auto t0 = Clock::now();
@@ -193,16 +210,21 @@ void BM_ChangesAt100000Cards(benchmark::State& state) {
         for (int r = 0; r < rounds(); r++) {
             smallcpus.round(r);
             largecpus.round(r);
-            const double s = timed(small), l = timed(large);
-            if (s == 0 || l == 0) return state.SkipWithError("a player answered otherwise");
+            mediumcpus.round(r);
+            const double s = timed(small), m = timed(medium), l = timed(large);
+            if (s == 0 || m == 0 || l == 0) return state.SkipWithError("a player answered otherwise");
             if (smallbest == 0 || s < smallbest) smallbest = s;
+            if (mediumbest == 0 || m < mediumbest) mediumbest = m;
             if (largebest == 0 || l < largebest) largebest = l;
             rates.push_back(s / l);
+            mediumrates.push_back(m / l);
         }
     }
     state.counters["ns_per_step_10_cards"] = smallbest;
+    state.counters["ns_per_step_1000_cards"] = mediumbest;
     state.counters["ns_per_step_100000_cards"] = largebest;
     state.counters["vs_10_cards"] = median(rates);
+    state.counters["vs_1000_cards"] = median(mediumrates);
 }
 
 }  // namespace
@@ -218,7 +240,9 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     if (player().pid) player().finish();
     if (gLarge && gLarge->pid) gLarge->finish();
+    if (gMedium && gMedium->pid) gMedium->finish();
     std::filesystem::remove(projectcopy());
     std::filesystem::remove(largecopy());
+    std::filesystem::remove(mediumcopy());
     return 0;
 }
