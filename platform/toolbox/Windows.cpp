@@ -724,22 +724,34 @@ void NoteWindowBoundsChanged(WindowRef ref, const Rect* bounds) {
     setbounds(w, bounds);
 }
 
-// How long after the program's own BringToFront a focus the desktop gives another window is taken for
-// the desktop catching up (half a second, in ticks).
+// How long after the program's own BringToFront a focus the desktop gives another window may be the
+// desktop catching up (half a second, in ticks).
 constexpr uint32_t kOwnOrderTicks = 30;
 
 void NoteWindowFocused(WindowRef ref) {
-    // The desktop catches up with the program's own choice of the front window late: a focus it gives
-    // another window within half a second of that choice (the windows the program opened one after
-    // the other being mapped) is its own order, not the user's.
-    if (ref != FrontWindow() && TickCount() - plattoolbox.orderedat < kOwnOrderTicks) return;
-    if (lookup(ref)) plattoolbox.focused = ref;
+    if (!lookup(ref)) return;
+    plattoolbox.focused = ref;
+    plattoolbox.focusedat = TickCount();
 }
 
-bool TakeWindowFocused(WindowRef* window) {
+bool TakeWindowFocused(WindowRef* window, bool (*whose)(WindowRef)) {
     const WindowRef ref = plattoolbox.focused;
+    if (!ref) return false;
+    if (!lookup(ref) || !IsWindowShown(ref) || !toolbox().hasfocus(ref)) {
+        plattoolbox.focused = 0;
+        return false;
+    }
+    // The desktop catches up with the program's own choice of the front window late: a focus it gives
+    // another window within half a second of that choice (the windows the program opened one after the
+    // other being mapped) waits out the half second. Has the desktop caught up meanwhile, the focus has
+    // left that window and the note is dropped above; does the window keep it, the user chose it (a
+    // click on its frame just after a window opened), and it is taken.
+    const uint32_t now = TickCount();
+    if (ref != FrontWindow() && plattoolbox.focusedat - plattoolbox.orderedat < kOwnOrderTicks &&
+        now - plattoolbox.orderedat < kOwnOrderTicks)
+        return false;
+    if (whose && !whose(ref)) return false;  // another's to take
     plattoolbox.focused = 0;
-    if (!ref || !lookup(ref) || !IsWindowShown(ref) || !toolbox().hasfocus(ref)) return false;
     *window = ref;
     return true;
 }

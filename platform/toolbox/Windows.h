@@ -197,8 +197,11 @@ bool TakeWindowCollapse(WindowRef* window, bool* collapsed);
 void NoteWindowFocused(WindowRef window);
 // The window the desktop last gave the focus, when it is shown and has the focus still (an older note
 // that the focus has left since is dropped, and so is one the program's own BringToFront came after);
-// false when none waits.
-bool TakeWindowFocused(WindowRef* window);
+// false when none waits. A focus of a window other than the front one, given within half a second of
+// the program's BringToFront, waits until that half second has passed. With `whose`, a note of a window it
+// answers false for is left waiting: a program whose windows are served by two loops (the runtime's card
+// windows, the authoring program's editing windows) lets each take the focus of its own windows alone.
+bool TakeWindowFocused(WindowRef* window, bool (*whose)(WindowRef) = nullptr);
 
 // ---- custom window definitions ----
 // A window of the program's own definition (procID -1) has no frame of the platform's: the definition

@@ -1,5 +1,7 @@
 // The update area of a window: what is made valid leaves it, and nothing that still needs drawing does.
 #include "platform/toolbox/Windows.h"
+#include "platform/time/Timing.h"
+#include "platform/toolbox/ToolboxBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -94,4 +96,74 @@ TEST(WindowHits, AWindowThatIgnoresClicksLetsThePointFallThroughToTheWindowBehin
     EXPECT_EQ(hit, over);
     DisposeWindow(over);
     DisposeWindow(back);
+}
+
+namespace {
+
+// A desktop that has given one window the focus, on a clock the test moves.
+class FocusDesktop : public ToolboxBackend {
+  public:
+    WindowRef focus = 0;
+    bool hasfocus(WindowRef window) const override { return window == focus; }
+    bool waitevent(uint16_t, EventRecord*, uint32_t) override { return false; }
+};
+uint64_t gDesktopClock = 0;
+
+void later(uint32_t ticks) {
+    gDesktopClock += ticks * kMicrosecondsPerTick;
+}
+
+bool editingkind(WindowRef w) {
+    return WindowKind(w) == 125;
+}
+
+}  // namespace
+
+TEST(WindowFocus, AFocusJustAfterTheProgramsOwnOrderWaitsAndIsTakenWhenTheWindowKeepsIt) {
+    SetMicrosecondsClock([] { return gDesktopClock; });
+    gDesktopClock = 5000000000;
+    FocusDesktop desktop;
+    ToolboxBackend* old = settoolboxbackend(&desktop);
+    const Rect ab{100, 100, 200, 200}, bb{100, 300, 200, 400};
+    const WindowRef a = NewHeadlessWindow(&ab, 114, "a"), b = NewHeadlessWindow(&bb, 125, "b");
+    ShowWindow(a);
+    ShowWindow(b);
+    WindowRef taken = 0;
+    // The program brings b in front; the desktop, mapping a late, gives a the focus, then b.
+    BringToFront(b);
+    later(5);
+    desktop.focus = a;
+    NoteWindowFocused(a);
+    EXPECT_FALSE(TakeWindowFocused(&taken));  // it may be catching up
+    later(5);
+    desktop.focus = b;
+    NoteWindowFocused(b);
+    ASSERT_TRUE(TakeWindowFocused(&taken));  // the front window's own focus counts at once
+    EXPECT_EQ(taken, b);
+    // The user clicks a's frame just after b came in front: a keeps the focus past the half second.
+    BringToFront(b);
+    later(10);
+    desktop.focus = a;
+    NoteWindowFocused(a);
+    EXPECT_FALSE(TakeWindowFocused(&taken));
+    later(25);
+    ASSERT_TRUE(TakeWindowFocused(&taken));
+    EXPECT_EQ(taken, a);
+    EXPECT_FALSE(TakeWindowFocused(&taken));  // taken once
+    // A focus the desktop moved on from meanwhile is dropped.
+    later(100);
+    NoteWindowFocused(b);
+    desktop.focus = a;
+    EXPECT_FALSE(TakeWindowFocused(&taken));
+    desktop.focus = b;
+    EXPECT_FALSE(TakeWindowFocused(&taken));
+    // A taker for some windows leaves the others' focus waiting for the next.
+    NoteWindowFocused(b);
+    EXPECT_FALSE(TakeWindowFocused(&taken, [](WindowRef w) { return !editingkind(w); }));
+    ASSERT_TRUE(TakeWindowFocused(&taken, editingkind));
+    EXPECT_EQ(taken, b);
+    DisposeWindow(a);
+    DisposeWindow(b);
+    settoolboxbackend(old);
+    SetMicrosecondsClock(nullptr);
 }

@@ -108,6 +108,13 @@ bool offer(WindowRef window, int16_t code) {
     return externalsseam().sendxrtnevent(window, code, &e) != 0;
 }
 
+// Offers the externals an activate event of the window: activated, or deactivated.
+void activation(WindowRef window, bool active) {
+    if (!window) return;
+    EventRecord e{activateEvt, uint32_t(window), TickCount(), Point{}, uint16_t(active ? activeFlag : 0)};
+    externalsseam().sendxrtnevent(window, kXActivate, &e);
+}
+
 Point tolocal(Point global, WindowRef window) {
     const Rect b = WindowBounds(window);
     return Point{int16_t(global.v - b.top), int16_t(global.h - b.left)};
@@ -539,6 +546,29 @@ void looppass() {
     while (TakeWindowBoundsChange(&moved, &previous)) windowboundschanged(moved, &previous);
     bool collapsed = false;
     while (TakeWindowCollapse(&moved, &collapsed)) PappRTExpandCollapseWindowProc(moved, collapsed);
+    // A window of the runtime's the desktop gave the focus (a click on its frame, the window manager's
+    // keys) comes forward as a first click in it brings it, so that the keys typed next and the window
+    // notices go to it; a modal card window in front keeps the front. A document window, an external's
+    // window or the about box puts down the editing of the card window it came in front of.
+    const WindowRef front = FrontWindow();
+    if (WindowRef focused = 0;
+        TakeWindowFocused(&focused) &&
+        (cardwindow(focused) || externalwindow(focused) || WindowKind(focused) == kAboutBoxKind) &&
+        !(cardwindow(front) && windowisdialog(front))) {
+        WindowRef document = 0, floating = 0;
+        locatewindows(&document, &floating);
+        if (focused != document && focused != floating && focused != front) {
+            const WindowRef behind = floatinglayer(focused) ? floating : document;
+            selectwindow(focused);
+            if (!floatinglayer(focused) || externalwindow(focused)) {
+                fieldseam().putdownfield();
+                putdownmodes();
+            }
+            // The externals hear of it as of the activate events of the two windows.
+            activation(behind, false);
+            activation(focused, true);
+        }
+    }
     // Volumes the system mounted or unmounted come as disk events, handled from the queue.
     std::string point;
     bool mounted = false;

@@ -34,10 +34,11 @@ inline constexpr int32_t kFgSleepTicks = 2, kBgSleepTicks = 50;
 
 // Event codes offered to the native externals before the runtime acts (a non-zero answer: taken).
 inline constexpr int16_t kXMouseDown = 2000, kXIdle = 2001, kXDrag = 2002, kXGrow = 2003, kXClose = 2004,
-                         kXZoomStandard = 2005, kXZoomUser = 2006, kXUpdate = 2008, kXHighLevel = 2009,
-                         kXDisk = 2010, kXResume = 2011, kXSuspend = 2012, kXKeyDown = 2013, kXAutoKey = 2014,
-                         kXEvent = 2015, kXQuitting = 2017, kXCollapse = 2031, kXProxy = 2032,
-                         kXUpdateDone = 2035, kXWindowOpened = 2036, kXWindowClosing = 2037;
+                         kXZoomStandard = 2005, kXZoomUser = 2006, kXActivate = 2007, kXUpdate = 2008,
+                         kXHighLevel = 2009, kXDisk = 2010, kXResume = 2011, kXSuspend = 2012,
+                         kXKeyDown = 2013, kXAutoKey = 2014, kXEvent = 2015, kXQuitting = 2017,
+                         kXCollapse = 2031, kXProxy = 2032, kXUpdateDone = 2035, kXWindowOpened = 2036,
+                         kXWindowClosing = 2037;
 // The events the runtime posts to itself beyond the platform's kinds.
 inline constexpr uint16_t kGestureFirstEvent = kPostedMagnifyEvent, kGestureLastEvent = kPostedSwipeEvent,
                           kMouseWheelEvent = kPostedWheelEvent;

@@ -6,6 +6,7 @@
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/getters/userpropRT.h"
 
+#include "platform/time/Timing.h"
 #include "platform/toolbox/Processes.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -779,6 +780,84 @@ TEST(Dispatcher, AClickBringsAWindowForwardOrActsByItsLayer) {
     }
     mainglobals.appshell.loopstarted = 0;
     releasebutton();
+}
+
+// A backend whose desktop has given one window the focus; a clock the test moves on.
+class FocusBackend : public ToolboxBackend {
+  public:
+    WindowRef focus = 0;
+    bool hasfocus(WindowRef window) const override { return window == focus; }
+    bool waitevent(uint16_t, EventRecord*, uint32_t) override { return false; }
+};
+uint64_t gFocusClock = 0;
+// The activate events offered to the externals: the window and whether it was activated.
+struct ActivationWatch : PendingExternals {
+    std::vector<std::pair<uint32_t, bool>> heard;
+    int16_t sendxrtnevent(uint32_t window, int32_t code, void* data) override {
+        const EventRecord* e = static_cast<const EventRecord*>(data);
+        if (code == kXActivate && e->what == activateEvt && e->message == window)
+            heard.emplace_back(window, (e->modifiers & activeFlag) != 0);
+        return 0;
+    }
+};
+
+TEST(Dispatcher, AWindowTheDesktopFocusesComesForwardAsAClickBringsIt) {
+    QuietLoop quiet;
+    SetMicrosecondsClock([] { return gFocusClock; });
+    gFocusClock = 1000000000;
+    std::vector<WindowRef> w;
+    for (const Rect& b : {Rect{100, 100, 200, 200}, Rect{100, 300, 200, 400}}) {
+        WindRecord r{};
+        r.window = CreateNewWindow(kDocumentWindowClass, 0, 1024, &b);
+        SetWindowKind(r.window, kCardWindowKind);
+        r.windflip = newflip();
+        addwind(&r);
+        ShowWindow(r.window);
+        BringToFront(r.window);
+        w.push_back(r.window);
+    }
+    const WindowRef behind = w[0], front = w[1];
+    FocusBackend desktop;
+    ToolboxBackend* old = settoolboxbackend(&desktop);
+    KeepState<ExternalsSeam*> keepx{mainglobals.seams.externals};
+    ActivationWatch externals;
+    mainglobals.seams.externals = &externals;
+    mainglobals.appshell.loopstarted = 1;
+    mainglobals.appshell.fgSleepTime = 0;
+    ASSERT_EQ(FrontWindow(), front);
+    gFocusClock += 2000000;  // well after the program's own ordering
+    desktop.focus = behind;
+    NoteWindowFocused(behind);
+    looppass();
+    EXPECT_EQ(FrontWindow(), behind);
+    EXPECT_EQ(mainglobals.appshell.currwind.window, behind);
+    const std::vector<std::pair<uint32_t, bool>> told{{uint32_t(front), false}, {uint32_t(behind), true}};
+    EXPECT_EQ(externals.heard, told);
+    looppass();  // nothing more waits: the order stays
+    EXPECT_EQ(FrontWindow(), behind);
+    EXPECT_EQ(externals.heard.size(), 2u);
+    // An external's document window comes in front of the card windows the same way.
+    const Rect b{300, 100, 400, 200};
+    const WindowRef theirs = CreateNewWindow(kDocumentWindowClass, 0, 1024, &b);
+    SetWindowKind(theirs, 116);
+    ShowWindow(theirs);
+    SendBehind(theirs, front);
+    gFocusClock += 2000000;
+    desktop.focus = theirs;
+    NoteWindowFocused(theirs);
+    looppass();
+    EXPECT_EQ(FrontWindow(), theirs);
+    ASSERT_EQ(externals.heard.size(), 4u);
+    EXPECT_EQ(externals.heard[2], std::make_pair(uint32_t(behind), false));
+    EXPECT_EQ(externals.heard[3], std::make_pair(uint32_t(theirs), true));
+    DisposeWindow(theirs);
+    settoolboxbackend(old);
+    SetMicrosecondsClock(nullptr);
+    for (WindowRef x : w) {
+        dumpwind(x);
+        DisposeWindow(x);
+    }
+    mainglobals.appshell.loopstarted = 0;
 }
 
 // A menu bar of one menu, and the beeps.
