@@ -108,11 +108,12 @@ bool offer(WindowRef window, int16_t code) {
     return externalsseam().sendxrtnevent(window, code, &e) != 0;
 }
 
-// Offers the externals an activate event of the window: activated, or deactivated.
-void activation(WindowRef window, bool active) {
-    if (!window) return;
+// Offers the externals an activate event of the window, activated or deactivated: true when one took
+// it.
+bool activation(WindowRef window, bool active) {
+    if (!window) return false;
     EventRecord e{activateEvt, uint32_t(window), TickCount(), Point{}, uint16_t(active ? activeFlag : 0)};
-    externalsseam().sendxrtnevent(window, kXActivate, &e);
+    return externalsseam().sendxrtnevent(window, kXActivate, &e) != 0;
 }
 
 Point tolocal(Point global, WindowRef window) {
@@ -154,6 +155,36 @@ void selectwindow(WindowRef window) {
     else
         BringToFront(window);
     makewindowcurrent(window);
+}
+
+// The windows whose desktop focus the runtime's loop takes: card windows, externals' windows and the
+// about box. The authoring program's editing windows (its script windows, watchers and filter editor)
+// are left to its own loop, which the runtime's offers each event after this one.
+bool runtimefocus(WindowRef w) {
+    return cardwindow(w) || externalwindow(w) || WindowKind(w) == kAboutBoxKind;
+}
+
+// A window of the runtime's the desktop gave the focus (a click on its frame, the window manager's
+// keys) comes forward as a first click in it brings it, so that the keys typed next and the window
+// notices go to it; a modal card window in front keeps the front. The externals hear of it as of the
+// activate events of the window left behind and of the focused one; unless one takes the activation,
+// a document window, an external's window or the about box puts down the editing of the card window
+// it came in front of.
+void takedesktopfocus() {
+    const WindowRef front = FrontWindow();
+    WindowRef focused = 0;
+    if (!TakeWindowFocused(&focused, runtimefocus) || (cardwindow(front) && windowisdialog(front))) return;
+    WindowRef document = 0, floating = 0;
+    locatewindows(&document, &floating);
+    if (focused == document || focused == floating || focused == front) return;
+    const WindowRef behind = floatinglayer(focused) ? floating : document;
+    selectwindow(focused);
+    activation(behind, false);
+    if (activation(focused, true)) return;
+    if (!floatinglayer(focused) || externalwindow(focused)) {
+        fieldseam().putdownfield();
+        putdownmodes();
+    }
 }
 
 void contentpath(WindowRef window) {
@@ -546,29 +577,7 @@ void looppass() {
     while (TakeWindowBoundsChange(&moved, &previous)) windowboundschanged(moved, &previous);
     bool collapsed = false;
     while (TakeWindowCollapse(&moved, &collapsed)) PappRTExpandCollapseWindowProc(moved, collapsed);
-    // A window of the runtime's the desktop gave the focus (a click on its frame, the window manager's
-    // keys) comes forward as a first click in it brings it, so that the keys typed next and the window
-    // notices go to it; a modal card window in front keeps the front. A document window, an external's
-    // window or the about box puts down the editing of the card window it came in front of.
-    const WindowRef front = FrontWindow();
-    if (WindowRef focused = 0;
-        TakeWindowFocused(&focused) &&
-        (cardwindow(focused) || externalwindow(focused) || WindowKind(focused) == kAboutBoxKind) &&
-        !(cardwindow(front) && windowisdialog(front))) {
-        WindowRef document = 0, floating = 0;
-        locatewindows(&document, &floating);
-        if (focused != document && focused != floating && focused != front) {
-            const WindowRef behind = floatinglayer(focused) ? floating : document;
-            selectwindow(focused);
-            if (!floatinglayer(focused) || externalwindow(focused)) {
-                fieldseam().putdownfield();
-                putdownmodes();
-            }
-            // The externals hear of it as of the activate events of the two windows.
-            activation(behind, false);
-            activation(focused, true);
-        }
-    }
+    takedesktopfocus();
     // Volumes the system mounted or unmounted come as disk events, handled from the queue.
     std::string point;
     bool mounted = false;

@@ -3,6 +3,7 @@
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/interpreter/interpreterown.h"
 #include "runtime/seams/seams_pending.h"
+#include "runtime/seams/WindowKinds.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/getters/userpropRT.h"
 
@@ -836,6 +837,24 @@ TEST(Dispatcher, AWindowTheDesktopFocusesComesForwardAsAClickBringsIt) {
     looppass();  // nothing more waits: the order stays
     EXPECT_EQ(FrontWindow(), behind);
     EXPECT_EQ(externals.heard.size(), 2u);
+    // The focus of an editing window of the authoring program is its own loop's: the card windows stay
+    // as they are, and the note waits for that loop.
+    const Rect eb{300, 300, 400, 400};
+    const WindowRef editing = CreateNewWindow(kDocumentWindowClass, 0, 1024, &eb);
+    SetWindowKind(editing, kScriptEditorKind);
+    ShowWindow(editing);
+    SendBehind(editing, behind);
+    gFocusClock += 2000000;
+    desktop.focus = editing;
+    NoteWindowFocused(editing);
+    looppass();
+    EXPECT_EQ(FrontWindow(), behind);
+    EXPECT_EQ(mainglobals.appshell.currwind.window, behind);
+    EXPECT_EQ(externals.heard.size(), 2u);
+    WindowRef waiting = 0;
+    EXPECT_TRUE(TakeWindowFocused(&waiting));
+    EXPECT_EQ(waiting, editing);
+    DisposeWindow(editing);
     // An external's document window comes in front of the card windows the same way.
     const Rect b{300, 100, 400, 200};
     const WindowRef theirs = CreateNewWindow(kDocumentWindowClass, 0, 1024, &b);
