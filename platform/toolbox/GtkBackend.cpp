@@ -1421,6 +1421,18 @@ void oncommit(GtkIMContext*, gchar* text, gpointer p) {
         l->backend->preedits.push_back(std::move(u));
         return;
     }
+    // Text a character of which no key can carry (an input method composing in its own window commits
+    // all it composed this way) is a composition confirmed at once, which the open field takes whole.
+    for (const gchar* c = text; *c; c = g_utf8_next_char(c)) {
+        if (tomacroman(g_utf8_get_char(c))) continue;
+        PreeditUpdate u;
+        u.window = l->ref;
+        u.text = text;
+        u.confirmed = -1;
+        u.caret = int32_t(u.text.size());
+        l->backend->preedits.push_back(std::move(u));
+        return;
+    }
     for (const gchar* c = text; *c; c = g_utf8_next_char(c)) {
         const uint8_t byte = tomacroman(g_utf8_get_char(c));
         if (byte) l->backend->post(keyDown, l->keycode << 8 | byte, l->ref, 0, 0, modifiersof(l->keystate));
