@@ -268,6 +268,7 @@ class GtkBackend : public ToolboxBackend {
     std::map<WindowRef, Parts> parts;
     std::deque<EventRecord> pending;
     std::deque<PreeditUpdate> preedits;
+    bool inputwindow = false;  // the input methods compose in their own window (useinputwindow)
     // The last button press, for handing a drag over to the window manager.
     guint pressbutton = 0;
     gint pressx = 0, pressy = 0;
@@ -935,6 +936,13 @@ class GtkBackend : public ToolboxBackend {
         preedits.pop_front();
         return true;
     }
+    void useinputwindow(bool use) override {
+        inputwindow = use;
+        for (const auto& [ref, w] : windows)
+            if (const Link* link = static_cast<Link*>(g_object_get_data(G_OBJECT(w), "tv-link"));
+                link && link->im)
+                gtk_im_context_set_use_preedit(link->im, !use);
+    }
     void setpreeditspot(WindowRef ref, const Rect* caret) override {
         GtkWidget* w = find(ref);
         Link* link = w ? static_cast<Link*>(g_object_get_data(G_OBJECT(w), "tv-link")) : nullptr;
@@ -1075,6 +1083,7 @@ class GtkBackend : public ToolboxBackend {
         g_signal_connect(w, "focus-out-event", G_CALLBACK(onfocusout), link);
         // The input method composes into the card: its preedit reaches the runtime as updates.
         link->im = gtk_im_multicontext_new();
+        gtk_im_context_set_use_preedit(link->im, !inputwindow);
         g_object_set_data_full(G_OBJECT(w), "tv-im", link->im, g_object_unref);
         g_signal_connect(link->im, "preedit-changed", G_CALLBACK(onpreeditchanged), link);
         g_signal_connect(link->im, "commit", G_CALLBACK(oncommit), link);

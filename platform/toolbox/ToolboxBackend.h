@@ -147,6 +147,10 @@ class ToolboxBackend {
     // coordinates of the window), for the input method's candidate window.
     virtual bool takepreedit(PreeditUpdate* /*update*/) { return false; }
     virtual void setpreeditspot(WindowRef, const Rect*) {}
+    // Whether the input methods show what they compose in a window of their own, the text reaching the
+    // program once confirmed (true), or inside the text being typed into (false, the default): for every
+    // window, those opened later too.
+    virtual void useinputwindow(bool /*use*/) {}
     // A native control (Controls.h) was made or changed (its value, range, title, bounds, visibility,
     // highlight or data), or is about to be disposed: a backend that shows widgets for them follows.
     virtual void controlchanged(uint32_t /*control*/) {}

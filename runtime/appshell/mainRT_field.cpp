@@ -355,6 +355,16 @@ int16_t putdownwerecs(Handle list, int16_t dispose) {
     return 0;
 }
 
+void putdownallwerecs() {
+    WindRecord r;
+    for (int16_t i = 0; windat(i, &r); i++) {
+        if (!r.window) continue;
+        putdownwerecs(r.cardspots, 1);
+        putdownwerecs(r.backspots, 1);
+        if (IsValidWindowRef(r.window)) EconomyFlush(GetWindowPort(r.window), RgnHandle{});
+    }
+}
+
 void putdowncardwerecs(const WindRecord* record, int16_t dispose) {
     if (!record) return;
     // The text graphic being edited there keeps its typed text too: closed when the card goes, its text
@@ -668,6 +678,7 @@ class ShellFields final : public FieldSeam {
         return ::putupfield(window, list, index);
     }
     void putdownspotwerec(uint8_t* spot, int16_t flag) override { ::putdownspotwerec(spot, flag); }
+    void putdownallwerecs() override { ::putdownallwerecs(); }
     void drawread(const ObjectDescriptor* desc) override { ::drawread(desc); }
     void drawput(const ObjectDescriptor* desc) override { ::drawreadchanged(desc); }
 

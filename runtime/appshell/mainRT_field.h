@@ -76,6 +76,10 @@ int16_t putdownwerecs(Handle list, int16_t dispose);
 // putdownwerecs of the record's card and background spots: what the card window's fields hold goes
 // into their records (before a save, without dispose; when the card is left, with it).
 void putdowncardwerecs(const WindRecord* record, int16_t dispose);
+// putdownwerecs with dispose of the card and background spots of every card window, each window's
+// port flushed at the limited rate after: what the text services setters do, so that every field
+// gets a new instance under the new setting.
+void putdownallwerecs();
 
 // ---- text graphics and painting ----
 // Ends the editing of the text graphic: its text packed into its record, its instance disposed, its

@@ -413,6 +413,60 @@ struct Composing : ToolboxBackend {
     }
 };
 
+// A backend that hears where the input methods are to show what they compose.
+struct InputWindowWatch : ToolboxBackend {
+    std::vector<bool> told;  // true: in their own window
+    bool waitevent(uint16_t, EventRecord*, uint32_t) override { return false; }
+    void useinputwindow(bool use) override { told.push_back(use); }
+};
+
+WEReference instanceat(int16_t index) {
+    SpotRecord s;
+    return getspotat(cardspots(), index, &s) ? spottextinstance(&s) : 0;
+}
+
+// Switching text services closes the open field with its message and disposes of every field's text
+// instance, its typed text kept in the record; the next opening makes a new one. Inline input switched
+// closes the open field. The input methods compose in their own window only while text services are on
+// and inline input off.
+TEST(FieldEditing, SwitchingTextServicesPutsDownEveryFieldsInstance) {
+    const FieldProject p;
+    const PlayerRun run;
+    ASSERT_TRUE(begin(p));
+    ASSERT_EQ(putupfield(window(), cardspots(), 1), 0);  // B keeps its instance once closed
+    ASSERT_EQ(putdownfield(), 0);
+    ASSERT_EQ(putupfield(window(), cardspots(), 0), 0);
+    selectend();
+    presstext("!");
+    ASSERT_NE(instanceat(0), 0u);
+    ASSERT_NE(instanceat(1), 0u);
+    InputWindowWatch watch;
+    ToolboxBackend* saved = settoolboxbackend(&watch);
+    typed("set the allowInlineInput to false");  // as it is: the field stays open
+    EXPECT_EQ(mainglobals.appshell.openfield, 0);
+    typed("set the allowTextServices to true");
+    EXPECT_EQ(mainglobals.appshell.openfield, -1);
+    EXPECT_EQ(mainglobals.appshell.openfieldtext, 0u);
+    EXPECT_EQ(instanceat(0), 0u);
+    EXPECT_EQ(instanceat(1), 0u);
+    typed("set the allowTextServices to true");  // as it is: nothing
+    const std::vector<bool> told{false, true};
+    EXPECT_EQ(watch.told, told);
+    settoolboxbackend(saved);
+    EXPECT_EQ(log(), "open,leave,open,close,");
+    EXPECT_EQ(typed("put card field \"A\""), "abc!");
+    EXPECT_EQ(typed("put the allowTextServices"), "true");
+    ASSERT_EQ(putupfield(window(), cardspots(), 0), 0);
+    EXPECT_NE(mainglobals.appshell.openfieldtext, 0u);
+    EXPECT_EQ(instanceat(0), mainglobals.appshell.openfieldtext);
+    settoolboxbackend(&watch);
+    typed("set the allowInlineInput to true");
+    settoolboxbackend(saved);
+    EXPECT_EQ(mainglobals.appshell.openfield, -1);
+    EXPECT_EQ(watch.told.back(), false);
+    EXPECT_EQ(log(), "open,leave,open,close,open,leave,");
+}
+
 TEST(FieldEditing, TheInputMethodComposesInTheOpenField) {
     const FieldProject p;
     const PlayerRun run;

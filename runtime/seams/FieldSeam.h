@@ -35,6 +35,9 @@ class FieldSeam {
     virtual int16_t putupfield(WindowRef window, Handle list, int16_t index) = 0;
     // Packs a spot's text instance back into the record when it changed and disposes of it.
     virtual void putdownspotwerec(uint8_t* spot, int16_t flag) = 0;
+    // Every text field of every card window packed back into its record and its instance disposed, so
+    // that each is made again, under the text settings of the moment, when it is next drawn or opened.
+    virtual void putdownallwerecs() = 0;
     virtual int32_t getfieldscroll(const uint8_t* spot) = 0;
     virtual void setfieldscroll(uint8_t* spot, int32_t offset) = 0;
     // Redraws the spot a descriptor names in the current card window.

@@ -269,6 +269,7 @@ class PendingFields : public FieldSeam {
     int16_t putdownfield() override;
     int16_t putupfield(WindowRef window, Handle list, int16_t index) override;
     void putdownspotwerec(uint8_t* spot, int16_t flag) override;
+    void putdownallwerecs() override {}
     int32_t getfieldscroll(const uint8_t* spot) override;
     void setfieldscroll(uint8_t* spot, int32_t offset) override;
     void drawread(const ObjectDescriptor* desc) override;

@@ -2,6 +2,7 @@
 #include "runtime/setters/globalfxRT.h"
 
 #include "platform/toolbox/Feedback.h"
+#include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/Windows.h"
 #include "platform/print/Printers.h"
@@ -13,8 +14,10 @@
 #include "runtime/getters/propnamesRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/pictcacheRT.h"
+#include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/seams/MediaSeam.h"
 #include "runtime/seams/DrawSeam.h"
+#include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/setters/backdropRT.h"
 #include "runtime/setters/setparseRT.h"
@@ -113,6 +116,38 @@ void redrawcurrent() {
 // The key-down, key-up and auto-key events.
 constexpr uint16_t kInterruptKeysMask = uint16_t(1u << keyDown | 1u << keyUp | 1u << autoKey);
 
+// allowTextServices or allowInlineInput to `flag`. A change ends the open field's editing first (an
+// error of its closing message is the answer, nothing changed) and releases its text instance; a change
+// of text services releases the instances of every card window's fields too, so that each is made
+// again under the new setting. Then the flag, the text engine's input-method handlers (installed while
+// text services are on), and where the input methods show what they compose: in their own window
+// while text services are on and inline input is off.
+//
+// On this desktop a program that takes no part in the text services still gets its input methods'
+// composition inline, in the text being typed into: that is what the toolkit gives every program, and
+// what the desktop's users expect. So with text services off (as they start, this being no two-byte
+// localization) the composition stays inline; the input window is used only when a script turns text
+// services on and inline input off, and goes again when it turns either back.
+int16_t settextservices(int16_t prop, const GlobalField* field, int16_t flag, bool changes) {
+    const AppShellState& a = mainglobals.appshell;
+    if (changes) {
+        if (int16_t closing = fieldseam().putdownfield()) return closing;
+        dumpfield();
+        if (prop == atom_allowtextservices) fieldseam().putdownallwerecs();
+        setglobalvalue(field, flag);
+        if (prop == atom_allowtextservices) {
+            if (flag)
+                mainglobals.hooks.function.installinputhandlers();
+            else
+                mainglobals.hooks.function.removeinputhandlers();
+        }
+    } else if (prop == atom_allowtextservices) {
+        return 0;  // nothing else without a change
+    }
+    toolbox().useinputwindow(a.allowTextServices && !a.allowInlineInput);
+    return 0;
+}
+
 // The switches that are stored, each followed by what its change does.
 int16_t setswitch(HierSlot* context, Atom* at, const uint8_t* script, Handle vars, int16_t prop) {
     const GlobalField* field = globalfield(prop);
@@ -123,16 +158,18 @@ int16_t setswitch(HierSlot* context, Atom* at, const uint8_t* script, Handle var
     const bool changes = globalvalue(field) != flag;
     switch (prop) {
     case atom_allowdraganddrop:
-    case atom_allowtextservices:
-    case atom_allowinlineinput:
-        // Services that change only when the value differs: the field keeps its value on an error.
+        // A service that changes only when the value differs: the field keeps its value on an error.
         if (err) return err;
         if (changes) {
             setglobalvalue(field, flag);
-            // The drag handlers follow allowDragAndDrop; the answer is the drag layer's, not the set's.
-            if (prop == atom_allowdraganddrop) (void)mainglobals.hooks.globalset.dragmanager(flag);
+            // The drag handlers follow the setting; the answer is the drag layer's, not the set's.
+            (void)mainglobals.hooks.globalset.dragmanager(flag);
         }
         return 0;
+    case atom_allowtextservices:
+    case atom_allowinlineinput:
+        if (err) return err;
+        return settextservices(prop, field, flag, changes);
     case atom_modernlook:
         // The look is the desktop's own: there is no appearance client to register, nothing changes.
         return err;

@@ -345,6 +345,7 @@ class BlankField : public FieldSeam {
     int16_t putdownfield() override { return 0; }
     int16_t putupfield(WindowRef, Handle, int16_t) override { return 0; }
     void putdownspotwerec(uint8_t* spot, int16_t flag) override {}
+    void putdownallwerecs() override {}
     int32_t getfieldscroll(const uint8_t* spot) override;
     void setfieldscroll(uint8_t* spot, int32_t offset) override;
     void drawread(const ObjectDescriptor* desc) override {}
