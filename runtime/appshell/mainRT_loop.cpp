@@ -157,6 +157,15 @@ void selectwindow(WindowRef window) {
     makewindowcurrent(window);
 }
 
+// Whether only floating-layer windows are in front of the window.
+bool floatingbefore(WindowRef window) {
+    for (WindowRef w : WindowsFrontToBack()) {
+        if (w == window) return true;
+        if (!floatinglayer(w)) return false;
+    }
+    return false;
+}
+
 // The windows whose desktop focus the runtime's loop takes: card windows, externals' windows and the
 // about box. The authoring program's editing windows (its script windows, watchers and filter editor)
 // are left to its own loop, which the runtime's offers each event after this one.
@@ -176,11 +185,15 @@ void takedesktopfocus() {
     if (!TakeWindowFocused(&focused, runtimefocus) || (cardwindow(front) && windowisdialog(front))) return;
     WindowRef document = 0, floating = 0;
     locatewindows(&document, &floating);
-    if (focused == document || focused == floating || focused == front) return;
+    // Nothing moves for a window already where a click leaves it: the front one, the front floating
+    // card window, the front document card window with only floating windows before it. The front card
+    // window behind an editing window of the authoring program comes in front of that one, its own
+    // editing kept.
+    if (focused == front || focused == floating || (focused == document && floatingbefore(focused))) return;
     const WindowRef behind = floatinglayer(focused) ? floating : document;
     selectwindow(focused);
-    activation(behind, false);
-    if (activation(focused, true)) return;
+    if (behind != focused) activation(behind, false);
+    if (activation(focused, true) || behind == focused) return;
     if (!floatinglayer(focused) || externalwindow(focused)) {
         fieldseam().putdownfield();
         putdownmodes();

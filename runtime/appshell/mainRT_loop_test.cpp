@@ -854,6 +854,17 @@ TEST(Dispatcher, AWindowTheDesktopFocusesComesForwardAsAClickBringsIt) {
     WindowRef waiting = 0;
     EXPECT_TRUE(TakeWindowFocused(&waiting));
     EXPECT_EQ(waiting, editing);
+    // The front card window the desktop focuses while the editing window is in front comes in front
+    // of it; the externals hear of its activation alone.
+    BringToFront(editing);
+    gFocusClock += 2000000;
+    desktop.focus = behind;
+    NoteWindowFocused(behind);
+    looppass();
+    EXPECT_EQ(FrontWindow(), behind);
+    ASSERT_EQ(externals.heard.size(), 3u);
+    EXPECT_EQ(externals.heard[2], std::make_pair(uint32_t(behind), true));
+    externals.heard.pop_back();
     DisposeWindow(editing);
     // An external's document window comes in front of the card windows the same way.
     const Rect b{300, 100, 400, 200};
