@@ -89,6 +89,7 @@ struct PlatToolboxState {
     FirstUse<std::deque<CollapseChange>> collapsechanges;
     WindowRef focused = 0;   // the window the desktop last gave the focus, until taken (0: none)
     uint32_t focusedat = 0;  // the tick the desktop gave it
+    bool caughtup = false;   // the front window has had the desktop's focus since the last BringToFront
     uint32_t orderedat = 0;  // the tick of the program's last BringToFront
     bool menubarshown = false;
     struct WindowSlot {

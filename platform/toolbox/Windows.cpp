@@ -293,6 +293,7 @@ void BringToFront(WindowRef ref) {
     // has not caught up with yet.
     plattoolbox.focused = 0;
     plattoolbox.orderedat = TickCount();
+    plattoolbox.caughtup = toolbox().hasfocus(ref);  // a window the desktop focused already
     toolbox().windowordered(ref);
 }
 void SendBehind(WindowRef ref, WindowRef behind) {
@@ -730,6 +731,7 @@ constexpr uint32_t kOwnOrderTicks = 30;
 
 void NoteWindowFocused(WindowRef ref) {
     if (!lookup(ref)) return;
+    if (ref == FrontWindow()) plattoolbox.caughtup = true;
     plattoolbox.focused = ref;
     plattoolbox.focusedat = TickCount();
 }
@@ -745,9 +747,11 @@ bool TakeWindowFocused(WindowRef* window, bool (*whose)(WindowRef)) {
     // another window within half a second of that choice (the windows the program opened one after the
     // other being mapped) waits out the half second. Has the desktop caught up meanwhile, the focus has
     // left that window and the note is dropped above; does the window keep it, the user chose it (a
-    // click on its frame just after a window opened), and it is taken.
+    // click on its frame just after a window opened), and it is taken. Once the desktop has given the
+    // front window the focus, it has caught up: what it focuses after that is the user's at once.
     const uint32_t now = TickCount();
-    if (ref != FrontWindow() && plattoolbox.focusedat - plattoolbox.orderedat < kOwnOrderTicks &&
+    if (ref != FrontWindow() && !plattoolbox.caughtup &&
+        plattoolbox.focusedat - plattoolbox.orderedat < kOwnOrderTicks &&
         now - plattoolbox.orderedat < kOwnOrderTicks)
         return false;
     if (whose && !whose(ref)) return false;  // another's to take

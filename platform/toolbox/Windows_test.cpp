@@ -140,7 +140,9 @@ TEST(WindowFocus, AFocusJustAfterTheProgramsOwnOrderWaitsAndIsTakenWhenTheWindow
     NoteWindowFocused(b);
     ASSERT_TRUE(TakeWindowFocused(&taken));  // the front window's own focus counts at once
     EXPECT_EQ(taken, b);
-    // The user clicks a's frame just after b came in front: a keeps the focus past the half second.
+    // The user clicks a's frame just after b came in front, before the desktop focused b: a keeps the
+    // focus past the half second.
+    desktop.focus = 0;
     BringToFront(b);
     later(10);
     desktop.focus = a;
@@ -150,6 +152,22 @@ TEST(WindowFocus, AFocusJustAfterTheProgramsOwnOrderWaitsAndIsTakenWhenTheWindow
     ASSERT_TRUE(TakeWindowFocused(&taken));
     EXPECT_EQ(taken, a);
     EXPECT_FALSE(TakeWindowFocused(&taken));  // taken once
+    // Once the desktop has given the front window the focus, a focus elsewhere is the user's at once.
+    BringToFront(b);
+    desktop.focus = b;
+    NoteWindowFocused(b);
+    later(5);
+    desktop.focus = a;
+    NoteWindowFocused(a);
+    ASSERT_TRUE(TakeWindowFocused(&taken));
+    EXPECT_EQ(taken, a);
+    // So it has when the program brings in front the window that has the focus (taking its note).
+    BringToFront(a);
+    later(5);
+    desktop.focus = b;
+    NoteWindowFocused(b);
+    ASSERT_TRUE(TakeWindowFocused(&taken));
+    EXPECT_EQ(taken, b);
     // A focus the desktop moved on from meanwhile is dropped.
     later(100);
     NoteWindowFocused(b);
