@@ -334,11 +334,12 @@ void drawopengraph(Handle spots) {
     drawgraph();
 }
 
-bool fatview(Rect* view) {
+bool fatview(Rect* view, Rect* source) {
     const PaintState& s = ::mainglobals.rendering.paint;
     if (!editorglobals.paint.fatbits || canvas().openbmap.index < 0 || s.paintspot < 0) return false;
     *view = Rect{0, 0, int16_t((s.sourcerect.bottom - s.sourcerect.top) * kFatScale),
                  int16_t((s.sourcerect.right - s.sourcerect.left) * kFatScale)};
+    if (source) *source = s.sourcerect;
     return true;
 }
 

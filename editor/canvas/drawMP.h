@@ -57,9 +57,10 @@ void drawopengraph(Handle spots);
 void drawopenbmap(Handle spots);
 // Fat bits: the open paint layer magnified, each pixel a square of kFatScale card pixels, its top-left
 // pixel at the card's origin. True while it is shown (a layer open and the magnified view on); `view`
-// is then its rectangle, (0, 0) to the layer's height and width times kFatScale.
+// is then its rectangle, (0, 0) to the layer's height and width times kFatScale, and `source`, when
+// asked for, the layer's own rectangle on the card (whose top-left pixel the view's first square shows).
 inline constexpr int16_t kFatScale = 8, kFatShift = 3;
-bool fatview(Rect* view);
+bool fatview(Rect* view, Rect* source = nullptr);
 // The port's pen transfer mode from an object's mode code.
 void penmode(int16_t mode);
 // Foreground and background from two indexes of the current colour table (colour screens only).

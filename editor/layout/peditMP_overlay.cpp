@@ -1,6 +1,7 @@
 // The overlay rulers, crosshair and guides (see peditMP_overlay.h).
 #include "editor/layout/peditMP_overlay.h"
 
+#include "editor/canvas/drawMP.h"
 #include "editor/core/utilMP_system.h"
 #include "editor/layout/peditMP.h"
 #include "editor/layout/peditMP_view.h"
@@ -256,7 +257,7 @@ constexpr int16_t kCourierFont = 22;  // the font the labels are measured in
 // The labels of one ruler: each hundred's value at its tick, in 10-point Courier filled and lightly
 // stroked (the port's Courier, as they are measured), drawn in a context flipped back so that the text stands
 // upright. The left ruler's digits run one under the other; the top ruler's are centred on the tick.
-void rulerlabels(CGContextRef c, bool left, const std::vector<std::pair<int16_t, int32_t>>& labels,
+void rulerlabels(CGContextRef c, bool left, bool fat, const std::vector<std::pair<int16_t, int32_t>>& labels,
                  CGFloat H) {
     if (labels.empty()) return;
     GrafPtr port = 0;
@@ -278,7 +279,11 @@ void rulerlabels(CGContextRef c, bool left, const std::vector<std::pair<int16_t,
         char text[16];
         const int n = std::snprintf(text, sizeof text, "%hd", int16_t(value));
         if (n <= 0) continue;
-        if (left) {
+        if (left && fat) {
+            // The column centred on the pixel's tick.
+            CGFloat y = CGFloat(int32_t(H - tick + 4.5 * (n - 1) - 3));
+            for (int i = 0; i < n; i++, y -= 9) QDVectorShowText(c, 2, y, text + i, 1);
+        } else if (left) {
             int32_t y = tick + 3 - 9 * (n / 2) + (value >= 1000 ? 5 : 0);
             for (int i = 0; i < n; i++, y += 9) QDVectorShowText(c, 2, H - y, text + i, 1);
         } else {
@@ -321,7 +326,35 @@ void rulerticks(CGContextRef c, bool left, int16_t scroll, int16_t length, CGFlo
         if (n % 100 == 0) labels.emplace_back(int16_t(at), n);
     }
     CGContextStrokePath(c);
-    rulerlabels(c, left, labels, H);
+    rulerlabels(c, left, false, labels, H);
+}
+
+// The ticks and labels of one ruler over the magnified paint layer: a tick on every magnified pixel,
+// kFatScale apart, two pixels into its square, a longer one and a label on every fifth pixel, the
+// pixels numbered as the layer's rows and columns on the card. The magnified view starts at the card's
+// origin, so the scroll value alone says which pixel is first; `first` is the layer's top (or left) row.
+void fatrulerticks(CGContextRef c, bool left, int16_t scroll, int16_t first, int16_t length, CGFloat H) {
+    CGContextBeginPath(c);
+    std::vector<std::pair<int16_t, int32_t>> labels;
+    int32_t index = first + (scroll >> kFatShift);
+    for (int32_t at = (left ? 14 : 13) - scroll % kFatScale; at < length; at += kFatScale, index++) {
+        auto line = [&](CGFloat from, CGFloat to) {
+            if (left) {
+                CGContextMoveToPoint(c, from, at);
+                CGContextAddLineToPoint(c, to, at);
+            } else {
+                CGContextMoveToPoint(c, at, from);
+                CGContextAddLineToPoint(c, at, to);
+            }
+        };
+        line(left ? -1 : 0, left ? 2 : 3);
+        if (index % 5 == 0) {
+            line(left ? 8 : 9, left ? 11 : 12);
+            labels.emplace_back(int16_t(at), index);
+        }
+    }
+    CGContextStrokePath(c);
+    rulerlabels(c, left, true, labels, H);
 }
 
 }  // namespace
@@ -429,8 +462,15 @@ void ovldrawrulers() {
     CGContextStrokePath(c);
     CGContextSetRGBStrokeColor(c, 0, 0, 0, 0.5);
     const LayoutEditorData& d = mirror();
-    rulerticks(c, true, int16_t(GetControl32BitValue(d.vbar)), int16_t(H), H);
-    rulerticks(c, false, int16_t(GetControl32BitValue(d.hbar)), int16_t(W), H);
+    const int16_t v = int16_t(GetControl32BitValue(d.vbar)), h = int16_t(GetControl32BitValue(d.hbar));
+    Rect fat{}, source{};
+    if (pellamy::fatview(&fat, &source)) {
+        fatrulerticks(c, true, v, source.top, int16_t(H), H);
+        fatrulerticks(c, false, h, source.left, int16_t(W), H);
+    } else {
+        rulerticks(c, true, v, int16_t(H), H);
+        rulerticks(c, false, h, int16_t(W), H);
+    }
     CGContextRestoreGState(c);
 }
 

@@ -777,6 +777,53 @@ TEST_F(PaintSelection, TheGuidesFollowTheRectangleOfAPaintDrag) {
     pedit::storelayoutwindow();
 }
 
+// In fat bits the overlay's rulers count the magnified pixels: a tick on each, 8 apart and 2 into its
+// square, a long one and a label on every fifth, numbered as the bitmap's rows and columns on the card.
+TEST_F(PaintSelection, InFatBitsTheRulersCountTheMagnifiedPixels) {
+    const LayoutEditorData& d = mirror();
+    ASSERT_NE(d.overlay, 0u);
+    const std::vector<uint32_t>& px = *WindowSurface(d.overlay);
+    const Rect port = WindowBounds(d.overlay);
+    const int32_t width = port.right - port.left;
+    auto inked = [&](int16_t x, int16_t y) {
+        for (int16_t dy = -1; dy <= 1; dy++)
+            if (px[size_t(y + dy) * size_t(width) + size_t(x)] != 0xFFFFFFFFu) return true;
+        return false;
+    };
+    pedit::mirror().crosshair = kCrosshairOn;
+    pedit::ovlshow(true);
+    togglefats(list());
+    Rect view{}, source{};
+    ASSERT_TRUE(pellamy::fatview(&view, &source));
+    ASSERT_EQ(source.top, 20);
+    ASSERT_EQ(source.left, 20);
+    struct Case {
+        int16_t h, v;
+        int16_t fifthy, fifthx;  // the left ruler's tick of a fifth row, the top ruler's of a column
+    };
+    // At (0, 0) rows and columns 20 and 25; scrolled by (24, 20), row 22 lies at 10, so 25 at 34,
+    // and column 23 at 13, so 25 at 29.
+    for (const Case c : {Case{0, 0, 14, 13}, Case{24, 20, 34, 29}}) {
+        pedit::fatutil(c.h, c.v);
+        pedit::ovldrawrulers();
+        EXPECT_TRUE(inked(10, c.fifthy)) << c.h << " the long tick of a fifth row";
+        EXPECT_TRUE(inked(1, int16_t(c.fifthy + 8))) << c.h << " the next row's tick";
+        EXPECT_FALSE(inked(10, int16_t(c.fifthy + 8))) << c.h << " is short";
+        EXPECT_TRUE(inked(c.fifthx, 8)) << c.h << " the long tick of a fifth column";
+        EXPECT_TRUE(inked(int16_t(c.fifthx + 8), 2)) << c.h << " the next column's tick";
+        EXPECT_FALSE(inked(int16_t(c.fifthx + 8), 8)) << c.h << " is short";
+        size_t label = 0;
+        for (int16_t y = 3; y <= 8; y++)
+            for (int16_t x = int16_t(c.fifthx - 7); x <= c.fifthx + 7; x++)
+                label += px[size_t(y) * size_t(width) + size_t(x)] != 0xFFFFFFFFu;
+        EXPECT_GT(label, 8u) << c.h << " the column's number centred on its tick";
+    }
+    togglefats(list());
+    pedit::ovlerase();
+    pedit::mirror().crosshair = kFlagOff;
+    pedit::storelayoutwindow();
+}
+
 // The picture buffers go under memory pressure and when the layout window closes.
 TEST_F(PaintFixture, MemoryPressureAndClosingTheWindowEmptyThePictureBuffers) {
     KeepState<EditorStoreHooks> keepstore{editorglobals.hooks.store};
