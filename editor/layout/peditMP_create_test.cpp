@@ -15,9 +15,12 @@
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/quickdraw/QDText.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/quickdraw/Regions.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/textengine/weRT.h"
 #include "runtime/types/layouts.h"
 
 #include <gtest/gtest.h>
@@ -442,6 +445,54 @@ TEST_F(LayoutCreate, AClickInAMultiColumnListScrollsBothWays) {
         EXPECT_EQ(vertical, 1) << multi;
         EXPECT_EQ(across, multi ? 1 : 0) << multi;
         EXPECT_EQ(layoutstate().fieldbars.globcontrolH, 0u);  // parked again after the click
+        putdownfield(spots());
+    }
+}
+
+// What a click in an open scrolling field draws stays inside the field's frame within the card view, and
+// the clip before comes back; in a plain field the text's click keeps the card view's clip.
+Rect gClickClip{};
+bool noteclickclip(WEReference) {
+    RgnHandle clip = NewRgn();
+    GetClip(clip);
+    GetRegionBounds(clip, &gClickClip);
+    DisposeRgn(clip);
+    return true;
+}
+TEST_F(LayoutCreate, AClickInAScrollingFieldDrawsOnlyInsideItsFrame) {
+    for (const int16_t style : {spotscrollingfield, spotscrollinglist, spotfield}) {
+        SpotRecord f{};
+        const Rect box{40, 20, 5000, 380};  // past the card view's bottom
+        newspot(spots(), &f, style, spotfieldkind, 0, &box);
+        uint8_t packed[16];
+        emptypackedtext(packed);
+        Handle text = NewHandle(sizeof packed);
+        std::memcpy(HandlePtr(text), packed, sizeof packed);
+        setspotdata(&f, text);
+        const int32_t index = addspot(spots(), &f);
+        putupfield(spots(), index);
+        const WEReference we = openfield().record;
+        ASSERT_NE(we, 0u);
+        const WEClickLoopProcPtr loop = noteclickclip;
+        ASSERT_EQ(WESetInfo(FourCC("clik"), &loop, we), noErr);
+        clipup();
+        RgnHandle before = NewRgn();
+        GetClip(before);
+        Rect view{}, inside{};
+        GetRegionBounds(before, &view);
+        SectRect(&box, &view, &inside);
+        gClickClip = Rect{};
+        scrollclick(spots(), Point{60, 100});
+        const Rect expected = style == spotfield ? view : inside;
+        EXPECT_TRUE(EqualRect(&gClickClip, &expected))
+            << style << ": " << gClickClip.top << "," << gClickClip.left << "," << gClickClip.bottom << ","
+            << gClickClip.right;
+        RgnHandle after = NewRgn();
+        GetClip(after);
+        EXPECT_TRUE(EqualRgn(before, after)) << style << " the clip comes back";
+        DisposeRgn(before);
+        DisposeRgn(after);
+        clipdown();
         putdownfield(spots());
     }
 }

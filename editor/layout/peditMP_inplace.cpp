@@ -14,6 +14,8 @@
 #include "editor/shell/windowsMP.h"
 #include "editor/store/fieldtextMP.h"
 #include "platform/quickdraw/QDText.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/quickdraw/Regions.h"
 #include "platform/toolbox/Appearance.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
@@ -456,6 +458,35 @@ void calgraphrect(Handle spots) {
     invalspot(spots, open.index);
 }
 
+namespace {
+
+// While a click is tracked in the open field, what it draws stays inside the field's frame and the
+// card view; the port's clip before goes back afterwards. The port's origin is at the card.
+class FrameClip {
+  public:
+    explicit FrameClip(const Rect& frame) : saved_(NewRgn()) {
+        GetClip(saved_);
+        Rect view = cardview(), bounds{}, clip{};
+        GrafPtr port = 0;
+        GetPort(&port);
+        GetPortBounds(port, &bounds);
+        OffsetRect(&view, bounds.left, bounds.top);
+        SectRect(&frame, &view, &clip);
+        ClipRect(&clip);
+    }
+    ~FrameClip() {
+        SetClip(saved_);
+        DisposeRgn(saved_);
+    }
+    FrameClip(const FrameClip&) = delete;
+    FrameClip& operator=(const FrameClip&) = delete;
+
+  private:
+    RgnHandle saved_;
+};
+
+}  // namespace
+
 void scrollclick(Handle spots, Point pt) {
     OpenObject& open = openfield();
     if (open.index < 0 || !open.record) return;
@@ -469,8 +500,10 @@ void scrollclick(Handle spots, Point pt) {
     Rect bar, ruled;
     controlrect(spotbytes(&s), &bar);
     rulercontrolrect(spotbytes(&s), &ruled);
+    const Rect frame = spotbounds(&s);
     const auto rulerclick = [&]() {
         if (!ruler || !PtInRect(pt, &ruled)) return false;
+        FrameClip clip(frame);
         ::runrulercontrol(spots, pt);
         SetWERecDirtyFlag(we, 1);
         return true;
@@ -490,6 +523,7 @@ void scrollclick(Handle spots, Point pt) {
         if (rulerclick()) return;
         // A multi-column list scrolls its columns too while the click drags past its sides.
         const bool across = !EmptyRect(&hbar);
+        FrameClip clip(frame);
         controlup(spots, nullptr, nullptr, nullptr, 1);
         if (across) hcontrolup(spots, nullptr, nullptr, nullptr, 1);
         WEInstallScrollCallbackHook(we);
