@@ -528,6 +528,136 @@ TEST_F(AppearTest, TabsAndSegmentsComeFromTheirLines) {
     DisposeControl(segments);
 }
 
+// Each style gets its own control, or none, with its working range and value and its size: built from a
+// hilited native object named "Push" with the range 0 to 5, a value of 9 and the small size (1), without
+// autoHilite. A widget of 0 is a control the card draws itself (no widget of the desktop); a range of -1
+// is the builder's own (a pop-up's menu, tabs' and segments' lines, a combo box's text) and not looked at.
+TEST_F(AppearTest, EachStyleGetsItsControlWithItsRangeValueAndSize) {
+    constexpr int16_t kOwn = -1, kNoSize = -1;
+    struct Row {
+        int16_t style, widget, minimum, maximum, value, size;
+    };
+    const Row rows[] = {
+        {200, kControlPushButtonProc, 0, 5, 0, kNoSize},    // not a control style: a push button, value 0
+        {201, kControlPushButtonProc, 0, 20, 10, kNoSize},  // its maximum the icon field (20 here)
+        {202, kControlPushButtonProc, 0, 5, 0, kNoSize},
+        {203, kControlRadioButtonProc, 0, 2, 1, 1},
+        {204, kControlCheckBoxProc, 0, 2, 1, 1},
+        {205, kControlBevelButtonSmallBevelProc, 0, 5, 1, kNoSize},  // the hilite bit
+        {206, kControlPopupButtonProc, kOwn, kOwn, kOwn, kNoSize},
+        {207, kControlRoundButtonProc, 0, 10, 10, 0},  // a stored small size is the normal one
+        {208, kControlPushButtonProc, 0, 5, 0, kNoSize},
+        {209, kControlSliderProc, 0, 5, 5, 1},
+        {210, kControlTabLargeNorthProc + 1, kOwn, kOwn, kOwn, kNoSize},  // small tabs by their definition
+        {211, kControlImageWellProc, 0, 5, 5, kNoSize},
+        {212, kControlDisclosureButtonProc, 0, 5, 5, 1},
+        {213, kControlScrollBarLiveProc, 0, 5, 5, 1},
+        {214, 0, 0, 5, 5, 0},  // a progress bar knows only its large size
+        {215, 0, 0, 5, 5, 0},
+        {216, kControlRelevanceBarProc, 0, 5, 5, kNoSize},
+        {217, kControlLittleArrowsProc, 0, 5, 5, kNoSize},
+        {218, 0, 0, 5, 5, kNoSize},
+        {219, kControlTriangleProc, 0, 5, 5, kNoSize},
+        {222, kControlPopupArrowEastProc + 1, 0, 5, 5, 1},  // the small arrow facing east
+        {223, kControlPlacardProc, 0, 5, 5, kNoSize},
+        {225, kControlWindowHeaderProc, 0, 5, 5, kNoSize},
+        {226, kControlWindowListViewHeaderProc, 0, 5, 5, kNoSize},
+        {229, kControlPushButtonProc, 0, 5, kOwn, kNoSize},  // a data browser is a push button here
+        {230, kControlSegmentedProc, 1, kOwn, kOwn, kNoSize},
+        {231, kControlComboBoxProc, kOwn, kOwn, kOwn, 1},
+        {232, kControlSearchFieldProc, kOwn, kOwn, kOwn, 1},
+        {233, kControlPushButtonProc, 0, 5, 0, kNoSize},
+    };
+    for (const Row& row : rows) {
+        SpotRecord s = at(cards(), kPush);
+        poke16(&s, 0, row.style);
+        const int32_t flags = spotflags(&s) | spotflagversion4 | spotflaghilite | spotflagshowname;
+        poke32(&s, spotflagsoff, flags & ~spotflagautohilite);
+        poke32(&s, spotcontroloff, 0);
+        poke16(&s, spotcontrolminoff, 0);
+        poke16(&s, spotcontrolmaxoff, 5);
+        poke16(&s, spotcontrolvalueoff, 9);
+        setcontrolstyleword(spotbytes(&s), 0);
+        setTabOrArrowOrBtnSize(spotbytes(&s), 1);
+        poke32(&s, spoticonidoff, row.style == 201 ? 20 : 0);
+        const ControlRef c = pellamy::docontrolup(&s, false);
+        ASSERT_TRUE(IsValidControlHandle(c)) << row.style;
+        if (row.widget) {
+            EXPECT_TRUE(GetControlLook(c) == row.widget || GetControlProcID(c) == row.widget)
+                << row.style << ": " << GetControlProcID(c) << " looks " << GetControlLook(c);
+        } else {
+            EXPECT_EQ(GetControlLook(c), 0) << row.style;
+        }
+        if (row.minimum != kOwn) {
+            EXPECT_EQ(GetControl32BitMinimum(c), row.minimum) << row.style;
+        }
+        if (row.maximum != kOwn) {
+            EXPECT_EQ(GetControl32BitMaximum(c), row.maximum) << row.style;
+        }
+        if (row.value != kOwn) {
+            EXPECT_EQ(GetControl32BitValue(c), row.value) << row.style;
+        }
+        int16_t size = kNoSize;
+        int32_t actual = 0;
+        GetControlData(c, 0, kControlSizeTag, sizeof size, &size, &actual);
+        EXPECT_EQ(size, row.size) << row.style;
+        if (row.style == 213) {
+            EXPECT_EQ(GetControlViewSize(c), 10) << "a view size of 0 is 10";
+        }
+        if (row.style == 219) {
+            int16_t last = 0;
+            GetControlData(c, 4, kControlTriangleLastValueTag, sizeof last, &last, &actual);
+            EXPECT_EQ(last, 5) << "the triangle's last value";
+        }
+        // The control's reference is the object's id; 'Rect' the rectangle it was given.
+        EXPECT_EQ(int32_t(GetControlReference(c)), spotid(&s)) << row.style;
+        Rect given{}, bounds{};
+        uint32_t got = 0;
+        EXPECT_EQ(GetControlProperty(c, creatorDAVA, tagRect, sizeof given, &got, &given), noErr)
+            << row.style;
+        GetControlBounds(c, &bounds);
+        EXPECT_TRUE(EqualRect(&given, &bounds)) << row.style;
+        pellamy::dumpspotcontrol(&s);
+    }
+    // A stored normal size is the round button's large one.
+    SpotRecord round = at(cards(), kPush);
+    poke16(&round, 0, buttonround);
+    poke32(&round, spotflagsoff, spotflags(&round) | spotflagversion4);
+    poke32(&round, spotcontroloff, 0);
+    setcontrolstyleword(spotbytes(&round), 0);
+    const ControlRef c = pellamy::docontrolup(&round, false);
+    ASSERT_TRUE(IsValidControlHandle(c));
+    int16_t size = kNoSize;
+    int32_t actual = 0;
+    GetControlData(c, 0, kControlSizeTag, sizeof size, &size, &actual);
+    EXPECT_EQ(size, 2);
+    pellamy::dumpspotcontrol(&round);
+    // The styles without a control.
+    for (const int16_t none : {int16_t(224), int16_t(227)}) {
+        SpotRecord s = at(cards(), kPush);
+        poke16(&s, 0, none);
+        poke32(&s, spotcontroloff, 0);
+        EXPECT_EQ(pellamy::docontrolup(&s, false), ControlRef(0)) << none;
+        EXPECT_EQ(controlof(s), ControlRef(0)) << none;
+    }
+}
+
+// A control made again from its object takes the object's font as it is now.
+TEST_F(AppearTest, ARefreshedControlTakesTheObjectsNewFont) {
+    SpotRecord s = at(cards(), kPush);
+    poke32(&s, spotflagsoff, spotflags(&s) | spotflagshowname);
+    poke16(&s, spottextsizeoff, 12);
+    const ControlRef c = pellamy::docontrolup(&s, false);
+    ASSERT_TRUE(IsValidControlHandle(c));
+    poke16(&s, spottextsizeoff, 24);
+    ASSERT_EQ(pellamy::docontrolup(&s, false), c);
+    int16_t font = 0, size = 0;
+    uint8_t face = 0;
+    GetControlTextStyle(c, &font, &size, &face);
+    EXPECT_EQ(size, 24);
+    pellamy::dumpspotcontrol(&s);
+}
+
 TEST(AppearEntries, TheCallbackTableHoldsTheControlsRoutines) {
     KeepState keeptable(editorglobals.shell.proctable);
     KeepState keephooks(editorglobals.hooks);

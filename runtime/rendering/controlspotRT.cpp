@@ -61,8 +61,11 @@ int16_t clamped(const SpotRecord* s) {
 }
 
 // The control size of a kind that has one: bits 8-9 of the style word (a progress or indeterminate bar
-// tells only its large size apart).
+// tells only its large size apart). A round button's stored 0 is its large size, any other its normal.
 int16_t controlsize(const SpotRecord* s) {
+    constexpr int16_t kNormalSize = 0, kLargeSize = 2;
+    if (spottype(s) == buttonround)
+        return getTabOrArrowOrBtnSize(spotbytes(s)) == 0 ? kLargeSize : kNormalSize;
     return getTabOrArrowOrBtnSize(spotbytes(s));
 }
 
@@ -469,6 +472,8 @@ ControlRef docontrolup(SpotRecord* spot, int16_t background) {
     PreparedValues p = preparedvalues(spot);
     if (refresh) {
         if (!sametitle(control, t)) SetControlTitle(control, t);
+        // The font may have changed since the control was made.
+        if (takesfont(kind, t)) setcontrolfont(spot);
         SetControlBounds(control, &r);
         if (animates(kind)) {
             const uint8_t on = mayanimate() ? 1 : 0;
