@@ -248,6 +248,12 @@ struct DrawnDialog {
     // the wheel is not taken.
     void (*wheel)(void* context, int16_t h, int16_t v, int16_t axis, int32_t delta, bool command,
                   bool option) = nullptr;
+    // With it the window can be resized, between minwidth × minheight and maxwidth × maxheight (0: no
+    // bound), from the size it opens at; it is told each new size of its content and then drawn at that
+    // size (with that many pixels). It zooms with the desktop's maximize and with Command-Control-Z
+    // (Control-Super-Z on this desktop), which only beeps with Shift or Option. None: a fixed size.
+    void (*resize)(void* context, int16_t width, int16_t height) = nullptr;
+    int16_t minwidth = 0, minheight = 0, maxwidth = 0, maxheight = 0;
 };
 // Runs it as a modal window with a display: true once it ended through a move; false when it could not
 // be shown (without a display: the caller talks on the terminal instead).

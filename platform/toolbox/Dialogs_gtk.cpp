@@ -915,6 +915,11 @@ namespace {
 
 struct Drawn {
     const DrawnDialog* dialog;
+    // The content's size now: the dialog's own, or the last the window was resized to.
+    int16_t width = 0, height = 0;
+    // Zoomed out by Command-Control-Z, and the window's place and size before (to zoom back to).
+    bool zoomed = false;
+    gint userx = 0, usery = 0, userwidth = 0, userheight = 0;
     std::vector<uint32_t> pixels;
     Running running;
     GtkWidget* area = nullptr;
@@ -930,9 +935,9 @@ void redraw(Drawn* d) {
 
 gboolean ondrawndraw(GtkWidget*, cairo_t* cr, gpointer p) {
     Drawn* d = static_cast<Drawn*>(p);
-    cairo_surface_t* image = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(d->pixels.data()), CAIRO_FORMAT_RGB24, d->dialog->width,
-        d->dialog->height, d->dialog->width * 4);
+    cairo_surface_t* image =
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(d->pixels.data()),
+                                            CAIRO_FORMAT_RGB24, d->width, d->height, d->width * 4);
     cairo_set_source_surface(cr, image, 0, 0);
     cairo_paint(cr);
     cairo_surface_destroy(image);
@@ -1027,8 +1032,64 @@ uint8_t drawnkey(const GdkEventKey* e) {
     }
 }
 
+// A new size of a resizable dialog's content: it lays itself out for it and is drawn at it.
+void ondrawnsize(GtkWidget*, GdkRectangle* a, gpointer p) {
+    Drawn* d = static_cast<Drawn*>(p);
+    // Within the dialog's bounds, which it keeps to as well: its drawing fills exactly the pixels made.
+    const DrawnDialog& g = *d->dialog;
+    const auto within = [](int n, int least, int most) {
+        least = std::max(least, 1);
+        return int16_t(std::min(std::max(n, least), most > 0 ? std::max(most, least) : 32767));
+    };
+    const int16_t w = within(a->width, g.minwidth, g.maxwidth),
+                  h = within(a->height, g.minheight, g.maxheight);
+    if (w == d->width && h == d->height) return;
+    d->width = w, d->height = h;
+    d->pixels.assign(size_t(w) * size_t(h), 0xFFFFFFFFu);
+    d->dialog->resize(d->dialog->context, w, h);
+    redraw(d);
+}
+
+// Command-Control-Z of a resizable dialog: zoomed out over the screen's work area (within its largest
+// size), or back to where it was and the size it had; with Shift or Option a beep.
+bool zoomkey(Drawn* d, const GdkEventKey* e) {
+    const guint super = GDK_SUPER_MASK | GDK_META_MASK | GDK_MOD4_MASK;
+    if (!d->dialog->resize || (e->keyval != GDK_KEY_z && e->keyval != GDK_KEY_Z) ||
+        !(e->state & GDK_CONTROL_MASK) || !(e->state & super))
+        return false;
+    GtkWindow* w = GTK_WINDOW(d->running.window);
+    if (e->state & (GDK_SHIFT_MASK | GDK_MOD1_MASK)) {
+        gdk_display_beep(gdk_display_get_default());
+    } else if (d->zoomed) {
+        d->zoomed = false;
+        gtk_window_move(w, d->userx, d->usery);
+        gtk_window_resize(w, d->userwidth, d->userheight);
+    } else {
+        d->zoomed = true;
+        gtk_window_get_position(w, &d->userx, &d->usery);
+        gtk_window_get_size(w, &d->userwidth, &d->userheight);
+        GdkRectangle area{0, 0, d->dialog->maxwidth, d->dialog->maxheight};
+        GdkDisplay* display = gdk_display_get_default();
+        GdkWindow* on = gtk_widget_get_window(d->running.window);
+        if (GdkMonitor* m = on ? gdk_display_get_monitor_at_window(display, on) : nullptr)
+            gdk_monitor_get_workarea(m, &area);
+        // The work area less the window's frame (its title bar and borders), inset by 1.
+        GdkRectangle frame{0, 0, d->userwidth, d->userheight};
+        if (on) gdk_window_get_frame_extents(on, &frame);
+        const int framew = std::max(0, frame.width - d->userwidth),
+                  frameh = std::max(0, frame.height - d->userheight);
+        int wide = area.width - framew - 2, high = area.height - frameh - 2;
+        if (d->dialog->maxwidth > 0) wide = std::min(wide, int(d->dialog->maxwidth));
+        if (d->dialog->maxheight > 0) high = std::min(high, int(d->dialog->maxheight));
+        gtk_window_move(w, area.x + 1, area.y + 1);
+        gtk_window_resize(w, std::max(wide, 1), std::max(high, 1));
+    }
+    return true;
+}
+
 gboolean ondrawnkey(GtkWidget*, GdkEventKey* e, gpointer p) {
     Drawn* d = static_cast<Drawn*>(p);
+    if (zoomkey(d, e)) return TRUE;
     const uint8_t c = drawnkey(e);
     if (!c) return FALSE;
     const bool ended = d->dialog->key(d->dialog->context, c, (e->state & GDK_CONTROL_MASK) != 0);
@@ -1084,16 +1145,29 @@ bool RunDrawnDialogGtk(const DrawnDialog& dialog) {
     if (!dialog.click || !dialog.key) return false;
     Drawn d;
     d.dialog = &dialog;
+    d.width = dialog.width, d.height = dialog.height;
     d.pixels.assign(size_t(dialog.width) * size_t(dialog.height), 0xFFFFFFFFu);
     GtkWidget* w = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(w), dialog.title.c_str());
     gtk_window_set_modal(GTK_WINDOW(w), TRUE);
-    gtk_window_set_resizable(GTK_WINDOW(w), FALSE);
+    gtk_window_set_resizable(GTK_WINDOW(w), dialog.resize ? TRUE : FALSE);
     gtk_window_set_type_hint(GTK_WINDOW(w), GDK_WINDOW_TYPE_HINT_DIALOG);
     gtk_window_set_keep_above(GTK_WINDOW(w), TRUE);
     d.running.window = w;
     d.area = gtk_drawing_area_new();
-    gtk_widget_set_size_request(d.area, dialog.width, dialog.height);
+    if (dialog.resize) {
+        gtk_widget_set_size_request(d.area, std::max<int>(dialog.minwidth, 1),
+                                    std::max<int>(dialog.minheight, 1));
+        gtk_window_set_default_size(GTK_WINDOW(w), dialog.width, dialog.height);
+        if (dialog.maxwidth > 0 && dialog.maxheight > 0) {
+            GdkGeometry limit{};
+            limit.max_width = dialog.maxwidth, limit.max_height = dialog.maxheight;
+            gtk_window_set_geometry_hints(GTK_WINDOW(w), nullptr, &limit, GDK_HINT_MAX_SIZE);
+        }
+        g_signal_connect(d.area, "size-allocate", G_CALLBACK(ondrawnsize), &d);
+    } else {
+        gtk_widget_set_size_request(d.area, dialog.width, dialog.height);
+    }
     gtk_widget_add_events(d.area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                       (dialog.wheel ? GDK_SCROLL_MASK : 0) |
                                       (dialog.drag ? GDK_BUTTON1_MOTION_MASK : 0));

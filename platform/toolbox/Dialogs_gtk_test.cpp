@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -125,6 +127,77 @@ TEST(GtkDrawnDialog, APressIsTakenAtItsReleaseWithBothPoints) {
                   {20, 30, 150, 60, 0, 0}, {150, 60, 150, 60, 0, 0}, {150, 60, 150, 60, 0, 1}}));
     // The drag's way went through the point between its press and its release.
     EXPECT_NE(std::find(heard.way.begin(), heard.way.end(), std::vector<int>{90, 40}), heard.way.end());
+}
+
+// A resizable drawn dialog is told each new size of its content and drawn at it, within its least and
+// largest sizes; Command-Control-Z (Control-Super-Z here) zooms it to its largest and back.
+TEST(GtkResizableDialog, IsToldItsNewSizeAndDrawnAtIt) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    if (const int rerun = xvfbtest::rerununderxvfb("GtkResizableDialog.*"); rerun != xvfbtest::kRunsHere) {
+        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
+        EXPECT_EQ(rerun, 0);
+        return;
+    }
+    ASSERT_EQ(xvfbtest::startgtk(), 0);
+    struct Heard {
+        std::vector<std::vector<int>> sizes;
+        int width = 300, height = 200;
+        std::atomic<int> last{0};  // the last size told, as width × 10000 + height
+    } heard;
+    DrawnDialog d;
+    d.title = "Grow me";
+    d.width = 300, d.height = 200;
+    d.minwidth = 240, d.minheight = 150;
+    d.maxwidth = 900, d.maxheight = 700;
+    d.context = &heard;
+    d.draw = [](void* p, uint32_t* pixels) {
+        Heard* h = static_cast<Heard*>(p);
+        // Fills exactly the size it was told: a buffer of any other size would be overrun (ASan).
+        std::fill(pixels, pixels + size_t(h->width) * size_t(h->height), 0xFF336699u);
+    };
+    d.resize = [](void* p, int16_t w, int16_t h) {
+        Heard* heard = static_cast<Heard*>(p);
+        heard->sizes.push_back({w, h});
+        heard->width = w, heard->height = h;
+        heard->last = w * 10000 + h;
+    };
+    d.click = [](void*, int16_t, int16_t, bool) { return false; };
+    d.key = [](void*, uint8_t c, bool) { return c == 13; };
+    // Each step is done again until the dialog heard of it (a loaded machine maps the window late, and a
+    // key may reach it before it has the focus), for half a minute at most.
+    std::atomic<bool> ended{false};
+    std::thread grows([&heard, &ended] {
+        const std::string window = "xdotool search --onlyvisible --name '^Grow me$' ";
+        const auto until = [&](const std::string& does, auto heardit) {
+            for (int i = 0; i < 60 && !heardit(heard.last.load()); i++) {
+                std::system((window + "windowfocus " + does + " >/dev/null 2>&1").c_str());
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            }
+        };
+        until("windowsize %1 420 330", [](int last) { return last == 420 * 10000 + 330; });
+        until("key ctrl+super+z", [](int last) { return last / 10000 > 420; });
+        until("key ctrl+super+z", [](int last) { return last == 420 * 10000 + 330; });
+        for (int i = 0; i < 60 && !ended; i++) {
+            std::system((window + "windowfocus key Return >/dev/null 2>&1").c_str());
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+    });
+    EXPECT_TRUE(RunDrawnDialog(d));
+    ended = true;
+    grows.join();
+    ASSERT_FALSE(heard.sizes.empty());
+    EXPECT_NE(std::find(heard.sizes.begin(), heard.sizes.end(), std::vector<int>{420, 330}),
+              heard.sizes.end());
+    ASSERT_GE(heard.sizes.size(), 2u);
+    EXPECT_EQ(heard.sizes[heard.sizes.size() - 2], (std::vector<int>{900, 700}))
+        << "zoomed out to its largest";
+    EXPECT_EQ(heard.sizes.back(), (std::vector<int>{420, 330})) << "and back";
+    for (const auto& s : heard.sizes) {
+        EXPECT_GE(s[0], 240);
+        EXPECT_GE(s[1], 150);
+        EXPECT_LE(s[0], 900);
+        EXPECT_LE(s[1], 700);
+    }
 }
 
 TEST(GtkButtonDialog, ThePromptAndItsExplanationStayAboveTheButtons) {
