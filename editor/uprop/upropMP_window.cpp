@@ -520,6 +520,20 @@ int16_t runpropwindow(Handle list, const EditorObjectRequest* descriptor) {
         wheelprop(Point{v, h}, axis == 1 ? kWheelVertical : kWheelHorizontal, delta,
                   uint16_t((command ? kWheelCommand : 0) | (option ? kWheelOption : 0)), true);
     };
+    // The window grows from the smallest size its items fit in up to the screen's, each new size laid
+    // out live; zooming is the desktop's.
+    Rect screen{};
+    GetDeviceRect(GetMainDevice(), &screen);
+    w.minwidth = kPropMinWidth, w.minheight = kPropMinHeight;
+    w.maxwidth = int16_t(screen.right - screen.left), w.maxheight = int16_t(screen.bottom - screen.top);
+    w.resize = [](void*, int16_t width, int16_t height) {
+        const EditorUpropState& now = editorglobals.uprop;
+        const Rect content{now.upropwdrect.top, now.upropwdrect.left, int16_t(now.upropwdrect.top + height),
+                           int16_t(now.upropwdrect.left + width)};
+        Rect largest{};
+        GetDeviceRect(GetMainDevice(), &largest);
+        liveresize(content, largest);
+    };
     if (RunDrawnDialog(w)) return o.ended == 1 ? 1 : 0;
     describeprop();
     for (;;) {
