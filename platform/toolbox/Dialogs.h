@@ -254,6 +254,10 @@ struct DrawnDialog {
     // (Control-Super-Z on this desktop), which only beeps with Shift or Option. None: a fixed size.
     void (*resize)(void* context, int16_t width, int16_t height) = nullptr;
     int16_t minwidth = 0, minheight = 0, maxwidth = 0, maxheight = 0;
+    // Told where the window stands on the screen each time it moves: its top-left corner, as the desk
+    // places windows (a dialog opened with h and v at that corner plus half its size comes back there).
+    // None: not told.
+    void (*moved)(void* context, int32_t left, int32_t top) = nullptr;
 };
 // Runs it as a modal window with a display: true once it ended through a move; false when it could not
 // be shown (without a display: the caller talks on the terminal instead).

@@ -920,6 +920,7 @@ struct Drawn {
     // Zoomed out by Command-Control-Z, and the window's place and size before (to zoom back to).
     bool zoomed = false;
     gint userx = 0, usery = 0, userwidth = 0, userheight = 0;
+    gint placedx = G_MININT, placedy = G_MININT;  // where `moved` last said the window stands
     std::vector<uint32_t> pixels;
     Running running;
     GtkWidget* area = nullptr;
@@ -1048,6 +1049,17 @@ void ondrawnsize(GtkWidget*, GdkRectangle* a, gpointer p) {
     d->pixels.assign(size_t(w) * size_t(h), 0xFFFFFFFFu);
     d->dialog->resize(d->dialog->context, w, h);
     redraw(d);
+}
+
+gboolean ondrawnconfigure(GtkWidget* w, GdkEvent*, gpointer p) {
+    Drawn* d = static_cast<Drawn*>(p);
+    gint x = 0, y = 0;
+    gtk_window_get_position(GTK_WINDOW(w), &x, &y);
+    if (x != d->placedx || y != d->placedy) {
+        d->placedx = x, d->placedy = y;
+        d->dialog->moved(d->dialog->context, x, y);
+    }
+    return FALSE;
 }
 
 // Command-Control-Z of a resizable dialog: zoomed out over the screen's work area (within its largest
@@ -1179,6 +1191,7 @@ bool RunDrawnDialogGtk(const DrawnDialog& dialog) {
     g_signal_connect(d.area, "scroll-event", G_CALLBACK(ondrawnscroll), &d);
     g_signal_connect(w, "key-press-event", G_CALLBACK(ondrawnkey), &d);
     g_signal_connect(w, "delete-event", G_CALLBACK(ondrawndelete), &d);
+    if (dialog.moved) g_signal_connect(w, "configure-event", G_CALLBACK(ondrawnconfigure), &d);
     redraw(&d);
     run(&d.running, dialog.h, dialog.v, 0);
     return true;

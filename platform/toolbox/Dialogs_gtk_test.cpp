@@ -130,8 +130,9 @@ TEST(GtkDrawnDialog, APressIsTakenAtItsReleaseWithBothPoints) {
 }
 
 // A resizable drawn dialog is told each new size of its content and drawn at it, within its least and
-// largest sizes; Command-Control-Z (Control-Super-Z here) zooms it to its largest and back.
-TEST(GtkResizableDialog, IsToldItsNewSizeAndDrawnAtIt) {
+// largest sizes, and told where it stands when it moves; Command-Control-Z (Control-Super-Z here) zooms it to
+// its largest and back.
+TEST(GtkResizableDialog, IsToldItsNewSizeAndPlaceAndDrawnAtIt) {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     if (const int rerun = xvfbtest::rerununderxvfb("GtkResizableDialog.*"); rerun != xvfbtest::kRunsHere) {
         if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
@@ -142,7 +143,9 @@ TEST(GtkResizableDialog, IsToldItsNewSizeAndDrawnAtIt) {
     struct Heard {
         std::vector<std::vector<int>> sizes;
         int width = 300, height = 200;
-        std::atomic<int> last{0};  // the last size told, as width × 10000 + height
+        std::atomic<int> last{0};    // the last size told, as width × 10000 + height
+        std::atomic<int> placed{0};  // the last place told, as left × 10000 + top
+        std::vector<std::vector<int>> places;
     } heard;
     DrawnDialog d;
     d.title = "Grow me";
@@ -161,6 +164,11 @@ TEST(GtkResizableDialog, IsToldItsNewSizeAndDrawnAtIt) {
         heard->width = w, heard->height = h;
         heard->last = w * 10000 + h;
     };
+    d.moved = [](void* p, int32_t left, int32_t top) {
+        Heard* heard = static_cast<Heard*>(p);
+        heard->places.push_back({left, top});
+        heard->placed = left * 10000 + top;
+    };
     d.click = [](void*, int16_t, int16_t, bool) { return false; };
     d.key = [](void*, uint8_t c, bool) { return c == 13; };
     // Each step is done again until the dialog heard of it (a loaded machine maps the window late, and a
@@ -175,6 +183,10 @@ TEST(GtkResizableDialog, IsToldItsNewSizeAndDrawnAtIt) {
             }
         };
         until("windowsize %1 420 330", [](int last) { return last == 420 * 10000 + 330; });
+        for (int i = 0; i < 60 && heard.placed != 200 * 10000 + 150; i++) {
+            std::system((window + "windowmove %1 200 150 >/dev/null 2>&1").c_str());
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
         until("key ctrl+super+z", [](int last) { return last / 10000 > 420; });
         until("key ctrl+super+z", [](int last) { return last == 420 * 10000 + 330; });
         for (int i = 0; i < 60 && !ended; i++) {
@@ -186,6 +198,10 @@ TEST(GtkResizableDialog, IsToldItsNewSizeAndDrawnAtIt) {
     ended = true;
     grows.join();
     ASSERT_FALSE(heard.sizes.empty());
+    EXPECT_NE(std::find(heard.places.begin(), heard.places.end(), std::vector<int>{1, 1}), heard.places.end())
+        << "zoomed out to the work area's corner";
+    ASSERT_FALSE(heard.places.empty());
+    EXPECT_EQ(heard.places.back(), (std::vector<int>{200, 150})) << "and back where it was moved to";
     EXPECT_NE(std::find(heard.sizes.begin(), heard.sizes.end(), std::vector<int>{420, 330}),
               heard.sizes.end());
     ASSERT_GE(heard.sizes.size(), 2u);
