@@ -492,7 +492,8 @@ int16_t runpropwindow(Handle list, const EditorObjectRequest* descriptor) {
                               size_t(std::min<Size>(GetHandleSize(descriptor->name), 255))) +
                    "\"";
     w.width = int16_t(u.bounds.right - u.bounds.left), w.height = int16_t(u.bounds.bottom - u.bounds.top);
-    w.h = u.upropwdrect.left, w.v = u.upropwdrect.top;
+    // The desk places a dialog by its centre: the window comes back where it was last.
+    w.h = u.upropwdrect.left + w.width / 2, w.v = u.upropwdrect.top + w.height / 2;
     w.context = &o;
     w.draw = [](void* p, uint32_t* pixels) {
         (void)p;
@@ -533,6 +534,10 @@ int16_t runpropwindow(Handle list, const EditorObjectRequest* descriptor) {
         Rect largest{};
         GetDeviceRect(GetMainDevice(), &largest);
         liveresize(content, largest);
+    };
+    w.moved = [](void*, int32_t left, int32_t top) {
+        Rect& r = editorglobals.uprop.upropwdrect;
+        OffsetRect(&r, int16_t(left - r.left), int16_t(top - r.top));
     };
     if (RunDrawnDialog(w)) return o.ended == 1 ? 1 : 0;
     describeprop();
