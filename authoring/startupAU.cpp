@@ -17,7 +17,6 @@
 #include "runtime/types/atomids.h"
 
 #include <cstring>
-#include <string_view>
 
 namespace {
 
@@ -97,15 +96,7 @@ constexpr StartupInstall kAddedRows[] = {
 }  // namespace
 
 std::vector<StartupInstall> authoringinstalls() {
-    std::vector<StartupInstall> rows;
-    for (const StartupInstall& row : startupinstalls()) {
-        const StartupInstall* own = &row;
-        for (const StartupInstall& mine : kOwnRows)
-            if (std::string_view(mine.name) == row.name) own = &mine;
-        rows.push_back(*own);
-    }
-    rows.insert(rows.end(), std::begin(kAddedRows), std::end(kAddedRows));
-    return rows;
+    return startupinstallsfrom(kOwnRows, {}, kAddedRows);
 }
 
 std::span<const CommandRow> authoringcommands() {

@@ -4,7 +4,7 @@
 // no records, so the store stays out of the timing.
 #include "bench/frames.h"
 #include "editor/core/fatalMP_testkit.h"
-#include "editor/core/installsMP.h"
+#include "runtime/core/installs.h"
 #include "editor/pellamy/startupMP.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/wescript/wescriptMP.h"

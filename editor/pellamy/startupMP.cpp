@@ -1,5 +1,6 @@
-// The editor's start-up table (see startupMP.h). Rows are grouped by the library that owns the service,
-// the runtime's libraries first in their layers' order, then the editor's own from core up, so that an
+// The editor's start-up table (see startupMP.h): the player's rows, with the editor's in the place of
+// those of the same names and without those of the services the editor does not run, then the rows of
+// the editor alone (the runtime's libraries first, then the editor's own from core up), so that an
 // install may rely on the ones above it in the table.
 #include "editor/pellamy/startupMP.h"
 
@@ -81,10 +82,13 @@
 #include "runtime/picturesio/drawpictRT.h"
 #include "runtime/picturesio/pictgeomRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
+#include "runtime/player/startupRT.h"
 #include "runtime/textengine/weseamRT.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace pellamy {
 
@@ -156,43 +160,42 @@ void aboveshellprocs(EditorProc* table) {
     table[139] = procof(&MyDefaultReceiveHandler);
 }
 
-const StartupInstall kStartupInstalls[] = {
-    // ---- the runtime's libraries that the editor links ----
-    // The value layer: the name key by which user properties are found.
-    {"variablehooks", "valuecore",
+// The rows that take the place of the player's of the same names.
+const StartupInstall kOwnRows[] = {
+    // The editor's store: its alert, progress window and free space, and the record caches' purge (the
+    // player's record store hooks evict what the interpreter and the player's picture cache hold).
+    {"storehooks", "shell",
      [] {
-         ::mainglobals.hooks.variables = VariableHooks{.namekey = getkey};
+         editorglobals.hooks.store = EditorStoreHooks{.cautionalert = storealert,
+                                                      .initprogress = initprogress,
+                                                      .kickprogress = kickprogress,
+                                                      .dumprogress = dumprogress,
+                                                      .availwork = availwork,
+                                                      .availmem = ::availmem,
+                                                      .askpassword = askprojectpassword,
+                                                      .livetext = getwe};
+         // Memory pressure drops the decoded pictures first, least recently used first, then the
+         // projects' cached records.
+         editorglobals.hooks.memory = EditorMemoryHooks{.purgemem = [](int32_t bytes) {
+             while (bytes >= editorglobals.hooks.store.availmem() / 2 && paint::cleanpicts()) {
+             }
+             return myPurgeMem(bytes);
+         }};
          return int16_t(0);
      }},
-    // The runtime's dialogs behind the dialog seam: the ask dialogs of the password and of the script
-    // window's find, replace and line questions.
-    {"dialogseam", "dialogmenus",
+    // The rendering, which draws the card in the layout window as the player draws it: the offscreen
+    // buffer empties the editor's decoded-picture buffers when it changes.
+    {"offscreenhooks", "rendering",
      [] {
-         ::mainglobals.seams.dialog = &runtimedialogs();
+         ::mainglobals.hooks.offscreen = OffscreenHooks{.purgepictures = paint::purgepictbuffer};
          return int16_t(0);
      }},
-    // The system clipboard behind the clipboard seam: the text engine's cut, copy and paste.
-    {"clipboardseam", "appshell",
+    // Pictures made of images put into field text are recompressed at the editor's own setting; image
+    // links are written into RTF as they are.
+    {"fieldpicturehooks", "fieldext",
      [] {
-         ::mainglobals.seams.clipboard = &shellclipboard();
-         return int16_t(0);
-     }},
-    // The picture code draws the layout window's image graphics from the editor's picture buffers:
-    // their worlds are the renderer's, made with the colour table of the card being edited (the layout
-    // window's record, through the window seam) and deleted as the player's cache does, and their
-    // filters are read with the editor's reader, which tells of a corrupt entry.
-    {"pictcachehooks", "objectrefs",
-     [] {
-         ::mainglobals.hooks.refs.deletebuffer = [](uint8_t* buffer) {
-             GWorldPtr world;
-             std::memcpy(&world, buffer, sizeof world);
-             ::DeleteTempBuffer(&world);
-             std::memcpy(buffer, &world, sizeof world);
-         };
-         ::mainglobals.hooks.refs.findpict = paint::findpictbuffer;
-         ::mainglobals.hooks.refs.addpict = paint::addpictbuffer;
-         ::mainglobals.hooks.refs.killpict = paint::killpictbuffer;
-         ::mainglobals.hooks.refs.unflattenfilter = pellamy::unFlattenFilterInfo;
+         ::mainglobals.hooks.fieldpicture =
+             FieldPictureHooks{.compresspicture = pellamy::compressPICT, .compresslinkimage = keeppicture};
          return int16_t(0);
      }},
     // The record store: an older file's rectangle graphic moves its picture into a new picture info of
@@ -205,90 +208,15 @@ const StartupInstall kStartupInstalls[] = {
          };
          return int16_t(0);
      }},
-    // Drops into layout windows: the drag layer as the runtime's drag readers reach it, and the types
-    // of name extensions for dropped files.
-    {"layoutdrops", "mousetools",
+    // The native buttons' live controls, which the rendering builds and draws: the layout window's
+    // builders (the combo box without its list, the data browser a plain push button).
+    {"controlbuilders", "mousetools",
      [] {
-         ::mainglobals.seams.drag = &toolboxdrags();
-         ::mainglobals.hooks.value.droptype = [](const char* name, bool control) {
-             Str255 s{};
-             const size_t n = std::min<size_t>(std::strlen(name), 255);
-             s[0] = uint8_t(n);
-             std::memcpy(s + 1, name, n);
-             return FileExtensionToType(s, DragKeys{.control = control});
+         ::mainglobals.hooks.spotlive.buildcontrol = buildeditorcontrol;
+         ::mainglobals.hooks.spotlive.controllook = nativecontrolproc;
+         ::mainglobals.hooks.spotlive.replaceitems = [](SpotRecord* spot, uint32_t control) {
+             ReplaceControlItems(spot, ControlRef(control));
          };
-         return int16_t(0);
-     }},
-    // The text engine as the record store's instance tags reach it.
-    {"textengineseam", "textengine",
-     [] {
-         ::mainglobals.seams.textengine = &weengine();
-         return int16_t(0);
-     }},
-    // What the text engine calls back: the chunk under the mouse as the player finds it, and a field's
-    // text scrolled by the engine itself (the caret kept in view), which the layout window's open field
-    // follows.
-    {"textenginehooks", "textengine",
-     [] {
-         ::mainglobals.hooks.textengine = TextEngineHooks{.mousechunk = mousechunk,
-                                                          .scrolled = pedit::PobjRTwescrollcallbackproc,
-                                                          .dimtextcolour = dimfieldtextcolour};
-         return int16_t(0);
-     }},
-    // The rendering, which draws the card in the layout window as the player draws it: the offscreen
-    // buffer empties the decoded-picture cache when it changes, graphics and image wells draw their
-    // pictures through the pictures subsystem, the control callbacks mark their event handlers, and a
-    // field that shows its ruler draws the ruler's image.
-    // The window seam as the runtime's drawing asks it in the editor: whether the layout window it
-    // draws into is highlighted (its fields are then framed as in the player's active window).
-    {"windowseam", "layout",
-     [] {
-         ::mainglobals.seams.window = &pedit::layoutwindows();
-         return int16_t(0);
-     }},
-    {"offscreenhooks", "rendering",
-     [] {
-         ::mainglobals.hooks.offscreen = OffscreenHooks{.purgepictures = paint::purgepictbuffer};
-         return int16_t(0);
-     }},
-    {"spotpicturehooks", "rendering",
-     [] {
-         ::mainglobals.hooks.spotpicture = SpotPictureHooks{.drawpictureinfo = DrawPictureInfo,
-                                                            .offsetpicturerects = offsetpicturerects,
-                                                            .pictureclickhit = PictureClickHit};
-         return int16_t(0);
-     }},
-    // Pictures made of images put into field text are recompressed at the editor's own setting; image
-    // links are written into RTF as they are.
-    {"fieldpicturehooks", "fieldext",
-     [] {
-         ::mainglobals.hooks.fieldpicture =
-             FieldPictureHooks{.compresspicture = pellamy::compressPICT, .compresslinkimage = keeppicture};
-         return int16_t(0);
-     }},
-    {"rendershellhooks", "rendering",
-     [] {
-         ::mainglobals.hooks.rendershell =
-             RenderShellHooks{.enter = enterCarbonEvent, .exit = exitCarbonEvent, .drawgrow = drawgrow};
-         return int16_t(0);
-     }},
-    {"fieldrulerhooks", "rendering",
-     [] {
-         ::mainglobals.hooks.fieldruler = FieldRulerHooks{.drawruler = wefakerulercontrol};
-         return int16_t(0);
-     }},
-    // The scroll bars of the layout window's fields and lists, as wide as the player's, and the gray
-    // that outlines empty objects. A text scrolled while the mouse drags a selection moves as far as
-    // it is asked to, as the player's does by default (the text engine's fixed step is the player's
-    // fieldScrollStep, which the editor has none of).
-    {"renderingsettings", "rendering",
-     [] {
-         ::mainglobals.appshell.proportionalScrolling = 1;
-         ::mainglobals.appshell.scrollbarwidth = kFieldScrollBarWidth;
-         ::mainglobals.appshell.listscrollbarwidth = kListFieldScrollBarWidth;
-         Pattern gray;
-         GetQDGlobalsGray(&gray);
-         std::memcpy(::mainglobals.appshell.graypattern, gray.pat, sizeof gray.pat);
          return int16_t(0);
      }},
     // The field text extensions the layout window's fields draw with, as the player's: the tab stops,
@@ -308,15 +236,156 @@ const StartupInstall kStartupInstalls[] = {
          ::mainglobals.fieldext.editorobjects = 1;
          return int16_t(0);
      }},
-    // The native buttons' live controls, which the rendering builds and draws: the layout window's
-    // builders (the combo box without its list, the data browser a plain push button).
-    {"controlbuilders", "mousetools",
+    // The shell's main loop: the private clipboards of the libraries above it (the editor's, in the place
+    // of the player's edit commands' clipboards).
+    {"clipboardhooks", "browsers",
      [] {
-         ::mainglobals.hooks.spotlive.buildcontrol = buildeditorcontrol;
-         ::mainglobals.hooks.spotlive.controllook = nativecontrolproc;
-         ::mainglobals.hooks.spotlive.replaceitems = [](SpotRecord* spot, uint32_t control) {
-             ReplaceControlItems(spot, ControlRef(control));
+         editorglobals.hooks.clipboards = ClipboardHooks{.killall = killclipboards, .readdesk = deskread};
+         return int16_t(0);
+     }},
+    // The window seam as the runtime's drawing asks it in the editor: whether the layout window it
+    // draws into is highlighted (its fields are then framed as in the player's active window).
+    {"windowseam", "layout",
+     [] {
+         ::mainglobals.seams.window = &pedit::layoutwindows();
+         return int16_t(0);
+     }},
+    // The editor's main loop, in the place of the player's: the layout palette's tool tip on every pass,
+    // and its colour panel closed before a quit.
+    {"loophooks", "layout",
+     [] {
+         editorglobals.hooks.loop =
+             MainLoopHooks{.checktooltip = pedit::checktooltip, .closepopup = pedit::closepopup};
+         return int16_t(0);
+     }},
+    // What the text engine calls back: the chunk under the mouse as the player finds it, and a field's
+    // text scrolled by the engine itself (the caret kept in view), which the layout window's open field
+    // follows.
+    {"textenginehooks", "textengine",
+     [] {
+         ::mainglobals.hooks.textengine = TextEngineHooks{.mousechunk = mousechunk,
+                                                          .scrolled = pedit::PobjRTwescrollcallbackproc,
+                                                          .dimtextcolour = dimfieldtextcolour};
+         return int16_t(0);
+     }},
+};
+
+// The player's rows the editor leaves out: the editor runs no script, and its own shell stands in the
+// place of the player's.
+constexpr std::string_view kDroppedRows[] = {
+    // The value layer's services of the player's shell and record cache (the editor's memory and drop
+    // rows give the two it uses).
+    "initnumberformats",
+    "bridgehooks",
+    "valuehooks",
+    "memoryhooks",
+    "recordtexthooks",
+    // The interpreter, the built-in commands, functions, getters and setters with their services.
+    "lexhooks",
+    "expressionhooks",
+    "chunkhooks",
+    "refevaluators",
+    "hashtokens",
+    "initeval",
+    "evalhooks",
+    "initstackfloor",
+    "inithiers",
+    "initface",
+    "initlevels",
+    "initqueues",
+    "commandtable",
+    "functiontable",
+    "gettertable",
+    "settertable",
+    "interphooks",
+    "interpreterhooks",
+    "errorhooks",
+    "debughooks",
+    "senderhooks",
+    "commandhooks",
+    "exporthooks",
+    "windowcommandhooks",
+    "initlcache",
+    "functionhooks",
+    "globalsethooks",
+    "setterhooks",
+    "getterhooks",
+    "picturesetterhooks",
+    "filtercommandhooks",
+    "filtereditorhooks",
+    // The object references' and the record store's rows for the player's picture cache and live lists
+    // (the editor's picture-cache row gives the part it uses).
+    "refhooks",
+    "listmodehooks",
+    // The player's shell: field editing and RTF, files, the fatal path, the message box, windows and
+    // editing windows, the tools, menus, print jobs, drawing, lists, drags and drops, media, externals.
+    "fieldseam",
+    "rtfhooks",
+    "fileseam",
+    "installfatalservices",
+    "messageboxseam",
+    "editinghooks",
+    "toolhooks",
+    "initmenusets",
+    "fieldeditseam",
+    "menubarseam",
+    "printseam",
+    "drawseam",
+    "listseam",
+    "dragseam",
+    "messageboxdrop",
+    "listclickmouse",
+    "drophooks",
+    "mediaseam",
+    "externalsseam",
+};
+
+// The rows of this program alone, after the player's.
+const StartupInstall kAddedRows[] = {
+    // The picture code draws the layout window's image graphics from the editor's picture buffers:
+    // their worlds are the renderer's, made with the colour table of the card being edited (the layout
+    // window's record, through the window seam) and deleted as the player's cache does, and their
+    // filters are read with the editor's reader, which tells of a corrupt entry.
+    {"pictcachehooks", "objectrefs",
+     [] {
+         ::mainglobals.hooks.refs.deletebuffer = [](uint8_t* buffer) {
+             GWorldPtr world;
+             std::memcpy(&world, buffer, sizeof world);
+             ::DeleteTempBuffer(&world);
+             std::memcpy(buffer, &world, sizeof world);
          };
+         ::mainglobals.hooks.refs.findpict = paint::findpictbuffer;
+         ::mainglobals.hooks.refs.addpict = paint::addpictbuffer;
+         ::mainglobals.hooks.refs.killpict = paint::killpictbuffer;
+         ::mainglobals.hooks.refs.unflattenfilter = pellamy::unFlattenFilterInfo;
+         return int16_t(0);
+     }},
+    // Drops into layout windows: the drag layer as the runtime's drag readers reach it, and the types
+    // of name extensions for dropped files.
+    {"layoutdrops", "mousetools",
+     [] {
+         ::mainglobals.seams.drag = &toolboxdrags();
+         ::mainglobals.hooks.value.droptype = [](const char* name, bool control) {
+             Str255 s{};
+             const size_t n = std::min<size_t>(std::strlen(name), 255);
+             s[0] = uint8_t(n);
+             std::memcpy(s + 1, name, n);
+             return FileExtensionToType(s, DragKeys{.control = control});
+         };
+         return int16_t(0);
+     }},
+    // The scroll bars of the layout window's fields and lists, as wide as the player's, and the gray
+    // that outlines empty objects. A text scrolled while the mouse drags a selection moves as far as
+    // it is asked to, as the player's does by default (the text engine's fixed step is the player's
+    // fieldScrollStep, which the editor has none of).
+    {"renderingsettings", "rendering",
+     [] {
+         ::mainglobals.appshell.proportionalScrolling = 1;
+         ::mainglobals.appshell.scrollbarwidth = kFieldScrollBarWidth;
+         ::mainglobals.appshell.listscrollbarwidth = kListFieldScrollBarWidth;
+         Pattern gray;
+         GetQDGlobalsGray(&gray);
+         std::memcpy(::mainglobals.appshell.graypattern, gray.pat, sizeof gray.pat);
          return int16_t(0);
      }},
     // The runtime's paint tools follow the mouse in the layout window, whose port is in card
@@ -440,26 +509,6 @@ const StartupInstall kStartupInstalls[] = {
                                                                .babymenu = babymenu};
          return int16_t(0);
      }},
-    // The store's alert, progress window and free space, and the record caches' purge.
-    {"storehooks", "shell",
-     [] {
-         editorglobals.hooks.store = EditorStoreHooks{.cautionalert = storealert,
-                                                      .initprogress = initprogress,
-                                                      .kickprogress = kickprogress,
-                                                      .dumprogress = dumprogress,
-                                                      .availwork = availwork,
-                                                      .availmem = ::availmem,
-                                                      .askpassword = askprojectpassword,
-                                                      .livetext = getwe};
-         // Memory pressure drops the decoded pictures first, least recently used first, then the
-         // projects' cached records.
-         editorglobals.hooks.memory = EditorMemoryHooks{.purgemem = [](int32_t bytes) {
-             while (bytes >= editorglobals.hooks.store.availmem() / 2 && paint::cleanpicts()) {
-             }
-             return myPurgeMem(bytes);
-         }};
-         return int16_t(0);
-     }},
     // The browsers: the editors the project browser opens (the icon, cursor and colour table editors
     // the paint library's) and the window size dialog.
     {"browsereditors", "browsers",
@@ -480,20 +529,6 @@ const StartupInstall kStartupInstalls[] = {
                                                       .syntaxlookup = doSyntaxLookup};
          return int16_t(0);
      }},
-    // The shell's main loop: the private clipboards of the libraries above it.
-    {"clipboardhooks", "browsers",
-     [] {
-         editorglobals.hooks.clipboards = ClipboardHooks{.killall = killclipboards, .readdesk = deskread};
-         return int16_t(0);
-     }},
-    // The shell's main loop: the layout palette's tool tip on every pass, and its colour panel closed
-    // before a quit.
-    {"loophooks", "layout",
-     [] {
-         editorglobals.hooks.loop =
-             MainLoopHooks{.checktooltip = pedit::checktooltip, .closepopup = pedit::closepopup};
-         return int16_t(0);
-     }},
     // The shell: the callback table, with the routines of the libraries above it.
     {"initprocs", "shell",
      [] {
@@ -505,18 +540,16 @@ const StartupInstall kStartupInstalls[] = {
 
 }  // namespace
 
-std::span<const StartupInstall> startupinstalls() {
-    return kStartupInstalls;
+std::vector<StartupInstall> startupinstalls() {
+    return ::startupinstallsfrom(kOwnRows, kDroppedRows, kAddedRows);
 }
 
 const StartupInstall* findstartupinstall(std::string_view name) {
-    for (const StartupInstall& row : kStartupInstalls)
-        if (name == row.name) return &row;
-    return nullptr;
+    return ::findstartupinstallfrom(kOwnRows, kDroppedRows, kAddedRows, name);
 }
 
 int16_t runstartupinstalls() {
-    return runinstalls(kStartupInstalls);
+    return runinstalls(startupinstalls());
 }
 
 }  // namespace pellamy

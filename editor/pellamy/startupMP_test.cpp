@@ -6,6 +6,7 @@
 #include "editor/shell/dialogMP.h"
 #include "editor/shell/startMP.h"
 #include "editor/pellamy/startupMP.h"
+#include "runtime/player/startupRT.h"
 #include "platform/resources/LayerState.h"
 #include "runtime/core/mainglobals.h"
 #include "testing/fakes/seamfakes.h"
@@ -23,12 +24,54 @@ TEST(EditorStartup, EveryRowIsNamedOnceAndSucceeds) {
     std::set<std::string> names;
     for (const StartupInstall& row : startupinstalls()) {
         EXPECT_TRUE(names.insert(row.name).second) << row.name;
-        EXPECT_EQ(findstartupinstall(row.name), &row);
+        const StartupInstall* found = findstartupinstall(row.name);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->install, row.install);
     }
     EXPECT_EQ(findstartupinstall("no such row"), nullptr);
     const EditorHooks saved = editorglobals.hooks;
     EXPECT_EQ(runstartupinstalls(), 0);
     editorglobals.hooks = saved;
+}
+
+// The editor's table is the player's: the player's rows it neither replaces nor leaves out stand in it
+// unchanged, and what scripts and the player's shell need is not installed.
+TEST(EditorStartup, ThePlayersRowsStandInTheEditorsTableUnlessReplacedOrLeftOut) {
+    struct Expect {
+        const char* name;
+        enum { kept, replaced, dropped, added } how;
+    };
+    const Expect cases[] = {
+        {"dialogseam", Expect::kept},        {"textengineseam", Expect::kept},
+        {"variablehooks", Expect::kept},     {"windowseam", Expect::replaced},
+        {"loophooks", Expect::replaced},     {"controlbuilders", Expect::replaced},
+        {"commandtable", Expect::dropped},   {"evalhooks", Expect::dropped},
+        {"messageboxseam", Expect::dropped}, {"installfatalservices", Expect::dropped},
+        {"editorresources", Expect::added},  {"initprocs", Expect::added},
+    };
+    for (const Expect& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StartupInstall* player = ::findstartupinstall(c.name);
+        const StartupInstall* mine = findstartupinstall(c.name);
+        switch (c.how) {
+        case Expect::kept:
+            ASSERT_TRUE(player && mine);
+            EXPECT_EQ(mine->install, player->install);
+            break;
+        case Expect::replaced:
+            ASSERT_TRUE(player && mine);
+            EXPECT_NE(mine->install, player->install);
+            break;
+        case Expect::dropped:
+            EXPECT_TRUE(player);
+            EXPECT_FALSE(mine);
+            break;
+        case Expect::added:
+            EXPECT_FALSE(player);
+            EXPECT_TRUE(mine);
+            break;
+        }
+    }
 }
 
 std::string item(int16_t list, int16_t index) {

@@ -8,7 +8,7 @@
 // xdg-user-dirs names them (~/.config/user-dirs.dirs; the desktop is the home folder when it names
 // none). Each is made when missing. Main thread only.
 #pragma once
-#include "editor/core/installsMP.h"
+#include "runtime/core/installs.h"
 #include "platform/memory/MacTypes.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // open of the same object brings the open window forward.
 #include "editor/browsers/browsers_testkit.h"
 #include "editor/browsers/projMP_open.h"
-#include "editor/core/installsMP.h"
+#include "runtime/core/installs.h"
 #include "editor/pellamy/startupMP.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/wescript/wescriptMP.h"

@@ -3,7 +3,7 @@
 #include "editor/wescript/wescriptMP.h"
 
 #include "editor/core/fatalMP_testkit.h"
-#include "editor/core/installsMP.h"
+#include "runtime/core/installs.h"
 #include "editor/pellamy/startupMP.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/screenMP.h"

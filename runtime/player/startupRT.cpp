@@ -179,7 +179,10 @@
 #include "runtime/valuecore/utilRT_tokens.h"
 #include "runtime/valuecore/utilRT_words.h"
 
+#include <algorithm>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -1004,15 +1007,37 @@ const StartupInstall* findstartupinstall(std::string_view name) {
     return nullptr;
 }
 
-int16_t runinstalls(std::span<const StartupInstall> rows) {
-    int16_t first = 0;
-    for (const StartupInstall& row : rows) {
-        int16_t err = row.install();
-        if (err && !first) first = err;
-    }
-    return first;
-}
-
 int16_t runstartupinstalls() {
     return runinstalls(kStartupInstalls);
+}
+
+std::vector<StartupInstall> startupinstallsfrom(std::span<const StartupInstall> own,
+                                                std::span<const std::string_view> dropped,
+                                                std::span<const StartupInstall> added) {
+    for (const StartupInstall& row : own)
+        if (!findstartupinstall(row.name))
+            throw std::logic_error(std::string("no start-up row to replace: ") + row.name);
+    for (const std::string_view name : dropped)
+        if (!findstartupinstall(name))
+            throw std::logic_error("no start-up row to leave out: " + std::string(name));
+    std::vector<StartupInstall> rows;
+    for (const StartupInstall& row : kStartupInstalls) {
+        const std::string_view name = row.name;
+        if (std::find(dropped.begin(), dropped.end(), name) != dropped.end()) continue;
+        const auto mine =
+            std::find_if(own.begin(), own.end(), [&](const StartupInstall& r) { return name == r.name; });
+        rows.push_back(mine != own.end() ? *mine : row);
+    }
+    rows.insert(rows.end(), added.begin(), added.end());
+    return rows;
+}
+
+const StartupInstall* findstartupinstallfrom(std::span<const StartupInstall> own,
+                                             std::span<const std::string_view> dropped,
+                                             std::span<const StartupInstall> added, std::string_view name) {
+    for (const std::span<const StartupInstall> rows : {own, added})
+        for (const StartupInstall& row : rows)
+            if (name == row.name) return &row;
+    if (std::find(dropped.begin(), dropped.end(), name) != dropped.end()) return nullptr;
+    return findstartupinstall(name);
 }

@@ -9,6 +9,7 @@
 // (testing/startup). A subsystem that adds a hook or seam install adds its row here.
 #pragma once
 #include "runtime/commands/formsRT.h"
+#include "runtime/core/installs.h"
 #include "runtime/commands/syscomRT.h"
 #include "runtime/functions/sysfunRT.h"
 #include "runtime/getters/propRT.h"
@@ -19,23 +20,26 @@
 #include <string_view>
 #include <vector>
 
-struct StartupInstall {
-    const char* name;      // the call that makes the install, as its subsystem names it
-    const char* owner;     // the subsystem that installs its service
-    int16_t (*install)();  // 0 done, else the error (kErrNoMemory, …)
-};
-
 // The table, in start-up order.
 std::span<const StartupInstall> startupinstalls();
 
 // The row named `name`, or null.
 const StartupInstall* findstartupinstall(std::string_view name);
 
-// Makes the installs of `rows` in order; the first error, or 0. Every row runs, failed or not.
-int16_t runinstalls(std::span<const StartupInstall> rows);
-
 // Makes every install of the start-up table: runinstalls(startupinstalls()).
 int16_t runstartupinstalls();
+
+// The table of a program wired as the player is, with services of its own: the player's rows in their
+// order, each replaced by the row of `own` that has its name, or left out when `dropped` names it; then
+// the rows of `added`. A name of `own` or `dropped` that no row of the player's has is an error of the
+// program's table: it throws std::logic_error, so that a renamed row cannot go unnoticed.
+std::vector<StartupInstall> startupinstallsfrom(std::span<const StartupInstall> own,
+                                                std::span<const std::string_view> dropped,
+                                                std::span<const StartupInstall> added);
+// The row named `name` of that table, or null: the row of `own` or `added` itself, or the player's.
+const StartupInstall* findstartupinstallfrom(std::span<const StartupInstall> own,
+                                             std::span<const std::string_view> dropped,
+                                             std::span<const StartupInstall> added, std::string_view name);
 
 // The command and function rows of the libraries this program links, in the order the "commandtable"
 // and "functiontable" rows merge them into the dispatchers' tables after the dispatchers' own rows.

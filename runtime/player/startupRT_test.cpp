@@ -36,6 +36,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,33 @@ TEST_F(Startup, TheWholeTableInstallsOnceEachAndAnswersZero) {
     for (const Probe& p : kProbes) p.reset();
     EXPECT_EQ(runstartupinstalls(), 0);
     for (const Probe& p : kProbes) EXPECT_TRUE(p.live()) << p.name;
+}
+
+// Another program's table from the player's: a replaced row keeps the player's row's place, a dropped
+// one is gone, the added ones follow, and each is found by its name; a name the player's table lacks
+// is refused.
+TEST_F(Startup, AProgramsTableReplacesAndDropsThePlayersRowsByName) {
+    const std::span<const StartupInstall> player = startupinstalls();
+    ASSERT_GE(player.size(), 3u);
+    const auto zero = [] { return int16_t(0); };
+    const StartupInstall own[] = {{player[1].name, "test", zero}};
+    const std::string_view dropped[] = {player[2].name};
+    const StartupInstall added[] = {{"testrow", "test", zero}};
+    const std::vector<StartupInstall> rows = startupinstallsfrom(own, dropped, added);
+    ASSERT_EQ(rows.size(), player.size());
+    EXPECT_EQ(rows[0].install, player[0].install);
+    EXPECT_STREQ(rows[1].name, player[1].name);
+    EXPECT_EQ(rows[1].install, own[0].install);
+    EXPECT_STREQ(rows[2].name, player[3].name);
+    EXPECT_STREQ(rows.back().name, "testrow");
+    EXPECT_EQ(findstartupinstallfrom(own, dropped, added, player[0].name), &player[0]);
+    EXPECT_EQ(findstartupinstallfrom(own, dropped, added, player[1].name), &own[0]);
+    EXPECT_EQ(findstartupinstallfrom(own, dropped, added, player[2].name), nullptr);
+    EXPECT_EQ(findstartupinstallfrom(own, dropped, added, "testrow"), &added[0]);
+    const StartupInstall stale[] = {{"nosuchinstall", "test", zero}};
+    const std::string_view stalename[] = {"nosuchinstall"};
+    EXPECT_THROW(startupinstallsfrom(stale, {}, {}), std::logic_error);
+    EXPECT_THROW(startupinstallsfrom({}, stalename, {}), std::logic_error);
 }
 
 // Every form of the commands (open movie, delete file ...) is carried out by one row of the libraries

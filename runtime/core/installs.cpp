@@ -1,6 +1,4 @@
-#include "editor/core/installsMP.h"
-
-namespace pellamy {
+#include "runtime/core/installs.h"
 
 int16_t runinstalls(std::span<const StartupInstall> rows) {
     int16_t first = 0;
@@ -8,5 +6,3 @@ int16_t runinstalls(std::span<const StartupInstall> rows) {
         if (const int16_t err = row.install(); err && !first) first = err;
     return first;
 }
-
-}  // namespace pellamy
