@@ -6,7 +6,9 @@
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_edit.h"
+#include "runtime/appshell/mainRT_field.h"
 #include "runtime/appshell/mainRT_loop.h"
+#include "runtime/appshell/mainRT_mouse.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/functions/funRT.h"
@@ -15,8 +17,10 @@
 #include "runtime/rendering/effectRT.h"
 #include "runtime/rendering/hiliteRT.h"
 #include "runtime/rendering/hittestRT.h"
+#include "runtime/rendering/listfieldRT.h"
 #include "runtime/rendering/mainRT_clut.h"
 #include "runtime/rendering/objRT.h"
+#include "runtime/rendering/offscreenRT.h"
 #include "runtime/rendering/pdfcacheRT.h"
 #include "runtime/rendering/spotgeomRT.h"
 #include "runtime/types/objdesc.h"
@@ -103,6 +107,22 @@ class ShellDrawing : public DrawSeam {
     int16_t rebuildwindow(const WindRecord* record, int16_t restyled) override {
         return record ? ::rebuildwindow(record->window, restyled != 0) : int16_t(0);
     }
+    int16_t applyclut(ObjectDescriptor* desc, int32_t id) override { return ::applyclut(desc, id); }
+    int16_t listmode(uint8_t* spot, bool on, int16_t style) override { return setlistmode(spot, on, style); }
+    bool controlwidth(const ObjectDescriptor* desc, int16_t* width) override {
+        return ::controlwidth(desc, width);
+    }
+    int16_t magicrebuild(const ObjectDescriptor* desc, Rect* bounds) override {
+        return ::magicrebuild(desc, bounds);
+    }
+    void calgraphrect() override { ::calgraphrect(); }
+    void draweditall() override { ::draweditall(); }
+    void checkpalettealpha() override { ::checkpalettealpha(); }
+    void fitwindows() override { ::fitwindows(); }
+    int16_t setoffscreensize(const Rect* r) override { return SetOffScreenSize(r); }
+    int16_t changeoffscreendepth(int16_t depth) override { return ChangeOffScreenDepth(depth); }
+    void cleartooltip() override { ::cleartooltip(); }
+    void objectcursor(int16_t atom) override { ::objectcursor(atom); }
 };
 
 ShellDrawing gShellDrawing;

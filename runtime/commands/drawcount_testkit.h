@@ -47,6 +47,24 @@ class CountingDraw : public DrawSeam {
     int16_t rebuildwindow(const WindRecord* record, int16_t restyled) override {
         return inner->rebuildwindow(record, restyled);
     }
+    int16_t applyclut(ObjectDescriptor* desc, int32_t id) override { return inner->applyclut(desc, id); }
+    int16_t listmode(uint8_t* spot, bool on, int16_t style) override {
+        return inner->listmode(spot, on, style);
+    }
+    bool controlwidth(const ObjectDescriptor* desc, int16_t* width) override {
+        return inner->controlwidth(desc, width);
+    }
+    int16_t magicrebuild(const ObjectDescriptor* desc, Rect* bounds) override {
+        return inner->magicrebuild(desc, bounds);
+    }
+    void calgraphrect() override { inner->calgraphrect(); }
+    void draweditall() override { inner->draweditall(); }
+    void checkpalettealpha() override { inner->checkpalettealpha(); }
+    void fitwindows() override { inner->fitwindows(); }
+    int16_t setoffscreensize(const Rect* r) override { return inner->setoffscreensize(r); }
+    int16_t changeoffscreendepth(int16_t depth) override { return inner->changeoffscreendepth(depth); }
+    void cleartooltip() override { inner->cleartooltip(); }
+    void objectcursor(int16_t atom) override { inner->objectcursor(atom); }
     DrawSeam* inner;
     int whole = 0;                           // redraws of the whole window
     std::vector<std::optional<Rect>> areas;  // every redraw in order

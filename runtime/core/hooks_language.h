@@ -284,27 +284,12 @@ struct FunctionHooks {
 
 // ---- the setters ----
 
-// The global setter's side effects that belong to later subsystems (globalsetRT.h). The locale's
-// re-read and the language check are the locale cache's own (localeChanged, languageIsAvailable), which
-// the setter calls itself.
+// The global setter's side effects that belong to later subsystems (globalsetRT.h): the field text
+// extensions' and the mouse tools'. The card windows' and the offscreen buffer's are the drawing seam's,
+// the menus' the menu bar seam's. The locale's re-read and the language check are the locale cache's own
+// (localeChanged, languageIsAvailable), which the setter calls itself.
 struct GlobalSetHooks {
-    void (*checkpalettealpha)() = nullptr;  // applies the palette transparency to the palette windows
-    void (*resetglobaltabs)() = nullptr;    // rebuilds the text engine's global tab settings
-    void (*draweditall)() = nullptr;        // redraws every card window
-    // The menus' global properties (lockMenus, menuSet, showAllFonts, wysiwygFontMenu, dockMenu): the
-    // atoms of the new value and the property's atom id.
-    int16_t (*setmenuglobal)(HierSlot* context, Atom* value, const uint8_t* script, Handle vars,
-                             int16_t prop) = nullptr;
-    // The shared offscreen buffer (rendering): resized to the rectangle (0, or 1 when refused), and
-    // switched to a depth (1 when it now has it, 0 when it cannot take it).
-    int16_t (*setoffscreensize)(const Rect* r) = nullptr;
-    int16_t (*changeoffscreendepth)(int16_t depth) = nullptr;
-    // Fits every open card window into the window limit and redraws its frame (the shell).
-    void (*fitwindows)() = nullptr;
-    // The mouse in card windows (the shell): the tooltip removed when allowToolTips is set, and the
-    // object cursor looked up again (with the atom of "set") when a cursor property is.
-    void (*cleartooltip)() = nullptr;
-    void (*objectcursor)(int16_t atom) = nullptr;
+    void (*resetglobaltabs)() = nullptr;  // rebuilds the text engine's global tab settings
     // allowDragAndDrop changed (the mouse tools): the drag handlers installed (on) or removed; the
     // result is the drag layer's, which the setter ignores.
     int16_t (*dragmanager)(int16_t on) = nullptr;
@@ -370,15 +355,6 @@ struct ImportedText {
 
 // The setters' single upcalls.
 struct SetterHooks {
-    // A property of the line's menu or of one of its items changed: the menus rebuild the menu bar (the
-    // menu in the current set) and the Dock menu (the menu shown there).
-    void (*menuchanged)(const MenuLine* line) = nullptr;
-    // The text encoding in which bytes of unknown origin are read (UTF-8, UTF-16 or MacRoman, as the
-    // value-encoding code of the file system tells, a byte-order mark removed from the handle).
-    CFStringEncoding (*sniffencoding)(Handle bytes) = nullptr;
-    // The clut property's work on a held card or background (the rendering's applyclut): its spots'
-    // colours remapped, the window's table, the record's id, the window drawn.
-    int16_t (*applyclut)(ObjectDescriptor* desc, int32_t id) = nullptr;
     // Applies a paragraph-format request to the text field the descriptor names (its chunk's paragraphs,
     // or its whole text): 0, 1, 11 or 210.
     int16_t (*applyrulerinfo)(const ObjectDescriptor* desc, const RulerInfo* request) = nullptr;
@@ -387,24 +363,4 @@ struct SetterHooks {
     // with `out` filled, or a script error with nothing to take.
     int16_t (*importtext)(int16_t code, uint8_t explicittext, uint8_t isfile, Handle source,
                           ImportedText* out) = nullptr;
-    // The text graphic being edited is made as high as its text again after a text property of it
-    // changed (the shell's calgraphrect).
-    void (*calgraphrect)() = nullptr;
-    // A list field's style or multicolumn flag changed (the rendering's setlistmode): on gives the
-    // field of the current card window a fresh list of the style built from its text, off disposes its
-    // list.
-    int16_t (*listmode)(uint8_t* spot, bool on, int16_t style) = nullptr;
-    // The width the native control of the spot the descriptor names wants in its text font and size
-    // and its font user properties (the rendering's controlwidth): its live control disposed, built
-    // again in its window and measured, then put out of sight. The spot's record may change (its font
-    // properties). False, with the spot as it was, when no control can be made; the spot keeps its
-    // width then.
-    bool (*controlwidth)(const ObjectDescriptor* desc, int16_t* width) = nullptr;
-    // A magic user property of the button spot the descriptor names was set by name (the rendering's
-    // magicrebuild): in its shown card, a live combo box or search field takes the new items in place
-    // (kMagicItemsReplaced), any other control but a pop-up menu's is built anew and put down, with
-    // *bounds where it was placed, in card coordinates (kMagicBuiltAt). kMagicNotRebuilt when nothing
-    // was done; the caller then flushes the spot's controls.
-    int16_t (*magicrebuild)(const ObjectDescriptor* desc, Rect* bounds) = nullptr;
 };
-inline constexpr int16_t kMagicNotRebuilt = 0, kMagicItemsReplaced = 1, kMagicBuiltAt = 2;

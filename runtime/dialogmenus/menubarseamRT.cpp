@@ -18,6 +18,11 @@ class DialogMenuBar : public MenuBarSeam {
     void showmes() override { ::showmes(); }
     void hidemes() override { ::hidemes(); }
     int16_t menuclear(ObjectDescriptor* desc) override { return ::menuclear(desc); }
+    void menuchanged(const MenuLine* line) override { ::menuchanged(line); }
+    int16_t setmenuglobal(HierSlot* context, Atom* value, const uint8_t* script, Handle vars,
+                          int16_t prop) override {
+        return ::setmenuglobal(context, value, script, vars, prop);
+    }
 };
 
 DialogMenuBar gMenuBar;

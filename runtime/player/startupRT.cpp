@@ -771,7 +771,6 @@ const StartupInstall kStartupInstalls[] = {
      }},
     // The locale cache, built at its first use once the globals are set up.
     {"initlcache", "functions", calling<deferlcache>},
-    // The global setter's side effects that the shell serves: the palette windows' transparency.
     // The built-in functions: the error position reads the script of the error object.
     {"functionhooks", "functions",
      [] {
@@ -784,18 +783,12 @@ const StartupInstall kStartupInstalls[] = {
                                                     .rebuildfontmenu = rebuildfontmenu};
          return int16_t(0);
      }},
+    // The global setter's side effects of the field text extensions and the mouse tools: the global tab
+    // settings and the drag handlers.
     {"globalsethooks", "setters",
      [] {
-         mainglobals.hooks.globalset = GlobalSetHooks{.checkpalettealpha = checkpalettealpha,
-                                                      .resetglobaltabs = resetglobaltabs,
-                                                      .draweditall = draweditall,
-                                                      .setmenuglobal = setmenuglobal,
-                                                      .setoffscreensize = SetOffScreenSize,
-                                                      .changeoffscreendepth = ChangeOffScreenDepth,
-                                                      .fitwindows = fitwindows,
-                                                      .cleartooltip = cleartooltip,
-                                                      .objectcursor = objectcursor,
-                                                      .dragmanager = dragmanagerswitch};
+         mainglobals.hooks.globalset =
+             GlobalSetHooks{.resetglobaltabs = resetglobaltabs, .dragmanager = dragmanagerswitch};
          return int16_t(0);
      }},
     // The shell: the fatal path's services (the runtime's alert on a display, else the terminal's; the
@@ -889,19 +882,14 @@ const StartupInstall kStartupInstalls[] = {
                                                         .dimtextcolour = dimfieldtextcolour};
          return int16_t(0);
      }},
-    // The menu sets, empty, set 0 current; the setters of menu and item properties rebuild the bar.
+    // The menu sets, empty, set 0 current; the setters of menu and item properties rebuild the bar
+    // through the menu bar seam.
     {"initmenusets", "dialogmenus", calling<initmenusets>},
+    // The setters' paragraph formats (the field text extensions) and text imports (the file system).
     {"setterhooks", "setters",
      [] {
-         mainglobals.hooks.setter = SetterHooks{.menuchanged = menuchanged,
-                                                .sniffencoding = sniffEncoding,
-                                                .applyclut = applyclut,
-                                                .applyrulerinfo = ApplyRulerInfoToRead,
-                                                .importtext = importfieldtext,
-                                                .calgraphrect = calgraphrect,
-                                                .listmode = setlistmode,
-                                                .controlwidth = controlwidth,
-                                                .magicrebuild = magicrebuild};
+         mainglobals.hooks.setter =
+             SetterHooks{.applyrulerinfo = ApplyRulerInfoToRead, .importtext = importfieldtext};
          return int16_t(0);
      }},
     // The shell's field editing behind the field seam, the object references' spot tests and release

@@ -15,6 +15,7 @@
 #include "platform/quickdraw/QDTypes.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Controls.h"
+#include "runtime/seams/DrawSeam.h"
 #include "runtime/types/layouts.h"
 #include "runtime/types/objdesc.h"
 

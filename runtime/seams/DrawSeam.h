@@ -1,14 +1,18 @@
 // The card drawing and the card windows as the commands, functions and property setters call them: a
 // spot's drawn extent, the re-fit of a spot into a new rectangle and an arc's bounding box, a spot's
 // outline and hit test (the rendering); selecting and deselecting spots and painting their knobs; the
-// live controls, cached renderings and colours of spots, and the queued visual effects; redrawing part
-// or all of a card window, re-applying a window's frame after its style or flags changed, moving and
-// sizing an open card window, and showing or hiding one (the shell).
+// live controls, lists, cached renderings and colours of spots, the colour table of a card, the text
+// graphic's height, and the queued visual effects; redrawing part or all of a card window or every one,
+// re-applying a window's frame after its style or flags changed, moving and sizing an open card window,
+// showing or hiding one, the palettes' transparency and the offscreen buffer's size and depth; the tool
+// tip and the object cursor (the shell).
 //
 // Every call is the implementation's to give. The player installs the shell's; until then the
 // not-available one (seams_pending.h) answers: every extent is the spot's bounds, a re-fit only writes
 // the new bounds, the arc box is the oval, deselecting clears the select words, nothing is hit, a
-// spot has no outline (a nil region), and the other calls do nothing. Spot lists are handles of 98-byte spot
+// spot has no outline (a nil region), a colour table answers kErrWindowsNotAvailable, a list mode
+// answers the flag asked for, no control is measured or rebuilt, the offscreen buffer refuses a size
+// and keeps its depth, and the other calls do nothing. Spot lists are handles of 98-byte spot
 // records. Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
@@ -18,6 +22,9 @@
 
 struct ObjectDescriptor;
 struct WindRecord;
+
+// What magicrebuild did.
+inline constexpr int16_t kMagicNotRebuilt = 0, kMagicItemsReplaced = 1, kMagicBuiltAt = 2;
 
 class DrawSeam {
   public:
@@ -62,6 +69,20 @@ class DrawSeam {
     // Plays the queued visual effects in the current card window: what unlock screen with visual does
     // before the card is redrawn.
     virtual void draweffect(int16_t grow, RgnHandle area) = 0;
+    // Gives the card or background the descriptor names the colour table of the id: its spots'
+    // colours remapped, the id stored, an open window drawn again. 0; 2 for another kind of object.
+    virtual int16_t applyclut(ObjectDescriptor* desc, int32_t id) = 0;
+    // Switches a field spot's list on (the style set, a fresh list) or off (its list disposed): the
+    // flag; nothing for other spots.
+    virtual int16_t listmode(uint8_t* spot, bool on, int16_t style) = 0;
+    // The width the spot's control wants in its text font and size: false when the descriptor names no
+    // spot of a live window or no control can be made.
+    virtual bool controlwidth(const ObjectDescriptor* desc, int16_t* width) = 0;
+    // Rebuilds the live control of the spot after its items or settings changed: kMagicNotRebuilt,
+    // kMagicItemsReplaced, or kMagicBuiltAt with *bounds where the control was placed.
+    virtual int16_t magicrebuild(const ObjectDescriptor* desc, Rect* bounds) = 0;
+    // Makes the text graphic being edited as high as its text; nothing when none is open.
+    virtual void calgraphrect() = 0;
 
     // ---- card windows ----
     // Redraws the record's open window: whole (area nullptr) or the local rectangle grown by 4 pixels.
@@ -84,6 +105,22 @@ class DrawSeam {
     // open or close messages sent. `restyled`: the new content rectangle goes into the window record.
     // 0 or the answer of opening the card again.
     virtual int16_t rebuildwindow(const WindRecord* record, int16_t restyled) = 0;
+    // Redraws every card window.
+    virtual void draweditall() = 0;
+    // Applies the palette transparency to the palette windows.
+    virtual void checkpalettealpha() = 0;
+    // Fits every card window into the offscreen buffer's bounds.
+    virtual void fitwindows() = 0;
+    // The offscreen buffer resized to the rectangle: 1 when refused (its old size kept), 0 when done.
+    virtual int16_t setoffscreensize(const Rect* r) = 0;
+    // The offscreen buffer made of the depth: 1 when it has it now, 0 when nothing changed.
+    virtual int16_t changeoffscreendepth(int16_t depth) = 0;
+
+    // ---- the mouse over card windows ----
+    // Takes down the tool tip shown.
+    virtual void cleartooltip() = 0;
+    // Looks the object cursor up again (with atom_set: after the cursor properties changed).
+    virtual void objectcursor(int16_t atom) = 0;
 };
 
 // The installed drawing (mainglobals.seams.draw), else the not-available one.

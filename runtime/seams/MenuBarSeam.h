@@ -1,13 +1,19 @@
 // The menu bar and the message box window as the main loop, the commands and the setters reach them: the
 // bar built from the current menus and drawn, the Font menu made again, the bar and the box shown and
-// hidden, and a menu or menu item deleted.
+// hidden, a menu or menu item deleted, a menu's change shown and the menus' global properties set.
 //
 // Every call is the implementation's to give. The player installs the dialogs-and-menus subsystem's;
 // until then the not-available one (seams_pending.h) builds, draws, shows and hides nothing, and
-// deleting a menu releases its descriptor and answers kErrDialogsNotAvailable. Main thread only.
+// deleting a menu releases its descriptor and answers kErrDialogsNotAvailable, as setting a menus'
+// global property does. Main thread only.
 #pragma once
+#include "platform/memory/Memory.h"
+
 #include <cstdint>
 
+struct Atom;
+struct HierSlot;
+struct MenuLine;
 struct ObjectDescriptor;
 
 class MenuBarSeam {
@@ -25,6 +31,13 @@ class MenuBarSeam {
     virtual void hidemes() = 0;
     // Deletes the menu or menu item the descriptor names and releases the descriptor: 0 or an error.
     virtual int16_t menuclear(ObjectDescriptor* desc) = 0;
+    // A property of the line's menu or of one of its items changed: the menu bar rebuilt (the menu in
+    // the current set) and the Dock menu (the menu shown there).
+    virtual void menuchanged(const MenuLine* line) = 0;
+    // Sets one of the menus' global properties (lockMenus, menuSet, showAllFonts, wysiwygFontMenu,
+    // dockMenu, by its atom id) from the atoms of the new value: 0 or a script error.
+    virtual int16_t setmenuglobal(HierSlot* context, Atom* value, const uint8_t* script, Handle vars,
+                                  int16_t prop) = 0;
 };
 
 // The installed menu bar (mainglobals.seams.menubar), else the not-available one.

@@ -715,6 +715,24 @@ void PendingDrawing::setcontrolidleall() {}
 int16_t PendingDrawing::rebuildwindow(const WindRecord*, int16_t) {
     return 0;
 }
+int16_t PendingDrawing::applyclut(ObjectDescriptor*, int32_t) {
+    return kErrWindowsNotAvailable;
+}
+int16_t PendingDrawing::listmode(uint8_t*, bool on, int16_t) {
+    return on ? 1 : 0;
+}
+bool PendingDrawing::controlwidth(const ObjectDescriptor*, int16_t*) {
+    return false;
+}
+int16_t PendingDrawing::magicrebuild(const ObjectDescriptor*, Rect*) {
+    return kMagicNotRebuilt;
+}
+int16_t PendingDrawing::setoffscreensize(const Rect*) {
+    return 1;
+}
+int16_t PendingDrawing::changeoffscreendepth(int16_t) {
+    return 0;
+}
 
 // ---- the one of each ----
 
@@ -767,6 +785,9 @@ DialogSeam& pendingdialogs() {
 }
 int16_t PendingMenuBar::menuclear(ObjectDescriptor* desc) {
     fieldseam().writeobj(desc);
+    return kErrDialogsNotAvailable;
+}
+int16_t PendingMenuBar::setmenuglobal(HierSlot*, Atom*, const uint8_t*, Handle, int16_t) {
     return kErrDialogsNotAvailable;
 }
 

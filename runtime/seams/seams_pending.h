@@ -394,6 +394,18 @@ class PendingDrawing : public DrawSeam {
     void showwindow(const WindRecord* record, int16_t show) override;
     void setcontrolidleall() override;
     int16_t rebuildwindow(const WindRecord* record, int16_t restyled) override;
+    int16_t applyclut(ObjectDescriptor* desc, int32_t id) override;
+    int16_t listmode(uint8_t* spot, bool on, int16_t style) override;
+    bool controlwidth(const ObjectDescriptor* desc, int16_t* width) override;
+    int16_t magicrebuild(const ObjectDescriptor* desc, Rect* bounds) override;
+    void calgraphrect() override {}
+    void draweditall() override {}
+    void checkpalettealpha() override {}
+    void fitwindows() override {}
+    int16_t setoffscreensize(const Rect* r) override;
+    int16_t changeoffscreendepth(int16_t depth) override;
+    void cleartooltip() override {}
+    void objectcursor(int16_t atom) override {}
 };
 
 // The one not-available implementation of each seam.
@@ -460,6 +472,9 @@ class PendingMenuBar : public MenuBarSeam {
     void showmes() override {}
     void hidemes() override {}
     int16_t menuclear(ObjectDescriptor* desc) override;
+    void menuchanged(const MenuLine*) override {}
+    int16_t setmenuglobal(HierSlot* context, Atom* value, const uint8_t* script, Handle vars,
+                          int16_t prop) override;
 };
 MenuBarSeam& pendingmenubar();
 DialogSeam& pendingdialogs();

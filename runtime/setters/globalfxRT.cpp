@@ -105,7 +105,7 @@ int16_t setresulttext(const char* text) {
 }
 
 void redrawall() {
-    mainglobals.hooks.globalset.draweditall();
+    drawseam().draweditall();
 }
 void redrawcurrent() {
     const WindowRef w = windowseam().currentcardwindow();
@@ -290,8 +290,8 @@ int16_t setwindowlimit(HierSlot* context, Atom* at, const uint8_t* script, Handl
     h = std::clamp<int32_t>(h, kWindowLimitMin, INT16_MAX);
     v = std::clamp<int32_t>(v, kWindowLimitMin, INT16_MAX);
     const Rect limit{0, 0, int16_t(v), int16_t(h)};
-    if (mainglobals.hooks.globalset.setoffscreensize(&limit) != 0) return setresulttext("no memory");
-    mainglobals.hooks.globalset.fitwindows();
+    if (drawseam().setoffscreensize(&limit) != 0) return setresulttext("no memory");
+    drawseam().fitwindows();
     return 0;
 }
 
@@ -520,7 +520,7 @@ int16_t setbuffermode(HierSlot* context, Atom* at, const uint8_t* script, Handle
     int16_t depth = 0;
     if (stringtomode(text, &depth) != 0) return kErrBadParameter;
     // A depth the buffer cannot take changes nothing.
-    if (mainglobals.hooks.globalset.changeoffscreendepth(depth)) mainglobals.appshell.bufferMode = depth;
+    if (drawseam().changeoffscreendepth(depth)) mainglobals.appshell.bufferMode = depth;
     return 0;
 }
 

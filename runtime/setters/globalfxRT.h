@@ -5,7 +5,7 @@
 //
 // `setglobal` (globalsetRT.h) has found "to"; these setters read the value from the atoms after it
 // themselves, because several of them take a point, a list or words of their own. What they need of
-// the rendering and the shell they reach through `mainglobals.hooks.globalset`; the printing and
+// the rendering and the shell they reach through the drawing seam; the printing and
 // speech services that do not exist yet answer their "not available yet" error or, where the setting
 // only fails softly, change nothing. Main thread only.
 #pragma once

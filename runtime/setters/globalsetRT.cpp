@@ -11,6 +11,8 @@
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/sendRT.h"
+#include "runtime/seams/DrawSeam.h"
+#include "runtime/seams/MenuBarSeam.h"
 #include "runtime/setters/globalfxRT.h"
 #include "runtime/setters/setparseRT.h"
 #include "runtime/types/atomids.h"
@@ -78,7 +80,7 @@ enum class Act : uint8_t {
     kReadOnly,  // 65
     kNever,     // 43
     kEffect,    // acts at once or reads its own words (globalfxRT.h)
-    kMenus,     // the menus' own (mainglobals.hooks.globalset.setmenuglobal), given the value's atoms
+    kMenus,     // the menus' own (the menu bar seam's setmenuglobal), given the value's atoms
 };
 
 struct SetRow {
@@ -457,7 +459,7 @@ int16_t apply(const SetRow* row, int32_t id, fred* value) {
         break;
     case Act::kOpacity:
         g.rendering.paletteopacity = int16_t(100 - clamped(row, nullptr, n));
-        mainglobals.hooks.globalset.checkpalettealpha();
+        drawseam().checkpalettealpha();
         break;
     case Act::kPictCache:
         g.objectrefs.pictcachelimit = g.appshell.pictCache = clamped(row, nullptr, n);
@@ -469,7 +471,7 @@ int16_t apply(const SetRow* row, int32_t id, fred* value) {
     case Act::kTabSize:
         setglobalvalue(field, clamped(row, field, n));
         mainglobals.hooks.globalset.resetglobaltabs();
-        mainglobals.hooks.globalset.draweditall();
+        drawseam().draweditall();
         break;
     case Act::kTimeout:
         g.appshell.appleEventTimeout = n;
@@ -485,10 +487,9 @@ int16_t apply(const SetRow* row, int32_t id, fred* value) {
 // What the mouse in card windows redoes after its global properties change: the tooltip goes with a
 // change of allowToolTips, and the object cursor is looked up again after the cursor properties.
 void mouseglobal(int16_t prop) {
-    const GlobalSetHooks& h = mainglobals.hooks.globalset;
-    if (prop == atom_allowtooltips) h.cleartooltip();
+    if (prop == atom_allowtooltips) drawseam().cleartooltip();
     if (prop == atom_allowobjectcursors || prop == atom_cursor || prop == atom_defaultcursor)
-        h.objectcursor(atom_set);
+        drawseam().objectcursor(atom_set);
 }
 
 }  // namespace
@@ -506,7 +507,7 @@ int16_t setglobal(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
     }
     if (row->act == Act::kIgnoredKeys) return setignoredkeys(context, value, script, vartable);
     if (row->act == Act::kMenus) {
-        return mainglobals.hooks.globalset.setmenuglobal(context, value, script, vartable, prop);
+        return menubarseam().setmenuglobal(context, value, script, vartable, prop);
     }
     // The timeout's two words stand for themselves.
     if (row->act == Act::kTimeout && (value->id == atom_default || value->id == atom_forever)) {

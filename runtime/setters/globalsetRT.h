@@ -10,8 +10,10 @@
 // number formats and the ignored keys have their own readers. Properties not served here answer 43,
 // read-only ones 65. The fields are those the global getter reads (globalgetRT.h).
 //
-// The side effects that belong to later subsystems run through the hooks of `mainglobals.hooks.globalset`
-// (GlobalSetHooks), which the player's start-up fills. The locale's re-reading and the language check are
+// The side effects that belong to later subsystems run through the drawing seam (the card windows, the
+// offscreen buffer, the tool tip and the cursor), the menu bar seam (the menus' properties) and the hooks
+// of `mainglobals.hooks.globalset` (GlobalSetHooks: the tab settings, the drag handlers), which the
+// player's start-up fills. The locale's re-reading and the language check are
 // the locale cache's (`localeChanged`, `languageIsAvailable`). Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"

@@ -16,6 +16,7 @@
 #include "runtime/getters/globalget_testkit.h"
 #include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/lexRT.h"
+#include "runtime/seams/seams_pending.h"
 #include "runtime/setters/setparseRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
@@ -42,13 +43,14 @@ namespace {
 
 class GlobalSetTest : public CommandTest {
   protected:
+    KeepState<Seams> keepseams{mainglobals.seams};
     void SetUp() override {
         CommandTest::SetUp();
         ASSERT_EQ(startupkit::install(
                       {"evalhooks", "commandtable", "functiontable", "commandhooks", "functionhooks"}),
                   0);
         saved = mainglobals;
-        ASSERT_EQ(startupkit::install({"globalsethooks"}), 0);
+        ASSERT_EQ(startupkit::install({"globalsethooks", "drawseam", "menubarseam"}), 0);
     }
     void TearDown() override {
         // Put back the settings the tests change; the handles they made are given up here.
@@ -224,14 +226,15 @@ TEST_F(GlobalSetTest, SetThenGetOverEverySetting) {
     EXPECT_LE(mainglobals.appshell.nextidle, int32_t(TickCount() + 30));
 }
 
-TEST_F(GlobalSetTest, SideEffectsRunThroughTheirHooks) {
+TEST_F(GlobalSetTest, SideEffectsRunThroughTheirServices) {
     static int calls[3];
     calls[0] = calls[1] = calls[2] = 0;
-    mainglobals.hooks.globalset = GlobalSetHooks{
-        .checkpalettealpha = [] { calls[0]++; },
-        .resetglobaltabs = [] { calls[1]++; },
-        .draweditall = [] { calls[2]++; },
-    };
+    struct Drawing : PendingDrawing {
+        void checkpalettealpha() override { calls[0]++; }
+        void draweditall() override { calls[2]++; }
+    } drawing;
+    mainglobals.seams.draw = &drawing;
+    mainglobals.hooks.globalset = GlobalSetHooks{.resetglobaltabs = [] { calls[1]++; }};
     EXPECT_EQ(set("the x to 50", atom_paletteopacity), 0);
     EXPECT_EQ(set("the x to 40", atom_tabsize), 0);
     EXPECT_EQ(set("the x to \"wide\"", atom_tabsize), kErrNotInteger);

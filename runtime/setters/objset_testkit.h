@@ -15,6 +15,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/script/scriptkit.h"
 #include "testing/startup/startupkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -27,14 +28,15 @@ namespace objset {
 
 class ObjectSetTest : public ::testing::Test {
   protected:
+    KeepState<Seams> keepseams{mainglobals.seams};
     void SetUp() override {
         ctx = reftest::openspotted(world, "Main");
         kit = std::make_unique<ScriptKit>();
-        ASSERT_EQ(
-            startupkit::install({"initeval", "chunkhooks", "expressionhooks", "refevaluators", "evalhooks",
-                                 "commandtable", "functiontable", "interphooks", "interpreterhooks",
-                                 "errorhooks", "commandhooks", "initmenusets", "setterhooks"}),
-            0);
+        ASSERT_EQ(startupkit::install({"initeval", "chunkhooks", "expressionhooks", "refevaluators",
+                                       "evalhooks", "commandtable", "functiontable", "interphooks",
+                                       "interpreterhooks", "errorhooks", "commandhooks", "initmenusets",
+                                       "setterhooks", "drawseam", "menubarseam"}),
+                  0);
     }
     void TearDown() override {
         kit.reset();

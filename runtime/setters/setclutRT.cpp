@@ -3,6 +3,7 @@
 
 #include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/objrefRT.h"
+#include "runtime/seams/DrawSeam.h"
 #include "runtime/setters/globalfxRT.h"
 #include "runtime/setters/setfrontRT.h"
 #include "runtime/setters/setresRT.h"
@@ -59,7 +60,7 @@ int16_t setclut(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
                                                                                                 : int16_t(0);
         }
     }
-    const int16_t err = mainglobals.hooks.setter.applyclut(&desc, id);
+    const int16_t err = drawseam().applyclut(&desc, id);
     writeobj(&desc);
     return err;
 }

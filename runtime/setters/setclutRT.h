@@ -1,7 +1,7 @@
 // The clut property of cards and backgrounds: *set [the] clut of card-or-background to name-or-id*
 // gives the card or background a colour table of the project (or the shared project) by name or id,
 // "default" (-31234) or "system" (0); the rendering remaps its spots' colours to the new table and
-// draws the window again (mainglobals.hooks.setter.applyclut). Main thread only.
+// draws the window again (the drawing seam's applyclut). Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/types/atom.h"

@@ -65,7 +65,7 @@ void flushcontrols(const ObjectDescriptor* desc, bool all) {
 bool fitcontrol(const ObjectDescriptor* desc, SpotBytes* s) {
     WindRecord live{};
     int16_t width = 0;
-    if (!showscard(desc, &live) || !mainglobals.hooks.setter.controlwidth(desc, &width)) return false;
+    if (!showscard(desc, &live) || !drawseam().controlwidth(desc, &width)) return false;
     readspot(desc, s);  // the font user properties may have changed it
     if (s->flags() & spotflagautowidth) {
         Rect r = s->bounds();
@@ -85,13 +85,12 @@ int16_t endedit(bool editing) {
 }
 
 void switchlistmode(SpotBytes* s, const ObjectDescriptor* desc, bool on, int16_t style) {
-    const auto mode = mainglobals.hooks.setter.listmode;
     const WindowRef current = mainglobals.appshell.currwind.window;
     if (on && current && desc->wind.window == current) {
-        mode(s->b, true, style);
+        drawseam().listmode(s->b, true, style);
         return;
     }
-    if (!on) mode(s->b, false, 0);
+    if (!on) drawseam().listmode(s->b, false, 0);
     // Whatever the list mode left (another window, a tool that shows no lists): the list goes.
     const ListHandle list = uint32_t(s->w32(spottextinstanceoff));
     if (IsValidList(list)) LDispose(list);

@@ -15,6 +15,7 @@
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/DrawSeam.h"
 #include "runtime/seams/ExternalsSeam.h"
+#include "runtime/seams/MenuBarSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/setters/setcoreRT.h"
 #include "runtime/setters/setRT.h"
@@ -142,14 +143,14 @@ int16_t renamemenu(ObjectDescriptor* desc, const ObjSlot& slot, ConstStr255Param
     if (int16_t err = storename(slot, name, false)) return err;
     mark(slot.project, slot.record, "setname", __LINE__);
     rekeybook(l.path, l.menulib, l.menunum, namekey(name), "setname");
-    mainglobals.hooks.setter.menuchanged(&l);
+    menubarseam().menuchanged(&l);
     return 0;
 }
 
 int16_t renameitem(ObjectDescriptor* desc, const ObjSlot& slot, ConstStr255Param name) {
     if (int16_t err = storename(slot, name, false)) return err;
     mark(slot.project, slot.record, "setname", __LINE__);
-    mainglobals.hooks.setter.menuchanged(&desc->menuline);
+    menubarseam().menuchanged(&desc->menuline);
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "runtime/objectrefs/reftextRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/seams/MenuBarSeam.h"
 #include "runtime/setters/setcoreRT.h"
 #include "runtime/setters/setfrontRT.h"
 #include "runtime/setters/setparseRT.h"
@@ -280,7 +281,7 @@ int16_t setcmdchar(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
         uint8_t* entry = HandlePtr(desc.menuline.items) + size_t(desc.index) * sizeof(MenuItemEntry);
         poke16(entry, offsetof(MenuItemEntry, cmdchar), int16_t(text[0] ? text[1] : 0));
         checkerr(changevir(desc.menuline.path, desc.menuline.menurecord), kModule, "setcmdchar", __LINE__);
-        mainglobals.hooks.setter.menuchanged(&desc.menuline);
+        menubarseam().menuchanged(&desc.menuline);
     }
     writeobj(&desc);
     return err;
@@ -325,7 +326,7 @@ int16_t setcmdmodifiers(HierSlot* context, Atom* atom, const uint8_t* script, Ha
                (flags & ~(kItemShiftKey | kItemOptionKey | kItemControlKey)) | bits);
         checkerr(changevir(desc.menuline.path, desc.menuline.menurecord), kModule, "setcmdmodifiers",
                  __LINE__);
-        mainglobals.hooks.setter.menuchanged(&desc.menuline);
+        menubarseam().menuchanged(&desc.menuline);
     }
     writeobj(&desc);
     return err;

@@ -18,7 +18,9 @@
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/ClipboardSeam.h"
+#include "runtime/seams/DrawSeam.h"
 #include "runtime/seams/FieldSeam.h"
+#include "runtime/seams/MenuBarSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/setters/defineRT.h"
 #include "runtime/setters/setcoreRT.h"
@@ -27,6 +29,7 @@
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
+#include "runtime/valuecore/sniffRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_cfstore.h"
 #include "runtime/valuecore/utilRT_compare.h"
@@ -302,7 +305,7 @@ int16_t itemtext(ObjectDescriptor* desc, int16_t property, Handle value) {
     poke32(entry, offsetof(MenuItemEntry, flags),
            (flags & ~kItemStyleMask) | ((int32_t(face) << kItemStyleShift) & kItemStyleMask));
     checkerr(changevir(desc->menuline.path, desc->menuline.menurecord), kSetModule, "setextinfo", __LINE__);
-    mainglobals.hooks.setter.menuchanged(&desc->menuline);
+    menubarseam().menuchanged(&desc->menuline);
     return 0;
 }
 
@@ -330,7 +333,7 @@ int16_t fieldortext(ObjectDescriptor* desc, SpotBytes* s, int16_t property, Hand
         // and the graphic is refitted to the text's new height, which the copy then takes up.
         const WEReference we = WEReference(mainglobals.rendering.live.graphic.text);
         if (int16_t err = applylive(we, property, value, layerclut(desc), true, 0, kWholeText)) return err;
-        mainglobals.hooks.setter.calgraphrect();
+        drawseam().calgraphrect();
         readspot(desc, s);
         return 0;
     }
@@ -624,7 +627,7 @@ bool atend(const Atom* a) {
 // The value's bytes as MacRoman text: read in the encoding they look like (a byte-order mark dropped),
 // line ends made returns. A new handle, or nil when memory is short.
 Handle plaintext(Handle bytes) {
-    const CFStringEncoding enc = mainglobals.hooks.setter.sniffencoding(bytes);
+    const CFStringEncoding enc = sniffEncoding(bytes);
     Handle out{};
     if (enc != kCFStringEncodingMacRoman && GetHandleSize(bytes) > 0) {
         CFStringRef s = CFStringCreateWithBytes(nullptr, HandlePtr(bytes), GetHandleSize(bytes), enc, false);

@@ -12,6 +12,7 @@
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/seams/DrawSeam.h"
 #include "runtime/seams/ListSeam.h"
 #include "runtime/setters/setcoreRT.h"
 #include "runtime/setters/setfrontRT.h"
@@ -60,8 +61,7 @@ void magicset(const ObjectDescriptor* desc, bool magic) {
     WindRecord live{};
     Rect placed{};
     const Rect old = spotextent(desc);
-    const int16_t how =
-        showscard(desc, &live) ? mainglobals.hooks.setter.magicrebuild(desc, &placed) : kMagicNotRebuilt;
+    const int16_t how = showscard(desc, &live) ? drawseam().magicrebuild(desc, &placed) : kMagicNotRebuilt;
     if (how == kMagicNotRebuilt) {
         flushcontrols(desc, true);
         return;

@@ -406,7 +406,7 @@ int16_t windflags(ObjectDescriptor* desc, int32_t atom, int16_t value) {
                                value ? 0 : kWindowLiveResizeAttribute);
         break;
     case atom_localopacity:
-        mainglobals.hooks.globalset.checkpalettealpha();
+        drawseam().checkpalettealpha();
         break;
     case atom_dontidlecontrols:
         drawseam().setcontrolidleall();
