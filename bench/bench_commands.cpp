@@ -41,7 +41,7 @@ double tclns(const std::string& setup, const std::string& body, int64_t n) {
 void runstatement(benchmark::State& state, const char* statement, double tcl) {
     ScriptKit kit;
     // The command and function tables and the interpreter's rows, as the player's start-up fills them.
-    startupkit::install({"commandtable", "commandhooks", "windowcommandhooks", "functionhooks"});
+    startupkit::install({"commandtable", "commandhooks", "windowcommandseam", "functionhooks"});
     StartupHooks hooks;
     kit.setvar("x", "0");
     kit.setvar("oneline", "put 1 into y");

@@ -304,7 +304,7 @@ constexpr std::string_view kDroppedRows[] = {
     "senderhooks",
     "commandhooks",
     "exporthooks",
-    "windowcommandhooks",
+    "windowcommandseam",
     "initlcache",
     "functionhooks",
     "globalsethooks",

@@ -22,6 +22,7 @@
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/MenuBarSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"
+#include "runtime/seams/WindowCommandSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
@@ -312,14 +313,14 @@ int16_t windowclear() {
     // the deletion.
     const int16_t held = mainglobals.appshell.holdquit;
     mainglobals.appshell.holdquit = 1;
-    const int16_t closed = mainglobals.hooks.windowcommand.closewindowof(window);
+    const int16_t closed = windowcommandseam().closewindowof(window);
     mainglobals.appshell.holdquit = held;
     mainglobals.interpreter.lockmessages = locked;
     const bool quits = !held && mainglobals.appshell.windcount == 0 && !mainglobals.recordstore.windowrebuild;
     if (closed) {
         checkerr(putvir(project, windowsdirectoryid), kModule, "windowclear", __LINE__);
         dumpfile(project);
-        if (quits) mainglobals.hooks.windowcommand.shutdown(0);
+        if (quits) windowcommandseam().shutdown(0);
         return closed;
     }
     int32_t index = -1;
@@ -353,7 +354,7 @@ int16_t windowclear() {
     }
     dumpfile(project);
     // With its last window gone the program ends, as closing that window would have ended it.
-    if (quits) return mainglobals.hooks.windowcommand.shutdown(0);
+    if (quits) return windowcommandseam().shutdown(0);
     return 0;
 }
 

@@ -20,6 +20,7 @@
 #include "runtime/seams/DrawSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"
+#include "runtime/seams/WindowCommandSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
@@ -369,11 +370,11 @@ int16_t cardcopy(WindRecord* window) {
     if (!w.path || !validhandle(w.cardata) || !validhandle(w.backdata)) return kErrBadContext;
     putdownstuff();
     const WindRecord& now = mainglobals.appshell.currwind;
-    if (w.window == now.window && w.cardid == now.cardid && mainglobals.hooks.windowcommand.save) {
+    if (w.window == now.window && w.cardid == now.cardid) {
         // The current card's fields hold typed text the records do not have yet: the card's save puts
         // it into its spots and its card-list entry before the records are written (a project that
         // cannot be written keeps its changes in memory, and the copy is made from them all the same).
-        mainglobals.hooks.windowcommand.save(savecard);
+        windowcommandseam().save(savecard);
         w.cardata = now.cardata;
         w.backdata = now.backdata;
     }

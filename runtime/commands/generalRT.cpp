@@ -33,6 +33,7 @@
 #include "runtime/seams/MediaSeam.h"
 #include "runtime/seams/PrintSeam.h"
 #include "runtime/seams/TextEngineSeam.h"
+#include "runtime/seams/WindowCommandSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
@@ -82,8 +83,8 @@ int16_t endsor19(Atom* a, const uint8_t* text) {
     return atomends(a) ? int16_t(0) : errorword(kErrExpectedEndOfLine, a, text);
 }
 
-const WindowCommandHooks& windows() {
-    return mainglobals.hooks.windowcommand;
+WindowCommandSeam& windows() {
+    return windowcommandseam();
 }
 
 // Resolves the reference at the atom and releases it at once, keeping what the commands look at.

@@ -5,7 +5,7 @@
 // beyond their file forms, "setWindow", "zoom", "reshape", "cycle", "play", "pick" and "grab".
 //
 // Closing, quitting and zooming work on the shell's window table through
-// `mainglobals.hooks.windowcommand`; play hands the statement to the media seam. Main thread only.
+// the window command seam; play hands the statement to the media seam. Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/types/atom.h"

@@ -7,6 +7,7 @@
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/cardrefRT.h"
 #include "runtime/objectrefs/objrefRT.h"
+#include "runtime/seams/WindowCommandSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/objdesc.h"
@@ -54,7 +55,7 @@ void clearresult() {
 }  // namespace
 
 int16_t gotocard(CardForm* form) {
-    return mainglobals.hooks.windowcommand.gotowindow(form);
+    return windowcommandseam().gotowindow(form);
 }
 
 int16_t scangoto(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, CardForm* form) {
@@ -149,10 +150,10 @@ int16_t comsave(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
     else if (a->id == atom_project)
         form = saveproject, a++;
     if (!atomends(a)) return errorword(kErrExpectedEndOfLine, a, text);
-    return mainglobals.hooks.windowcommand.save(form);
+    return windowcommandseam().save(form);
 }
 
 int16_t comrevert(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
     if (!atomends(atom + 1)) return errorword(kErrExpectedEndOfLine, atom + 1, text);
-    return mainglobals.hooks.windowcommand.revert();
+    return windowcommandseam().revert();
 }

@@ -3,7 +3,7 @@
 // (runtime/appshell/builtinsRT.h).
 //
 // The card change, the save and the revert themselves work on the shell's window table, which sits
-// above this subsystem: the player installs the shell's as `mainglobals.hooks.windowcommand` at start-up.
+// above this subsystem: the player installs the shell's as the window command seam at start-up.
 // Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
@@ -23,5 +23,5 @@ int16_t scangoto(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
 // What save writes: the current card, the current project, or every open project.
 enum SaveForm : int16_t { savecard = 0, saveproject = 1, saveall = 2 };
 
-// The card change through the shell's window table (mainglobals.hooks.windowcommand.gotowindow).
+// The card change through the shell's window table (windowcommandseam().gotowindow).
 int16_t gotocard(CardForm* form);

@@ -19,6 +19,7 @@
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/DrawSeam.h"
+#include "runtime/seams/WindowCommandSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/cardform.h"
 #include "runtime/types/errors.h"
@@ -494,7 +495,7 @@ int16_t newwindcommand(bool invisible) {
     form.card.value = 1;
     form.wind.how = hownumber;
     form.wind.value = n + 1;
-    err = mainglobals.hooks.windowcommand.openwindow(&form, 0, invisible ? 1 : 0);
+    err = windowcommandseam().openwindow(&form, 0, invisible ? 1 : 0);
     disposeform(&form);
     if (err == kErrMovedElsewhere) return 0;
     if (err) return err;

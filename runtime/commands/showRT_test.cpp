@@ -7,6 +7,7 @@
 #include "platform/toolbox/Dialogs.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/player/mainRT_player_testkit.h"
+#include "runtime/seams/seams_pending.h"
 #include "runtime/types/version.h"
 
 #include <gtest/gtest.h>
@@ -76,14 +77,17 @@ TEST(AboutBox, ShowsTheRuntimesVersion) {
 // and either stop is no error; a count goes that many cards.
 int32_t cardsgone = 0, clickat = 0, abortat = 0;
 TEST_F(CommandTest, ShowCardsGoesOnUntilAClickOrTheAbortKey) {
-    KeepState keep(mainglobals.hooks.windowcommand, mainglobals.interpreter.lockmessages);
+    KeepState keep(mainglobals.seams.windowcommand, mainglobals.interpreter.lockmessages);
     mainglobals.interpreter.lockmessages = 0;
-    mainglobals.hooks.windowcommand.gotowindow = [](CardForm* form) -> int16_t {
-        EXPECT_EQ(form->card.how, hownext);
-        EXPECT_EQ(mainglobals.interpreter.lockmessages, 1);
-        cardsgone++;
-        return 0;
-    };
+    struct CountedCards : PendingWindowCommands {
+        int16_t gotowindow(CardForm* form) override {
+            EXPECT_EQ(form->card.how, hownext);
+            EXPECT_EQ(mainglobals.interpreter.lockmessages, 1);
+            cardsgone++;
+            return 0;
+        }
+    } windows;
+    mainglobals.seams.windowcommand = &windows;
     mainglobals.hooks.interp.isabort = [](uint32_t) -> int16_t {
         return cardsgone == abortat ? kErrAborted : int16_t(0);
     };

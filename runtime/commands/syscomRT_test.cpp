@@ -2,6 +2,7 @@
 #include "runtime/commands/comRT_testkit.h"
 #include "runtime/commands/formsRT.h"
 #include "runtime/interpreter/interpreterown.h"
+#include "runtime/seams/seams_pending.h"
 #include "runtime/types/atomids.h"
 
 #include <functional>
@@ -30,8 +31,11 @@ void dropinterpreterstate() {
 
 TEST_F(CommandTest, StatementsAnswerByTheKindOfTheirWord) {
     // The shell's card change stands aside, so that the answer is what go passes on from it.
-    KeepState keep(mainglobals.hooks.windowcommand.gotowindow);
-    mainglobals.hooks.windowcommand.gotowindow = [](CardForm*) { return int16_t(kErrNotHandled); };
+    struct NoCardChange : PendingWindowCommands {
+        int16_t gotowindow(CardForm*) override { return kErrNotHandled; }
+    } windows;
+    KeepState keep(mainglobals.seams.windowcommand);
+    mainglobals.seams.windowcommand = &windows;
     struct Case {
         const char* statement;
         int16_t answer;

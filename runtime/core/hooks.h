@@ -39,7 +39,6 @@ struct Hooks {
     SenderHooks sender;                // the message box and the menus of the senders
     CommandHooks command;              // the built-in commands' later services
     ExportHooks exporting;             // the export command's writers and file names
-    WindowCommandHooks windowcommand;  // go, save, revert and quit on the window table
     FunctionHooks function;            // the built-in functions' later services
     GlobalSetHooks globalset;          // the global setter's side effects
     GetterHooks getter;                // the getters' single upcalls

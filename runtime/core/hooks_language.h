@@ -236,28 +236,6 @@ inline constexpr int16_t kHiliteSelect = 0, kHiliteDeselect = 1, kHiliteRepaint 
 // The kinds of default script newscript makes: a card, background or window, a button, a menu item.
 inline constexpr int16_t kNewScriptPlain = 0, kNewScriptButton = 1, kNewScriptMenuItem = 2;
 
-// The card change, the save and the revert on the shell's window table (goRT.h).
-struct WindowCommandHooks {
-    int16_t (*gotowindow)(CardForm* form) = nullptr;
-    // Opens the window the form names at its card (hidden: opened hidden); the shell's openwindow.
-    int16_t (*openwindow)(CardForm* form, int16_t shared, int16_t hidden) = nullptr;
-    int16_t (*save)(int16_t form) = nullptr;
-    int16_t (*revert)() = nullptr;
-    // The quit sequence of "close all windows": the editor is handed the current window and card with
-    // `withplace`, else none.
-    int16_t (*shutdown)(int16_t withplace) = nullptr;
-    // Closes the open card window with its close messages; the window that was current stays current
-    // while it is open, else the front one becomes current. 0 (also for -991), or a handler's error.
-    int16_t (*closewindowof)(WindowRef window) = nullptr;
-    // Closes every window of the project, the last opened first, as closewindowof does.
-    int16_t (*closeproject)(ProjectContext* project) = nullptr;
-    // Zooms the open card window in or out ("zoomWindow" first; -998 when a handler refused it).
-    int16_t (*zoom)(WindowRef window) = nullptr;
-    // A command moved or sized the open card window: its record takes the new rectangle and its spots
-    // their new places (the resize step).
-    void (*placed)(WindowRef window) = nullptr;
-};
-
 // ---- the built-in functions ----
 
 // The built-in functions' services of later subsystems (funRT.h).

@@ -18,6 +18,7 @@ class DialogMenuBar : public MenuBarSeam {
     void showmes() override { ::showmes(); }
     void hidemes() override { ::hidemes(); }
     int16_t menuclear(ObjectDescriptor* desc) override { return ::menuclear(desc); }
+    void killprojmenus(ProjectContext* project) override { ::killprojmenus(project, 1); }
     void menuchanged(const MenuLine* line) override { ::menuchanged(line); }
     int16_t setmenuglobal(HierSlot* context, Atom* value, const uint8_t* script, Handle vars,
                           int16_t prop) override {

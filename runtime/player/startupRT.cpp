@@ -79,6 +79,7 @@
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_save.h"
 #include "runtime/appshell/mainRT_windows.h"
+#include "runtime/appshell/mainRT_wincommands.h"
 #include "runtime/player/mainRT_abort.h"
 #include "runtime/player/mainRT_crashlog.h"
 #include "runtime/player/mainRT_terminal.h"
@@ -748,25 +749,10 @@ const StartupInstall kStartupInstalls[] = {
          };
          return int16_t(0);
      }},
-    // Go, save, revert and quit work on the shell's window table.
-    {"windowcommandhooks", "commands",
+    // Go, open, save, revert, close and quit work on the shell's window table.
+    {"windowcommandseam", "appshell",
      [] {
-         mainglobals.hooks.windowcommand = WindowCommandHooks{
-             .gotowindow = gotowindow,
-             .openwindow = openwindow,
-             .save = savewindows,
-             .revert = revertcard,
-             .shutdown = shutdown,
-             .closewindowof = closewindowof,
-             // A project's menus leave every menu set before its windows close.
-             .closeproject =
-                 [](ProjectContext* project) {
-                     killprojmenus(project, 1);
-                     return closeprojectwindows(project);
-                 },
-             .zoom = doCustomZoom,
-             .placed = placedwindow,
-         };
+         mainglobals.seams.windowcommand = &shellwindowcommands();
          return int16_t(0);
      }},
     // The locale cache, built at its first use once the globals are set up.

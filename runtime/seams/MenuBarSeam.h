@@ -1,6 +1,7 @@
 // The menu bar and the message box window as the main loop, the commands and the setters reach them: the
 // bar built from the current menus and drawn, the Font menu made again, the bar and the box shown and
-// hidden, a menu or menu item deleted, a menu's change shown and the menus' global properties set.
+// hidden, a menu or menu item deleted, a project's menus taken out, a menu's change shown and the menus'
+// global properties set.
 //
 // Every call is the implementation's to give. The player installs the dialogs-and-menus subsystem's;
 // until then the not-available one (seams_pending.h) builds, draws, shows and hides nothing, and
@@ -15,6 +16,7 @@ struct Atom;
 struct HierSlot;
 struct MenuLine;
 struct ObjectDescriptor;
+struct ProjectContext;
 
 class MenuBarSeam {
   public:
@@ -31,6 +33,9 @@ class MenuBarSeam {
     virtual void hidemes() = 0;
     // Deletes the menu or menu item the descriptor names and releases the descriptor: 0 or an error.
     virtual int16_t menuclear(ObjectDescriptor* desc) = 0;
+    // Takes the project's menus out of every menu set, protected ones too, then builds and draws the
+    // bar.
+    virtual void killprojmenus(ProjectContext* project) = 0;
     // A property of the line's menu or of one of its items changed: the menu bar rebuilt (the menu in
     // the current set) and the Dock menu (the menu shown there).
     virtual void menuchanged(const MenuLine* line) = 0;

@@ -49,6 +49,9 @@ ExternalsSeam& externalsseam() {
 MenuBarSeam& menubarseam() {
     return installed(mainglobals.seams.menubar, pendingmenubar());
 }
+WindowCommandSeam& windowcommandseam() {
+    return installed(mainglobals.seams.windowcommand, pendingwindowcommands());
+}
 PrintSeam& printseam() {
     return installed(mainglobals.seams.print, pendingprinting());
 }

@@ -749,6 +749,7 @@ PendingExternals gExternals;
 PendingDialogs gDialogs;
 PendingDrawing gDrawing;
 PendingDrags gDrags;
+PendingWindowCommands gWindowCommands;
 PendingPrinting gPrinting;
 PendingMenuBar gMenuBar;
 }  // namespace
@@ -791,6 +792,25 @@ int16_t PendingMenuBar::setmenuglobal(HierSlot*, Atom*, const uint8_t*, Handle, 
     return kErrDialogsNotAvailable;
 }
 
+int16_t PendingWindowCommands::gotowindow(CardForm*) {
+    return kErrWindowsNotAvailable;
+}
+int16_t PendingWindowCommands::openwindow(CardForm*, int16_t, int16_t) {
+    return kErrWindowsNotAvailable;
+}
+int16_t PendingWindowCommands::save(int16_t) {
+    return kErrWindowsNotAvailable;
+}
+int16_t PendingWindowCommands::revert() {
+    return kErrWindowsNotAvailable;
+}
+int16_t PendingWindowCommands::shutdown(int16_t) {
+    return kErrWindowsNotAvailable;
+}
+int16_t PendingWindowCommands::zoom(WindowRef) {
+    return kErrWindowsNotAvailable;
+}
+
 int16_t PendingPrinting::printjob(const PrintRequest*) {
     return kErrPrintingNotAvailable;
 }
@@ -806,6 +826,9 @@ DrawSeam& pendingdrawing() {
 }
 DragSeam& pendingdrags() {
     return gDrags;
+}
+WindowCommandSeam& pendingwindowcommands() {
+    return gWindowCommands;
 }
 PrintSeam& pendingprinting() {
     return gPrinting;

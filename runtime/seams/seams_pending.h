@@ -16,6 +16,7 @@
 #include "runtime/seams/DragSeam.h"
 #include "runtime/seams/MenuBarSeam.h"
 #include "runtime/seams/PrintSeam.h"
+#include "runtime/seams/WindowCommandSeam.h"
 #include "runtime/seams/DrawSeam.h"
 #include "runtime/seams/ExternalsSeam.h"
 #include "runtime/seams/FieldSeam.h"
@@ -472,11 +473,27 @@ class PendingMenuBar : public MenuBarSeam {
     void showmes() override {}
     void hidemes() override {}
     int16_t menuclear(ObjectDescriptor* desc) override;
+    void killprojmenus(ProjectContext*) override {}
     void menuchanged(const MenuLine*) override {}
     int16_t setmenuglobal(HierSlot* context, Atom* value, const uint8_t* script, Handle vars,
                           int16_t prop) override;
 };
 MenuBarSeam& pendingmenubar();
+// No window: going, opening, saving, reverting, zooming and quitting answer kErrWindowsNotAvailable;
+// nothing is closed (0) or placed.
+class PendingWindowCommands : public WindowCommandSeam {
+  public:
+    int16_t gotowindow(CardForm* form) override;
+    int16_t openwindow(CardForm* form, int16_t shared, int16_t hidden) override;
+    int16_t save(int16_t form) override;
+    int16_t revert() override;
+    int16_t shutdown(int16_t withplace) override;
+    int16_t closewindowof(WindowRef) override { return 0; }
+    int16_t closeproject(ProjectContext*) override { return 0; }
+    int16_t zoom(WindowRef window) override;
+    void placed(WindowRef) override {}
+};
+WindowCommandSeam& pendingwindowcommands();
 DialogSeam& pendingdialogs();
 DrawSeam& pendingdrawing();
 DragSeam& pendingdrags();
