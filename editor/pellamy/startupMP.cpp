@@ -318,7 +318,8 @@ constexpr std::string_view kDroppedRows[] = {
     "refhooks",
     "listmodehooks",
     // The player's shell: field editing and RTF, files, the fatal path, the message box, windows and
-    // editing windows, the tools, menus, print jobs, drawing, lists, drags and drops, media, externals.
+    // editing windows, the tools, menus, print jobs, drawing, lists, drags and drops, media, other
+    // programs' events and externals.
     "fieldseam",
     "rtfhooks",
     "fileseam",
@@ -337,6 +338,7 @@ constexpr std::string_view kDroppedRows[] = {
     "listclickmouse",
     "drophooks",
     "mediaseam",
+    "osservicesseam",
     "externalsseam",
 };
 

@@ -42,6 +42,7 @@
 #include "runtime/seams/ExternalsSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/MediaSeam.h"
+#include "runtime/seams/OsServicesSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
@@ -550,7 +551,7 @@ void looppass() {
     g.appshell.loopstarted = 1;
     externalsseam().sendxrtnposted();
     fronttest();
-    if (g.appshell.dialport) mainglobals.hooks.loop.checkdialing(0, t);
+    if (g.appshell.dialport) osservicesseam().checkdialing(0, t);
     resetperevent();
     // Effects that no card change of the last pass played are dropped.
     cleareffect(1);
@@ -856,7 +857,7 @@ int16_t HandleHighLevelEvent() {
     // The native externals are offered the event first; the runtime then takes the Apple events.
     if (offer(0, kXHighLevel)) return 1;
     const EventRecord e = currentevent();
-    mainglobals.hooks.loop.doapplevent(&e);
+    osservicesseam().doapplevent(&e);
     return 1;
 }
 

@@ -13,6 +13,7 @@
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/seams/ExternalsSeam.h"
+#include "runtime/seams/OsServicesSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
@@ -25,6 +26,7 @@
 #include "runtime/valuecore/utilRT_strings.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -198,10 +200,16 @@ int16_t comsend(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     if (int16_t err = expression(context, a, text, vars, &used, &value)) return err;
     a += used;
     if (a->id == atom_to && a[1].id == atom_program) {
-        // Messages to other programs travel as events (the Apple event layer's sendae).
+        // Messages to other programs travel as events (the OS services' sendae).
+        Handle message = nilhandle;
+        const int16_t err = fredtonewh(&value, &message);
+        disposfred(&value);
+        if (err) return err;
+        const std::string messagetext = handletext(message);
+        DisposeHandle(message);
         if (HandleIsLive(mainglobals.valuecore.resulttext))
             SetHandleSize(mainglobals.valuecore.resulttext, 0);
-        return mainglobals.hooks.command.sendae(context, a + 1, text, vars, &value, first, file);
+        return osservicesseam().sendae(context, a + 1, text, vars, messagetext, first, file);
     }
     Handle message = nilhandle;
     int16_t err = fredtonewh(&value, &message);

@@ -191,11 +191,6 @@ struct CommandHooks {
     // (`selected` 1); the event is the current mouse event with its location made global. True when a
     // drag ran and succeeded.
     bool (*pick)(ObjectDescriptor* desc, int16_t selected) = nullptr;
-    // The program form of send (the Apple event layer's sendae): `atom` at the word "program", the
-    // message value taken over, `first` the atom the message began with, `file` the word "file" after
-    // send.
-    int16_t (*sendae)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, fred* message,
-                      const Atom* first, bool file) = nullptr;
 };
 
 // The export command's writers (the pictures subsystem) and its file names (the file system), which
@@ -245,9 +240,6 @@ struct FunctionHooks {
     // The script of the object the reference text names, as a new handle (nil for none), and its
     // kind; the resolver's error, or 2 for the application or a shared project that is not open.
     int16_t (*objectscript)(Handle reference, Handle* script) = nullptr;
-    // The Apple event handler's: takes the events of other programs that wait, at once (a running
-    // child's call-backs into the runtime); 0.
-    int16_t (*doapplevent)(const EventRecord* event) = nullptr;
     // The multi-column list definition's column table of a list control (the handle it keeps in the
     // list's user handle), or nil when the list has none.
     Handle (*listcolumntable)(uint32_t list) = nullptr;

@@ -71,14 +71,9 @@ struct LoopHooks {
     // ---- the per-pass housekeeping ----
     void (*checkdialogs)() = nullptr;  // the script dialogs
     void (*checktooltip)(uint32_t ticks) = nullptr;
-    // Closes the dial command's serial port once its dialing time is past (forced: at once); called
-    // only while one is open.
-    void (*checkdialing)(int16_t force, uint32_t ticks) = nullptr;
     // Enters one line typed on the terminal's message box when one waits: 1 when a line ran, which
     // stands for the pass's event; 0 when none waits (or there is no such box).
     int16_t (*terminalline)() = nullptr;
-    // Takes the events of other programs that wait (a kHighLevelEvent record came): 0.
-    int16_t (*doapplevent)(const EventRecord* event) = nullptr;
     // ---- suspend and resume ----
     void (*activatefield)(int16_t active) = nullptr;  // the open field's text
     // ---- the dispatcher's disk events ----

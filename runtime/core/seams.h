@@ -22,6 +22,7 @@ class ExternalsSeam;
 class PrintSeam;
 class MenuBarSeam;
 class WindowCommandSeam;
+class OsServicesSeam;
 
 struct Seams {
     TextEngineSeam* textengine;        // the text engine's instances
@@ -39,4 +40,5 @@ struct Seams {
     PrintSeam* print;                  // print requests and the print job held open
     MenuBarSeam* menubar;              // the menu bar and the message box window shown and hidden
     WindowCommandSeam* windowcommand;  // go, open, save, revert, close and quit on the window table
+    OsServicesSeam* osservices;        // other programs' events, send to program, the dial port
 };

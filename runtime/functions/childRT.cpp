@@ -6,6 +6,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/functions/funRT.h"
+#include "runtime/seams/OsServicesSeam.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
@@ -110,7 +111,7 @@ void serveevents() {
     EventRecord event{};
     if (!WaitNextEvent(uint16_t(everyEvent & ~(1u << updateEvt)), &event, 0)) return;
     if (event.what == kHighLevelEvent)
-        mainglobals.hooks.function.doapplevent(&event);
+        osservicesseam().doapplevent(&event);
     else
         PostEventToInternalQueue(&event);
 }

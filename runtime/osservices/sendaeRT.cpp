@@ -294,11 +294,9 @@ void extractdata(const AppleEvent* reply, Handle vars) {
         setresulttext(handletext(mainglobals.valuecore.resulttext) + s);
 }
 
-int16_t sendae(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, fred* message,
-               const Atom* first, bool file) {
-    std::string messagetext;
-    int16_t err = fredtext(message, &messagetext);
-    if (err) return err;
+int16_t sendae(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
+               const std::string& messagetext, const Atom* first, bool file) {
+    int16_t err = 0;
     Atom* a = atom + 1;
     int32_t used = 0;
     std::string targettext;

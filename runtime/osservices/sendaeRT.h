@@ -40,10 +40,10 @@ void setresult(OSErr code);
 // then "Got error number N from AppleEvent -> " and the error string into the result text.
 void extractdata(const AppleEvent* reply, Handle vars);
 
-// The program form of send: `atom` is at the word "program"; takes the message value and disposes of
-// it. `first` is the atom the message began with (atom_empty: no direct object); `file` says the word
-// "file" followed send. 0 or a script error; a failure to send leaves its text in the result.
-int16_t sendae(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, fred* message,
+// The program form of send: `atom` is at the word "program"; `message` is the message's text. `first` is the
+// atom the message began with (atom_empty: no direct object); `file` says the word "file" followed send. 0 or
+// a script error; a failure to send leaves its text in the result.
+int16_t sendae(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, const std::string& message,
                const Atom* first, bool file);
 // The request and reply commands (the handler shape of syscomRT.h).
 int16_t comrequest(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);

@@ -18,6 +18,7 @@
 #include "runtime/media/recordRT.h"
 #include "runtime/osservices/builtinsRT.h"
 #include "runtime/osservices/dialRT.h"
+#include "runtime/osservices/osseamRT.h"
 #include "runtime/osservices/sendaeRT.h"
 #include "runtime/osservices/sys7RT.h"
 #include "runtime/commands/clipRT.h"
@@ -706,7 +707,6 @@ const StartupInstall kStartupInstalls[] = {
              .objectuserprops = objectuserprops,
              .autosize = autosizespots,
              .pick = pickspots,
-             .sendae = sendae,
          };
          return int16_t(0);
      }},
@@ -762,7 +762,6 @@ const StartupInstall kStartupInstalls[] = {
      [] {
          mainglobals.hooks.function = FunctionHooks{.isvolume = isvolume,
                                                     .objectscript = referencescript,
-                                                    .doapplevent = doapplevent,
                                                     .listcolumntable = mclisttable,
                                                     .removeinputhandlers = [] { WERemoveTSMHandlers(); },
                                                     .installinputhandlers = [] { WEInstallTSMHandlers(); },
@@ -815,9 +814,7 @@ const StartupInstall kStartupInstalls[] = {
                      checkaddresspicker();
                  },
              .checktooltip = checktooltip,
-             .checkdialing = checkdialing,
              .terminalline = terminalline,
-             .doapplevent = doapplevent,
              .activatefield = activatefield,
              .removevolume = removeVolumeFromList,
              .mousewheel = HandleFakeMouseWheelEvent,
@@ -957,6 +954,12 @@ const StartupInstall kStartupInstalls[] = {
     {"mediaseam", "media",
      [] {
          mainglobals.seams.media = &playermedia();
+         return int16_t(0);
+     }},
+    // Other programs' events, the program form of send and the dial command's port.
+    {"osservicesseam", "osservices",
+     [] {
+         mainglobals.seams.osservices = &osservices();
          return int16_t(0);
      }},
     // The projects' externals: their tables, the message path's look-up and the idle step's unloading.

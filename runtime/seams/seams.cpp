@@ -52,6 +52,9 @@ MenuBarSeam& menubarseam() {
 WindowCommandSeam& windowcommandseam() {
     return installed(mainglobals.seams.windowcommand, pendingwindowcommands());
 }
+OsServicesSeam& osservicesseam() {
+    return installed(mainglobals.seams.osservices, pendingosservices());
+}
 PrintSeam& printseam() {
     return installed(mainglobals.seams.print, pendingprinting());
 }

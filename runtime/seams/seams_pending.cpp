@@ -750,6 +750,7 @@ PendingDialogs gDialogs;
 PendingDrawing gDrawing;
 PendingDrags gDrags;
 PendingWindowCommands gWindowCommands;
+PendingOsServices gOsServices;
 PendingPrinting gPrinting;
 PendingMenuBar gMenuBar;
 }  // namespace
@@ -811,6 +812,11 @@ int16_t PendingWindowCommands::zoom(WindowRef) {
     return kErrWindowsNotAvailable;
 }
 
+int16_t PendingOsServices::sendae(HierSlot*, Atom*, const uint8_t*, Handle, const std::string&, const Atom*,
+                                  bool) {
+    return kErrNotBuiltYet;
+}
+
 int16_t PendingPrinting::printjob(const PrintRequest*) {
     return kErrPrintingNotAvailable;
 }
@@ -829,6 +835,9 @@ DragSeam& pendingdrags() {
 }
 WindowCommandSeam& pendingwindowcommands() {
     return gWindowCommands;
+}
+OsServicesSeam& pendingosservices() {
+    return gOsServices;
 }
 PrintSeam& pendingprinting() {
     return gPrinting;

@@ -15,6 +15,7 @@
 #include "runtime/seams/DialogSeam.h"
 #include "runtime/seams/DragSeam.h"
 #include "runtime/seams/MenuBarSeam.h"
+#include "runtime/seams/OsServicesSeam.h"
 #include "runtime/seams/PrintSeam.h"
 #include "runtime/seams/WindowCommandSeam.h"
 #include "runtime/seams/DrawSeam.h"
@@ -494,6 +495,15 @@ class PendingWindowCommands : public WindowCommandSeam {
     void placed(WindowRef) override {}
 };
 WindowCommandSeam& pendingwindowcommands();
+// No other program's events, no send to a program (kErrNotBuiltYet), no dial port.
+class PendingOsServices : public OsServicesSeam {
+  public:
+    int16_t doapplevent(const EventRecord*) override { return 0; }
+    int16_t sendae(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
+                   const std::string& message, const Atom* first, bool file) override;
+    void checkdialing(int16_t, uint32_t) override {}
+};
+OsServicesSeam& pendingosservices();
 DialogSeam& pendingdialogs();
 DrawSeam& pendingdrawing();
 DragSeam& pendingdrags();
