@@ -243,13 +243,6 @@ struct FunctionHooks {
     // The multi-column list definition's column table of a list control (the handle it keeps in the
     // list's user handle), or nil when the list has none.
     Handle (*listcolumntable)(uint32_t list) = nullptr;
-    // A change of locale: the text engine's inline-input handlers removed, and installed again for a
-    // language of two-byte script (the engine's WERemoveTSMHandlers and WEInstallTSMHandlers); the
-    // Font menu rebuilt for the new locale identifier (the menus' rebuildfontmenu, which does nothing
-    // while there is no Font menu).
-    void (*removeinputhandlers)() = nullptr;
-    void (*installinputhandlers)() = nullptr;
-    void (*rebuildfontmenu)(const char* oldkey, const char* newkey) = nullptr;
 };
 
 // ---- the setters ----

@@ -13,6 +13,9 @@ class DialogMenuBar : public MenuBarSeam {
     void buildmenubar() override { ::buildmenubar(); }
     void drawmenubar() override { ::drawmenubar(); }
     void updatefontmenu() override { ::updatefontmenu(); }
+    void rebuildfontmenu(const char* oldkey, const char* newkey) override {
+        ::rebuildfontmenu(oldkey, newkey);
+    }
     void showmenu() override { ::showmenu(); }
     void hidemenu() override { ::hidemenu(); }
     void showmes() override { ::showmes(); }

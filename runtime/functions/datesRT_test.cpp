@@ -3,7 +3,9 @@
 #include "runtime/functions/dates_testkit.h"
 #include "runtime/functions/sysfunRT.h"
 #include "runtime/interpreter/lexRT.h"
+#include "runtime/seams/seams_pending.h"
 #include "runtime/types/errors.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -210,11 +212,18 @@ TEST_F(DateTest, CacheFollowsTheLocale) {
 // here asks for them).
 std::vector<std::string> localecalls;
 TEST_F(DateTest, LocaleChangeIsAnnouncedAndResetsInputAndMenus) {
-    mainglobals.hooks.function.removeinputhandlers = [] { localecalls.push_back("remove"); };
-    mainglobals.hooks.function.installinputhandlers = [] { localecalls.push_back("install"); };
-    mainglobals.hooks.function.rebuildfontmenu = [](const char* oldkey, const char* newkey) {
-        localecalls.push_back(std::string("font ") + oldkey + ">" + newkey);
-    };
+    struct Engine : PendingTextEngine {
+        void removeinputhandlers() override { localecalls.push_back("remove"); }
+        void installinputhandlers() override { localecalls.push_back("install"); }
+    } engine;
+    struct Bar : PendingMenuBar {
+        void rebuildfontmenu(const char* oldkey, const char* newkey) override {
+            localecalls.push_back(std::string("font ") + oldkey + ">" + newkey);
+        }
+    } bar;
+    KeepState keep(mainglobals.seams.textengine, mainglobals.seams.menubar);
+    mainglobals.seams.textengine = &engine;
+    mainglobals.seams.menubar = &bar;
     const int16_t ellipses = mainglobals.appshell.needAsianEllipses;
     struct Case {
         const char* lang;

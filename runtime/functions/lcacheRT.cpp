@@ -5,6 +5,8 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/cocoabridge/nsdecimal.h"
+#include "runtime/seams/MenuBarSeam.h"
+#include "runtime/seams/TextEngineSeam.h"
 #include "runtime/valuecore/intlRT_convert.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
@@ -257,8 +259,7 @@ void localeChanged() {
         oldid = utf8(CFLocaleGetIdentifier(c.systemLocale));
     dumplcache(1);
     if (nsd() && nsd()->nsdFlushCachedNumberFormatters) nsd()->nsdFlushCachedNumberFormatters();
-    const FunctionHooks& hooks = mainglobals.hooks.function;
-    hooks.removeinputhandlers();
+    textengine().removeinputhandlers();
 
     // The text encoding, script code and two-byte mode of the language; a language of two-byte script
     // takes the inline-input handlers again. Chinese without a script code is written in traditional
@@ -284,13 +285,13 @@ void localeChanged() {
             mainglobals.valuecore.scriptcode = row->code;
         }
         mainglobals.valuecore.twobyte = 1;
-        hooks.installinputhandlers();
+        textengine().installinputhandlers();
     } else {
         mainglobals.valuecore.scriptencoding = 0;
         mainglobals.valuecore.scriptcode = 0;
         mainglobals.valuecore.twobyte = 0;
     }
-    hooks.rebuildfontmenu(oldid.c_str(), newid.c_str());
+    menubarseam().rebuildfontmenu(oldid.c_str(), newid.c_str());
     if (locale) CFRelease(locale);
     mainglobals.appshell.needAsianEllipses = needAsianEllipses() ? 1 : 0;
 

@@ -760,12 +760,8 @@ const StartupInstall kStartupInstalls[] = {
     // The built-in functions: the error position reads the script of the error object.
     {"functionhooks", "functions",
      [] {
-         mainglobals.hooks.function = FunctionHooks{.isvolume = isvolume,
-                                                    .objectscript = referencescript,
-                                                    .listcolumntable = mclisttable,
-                                                    .removeinputhandlers = [] { WERemoveTSMHandlers(); },
-                                                    .installinputhandlers = [] { WEInstallTSMHandlers(); },
-                                                    .rebuildfontmenu = rebuildfontmenu};
+         mainglobals.hooks.function = FunctionHooks{
+             .isvolume = isvolume, .objectscript = referencescript, .listcolumntable = mclisttable};
          return int16_t(0);
      }},
     // The global setter's side effects of the field text extensions and the mouse tools: the global tab

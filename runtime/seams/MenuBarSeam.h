@@ -25,8 +25,10 @@ class MenuBarSeam {
     // The menu bar built again from the current menu set, and drawn.
     virtual void buildmenubar() = 0;
     virtual void drawmenubar() = 0;
-    // The Font menu made again from the fonts installed now.
+    // The Font menu made again from the fonts installed now, and for a new locale identifier (nothing
+    // while there is no Font menu).
     virtual void updatefontmenu() = 0;
+    virtual void rebuildfontmenu(const char* oldkey, const char* newkey) = 0;
     virtual void showmenu() = 0;
     virtual void hidemenu() = 0;
     virtual void showmes() = 0;

@@ -221,6 +221,12 @@ class TextEngineSeam {
     virtual bool WEIsActive(WEReference we) = 0;
     // The caret's blink turn.
     virtual void WEIdle(WEReference we) = 0;
+
+    // ---- inline input ----
+    // The engine's handlers of inline input (the input method's text being composed) removed, and
+    // installed again, as a change of locale to a language of two-byte script or from one asks.
+    virtual void removeinputhandlers() = 0;
+    virtual void installinputhandlers() = 0;
 };
 
 // The installed engine (mainglobals.seams.textengine), else the not-available one.

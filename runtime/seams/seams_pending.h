@@ -118,6 +118,8 @@ class PendingTextEngine : public TextEngineSeam {
     void WEDeactivate(WEReference we) override;
     bool WEIsActive(WEReference we) override;
     void WEIdle(WEReference we) override;
+    void removeinputhandlers() override {}
+    void installinputhandlers() override {}
 };
 
 // No window, no port and no font, the headless machine's mouse, keys and one display; drawing calls do
@@ -469,6 +471,7 @@ class PendingMenuBar : public MenuBarSeam {
     void buildmenubar() override {}
     void drawmenubar() override {}
     void updatefontmenu() override {}
+    void rebuildfontmenu(const char*, const char*) override {}
     void showmenu() override {}
     void hidemenu() override {}
     void showmes() override {}

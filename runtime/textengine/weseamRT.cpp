@@ -423,6 +423,8 @@ class StyledTextEngine : public TextEngineSeam {
         uint32_t sleep = 0;
         ::WEIdle(&sleep, we);
     }
+    void removeinputhandlers() override { WERemoveTSMHandlers(); }
+    void installinputhandlers() override { WEInstallTSMHandlers(); }
 
   private:
     static void setflag(WEReference we, uint32_t bit, bool on) {

@@ -170,6 +170,8 @@ class BlankTextEngine : public TextEngineSeam {
     void WEDeactivate(WEReference we) override {}
     bool WEIsActive(WEReference we) override { return false; }
     void WEIdle(WEReference we) override {}
+    void removeinputhandlers() override {}
+    void installinputhandlers() override {}
 };
 
 class BlankWindow : public WindowSeam {
@@ -744,6 +746,8 @@ class RecordingTextEngine : public TextEngineSeam {
     void WEDeactivate(WEReference we) override { inner.WEDeactivate(we); }
     bool WEIsActive(WEReference we) override { return inner.WEIsActive(we); }
     void WEIdle(WEReference we) override { inner.WEIdle(we); }
+    void removeinputhandlers() override { inner.removeinputhandlers(); }
+    void installinputhandlers() override { inner.installinputhandlers(); }
 
   private:
     std::vector<WEReference> made;
