@@ -1,6 +1,7 @@
 // The shell's window commands (see mainRT_wincommands.h).
 #include "runtime/appshell/mainRT_wincommands.h"
 
+#include "runtime/appshell/mainRT_layout.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_save.h"
@@ -26,6 +27,7 @@ class ShellWindowCommands : public WindowCommandSeam {
     }
     int16_t zoom(WindowRef window) override { return doCustomZoom(window); }
     void placed(WindowRef window) override { placedwindow(window); }
+    void autosize(const WindRecord* record, int16_t kind) override { autosizespots(record, kind); }
 };
 
 ShellWindowCommands gShellWindowCommands;

@@ -27,6 +27,7 @@
 #include "runtime/objectrefs/reftextRT.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/core/fatalRT.h"
+#include "runtime/seams/DragSeam.h"
 #include "runtime/seams/DrawSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"
@@ -940,7 +941,7 @@ int16_t comautosize(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
         err = errorword(kErrExpectedEndOfLine, atom + 1 + used, text);
     writeobj(&desc);
     if (err) return err;
-    mainglobals.hooks.command.autosize(&wind, kind);
+    windows().autosize(&wind, kind);
     return 0;
 }
 
@@ -1082,7 +1083,7 @@ int16_t compick(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     const WindRecord saved = mainglobals.appshell.currwind;
     const GrafPtr savedport = ws.GetPort();
     if (saved.window) ws.SetPort(ws.GetWindowPort(saved.window));
-    mainglobals.hooks.command.pick(&d, selected ? 1 : 0);
+    dragseam().pick(&d, selected ? 1 : 0);
     mainglobals.appshell.currwind = saved;
     ws.SetPort(savedport);
     return 0;

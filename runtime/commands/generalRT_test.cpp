@@ -363,10 +363,14 @@ TEST_F(CommandTest, PickSelectedTakesTheHitSpotUnderTheMouse) {
     } hits;
     KeepState keepdraw(mainglobals.seams.draw);
     mainglobals.seams.draw = &hits;
-    mainglobals.hooks.command.pick = [](ObjectDescriptor* d, int16_t selected) {
-        picked.push_back(selected ? d->spotindex : int16_t(-2));
-        return true;
-    };
+    struct Picks : PendingDrags {
+        bool pick(ObjectDescriptor* d, int16_t selected) override {
+            picked.push_back(selected ? d->spotindex : int16_t(-2));
+            return true;
+        }
+    } picks;
+    KeepState keepdrag(mainglobals.seams.drag);
+    mainglobals.seams.drag = &picks;
     const struct {
         Point where;
         int16_t dragmanager;

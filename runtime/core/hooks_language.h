@@ -182,15 +182,6 @@ struct CommandHooks {
     int16_t (*textotool)(const Atom* atom, int32_t* count, int16_t* tool) = nullptr;
     // The user-property list of an object (the getters' objectuserprops), for sorting its properties.
     int16_t (*objectuserprops)(const ObjectDescriptor* desc, Handle* list) = nullptr;
-    // Lays out the spots of the record's open window by their anchors now (the shell's autosizespots):
-    // those of the background, of the card or of both for the object kind kObjectBackground,
-    // kObjectCard or kObjectWindow.
-    void (*autosize)(const WindRecord* record, int16_t kind) = nullptr;
-    // The pick command's drag of spots out of the current card window (the mouse tools): one spot (the
-    // descriptor resolved, `selected` 0) or the selected spots of the descriptor's list under the mouse
-    // (`selected` 1); the event is the current mouse event with its location made global. True when a
-    // drag ran and succeeded.
-    bool (*pick)(ObjectDescriptor* desc, int16_t selected) = nullptr;
 };
 
 // The export command's writers (the pictures subsystem) and its file names (the file system), which

@@ -69,6 +69,7 @@ class MemoryDrags : public DragSeam {
         hilites.push_back(Rect{});
         return 0;
     }
+    bool pick(ObjectDescriptor*, int16_t) override { return false; }
 };
 
 }  // namespace dragtest

@@ -6,6 +6,7 @@
 #include "platform/toolbox/Drag.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/mousetools/dragoutRT.h"
 #include "runtime/mousetools/mousestateRT.h"
 #include "runtime/types/errors.h"
 
@@ -90,6 +91,7 @@ class ToolboxDrags final : public DragSeam {
         return ::ShowDragHilite(drag, region, inside);
     }
     int16_t HideDragHilite(DragRef drag) override { return ::HideDragHilite(drag); }
+    bool pick(ObjectDescriptor* desc, int16_t selected) override { return pickspots(desc, selected); }
 };
 
 ToolboxDrags gToolboxDrags;

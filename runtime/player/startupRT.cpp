@@ -705,8 +705,6 @@ const StartupInstall kStartupInstalls[] = {
              .sendnewspotmessage = sendnewspotmessage,
              .textotool = textotool,
              .objectuserprops = objectuserprops,
-             .autosize = autosizespots,
-             .pick = pickspots,
          };
          return int16_t(0);
      }},

@@ -1,16 +1,19 @@
 // Drags of text as the text engine starts and receives them: the items and flavours of a drag that is
 // dropped or tracked over an instance, the modifiers and mouse of the drag, and the tracking of a drag
-// the engine starts, whose flavours' data the engine gives only when a receiver asks for it.
+// the engine starts, whose flavours' data the engine gives only when a receiver asks for it; and the
+// pick command's drag of card spots.
 //
 // Every call is the implementation's to give. Until the drag subsystem gives its own, the player uses
 // the not-available one (seams_pending.h): a drag has no items, the mouse never moves far enough to
-// start one, and every other call answers kErrDragNotAvailable. Main thread only.
+// start one, no spots are picked up, and every other call answers kErrDragNotAvailable. Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
 #include "platform/toolbox/Drag.h"
 
 #include <cstdint>
+
+struct ObjectDescriptor;
 
 // The routine that gives a promised flavour's data of an item into the handle, when a receiver asks.
 using DragSendProc = int16_t (*)(OSType flavour, DragItemRef item, DragRef drag, Handle out);
@@ -48,6 +51,12 @@ class DragSeam {
     // it), and its removal, which puts the pixels under it back.
     virtual int16_t ShowDragHilite(DragRef drag, RgnHandle region, bool inside) = 0;
     virtual int16_t HideDragHilite(DragRef drag) = 0;
+
+    // ---- the pick command ----
+    // Drags the spot the descriptor names (resolved, `selected` 0) or the selected spots of its list under
+    // the mouse (`selected` 1), from the current mouse event with its location made global: true when a
+    // drag ran and succeeded.
+    virtual bool pick(ObjectDescriptor* desc, int16_t selected) = 0;
 };
 
 // The installed drags (mainglobals.seams.drag), else the not-available ones.

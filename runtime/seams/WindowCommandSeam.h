@@ -1,11 +1,12 @@
 // The shell's window table as the commands work on it: the card change of go, a window opened, the
 // save and the revert, closing a window or every window of a project, the quit sequence of "close all
-// windows", the zoom, and a window that a command moved or sized.
+// windows", the zoom, a window that a command moved or sized, and the layout of a window's spots by their
+// anchors.
 //
 // Every call is the implementation's to give. The player installs the shell's; until then the
 // not-available one (seams_pending.h) has no window: going, opening, saving, reverting, zooming and the
-// quit sequence answer kErrWindowsNotAvailable, there is nothing to close (0), and a placed window
-// changes nothing. Main thread only.
+// quit sequence answer kErrWindowsNotAvailable, there is nothing to close (0), and a placed or laid-out
+// window changes nothing. Main thread only.
 #pragma once
 #include "platform/toolbox/Windows.h"
 
@@ -13,6 +14,7 @@
 
 struct CardForm;
 struct ProjectContext;
+struct WindRecord;
 
 class WindowCommandSeam {
   public:
@@ -40,6 +42,9 @@ class WindowCommandSeam {
     // A command moved or sized the open card window: its record takes the new rectangle and its spots
     // their new places (the resize step).
     virtual void placed(WindowRef window) = 0;
+    // The autoSize command: lays out the spots of the record's open window by their anchors now, those
+    // of the background, of the card or of both for kObjectBackground, kObjectCard or kObjectWindow.
+    virtual void autosize(const WindRecord* record, int16_t kind) = 0;
 };
 
 // The installed window commands (mainglobals.seams.windowcommand), else the not-available ones.

@@ -437,6 +437,7 @@ class PendingDrags : public DragSeam {
     void DisposeDrag(DragRef drag) override;
     int16_t ShowDragHilite(DragRef drag, RgnHandle region, bool inside) override;
     int16_t HideDragHilite(DragRef drag) override;
+    bool pick(ObjectDescriptor*, int16_t) override { return false; }
 };
 
 ClipboardSeam& pendingclipboard();
@@ -496,6 +497,7 @@ class PendingWindowCommands : public WindowCommandSeam {
     int16_t closeproject(ProjectContext*) override { return 0; }
     int16_t zoom(WindowRef window) override;
     void placed(WindowRef) override {}
+    void autosize(const WindRecord*, int16_t) override {}
 };
 WindowCommandSeam& pendingwindowcommands();
 // No other program's events, no send to a program (kErrNotBuiltYet), no dial port.
