@@ -18,6 +18,7 @@
 #include "runtime/seams/MediaSeam.h"
 #include "runtime/seams/DrawSeam.h"
 #include "runtime/seams/FieldSeam.h"
+#include "runtime/seams/TextEngineSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/setters/backdropRT.h"
 #include "runtime/setters/setparseRT.h"
@@ -137,9 +138,9 @@ int16_t settextservices(int16_t prop, const GlobalField* field, int16_t flag, bo
         setglobalvalue(field, flag);
         if (prop == atom_allowtextservices) {
             if (flag)
-                mainglobals.hooks.function.installinputhandlers();
+                textengine().installinputhandlers();
             else
-                mainglobals.hooks.function.removeinputhandlers();
+                textengine().removeinputhandlers();
         }
     } else if (prop == atom_allowtextservices) {
         return 0;  // nothing else without a change
