@@ -44,3 +44,11 @@ int16_t initgtkbackendfrom(const std::string& module, int* argc, char*** argv) {
 int16_t initgtkbackend(int* argc, char*** argv) {
     return initgtkbackendfrom(executablefolder() + kGtkModuleName, argc, argv);
 }
+
+int16_t initgtkbackendabove(int* argc, char*** argv) {
+    std::string folder = executablefolder();
+    if (!folder.empty()) folder.pop_back();
+    const size_t slash = folder.rfind('/');
+    folder.resize(slash == std::string::npos ? 0 : slash + 1);
+    return initgtkbackendfrom(folder + kGtkModuleName, argc, argv);
+}

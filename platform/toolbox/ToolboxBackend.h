@@ -191,6 +191,9 @@ int32_t HeadlessEventCount();
 int16_t initgtkbackend(int* argc, char*** argv);
 // The same with the module at the path.
 int16_t initgtkbackendfrom(const std::string& module, int* argc, char*** argv);
+// The same with the module one folder above the executable's: the editor and its display fixtures
+// are built one folder below the players, beside which the module is installed.
+int16_t initgtkbackendabove(int* argc, char*** argv);
 
 // The gtk module's file name and the one function it exports (C linkage): it opens the display and
 // installs its backend, answering as initgtkbackend does.
