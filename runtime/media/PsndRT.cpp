@@ -13,6 +13,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
+#include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/MediaSeam.h"
@@ -184,32 +185,16 @@ void stopform(const Atom* word) {
 int16_t locateresource(OSType type, ProjectContext* project, ConstStr255Param name, int32_t* id) {
     uint32_t key = 0;
     getkey(name, &key);
-    Handle lib{};
-    checkerr(getvir(project, resourcesdirectoryid, &lib), kModule, "locateresource", __LINE__);
-    const int32_t libsize = GetHandleSize(lib);
-    const int16_t racks =
-        libsize >= int32_t(sizeof(LibRecord)) ? peek16(HandlePtr(lib), offsetof(LibRecord, racks)) : 0;
-    int16_t found = 0;
-    for (int16_t r = 0; r < racks && !found; r++) {
-        const size_t at = sizeof(LibRecord) + size_t(r) * sizeof(PageRef);
-        if (at + sizeof(PageRef) > size_t(GetHandleSize(lib))) break;
-        const int32_t rackid = peek32(HandlePtr(lib), at + offsetof(PageRef, recordid));
-        Handle rack{};
-        checkerr(getvir(project, rackid, &rack), kModule, "locateresource", __LINE__);
-        const int32_t racksize = GetHandleSize(rack);
-        const size_t n = racksize > 2 ? (size_t(racksize) - 2) / sizeof(BookEntry) : 0;
-        for (size_t i = 0; i < n && !found; i++) {
-            BookEntry e;
-            std::memcpy(&e, HandlePtr(rack) + 2 + i * sizeof e, sizeof e);
-            if (e.restype != type || e.namekey != int32_t(key)) continue;
+    BookEntry e{};
+    const int16_t found = findbook(
+        project, resourcesdirectoryid,
+        [&](const BookEntry& b) {
             Str255 stored{};
-            if (namevir(project, e.recordid, stored) != 0 || !myequalstring(stored, name)) continue;
-            found = 1;
-            *id = e.recordid;
-        }
-        checkerr(putvir(project, rackid), kModule, "locateresource", __LINE__);
-    }
-    checkerr(putvir(project, resourcesdirectoryid), kModule, "locateresource", __LINE__);
+            return b.restype == type && b.namekey == int32_t(key) &&
+                   namevir(project, b.recordid, stored) == 0 && myequalstring(stored, name);
+        },
+        &e);
+    if (found) *id = e.recordid;
     return found;
 }
 

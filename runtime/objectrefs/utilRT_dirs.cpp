@@ -137,6 +137,23 @@ int16_t getbackwordusernum(ProjectContext* project, Handle windrecord, int32_t n
 int32_t bookcount(Handle directory) {
     return fieldof(directory, offsetof(LibRecord, entries));
 }
+int16_t findbook(ProjectContext* project, int32_t directoryid,
+                 const std::function<bool(const BookEntry&)>& match, BookEntry* entry) {
+    Handle directory{};
+    checkerr(getvir(project, directoryid, &directory), kModule, "findbook", __LINE__);
+    const int32_t total = bookcount(directory);
+    int16_t found = 0;
+    for (int32_t n = 1; n <= total && !found; n++) {
+        BookEntry e{};
+        if (getbook(project, directory, n, &e) != 0) break;
+        if (!match(e)) continue;
+        *entry = e;
+        found = 1;
+    }
+    checkerr(putvir(project, directoryid), kModule, "findbook", __LINE__);
+    return found;
+}
+
 int32_t windcardcount(Handle windrecord) {
     return fieldof(windrecord, offsetof(WindObject, cards));
 }

@@ -16,6 +16,7 @@
 #include "runtime/types/layouts.h"
 
 #include <cstdint>
+#include <functional>
 
 struct ProjectContext;
 
@@ -35,6 +36,11 @@ int16_t getbackwordusernum(ProjectContext* project, Handle windrecord, int32_t n
 // The entry count a directory's record keeps (its total of windows, menus or resources); 0 for a
 // record too short to hold it.
 int32_t bookcount(Handle directory);
+// Looks through the directory record `directoryid` from its first entry: 1 with the first entry that
+// `match` accepts copied to *entry, 0 when none does. A damaged directory ends the look there; the
+// directory is held for the look and given back.
+int16_t findbook(ProjectContext* project, int32_t directoryid,
+                 const std::function<bool(const BookEntry&)>& match, BookEntry* entry);
 // A window record's card count and background count; 0 for a record too short to hold them.
 int32_t windcardcount(Handle windrecord);
 int32_t windbackcount(Handle windrecord);

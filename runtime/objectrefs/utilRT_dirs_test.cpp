@@ -95,6 +95,35 @@ TEST_F(Dirs, RackOf401SplitsIntoTwo) {
     EXPECT_EQ(e.objectid, -5);  // left as it was
 }
 
+// A look through the directory reaches the second rack, stops at the first match and gives the
+// directory back; none matching answers 0 and leaves the entry alone.
+TEST_F(Dirs, FindBookLooksAcrossRacksAndGivesTheDirectoryBack) {
+    ProjectSpec s = cards(1);
+    for (int32_t i = 1; i < 401; i++) s.windows.push_back({"w" + std::to_string(i), 100 + i, {{"c", 0}}});
+    Built b = world.write(s, "find");
+    ctx = world.open("find");
+    int32_t looked = 0;
+    BookEntry e{};
+    EXPECT_EQ(findbook(
+                  ctx, windowsdirectoryid,
+                  [&](const BookEntry& x) {
+                      looked++;
+                      return x.objectid >= 500;
+                  },
+                  &e),
+              1);
+    EXPECT_EQ(e.objectid, 500);
+    EXPECT_EQ(e.recordid, b.windrecs[400]);
+    EXPECT_EQ(looked, 401);
+    EXPECT_EQ(holdcount(windowsdirectoryid), 0);
+    e.objectid = -5;
+    EXPECT_EQ(findbook(
+                  ctx, windowsdirectoryid, [](const BookEntry&) { return false; }, &e),
+              0);
+    EXPECT_EQ(e.objectid, -5);
+    EXPECT_EQ(holdcount(windowsdirectoryid), 0);
+}
+
 // A write lands in its page and marks only that page changed; it survives the release.
 TEST_F(Dirs, PutThenGetMarksOnlyThePage) {
     Built b = world.write(cards(150), "put");

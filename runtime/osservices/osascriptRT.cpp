@@ -2,6 +2,7 @@
 // compiling, and the script function's verbs.
 #include "runtime/osservices/osascriptRT.h"
 #include "platform/time/Timing.h"
+#include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/osservices/osservicesown.h"
 
 #include "runtime/appshell/mainRT_windows.h"
@@ -122,37 +123,19 @@ bool openinwindow(const ProjectContext* project) {
 // One project's 'scpt' resource by name (name not null, keyorid its key) or by id: 1 found.
 int16_t lowscript(ProjectContext* project, ConstStr255Param name, int32_t keyorid, int32_t* id,
                   std::string* data, StringPtr stored) {
-    Handle lib{};
-    checkerr(getvir(project, resourcesdirectoryid, &lib), kModule, "lowscript", __LINE__);
-    const int16_t racks = peek16(HandlePtr(lib), offsetof(LibRecord, racks));
-    int32_t record = 0;
-    int16_t found = 0;
-    for (int16_t r = 0; r < racks && !found; r++) {
-        const size_t at = sizeof(LibRecord) + size_t(r) * sizeof(PageRef);
-        if (at + sizeof(PageRef) > size_t(GetHandleSize(lib))) break;
-        const int32_t rackid = peek32(HandlePtr(lib), at + offsetof(PageRef, recordid));
-        Handle rack{};
-        checkerr(getvir(project, rackid, &rack), kModule, "lowscript", __LINE__);
-        const size_t n = GetHandleSize(rack) > 2 ? (size_t(GetHandleSize(rack)) - 2) / sizeof(BookEntry) : 0;
-        for (size_t i = 0; i < n && !found; i++) {
-            BookEntry e;
-            std::memcpy(&e, HandlePtr(rack) + 2 + i * sizeof e, sizeof e);
-            if (e.restype != kScriptResourceType) continue;
+    BookEntry e{};
+    const int16_t found = findbook(
+        project, resourcesdirectoryid,
+        [&](const BookEntry& b) {
+            if (b.restype != kScriptResourceType) return false;
+            if (!name) return b.objectid == keyorid;
             Str255 s{};
-            if (name) {
-                if (e.namekey != keyorid || namevir(project, e.recordid, s) != 0 || !myequalstring(s, name))
-                    continue;
-            } else if (e.objectid != keyorid) {
-                continue;
-            }
-            found = 1;
-            *id = e.objectid;
-            record = e.recordid;
-        }
-        checkerr(putvir(project, rackid), kModule, "lowscript", __LINE__);
-    }
-    checkerr(putvir(project, resourcesdirectoryid), kModule, "lowscript", __LINE__);
+            return b.namekey == keyorid && namevir(project, b.recordid, s) == 0 && myequalstring(s, name);
+        },
+        &e);
     if (!found) return 0;
+    *id = e.objectid;
+    const int32_t record = e.recordid;
     stored[0] = 0;
     namevir(project, record, stored);
     Handle object{};

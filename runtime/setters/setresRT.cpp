@@ -4,6 +4,7 @@
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/namekeyRT.h"
+#include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/recordstore/endianswapMP_resources.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/recordstore/virtRT.h"
@@ -158,37 +159,21 @@ int16_t paintword(const Atom* atom, int32_t* count, int16_t* tool) {
 
 int16_t lowrez(ProjectContext* project, OSType type, ConstStr255Param name, int32_t keyorid, int32_t* id,
                Handle* cursor) {
-    Handle lib{};
-    checkerr(getvir(project, resourcesdirectoryid, &lib), kSetModule, "lowrez", __LINE__);
-    const int16_t racks = peek16(HandlePtr(lib), offsetof(LibRecord, racks));
-    int16_t found = 0;
-    for (int16_t r = 0; r < racks && !found; r++) {
-        const size_t at = sizeof(LibRecord) + size_t(r) * sizeof(PageRef);
-        if (at + sizeof(PageRef) > size_t(GetHandleSize(lib))) break;
-        const int32_t rackid = peek32(HandlePtr(lib), at + offsetof(PageRef, recordid));
-        Handle rack{};
-        checkerr(getvir(project, rackid, &rack), kSetModule, "lowrez", __LINE__);
-        const size_t n = (size_t(GetHandleSize(rack)) - 2) / sizeof(BookEntry);
-        for (size_t i = 0; i < n && !found; i++) {
-            BookEntry e;
-            std::memcpy(&e, HandlePtr(rack) + 2 + i * sizeof e, sizeof e);
-            if (e.restype != type) continue;
-            if (name) {
-                Str255 stored{};
-                if (e.namekey != keyorid || namevir(project, e.recordid, stored) != 0 ||
-                    !samename(stored, name))
-                    continue;
-            } else if (e.objectid != keyorid) {
-                continue;
-            }
-            found = 1;
-            *id = e.objectid;
-            // A cursor is handed over as a copy; this program shows no cursor of a project's own.
-            if (type == kCursorType && cursor) *cursor = cursorcopy(project, e.recordid);
-        }
-        checkerr(putvir(project, rackid), kSetModule, "lowrez", __LINE__);
-    }
-    checkerr(putvir(project, resourcesdirectoryid), kSetModule, "lowrez", __LINE__);
+    BookEntry e{};
+    const int16_t found = findbook(
+        project, resourcesdirectoryid,
+        [&](const BookEntry& b) {
+            if (b.restype != type) return false;
+            if (!name) return b.objectid == keyorid;
+            Str255 stored{};
+            return b.namekey == keyorid && namevir(project, b.recordid, stored) == 0 &&
+                   samename(stored, name);
+        },
+        &e);
+    if (!found) return 0;
+    *id = e.objectid;
+    // A cursor is handed over as a copy; this program shows no cursor of a project's own.
+    if (type == kCursorType && cursor) *cursor = cursorcopy(project, e.recordid);
     return found;
 }
 
