@@ -85,20 +85,20 @@ std::string trimmed(const std::string& s, const char* white) {
     return s.substr(first, s.find_last_not_of(white) - first + 1);
 }
 
-bool isidentifier(const std::string& text) {
-    fred cell{};
-    if (charstonewfred(text.data(), int32_t(text.size()), &cell)) return false;
-    const bool ok = validateuuidfred(&cell, 1) == 0;
-    disposfred(&cell);
-    return ok;
-}
-
 const ABProperty* property(const ABRecord& r, const char* name) {
     const auto p = r.properties.find(name);
     return p == r.properties.end() ? nullptr : &p->second;
 }
 
 }  // namespace
+
+bool abisidentifier(const std::string& text) {
+    fred cell{};
+    if (charstonewfred(text.data(), int32_t(text.size()), &cell)) return false;
+    const bool ok = validateuuidfred(&cell, 1) == 0;
+    disposfred(&cell);
+    return ok;
+}
 
 const char* abshortlabel(const std::string& label) {
     const ABLabelRow* end = kABLabels + kABLabelCount;
@@ -281,7 +281,7 @@ int16_t abDecodeMultiLabel(const std::string& text, std::string* label, std::str
     // A part longer than the store's label texts is refused rather than cut.
     if (labelpart.size() > kMostLabelPart || identpart.size() > kMostLabelPart) return kErrBadParameter;
     const std::string ident = trimmed(identpart, " ");
-    if (!ident.empty() && !isidentifier(ident)) return kErrNotAUUID;
+    if (!ident.empty() && !abisidentifier(ident)) return kErrNotAUUID;
     *label = trimmed(labelpart, " ");
     *identifier = ident;
     return 0;

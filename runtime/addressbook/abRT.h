@@ -40,6 +40,9 @@ inline constexpr int16_t kResultNoRecord = 124, kResultNotPerson = 125, kResultN
                          kResultNoMe = 127;
 int16_t abresult(int16_t item);
 
+// Whether the text is a record id as a value identifier of exactly 36 characters.
+bool abisidentifier(const std::string& text);
+
 // Evaluates the expression at the atom into the cell and tests it as a record id (strict: as a value
 // identifier of exactly 36 characters). 0 with the atoms used added to *count; 238 (the cell released)
 // or the evaluator's error.

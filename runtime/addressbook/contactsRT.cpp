@@ -75,14 +75,6 @@ struct Call {
     int16_t save() { return ABSave(book) ? int16_t(0) : int16_t(kErrBookNotSaved); }
 };
 
-bool isidentifier(const std::string& text) {
-    fred cell{};
-    if (charstonewfred(text.data(), int32_t(text.size()), &cell)) return false;
-    const bool ok = validateuuidfred(&cell, 1) == 0;
-    disposfred(&cell);
-    return ok;
-}
-
 const ABProperty* multivalue(const ABRecord& r, const char* name) {
     const auto p = r.properties.find(name);
     return p == r.properties.end() ? nullptr : &p->second;
@@ -296,7 +288,7 @@ int16_t multivalues(Call& c, int32_t word) {
         (*c.count)++;
         std::string t;
         if (const int16_t err = c.argument(&c.b, &t)) return err;
-        (isidentifier(t) ? identifier : label) = t;
+        (abisidentifier(t) ? identifier : label) = t;
     }
     if (const int16_t err = c.close()) return err;
     const ABRecord* person = abCopyPersonWithUUID(c.book, id);
