@@ -89,19 +89,6 @@ WindowRef topcardwindow() {
     return 0;
 }
 
-// The bounds of all screens together.
-Rect screenbounds() {
-    Rect all{}, r;
-    for (GDHandle d = GetDeviceList(); d; d = GetNextDevice(d)) {
-        GetDeviceRect(d, &r);
-        if (EmptyRect(&all))
-            all = r;
-        else
-            UnionRect(&all, &r, &all);
-    }
-    return all;
-}
-
 // The tooltip's text (MacRoman) as the desktop shows it, in UTF-8.
 std::string desktoptext(const uint8_t* bytes, size_t length) {
     return TextConvert(kTextEncodingMacRoman, kTextEncodingUTF8, bytes, length);
@@ -504,7 +491,8 @@ void checktooltip(uint32_t now) {
             Rect box{int16_t(mouse.v + kToolTipBelow), int16_t(mouse.h + kToolTipRight),
                      int16_t(mouse.v + kToolTipBelow + kToolTipHeight),
                      int16_t(mouse.h + kToolTipRight + width)};
-            Rect screen = screenbounds();
+            Rect screen;
+            deskrect(&screen);
             InsetRect(&screen, kToolTipScreenInset, kToolTipScreenInset);
             if (box.bottom > screen.bottom)
                 OffsetRect(&box, 0, int16_t(-(box.bottom - screen.bottom + kToolTipLift)));

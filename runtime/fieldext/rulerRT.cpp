@@ -22,6 +22,7 @@
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/rendering/cardwindRT.h"
 #include "runtime/rendering/colorRT.h"
+#include "runtime/rendering/objRT.h"
 #include "runtime/types/layouts.h"
 
 #include <algorithm>
@@ -766,19 +767,6 @@ void disposevalueswindow(ValuesWindow* v) {
     *v = ValuesWindow{};
 }
 
-Rect desktop() {
-    Rect all{};
-    for (GDHandle d = GetDeviceList(); d; d = GetNextDevice(d)) {
-        Rect r;
-        GetDeviceRect(d, &r);
-        if (EmptyRect(&all))
-            all = r;
-        else
-            UnionRect(&all, &r, &all);
-    }
-    return all;
-}
-
 void drawvalues(const ValuesWindow& v, const RulerDataRec& r) {
     if (!v.world) return;
     CGrafPtr saved;
@@ -809,7 +797,8 @@ void drawvalues(const ValuesWindow& v, const RulerDataRec& r) {
 Point PlaceValuesWindow(Point where, ControlRef control, int16_t width) {
     Point at{int16_t(origin(control).v + kValuesBelow), int16_t(where.h + kValuesRight)};
     LocalToGlobal(GetWindowPort(GetControlOwner(control)), &at);
-    const Rect screens = desktop();
+    Rect screens;
+    deskrect(&screens);
     if (at.h + width > screens.right) at.h = int16_t(screens.right - width);
     if (at.h < screens.left) at.h = screens.left;
     return at;

@@ -27,6 +27,7 @@ void myMetalEraseRgn(RgnHandle rgn, WindowRef window);
 int16_t changecolor(Handle spots, int16_t first, int16_t end, CTabHandle old);
 // The n-th screen from 1; false (and the output untouched for n ≤ 0, nil past the end) when none.
 bool indextodevice(int16_t n, GDHandle* out);
+// The bounds of all screens together, in *out and as the answer.
 Rect deskrect(Rect* out);
 void MyProportionallyScale(int16_t* width, int16_t* height, int16_t targetWidth, int16_t targetHeight,
                            bool fit);
