@@ -60,16 +60,6 @@ int16_t pointat(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
     return one ? int16_t(0) : errorword(kErrBadParameter, atom, text);
 }
 
-// The card's size: the background record's width and height of the window record.
-Rect cardbounds(const WindRecord& w) {
-    Rect r{0, 0, 0, 0};
-    if (HandleIsLive(w.backdata) && GetHandleSize(w.backdata) >= Size(sizeof(BackObject))) {
-        r.bottom = peek16(HandlePtr(w.backdata), offsetof(BackObject, height));
-        r.right = peek16(HandlePtr(w.backdata), offsetof(BackObject, width));
-    }
-    return r;
-}
-
 // The words after "without": ["progress" ["or"]] [word] ["or" "progress"].
 int16_t withoutclause(Atom** at, const uint8_t* text) {
     PrintState& s = state();
@@ -253,6 +243,15 @@ int16_t target(HierSlot* context, Atom** at, const uint8_t* text, Handle vars, P
 }
 
 }  // namespace
+
+Rect cardbounds(const WindRecord& w) {
+    Rect r{0, 0, 0, 0};
+    if (HandleIsLive(w.backdata) && GetHandleSize(w.backdata) >= Size(sizeof(BackObject))) {
+        r.bottom = peek16(HandlePtr(w.backdata), offsetof(BackObject, height));
+        r.right = peek16(HandlePtr(w.backdata), offsetof(BackObject, width));
+    }
+    return r;
+}
 
 void printerrorresult(int32_t error) {
     char number[16];

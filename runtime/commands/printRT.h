@@ -58,6 +58,10 @@ struct PrintRequest {
     Rect area{};
 };
 
+// The card's size: the background record's width and height of the window record (empty when it has
+// no background record).
+Rect cardbounds(const WindRecord& w);
+
 // The print command. 0, or an error of the table in printRT.cpp.
 int16_t comprint(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 // The result text of a printing error: item kResultPrintError of the result list, a space and the

@@ -11,6 +11,7 @@
 #include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/appshell/mainRT_field.h"
 #include "runtime/appshell/mainRT_open.h"
+#include "runtime/commands/printRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/fieldext/fieldprintRT.h"
 #include "runtime/functions/funtextRT.h"
@@ -148,15 +149,6 @@ int16_t endjob(Job* job) {
     if (!answer && job->preview) showpreview(job->path);
     if (job->spool) unlink(job->path.c_str());
     return answer;
-}
-
-Rect cardbounds(const WindRecord& w) {
-    Rect r{0, 0, 0, 0};
-    if (HandleIsLive(w.backdata) && GetHandleSize(w.backdata) >= Size(sizeof(BackObject))) {
-        r.bottom = peek16(HandlePtr(w.backdata), offsetof(BackObject, height));
-        r.right = peek16(HandlePtr(w.backdata), offsetof(BackObject, width));
-    }
-    return r;
 }
 
 std::string recordname(Handle record, size_t offset) {
