@@ -120,13 +120,7 @@ VarRecord* records(Handle table) {
 // The open projects' resource forks join the resource chain the first time a dialog looks there
 // (read only; a project without a resource fork stays without).
 void openprojectresources() {
-    for (ProjectContext* p = mainglobals.recordstore.projects; p; p = p->next) {
-        if (p->resref || p->appfile) continue;
-        const ResFileRefNum current = CurResFile();
-        ResFileRefNum r = -1;
-        if (FSOpenResourceFile(&p->fsref, fsRdPerm, &r) == noErr && r > 0) p->resref = r;
-        if (current) UseResFile(current);
-    }
+    for (ProjectContext* p = mainglobals.recordstore.projects; p; p = p->next) joinresources(p);
 }
 
 // A resource of the open resource files (the chain from the top), then of the application.

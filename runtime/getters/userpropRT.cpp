@@ -160,13 +160,7 @@ bool popupresourcenames(Handle value, std::vector<std::string>* names) {
         return false;
     const uint8_t* t = HandlePtr(value) + 1;
     const ResType type = ResType(t[0]) << 24 | ResType(t[1]) << 16 | ResType(t[2]) << 8 | t[3];
-    for (ProjectContext* p = mainglobals.recordstore.projects; p; p = p->next) {
-        if (p->resref || p->appfile) continue;
-        const ResFileRefNum current = CurResFile();
-        ResFileRefNum r = -1;
-        if (FSOpenResourceFile(&p->fsref, fsRdPerm, &r) == noErr && r > 0) p->resref = r;
-        if (current) UseResFile(current);
-    }
+    for (ProjectContext* p = mainglobals.recordstore.projects; p; p = p->next) joinresources(p);
     const int16_t count = CountResources(type);
     for (int16_t k = 1; k <= count; k++) {
         int16_t id = 0;

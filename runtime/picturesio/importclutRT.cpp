@@ -163,12 +163,7 @@ Handle forkpicture(const std::string& path, ConstStr255Param name, int16_t id) {
 // only) when it is not yet.
 Handle chainpicture(ConstStr255Param name, int16_t id) {
     ProjectContext* project = currentproject();
-    if (project && !project->appfile && !project->resref) {
-        const ResFileRefNum current = CurResFile();
-        ResFileRefNum r = -1;
-        if (FSOpenResourceFile(&project->fsref, fsRdPerm, &r) == noErr && r > 0) project->resref = r;
-        if (current) UseResFile(current);
-    }
+    if (project) joinresources(project);
     return name[0] ? GetChainNamedResource(kPictType, name) : GetChainResource(kPictType, id);
 }
 

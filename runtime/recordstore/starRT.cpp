@@ -18,6 +18,7 @@
 #include "runtime/recordstore/starRT.h"
 #include "runtime/types/errors.h"
 
+#include "platform/resources/ResourceFiles.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
 #include "runtime/core/fatalRT.h"
@@ -681,6 +682,15 @@ int16_t flushstar(ProjectContext* ctx) {
     // the project went on read-only (savefailed), which keeps its header in memory.
     if (!err) ctx->headchanged = 0;
     return err;
+}
+
+int16_t joinresources(ProjectContext* ctx) {
+    if (ctx->resref || ctx->appfile) return ctx->resref;
+    const ResFileRefNum current = CurResFile();
+    ResFileRefNum r = -1;
+    if (FSOpenResourceFile(&ctx->fsref, fsRdPerm, &r) == noErr && r > 0) ctx->resref = r;
+    if (current) UseResFile(current);
+    return ctx->resref;
 }
 
 int16_t closestar(ProjectContext* ctx) {

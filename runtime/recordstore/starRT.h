@@ -237,6 +237,10 @@ bool starjournalunsaved(const ProjectContext* ctx);
 // Closes the resource and data forks and releases the names; does not flush or free the context. Changes
 // since the last flush that overwrote flushed bytes are rolled back.
 int16_t closestar(ProjectContext* ctx);
+// Joins the project's resource fork to the resource chain, read only, unless it has joined already or
+// the project is the application's own file; the current resource file stays current. The fork's
+// reference number, 0 when it has none (closestar closes it).
+int16_t joinresources(ProjectContext* ctx);
 // Scrambles or unscrambles a host-order header in place (words 4 to 48 with the key).
 void dress(StarHeader* header, uint32_t key);
 

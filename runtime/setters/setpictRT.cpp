@@ -617,12 +617,8 @@ Handle filepicture(ProjectContext* project, const std::string& path, ConstStr255
 // first time it is asked for.
 Handle projectpicture(ProjectContext* project, ConstStr255Param name) {
     if (!project || project->appfile) return nilhandle;
+    if (!joinresources(project)) return nilhandle;
     const ResFileRefNum current = CurResFile();
-    if (!project->resref) {
-        ResFileRefNum r = -1;
-        if (FSOpenResourceFile(&project->fsref, fsRdPerm, &r) != noErr || r <= 0) return nilhandle;
-        project->resref = r;
-    }
     UseResFile(project->resref);
     Handle h = Get1NamedResource(FourCC("PICT"), name);
     if (current) UseResFile(current);
