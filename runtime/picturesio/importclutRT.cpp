@@ -104,18 +104,6 @@ ProjectContext* currentproject() {
     return mainglobals.appshell.currwind.path;
 }
 
-// A path of a file that is not absolute counts from the folder of the current project.
-std::string besideproject(const std::string& path) {
-    ProjectContext* project = currentproject();
-    if (path.empty() || path[0] == '/' || !project) return path;
-    int16_t vref = 0;
-    int32_t dir = 0;
-    std::string folder;
-    if (FSRefGetParent(&project->fsref, &vref, &dir) != noErr || FSFolderPath(vref, dir, &folder) != noErr)
-        return path;
-    return folder + "/" + path;
-}
-
 // The picture of a picture or image file: nil with *item the result message when there is none.
 Handle filepicture(const std::string& path, int16_t* item) {
     *item = kResultNoPicture;
@@ -142,21 +130,6 @@ Handle filepicture(const std::string& path, int16_t* item) {
         return nilhandle;
     }
     return picture;
-}
-
-// The 'PICT' resource of a file's resource fork, by name (non-empty) or id.
-Handle forkpicture(const std::string& path, ConstStr255Param name, int16_t id) {
-    const std::string full = besideproject(path);
-    FSRef ref;
-    Boolean folder = false;
-    if (full.empty() || FSPathMakeRef(full.c_str(), &ref, &folder) != noErr || folder) return nilhandle;
-    const ResFileRefNum current = CurResFile();
-    ResFileRefNum r = -1;
-    if (FSOpenResourceFile(&ref, fsRdPerm, &r) != noErr || r <= 0) return nilhandle;
-    Handle h = name[0] ? Get1NamedResource(kPictType, name) : Get1Resource(kPictType, id);
-    CloseResFile(r);
-    if (current) UseResFile(current);
-    return h;
 }
 
 // The 'PICT' resource of the open resource files, the current project's fork joined to them (read
@@ -205,7 +178,7 @@ int16_t readsource(HierSlot* context, Atom* a, const uint8_t* script, Handle var
             std::string path;
             if (int16_t err = readtext(context, at, script, vars, &n, &path)) return err;
             at += n;
-            *picture = forkpicture(path, name, int16_t(number));
+            *picture = forkpicture(currentproject(), path, name, int16_t(number));
         } else {
             *picture = chainpicture(name, int16_t(number));
         }

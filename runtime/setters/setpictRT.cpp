@@ -589,30 +589,6 @@ Handle pictureblock(const SpotBytes& s, int16_t* isdata) {
     return pict;
 }
 
-// The 'PICT' resource of the resource fork of the file at the path (relative to the folder of the
-// project the spot lies in), by name or by number; nil when the file or the picture is not there.
-Handle filepicture(ProjectContext* project, const std::string& path, ConstStr255Param name, int16_t id) {
-    std::string full = path;
-    if (!path.empty() && path[0] != '/' && project) {
-        int16_t vref = 0;
-        int32_t dir = 0;
-        std::string folder;
-        if (FSRefGetParent(&project->fsref, &vref, &dir) == noErr &&
-            FSFolderPath(vref, dir, &folder) == noErr)
-            full = folder + "/" + path;
-    }
-    FSRef ref;
-    Boolean folder = false;
-    if (full.empty() || FSPathMakeRef(full.c_str(), &ref, &folder) != noErr || folder) return nilhandle;
-    const ResFileRefNum current = CurResFile();
-    ResFileRefNum r = -1;
-    if (FSOpenResourceFile(&ref, fsRdPerm, &r) != noErr || r <= 0) return nilhandle;
-    Handle h = name[0] ? Get1NamedResource(FourCC("PICT"), name) : Get1Resource(FourCC("PICT"), id);
-    CloseResFile(r);
-    if (current) UseResFile(current);
-    return h;
-}
-
 // The project's own 'PICT' resource of the name: its resource fork joins the chain (read only) the
 // first time it is asked for.
 Handle projectpicture(ProjectContext* project, ConstStr255Param name) {
@@ -662,7 +638,7 @@ int16_t resourcepicture(HierSlot* context, Atom* form, const uint8_t* script, Ha
         const std::string p(reinterpret_cast<const char*>(HandlePtr(path)), size_t(GetHandleSize(path)));
         DebugDisposeHandle(path);
         if (!entriesend(a + used, 0)) return errorword(kErrExpectedEndOfLine, a + used, script);
-        *picture = filepicture(project, p, bynumber ? reinterpret_cast<const uint8_t*>("") : name, id);
+        *picture = forkpicture(project, p, bynumber ? reinterpret_cast<const uint8_t*>("") : name, id);
     } else if (entriesend(a, 0)) {
         *picture =
             bynumber ? GetChainResource(FourCC("PICT"), id) : GetChainNamedResource(FourCC("PICT"), name);
@@ -938,4 +914,26 @@ int16_t shufflepicture(ObjectDescriptor* desc, int16_t source, int16_t target, u
     const int16_t err = lowmovepicturedata(desc, list, s.w32(spotidoff), t.w32(spotidoff), isdata, redraw);
     if (err) dumpalt(list);
     return err;
+}
+
+Handle forkpicture(ProjectContext* project, const std::string& path, ConstStr255Param name, int16_t id) {
+    std::string full = path;
+    if (!path.empty() && path[0] != '/' && project) {
+        int16_t vref = 0;
+        int32_t dir = 0;
+        std::string folder;
+        if (FSRefGetParent(&project->fsref, &vref, &dir) == noErr &&
+            FSFolderPath(vref, dir, &folder) == noErr)
+            full = folder + "/" + path;
+    }
+    FSRef ref;
+    Boolean folder = false;
+    if (full.empty() || FSPathMakeRef(full.c_str(), &ref, &folder) != noErr || folder) return nilhandle;
+    const ResFileRefNum current = CurResFile();
+    ResFileRefNum r = -1;
+    if (FSOpenResourceFile(&ref, fsRdPerm, &r) != noErr || r <= 0) return nilhandle;
+    Handle h = name[0] ? Get1NamedResource(FourCC("PICT"), name) : Get1Resource(FourCC("PICT"), id);
+    CloseResFile(r);
+    if (current) UseResFile(current);
+    return h;
 }

@@ -58,3 +58,8 @@ bool picturehfspath(const std::string& text, std::string* posix);
 // folder of the current card window's project, else the default folder, else the Pictures folder of
 // the home folder, else as given. False for an empty text or an HFS path that cannot be placed.
 bool picturefilepath(Handle path, std::string* posix);
+
+// The 'PICT' resource of the resource fork of the file at the path (a path that is not absolute counts
+// from the folder of the project, when there is one), by name (non-empty) or by number; nil when the
+// file or the picture is not there.
+Handle forkpicture(ProjectContext* project, const std::string& path, ConstStr255Param name, int16_t id);
