@@ -200,14 +200,6 @@ bool iswhite(uint8_t c) {
     return c == ' ' || (c >= 9 && c <= 13);
 }
 
-std::string textof(fred* cell) {
-    Handle h{};
-    if (fredtonewh(cell, &h) != 0 || !h) return {};
-    std::string s(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
-    DebugDisposeHandle(h);
-    return s;
-}
-
 int16_t givebytes(const void* bytes, size_t n, fred* value) {
     disposfred(value);
     return charstonewfred(bytes, int32_t(n), value);
@@ -253,7 +245,7 @@ int16_t casefun(fred* value, int32_t id) {
 }
 
 int16_t trimfun(fred* value, int32_t id) {
-    std::string s = textof(value);
+    std::string s = celltext(value);
     size_t end = s.size(), start = 0;
     if (id != atom_ltrim)
         while (end > 0 && iswhite(uint8_t(s[end - 1]))) end--;
@@ -469,7 +461,7 @@ int16_t exclusivefun(fred* value) {
         stringtonewfred(s, &cell);
         if (path.back() == ':' && s[0] < 255 && s[s[0]] != ':') appendcharfred(&cell, ':');
         hfs2posixfred(&cell);
-        path = textof(&cell);
+        path = celltext(&cell);
         disposfred(&cell);
     }
     struct stat st {};
@@ -683,7 +675,7 @@ int16_t funsing(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
     case atom_rot13:
         return funrot13(context, atom, text, vars, id, value);
     case atom_midinametonum: {
-        const std::string s = textof(value);
+        const std::string s = celltext(value);
         disposfred(value);
         return longtonewfred(midinametonum(reinterpret_cast<const uint8_t*>(s.data()), int32_t(s.size())),
                              value);

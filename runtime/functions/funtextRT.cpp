@@ -51,15 +51,6 @@ int32_t size(Handle h) {
     return h ? int32_t(GetHandleSize(h)) : 0;
 }
 
-// The cell's text as bytes (a copy).
-std::string textof(fred* cell) {
-    Handle h{};
-    if (fredtonewh(cell, &h) != 0 || !h) return {};
-    std::string s(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
-    DebugDisposeHandle(h);
-    return s;
-}
-
 // A new handle of exactly n bytes, the memory hook asked first; nil when refused.
 Handle newbytes(int64_t n) {
     if (n < 0 || n > kMaxHandleSize || nomemory(int32_t(n)) != 0) return nilhandle;
@@ -116,6 +107,14 @@ bool urllegal(uint8_t c) {
 }
 
 }  // namespace
+
+std::string celltext(fred* cell) {
+    Handle h{};
+    if (fredtonewh(cell, &h) != 0 || !h) return {};
+    std::string s(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+    DebugDisposeHandle(h);
+    return s;
+}
 
 // ---- replicate ----
 
@@ -212,7 +211,7 @@ int16_t funpad(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, 
     if (int16_t err = fredtolong(&a.v[1], &width)) return err;
     std::string fill = " ";
     if (a.given > 2) {
-        fill = textof(&a.v[2]);
+        fill = celltext(&a.v[2]);
         if (fill.size() > 2) return kErrBadParameter;
         if (fill.size() == 2 && !isleadbyte(uint8_t(fill[0]))) return kErrBadParameter;
     }

@@ -12,6 +12,7 @@
 #include "runtime/types/hierslot.h"
 
 #include <cstdint>
+#include <string>
 
 // ---- handlers (the shape of sysfunRT.h) ----
 int16_t funreplicate(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
@@ -28,6 +29,8 @@ int16_t fununrldecodewithoptions(HierSlot* context, Atom* atom, const uint8_t* t
                                  int32_t* count, fred* value);
 
 // ---- workers ----
+// The cell's text as bytes (a copy); empty when it has none.
+std::string celltext(fred* cell);
 // The value cell's text rotated by 13 letters, in the cell; empties the result text first. 0 or 37.
 int16_t funrot13(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t id, fred* value);
 // A new handle: the text with up to `count` (-1: every) non-overlapping occurrences of find, searched
