@@ -22,7 +22,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import fail, findwindow, geometry, pixels, stop, underxvfb, windowmanager, writeppm, xdo  # noqa: E402
+from displaykit import (fail, findwindow, geometry, homeenv, pixels, projectfrom, stop,  # noqa: E402
+                        underxvfb, waitfor, windowmanager, writeppm, xdo)
 
 DECK = """# A window of three cards on two backgrounds.
 window "Deck" rect 40,40,340,440
@@ -62,24 +63,6 @@ def shoot(env, name):
         writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], "pellamycards-%s.ppm" % name))
 
 
-def build(builder, folder, text, name):
-    os.makedirs(os.path.join(folder, name))
-    with open(os.path.join(folder, name, "project.txt"), "w") as f:
-        f.write(text)
-    path = os.path.join(folder, name + ".tv")
-    subprocess.run([builder, os.path.join(folder, name), path], check=True, capture_output=True)
-    return path
-
-
-def waitfor(test, seconds):
-    deadline = time.monotonic() + seconds
-    while not test():
-        if time.monotonic() > deadline:
-            return False
-        time.sleep(0.2)
-    return True
-
-
 def keys(env, *names, pause=1.0):
     xdo(env, "key", *names)
     time.sleep(pause)
@@ -111,10 +94,9 @@ def main():
     pellamy, player, builder = (os.path.abspath(a) for a in sys.argv[1:4])
     underxvfb(("xdotool", "openbox"))
     with tempfile.TemporaryDirectory() as home:
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_CACHE_HOME=os.path.join(home, "cache"))
-        deck = build(builder, home, DECK, "Deck")
-        other = build(builder, home, OTHER, "Other")
+        env = homeenv(home)
+        deck = projectfrom(builder, home, "Deck", DECK)
+        other = projectfrom(builder, home, "Other", OTHER)
         manager = windowmanager(env)
         proc = subprocess.Popen([pellamy, other, deck], env=env, stdin=subprocess.DEVNULL,
                                 stdout=subprocess.DEVNULL, stderr=open(os.environ.get("TV_LOG", os.devnull), "w"), cwd=home)

@@ -23,7 +23,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import fail, findwindow, geometry, pixels, stop, underxvfb, windowmanager, writeppm, xdo  # noqa: E402
+from displaykit import (fail, findwindow, geometry, homeenv, pixels, projectfrom, stop,  # noqa: E402
+                        underxvfb, waitfor, windowmanager, writeppm, xdo)
 
 DECK = """# A window of three cards on two backgrounds.
 window "Deck" rect 40,40,340,440
@@ -52,15 +53,6 @@ def shoot(env, name):
     if os.environ.get("TV_SHOTS"):
         dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
         writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], "pellamyfile-%s.ppm" % name))
-
-
-def waitfor(test, seconds):
-    deadline = time.monotonic() + seconds
-    while not test():
-        if time.monotonic() > deadline:
-            return False
-        time.sleep(0.2)
-    return True
 
 
 def keys(env, *names, pause=1.0):
@@ -104,15 +96,6 @@ def filemenu(env, window, item, submenu=None):
     time.sleep(2)
 
 
-def build(builder, folder, text, name):
-    os.makedirs(os.path.join(folder, name))
-    with open(os.path.join(folder, name, "project.txt"), "w") as f:
-        f.write(text)
-    path = os.path.join(folder, name + ".tv")
-    subprocess.run([builder, os.path.join(folder, name), path], check=True, capture_output=True)
-    return path
-
-
 def pasted(env, cards, what):
     """Copies the selected card and pastes it after itself: the project is marked."""
     keys(env, "ctrl+c", pause=0.5)
@@ -124,9 +107,8 @@ def main():
     pellamy, player, builder = (os.path.abspath(a) for a in sys.argv[1:4])
     underxvfb(("xdotool", "openbox", "pdftotext"))
     with tempfile.TemporaryDirectory() as home:
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_DATA_HOME=os.path.join(home, "data"))
-        deck = build(builder, home, DECK, "Deck")
+        env = homeenv(home)
+        deck = projectfrom(builder, home, "Deck", DECK)
         copy, fresh = os.path.join(home, "Copy.tv45"), os.path.join(home, "Fresh.tv45")
         workfile = os.path.join(home, "cache", "pellamy", "Pellamy Work File")
         manager = windowmanager(env)

@@ -19,7 +19,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import fail, findwindow, pixels, stop, underxvfb, windowmanager, writeppm, xdo  # noqa: E402
+from displaykit import (fail, findwindow, homeenv, pixels, projectfrom, stop, underxvfb,  # noqa: E402
+                        waitfor, windowmanager, writeppm, xdo)
 
 SOURCE = """# A window of five cards on two backgrounds.
 window "Stack" rect 40,40,340,440
@@ -57,32 +58,13 @@ def shoot(env, name):
         writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], "pellamypaste-%s.ppm" % name))
 
 
-def build(builder, folder, text, name):
-    os.makedirs(os.path.join(folder, name))
-    with open(os.path.join(folder, name, "project.txt"), "w") as f:
-        f.write(text)
-    path = os.path.join(folder, name + ".tv")
-    subprocess.run([builder, os.path.join(folder, name), path], check=True, capture_output=True)
-    return path
-
-
-def waitfor(test, seconds):
-    deadline = time.monotonic() + seconds
-    while not test():
-        if time.monotonic() > deadline:
-            return False
-        time.sleep(0.2)
-    return True
-
-
 def main():
     pellamy, player, builder = (os.path.abspath(a) for a in sys.argv[1:4])
     underxvfb(("xdotool", "openbox"))
     with tempfile.TemporaryDirectory() as home:
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_CACHE_HOME=os.path.join(home, "cache"))
-        source = build(builder, home, SOURCE, "Source")
-        target = build(builder, home, TARGET, "Target")
+        env = homeenv(home)
+        source = projectfrom(builder, home, "Source", SOURCE)
+        target = projectfrom(builder, home, "Target", TARGET)
         made = os.stat(target).st_mtime_ns
         manager = windowmanager(env)
         proc = subprocess.Popen([pellamy, target, source], env=env, stdin=subprocess.DEVNULL,

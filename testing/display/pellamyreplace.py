@@ -21,7 +21,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import fail, findwindow, geometry, pixels, stop, underxvfb, windowmanager, writeppm, xdo  # noqa: E402
+from displaykit import (fail, findwindow, geometry, homeenv, pixels, projectfrom, stop,  # noqa: E402
+                        underxvfb, waitfor, windowmanager, writeppm, xdo)
 
 DECK = """# A window of three cards on two backgrounds.
 window "Deck" rect 40,40,340,440
@@ -56,15 +57,6 @@ def shoot(env, name):
         writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], "pellamyreplace-%s.ppm" % name))
 
 
-def waitfor(test, seconds):
-    deadline = time.monotonic() + seconds
-    while not test():
-        if time.monotonic() > deadline:
-            return False
-        time.sleep(0.2)
-    return True
-
-
 def keys(env, *names, pause=1.0):
     xdo(env, "key", *names)
     time.sleep(pause)
@@ -94,15 +86,6 @@ def click(env, window, offset, pause=1.0):
     time.sleep(pause)
 
 
-def build(builder, folder, text, name):
-    os.makedirs(os.path.join(folder, name))
-    with open(os.path.join(folder, name, "project.txt"), "w") as f:
-        f.write(text)
-    path = os.path.join(folder, name + ".tv")
-    subprocess.run([builder, os.path.join(folder, name), path], check=True, capture_output=True)
-    return path
-
-
 def prefs(path):
     if not os.path.exists(path):
         return {}
@@ -125,9 +108,8 @@ def main():
     pellamy, player, builder = (os.path.abspath(a) for a in sys.argv[1:4])
     underxvfb(("xdotool", "openbox"))
     with tempfile.TemporaryDirectory() as home:
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_CACHE_HOME=os.path.join(home, "cache"))
-        deck = build(builder, home, DECK, "Deck")
+        env = homeenv(home)
+        deck = projectfrom(builder, home, "Deck", DECK)
         prefsfile = os.path.join(home, "config", "org.tolvane.pellamy.plist")
         manager = windowmanager(env)
         proc = start(pellamy, deck, env, home)
