@@ -3,10 +3,7 @@
 #include "runtime/addressbook/absearchRT.h"
 
 #include "platform/contacts/ABSearchElement.h"
-#include "runtime/addressbook/addressbookown.h"
-#include "runtime/core/mainglobals.h"
-#include "testing/script/scriptkit.h"
-#include "testing/startup/startupkit.h"
+#include "runtime/addressbook/book_testkit.h"
 
 #include <gtest/gtest.h>
 
@@ -23,27 +20,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Search : public ::testing::Test {
+class Search : public BookTest {
   protected:
-    fs::path home = fs::path(::testing::TempDir()) / ("tvsearch" + std::to_string(getpid()));
+    Search() : BookTest("tvsearch") {}
     void SetUp() override {
-        fs::remove_all(home);
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
-        mainglobals.own.addressbook.reset();
-        startupkit::install({"evalhooks", "commandtable", "functiontable", "interphooks"});
+        BookTest::SetUp();
         ASSERT_EQ(abhashkeywords(), 0);
     }
-    void TearDown() override {
-        mainglobals.own.addressbook.reset();
-        unsetenv("XDG_DATA_HOME");
-        fs::remove_all(home);
-    }
-    std::string eval(const std::string& expr) {
-        const int16_t err = kit.call("put " + expr + " into r");
-        return err ? "error " + std::to_string(err) : kit.var("r");
-    }
-    ABAddressBook& book() { return addressbookown().book; }
-    ScriptKit kit;
 };
 
 std::string describe(ABSearchElementRef e) {

@@ -3,13 +3,11 @@
 
 #include "platform/quickdraw/ImageDecode.h"
 #include "platform/quickdraw/ImageEncode.h"
-#include "runtime/addressbook/addressbookown.h"
+#include "runtime/addressbook/book_testkit.h"
 #include "runtime/cocoabridge/bridge_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_cells.h"
-#include "testing/script/scriptkit.h"
-#include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
 
@@ -25,26 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Contacts : public ::testing::Test {
+class Contacts : public BookTest {
   protected:
-    fs::path home = fs::path(::testing::TempDir()) / ("tvcontacts" + std::to_string(getpid()));
-    void SetUp() override {
-        fs::remove_all(home);
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
-        mainglobals.own.addressbook.reset();
-        startupkit::install({"evalhooks", "commandtable", "functiontable", "interphooks"});
-    }
-    void TearDown() override {
-        mainglobals.own.addressbook.reset();
-        unsetenv("XDG_DATA_HOME");
-        fs::remove_all(home);
-    }
-    // The expression's value, or "error N".
-    std::string eval(const std::string& expr) {
-        const int16_t err = kit.call("put " + expr + " into r");
-        return err ? "error " + std::to_string(err) : kit.var("r");
-    }
-    ABAddressBook& book() { return addressbookown().book; }
+    Contacts() : BookTest("tvcontacts") {}
     // A person of the open book made from fields, by id.
     std::string person(std::initializer_list<std::pair<const char*, const char*>> fields) {
         eval("contacts(save)");
@@ -66,7 +47,6 @@ class Contacts : public ::testing::Test {
         return e.identifier;
     }
     std::string result() { return kit.result(); }
-    ScriptKit kit;
 };
 
 constexpr char kNoSuchId[] = "01234567-89AB-CDEF-0123-456789ABCDEF";

@@ -4,10 +4,7 @@
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Dialogs.h"
-#include "runtime/addressbook/addressbookown.h"
-#include "runtime/core/mainglobals.h"
-#include "testing/script/scriptkit.h"
-#include "testing/startup/startupkit.h"
+#include "runtime/addressbook/book_testkit.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +18,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Picker : public ::testing::Test {
+class Picker : public BookTest {
   protected:
-    fs::path home = fs::path(::testing::TempDir()) / ("tvpicker" + std::to_string(getpid()));
+    Picker() : BookTest("tvpicker") {}
     FILE* in = nullptr;
     FILE* out = nullptr;
     void SetUp() override {
-        fs::remove_all(home);
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
-        mainglobals.own.addressbook.reset();
-        startupkit::install({"evalhooks", "commandtable", "functiontable", "interphooks"});
+        BookTest::SetUp();
         // The terminal's picker closes at the end of its input at once; what it writes is kept.
         in = fmemopen(const_cast<char*>(""), 0, "r");
         out = std::tmpfile();
@@ -40,13 +34,7 @@ class Picker : public ::testing::Test {
         SetDialogTerminal(nullptr, nullptr);
         std::fclose(in);
         std::fclose(out);
-        mainglobals.own.addressbook.reset();
-        unsetenv("XDG_DATA_HOME");
-        fs::remove_all(home);
-    }
-    std::string eval(const std::string& expr) {
-        const int16_t err = kit.call("put " + expr + " into r");
-        return err ? "error " + std::to_string(err) : kit.var("r");
+        BookTest::TearDown();
     }
     std::string written() {
         std::rewind(out);
@@ -54,7 +42,6 @@ class Picker : public ::testing::Test {
         for (int c; (c = std::fgetc(out)) != EOF;) s += char(c);
         return s;
     }
-    ScriptKit kit;
 };
 
 TEST_F(Picker, FormsBeforeAndAfterShow) {
