@@ -5,6 +5,7 @@
 #include "platform/toolbox/Dialogs.h"
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/externalhost/alert_testkit.h"
 #include "runtime/externalhost/externalhostown.h"
 #include "runtime/externalhost/hostRT.h"
 #include "runtime/externalhost/xcallbackRT.h"
@@ -234,29 +235,8 @@ TEST_F(Externals, ACommandLoadedFromDiskComesBeforeTheBuiltInOfItsName) {
 }
 
 TEST_F(Externals, AnUnsupportedHandshakeShowsTheIncompatibleAlert) {
-    startupkit::install({"dialogseam"});
-    static bool quit;
-    quit = false;
-    const QuitCatch oldcatch = setquitcatch([] { quit = true; });
-    for (const char* typed : {"Continue\n", "\n"}) {
-        FILE* in = tmpfile();
-        FILE* out = tmpfile();
-        std::fputs(typed, in);
-        std::rewind(in);
-        FILE *oldin = nullptr, *oldout = nullptr;
-        SetDialogTerminal(in, out, &oldin, &oldout);
-        EXPECT_EQ(command("xsample handshake"), "1,1,3") << "the third, version 7, answers 3";
-        SetDialogTerminal(oldin, oldout);
-        std::rewind(out);
-        char text[512] = {};
-        const std::string shown(text, std::fread(text, 1, sizeof text - 1, out));
-        EXPECT_NE(shown.find("XCMD xsample is not compatible"), std::string::npos) << shown;
-        EXPECT_EQ(quit, typed[0] == '\n') << "only the default button, Quit, ends the program";
-        std::fclose(in);
-        std::fclose(out);
-    }
-    setquitcatch(oldcatch);
-    mainglobals.seams.dialog = nullptr;
+    expectincompatiblealert([&] { return command("xsample handshake"); }, "1,1,3",
+                            "the third, version 7, answers 3", "XCMD xsample is not compatible");
 }
 
 TEST_F(Externals, BadCallbackArgumentsAnswerFailure) {

@@ -3,6 +3,7 @@
 // unloading an external asks for.
 #include "platform/cf/CFPreferences.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/externalhost/alert_testkit.h"
 #include "runtime/externalhost/externalhostown.h"
 #include "runtime/externalhost/hostRT.h"
 #include "runtime/externalhost/xcmdRT.h"
@@ -203,29 +204,8 @@ TEST_F(Native, DialogsAnswerFromTheTerminal) {
 }
 
 TEST_F(Native, AnUnknownAddressSelectorShowsTheIncompatibleAlert) {
-    startupkit::install({"dialogseam"});
-    static bool quit;
-    quit = false;
-    const QuitCatch oldcatch = setquitcatch([] { quit = true; });
-    for (const char* typed : {"Continue\n", "\n"}) {
-        FILE* in = tmpfile();
-        FILE* out = tmpfile();
-        std::fputs(typed, in);
-        std::rewind(in);
-        FILE *oldin = nullptr, *oldout = nullptr;
-        SetDialogTerminal(in, out, &oldin, &oldout);
-        EXPECT_EQ(call("\"badgaddr\""), "9") << "the out-parameters are left alone";
-        SetDialogTerminal(oldin, oldout);
-        std::rewind(out);
-        char text[512] = {};
-        const std::string shown(text, std::fread(text, 1, sizeof text - 1, out));
-        EXPECT_NE(shown.find("XRTN native is not compatible"), std::string::npos) << shown;
-        EXPECT_EQ(quit, typed[0] == '\n') << "only the default button, Quit, ends the program";
-        std::fclose(in);
-        std::fclose(out);
-    }
-    setquitcatch(oldcatch);
-    mainglobals.seams.dialog = nullptr;
+    expectincompatiblealert([&] { return call("\"badgaddr\""); }, "9", "the out-parameters are left alone",
+                            "XRTN native is not compatible");
 }
 
 TEST_F(Native, NoCardWindowNoFrontInfo) {
