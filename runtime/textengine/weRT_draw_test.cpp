@@ -15,24 +15,6 @@ namespace {
 
 using namespace wetest;
 
-struct World {
-    GWorldPtr world = 0;
-    CGrafPtr saved = 0;
-    GDHandle saveddev = 0;
-    World(int16_t width, int16_t height) {
-        GetGWorld(&saved, &saveddev);
-        Rect r{0, 0, height, width};
-        EXPECT_EQ(NewGWorld(&world, 32, &r, nilhandle, 0, 0), noErr);
-        SetGWorld(world, 0);
-        TextFont(kCourier);
-        TextSize(12);
-    }
-    ~World() {
-        SetGWorld(saved, saveddev);
-        DisposeGWorld(world);
-    }
-};
-
 struct Draw : EngineFixture {
     void TearDown() override {
         _WEForgetRgn(&textengineown().hiliteRgn);

@@ -75,4 +75,24 @@ inline RunStyle style(int16_t font, int16_t size, uint8_t face = 0) {
     return s;
 }
 
+// A 32-bit offscreen world of the size, current (in 12-point Courier) for the life of the value; the
+// world that was current comes back after it.
+struct World {
+    GWorldPtr world = 0;
+    CGrafPtr saved = 0;
+    GDHandle saveddev = 0;
+    World(int16_t width, int16_t height) {
+        GetGWorld(&saved, &saveddev);
+        Rect r{0, 0, height, width};
+        EXPECT_EQ(NewGWorld(&world, 32, &r, nilhandle, 0, 0), noErr);
+        SetGWorld(world, 0);
+        TextFont(kCourier);
+        TextSize(12);
+    }
+    ~World() {
+        SetGWorld(saved, saveddev);
+        DisposeGWorld(world);
+    }
+};
+
 }  // namespace wetest

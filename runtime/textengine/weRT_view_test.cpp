@@ -14,26 +14,8 @@ namespace {
 
 using namespace wetest;
 
-struct World {
-    GWorldPtr world = 0;
-    CGrafPtr saved = 0;
-    GDHandle saveddev = 0;
-    World() {
-        GetGWorld(&saved, &saveddev);
-        Rect r{0, 0, 120, 200};
-        EXPECT_EQ(NewGWorld(&world, 32, &r, nilhandle, 0, 0), noErr);
-        SetGWorld(world, 0);
-        TextFont(kCourier);
-        TextSize(12);
-    }
-    ~World() {
-        SetGWorld(saved, saveddev);
-        DisposeGWorld(world);
-    }
-};
-
 struct View : EngineFixture {
-    World w;
+    World w{200, 120};
     void TearDown() override {
         _WEForgetRgn(&textengineown().hiliteRgn);
         EngineFixture::TearDown();
