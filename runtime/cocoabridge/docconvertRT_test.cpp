@@ -24,6 +24,9 @@
 
 namespace {
 
+using wetest::attr;
+using wetest::text;
+
 std::string bytesof(Handle h) {
     return std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
 }
@@ -68,15 +71,6 @@ struct DocConvert : wetest::EngineFixture {
         EXPECT_EQ(RTFReadHandleCrutch(0, 0, we, h), 0) << rtf;
         DisposeHandle(h);
         return we;
-    }
-    static std::string text(WEReference we) {
-        Handle h = WEGetText(we);
-        return std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(WEGetTextLength(we)));
-    }
-    template <typename T> static T attr(WEReference we, int32_t offset, const char (&tag)[5]) {
-        T v{};
-        EXPECT_EQ(WEGetOneAttribute(offset, FourCC(tag), &v, int32_t(sizeof v), we), noErr) << tag;
-        return v;
     }
 };
 

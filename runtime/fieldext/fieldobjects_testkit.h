@@ -17,6 +17,7 @@
 #include "runtime/interpreter/senderRT.h"
 #include "runtime/objectrefs/varsRT.h"
 #include "runtime/textengine/weRT.h"
+#include "runtime/textengine/weRT_testkit.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"

@@ -21,6 +21,9 @@ using namespace objectstest;
 
 namespace {
 
+using wetest::attr;
+using wetest::text;
+
 const std::string kDir = std::string(TV_QD_TESTDATA) + "/rtf/";
 
 std::string slurp(const std::string& path) {
@@ -49,15 +52,6 @@ struct RTFPeers : ObjectsFixture {
         DisposeHandle(h);
         EXPECT_EQ(WECalText(we), noErr);
         return we;
-    }
-    static std::string text(WEReference we) {
-        Handle h = WEGetText(we);
-        return std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(WEGetTextLength(we)));
-    }
-    template <typename T> static T attr(WEReference we, int32_t offset, const char (&tag)[5]) {
-        T v{};
-        EXPECT_EQ(WEGetOneAttribute(offset, FourCC(tag), &v, int32_t(sizeof v), we), noErr) << tag;
-        return v;
     }
     // The table: the text with embedded objects shown as "@", then every probe.
     void expectdocument(const std::string& rtf, const std::string& shown, const std::vector<Probe>& probes,

@@ -22,6 +22,8 @@ using namespace objectstest;
 
 namespace {
 
+using wetest::text;
+
 struct RTFObjects : ObjectsFixture {
     WEReference readnew(const std::string& rtf, bool objects = true, const char* folder = nullptr) {
         const WEReference we = make("");
@@ -32,10 +34,6 @@ struct RTFObjects : ObjectsFixture {
         DisposeHandle(h);
         EXPECT_EQ(WECalText(we), noErr);
         return we;
-    }
-    static std::string text(WEReference we) {
-        Handle h = WEGetText(we);
-        return std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(WEGetTextLength(we)));
     }
     static std::string hex(Handle h) {
         std::string s;

@@ -14,6 +14,9 @@
 
 namespace {
 
+using wetest::attr;
+using wetest::text;
+
 struct RTFRead : wetest::EngineFixture {
     // Reads the document into an instance holding `before` with [start, end) selected.
     int32_t read(const std::string& rtf, WEReference we) {
@@ -31,15 +34,6 @@ struct RTFRead : wetest::EngineFixture {
         else
             EXPECT_EQ(e, 0) << rtf;
         return we;
-    }
-    static std::string text(WEReference we) {
-        Handle h = WEGetText(we);
-        return std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(WEGetTextLength(we)));
-    }
-    template <typename T> static T attr(WEReference we, int32_t offset, const char (&tag)[5]) {
-        T v{};
-        EXPECT_EQ(WEGetOneAttribute(offset, FourCC(tag), &v, int32_t(sizeof v), we), noErr) << tag;
-        return v;
     }
 };
 

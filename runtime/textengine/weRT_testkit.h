@@ -67,6 +67,20 @@ inline std::vector<int32_t> linestarts(WEReference we) {
     return out;
 }
 
+// The instance's text as bytes.
+inline std::string text(WEReference we) {
+    Handle h = WEGetText(we);
+    return std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(WEGetTextLength(we)));
+}
+
+// One attribute of the character at the offset, by its four-letter tag; the test fails when the
+// instance does not give it.
+template <typename T> T attr(WEReference we, int32_t offset, const char (&tag)[5]) {
+    T v{};
+    EXPECT_EQ(WEGetOneAttribute(offset, FourCC(tag), &v, int32_t(sizeof v), we), noErr) << tag;
+    return v;
+}
+
 inline RunStyle style(int16_t font, int16_t size, uint8_t face = 0) {
     RunStyle s{};
     s.fontFamily = font;
