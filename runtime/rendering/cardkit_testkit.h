@@ -64,6 +64,29 @@ inline void append(Handle list, const SpotRecord& spot) {
     PtrAndHand(&spot, list, Size(sizeof spot));
 }
 
+// Disposes of the names of the list's buttons (the records' disposal leaves them).
+inline void disposebuttonnames(Handle list) {
+    for (int16_t i = 0; i < spotcount(list); i++) {
+        SpotRecord s;
+        if (getspotat(list, i, &s) && spotkind(&s) == spotbutton && HandleValid(spotname(&s))) {
+            DisposeHandle(spotname(&s));
+            setspotname(&s, nilhandle);
+            putspotat(list, i, &s);
+        }
+    }
+}
+
+// The pixels of a 32-bit port, row after row.
+inline std::vector<uint32_t> portpixels(CGrafPtr port) {
+    PixMapHandle pm = GetPortPixMap(port);
+    const int32_t w = pm->bounds.right - pm->bounds.left, h = pm->bounds.bottom - pm->bounds.top;
+    std::vector<uint32_t> px(size_t(w) * size_t(h));
+    for (int32_t y = 0; y < h; y++)
+        std::memcpy(px.data() + size_t(y) * size_t(w), GetPixBaseAddr(pm) + y * PixRowBytes(pm),
+                    size_t(w) * 4);
+    return px;
+}
+
 // Disposes of the data handles of a list's spots (groups recursively) and the list.
 inline void disposelist(Handle list) {
     const int16_t n = spotcount(list);

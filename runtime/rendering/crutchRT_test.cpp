@@ -165,18 +165,6 @@ void addpolygonbutton(const QuartzCard& c) {
     cardkit::append(c.card(), b);
 }
 
-// Disposes of the names of the card's buttons (the records' disposal leaves them).
-void disposenames(Handle list) {
-    for (int16_t i = 0; i < spotcount(list); i++) {
-        SpotRecord s;
-        if (getspotat(list, i, &s) && spotkind(&s) == spotbutton && HandleValid(spotname(&s))) {
-            DisposeHandle(spotname(&s));
-            setspotname(&s, nilhandle);
-            putspotat(list, i, &s);
-        }
-    }
-}
-
 TEST(QuartzGolden, ButtonsTextBitmapsAndGroupsDrawnPlainAntialiasedAndWithShadows) {
     const int32_t before = CGPDFDocumentLiveCount();
     struct Case {
@@ -210,7 +198,7 @@ TEST(QuartzGolden, ButtonsTextBitmapsAndGroupsDrawnPlainAntialiasedAndWithShadow
             // The polygon button casts its shadow below its tip; the plain window does not.
             EXPECT_LT(c.pixel(150, 148).red, 0xF000);
         }
-        disposenames(c.card());
+        cardkit::disposebuttonnames(c.card());
     }
     EXPECT_EQ(CGPDFDocumentLiveCount(), before);
 }
@@ -246,7 +234,7 @@ TEST(QuartzCrutch, AButtonsStatesAreThePagesOfOneRecording) {
     EXPECT_EQ(hilite.fill, 0);  // the fill colours exchanged
     EXPECT_EQ(disabled.fill, 0xFFFF);
     EXPECT_GT(disabled.darkest, 0x4000);  // a grey name
-    disposenames(c.card());
+    cardkit::disposebuttonnames(c.card());
 }
 
 // A recorded picture keeps what was drawn opaque, what was erased white as white, and lets the rest

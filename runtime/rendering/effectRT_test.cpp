@@ -3,6 +3,8 @@
 // in a card window of the headless player: the queue played in order on a card change and on unlock
 // screen, paced on the virtual clock, ending on the card.
 #include "runtime/rendering/effectRT.h"
+
+#include "runtime/rendering/cardkit_testkit.h"
 #include "runtime/rendering/renderingown.h"
 
 #include "platform/quickdraw/QDGolden_testkit.h"
@@ -223,14 +225,7 @@ std::string twocards() {
 
 // The window's pixels.
 std::vector<uint32_t> windowpixels() {
-    const CGrafPtr port = GetWindowPort(playerkit::lookedat());
-    PixMapHandle pm = GetPortPixMap(port);
-    const int32_t w = pm->bounds.right - pm->bounds.left, h = pm->bounds.bottom - pm->bounds.top;
-    std::vector<uint32_t> px(size_t(w) * size_t(h));
-    for (int32_t y = 0; y < h; y++)
-        std::memcpy(px.data() + size_t(y) * size_t(w), GetPixBaseAddr(pm) + y * PixRowBytes(pm),
-                    size_t(w) * 4);
-    return px;
+    return cardkit::portpixels(GetWindowPort(playerkit::lookedat()));
 }
 
 TEST(EffectPlay, TheQueueIsPlayedOnTheCardChangeAndEndsOnTheCard) {

@@ -8,6 +8,7 @@
 #include "runtime/appshell/mainRT_field.h"
 #include "runtime/appshell/mainRT_keys.h"
 #include "runtime/rendering/bitsclipRT.h"
+#include "runtime/rendering/cardkit_testkit.h"
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/lassoRT.h"
 #include "runtime/rendering/paintidleRT.h"
@@ -273,14 +274,7 @@ TEST(PaintTools, TheCardWindowsKeysTypeIntoThePaintText) {
 }
 
 std::vector<uint32_t> windowpixels() {
-    const CGrafPtr port = GetWindowPort(mainglobals.appshell.currwind.window);
-    PixMapHandle pm = GetPortPixMap(port);
-    const int32_t w = pm->bounds.right - pm->bounds.left, h = pm->bounds.bottom - pm->bounds.top;
-    std::vector<uint32_t> px(size_t(w) * size_t(h));
-    for (int32_t y = 0; y < h; y++)
-        std::memcpy(px.data() + size_t(y) * size_t(w), GetPixBaseAddr(pm) + y * PixRowBytes(pm),
-                    size_t(w) * 4);
-    return px;
+    return cardkit::portpixels(GetWindowPort(mainglobals.appshell.currwind.window));
 }
 
 // The ants' eight phases are one diagonal stripe pattern moved down a row per phase.

@@ -39,18 +39,6 @@ void drawlayers(const Card& c) {
     drawspot(c.card());
 }
 
-// Disposes of the names of the card's buttons (the records' disposal leaves them).
-void disposenames(Handle list) {
-    for (int16_t i = 0; i < spotcount(list); i++) {
-        SpotRecord s;
-        if (getspotat(list, i, &s) && spotkind(&s) == spotbutton && HandleValid(spotname(&s))) {
-            DisposeHandle(spotname(&s));
-            setspotname(&s, nilhandle);
-            putspotat(list, i, &s);
-        }
-    }
-}
-
 TEST(SpotImages, ACardDrawnForOutputLooksAsItDoesOnScreen) {
     Card c(240, 160, 32);
     ASSERT_EQ(c.load(kOutput), "");
@@ -109,7 +97,7 @@ TEST(SpotImages, ACardDrawnForOutputLooksAsItDoesOnScreen) {
     setspottype(&check, buttoncheckbox);
     EXPECT_EQ(captureYeti(&check, c.card(), 4, nilhandle, port), 0);
     mainglobals.appshell.currwind.window = 0;
-    disposenames(c.card());
+    cardkit::disposebuttonnames(c.card());
 }
 
 }  // namespace
