@@ -604,15 +604,7 @@ struct Pointer : Edit {
 
 TEST_F(Pointer, TheCursorIsTheIBeamOverTextAndTheArrowOverADraggableSelection) {
     // A port of 300 by 200 pixels whose visible region the view lies in.
-    CGrafPtr saved = 0;
-    GDHandle saveddev = 0;
-    GetGWorld(&saved, &saveddev);
-    GWorldPtr world = 0;
-    const Rect portrect{0, 0, 200, 300};
-    ASSERT_EQ(NewGWorld(&world, 32, &portrect, nilhandle, 0, 0), noErr);
-    SetGWorld(world, 0);
-    TextFont(kCourier);
-    TextSize(12);
+    World w(300, 200);
     WEReference we = make("some text to point at", 300);
     const LongRect view{0, 0, 100, 300};
     WESetViewRect(&view, we);
@@ -651,8 +643,6 @@ TEST_F(Pointer, TheCursorIsTheIBeamOverTextAndTheArrowOverADraggableSelection) {
     DisposeRgn(area);
     WEDispose(we);
     made.pop_back();
-    SetGWorld(saved, saveddev);
-    DisposeGWorld(world);
 }
 
 int32_t gScrolls = 0;

@@ -316,15 +316,8 @@ TEST_F(Objects, ASoupWithANegativeSizeMakesAnObjectThatTakesNoRoom) {
 // What a person sees: a field line with an object that has no handlers (its frame) between two words,
 // and text being composed after it, raw and converted stretches hilited, as one golden image.
 TEST_F(Objects, AFramedObjectAndAComposition) {
-    CGrafPtr saved = 0;
-    GDHandle saveddev = 0;
-    GetGWorld(&saved, &saveddev);
-    GWorldPtr world = 0;
+    World w(160, 40);
     const Rect bounds{0, 0, 40, 160};
-    ASSERT_EQ(NewGWorld(&world, 32, &bounds, nilhandle, 0, 0), noErr);
-    SetGWorld(world, 0);
-    TextFont(kCourier);
-    TextSize(12);
     EraseRect(&bounds);
     const WEReference we = make("ab cd ", 160);
     insert(we, 3, kPict, "p", Point{20, 24});
@@ -342,8 +335,6 @@ TEST_F(Objects, AFramedObjectAndAComposition) {
     ASSERT_EQ(WEHandleTSMEvent(&e, &reply), noErr);
     ASSERT_EQ(_WEDrawLines(0, rec(we)->lineTotal - 1, true, we), noErr);
     EXPECT_EQ(golden::compare("field_object_composition", 48), "");
-    SetGWorld(saved, saveddev);
-    DisposeGWorld(world);
 }
 
 TEST_F(Objects, TheSelectedObjectTakesItsClicksAndTheMouseOverAnObjectIsTold) {
