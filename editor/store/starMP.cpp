@@ -144,21 +144,7 @@ int16_t createstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
     FSRef ref;
     if ((err = FSCreateFile(vrefnum, dirid, component.c_str(), kNewStoreType, kNewStoreType, &ref)))
         return err;
-    // A journal left by an earlier file of this name would be rolled into the new one.
-    if ((err = starjournalremove(&ref))) return err;
-    int16_t fork = 0;
-    if ((err = FSOpenFork(&ref, fsRdWrPerm, &fork))) return err;
-    StarHeader h{};
-    h.version = kStarVersion;
-    h.storesize = kStarNewSize;
-    h.capacity = kStarPageIds;
-    h.writerversion = kStarWriterVersion;
-    uint8_t bytes[kStarNewSize] = {};  // the header and the first, empty page of the id table
-    starheadtofile(&h, bytes);
-    err = FSWriteFork(fork, fsFromStart, 0, kStarNewSize, bytes, nullptr);
-    if (!err) err = FSSetForkSize(fork, fsFromStart, kStarNewSize);
-    OSErr closed = FSCloseFork(fork);
-    return err ? err : closed;
+    return formatstar(&ref);
 }
 
 int16_t deletestar(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {

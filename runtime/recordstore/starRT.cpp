@@ -419,11 +419,16 @@ int16_t createstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
     FSRef ref;
     err = FSCreateFile(vrefnum, dirid, uname.c_str(), FourCC("????"), FourCC("????"), &ref);
     if (err) return err;
+    return formatstar(&ref);
+}
+
+int16_t formatstar(const FSRef* ref) {
     // A journal left by an earlier file of this name would be rolled into the new one.
-    if ((err = starjournalremove(&ref))) return err;
+    OSErr err = starjournalremove(ref);
+    if (err) return err;
     // Desktop file managers watch folders themselves: there is no Finder to notify.
     int16_t fork = 0;
-    err = FSOpenFork(&ref, fsRdWrPerm, &fork);
+    err = FSOpenFork(ref, fsRdWrPerm, &fork);
     if (err) return err;
 
     StarHeader h{};

@@ -184,6 +184,9 @@ struct ProjectContext {
 
 // ---- file level ----
 int16_t createstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name);
+// Makes the file an empty store (its header and the first, empty page of the id table), removing a
+// journal an earlier file of its name left; createstar's work after the file is made.
+int16_t formatstar(const FSRef* ref);
 int16_t deletestar(int16_t vrefnum, int32_t dirid, ConstStr255Param name);
 // A code 1000 to 1010 or a file-system error, or kErrBadFile for a journal beside the file that openstar
 // would refuse; in a standalone it may convert an older header after asking the user. The question is the
