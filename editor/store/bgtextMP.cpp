@@ -36,23 +36,10 @@ bool isunsharedbutton(const uint8_t* s) {
     return peek16(s, spotkindoff) == spotbutton && (peek32(s, spotflagsoff) & spotflagpercardhilite);
 }
 
-// The first entry of a block with the spot id, as the offset of its bytes and their length; entries
-// are walked by their lengths and one that runs past the block ends the walk.
+// The first entry of a block with the spot id (findextra), for a block the editor's handle rule
+// passes.
 bool findentry(Handle block, int32_t id, int32_t* at, int32_t* length) {
-    if (!pellamy::ishandlevalid(block)) return false;
-    const int32_t size = GetHandleSize(block);
-    for (int32_t off = 0; int64_t(off) + 8 <= size;) {
-        const int32_t rid = peek32(HandlePtr(block), size_t(off));
-        const int32_t len = peek32(HandlePtr(block), size_t(off) + 4);
-        if (len < 0 || len > size - off - 8) return false;
-        if (rid == id) {
-            *at = off + 8;
-            *length = len;
-            return true;
-        }
-        off += 8 + len;
-    }
-    return false;
+    return pellamy::ishandlevalid(block) && findextra(block, id, at, length);
 }
 
 int16_t collectextras(Handle backspots, Handle extras, Handle hilites) {

@@ -733,25 +733,26 @@ int16_t getbacktext(Handle spots, Handle dest) {
     return 0;
 }
 
+bool findextra(Handle block, int32_t id, int32_t* at, int32_t* length) {
+    if (!validhandle(block)) return false;
+    const int32_t size = GetHandleSize(block);
+    for (int32_t off = 0; int64_t(off) + 8 <= size;) {
+        const int32_t rid = peek32(HandlePtr(block), size_t(off));
+        const int32_t len = peek32(HandlePtr(block), size_t(off) + 4);
+        if (len < 0 || len > size - off - 8) return false;  // runs past the block
+        if (rid == id) {
+            *at = off + 8;
+            *length = len;
+            return true;
+        }
+        off += 8 + len;
+    }
+    return false;
+}
+
 int16_t putbacktextextras(Handle spots, Handle* cardalt) {
     const Handle extras = getaltdata(*cardalt, altbacktextextras);
     const Handle hilites = getaltdata(*cardalt, altunsharedhilites);
-    // The first record of a block with the spot id, as (offset of its bytes, their length); false when none.
-    auto find = [](Handle block, int32_t id, int32_t* at, int32_t* length) {
-        const int32_t size = GetHandleSize(block);
-        for (int32_t off = 0; off < size - 1 && off + 8 <= size;) {
-            const int32_t rid = peek32(HandlePtr(block), size_t(off));
-            const int32_t len = peek32(HandlePtr(block), size_t(off) + 4);
-            if (len < 0 || len > size - off - 8) return false;  // runs past the block
-            if (rid == id) {
-                *at = off + 8;
-                *length = len;
-                return true;
-            }
-            off += 8 + len;
-        }
-        return false;
-    };
     const int32_t n = GetHandleSize(spots) / int32_t(sizeof(SpotRecord));
     for (int32_t i = 0; i < n; i++) {
         uint8_t* spot = HandlePtr(spots) + size_t(i) * sizeof(SpotRecord);
@@ -762,7 +763,7 @@ int16_t putbacktextextras(Handle spots, Handle* cardalt) {
         spot = HandlePtr(spots) + size_t(i) * sizeof(SpotRecord);
         pokehandle(spot, offsetof(SpotRecord, altdata2), list);
         int32_t at = 0, length = 0;
-        if (validhandle(extras) && find(extras, peek32(spot, offsetof(SpotRecord, id)), &at, &length)) {
+        if (findextra(extras, peek32(spot, offsetof(SpotRecord, id)), &at, &length)) {
             DebugPtrToXHand(HandlePtr(extras) + at, list, length);
             unpackalt(list);
         }
@@ -776,7 +777,7 @@ int16_t putbacktextextras(Handle spots, Handle* cardalt) {
             continue;
         int32_t at = 0, length = 0;
         int16_t hilite = 0, value = 0;
-        if (find(hilites, peek32(spot, offsetof(SpotRecord, id)), &at, &length) && length >= 4) {
+        if (findextra(hilites, peek32(spot, offsetof(SpotRecord, id)), &at, &length) && length >= 4) {
             hilite = peek16(HandlePtr(hilites), size_t(at));
             value = peek16(HandlePtr(hilites), size_t(at) + 2);
         }

@@ -108,3 +108,7 @@ int16_t getbacktext(Handle spots, Handle dest);
 // Gives the background's text fields the card's second alternate data (kind 200 of the card's list)
 // and its per-card buttons their hilites and control values (kind 201). 0.
 int16_t putbacktextextras(Handle spots, Handle* cardalt);
+// The first entry of an extras block (id, length, bytes, each) with the spot id, as the offset of its
+// bytes and their length; entries are walked by their lengths and one that runs past the block ends
+// the walk. False for none, and for no block.
+bool findextra(Handle block, int32_t id, int32_t* at, int32_t* length);
