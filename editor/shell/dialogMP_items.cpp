@@ -98,17 +98,7 @@ void typechar(InfoDialog* d, uint8_t c) {
 
 // Tab: the focus goes to the next shown edit item, its whole text selected.
 void nextfocus(InfoDialog* d) {
-    const int16_t count = int16_t(d->model.items.size());
-    for (int16_t step = 1; step <= count; step++) {
-        const int16_t n = int16_t((std::max<int16_t>(d->model.focus, 0) + step - 1) % count + 1);
-        DialogItem& item = d->model.items[size_t(n - 1)];
-        if (ItemKind(item) == kItemEditText && !ItemHidden(item)) {
-            d->model.focus = n;
-            item.selstart = 0;
-            item.selend = int16_t(item.text.size());
-            return;
-        }
-    }
+    FocusNextEditItem(&d->model, int16_t(d->model.items.size()));
 }
 
 // The standard handling of a key the filter left: *item when it ends the step. Return and Enter do

@@ -1,6 +1,7 @@
 // Dialog templates, item lists and the dialog model (see DialogItems.h).
 #include "platform/toolbox/DialogItems.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -151,6 +152,19 @@ void SetItemValue(DialogItem* item, int32_t value) {
     if (value < item->minimum) value = item->minimum;
     if (value > item->maximum) value = item->maximum;
     item->value = int16_t(value);
+}
+
+void FocusNextEditItem(ScriptDialogModel* dialog, int16_t count) {
+    for (int16_t step = 1; step <= count; step++) {
+        const int16_t n = int16_t((std::max<int16_t>(dialog->focus, 0) + step - 1) % count + 1);
+        DialogItem& item = dialog->items[size_t(n - 1)];
+        if (ItemKind(item) == kItemEditText && !ItemHidden(item)) {
+            dialog->focus = n;
+            item.selstart = 0;
+            item.selend = int16_t(item.text.size());
+            return;
+        }
+    }
 }
 
 std::vector<std::string> DescribeScriptDialog(const ScriptDialogModel& d) {

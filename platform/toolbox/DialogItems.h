@@ -102,6 +102,10 @@ void ShowDialogItem(DialogItem* item);
 // Sets a control's value, kept within its minimum and maximum.
 void SetItemValue(DialogItem* item, int32_t value);
 
+// Tab in a dialog: the focus goes to the next shown edit text item of the first `count` after the
+// focused one (from the first when none is), its whole text selected; nothing changes when there is none.
+void FocusNextEditItem(ScriptDialogModel* dialog, int16_t count);
+
 // The model as lines of text for the terminal: a line for the window, then a line for each item with
 // its number, kind, rectangle, state and text (MacRoman, as the items hold it).
 std::vector<std::string> DescribeScriptDialog(const ScriptDialogModel& dialog);

@@ -290,17 +290,7 @@ void typetext(ScriptDialogRecord* d, const std::string& typed) {
 
 // Tab: the focus goes to the next shown edit item, its whole text selected.
 void nextfocus(ScriptDialogRecord* d) {
-    const int16_t count = d->count;
-    for (int16_t step = 1; step <= count; step++) {
-        const int16_t n = int16_t((std::max<int16_t>(d->model.focus, 0) + step - 1) % count + 1);
-        DialogItem& item = d->model.items[size_t(n - 1)];
-        if (ItemKind(item) == kItemEditText && !ItemHidden(item)) {
-            d->model.focus = n;
-            item.selstart = 0;
-            item.selend = int16_t(item.text.size());
-            return;
-        }
-    }
+    FocusNextEditItem(&d->model, d->count);
 }
 
 void firstfocus(ScriptDialogRecord* d) {
