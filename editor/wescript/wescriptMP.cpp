@@ -84,21 +84,6 @@ WEReference we() {
     return st().templang.we;
 }
 
-bool readbool(const char* key, CFStringRef domain) {
-    CFStringRef k = CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
-    CFPropertyListRef v = CFPreferencesCopyAppValue(k, domain);
-    CFRelease(k);
-    bool on = false;
-    if (v && CFGetTypeID(v) == CFBooleanGetTypeID()) on = CFBooleanGetValue(static_cast<CFBooleanRef>(v));
-    if (v && CFGetTypeID(v) == CFNumberGetTypeID()) {
-        int32_t n = 0;
-        CFNumberGetValue(static_cast<CFNumberRef>(v), kCFNumberSInt32Type, &n);
-        on = n != 0;
-    }
-    if (v) CFRelease(v);
-    return on;
-}
-
 // The first open in the process: colouring, line numbers and the colour table.
 void readscriptprefs() {
     EditorScriptState& s = st();
@@ -106,8 +91,8 @@ void readscriptprefs() {
     CFStringRef runtime = CFStringCreateWithCString(nullptr, kRuntimePrefsDomain, kCFStringEncodingUTF8);
     const uint32_t e = _WEFontFamilyToTextEncoding(scriptfont());
     const bool twobyte = editorglobals.core.twobytescript || e == 1 || e == 2 || e == 3 || e == 25;
-    s.usesyntaxcolor = !twobyte && readbool("Use Syntax Coloring", runtime);
-    s.showlinenumbers = readbool("Show Line Numbers", runtime);
+    s.usesyntaxcolor = !twobyte && GetPreferenceFlag("Use Syntax Coloring", runtime);
+    s.showlinenumbers = GetPreferenceFlag("Show Line Numbers", runtime);
     std::memcpy(s.colors, defaultColors, sizeof s.colors);
     CFStringRef key = CFStringCreateWithCString(nullptr, "Syntax Group Colors", kCFStringEncodingUTF8);
     Handle table = CFPreferencesGetAppHandleValue(key, runtime);

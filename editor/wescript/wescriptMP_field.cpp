@@ -93,9 +93,10 @@ int16_t GetAutoIndentSpaceWidth(WEReference we) {
     return WEGetUserInfo(kWETagSpaceWidth, &v, we) == noErr ? int16_t(v) : int16_t(0);
 }
 
-bool GetUseBlockCursor() {
-    CFPropertyListRef v =
-        CFPreferencesCopyAppValue(CFSTR("Use Block Cursor in Script Editor"), editorprefsdomain());
+bool GetPreferenceFlag(const char* key, CFStringRef domain) {
+    CFStringRef k = CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
+    CFPropertyListRef v = CFPreferencesCopyAppValue(k, domain);
+    CFRelease(k);
     bool on = false;
     if (v && CFGetTypeID(v) == CFBooleanGetTypeID()) on = CFBooleanGetValue(static_cast<CFBooleanRef>(v));
     if (v && CFGetTypeID(v) == CFNumberGetTypeID()) {
@@ -105,6 +106,10 @@ bool GetUseBlockCursor() {
     }
     if (v) CFRelease(v);
     return on;
+}
+
+bool GetUseBlockCursor() {
+    return GetPreferenceFlag("Use Block Cursor in Script Editor", editorprefsdomain());
 }
 
 namespace {

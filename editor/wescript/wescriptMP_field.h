@@ -4,6 +4,7 @@
 // reads the mode from the instance (the script-editor bit, the "DAVA"/"scri" width, the auto-indent
 // bit with "TSIZ" and "EMSP"); these set it.
 #pragma once
+#include "platform/cf/CFObjects.h"
 #include "platform/memory/MacTypes.h"
 #include "runtime/textengine/weRT.h"
 
@@ -35,6 +36,8 @@ int16_t GetAutoIndentSize(WEReference we);
 // and that width (0 when absent).
 void SetAutoIndentSpaceWidth(WEReference we);
 int16_t GetAutoIndentSpaceWidth(WEReference we);
+// A preference of the domain as a flag: a boolean, or a number other than 0; false when absent.
+bool GetPreferenceFlag(const char* key, CFStringRef domain);
 // The editor's "Use Block Cursor in Script Editor"; false when absent.
 bool GetUseBlockCursor();
 // The word-break hook of script instances: as the system's, but "_", "«" and "»" join the characters
