@@ -190,18 +190,23 @@ int16_t sendelete(WindowRef window, Handle list) {
     return 0;
 }
 
+int16_t deleteselected(WindRecord* w) {
+    const bool cardtoo = w->theback == 0;
+    if (w->window && !mainglobals.interpreter.lockmessages) {
+        int16_t err = sendelete(w->window, w->backspots);
+        if (!err && cardtoo) err = sendelete(w->window, w->cardspots);
+        if (err) return err;
+    }
+    dumpselectedspots(w, w->backspots, w->backid);
+    if (cardtoo) dumpselectedspots(w, w->cardspots, w->cardid);
+    return 0;
+}
+
 int16_t objectclear(WindRecord* window) {
     mainglobals.appshell.changestamp++;
     if (int16_t err = putdown()) return err == kErrMovedElsewhere ? int16_t(0) : err;
     WindRecord& w = *window;
-    const bool cardtoo = w.theback == 0;
-    if (w.window && !mainglobals.interpreter.lockmessages) {
-        int16_t err = sendelete(w.window, w.backspots);
-        if (!err && cardtoo) err = sendelete(w.window, w.cardspots);
-        if (err) return err == kErrMovedElsewhere ? int16_t(0) : err;
-    }
-    dumpselectedspots(&w, w.backspots, w.backid);
-    if (cardtoo) dumpselectedspots(&w, w.cardspots, w.cardid);
+    if (int16_t err = deleteselected(&w)) return err == kErrMovedElsewhere ? int16_t(0) : err;
     if (w.window) drawseam().drawedit(&w, nullptr);
     checkerr(changevir(w.path, w.cardid), kModule, "objectclear", __LINE__);
     checkerr(changevir(w.path, w.backid), kModule, "objectclear", __LINE__);

@@ -20,8 +20,12 @@ int16_t comclear(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
 // kErrMovedElsewhere when a handler changed the spots meanwhile (the rest get no message).
 int16_t sendelete(WindowRef window, Handle list);
 // Deletes the selected spots of the window's background and (unless the background is being edited)
-// card after their messages; redraws and marks both records changed. 0, a message's error; a handler
-// that changed the spots ends it with 0 and nothing deleted.
+// card after their messages, without drawing or marking a record: 0, a message's error, or
+// kErrMovedElsewhere when a handler changed the spots (nothing is deleted then).
+int16_t deleteselected(WindRecord* window);
+// The clear of selected spots: what is open put down, then deleteselected, then the window redrawn and
+// both records marked changed. 0, a message's error; a handler that changed the spots ends it with 0
+// and nothing deleted.
 int16_t objectclear(WindRecord* window);
 // Disposes the selected spots of a list of the window's card or background (owner: its record id) with
 // everything they own, dropping their compiled scripts, and takes them out of it; the others keep

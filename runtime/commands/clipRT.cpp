@@ -203,14 +203,7 @@ int16_t objectcut(WindRecord* window, bool* done) {
     if (!go || spotcount(objectclip()) == 0) return 0;
     *done = true;
     WindRecord& w = *window;
-    const bool cardtoo = w.theback == 0;
-    if (w.window && !mainglobals.interpreter.lockmessages) {
-        int16_t err = sendelete(w.window, w.backspots);
-        if (!err && cardtoo) err = sendelete(w.window, w.cardspots);
-        if (err) return err == kErrMovedElsewhere ? int16_t(0) : err;
-    }
-    dumpselectedspots(&w, w.backspots, w.backid);
-    if (cardtoo) dumpselectedspots(&w, w.cardspots, w.cardid);
+    if (int16_t err = deleteselected(&w)) return err == kErrMovedElsewhere ? int16_t(0) : err;
     redraw(&w);
     checkerr(changevir(w.path, w.cardid), kModule, "objectcut", __LINE__);
     checkerr(changevir(w.path, w.backid), kModule, "objectcut", __LINE__);
