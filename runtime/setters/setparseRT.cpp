@@ -242,6 +242,17 @@ void makearect(int32_t which, int32_t h, int32_t v, int32_t n, Rect* r) {
     }
 }
 
+int32_t valuekeyword(fred* value) {
+    Handle list{}, text{};
+    int32_t id = atom_unknown;
+    if (tokenizefred(value, &list, &text) == 0 && HandleIsLive(list) &&
+        GetHandleSize(list) >= Size(sizeof(Atom)))
+        id = reinterpret_cast<const Atom*>(HandlePtr(list))->id;
+    if (HandleIsLive(list)) DisposeHandle(list);
+    if (HandleIsLive(text)) DisposeHandle(text);
+    return id;
+}
+
 int16_t getalign(Handle text, int16_t* code) {
     struct Align {
         const char* name;

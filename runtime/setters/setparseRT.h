@@ -54,6 +54,8 @@ int16_t lowrect(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
 void makearect(int32_t which, int32_t h, int32_t v, int32_t n, Rect* r);
 // "left", "default", "center", "right", "full" (any case); 2 otherwise, the code not written.
 int16_t getalign(Handle text, int16_t* code);
+// The first word of the value as a keyword; atom_unknown for a value whose first word is no keyword.
+int32_t valuekeyword(fred* value);
 // The list selection style words of the text ORed into *flags (written also on error 83).
 int16_t getliststyles(Handle text, int16_t* flags);
 // True for a button drawn as a native control whose style has minimum and maximum values (the groups

@@ -45,20 +45,8 @@ struct Effect {
     bool rebuild = false;  // the native control is built again
 };
 
-// The first word of the value as a keyword; 4 for a value whose first word is no keyword.
-int32_t firstword(fred* value) {
-    Handle list{}, text{};
-    int32_t id = atom_unknown;
-    if (tokenizefred(value, &list, &text) == 0 && HandleIsLive(list) &&
-        GetHandleSize(list) >= Size(sizeof(Atom)))
-        id = reinterpret_cast<const Atom*>(HandlePtr(list))->id;
-    if (HandleIsLive(list)) DisposeHandle(list);
-    if (HandleIsLive(text)) DisposeHandle(text);
-    return id;
-}
-
 int16_t wordcode(fred* value, std::span<const CodeName> names, int32_t* code) {
-    return atomcode(names, firstword(value), code) ? int16_t(0) : kErrColourRange;
+    return atomcode(names, valuekeyword(value), code) ? int16_t(0) : kErrColourRange;
 }
 
 int16_t number(fred* value, int32_t* n) {
@@ -267,7 +255,7 @@ int16_t controlrule(ObjectDescriptor* desc, int32_t prop, fred* value, SpotBytes
         if (!native(*s) || !hasize(b)) return kErrNoSuchSetting;
         if (int16_t err = wordcode(value, controlsizenames(style), &code)) return err;
         setTabOrArrowOrBtnSize(b, int16_t(code));
-        sizebounds(s, firstword(value) == atom_small);
+        sizebounds(s, valuekeyword(value) == atom_small);
         e->rebuild = true;
         return 0;
     }

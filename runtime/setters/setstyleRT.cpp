@@ -17,6 +17,7 @@
 #include "runtime/setters/defineRT.h"
 #include "runtime/setters/setcoreRT.h"
 #include "runtime/setters/setfrontRT.h"
+#include "runtime/setters/setparseRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_cells.h"
@@ -31,17 +32,6 @@ constexpr int16_t kNewCorner = 15;
 constexpr int16_t kFieldShadow = 2;
 constexpr int16_t kNewMaximum = 2;  // the maximum of a new radio button, check box or bevel
 constexpr size_t kRun = 20, kTrailer = 14;
-
-int32_t firstword(fred* value) {
-    Handle list{}, text{};
-    int32_t id = atom_unknown;
-    if (tokenizefred(value, &list, &text) == 0 && HandleIsLive(list) &&
-        GetHandleSize(list) >= Size(sizeof(Atom)))
-        id = reinterpret_cast<const Atom*>(HandlePtr(list))->id;
-    if (HandleIsLive(list)) DisposeHandle(list);
-    if (HandleIsLive(text)) DisposeHandle(text);
-    return id;
-}
 
 void disposedata(SpotBytes* s) {
     const Handle data = peekhandle(s->b, spotdataoff);
@@ -367,7 +357,7 @@ int16_t setstyle(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
     if (int16_t err = dofront(context, atom, script, vartable, &count, &desc, 0, kFrontPush)) return err;
     fred value{};
     if (int16_t err = doback(context, atom + count, script, vartable, &value, &desc)) return err;
-    const int32_t word = firstword(&value);
+    const int32_t word = valuekeyword(&value);
     disposfred(&value);
     int16_t answer = 0;
     bool editing = false;
