@@ -496,20 +496,28 @@ int16_t qterr(int16_t err) {
 
 // ---- play movie ----
 
-int16_t playmovie(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    if (!mainglobals.appshell.hasquicktime) return putresult(kResultNoQuickTime);
-    if (mediaown().recording.open) return putresult(kResultRecordingBlocksPlay);
+int16_t movieoperand(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, Atom** next,
+                     Handle* path) {
     Atom* a = atom + 1;
     if (a->id == atom_file) a++;
     fred v{};
     int32_t used = 0;
     if (int16_t err = expression(context, a, text, vars, &used, &v)) return err;
-    Handle path{};
-    int16_t err = fredtonewh(&v, &path);
+    const int16_t err = fredtonewh(&v, path);
     disposfred(&v);
     if (err) return err;
+    *next = a + used;
+    return 0;
+}
+
+int16_t playmovie(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    if (!mainglobals.appshell.hasquicktime) return putresult(kResultNoQuickTime);
+    if (mediaown().recording.open) return putresult(kResultRecordingBlocksPlay);
+    Atom* a = nullptr;
+    Handle path{};
+    if (int16_t err = movieoperand(context, atom, text, vars, &a, &path)) return err;
     PlayOptions o;
-    err = parseplay(context, a + used, text, vars, &o);
+    int16_t err = parseplay(context, a, text, vars, &o);
     if (err) {
         DebugDisposeHandle(path);
         if (validhandle(o.region)) DisposeRgn(o.region);

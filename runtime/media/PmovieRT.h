@@ -67,6 +67,10 @@ int32_t findmovie(Movie movie);
 // ---- the play command ----
 // play movie [file] PATH [options]: the atoms start at the word "movie".
 int16_t playmovie(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+// The file operand after the command word at the atom, "[file] expression": 0 with its text in a new
+// handle (the caller's) and *next at the atom after it, or the evaluator's error.
+int16_t movieoperand(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, Atom** next,
+                     Handle* path);
 // Sets the result text for a movie error (0 sets nothing); answers what storing it answered.
 int16_t qterr(int16_t err);
 

@@ -66,18 +66,14 @@ int16_t openmovie(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     if (!mainglobals.appshell.hasquicktime) return putresult(kResultNoQuickTime);
     MovieRecording& rec = mediaown().recording;
     if (rec.open) return putresult(kResultTooManyFiles);
-    Atom* a = atom + 1;
-    if (a->id == atom_file) a++;
-    fred v{};
-    int32_t used = 0;
-    if (int16_t err = expression(context, a, text, vars, &used, &v)) return err;
+    Atom* a = nullptr;
     Handle path{};
-    int16_t err = fredtonewh(&v, &path);
-    disposfred(&v);
+    int16_t err = movieoperand(context, atom, text, vars, &a, &path);
     if (err) return err;
     Rect rect{};
     getinterior(&rect);
-    for (a += used; !err && !atomends(a);) {
+    int32_t used = 0;
+    while (!err && !atomends(a)) {
         if (a->id == atom_at) {
             if ((err = getrect(context, a + 1, text, vars, &used, &rect)) != 0) break;
             if (rect.right <= rect.left || rect.bottom <= rect.top) err = kErrEmptyRect;
