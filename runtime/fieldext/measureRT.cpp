@@ -44,17 +44,10 @@ bool listfield(const SpotRecord& s) {
 // graphic. The reference is released on every way out.
 int16_t readmeasured(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                      Measured* m) {
-    Atom* arg = nullptr;
-    bool paren = false;
-    if (int16_t err = oneargumentat(atom, &arg, &paren)) return err;
-    int32_t n = int32_t(arg - atom);
+    int32_t n = 0;
     ObjectDescriptor desc{};
-    int32_t used = 0;
-    if (int16_t err = scanobj(context, atom + n, text, vars, &used, &desc)) return err;
-    n += used;
-    int16_t err = 0;
-    if (paren && atom[n].id != atom_rightparn) err = kErrNoCloseParen;
-    const bool spot = !err && desc.kind == kObjectSpot && validhandle(desc.spotlist) && desc.spotindex >= 0 &&
+    if (int16_t err = oneobject(context, atom, text, vars, &n, &desc)) return err;
+    const bool spot = desc.kind == kObjectSpot && validhandle(desc.spotlist) && desc.spotindex >= 0 &&
                       Size(desc.spotindex + 1) * Size(sizeof(SpotRecord)) <= GetHandleSize(desc.spotlist);
     if (spot) {
         std::memcpy(&m->spot, HandlePtr(desc.spotlist) + size_t(desc.spotindex) * sizeof(SpotRecord),
@@ -63,10 +56,9 @@ int16_t readmeasured(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
         m->tool = desc.wind.thetool;
     }
     writeobj(&desc);
-    if (err) return err;
     if (!spot || (m->spot.kind != spotfieldkind && m->spot.style != spottextgraphic))
         return kErrNotTextObject;
-    *count = paren ? n + 1 : n;
+    *count = n;
     return 0;
 }
 

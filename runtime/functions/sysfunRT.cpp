@@ -12,6 +12,7 @@
 #include "runtime/functions/probesRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/sendRT.h"
+#include "runtime/objectrefs/objrefRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/errorwordsRT.h"
@@ -461,6 +462,23 @@ int16_t oneargumentat(Atom* atom, Atom** arg, bool* paren) {
     } else {
         return kErrNoOpenParen;
     }
+    return 0;
+}
+
+int16_t oneobject(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                  ObjectDescriptor* desc) {
+    Atom* arg = nullptr;
+    bool paren = false;
+    if (int16_t err = oneargumentat(atom, &arg, &paren)) return err;
+    int32_t n = int32_t(arg - atom);
+    int32_t used = 0;
+    if (int16_t err = scanobj(context, atom + n, text, vars, &used, desc)) return err;
+    n += used;
+    if (paren && atom[n].id != atom_rightparn) {
+        writeobj(desc);
+        return kErrNoCloseParen;
+    }
+    *count = paren ? n + 1 : n;
     return 0;
 }
 

@@ -20,6 +20,7 @@
 #include "runtime/types/atom.h"
 #include "runtime/types/fred.h"
 #include "runtime/types/hierslot.h"
+#include "runtime/types/objdesc.h"
 
 #include <cstdint>
 #include <span>
@@ -61,6 +62,11 @@ std::vector<HandlerStatus> functiontable(std::span<const std::span<const Functio
 // for "of"; the argument is then one factor), or inside "F(" (a whole expression with ")" after it;
 // *paren is then set). 5 for "the F" without "of", 49 for "F" followed by neither "of" nor "(".
 int16_t oneargumentat(Atom* atom, Atom** arg, bool* paren);
+// The object of a one-argument call form, as oneargumentat finds it: 0 with its reference in *desc (the
+// caller releases it with writeobj) and *count covering the call; oneargumentat's errors, the
+// reference's error, or 88 for a missing ")" (the reference then released).
+int16_t oneobject(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                  ObjectDescriptor* desc);
 // The one argument of "the F of x", "F of x" ("in" may stand for "of"; the argument is one factor) or
 // "F(x)" (the whole parenthesised expression), evaluated into the zeroed cell; *count covers the call.
 // 5 for "the F" without "of", 49 for "F" followed by neither "of" nor "(", 88 for a missing ")", or the

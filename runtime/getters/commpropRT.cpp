@@ -523,19 +523,9 @@ void dorule(Work& w, const Rule& r) {
 
 int16_t funcommon(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                   fred* value) {
-    Atom* arg = nullptr;
-    bool paren = false;
-    if (int16_t err = oneargumentat(atom, &arg, &paren)) return err;
-    int32_t n = int32_t(arg - atom);
+    int32_t n = 0;
     ObjectDescriptor desc{};
-    int32_t used = 0;
-    if (int16_t err = scanobj(context, atom + n, script, vartable, &used, &desc)) return err;
-    n += used;
-    if (paren && atom[n].id != atom_rightparn) {
-        writeobj(&desc);
-        return kErrNoCloseParen;
-    }
-    if (paren) n++;
+    if (int16_t err = oneobject(context, atom, script, vartable, &n, &desc)) return err;
     if (desc.kind != kObjectWindow) {
         writeobj(&desc);
         return kErrBadParameter;
