@@ -821,13 +821,7 @@ namespace {
 bool columnwidths(ControlRef browser, int16_t column, int32_t* minimum, int32_t* maximum) {
     const std::string text = GetControlDataText(browser, column, kControlDataBrowserColumnTag);
     if (text.empty()) return false;
-    std::vector<std::string> f(1);
-    for (char ch : text) {
-        if (ch == '\t')
-            f.emplace_back();
-        else
-            f.back() += ch;
-    }
+    const std::vector<std::string> f = SplitAtTabs(text);
     constexpr size_t kMinField = 4, kMaxField = 5;
     if (f.size() <= kMaxField) return false;
     *minimum = std::max(0, std::atoi(f[kMinField].c_str()));

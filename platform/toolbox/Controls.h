@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 using ControlRef = uint32_t;
 // Called repeatedly while the mouse stays down in a part (the thumb: after every move of it).
@@ -319,6 +320,18 @@ bool IsAutomaticControlDragTrackingEnabledForWindow(WindowRef window);
 
 // The text data of the part as a string (empty when absent), and setting it.
 std::string GetControlDataText(ControlRef control, int16_t part, OSType tag);
+// The fields of a text split at its tabs (a data browser column's data, a row of a list): at least
+// one, an empty text giving one empty field.
+inline std::vector<std::string> SplitAtTabs(const std::string& text) {
+    std::vector<std::string> fields(1);
+    for (char c : text) {
+        if (c == '\t')
+            fields.emplace_back();
+        else
+            fields.back() += c;
+    }
+    return fields;
+}
 OSStatus SetControlDataText(ControlRef control, int16_t part, OSType tag, const std::string& text);
 
 // A change the user made in the widget of a native control (a toggle, a slider moved, an item or tab

@@ -253,13 +253,7 @@ void setbrowsercolumns(ControlRef c, Widget* w, const std::vector<std::string>& 
     gtk_tree_view_set_model(view, GTK_TREE_MODEL(store));
     g_object_unref(store);
     for (size_t k = 0; k < texts.size(); k++) {
-        std::vector<std::string> f(1);
-        for (char ch : texts[k]) {
-            if (ch == '\t')
-                f.emplace_back();
-            else
-                f.back() += ch;
-        }
+        const std::vector<std::string> f = SplitAtTabs(texts[k]);
         GtkCellRenderer* cell = gtk_cell_renderer_text_new();
         GtkTreeViewColumn* col = gtk_tree_view_column_new_with_attributes(MacRomanToUtf8Gtk(f[0]).c_str(),
                                                                           cell, "text", gint(k), nullptr);

@@ -1,6 +1,7 @@
 // The data browser control (see browserRT.h).
 #include "runtime/mousetools/browserRT.h"
 
+#include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/mousetools/ctlbuildRT.h"
@@ -60,17 +61,6 @@ OSType fromchars(const std::string& s) {
            uint8_t(s[3]);
 }
 
-std::vector<std::string> split(const std::string& line) {
-    std::vector<std::string> out(1);
-    for (char c : line) {
-        if (c == '\t')
-            out.emplace_back();
-        else
-            out.back() += c;
-    }
-    return out;
-}
-
 int16_t number(const std::string& field) {
     return int16_t(std::clamp<long>(std::strtol(field.c_str(), nullptr, 10), INT16_MIN, INT16_MAX));
 }
@@ -86,7 +76,7 @@ std::string columntext(const BrowserColumn& c) {
 }  // namespace
 
 BrowserColumn browsercolumn(const std::string& line, int16_t index) {
-    const std::vector<std::string> f = split(line);
+    const std::vector<std::string> f = SplitAtTabs(line);
     BrowserColumn c;
     char id[8];
     std::snprintf(id, sizeof id, "%04d", int(index % 10000));
@@ -114,7 +104,7 @@ BrowserColumn browsercolumn(const std::string& line, int16_t index) {
 bool getbrowsercolumn(ControlRef browser, int16_t index, BrowserColumn* column) {
     const std::string text = GetControlDataText(browser, index, kControlDataBrowserColumnTag);
     if (text.empty()) return false;
-    const std::vector<std::string> f = split(text);
+    const std::vector<std::string> f = SplitAtTabs(text);
     if (f.size() < 7) return false;
     column->title = f[0];
     column->property = fromchars(f[1]);

@@ -4,6 +4,7 @@
 #include "platform/quickdraw/Icons.h"
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/ThemeControls.h"
 #include "platform/toolbox/Windows.h"
@@ -84,18 +85,6 @@ bool equalnocase(const std::string& a, const char* b) {
     for (size_t k = 0; k < a.size(); k++)
         if (std::tolower(uint8_t(a[k])) != std::tolower(uint8_t(b[k]))) return false;
     return true;
-}
-
-// The fields of a line, split at tabs.
-std::vector<std::string> fields(const std::string& line) {
-    std::vector<std::string> out(1);
-    for (char c : line) {
-        if (c == '\t')
-            out.emplace_back();
-        else
-            out.back() += c;
-    }
-    return out;
 }
 
 // A decimal field (0 when it is not a number), or, when that is 0 and the field is four characters,
@@ -450,7 +439,7 @@ ControlRef BuildTabs(SpotRecord* spot) {
         setenabled(control, 1, false);
     }
     for (size_t k = 0; k < lines.size(); k++) {
-        const std::vector<std::string> f = fields(lines[k]);
+        const std::vector<std::string> f = SplitAtTabs(lines[k]);
         const int16_t item = int16_t(k + 1);
         SetControlDataText(control, item, kControlItemTitleTag, f[0]);
         const int32_t icon = f.size() > 2 ? iconvalue(f[2], getContentType(spotbytes(spot)) == 5) : 0;
@@ -481,7 +470,7 @@ ControlRef BuildSegmentedControl(SpotRecord* spot) {
     if (!control) return 0;
     int32_t width = 0;
     for (int32_t k = 0; k < n; k++) {
-        const std::vector<std::string> f = fields(lines[size_t(k)]);
+        const std::vector<std::string> f = SplitAtTabs(lines[size_t(k)]);
         const int16_t item = int16_t(k + 1);
         const int32_t icon = f.size() > 2 ? iconvalue(f[2], true) : 0;
         // A segment with an icon shows no label.

@@ -1018,13 +1018,7 @@ int16_t browsercolumns(const SpotRecord* spot, ThemeBrowserColumn* columns, Str2
     for (int16_t k = 1; n < room; k++) {
         const std::string text = GetControlDataText(browser, k, kControlDataBrowserColumnTag);
         if (text.empty()) break;
-        std::vector<std::string> f(1);
-        for (char ch : text) {
-            if (ch == '\t')
-                f.emplace_back();
-            else
-                f.back() += ch;
-        }
+        const std::vector<std::string> f = SplitAtTabs(text);
         if (f.size() < kFields) break;
         const size_t len = std::min<size_t>(f[0].size(), 255);
         titles[n][0] = uint8_t(len);
