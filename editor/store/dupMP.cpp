@@ -28,17 +28,6 @@ constexpr int32_t kIotaSize = sizeof(IotaHeader);
 constexpr int32_t kAlt = sizeof(AltEntry);
 constexpr int32_t kMaxFixed = sizeof(WindObject);
 
-// A copy of a block in *out (none for none); the memory error when it cannot be made.
-int16_t duplicate(Handle h, Handle* out) {
-    *out = nilhandle;
-    if (!pellamy::ishandlevalid(h)) return noErr;
-    Handle c = h;
-    if (OSErr err = DebugHandToHand(&c)) return err;
-    if (c == h || !pellamy::ishandlevalid(c)) return memFullErr;
-    *out = c;
-    return noErr;
-}
-
 int16_t dupespotat(Handle* list, int32_t depth);
 int16_t dupeitems(Handle items, Handle* out);
 

@@ -30,7 +30,8 @@ int32_t findalt(Handle list, int32_t kind) {
     return -1;
 }
 
-// A copy of a block in *out (none for none); the memory error when it cannot be made.
+}  // namespace
+
 int16_t duplicate(Handle h, Handle* out) {
     *out = nilhandle;
     if (!pellamy::ishandlevalid(h)) return noErr;
@@ -40,8 +41,6 @@ int16_t duplicate(Handle h, Handle* out) {
     *out = c;
     return noErr;
 }
-
-}  // namespace
 
 bool propvaluevalid(Handle h) {
     return PointerPasses32(h.id);

@@ -62,6 +62,9 @@ int16_t getail(Handle h, void* bytes, int16_t length);
 // The handle tests of the user-property operations: the handle value passes the pointer test, and so
 // does its block (it is live and not empty).
 bool propvaluevalid(Handle h);
+// A copy of a block in *out (none for none, by the editor's handle rule); the memory error when it
+// cannot be made.
+int16_t duplicate(Handle h, Handle* out);
 bool propblockvalid(Handle h);
 
 }  // namespace pellamy
