@@ -17,6 +17,7 @@
 #include "runtime/valuecore/pathformRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -124,6 +125,15 @@ void handtostring(Handle h, StringPtr s) {
     const Size n = handlesize(h);
     s[0] = uint8_t(n > 255 ? 255 : n);
     if (s[0]) std::memcpy(s + 1, HandlePtr(h), s[0]);
+}
+
+std::string pstringtext(ConstStr255Param s) {
+    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+}
+
+void textpstring(const std::string& text, StringPtr out) {
+    out[0] = uint8_t(std::min<size_t>(text.size(), 255));
+    std::memcpy(out + 1, text.data(), out[0]);
 }
 
 int16_t stringtonewh(ConstStr255Param s, Handle* out) {

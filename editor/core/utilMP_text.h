@@ -14,6 +14,7 @@
 #include "runtime/seams/TextEngineSeam.h"
 
 #include <cstdint>
+#include <string>
 
 namespace pellamy {
 
@@ -35,6 +36,9 @@ inline constexpr uint32_t kWEHorizontalHook = uint32_t(1) << 21;  // horizontal 
 void stringtohand(ConstStr255Param s, Handle h);
 // The first 255 bytes of the handle as a string; empty without a handle.
 void handtostring(Handle h, StringPtr s);
+// The bytes of a Pascal string, and a text as one (cut at 255 bytes).
+std::string pstringtext(ConstStr255Param s);
+void textpstring(const std::string& text, StringPtr out);
 // A new handle with the string's bytes: 0, or 1 (and *out none) when it can't be made.
 int16_t stringtonewh(ConstStr255Param s, Handle* out);
 // Sets the destination to a copy of the source (empty for none): 0, or 1 when memory is short or the

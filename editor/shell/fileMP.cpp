@@ -41,19 +41,11 @@ namespace pellamy {
 
 namespace {
 
-std::string text(ConstStr255Param s) {
-    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
-}
-void pstr(const std::string& t, StringPtr out) {
-    out[0] = uint8_t(std::min<size_t>(t.size(), 255));
-    std::memcpy(out + 1, t.data(), out[0]);
-}
-
 // Item `item` of list 1002, or the given text when the editor's list lacks it.
 std::string filemessage(int16_t item, const char* fallback) {
     Str255 s;
     editorstring(kEditorErrors, item, s);
-    return s[0] ? text(s) : std::string(fallback);
+    return s[0] ? pstringtext(s) : std::string(fallback);
 }
 
 void releasecontext(ProjectContext* ctx) {
@@ -167,7 +159,7 @@ bool projectroom() {
 
 int16_t setcreator(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
     FSRef ref;
-    if (const OSErr err = FSMakeFSRef(vrefnum, dirid, text(name).c_str(), &ref)) return err;
+    if (const OSErr err = FSMakeFSRef(vrefnum, dirid, pstringtext(name).c_str(), &ref)) return err;
     FileInfo info{};
     FSGetFinderInfo(&ref, &info);
     info.fileType = kProjectFileType;
@@ -250,8 +242,8 @@ void newfile() {
     const int16_t number = ++editorglobals.shell.untitledcount;
     const std::string name =
         filemessage(kMsgUntitledName, "Untitled ") + std::to_string(number) + kProjectExtension;
-    pstr(name, ctx->name);
-    pstr(name, ctx->legacyname);
+    textpstring(name, ctx->name);
+    textpstring(name, ctx->legacyname);
     if (shown(ctx) != 0) return;
     if (editorglobals.shell.prefs.autogenerate) {
         runmain(kMsgNew, 0, FrontWindow());
@@ -461,7 +453,7 @@ void revertfile(WindowRef window) {
     std::memcpy(name, ctx->name, size_t(ctx->name[0]) + 1);
     if (ctx->changed) {
         ButtonDialog d;
-        d.prompt = "Discard the changes to the project \u201C" + text(name) + "\u201D?";
+        d.prompt = "Discard the changes to the project \u201C" + pstringtext(name) + "\u201D?";
         d.explanation = "The project goes back to its last saved version.";
         d.title = "Pellamy";
         d.buttons[0] = "Cancel";
@@ -513,7 +505,7 @@ void dofilemenu(int16_t item, WindowRef window) {
             FSRefGetName(&ref, &leaf) != 0)
             break;
         Str255 name;
-        pstr(leaf, name);
+        textpstring(leaf, name);
         lowopen(vrefnum, dirid, name);
         break;
     }

@@ -7,6 +7,7 @@
 #include "editor/core/messagesMP.h"
 #include "editor/core/utilMP_files.h"
 #include "editor/core/utilMP_system.h"
+#include "editor/core/utilMP_text.h"
 #include "editor/shell/fileMP.h"
 #include "editor/shell/recentMP.h"
 #include "editor/shell/titleMP.h"
@@ -25,13 +26,6 @@ namespace pellamy {
 
 namespace {
 
-std::string text(ConstStr255Param s) {
-    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
-}
-void pstr(const std::string& t, StringPtr out) {
-    out[0] = uint8_t(std::min<size_t>(t.size(), 255));
-    std::memcpy(out + 1, t.data(), out[0]);
-}
 std::string prompt(int16_t item, const char* fallback) {
     const std::string s = editortext(kEditorErrors, item);
     return s.empty() ? std::string(fallback) : s;
@@ -83,11 +77,12 @@ bool enoughmemory(ProjectContext* ctx) {
 int16_t askwhere(int16_t promptitem, const char* fallback, ConstStr255Param defaultname, int16_t* vrefnum,
                  int32_t* dirid, StringPtr name) {
     std::string path;
-    if (dialogseam().myNavPutProjectDialogReply(prompt(promptitem, fallback), text(defaultname), &path) != 0)
+    if (dialogseam().myNavPutProjectDialogReply(prompt(promptitem, fallback), pstringtext(defaultname),
+                                                &path) != 0)
         return 1;
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos || slash + 1 == path.size()) return 1;
-    pstr(path.substr(slash + 1), name);
+    textpstring(path.substr(slash + 1), name);
     FSRef ref;
     Boolean folder = false;
     if (FSPathMakeRef(path.c_str(), &ref, &folder) == 0 && folder) {
@@ -162,7 +157,7 @@ int16_t saveuntitled(WindowRef window, ProjectContext* ctx) {
     // A first save the store fails (a full disk, a write error) leaves no file of its own behind and
     // the project as it was: untitled, with its changes and its windows, to be saved again.
     FSRef there;
-    const bool existed = FSMakeFSRef(vrefnum, dirid, text(name).c_str(), &there) == noErr;
+    const bool existed = FSMakeFSRef(vrefnum, dirid, pstringtext(name).c_str(), &there) == noErr;
     const ProjectContext before = *ctx;
     const auto undo = [&](int16_t err) {
         if (ctx->store.forkref) closestar(ctx);
@@ -191,13 +186,13 @@ int16_t saveuntitled(WindowRef window, ProjectContext* ctx) {
 }  // namespace
 
 void savename(ConstStr255Param name, StringPtr out) {
-    std::string n = text(name);
+    std::string n = pstringtext(name);
     const size_t ext = std::strlen(kProjectExtension);
     if (n.size() < ext || n.compare(n.size() - ext, ext, kProjectExtension) != 0) {
         if (n.size() > size_t(kLongestSaveName)) n.resize(kLongestSaveName);
         n += kProjectExtension;
     }
-    pstr(n, out);
+    textpstring(n, out);
 }
 
 int16_t savefile(WindowRef window) {
@@ -296,7 +291,7 @@ void saveasfile() {
         showmessagewith(err == dskFulErr ? kMsgSaveDiskFull : kMsgSaveFailed, ctx->legacyname);
     };
     FSRef made;
-    const std::string leaf = text(name);
+    const std::string leaf = pstringtext(name);
     if (const OSErr err =
             FSCreateFile(vrefnum, dirid, leaf.c_str(), kProjectFileType, kProjectFileCreator, &made)) {
         refuse(err);
