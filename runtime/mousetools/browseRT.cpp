@@ -15,6 +15,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/mousetools/controlclickRT.h"
+#include "runtime/mousetools/ctlbuildRT.h"
 #include "runtime/mousetools/fieldclickRT.h"
 #include "runtime/mousetools/mousestateRT.h"
 #include "runtime/mousetools/mousetoolsown.h"
@@ -116,24 +117,6 @@ bool equalnocase(const std::string& a, const std::string& b) {
     return true;
 }
 
-int16_t textwidth(const SpotRecord& s, const std::string& text) {
-    GrafPtr port;
-    GetPort(&port);
-    int16_t font = 0, size = 0;
-    uint8_t face = 0;
-    GetPortTextStyle(port, &font, &size, &face);
-    TextFont(spottextfont(&s));
-    TextSize(spottextsize(&s));
-    TextFace(uint8_t(spottextface(&s)));
-    Str255 p;
-    pstring(text, p);
-    const int16_t w = StringWidth(p);
-    TextFont(font);
-    TextSize(size);
-    TextFace(face);
-    return w;
-}
-
 // Where the menu opens (local coordinates) for the frame, by whether the title shows and matched.
 Point menuplace(const SpotRecord& s, const Rect& f, bool shown, bool matched, bool icon, int16_t menuwidth) {
     Point at{f.top, int16_t(f.left - kPopUpArrowWidth)};
@@ -226,7 +209,7 @@ int16_t popupclick(const ClickEntry* e, int16_t* result) {
             putspotat(e->list, e->index, &s);
             const Rect old = spotbounds(&s);
             Rect r = old;
-            r.right = int16_t(r.right + textwidth(s, newname) - textwidth(s, name));
+            r.right = int16_t(r.right + spotstringwidth(&s, newname) - spotstringwidth(&s, name));
             if (EmptyRect(&r)) r.right = int16_t(r.left + 4);
             mapspot(e->list, e->index, &r, 0);
             if (d.wind.window) {

@@ -161,24 +161,6 @@ void setmenu(ControlRef control, MenuRef menu) {
     SetControlData(control, 0, kControlBevelButtonMenuHandleTag, sizeof m, &m);
 }
 
-int16_t textwidth(const SpotRecord* spot, const std::string& text) {
-    GrafPtr port;
-    GetPort(&port);
-    int16_t font = 0, size = 0;
-    uint8_t face = 0;
-    GetPortTextStyle(port, &font, &size, &face);
-    TextFont(spottextfont(spot));
-    TextSize(spottextsize(spot));
-    TextFace(uint8_t(spottextface(spot)));
-    Str255 p;
-    pstring(text, p);
-    const int16_t w = StringWidth(p);
-    TextFont(font);
-    TextSize(size);
-    TextFace(face);
-    return w;
-}
-
 int16_t procforstyle(const SpotRecord* spot) {
     switch (spottype(spot)) {
     case buttonradio:
@@ -229,6 +211,24 @@ int16_t procforstyle(const SpotRecord* spot) {
 }
 
 }  // namespace
+
+int16_t spotstringwidth(const SpotRecord* spot, const std::string& text) {
+    GrafPtr port;
+    GetPort(&port);
+    int16_t font = 0, size = 0;
+    uint8_t face = 0;
+    GetPortTextStyle(port, &font, &size, &face);
+    TextFont(spottextfont(spot));
+    TextSize(spottextsize(spot));
+    TextFace(uint8_t(spottextface(spot)));
+    Str255 p;
+    pstring(text, p);
+    const int16_t w = StringWidth(p);
+    TextFont(font);
+    TextSize(size);
+    TextFace(face);
+    return w;
+}
 
 std::vector<std::string> magiclines(const SpotRecord* spot, const char* property) {
     std::vector<std::string> lines;
@@ -337,9 +337,10 @@ ControlRef BuildPopup(SpotRecord* spot, const std::string& title, const std::str
     for (int16_t k = 1; k <= items; k++) {
         Str255 text;
         GetMenuItemText(menu, k, text);
-        want = std::max(want, textwidth(spot, std::string(reinterpret_cast<const char*>(text + 1), text[0])));
+        want = std::max(want,
+                        spotstringwidth(spot, std::string(reinterpret_cast<const char*>(text + 1), text[0])));
     }
-    if (!title.empty()) want = int16_t(want + textwidth(spot, title) + 8);
+    if (!title.empty()) want = int16_t(want + spotstringwidth(spot, title) + 8);
     want = int16_t(want + kPopupArrowRoom);
     Rect r = bounds;
     if (spothasflag(spot, spotflagautowidth)) r.right = int16_t(r.left + std::max(kMinPopupWidth, want));
@@ -484,7 +485,7 @@ ControlRef BuildSegmentedControl(SpotRecord* spot) {
             SetControlData(control, item, kContentTag, sizeof content, content);
         }
         if (f.size() > 1) setenabled(control, item, equalnocase(f[1], "true"));
-        width += textwidth(spot, label) + kSegmentMargin;
+        width += spotstringwidth(spot, label) + kSegmentMargin;
     }
     const int16_t value = std::max<int16_t>(1, peek16(spot, spotcontrolvalueoff));
     poke16(spot, spotcontrolmaxoff, int16_t(n));

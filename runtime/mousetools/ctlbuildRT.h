@@ -32,6 +32,9 @@ ControlRef buildnativecontrol(SpotRecord* spot, int16_t offscreen);
 // The definition of the spot's style among the kinds without a builder of their own (a slider's, a
 // round button's, a group box's, …); 0 for the other styles.
 int16_t nativecontrolproc(const SpotRecord* spot);
+// The width of the text (MacRoman, cut at 255 bytes) in the spot's font, size and face; the port's own
+// text style stays.
+int16_t spotstringwidth(const SpotRecord* spot, const std::string& text);
 
 // The builders of the richer kinds. title is the spot's name when its showName flag is set, else empty;
 // name is the spot's name.
