@@ -21,9 +21,18 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
+
+// Rectangles compared and printed in the tests' expectations.
+inline bool operator==(const Rect& a, const Rect& b) {
+    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+inline std::ostream& operator<<(std::ostream& o, const Rect& r) {
+    return o << "(" << r.top << "," << r.left << "," << r.bottom << "," << r.right << ")";
+}
 
 namespace pellamy {
 

@@ -24,13 +24,6 @@
 
 #include <ostream>
 
-static bool operator==(const Rect& a, const Rect& b) {
-    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
-}
-static std::ostream& operator<<(std::ostream& o, const Rect& r) {
-    return o << "(" << r.top << "," << r.left << "," << r.bottom << "," << r.right << ")";
-}
-
 namespace pellamy {
 namespace {
 
