@@ -135,6 +135,14 @@ struct LayoutFixture : EditorStoreFixture {
         EditorStoreFixture::TearDown();
     }
     virtual std::string manifest() const { return kLayoutManifest; }
+    // The lines the next alerts and dialogs read from the terminal, in place of any given before.
+    void answer(const std::string& lines) {
+        std::rewind(typed);
+        ASSERT_EQ(ftruncate(fileno(typed), 0), 0);
+        std::fputs(lines.c_str(), typed);
+        std::fflush(typed);
+        std::rewind(typed);
+    }
 
     // The request the card browser makes for card `n` (from 0) of the first window.
     LayoutOpenRequest request(size_t n = 0, bool background = false) const {

@@ -355,13 +355,6 @@ struct PastedColours : LayoutEdit {
     static std::array<uint8_t, 2> colours(Handle list, int32_t i) {
         return {at(list, i)[spotfillforeoff], at(list, i)[spotpenforeoff]};
     }
-    void answer(const std::string& lines) {
-        std::rewind(typed);
-        ASSERT_EQ(ftruncate(fileno(typed), 0), 0);
-        std::fputs(lines.c_str(), typed);
-        std::fflush(typed);
-        std::rewind(typed);
-    }
     // The resource directory's entry count and resource number counter.
     std::array<int32_t, 2> directory() {
         ProjectContext* project = layoutstate().project;

@@ -65,13 +65,6 @@ struct InfoDialogs : LayoutFixture {
         killobjects();
         LayoutFixture::TearDown();
     }
-    void answer(const std::string& lines) {
-        std::rewind(typed);
-        ASSERT_EQ(ftruncate(fileno(typed), 0), 0);
-        std::fputs(lines.c_str(), typed);
-        std::fflush(typed);
-        std::rewind(typed);
-    }
     SpotRecord spot(int32_t i) const {
         SpotRecord s;
         std::memcpy(&s, HandlePtr(spots) + i * kSpot, kSpot);
