@@ -6,6 +6,7 @@
 #pragma once
 #include "editor/browsers/cardMP_list.h"
 #include "editor/browsers/fourMP_list.h"
+#include "editor/core/memoryMP.h"
 #include "editor/pellamy/startupMP.h"
 #include "editor/store/cacheMP.h"
 #include "editor/store/store_testkit.h"
@@ -20,6 +21,19 @@ namespace pellamy {
 
 inline int32_t plentyofroom() {
     return INT32_MAX;
+}
+// Adds the user property "colour" = "red" (key 1) to the end of the list; answers its name's handle.
+inline Handle appendcolour(Handle list) {
+    UserPropEntry e{};
+    e.key = 1;
+    e.name = myNewHandle(6);
+    std::memcpy(HandlePtr(e.name), "colour", 6);
+    e.value = myNewHandle(3);
+    std::memcpy(HandlePtr(e.value), "red", 3);
+    const Size n = GetHandleSize(list);
+    mySetHandleSize(list, n + Size(sizeof e));
+    std::memcpy(HandlePtr(list) + n, &e, sizeof e);
+    return e.name;
 }
 inline int16_t answerfirst(int16_t, const uint8_t*, const uint8_t*, int16_t, const uint8_t*, const uint8_t*) {
     return 1;

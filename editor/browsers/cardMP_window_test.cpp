@@ -300,15 +300,7 @@ Handle propname;
 // Adds the property "colour" = "red" to the copy; answers `changed`.
 template <int16_t changed> int16_t addcolour(const EditorObjectRequest& request, Handle list) {
     proprequest = request;
-    UserPropEntry e{};
-    e.key = 1;
-    e.name = propname = myNewHandle(6);
-    std::memcpy(HandlePtr(e.name), "colour", 6);
-    e.value = myNewHandle(3);
-    std::memcpy(HandlePtr(e.value), "red", 3);
-    const Size n = GetHandleSize(list);
-    mySetHandleSize(list, n + Size(sizeof e));
-    std::memcpy(HandlePtr(list) + n, &e, sizeof e);
+    propname = appendcolour(list);
     return changed;
 }
 

@@ -16,15 +16,7 @@ int16_t cancelled(const EditorObjectRequest&, Handle) {
 EditorObjectRequest lastrequest;
 int16_t addcolour(const EditorObjectRequest& request, Handle list) {
     lastrequest = request;
-    UserPropEntry e{};
-    e.key = 1;
-    e.name = myNewHandle(6);
-    std::memcpy(HandlePtr(e.name), "colour", 6);
-    e.value = myNewHandle(3);
-    std::memcpy(HandlePtr(e.value), "red", 3);
-    const Size n = GetHandleSize(list);
-    mySetHandleSize(list, n + Size(sizeof e));
-    std::memcpy(HandlePtr(list) + n, &e, sizeof e);
+    appendcolour(list);
     return 1;
 }
 
