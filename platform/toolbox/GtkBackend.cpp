@@ -278,7 +278,10 @@ class GtkBackend : public ToolboxBackend {
     // The touchpad gesture under way: a swipe's travel so far, and a pinch's scale at its last record.
     double swipex = 0, swipey = 0, pinchscale = 1;
     // Our own last move or resize of each window, and when it was asked: configure events that come
-    // before the window reaches it are its steps, not the user's (for at most kOwnMoveMicros).
+    // before the window reaches it are its steps, not the user's (for at most kOwnMoveMicros). A window
+    // not mapped yet is placed by the window manager as it maps it, maybe elsewhere than asked (its
+    // frame held on the screen), and a loaded machine hands the program that answer late: its time
+    // runs from the map (0 until then).
     struct Request {
         Rect bounds;
         gint64 since;
@@ -585,7 +588,11 @@ class GtkBackend : public ToolboxBackend {
         const int width = std::max(1, b.right - b.left), height = std::max(1, b.bottom - b.top);
         if (!(GetWindowAttributes(ref) & kWindowResizableAttribute))
             gtk_widget_set_size_request(parts[ref].area, width, height);
-        requested[ref] = Request{b, g_get_monotonic_time()};
+        // A window still waiting for its map keeps waiting: the manager's placing of it is still to come.
+        const auto before = requested.find(ref);
+        const bool unmapped =
+            !gtk_widget_get_mapped(w) || (before != requested.end() && !before->second.since);
+        requested[ref] = Request{b, unmapped ? 0 : g_get_monotonic_time()};
         const int bar = barheight(ref);
         gtk_window_move(GTK_WINDOW(w), b.left, b.top - bar);
         gtk_window_resize(GTK_WINDOW(w), width, height + bar);
@@ -799,6 +806,11 @@ class GtkBackend : public ToolboxBackend {
         }
         return menu;
     }
+    // The window mapped: the window manager's placing of it ends within kOwnMoveMicros.
+    void mapped(WindowRef ref) {
+        if (auto it = requested.find(ref); it != requested.end() && !it->second.since)
+            it->second.since = g_get_monotonic_time();
+    }
     // Whether a configured place is still on the way to our own request (then it is not the user's).
     bool ownstep(WindowRef ref, const Rect& now) {
         auto it = requested.find(ref);
@@ -806,6 +818,7 @@ class GtkBackend : public ToolboxBackend {
         const Rect& b = it->second.bounds;
         const bool reached =
             now.top == b.top && now.left == b.left && now.bottom == b.bottom && now.right == b.right;
+        if (!it->second.since && !reached) return true;
         if (reached || g_get_monotonic_time() - it->second.since > kOwnMoveMicros) {
             requested.erase(it);
             return reached;
@@ -981,7 +994,7 @@ class GtkBackend : public ToolboxBackend {
         gtk_window_set_title(GTK_WINDOW(w), toutf8(WindowTitle(ref)).c_str());
         gtk_window_set_default_size(GTK_WINDOW(w), std::max(1, b.right - b.left),
                                     std::max(1, b.bottom - b.top));
-        requested[ref] = Request{b, g_get_monotonic_time()};
+        requested[ref] = Request{b, 0};
         // The window's bounds are its content's: its moves place the content there, and the frame a
         // window manager draws goes around it.
         gtk_window_set_gravity(GTK_WINDOW(w), GDK_GRAVITY_STATIC);
@@ -1078,6 +1091,12 @@ class GtkBackend : public ToolboxBackend {
         g_signal_connect(w, "window-state-event", G_CALLBACK(onwindowstate), link);
         // Moves and resizes by the user or the window manager reach the window registry.
         g_signal_connect(w, "configure-event", G_CALLBACK(onconfigure), link);
+        g_signal_connect(w, "map-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer p) {
+                             const Link* l = static_cast<Link*>(p);
+                             l->backend->mapped(l->ref);
+                             return FALSE;
+                         }),
+                         link);
         // The program goes behind when none of its windows has the focus, and comes to the front again.
         g_signal_connect(w, "focus-in-event", G_CALLBACK(onfocusin), link);
         g_signal_connect(w, "focus-out-event", G_CALLBACK(onfocusout), link);

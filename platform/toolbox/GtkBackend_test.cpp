@@ -14,6 +14,7 @@
 #include "platform/toolbox/Xvfb_testkit.h"
 
 #include <gtest/gtest.h>
+#include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -216,6 +217,64 @@ TEST(GtkBackend, MovesMadePastTheWindowReachTheRegistry) {
     EXPECT_TRUE(same(WindowBounds(w), Rect{160, 200, 290, 440}));
     EXPECT_EQ(WindowSurface(w)->size(), size_t(240 * 130));
     DisposeWindow(w);
+}
+
+// A window manager places a new window where it sees fit: here one pixel below the asked place, as
+// one that holds its frame's title on the screen does, and a loaded machine hands the program that
+// answer late. The place is the manager's, not a move of the user's; a move after it is one.
+TEST(GtkBackend, AWindowManagersLateAnswerIsNoMove) {
+    if (const int rerun = xvfbtest::rerununderxvfb("GtkBackend.AWindowManagersLateAnswerIsNoMove");
+        rerun != xvfbtest::kRunsHere) {
+        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
+        EXPECT_EQ(rerun, 0);
+        return;
+    }
+    // The window manager: its own connection, answering the program's requests in the test's loop.
+    Display* manager = XOpenDisplay(nullptr);
+    ASSERT_NE(manager, nullptr);
+    XSelectInput(manager, DefaultRootWindow(manager), SubstructureRedirectMask);
+    XSync(manager, False);
+    ASSERT_EQ(xvfbtest::startgtk(), 0);
+    const Rect bounds{100, 100, 300, 400};
+    const WindowRef w = xvfbtest::shownwindow("Placed", bounds);
+    Window placed = 0;
+    const uint32_t start = TickCount();
+    EventRecord e{};
+    while (!placed && TickCount() - start < 600) {
+        WaitNextEvent(everyEvent, &e, 1);
+        while (XPending(manager)) {
+            XEvent asked;
+            XNextEvent(manager, &asked);
+            if (asked.type == ConfigureRequest) {
+                const XConfigureRequestEvent& c = asked.xconfigurerequest;
+                XWindowChanges changes{c.x, c.y, c.width, c.height, c.border_width, c.above, c.detail};
+                XConfigureWindow(manager, c.window, unsigned(c.value_mask), &changes);
+            } else if (asked.type == MapRequest) {
+                placed = asked.xmaprequest.window;
+                Window root = 0;
+                int x = 0, y = 0;
+                unsigned width = 0, height = 0, border = 0, depth = 0;
+                XGetGeometry(manager, placed, &root, &x, &y, &width, &height, &border, &depth);
+                XMoveWindow(manager, placed, x, y + 1);
+                XMapWindow(manager, placed);
+            }
+        }
+        XFlush(manager);
+    }
+    ASSERT_NE(placed, Window(0));
+    usleep(800000);  // the program is busy while the answer waits
+    pump(60);
+    Rect previous{};
+    WindowRef changed = 0;
+    EXPECT_FALSE(TakeWindowBoundsChange(&changed, &previous));
+
+    XMoveWindow(manager, placed, 300, 200);
+    XFlush(manager);
+    ASSERT_TRUE(waitchange(w, &previous));
+    EXPECT_EQ(WindowBounds(w).top, 200);
+    EXPECT_EQ(WindowBounds(w).left, 300);
+    DisposeWindow(w);
+    XCloseDisplay(manager);
 }
 
 // The desktop may ask a window to draw itself again at any moment (it was covered, or mapped again),
