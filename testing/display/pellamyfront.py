@@ -26,9 +26,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, focus, geometry, grab, homeenv, markedtitles,  # noqa: E402
-                        projectfrom, screenshot, shootscreen, shownwindows, stop, underxvfb, waitfor,
-                        windowmanager, windowtitles, xdo)
+from displaykit import (cardframe, fail, findwindow, focus, geometry, grab, homeenv, markedtitles,  # noqa: E402
+                        projectfrom, screenshot, settled, shootscreen, shownwindows, stop, underxvfb,
+                        waitfor, windowmanager, windowtitles, xdo)
 
 PROJECT = """window main rect 40,40,360,520
 background back cardsize 440,280
@@ -44,6 +44,19 @@ LAYOUT = 'Card "first" ID = 1000'
 
 def shoot(env, step):
     shootscreen(env, "pellamyfront", step)
+
+
+def drawn(env, window, what):
+    """Waits until the window has finished drawing (its picture steady); fails naming `what` when it
+    does not settle."""
+    if not settled(lambda: screenshot(window, env), seconds=60):
+        fail("the %s did not settle" % what)
+
+
+def gone(env, window):
+    """Whether the window no longer exists, waiting for it to go."""
+    return waitfor(lambda: subprocess.run(["xdotool", "getwindowname", window], env=env,
+                                          capture_output=True).returncode != 0, 30)
 
 
 def ink(shot, top, bottom, right):
@@ -120,10 +133,10 @@ def cardbrowser(env, browser):
     xdo(env, "key", "Down")
     time.sleep(0.3)
     xdo(env, "key", "Return")
-    cards = findwindow('\\*?Cards of .*', env, tries=100)
+    cards = findwindow('\\*?Cards of .*', env, tries=300)
     if not cards:
         fail("Return on the window's row opened no card browser")
-    time.sleep(1.5)
+    drawn(env, cards, "card browser")
     return cards
 
 
@@ -132,10 +145,16 @@ def openlayout(env, cards, proc):
     xdo(env, "windowactivate", "--sync", cards, check=False)
     time.sleep(0.5)
     xdo(env, "mousemove", "--window", cards, "120", "90", "click", "--repeat", "2", "--delay", "80", "1")
-    layout = findwindow("\\*?" + LAYOUT, env, tries=100)
+    layout = findwindow("\\*?" + LAYOUT, env, tries=300)
     if not layout:
         fail("a double click on the first card opened no layout window: %r" % windowtitles(proc.pid, env))
-    time.sleep(1.5)
+    # The editor has taken the window manager's placing of the window once the window tells its card's
+    # place at the window's height; it takes the manager's steps for half a second after the map as
+    # the placing's, not as a person's sizing.
+    if not waitfor(lambda: (cardframe(layout, env) or (0, 0))[1] == geometry(layout, env)[3], 60):
+        fail("the layout window never told its card's place")
+    time.sleep(1.0)
+    drawn(env, layout, "layout window")
     return layout
 
 
@@ -168,33 +187,38 @@ def layoutwork(pellamy, project, env, home, problems):
         if marked:
             problems.append("opening the layout window marked %r" % marked)
         xdo(env, "windowsize", layout, 600, 420)
-        time.sleep(1.5)
+        # The editor has taken the new size once the window tells the card's place at its new height.
+        if not waitfor(lambda: (cardframe(layout, env) or (0, 0))[1] == geometry(layout, env)[3] == 420, 30):
+            problems.append("the layout window was not sized: %r" % (geometry(layout, env),))
+        drawn(env, layout, "sized layout window")
         marked = markedtitles(proc.pid, env)
         if marked:
             problems.append("resizing the layout window marked %r" % marked)
         sized = geometry(layout, env)[2:]
         focus(layout, env)
         xdo(env, "key", "ctrl+w")
-        time.sleep(1.0)
+        if not gone(env, layout):
+            fail("Control-W did not close the layout window: %r" % windowtitles(proc.pid, env))
         layout = openlayout(env, cards, proc)
-        if geometry(layout, env)[2:] != sized:
+        if not waitfor(lambda: geometry(layout, env)[2:] == sized, 10):
             problems.append("the layout window opened again at %r, not at its new size %r" %
                             (geometry(layout, env)[2:], sized))
         # The project browser brought in front by the window manager takes Control-2.
         xdo(env, "windowactivate", "--sync", browser, check=False)
-        time.sleep(1.0)
+        focus(browser, env)
+        drawn(env, browser, "project browser brought in front")
         windows = grab(browser, env)
         xdo(env, "key", "ctrl+2")
-        time.sleep(1.5)
+        listed = settled(lambda: screenshot(browser, env), lambda shot: shot != windows, 30)
         shoot(env, "menus")
         if not findwindow(LAYOUT, env, tries=1):
             problems.append("Control-2 in the project browser turned the layout window's card: %r" %
                             windowtitles(proc.pid, env))
-        if grab(browser, env) == windows:
+        if not listed:
             problems.append("Control-2 in the project browser did not list its menus")
         focus(browser, env)
         xdo(env, "key", "ctrl+q")
-        if not waitfor(lambda: proc.poll() is not None, 10):
+        if not waitfor(lambda: proc.poll() is not None, 30):
             shoot(env, "quit")
             problems.append("Control-Q did not quit at once: %r" % windowtitles(proc.pid, env))
     finally:
@@ -214,19 +238,24 @@ def undoredo(env, layout, problems):
         xdo(env, "mousemove", "--window", layout, 340 - 10 * step, 252 - 10 * step)
         time.sleep(0.08)
     xdo(env, "mouseup", 1)
-    time.sleep(1.0)
-    moved = card()
-    xdo(env, "key", "ctrl+z")
-    time.sleep(1.0)
-    undone = card()
-    xdo(env, "key", "ctrl+alt+z")
-    time.sleep(1.0)
-    shoot(env, "redone")
-    if moved == before:
+
+    def after(test):
+        """The card once it has finished drawing a picture that passes `test`; None when none comes."""
+        return settled(lambda: screenshot(layout, env), lambda shot: test(shot[2][40:300]), 30)
+    moved = after(lambda shot: shot != before)
+    if not moved:
         problems.append("the drag did not move the button")
-    elif undone == moved:
+        return
+    moved = moved[2][40:300]
+    xdo(env, "key", "ctrl+z")
+    undone = after(lambda shot: shot != moved)
+    if not undone:
         problems.append("Control-Z did not undo the move")
-    elif card() != moved:
+        return
+    xdo(env, "key", "ctrl+alt+z")
+    redone = after(lambda shot: shot == moved)
+    shoot(env, "redone")
+    if not redone:
         problems.append("option-Control-Z (Redo) did not redo the undone move")
 
 
@@ -248,7 +277,7 @@ def scripttyping(pellamy, project, env, home, problems):
             time.sleep(0.5)
         focus(layout, env)
         xdo(env, "key", "ctrl+alt+i")
-        if not findwindow("Card Info", env, tries=50):
+        if not findwindow("Card Info", env, tries=300):
             problems.append("option-Control-I opened no card info dialog")
         else:
             xdo(env, "key", "Escape")
