@@ -21,8 +21,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import fail, findwindow, pixels, stop, underxvfb, windowmanager, writeppm, xdo  # noqa: E402
-from pellamyfile import DECK, build, keys, titled, waitfor  # noqa: E402
+from displaykit import (fail, findwindow, pixels, projectfrom, stop, underxvfb, windowmanager,  # noqa: E402
+                        writeppm, xdo)
+from pellamyfile import DECK, keys, titled, waitfor  # noqa: E402
 
 CARDS = 'Cards of "Deck" ID = 100'
 
@@ -91,7 +92,7 @@ def main():
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_DATA_HOME=os.path.join(home, "data"))
-        deck = build(builder, home, DECK, "Deck")
+        deck = projectfrom(builder, home, "Deck", DECK)
         # Broken: Deck with the first card's kind word (a card is kind 7) made 99.
         broken = os.path.join(home, "Broken.tv")
         shutil.copyfile(deck, broken)

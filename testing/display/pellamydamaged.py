@@ -19,8 +19,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import fail, findwindow, pixels, stop, underxvfb, windowmanager, writeppm, xdo  # noqa: E402
-from pellamyfile import DECK, OPEN, build, filemenu, keys, pasted, titled, typed, waitfor  # noqa: E402
+from displaykit import (fail, findwindow, pixels, projectfrom, stop, underxvfb, windowmanager,  # noqa: E402
+                        writeppm, xdo)
+from pellamyfile import DECK, OPEN, filemenu, keys, pasted, titled, typed, waitfor  # noqa: E402
 
 
 def shoot(env, name):
@@ -35,7 +36,7 @@ def main():
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_DATA_HOME=os.path.join(home, "data"))
-        deck = build(builder, home, DECK, "Deck")
+        deck = projectfrom(builder, home, "Deck", DECK)
         # The copy's store size word (bytes 4 to 7) loses a bit: a size smaller than the file, which an
         # open must never take for records appended after a save and cut off.
         cut = os.path.join(home, "Cut.tv")
