@@ -277,16 +277,27 @@ class GtkBackend : public ToolboxBackend {
     double smoothx = 0, smoothy = 0;
     // The touchpad gesture under way: a swipe's travel so far, and a pinch's scale at its last record.
     double swipex = 0, swipey = 0, pinchscale = 1;
-    // Our own last move or resize of each window, and when it was asked: configure events that come
-    // before the window reaches it are its steps, not the user's (for at most kOwnMoveMicros). A window
-    // not mapped yet is placed by the window manager as it maps it, maybe elsewhere than asked (its
-    // frame held on the screen), and a loaded machine hands the program that answer late: its time
-    // runs from the map (0 until then).
+    // Our own last move or resize of each window: configure events that come before the window reaches
+    // it are its steps, not the user's. The window manager may answer elsewhere than asked (a frame held
+    // on the screen puts the window a pixel lower), so the answer is the run of configure events that
+    // begins with the first one after the request (or, for a window not mapped yet, with its map) and
+    // lasts kOwnMoveMicros from there: a loaded machine hands the program the whole answer late, but
+    // together. `asked` is when the request was made, `since` when its answer began (0 until then); an
+    // answer that has not begun kAnswerMicros after the request is none of it. `waitmap` holds the answer
+    // back until the window maps.
     struct Request {
         Rect bounds;
+        gint64 asked;
         gint64 since;
+        bool waitmap;
     };
     std::map<WindowRef, Request> requested;
+    // Each window's place and size as its last configure event gave them (the frame's, its menu bar
+    // included): a request of just that place is answered by nothing.
+    struct Placed {
+        int x, y, width, height;
+    };
+    std::map<WindowRef, Placed> placed;
     // Whether one of our windows has the keyboard focus (the program is in front); suspend and resume
     // events follow it. Focus passing between two of our windows is no switch: the loss is only
     // believed once the main loop is idle again and no window of ours has the focus. Our windows are
@@ -328,6 +339,7 @@ class GtkBackend : public ToolboxBackend {
             this);
     }
     static constexpr gint64 kOwnMoveMicros = 500000;
+    static constexpr gint64 kAnswerMicros = 10000000;
 
     bool headless() const override { return false; }
     void controlchanged(uint32_t control) override { ControlChangedGtk(control); }
@@ -575,6 +587,7 @@ class GtkBackend : public ToolboxBackend {
     void windowdisposed(WindowRef ref) override {
         WindowControlsGoneGtk(ref);
         requested.erase(ref);
+        placed.erase(ref);
         parts.erase(ref);
         if (GtkWidget* w = find(ref)) {
             windows.erase(ref);
@@ -588,12 +601,18 @@ class GtkBackend : public ToolboxBackend {
         const int width = std::max(1, b.right - b.left), height = std::max(1, b.bottom - b.top);
         if (!(GetWindowAttributes(ref) & kWindowResizableAttribute))
             gtk_widget_set_size_request(parts[ref].area, width, height);
+        const int bar = barheight(ref);
         // A window still waiting for its map keeps waiting: the manager's placing of it is still to come.
+        // A shown window asked for the place it has gets no answer, and so no request to wait for.
         const auto before = requested.find(ref);
         const bool unmapped =
-            !gtk_widget_get_mapped(w) || (before != requested.end() && !before->second.since);
-        requested[ref] = Request{b, unmapped ? 0 : g_get_monotonic_time()};
-        const int bar = barheight(ref);
+            !gtk_widget_get_mapped(w) || (before != requested.end() && before->second.waitmap);
+        const auto at = placed.find(ref);
+        if (!unmapped && at != placed.end() && at->second.x == b.left && at->second.y == b.top - bar &&
+            at->second.width == width && at->second.height == height + bar)
+            requested.erase(ref);
+        else
+            requested[ref] = Request{b, g_get_monotonic_time(), 0, unmapped};
         gtk_window_move(GTK_WINDOW(w), b.left, b.top - bar);
         gtk_window_resize(GTK_WINDOW(w), width, height + bar);
     }
@@ -806,22 +825,37 @@ class GtkBackend : public ToolboxBackend {
         }
         return menu;
     }
-    // The window mapped: the window manager's placing of it ends within kOwnMoveMicros.
+    // The window mapped: the window manager's placing of it is the answer to the request it waits on.
     void mapped(WindowRef ref) {
-        if (auto it = requested.find(ref); it != requested.end() && !it->second.since)
+        if (auto it = requested.find(ref); it != requested.end() && it->second.waitmap) {
+            it->second.waitmap = false;
             it->second.since = g_get_monotonic_time();
+        }
     }
     // Whether a configured place is still on the way to our own request (then it is not the user's).
-    bool ownstep(WindowRef ref, const Rect& now) {
+    bool ownstep(WindowRef ref, const Rect& now, const Placed& frame) {
+        placed[ref] = frame;
         auto it = requested.find(ref);
         if (it == requested.end()) return false;
-        const Rect& b = it->second.bounds;
-        const bool reached =
-            now.top == b.top && now.left == b.left && now.bottom == b.bottom && now.right == b.right;
-        if (!it->second.since && !reached) return true;
-        if (reached || g_get_monotonic_time() - it->second.since > kOwnMoveMicros) {
+        Request& r = it->second;
+        const Rect& b = r.bounds;
+        if (now.top == b.top && now.left == b.left && now.bottom == b.bottom && now.right == b.right) {
             requested.erase(it);
-            return reached;
+            return true;
+        }
+        if (r.waitmap) return true;
+        const gint64 t = g_get_monotonic_time();
+        if (!r.since) {
+            if (t - r.asked > kAnswerMicros) {
+                requested.erase(it);
+                return false;
+            }
+            r.since = t;
+            return true;
+        }
+        if (t - r.since > kOwnMoveMicros) {
+            requested.erase(it);
+            return false;
         }
         return true;
     }
@@ -994,7 +1028,7 @@ class GtkBackend : public ToolboxBackend {
         gtk_window_set_title(GTK_WINDOW(w), toutf8(WindowTitle(ref)).c_str());
         gtk_window_set_default_size(GTK_WINDOW(w), std::max(1, b.right - b.left),
                                     std::max(1, b.bottom - b.top));
-        requested[ref] = Request{b, 0};
+        requested[ref] = Request{b, g_get_monotonic_time(), 0, true};
         // The window's bounds are its content's: its moves place the content there, and the frame a
         // window manager draws goes around it.
         gtk_window_set_gravity(GTK_WINDOW(w), GDK_GRAVITY_STATIC);
@@ -1378,7 +1412,7 @@ gboolean onconfigure(GtkWidget* widget, GdkEventConfigure* e, gpointer p) {
                             reinterpret_cast<const guchar*>(top), 2);
     }
     const Rect now{int16_t(y + bar), int16_t(x), int16_t(y + e->height), int16_t(x + e->width)};
-    if (!l->backend->ownstep(l->ref, now)) NoteWindowBoundsChanged(l->ref, &now);
+    if (!l->backend->ownstep(l->ref, now, {x, y, e->width, e->height})) NoteWindowBoundsChanged(l->ref, &now);
     return FALSE;
 }
 

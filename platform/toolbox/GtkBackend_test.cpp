@@ -268,6 +268,29 @@ TEST(GtkBackend, AWindowManagersLateAnswerIsNoMove) {
     WindowRef changed = 0;
     EXPECT_FALSE(TakeWindowBoundsChange(&changed, &previous));
 
+    // The program moves the shown window, and the manager again holds it a pixel lower, answering the
+    // program late: still its answer, not the user's move.
+    MoveWindow(w, 150, 150, false);
+    bool answered = false;
+    const uint32_t asked = TickCount();
+    while (!answered && TickCount() - asked < 600) {
+        WaitNextEvent(everyEvent, &e, 1);
+        while (XPending(manager)) {
+            XEvent request;
+            XNextEvent(manager, &request);
+            if (request.type != ConfigureRequest) continue;
+            const XConfigureRequestEvent& c = request.xconfigurerequest;
+            XWindowChanges changes{c.x, c.y + 1, c.width, c.height, c.border_width, c.above, c.detail};
+            XConfigureWindow(manager, c.window, unsigned(c.value_mask), &changes);
+            answered = true;
+        }
+        XFlush(manager);
+    }
+    ASSERT_TRUE(answered);
+    usleep(800000);
+    pump(60);
+    EXPECT_FALSE(TakeWindowBoundsChange(&changed, &previous));
+
     XMoveWindow(manager, placed, 300, 200);
     XFlush(manager);
     ASSERT_TRUE(waitchange(w, &previous));
