@@ -729,10 +729,7 @@ constexpr int16_t kProbeSide = 64, kProbeDepth = 16, kProbePixel = 32;
 constexpr ThemeBrush kProbeBrush = 15, kWellFaceBrush = 29;
 constexpr int16_t kWellInset = 8, kWellTopDrop = 3, kWellCorner = 8;
 
-bool imagewellisbroken() {
-    RenderingOwn& own = renderingown();
-    if (own.wellprobed) return own.wellbroken != 0;
-    own.wellprobed = 1;
+bool emptywelldrawswhite(const RGBColor* erase) {
     const Rect area{0, 0, kProbeSide, kProbeSide};
     GWorldPtr world = 0;
     if (NewGWorld(&world, kProbeDepth, &area, nilhandle, 0, 0) != noErr || !world) return false;
@@ -745,6 +742,7 @@ bool imagewellisbroken() {
     GetThemeDrawingState(&state);
     NormalizeThemeDrawingState();
     SetThemeBackground(kProbeBrush, kProbeDepth, true);
+    if (erase) RGBBackColor(erase);
     EraseRect(&area);
     const ThemeControlInfo empty{};
     DrawThemeControl(kThemeControlImageWell, &area, &empty);
@@ -753,7 +751,14 @@ bool imagewellisbroken() {
     SetThemeDrawingState(state, true);
     SetGWorld(savedport, saveddevice);
     DisposeGWorld(world);
-    own.wellbroken = middle.red == 0xFFFF && middle.green == 0xFFFF && middle.blue == 0xFFFF ? 1 : 0;
+    return middle.red == 0xFFFF && middle.green == 0xFFFF && middle.blue == 0xFFFF;
+}
+
+bool imagewellisbroken() {
+    RenderingOwn& own = renderingown();
+    if (own.wellprobed) return own.wellbroken != 0;
+    own.wellprobed = 1;
+    own.wellbroken = emptywelldrawswhite(nullptr) ? 1 : 0;
     return own.wellbroken != 0;
 }
 

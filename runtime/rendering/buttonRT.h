@@ -45,3 +45,7 @@ void DrawNewControlSpot(const SpotRecord* spot, Handle list, int16_t index, CGra
 // drawn into a 64 by 64 world over the document window's brush, its middle pixel read), then
 // remembered; false when the probe cannot run.
 bool imagewellisbroken();
+// The probe itself: an empty image well drawn into a 64 by 64 world of depth 16 over the document
+// window's brush 15 (erased with `erase` instead, when given); whether its middle pixel is pure white.
+// False when the world cannot be made.
+bool emptywelldrawswhite(const RGBColor* erase);
