@@ -129,8 +129,8 @@ TEST_F(CardWindow, DeletingOrCuttingAnOpenCardClosesItsLayoutWindowFirst) {
     KeepState<decltype(::mainglobals.seams)> keepseams{::mainglobals.seams};
     KeepState<decltype(::mainglobals.hooks)> keephooks{::mainglobals.hooks};
     for (const char* row : {"textengineseam", "windowseam", "offscreenhooks", "spotpicturehooks",
-                            "rendershellhooks", "fieldrulerhooks", "fieldexthooks", "controlbuilders",
-                            "layouthooks", "renderingsettings", "textenginehooks"})
+                            "rendershellhooks", "fieldrulerhooks", "fieldexthooks", "editorfieldobjects",
+                            "controlbuilders", "layouthooks", "renderingsettings", "textenginehooks"})
         ASSERT_EQ(runinstalls(std::span(findstartupinstall(row), 1)), 0) << row;
     editorglobals.hooks.store.availmem = plentyofroom;
     answer("\n\n\n\n");  // OK to each question

@@ -90,9 +90,10 @@ struct LayoutFixture : EditorStoreFixture {
     void SetUp() override {
         EditorStoreFixture::SetUp();
         ASSERT_EQ(runinstalls(std::span(findstartupinstall("editorresources"), 1)), 0);
-        for (const char* row : {"textengineseam", "windowseam", "offscreenhooks", "spotpicturehooks",
-                                "rendershellhooks", "fieldrulerhooks", "fieldexthooks", "controlbuilders",
-                                "browserhooks", "layouthooks", "renderingsettings", "textenginehooks"})
+        for (const char* row :
+             {"textengineseam", "windowseam", "offscreenhooks", "spotpicturehooks", "rendershellhooks",
+              "fieldrulerhooks", "fieldexthooks", "editorfieldobjects", "controlbuilders", "browserhooks",
+              "layouthooks", "renderingsettings", "textenginehooks"})
             ASSERT_EQ(runinstalls(std::span(findstartupinstall(row), 1)), 0) << row;
         editorglobals.hooks.store.availwork = plenty;
         editorglobals.hooks.store.availmem = plenty;

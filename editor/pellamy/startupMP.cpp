@@ -219,23 +219,6 @@ const StartupInstall kOwnRows[] = {
          };
          return int16_t(0);
      }},
-    // The field text extensions the layout window's fields draw with, as the player's: the tab stops,
-    // the extra underline styles of runs and the embedded-object handler sets of a field's instance.
-    {"fieldexthooks", "fieldext",
-     [] {
-         ::mainglobals.hooks.fieldext = FieldExtHooks{
-             .installtabhooks = installtabhooks,
-             .drawunderline = DrawRunUnderline,
-             .installpicture = [](WEReference we) { InstallPictureObject(we); },
-             .installtiff = [](WEReference we) { InstallTIFFObject(we); },
-             .installlinks = [](WEReference we) { InstallHyperlinkObjects(we); },
-             .installiota = [](WEReference we) { InstallIotaObject(we); },
-             .linktype = GetLinkTypeOfData,
-             .readrtf = RTFReadHandleCrutch,
-         };
-         ::mainglobals.fieldext.editorobjects = 1;
-         return int16_t(0);
-     }},
     // The shell's main loop: the private clipboards of the libraries above it (the editor's, in the place
     // of the player's edit commands' clipboards).
     {"clipboardhooks", "browsers",
@@ -344,6 +327,13 @@ constexpr std::string_view kDroppedRows[] = {
 
 // The rows of this program alone, after the player's.
 const StartupInstall kAddedRows[] = {
+    // The field text extensions the layout window's fields draw with are the player's (its
+    // "fieldexthooks" row); their embedded objects behave as the layout window's.
+    {"editorfieldobjects", "fieldext",
+     [] {
+         ::mainglobals.fieldext.editorobjects = 1;
+         return int16_t(0);
+     }},
     // The picture code draws the layout window's image graphics from the editor's picture buffers:
     // their worlds are the renderer's, made with the colour table of the card being edited (the layout
     // window's record, through the window seam) and deleted as the player's cache does, and their

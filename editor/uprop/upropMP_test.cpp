@@ -84,6 +84,7 @@ struct PropWindow : BrowserFixture {
         BrowserFixture::SetUp();
         runinstalls(std::span(findstartupinstall("variablehooks"), 1));
         runinstalls(std::span(findstartupinstall("fieldexthooks"), 1));
+        runinstalls(std::span(findstartupinstall("editorfieldobjects"), 1));
         runinstalls(std::span(findstartupinstall("editorresources"), 1));
     }
     void TearDown() override {
