@@ -14,6 +14,7 @@
 #include "runtime/mousetools/controlclickRT.h"
 #include "runtime/objectrefs/ctlstyleRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/rendering/buttonRT.h"
 #include "runtime/rendering/controlspotRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -41,24 +42,6 @@ constexpr int16_t kPushIconFamily = 0, kPushColourIcon = 2;
 constexpr uint32_t kSearchCancelAttribute = 1, kSearchIconAttribute = 2;
 // The range of a check-box group box and of a plain one.
 constexpr int16_t kGroupCheckMaximum = 3, kGroupPlainMaximum = 1;
-
-// Keeps the current port's text font, size and face for the scope.
-struct SavedTextStyle {
-    int16_t font = 0, size = 0;
-    uint8_t face = 0;
-    SavedTextStyle() {
-        GrafPtr port;
-        GetPort(&port);
-        GetPortTextStyle(port, &font, &size, &face);
-    }
-    ~SavedTextStyle() {
-        TextFont(font);
-        TextSize(size);
-        TextFace(face);
-    }
-    SavedTextStyle(const SavedTextStyle&) = delete;
-    SavedTextStyle& operator=(const SavedTextStyle&) = delete;
-};
 
 WindowRef window() {
     return mainglobals.appshell.currwind.window;

@@ -90,21 +90,6 @@ void spotnametext(const SpotRecord* spot, Str255 out) {
     }
 }
 
-struct SavedFont {
-    int16_t font = 0, size = 0;
-    uint8_t face = 0;
-    SavedFont() {
-        GrafPtr port;
-        GetPort(&port);
-        GetPortTextStyle(port, &font, &size, &face);
-    }
-    ~SavedFont() {
-        TextFont(font);
-        TextSize(size);
-        TextFace(face);
-    }
-};
-
 // The greyed look of a name on a shallow device: the name box painted with the grey pattern in
 // pattern-bit-clear mode (deep devices drew the name in grey already).
 void greyname(const SpotRecord* spot, const Rect& box) {
@@ -479,7 +464,7 @@ void buttoname(SpotRecord* spot) {
         Rect box{int16_t(vc - kIconSide / 2), int16_t(hc - kIconSide / 2), int16_t(vc + kIconSide / 2),
                  int16_t(hc + kIconSide / 2)};
         if (showname) {
-            SavedFont font;
+            SavedTextStyle font;
             const int16_t f = settingsword(kSettingsIconFont);
             TextFont(f ? f : GetAppFont());
             TextSize(kIconNameFontSize);
@@ -512,7 +497,7 @@ void buttoname(SpotRecord* spot) {
             paintriangle(Point{v, x}, Point{v, int16_t(x + 12)}, Point{int16_t(v + 6), int16_t(x + 6)});
         }
     } else if (showname) {
-        SavedFont font;
+        SavedTextStyle font;
         TextFont(spottextfont(spot));
         TextSize(spottextsize(spot));
         TextFace(uint8_t(spottextface(spot)));

@@ -9,6 +9,7 @@
 // crutch (crutchRT.h), recorded once with a page for each state; elsewhere they are drawn directly.
 // Main thread only.
 #pragma once
+#include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "runtime/types/layouts.h"
 
@@ -40,6 +41,23 @@ void hilitespotcolor(const SpotRecord* spot);
 // content and then the structure of the others). An empty image well of a theme that draws it white
 // gets the button face inside (imagewellisbroken).
 void DrawNewControlSpot(const SpotRecord* spot, Handle list, int16_t index, CGrafPtr port);
+// Keeps the current port's text font, size and face for the scope.
+struct SavedTextStyle {
+    int16_t font = 0, size = 0;
+    uint8_t face = 0;
+    SavedTextStyle() {
+        GrafPtr port;
+        GetPort(&port);
+        GetPortTextStyle(port, &font, &size, &face);
+    }
+    ~SavedTextStyle() {
+        TextFont(font);
+        TextSize(size);
+        TextFace(face);
+    }
+    SavedTextStyle(const SavedTextStyle&) = delete;
+    SavedTextStyle& operator=(const SavedTextStyle&) = delete;
+};
 // Whether the theme draws an empty image well white inside, so that its well is patched with the
 // button face when drawn and a press on it is not tracked by its control: probed once (an empty well
 // drawn into a 64 by 64 world over the document window's brush, its middle pixel read), then
