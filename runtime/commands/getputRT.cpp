@@ -349,6 +349,32 @@ bool besideform(const Atom* p) {
     return own;
 }
 
+// Copies n bytes (n from 0 up) from `from` to `to`, reading and writing none outside the n: up to 16 in
+// two overlapping words of one width, without a call, for the short texts a joined row gathers and
+// appends on every pass; more by memcpy.
+[[gnu::always_inline]] inline void copybytes(uint8_t* to, const uint8_t* from, size_t n) {
+    if (n > 16) {
+        std::memcpy(to, from, n);
+    } else if (n >= 8) {
+        uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + n - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4) {
+        uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + n - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + n - 4, &tail, 4);
+    } else if (n > 0) {
+        const uint8_t first = from[0], middle = from[n / 2], last = from[n - 1];
+        to[0] = first;
+        to[n / 2] = middle;
+        to[n - 1] = last;
+    }
+}
+
 // Inserts k bytes at the end (after) or the start of the cell's text handle, where `pututil` inserts
 // them for a whole variable: 37 when the text would pass `maxputtext`, else doinsert's answer. Bytes
 // that do not lie in the handle (`apart`) are appended as doinsert appends them, the handle grown and
@@ -360,7 +386,7 @@ bool besideform(const Atom* p) {
     if (k == 0) return 0;
     if (!after || !apart) return doinsert(bytes, k, own->texthand, after ? s : 0, after ? s : 0);
     if (OSErr err = growtext(own->texthand, s, k)) return err;
-    std::memcpy(HandlePtr(own->texthand) + s, bytes, size_t(k));
+    copybytes(HandlePtr(own->texthand) + s, bytes, size_t(k));
     return 0;
 }
 
@@ -399,7 +425,7 @@ constexpr int32_t kJoinedRoom = kJoinedMax + 255;
 // Adds n bytes to the gathered text; false when they would pass kJoinedMax.
 [[gnu::always_inline]] inline bool gather(uint8_t* joined, int32_t* at, const uint8_t* bytes, int32_t n) {
     if (n > kJoinedMax - *at) return false;
-    if (n > 0) std::memcpy(joined + *at, bytes, size_t(n));
+    if (n > 0) copybytes(joined + *at, bytes, size_t(n));
     *at += n;
     return true;
 }
