@@ -502,10 +502,14 @@ bool joinedoperand(int32_t id) {
            id == atom_numdata;
 }
 
-// putjoinedbeside's work once the row's first operator is & or &&, kept out of line so that the put
-// statements of other forms pay only that test. Marked hot: the compiler otherwise lays it out for size,
-// and finds a word's slot with a division by the atom's size on every operand.
-[[gnu::noinline, gnu::hot]] int16_t joinbeside(Atom* a, const Atom* atom, const uint8_t* text, Handle vars) {
+// `put A & B ... after NAME` (or before), a row of & and && between operands gatheroperand reads and the
+// variable one besidecell takes: the joined text the evaluator would make is gathered and inserted into
+// the variable's handle as putbesidevariable inserts it, with the same answer and the same request to
+// the memory-pressure hook. -1000 (not taken, nothing changed) for any other statement, a row the
+// operand stack could not hold, or an operand or variable it does not take. `a` is the value's first
+// atom, `atom` the statement's first. In line in putjoined, its one caller.
+[[gnu::always_inline]] inline int16_t joinbeside(Atom* a, const Atom* atom, const uint8_t* text,
+                                                 Handle vars) {
     if (!joinedoperand(a->id)) return kNotTaken;
     // The row's form first, then the variable, then the operands' texts.
     Atom* p = a + 1;
@@ -533,14 +537,10 @@ bool joinedoperand(int32_t id) {
     mainglobals.interpreter.missedword = nullptr;
     return insertbeside(own, joined, at, p->id == atom_after, true);
 }
-// `put A & B ... after NAME` (or before), a row of & and && between operands gatheroperand reads and the
-// variable one besidecell takes: the joined text the evaluator would make is gathered and inserted into
-// the variable's handle as putbesidevariable inserts it, with the same answer and the same request to
-// the memory-pressure hook. -1000 (not taken, nothing changed) for any other statement, a row the
-// operand stack could not hold, or an operand or variable it does not take.
-// `atom` is the statement's first.
-int16_t putjoinedbeside(Atom* a, const Atom* atom, const uint8_t* text, Handle vars) {
-    return a[1].id == atom_concat || a[1].id == atom_catspace ? joinbeside(a, atom, text, vars) : kNotTaken;
+
+// Whether the value at `a` is a row whose first operator is & or &&.
+bool joinedrow(const Atom* a) {
+    return a[1].id == atom_concat || a[1].id == atom_catspace;
 }
 
 // put with no container: the value's own text becomes the message box's pending text when it owns it (a
@@ -616,10 +616,11 @@ int16_t comget(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
     return 0;
 }
 
-int16_t comput(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+namespace {
+
+// put of every form but a joined row that goes in at once: the value, then its container.
+[[gnu::noinline]] int16_t putvalue(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     Atom* a = atom + 1;
-    // Text joined from plain operands and put beside a variable that holds text goes in at once.
-    if (const int16_t r = putjoinedbeside(a, atom, text, vars); r != kNotTaken) return r;
     fred value{};
     int32_t used = 0;
     // A value the form resolved (a lone operand before the preposition), or a lone number the evaluator
@@ -641,6 +642,25 @@ int16_t comput(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
     // So is text put after or before a variable that holds text.
     if (const int16_t r = putbesidevariable(p, slot, text, vars, &value); r != kNotTaken) return r;
     return putintocontainer(context, p, text, vars, &value);
+}
+
+// put of a row whose first operator is & or &&: the text joined from plain operands and put beside a
+// variable that holds text goes in at once (joinbeside), any other is putvalue's. Out of line, so that
+// the put statements of other forms pay only the row's test; marked hot: the compiler otherwise lays it
+// out for size, and finds a word's slot with a division by the atom's size on every operand.
+[[gnu::noinline, gnu::hot]] int16_t putjoined(HierSlot* context, Atom* atom, const uint8_t* text,
+                                              Handle vars) {
+    if (const int16_t r = joinbeside(atom + 1, atom, text, vars); r != kNotTaken) return r;
+    return putvalue(context, atom, text, vars);
+}
+
+}  // namespace
+
+// Each form's steps are a routine of their own, which this one hands the statement on to, so that
+// neither pays for the other's frame.
+int16_t comput(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    if (joinedrow(atom + 1)) return putjoined(context, atom, text, vars);
+    return putvalue(context, atom, text, vars);
 }
 
 int16_t computmsg(HierSlot*, Atom*, const uint8_t*, Handle) {
