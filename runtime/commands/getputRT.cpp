@@ -336,16 +336,18 @@ bool besideform(const Atom* p) {
 }
 
 // The variable's own cell when text may be inserted into it in place: the variable exists, its cell is
-// bound to itself and holds a valid text handle. Null otherwise. In line in the two puts beside a
-// variable, whose every statement asks.
+// bound to itself and holds a valid text handle, whose size is then *size (found in the same look-up).
+// Null otherwise. In line in the two puts beside a variable, whose every statement asks.
 [[gnu::always_inline]] inline fred* besidecell(const Atom* name, int32_t slot, const uint8_t* text,
-                                               Handle vars) {
+                                               Handle vars, int32_t* size) {
     const Handle found = containercell(name, slot, text, vars);
     if (found == nilhandle) return nullptr;
     fred* own = handfred(found);
-    if (!own || own->kind != kFredBound || own->target != found || own->type != kFredHandText ||
-        !validhandle(own->texthand))
-        return nullptr;
+    if (!own || own->kind != kFredBound || own->target != found || own->type != kFredHandText) return nullptr;
+    // Valid: live and not empty.
+    const HandleView v = HandleReadView(own->texthand);
+    if (!v.data) return nullptr;
+    *size = int32_t(v.size);
     return own;
 }
 
@@ -375,13 +377,12 @@ bool besideform(const Atom* p) {
     }
 }
 
-// Inserts k bytes at the end (after) or the start of the cell's text handle, where `pututil` inserts
-// them for a whole variable: 37 when the text would pass `maxputtext`, else doinsert's answer. Bytes
-// that do not lie in the handle (`apart`) are appended as doinsert appends them, the handle grown and
-// the bytes written after its text. In line for the same reason.
-[[gnu::always_inline]] inline int16_t insertbeside(fred* own, const uint8_t* bytes, int32_t k, bool after,
-                                                   bool apart) {
-    const int32_t s = int32_t(GetHandleSize(own->texthand));
+// Inserts k bytes at the end (after) or the start of the cell's text handle, of `s` bytes (besidecell's),
+// where `pututil` inserts them for a whole variable: 37 when the text would pass `maxputtext`, else
+// doinsert's answer. Bytes that do not lie in the handle (`apart`) are appended as doinsert appends
+// them, the handle grown and the bytes written after its text. In line for the same reason.
+[[gnu::always_inline]] inline int16_t insertbeside(fred* own, int32_t s, const uint8_t* bytes, int32_t k,
+                                                   bool after, bool apart) {
     if (int64_t(s) + k > maxputtext) return kErrNoMemory;
     if (k == 0) return 0;
     if (!after || !apart) return doinsert(bytes, k, own->texthand, after ? s : 0, after ? s : 0);
@@ -404,13 +405,14 @@ int16_t putbesidevariable(Atom* p, int32_t slot, const uint8_t* text, Handle var
     } else if (value->type != kFredHandText || !validhandle(value->texthand)) {
         return kNotTaken;
     }
-    fred* own = besidecell(p + 1, slot, text, vars);
+    int32_t size = 0;
+    fred* own = besidecell(p + 1, slot, text, vars, &size);
     if (!own || (value->type == kFredHandText && value->texthand == own->texthand)) return kNotTaken;
     if (value->type == kFredHandText) {
         k = int32_t(GetHandleSize(value->texthand));
         bytes = HandlePtr(value->texthand);
     }
-    const int16_t err = insertbeside(own, bytes, k, p->id == atom_after, false);
+    const int16_t err = insertbeside(own, size, bytes, k, p->id == atom_after, false);
     disposfred(value);
     return err;
 }
@@ -517,12 +519,17 @@ bool joinedoperand(int32_t id) {
     for (; isatomoperator(p->id); p += 2, pairs++)
         if ((p->id != atom_concat && p->id != atom_catspace) || !joinedoperand(p[1].id)) return kNotTaken;
     // The evaluator stacks the first operand and an operator and an operand for each pair.
-    if (!besideform(p) || !validhandle(vars) || !expressionready() ||
+    if (!besideform(p) || !expressionready() ||
         mainglobals.interpreter.exprdepth + 2 * pairs + 1 > operandstacksize - 1)
         return kNotTaken;
-    // The variable at the slot the form resolved, when the row ends where the form found it ending.
+    // The running statement's table is its frame's, which lives while the handler runs: only another
+    // table is asked whether it is valid.
     const CompiledStatement* st = runningstatement(atom, vars);
-    fred* own = besidecell(p + 1, st && p + 1 == atom + st->targetat ? st->targetslot : -1, text, vars);
+    if (!st && !validhandle(vars)) return kNotTaken;
+    // The variable at the slot the form resolved, when the row ends where the form found it ending.
+    int32_t size = 0;
+    fred* own =
+        besidecell(p + 1, st && p + 1 == atom + st->targetat ? st->targetslot : -1, text, vars, &size);
     if (!own) return kNotTaken;
     uint8_t joined[kJoinedRoom];
     int32_t at = 0;
@@ -535,7 +542,7 @@ bool joinedoperand(int32_t id) {
     }
     // The evaluator clears the missing word before it reads each operand after the first.
     mainglobals.interpreter.missedword = nullptr;
-    return insertbeside(own, joined, at, p->id == atom_after, true);
+    return insertbeside(own, size, joined, at, p->id == atom_after, true);
 }
 
 // Whether the value at `a` is a row whose first operator is & or &&.
