@@ -472,8 +472,6 @@ bool gatherformatted(const fred* cell, uint8_t* joined, int32_t* at) {
 [[gnu::always_inline]] inline bool gatheroperand(const Atom* a, const uint8_t* text, Handle vars,
                                                  uint8_t* joined, int32_t* at) {
     const int32_t id = a->id;
-    const uint8_t* bytes = nullptr;
-    int32_t n = 0;
     if (id == atom_unknown || id == atom_variable) {
         const Handle found = wordcell(a, text, vars);
         if (found == nilhandle) return false;
@@ -487,6 +485,10 @@ bool gatherformatted(const fred* cell, uint8_t* joined, int32_t* at) {
         if (cell->type == kFredInteger || cell->type == kFredFraction) return gathernumber(cell, joined, at);
         return gatherformatted(cell, joined, at);
     }
+    // The text's place and length are written by the reader that answers them and read only then: they
+    // take no initial values, which every operand would pay for.
+    const uint8_t* bytes;
+    int32_t n;
     if (id == atom_strdata) {
         atomtext(a, text, &bytes, &n);
         return n >= 2 && bytes[n - 1] == '"' && gather(joined, at, bytes + 1, n - 2);
