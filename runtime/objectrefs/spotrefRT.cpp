@@ -235,7 +235,14 @@ int16_t keptform(const KeptSpot& kept, int32_t* consumed, int16_t* layer, int16_
     *layer = kept.layer;
     *filter = kept.filter;
     if (kept.numbered) {
-        // The literal's number as the evaluator makes it: a whole number cell.
+        // The literal's number as the evaluator makes it, a whole number cell, names the part as its
+        // text does: by the number where numberFormat writes it as its plain digits (cellform's reading
+        // of such a cell), else by the text laid out.
+        if (wholenumbersplain()) {
+            form->how = hownumber;
+            form->value = kept.value;
+            return 0;
+        }
         fred cell{};
         longtonewfred(kept.value, &cell);
         return cellform(&cell, form);

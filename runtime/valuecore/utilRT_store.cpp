@@ -97,8 +97,7 @@ size_t numbercellchars(const fred* cell, uint8_t* out) {
     // An integer's plain text (a sign, digits, no leading zero) is its own layout unless the format
     // asks for more leading digits or for fixed decimals; the commonest is written at once, as
     // nsd2string writes it.
-    const ValueCoreOwn& fmt = valuecoreown();
-    const bool laid = fmt.formlead > 1 || (fmt.formdeci && fmt.formtrail > 0);
+    const bool laid = !wholenumbersplain();
     const int16_t places = cell->type == kFredFraction ? 37 : 0;
     if (!laid && nsdplainwhole(&cell->number, places))
         return nsdplainwords(&cell->number, reinterpret_cast<char*>(out));
@@ -117,11 +116,13 @@ void numbercelltext(const fred* cell, StringPtr out) {
     out[0] = uint8_t(numbercellchars(cell, out + 1));
 }
 
-bool numbercelllong(const fred* cell, int32_t* out) {
+bool wholenumbersplain() {
     const ValueCoreOwn& fmt = valuecoreown();
-    if (cell->type != kFredInteger || fmt.formlead > 1 || (fmt.formdeci && fmt.formtrail > 0) ||
-        !nsdplainwhole(&cell->number, 0))
-        return false;
+    return fmt.formlead <= 1 && !(fmt.formdeci && fmt.formtrail > 0);
+}
+
+bool numbercelllong(const fred* cell, int32_t* out) {
+    if (cell->type != kFredInteger || !wholenumbersplain() || !nsdplainwhole(&cell->number, 0)) return false;
     // stringtolong reads at most INT32_MAX in magnitude, either sign.
     int64_t v = 0;
     if (!nsdsmallwhole(&cell->number, &v) || v < -int64_t(INT32_MAX) || v > int64_t(INT32_MAX)) return false;

@@ -25,6 +25,9 @@ size_t numbercellchars(const fred* cell, uint8_t* out);
 // digits of a whole number that stringtolong reads back: the value stringtolong would give for that
 // text, without writing it. False for any other cell.
 bool numbercelllong(const fred* cell, int32_t* out);
+// True when numberFormat writes a whole number as its plain digits (no leading zeros, no places after a
+// point): then the text of a whole number cell is what numbercellchars writes plainly.
+bool wholenumbersplain();
 // Releases the cell, makes it an owning text cell of the handle, then puts short text inline. 0.
 int16_t givehandtonewfred(Handle h, fred* cell);
 // Sets the length of the cell's text.
