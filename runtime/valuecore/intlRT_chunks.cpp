@@ -452,8 +452,13 @@ int32_t scancountchar(const uint8_t* text, int32_t start, int32_t end, int16_t t
     }
 }
 
-void scanchunkchar(const uint8_t* text, int32_t first, int32_t last, int32_t* start, int32_t* end,
-                   int16_t type, bool twobyte) {
+int32_t farbyte(const uint8_t* t, int32_t p, int32_t end, uint8_t c, int64_t k, int64_t* seen) {
+    const int64_t at = findnth(t + p, end - p, c, k, seen);
+    return at < 0 ? -1 : p + int32_t(at);
+}
+
+void scanchunk(const uint8_t* text, int32_t first, int32_t last, int32_t* start, int32_t* end, int16_t type,
+               bool twobyte) {
     mainglobals.valuecore.delcount = 0;
     if (first <= 0) {
         *end = *start;

@@ -18,10 +18,15 @@
 // number of delimiters missing before it). Main thread only.
 #pragma once
 #include "runtime/core/hooks_lower.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/fred.h"
 
 #include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Chunk types are the atom ids atom_line, atom_item, atom_word and atom_char.
 
@@ -36,8 +41,11 @@ int32_t scancountchar(const uint8_t* text, int32_t start, int32_t end, int16_t t
 // Narrows [*start, *end) of text to chunks first to last and sets delcount and addcount. first 0 (or
 // below) gives the empty chunk at the start. A word, line or item range whose last is below its first
 // runs from the first chunk to the range's end; a character range of that kind is the first character.
-void scanchunkchar(const uint8_t* text, int32_t first, int32_t last, int32_t* start, int32_t* end,
-                   int16_t type, bool twobyte);
+// Lines and items by a one-byte delimiter are located here in line (locatebyte), the rest by scanchunk.
+inline void scanchunkchar(const uint8_t* text, int32_t first, int32_t last, int32_t* start, int32_t* end,
+                          int16_t type, bool twobyte);
+void scanchunk(const uint8_t* text, int32_t first, int32_t last, int32_t* start, int32_t* end, int16_t type,
+               bool twobyte);
 // The first word of text[0, len): *start and *end bound it (the closing quote of a quoted word is part
 // of it); answers 1 when a word was found, else 0 with *end = len.
 int16_t scanoneword(const uint8_t* text, int32_t len, int32_t* end, int32_t* start);
@@ -92,3 +100,88 @@ void selectext(int32_t a, int32_t b, int16_t placement);
 // completes the two-byte form; any other byte drops the held one.
 int32_t keystrokestr(char* buf, uint8_t typed);
 int32_t keyinfieldstr(char* buf, uint8_t typed);
+
+// ---- locating lines and items by a one-byte delimiter ----
+
+// The k-th (k >= 1) byte equal to c in t[p, end) when it lies beyond the first 16 bytes from p: its
+// offset, or -1 with *seen the number of them there is (the counting kernels of the long walks).
+int32_t farbyte(const uint8_t* t, int32_t p, int32_t end, uint8_t c, int64_t k, int64_t* seen);
+
+// The k-th (k >= 1) byte equal to c in t[p, end), or -1 with *seen the number of them there is. The
+// first 16 bytes are looked at in line, where the next line of a walk through the lines and the items of
+// a short line lie.
+[[gnu::always_inline]] inline int32_t nthbyte(const uint8_t* t, int32_t p, int32_t end, uint8_t c, int64_t k,
+                                              int64_t* seen) {
+    int64_t left = k;
+#if defined(__SSE2__)
+    if (end - p >= 16) {
+        uint32_t m = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + p)), _mm_set1_epi8(char(c)))));
+        for (; m != 0; m &= m - 1)
+            if (--left == 0) return p + __builtin_ctz(m);
+        p += 16;
+    } else
+#endif
+    {
+        for (; p < end; p++)
+            if (t[p] == c && --left == 0) return p;
+    }
+    if (p < end) {
+        int64_t more = 0;
+        if (const int32_t q = farbyte(t, p, end, c, left, &more); q >= 0) return q;
+        left -= more;
+    }
+    *seen = k - left;
+    return -1;
+}
+
+// Lines or items first to last (first >= 1) of t[*start, *end) by the one-byte delimiter c, as
+// scanchunkchar narrows them, with its delcount (0 before) and addcount.
+[[gnu::always_inline]] inline void locatebyte(const uint8_t* t, int32_t first, int32_t last, int32_t* start,
+                                              int32_t* end, uint8_t c) {
+    ValueCoreState& v = mainglobals.valuecore;
+    if (*start >= *end) {
+        *start = *end;
+        v.addcount = first - 1;
+        return;
+    }
+    int32_t p = *start;
+    if (first != 1) {
+        int64_t seen = 0;
+        const int32_t q = nthbyte(t, p, *end, c, int64_t(first) - 1, &seen);
+        if (q < 0) {
+            // The walk met the end with 1 + seen chunks.
+            *start = *end;
+            v.addcount = int32_t(int64_t(first) - 1 - seen);
+            return;
+        }
+        p = q + 1;
+        if (p >= *end) {
+            *start = *end;
+            v.addcount = 0;
+            return;
+        }
+    }
+    *start = p;
+    v.delcount = -1;
+    if (last < first) return;  // runs to the end of the range
+    int64_t seen = 0;
+    if (const int32_t q = nthbyte(t, p, *end, c, int64_t(last) - first + 1, &seen); q >= 0) {
+        *end = q;
+        v.delcount = 1;
+    }
+}
+
+inline void scanchunkchar(const uint8_t* text, int32_t first, int32_t last, int32_t* start, int32_t* end,
+                          int16_t type, bool twobyte) {
+    if ((type == atom_line || type == atom_item) && first > 0 && text) {
+        const uint16_t d =
+            type == atom_line ? mainglobals.valuecore.linedelimiter : mainglobals.valuecore.itemdelimiter;
+        if (d <= 255) {
+            mainglobals.valuecore.delcount = 0;
+            locatebyte(text, first, last, start, end, uint8_t(d));
+            return;
+        }
+    }
+    scanchunk(text, first, last, start, end, type, twobyte);
+}

@@ -383,6 +383,52 @@ TEST_F(Chunks, RandomDelimiterSearchesAnswerAsTheWalk) {
     }
 }
 
+// Line ranges of random texts from random places: the locator's first look reads 16 bytes and hands
+// the rest to the long walk, so each narrowing must answer the plain byte walk at every distance from the
+// range's start, with its delimiter counts.
+TEST_F(Chunks, RandomLineRangesAnswerAsTheWalk) {
+    std::mt19937 rng(2718);
+    auto pick = [&rng](int32_t lo, int32_t hi) {
+        return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
+    };
+    for (int round = 0; round < 300; round++) {
+        const int32_t len = pick(0, 3) ? pick(0, 70) : pick(0, 3000);
+        const int32_t density = pick(1, 40);
+        std::string t(size_t(len), 'x');
+        for (char& c : t)
+            if (pick(1, density) == 1) c = '\r';
+        const auto* bytes = reinterpret_cast<const uint8_t*>(t.data());
+        for (int probe = 0; probe < 20; probe++) {
+            const int32_t s0 = pick(0, len), e0 = pick(s0, len);
+            std::vector<int32_t> at;  // the delimiters of [s0, e0), by the walk
+            for (int32_t i = s0; i < e0; i++)
+                if (t[size_t(i)] == '\r') at.push_back(i);
+            const int32_t first = pick(1, int32_t(at.size()) + 3), last = first + pick(-1, 3);
+            // What the walk finds.
+            int32_t ws = e0, we = e0, wadd = 0, wdel = 0;
+            if (s0 >= e0) {
+                wadd = first - 1;
+            } else if (first - 1 > int32_t(at.size())) {
+                wadd = first - 1 - int32_t(at.size());
+            } else if (first == 1 || at[size_t(first) - 2] + 1 < e0) {
+                ws = first == 1 ? s0 : at[size_t(first) - 2] + 1;
+                wdel = -1;
+                if (last >= first && last - 1 < int32_t(at.size())) {
+                    we = at[size_t(last) - 1];
+                    wdel = 1;
+                }
+            }
+            int32_t s = s0, e = e0;
+            mainglobals.valuecore.addcount = 0;
+            scanchunkchar(len ? bytes : nullptr, first, last, &s, &e, atom_line, false);
+            ASSERT_EQ(s, ws) << len << " " << s0 << " " << e0 << " " << first << " " << last;
+            ASSERT_EQ(e, we) << len << " " << s0 << " " << e0 << " " << first << " " << last;
+            ASSERT_EQ(mainglobals.valuecore.addcount, wadd) << first;
+            ASSERT_EQ(mainglobals.valuecore.delcount, wdel) << first;
+        }
+    }
+}
+
 TEST_F(Chunks, LongTwoByteTextsCountAsTheWalk) {
     // Long ranges count two-byte characters by runs of lead bytes; the answer must be the walk's.
     mode(true);
