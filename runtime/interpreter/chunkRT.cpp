@@ -293,8 +293,10 @@ int16_t keptnumber(HierSlot* context, Atom* chain, const uint8_t* script, Handle
         int32_t used = 0;
         return chunknumber(context, chain + number.at, script, vartable, &used, n);
     }
-    // The variable's own cell is left as it is: its number is read from a copy.
+    // The variable's own cell is left as it is: a whole number is read from its words, any other
+    // value from a copy.
     const fred* cell = handfred(found);
+    if (cell && cellsmallwhole(cell, n)) return 0;
     fred value = cell ? *cell : fred{};
     return fredtolong(&value, n);
 }

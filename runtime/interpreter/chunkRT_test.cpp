@@ -1,6 +1,7 @@
 #include "runtime/interpreter/chunkRT.h"
 
 #include "runtime/interpreter/chunkRT_testkit.h"
+#include "runtime/interpreter/controlRT_testkit.h"
 #include "runtime/interpreter/interpreterown.h"
 #include "runtime/types/objdesc.h"
 #include "runtime/valuecore/utilRT_put.h"
@@ -578,4 +579,20 @@ TEST_F(ChunkExpressions, RandomChainsAnswerAsTheGeneralPath) {
         mainglobals.valuecore.linedelimiter = 13;
     }
     EXPECT_GT(fastpaths, 2000);
+}
+
+// A chunk number a word of the handler names is the whole number of its variable's value: a whole number
+// read from its words, a whole fraction, a fraction rounded half to even, a text read as a number; a
+// value that is no whole number is the parse's error, and the variable keeps its value.
+TEST(KeptChunkNumbers, AWordIsItsVariablesWholeNumber) {
+    ControlKit kit;
+    const std::string rows = "put \"a,b,c\" & return & \"d,e,f\" & return & \"g,h,i\" into t\r";
+    std::string value;
+    std::string body = rows;
+    for (const char* n : {"2", "5/2", "7/2", "6/2", "\"3\"", "-1+3"})
+        body += std::string("put ") + n + " into n\rput item n of line n of t & \"|\" after out\r";
+    body += "put 7/2 into n\rput line n of t into x\rput n after out";
+    ASSERT_EQ(kit.runbody(body, &value), 0);
+    EXPECT_EQ(value, "e|e||i|i|e|3.5");
+    EXPECT_EQ(kit.runbody(rows + "put \"x\" into n\rput line n of t into out", &value), kErrNotInteger);
 }

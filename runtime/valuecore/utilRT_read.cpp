@@ -215,9 +215,7 @@ int16_t cfstringtostring(CFStringRef string, StringPtr s) {
 int16_t fredtolong(fred* cell, int32_t* value) {
     // A whole number of 32 bits, the commonest count, is read from its words: what the decimal's
     // conversion (and a fraction's rounding, which leaves it as it is) answers for it.
-    if (int64_t w = 0; (cell->type == kFredInteger || cell->type == kFredFraction) &&
-                       nsdsmallwhole(&cell->number, &w) && w >= INT32_MIN && w <= INT32_MAX) {
-        *value = int32_t(w);
+    if (cellsmallwhole(cell, value)) {
         cell->type = kFredInteger;
         return 0;
     }

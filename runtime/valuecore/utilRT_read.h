@@ -12,6 +12,7 @@
 // the integer readers. Texts longer than 255 bytes are no number. Main thread only.
 #pragma once
 #include "platform/foundation/CFCore.h"
+#include "runtime/cocoabridge/nsdecimal_short.h"
 #include "runtime/types/fred.h"
 
 // The cell's text, not changing the cell: numbers written plainly (no number-format padding), truth
@@ -40,6 +41,16 @@ int16_t cfstringtostring(CFStringRef string, StringPtr s);
 
 // 0 or 13. Texts must be integers within +-2147483647; a fraction is rounded half to even.
 int16_t fredtolong(fred* cell, int32_t* value);
+// fredtolong's first step, the cell left as it is: true with *value when the cell is a number cell whose
+// words hold a whole number of 32 bits (what fredtolong answers for it), else false.
+inline bool cellsmallwhole(const fred* cell, int32_t* value) {
+    int64_t w = 0;
+    if ((cell->type != kFredInteger && cell->type != kFredFraction) || !nsdsmallwhole(&cell->number, &w) ||
+        w < INT32_MIN || w > INT32_MAX)
+        return false;
+    *value = int32_t(w);
+    return true;
+}
 // 0 or 13. Texts must be integers within the 64-bit range.
 int16_t fredtolonglong(fred* cell, int64_t* value);
 int16_t fredtolong_t(fred* cell, int64_t* value);
