@@ -26,7 +26,7 @@ inline bool isofin(const Atom* a) {
 }
 
 // The cell's text for the scanners (the cell is made text first when it is not), with its length.
-const uint8_t* scantext(fred* c, int32_t* len) {
+[[gnu::always_inline]] inline const uint8_t* scantext(fred* c, int32_t* len) {
     if (c->type == kFredHandText) {
         // getfredsize's reading of a handle text, the handle checked once.
         if (!validhandle(c->texthand)) {
@@ -282,8 +282,9 @@ bool directchain(const fred* cell, const ChunkChain* chain) {
 // A number of a chain the form keeps: a constant's value, the whole number of the variable a word names
 // read as the evaluator reads a lone word, or the expression's (a variable not made is the parse's to
 // answer too).
-int16_t keptnumber(HierSlot* context, Atom* chain, const uint8_t* script, Handle vartable,
-                   const CompiledChunk::Number& number, int32_t* n) {
+[[gnu::always_inline]] inline int16_t keptnumber(HierSlot* context, Atom* chain, const uint8_t* script,
+                                                 Handle vartable, const CompiledChunk::Number& number,
+                                                 int32_t* n) {
     if (number.kind == ChunkNumberKind::constant) {
         *n = number.value;
         return 0;
