@@ -176,8 +176,8 @@ void noteholds(ObjectDescriptor* desc) {
         desc->holds = haswind(desc->wind.path, desc->wind.windnum, &window) ? holdscard : holdsproject;
 }
 
-int16_t readspot(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
-                 ObjectDescriptor* desc) {
+[[gnu::always_inline]] inline int16_t readspot(HierSlot* context, Atom* atom, const uint8_t* script,
+                                               Handle vartable, int32_t* consumed, ObjectDescriptor* desc) {
     int16_t layer = 0, filter = 0;
     FormPart form{};
     int32_t n = 0;

@@ -230,7 +230,8 @@ int16_t spotwords(Atom* atom, int32_t* consumed, int16_t* layer, int16_t* filter
 }
 
 // A part the form keeps, as its parse answers it.
-int16_t keptform(const KeptSpot& kept, int32_t* consumed, int16_t* layer, int16_t* filter, FormPart* form) {
+[[gnu::always_inline]] inline int16_t keptform(const KeptSpot& kept, int32_t* consumed, int16_t* layer,
+                                               int16_t* filter, FormPart* form) {
     *consumed = kept.consumed;
     *layer = kept.layer;
     *filter = kept.filter;
