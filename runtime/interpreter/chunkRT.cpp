@@ -98,8 +98,8 @@ bool indexstart(InterpreterOwn& own, const fred* c, int32_t s, int32_t e) {
 // Line `from` (from >= 1) of text[s, e) through the index: grows it up to that line's group and answers
 // the group's first line number and start offset, or the last line located when it lies between those
 // and `from` (a walk through ascending line numbers), from which the scanner walks the rest.
-void indexseek(InterpreterOwn& own, const uint8_t* t, int32_t from, int32_t e, int32_t* line,
-               int32_t* offset) {
+[[gnu::always_inline]] inline void indexseek(InterpreterOwn& own, const uint8_t* t, int32_t from, int32_t e,
+                                             int32_t* line, int32_t* offset) {
     const int32_t want = (from - 1) / kLineGroup;
     int32_t n = indexcount(own);
     while (n - 1 < want && !own.lineindexcomplete) {
@@ -195,8 +195,9 @@ inline bool invertedchars(int32_t from, int32_t to, int16_t type) {
 // The one-byte locator over the cell's text t[0, len) as scantext gave it: `reads` is the number of
 // touches the caller made of the text since the line index was last stamped (1 for one scantext), so
 // that the index is used and kept only while nobody else touched the text.
-void narrowtext(fred* cell, const uint8_t* t, int32_t len, uint32_t reads, int32_t from, int32_t to,
-                int32_t* start, int32_t* end, int16_t type) {
+[[gnu::always_inline]] inline void narrowtext(fred* cell, const uint8_t* t, int32_t len, uint32_t reads,
+                                              int32_t from, int32_t to, int32_t* start, int32_t* end,
+                                              int16_t type) {
     *start = std::clamp<int32_t>(*start, 0, len);
     *end = std::clamp<int32_t>(*end, *start, len);
     const int32_t s = *start, e = *end;
