@@ -213,7 +213,7 @@ void noteholds(ObjectDescriptor* desc) {
         const std::string text = spotreftext(layer, filter, &form);
         errortext(err, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()));
     }
-    DebugForgetHandle(&form.name);
+    if (!(form.name == nilhandle)) DebugForgetHandle(&form.name);
     if (err) writeobj(desc);
     return err;
 }

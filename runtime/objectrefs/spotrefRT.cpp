@@ -326,8 +326,11 @@ int16_t spotbynum(Handle spots, int32_t total, int16_t filter, int32_t number, i
         *index = int16_t(number - 1);
         return 0;
     }
+    // The list is read in place: nothing here moves it.
+    const uint8_t* list = total > 0 ? HandlePtr(spots) : nullptr;
     for (int32_t i = 0, seen = 0; i < total; i++) {
-        if (counts(spots, i, filter) && ++seen == number) {
+        if (peek16(list + size_t(i) * sizeof(SpotRecord), offsetof(SpotRecord, kind)) == filter &&
+            ++seen == number) {
             *index = int16_t(i);
             return 0;
         }
