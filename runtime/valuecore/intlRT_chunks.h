@@ -110,13 +110,16 @@ int32_t farbyte(const uint8_t* t, int32_t p, int32_t end, uint8_t c, int64_t k, 
 // The k-th (k >= 1) byte equal to c in t[p, end), or -1 with *seen the number of them there is. The
 // first 16 bytes are looked at in line, where the next line of a walk through the lines and the items of
 // a short line lie.
-[[gnu::always_inline]] inline int32_t nthbyte(const uint8_t* t, int32_t p, int32_t end, uint8_t c, int64_t k,
+// The byte is passed in a whole word, so that a caller that keeps it in memory reads it back whole, as it
+// was written (a wider read of a byte just written waits for the write).
+[[gnu::always_inline]] inline int32_t nthbyte(const uint8_t* t, int32_t p, int32_t end, uint32_t c, int64_t k,
                                               int64_t* seen) {
     int64_t left = k;
 #if defined(__SSE2__)
     if (end - p >= 16) {
-        uint32_t m = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + p)), _mm_set1_epi8(char(c)))));
+        uint32_t m = uint32_t(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + p)),
+                           _mm_shuffle_epi32(_mm_cvtsi32_si128(int32_t(c * 0x01010101u)), 0))));
         for (; m != 0; m &= m - 1)
             if (--left == 0) return p + __builtin_ctz(m);
         p += 16;
@@ -128,17 +131,17 @@ int32_t farbyte(const uint8_t* t, int32_t p, int32_t end, uint8_t c, int64_t k, 
     }
     if (p < end) {
         int64_t more = 0;
-        if (const int32_t q = farbyte(t, p, end, c, left, &more); q >= 0) return q;
+        if (const int32_t q = farbyte(t, p, end, uint8_t(c), left, &more); q >= 0) return q;
         left -= more;
     }
     *seen = k - left;
     return -1;
 }
 
-// Lines or items first to last (first >= 1) of t[*start, *end) by the one-byte delimiter c, as
+// Lines or items first to last (first >= 1) of t[*start, *end) by the one-byte delimiter c (below 256), as
 // scanchunkchar narrows them, with its delcount (0 before) and addcount.
 [[gnu::always_inline]] inline void locatebyte(const uint8_t* t, int32_t first, int32_t last, int32_t* start,
-                                              int32_t* end, uint8_t c) {
+                                              int32_t* end, uint32_t c) {
     ValueCoreState& v = mainglobals.valuecore;
     if (*start >= *end) {
         *start = *end;
@@ -179,7 +182,7 @@ inline void scanchunkchar(const uint8_t* text, int32_t first, int32_t last, int3
             type == atom_line ? mainglobals.valuecore.linedelimiter : mainglobals.valuecore.itemdelimiter;
         if (d <= 255) {
             mainglobals.valuecore.delcount = 0;
-            locatebyte(text, first, last, start, end, uint8_t(d));
+            locatebyte(text, first, last, start, end, d);
             return;
         }
     }
