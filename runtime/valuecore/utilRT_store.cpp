@@ -44,6 +44,16 @@ bool settext(fred* cell, const uint8_t* bytes, int n) {
     return true;
 }
 
+namespace {
+
+// wholenumbersplain's rule, read in line by this file's writers and readers of number texts.
+[[gnu::always_inline]] inline bool plainwholes() {
+    const ValueCoreOwn& fmt = valuecoreown();
+    return fmt.formlead <= 1 && !(fmt.formdeci && fmt.formtrail > 0);
+}
+
+}  // namespace
+
 // The plain text of an integral number laid out under the number format: leading zeros up to formlead
 // digits, a point when the format has fixed or optional decimals to show, formtrail fixed decimals and at
 // most formpound further ones. Never more than 255 bytes.
@@ -97,7 +107,7 @@ size_t numbercellchars(const fred* cell, uint8_t* out) {
     // An integer's plain text (a sign, digits, no leading zero) is its own layout unless the format
     // asks for more leading digits or for fixed decimals; the commonest is written at once, as
     // nsd2string writes it.
-    const bool laid = !wholenumbersplain();
+    const bool laid = !plainwholes();
     const int16_t places = cell->type == kFredFraction ? 37 : 0;
     if (!laid && nsdplainwhole(&cell->number, places))
         return nsdplainwords(&cell->number, reinterpret_cast<char*>(out));
@@ -117,12 +127,11 @@ void numbercelltext(const fred* cell, StringPtr out) {
 }
 
 bool wholenumbersplain() {
-    const ValueCoreOwn& fmt = valuecoreown();
-    return fmt.formlead <= 1 && !(fmt.formdeci && fmt.formtrail > 0);
+    return plainwholes();
 }
 
 bool numbercelllong(const fred* cell, int32_t* out) {
-    if (cell->type != kFredInteger || !wholenumbersplain() || !nsdplainwhole(&cell->number, 0)) return false;
+    if (cell->type != kFredInteger || !plainwholes() || !nsdplainwhole(&cell->number, 0)) return false;
     // stringtolong reads at most INT32_MAX in magnitude, either sign.
     int64_t v = 0;
     if (!nsdsmallwhole(&cell->number, &v) || v < -int64_t(INT32_MAX) || v > int64_t(INT32_MAX)) return false;
