@@ -497,27 +497,61 @@ inline void storeargument(const fred* value, fred* cell) {
     fredtofred(value, cell);
 }
 
-// An argument that is one word naming a variable of the caller at its slot of the running handler's
-// frame (`slot`, -1 for a word of none), read as the evaluator reads it without the evaluator's own
-// steps: the same stack and depth checks, the same variable, and the value the evaluator answers (the
-// variable's cell made a cell of its own, which owns no handle here). Only a variable whose cell holds
-// no text handle is read so (its copy would take a new one); false, having done nothing the evaluator
-// does not do again, for anything else, which the evaluator then reads.
-bool plainargument(Handle vars, int32_t slot, fred* value, int32_t* used) {
-    // The evaluator's entry checks (expressionready), tested in line.
-    if (slot < 0 || !expressionready()) return false;
-    const Handle found = slotcell(vars, slot);
-    if (found == nilhandle) return false;
-    // A cell with no text handle at all is known to hold none without a look-up.
-    const fred* cell = handfred(found);
-    if (!cell || cell->kind == kFredOwner || (!(cell->texthand == nilhandle) && validhandle(cell->texthand)))
-        return false;
+// How plainargument took an argument: not at all, read into the value, or stored into the kept cell.
+enum class PlainArgument : uint8_t { unread, read, stored };
+
+// plainargument's last step, once the variable's cell `cell` is known to hold no live text handle: a
+// number stored into `kept` as storeargument would store the value read (its type and number, copied in
+// the pieces they were written in), else the value read.
+[[gnu::always_inline]] inline PlainArgument plaintake(const fred* cell, fred* kept, fred* value,
+                                                      int32_t* used) {
+    *used = 1;
+    if (kept && (cell->type == kFredInteger || cell->type == kFredFraction)) {
+        kept->type = cell->type;
+        copynumber(&cell->number, &kept->number);
+        return PlainArgument::stored;
+    }
     *value = *cell;
     value->texthand = nilhandle;
     value->kind = kFredOwner;
     value->target = nilhandle;
-    *used = 1;
-    return true;
+    return PlainArgument::read;
+}
+// plaintake for a cell that names a text handle: unread when the handle is a live one.
+[[gnu::noinline]] PlainArgument plainheld(const fred* cell, fred* kept, fred* value, int32_t* used) {
+    if (validhandle(cell->texthand)) return PlainArgument::unread;
+    return plaintake(cell, kept, value, used);
+}
+
+// An argument that is one word naming a variable of the caller at its slot of the running handler's
+// frame (`slot`, -1 for a word of none), read as the evaluator reads it without the evaluator's own
+// steps: the same stack and depth checks, the same variable, and the value the evaluator answers (the
+// variable's cell made a cell of its own, which owns no handle here). Only a variable whose cell holds
+// no text handle is read so (its copy would take a new one). Bound into a kept formal's record
+// (`keptrecord`, null for none), a number goes straight into the record's emptied cell, as the value
+// read would be stored there. Unread, having done nothing the evaluator does not do again, for anything
+// else, which the evaluator then reads (as it does with a stack floor not derived yet, which it derives).
+PlainArgument plainargument(Handle vars, int32_t slot, const uint8_t* keptrecord, fred* value,
+                            int32_t* used) {
+    // The evaluator's entry checks (expressionready), tested in line.
+    if (slot < 0 || mainglobals.interpreter.stackfloor == 0 || !expressionready())
+        return PlainArgument::unread;
+    const Handle found = slotcell(vars, slot);
+    if (found == nilhandle) return PlainArgument::unread;
+    // A cell with no text handle at all is known to hold none without a look-up.
+    const fred* cell = handfred(found);
+    if (!cell || cell->kind == kFredOwner) return PlainArgument::unread;
+    // The kept cell as storeargument takes a number into it.
+    fred* kept = nullptr;
+    if (keptrecord) {
+        Handle h;
+        std::memcpy(&h, keptrecord + offsetof(VarRecord, cell), sizeof h);
+        kept = handfred(h);
+        if (kept && (kept == cell || kept->kind == kFredConstant || kept->type == kFredHandText))
+            kept = nullptr;
+    }
+    if (!(cell->texthand == nilhandle)) return plainheld(cell, kept, value, used);
+    return plaintake(cell, kept, value, used);
 }
 
 // Appends to a new table the records of the form's slots past the formal parameters, each a variable
@@ -727,10 +761,22 @@ struct ArgumentsBound {
                 return 0;
             }
         }
-        // The evaluator reads into a blank cell; a plain argument writes the whole cell itself.
+        // The evaluator reads into a blank cell; a plain argument writes the whole cell itself, or stores
+        // its number into a kept formal's emptied cell.
         fred value;
         *used = 0;
-        if (!plainargument(vars, argslot, &value, used)) {
+        const bool keptformal = reused && position <= formals;
+        const PlainArgument plain = plainargument(
+            vars, argslot, keptformal ? records + size_t(position) * sizeof(VarRecord) : nullptr, &value,
+            used);
+        if (plain == PlainArgument::stored) {
+            int16_t flag;
+            std::memcpy(&flag, records + size_t(position) * sizeof(VarRecord) + offsetof(VarRecord, flag),
+                        sizeof flag);
+            if (flag != position) touched |= setflag(table, position, position);
+            return 0;
+        }
+        if (plain == PlainArgument::unread) {
             value = fred{};
             if (int16_t err = row ? keptrowexpression(start, a, text, vars, row, used, &value)
                                   : expression(start, a, text, vars, used, &value)) {
@@ -1066,8 +1112,10 @@ bool samename(const Atom* a, const uint8_t* atext, const Atom* b, const uint8_t*
     return std::memcmp(pa, pb, size_t(na)) == 0 || equalchars(pa, pb, na);
 }
 
-int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars, fred* result,
-                int16_t kind) {
+// Every send begins at a cache line, so that how fast calls run does not hang on the size of the code
+// before it (a few bytes more in this file put it where recursive calls ran a third slower).
+[[gnu::aligned(64)]] int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars,
+                                     fred* result, int16_t kind) {
     // 1-2. Pacing and the stack.
     InterpreterOwn& own = interpreterown();
     pacing(own);

@@ -683,6 +683,29 @@ TEST(SendRT, KeptFormalsTakeAWordsRow) {
     dropsparetables();
 }
 
+// A lone word passed to a handler called again binds into its kept table: a number goes straight into the
+// kept formal's emptied cell, any other value as the evaluator reads it. A whole number, a fraction, one too
+// big for eight bytes, a text, a text too long for a cell's own bytes and the numbers again after it (into
+// a cell whose text handle went when the call before returned) each come back as they were passed, read as
+// a text and as a number; a text read as a number fails as before.
+TEST(SendRT, KeptFormalsTakeAWordsNumber) {
+    WithCommands commands;
+    ScriptKit kit;
+    kit.load("function h a\rreturn a & \"|\"\rend h\r"
+             "function num a\rreturn (a + 0) & \"|\"\rend num\r"
+             "function relay n, f, big, txt, longer\r"
+             "return h(n) & num(f) & h(big) & num(n) & h(txt) & h(longer) & num(n) & h(f) & num(big) & h(n)\r"
+             "end relay\r");
+    kit.setvar("longtext", "ab" + std::string(80, 'c'));
+    dropsparetables();
+    std::string value;
+    EXPECT_EQ(kit.callfunction("relay(7, 2.5, 123456789012345678901234, \"abc\", longtext)", &value), 0);
+    EXPECT_EQ(value, "7|2.5|123456789012345678901234|7|abc|ab" + std::string(80, 'c') +
+                         "|7|2.5|123456789012345678901234|7|");
+    EXPECT_EQ(kit.callfunction("relay(7, \"x\", 1, \"abc\", longtext)", &value), kErrNotDecimal);
+    dropsparetables();
+}
+
 // A handler's line of formal parameters is checked in the strictVariableNames mode of each call, as it
 // stands: a name that is a reserved word only in the strict mode ("card", "field", which the bodies do
 // not read: the test installs no objects) fails each strict call and passes each other one, whichever mode
