@@ -69,7 +69,13 @@ inline bool nsdtenth(uint64_t x, uint64_t* q) {
     // questions, which only an even one is asked.
     if (!(m & 1)) [[unlikely]] {
         if (m == 0) {
-            *out = NSDecimal{};
+            // All zero bytes, in the pieces every other value is written in: a clear of the whole
+            // record here is made a string store, which costs more than the rest of the pack to start
+            // and which a read of the number right after must wait for.
+            constexpr uint64_t kZero = 0;
+            out->header = 0;
+            std::memcpy(out->mantissa, &kZero, sizeof kZero);
+            std::memcpy(out->mantissa + 4, &kZero, sizeof kZero);
             return;
         }
         for (uint64_t q; nsdtenth(m, &q); e++) m = q;
