@@ -500,17 +500,30 @@ inline void storeargument(const fred* value, fred* cell) {
 // How plainargument took an argument: not at all, read into the value, or stored into the kept cell.
 enum class PlainArgument : uint8_t { unread, read, stored };
 
+// The emptied cell of a kept formal's record as storeargument takes a number into it; null for a cell
+// that takes it otherwise (a constant's, one holding a text handle) and for the argument's own cell.
+[[gnu::always_inline]] inline fred* numbercellof(const uint8_t* keptrecord, const fred* argument) {
+    Handle h;
+    std::memcpy(&h, keptrecord + offsetof(VarRecord, cell), sizeof h);
+    fred* kept = handfred(h);
+    if (!kept || kept == argument || kept->kind == kFredConstant || kept->type == kFredHandText)
+        return nullptr;
+    return kept;
+}
+
 // plainargument's last step, once the variable's cell `cell` is known to hold no live text handle: a
-// number stored into `kept` as storeargument would store the value read (its type and number, copied in
-// the pieces they were written in), else the value read.
-[[gnu::always_inline]] inline PlainArgument plaintake(const fred* cell, fred* kept, fred* value,
-                                                      int32_t* used) {
+// number stored into the emptied cell of the kept record `keptrecord` (null for none) as storeargument
+// would store the value read (its type and number, copied in the pieces they were written in), else
+// the value read.
+[[gnu::always_inline]] inline PlainArgument plaintake(const fred* cell, const uint8_t* keptrecord,
+                                                      fred* value, int32_t* used) {
     *used = 1;
-    if (kept && (cell->type == kFredInteger || cell->type == kFredFraction)) {
-        kept->type = cell->type;
-        copynumber(&cell->number, &kept->number);
-        return PlainArgument::stored;
-    }
+    if (keptrecord && (cell->type == kFredInteger || cell->type == kFredFraction))
+        if (fred* kept = numbercellof(keptrecord, cell)) {
+            kept->type = cell->type;
+            copynumber(&cell->number, &kept->number);
+            return PlainArgument::stored;
+        }
     *value = *cell;
     value->texthand = nilhandle;
     value->kind = kFredOwner;
@@ -518,9 +531,10 @@ enum class PlainArgument : uint8_t { unread, read, stored };
     return PlainArgument::read;
 }
 // plaintake for a cell that names a text handle: unread when the handle is a live one.
-[[gnu::noinline]] PlainArgument plainheld(const fred* cell, fred* kept, fred* value, int32_t* used) {
+[[gnu::noinline]] PlainArgument plainheld(const fred* cell, const uint8_t* keptrecord, fred* value,
+                                          int32_t* used) {
     if (validhandle(cell->texthand)) return PlainArgument::unread;
-    return plaintake(cell, kept, value, used);
+    return plaintake(cell, keptrecord, value, used);
 }
 
 // An argument that is one word naming a variable of the caller at its slot of the running handler's
@@ -541,17 +555,8 @@ PlainArgument plainargument(Handle vars, int32_t slot, const uint8_t* keptrecord
     // A cell with no text handle at all is known to hold none without a look-up.
     const fred* cell = handfred(found);
     if (!cell || cell->kind == kFredOwner) return PlainArgument::unread;
-    // The kept cell as storeargument takes a number into it.
-    fred* kept = nullptr;
-    if (keptrecord) {
-        Handle h;
-        std::memcpy(&h, keptrecord + offsetof(VarRecord, cell), sizeof h);
-        kept = handfred(h);
-        if (kept && (kept == cell || kept->kind == kFredConstant || kept->type == kFredHandText))
-            kept = nullptr;
-    }
-    if (!(cell->texthand == nilhandle)) return plainheld(cell, kept, value, used);
-    return plaintake(cell, kept, value, used);
+    if (!(cell->texthand == nilhandle)) return plainheld(cell, keptrecord, value, used);
+    return plaintake(cell, keptrecord, value, used);
 }
 
 // Appends to a new table the records of the form's slots past the formal parameters, each a variable
