@@ -1052,23 +1052,31 @@ int16_t operandsexpression(HierSlot* context, Atom* atom, const uint8_t* script,
     return operandsexpression(context, atom, script, vartable, count, value);
 }
 
-// `expression` for a plain word before an opening bracket, once the entry checks pass: a call that is
-// the whole expression (wholecall) has its value made in the caller's blank cell, as the expression would
-// copy it there from its first operand. On an error the cell is blank again, as the expression leaves it,
-// and a call that answers "no such variable" is its name's text, as a first operand that names nothing
-// is. Any other expression is the operands'.
+// callexpression's send of a call that is the whole expression, its span in *count: its value is made in
+// the caller's blank cell, as the expression would copy it there from its first operand. On an error the
+// cell is blank again and the count 0, as the expression leaves them, and a call that answers "no such
+// variable" is its name's text, as a first operand that names nothing is.
+[[gnu::noinline, gnu::hot]] int16_t wholecallexpression(HierSlot* context, Atom* atom, const uint8_t* script,
+                                                        Handle vartable, int32_t* count, fred* value) {
+    const int16_t err = hooks().sendfunction(context, atom, script, vartable, value);
+    if (err == 0) {
+        if (value->kind != kFredOwner) copyfred(value);
+        return 0;
+    }
+    *value = fred{};
+    *count = 0;
+    return err == kErrNoSuchVariable ? barewordvalue(atom, script, count, value) : err;
+}
+// `expression` for a plain word before an opening bracket, once the entry checks pass: a call that is the
+// whole expression (wholecall) is sent by wholecallexpression, any other expression is the operands'. The
+// test is made before any register is saved, so that a call that is only the first operand goes to the
+// operands at once.
 [[gnu::noinline, gnu::hot]] int16_t callexpression(HierSlot* context, Atom* atom, const uint8_t* script,
                                                    Handle vartable, int32_t* count, fred* value) {
     const int32_t span = wholecall(atom);
     if (span <= 0) return operandsexpression(context, atom, script, vartable, count, value);
-    const int16_t err = hooks().sendfunction(context, atom, script, vartable, value);
-    if (err == 0) {
-        if (value->kind != kFredOwner) copyfred(value);
-        *count = span;
-        return 0;
-    }
-    *value = fred{};
-    return err == kErrNoSuchVariable ? barewordvalue(atom, script, count, value) : err;
+    *count = span;
+    return wholecallexpression(context, atom, script, vartable, count, value);
 }
 
 // `expression` once its entry checks pass: a row's, a call's or the operands' own reading.
