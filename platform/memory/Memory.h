@@ -73,6 +73,14 @@ inline Entry* lookup(Handle h) {
     Entry* e = &platmemory.table[h.id & kIndexMask];
     return e->key == h.id ? e : nullptr;
 }
+// The address of an entry's block that holds at least `n` bytes. Only an empty block has no address, and
+// it holds none (every resize and every new block gives the entry an address before its size), so that for
+// n of 1 or more the address is known to be one: the compiler then answers a caller's test of it from
+// the size's test alone.
+inline uint8_t* sizedblock(const Entry& e, Size n) {
+    if (n > 0 && !e.data) __builtin_unreachable();
+    return e.data;
+}
 }  // namespace memtable
 
 // ---- handles ----
@@ -131,10 +139,9 @@ inline void HandlePrefetch(Handle h) {
 inline uint8_t* HandlePtrAtLeast(Handle h, Size n) {
     memtable::Entry* e = memtable::lookup(h);
     platmemorythread.memerr = e ? noErr : nilHandleErr;
-    // An empty block has size 0, so a block of at least one byte has an address.
     if (!e || Size(e->size) < n || (n <= 0 && !e->data)) return nullptr;
     e->touches++;
-    return e->data;
+    return memtable::sizedblock(*e, n);
 }
 // HandlePtrAtLeast for a caller that tells a failure by the null answer alone: the same address, counted
 // the same way, with MemError left as it was.
@@ -142,7 +149,7 @@ inline uint8_t* HandlePtrAtLeastQuiet(Handle h, Size n) {
     memtable::Entry* e = memtable::lookup(h);
     if (!e || Size(e->size) < n || (n <= 0 && !e->data)) return nullptr;
     e->touches++;
-    return e->data;
+    return memtable::sizedblock(*e, n);
 }
 // The block's address when it holds exactly `n` bytes, n at least 1 (counted as HandlePtr counts it),
 // else nullptr; MemError as GetHandleSize leaves it. GetHandleSize and HandlePtr in one look-up.
@@ -151,7 +158,7 @@ inline uint8_t* HandlePtrExactly(Handle h, Size n) {
     platmemorythread.memerr = e ? noErr : nilHandleErr;
     if (!e || Size(e->size) != n || !e->data) return nullptr;
     e->touches++;
-    return e->data;
+    return memtable::sizedblock(*e, n);
 }
 // The block's touch count (HandleTouches) when the handle is valid (HandleValid); false when it is not.
 // The pair HandleValid and HandleTouches in one look-up.

@@ -528,6 +528,8 @@ TEST(Handles, LookupAnswersAsTheFieldByFieldTest) {
         const Handle h{id};
         memtable::Entry* want = fieldbyfield(h);
         ASSERT_EQ(memtable::lookup(h), want) << std::hex << h.id;
+        // Only an empty block has no address: the sized look-ups below take that as given.
+        ASSERT_TRUE(!want || want->size == 0 || want->data) << std::hex << h.id;
         const bool valid = PointerPasses32(h.id) && want && want->data;
         ASSERT_EQ(HandleValid(h), valid) << std::hex << h.id;
         uint32_t touches = 0xABCD;
