@@ -212,18 +212,20 @@ inline constexpr auto kLeavingDueByCommand = [] {
     return byword;
 }();
 
-[[gnu::always_inline]] inline bool leavesdue(int32_t id) {
-    return isatomcommand(id) && kLeavingDueByCommand[size_t(id - atom_firstcommand)];
-}
-
 // What was left due in a window (a change of card, a put into a field, an update without a screen) is
 // drawn before any other built-in command of a statement, a typed line or do runs, since it may read or
 // draw over the card; a message a sender sends (openCard that no handler took) is no command of a
 // script.
-[[gnu::always_inline]] inline void drawduebeforecommand(const Atom* message, int16_t kind) {
-    if (mainglobals.appshell.drawdue && kind != kLevelSent && isatomcommand(message->id) &&
-        !leavesdue(message->id))
+// drawduebeforecommandword is its test for a message of a command word, which a statement's straight
+// send has: the flag, then the word's one entry (its index taken in the width of an address, so that the
+// range's first word is subtracted as part of the address).
+[[gnu::always_inline]] inline void drawduebeforecommandword(const Atom* message) {
+    if (mainglobals.appshell.drawdue &&
+        !kLeavingDueByCommand.data()[ptrdiff_t(message->id) - atom_firstcommand])
         mainglobals.hooks.interp.drawleftdue();
+}
+[[gnu::always_inline]] inline void drawduebeforecommand(const Atom* message, int16_t kind) {
+    if (kind != kLevelSent && isatomcommand(message->id)) drawduebeforecommandword(message);
 }
 
 // sendstatementsend, inline in the statement executor for the common statement: a command word only
@@ -251,7 +253,7 @@ inline constexpr auto kLeavingDueByCommand = [] {
     // the statement's first atom and its block's text are written here.
     level->text = text;
     level->atoms = message;
-    drawduebeforecommand(message, kLevelStatement);
+    drawduebeforecommandword(message);
     // The dispatcher's own step for the word, without its call.
     const int16_t r = row(start, message, text, vars);
     if (r > 0) postscripterror(start, message, text);
