@@ -59,23 +59,29 @@ void endline(std::string* out) {
     if (!out->empty() && out->back() != '\n') *out += '\n';
 }
 
+// Puts the characters a text node shows after `out` (a string or runs): under `pre` as they are, a
+// carriage return as a line end; else each stretch of white space as one space, and none at a line's
+// start or after a space.
+template <typename Out, typename Put> void showntext(const xmlNode* n, bool pre, const Out& out, Put put) {
+    for (const char* s = reinterpret_cast<const char*>(n->content); s && *s; s++) {
+        const char c = *s;
+        if (pre) {
+            put(c == '\r' ? '\n' : c);
+        } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+            if (!out.empty() && out.back() != ' ' && out.back() != '\n') put(' ');
+        } else {
+            put(c);
+        }
+    }
+}
+
 // Appends the shown text of the node and its children; `pre` keeps white space as it is.
 void walk(const xmlNode* node, bool pre, std::string* out, int depth) {
     // A page nested deeper than any reader shows is cut there rather than exhausting the stack.
     if (depth > 256) return;
     for (const xmlNode* n = node; n; n = n->next) {
         if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
-            const char* s = reinterpret_cast<const char*>(n->content);
-            for (; s && *s; s++) {
-                const char c = *s;
-                if (pre) {
-                    *out += c == '\r' ? '\n' : c;
-                } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
-                    if (!out->empty() && out->back() != ' ' && out->back() != '\n') *out += ' ';
-                } else {
-                    *out += c;
-                }
-            }
+            showntext(n, pre, *out, [out](char c) { *out += c; });
         } else if (n->type == XML_ELEMENT_NODE) {
             if (named(n, kHidden, std::size(kHidden))) continue;
             const char* name = reinterpret_cast<const char*>(n->name);
@@ -206,17 +212,7 @@ void walkruns(const xmlNode* node, bool pre, const DocumentRun& style, RunBuilde
     if (depth > 256) return;
     for (const xmlNode* n = node; n; n = n->next) {
         if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
-            const char* s = reinterpret_cast<const char*>(n->content);
-            for (; s && *s; s++) {
-                const char c = *s;
-                if (pre) {
-                    out->put(c == '\r' ? '\n' : c, style);
-                } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
-                    if (!out->empty() && out->back() != ' ' && out->back() != '\n') out->put(' ', style);
-                } else {
-                    out->put(c, style);
-                }
-            }
+            showntext(n, pre, *out, [out, &style](char c) { out->put(c, style); });
         } else if (n->type == XML_ELEMENT_NODE) {
             if (named(n, kHidden, std::size(kHidden))) continue;
             const char* name = reinterpret_cast<const char*>(n->name);
@@ -358,15 +354,53 @@ void trimruns(RunBuilder* out, bool spaces) {
         out->pop();
 }
 
+// The runs `walkdoc` gives of a read document (null where it did not read), their trailing line ends
+// (and with `spaces` their trailing spaces) trimmed; frees the document.
+template <typename Walk>
+bool documentruns(xmlDocPtr doc, std::vector<DocumentRun>* runs, bool spaces, Walk walkdoc) {
+    if (!doc) return false;
+    RunBuilder out{runs};
+    walkdoc(xmlDocGetRootElement(doc), &out);
+    xmlFreeDoc(doc);
+    trimruns(&out, spaces);
+    return true;
+}
+
+// An HTML document, read leniently and without the network.
+htmlDocPtr readhtml(const uint8_t* bytes, size_t length) {
+    return htmlReadMemory(reinterpret_cast<const char*>(bytes), int(length), nullptr, nullptr,
+                          HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+}
+
+// The XML document stored as `member` of a zip archive; null where the member is missing, too large or
+// not XML. No network, no external entities or DTDs: the document's own bytes only.
+xmlDocPtr readmember(const uint8_t* bytes, size_t length, const char* member) {
+    std::string body;
+    if (!ZipReadMember(bytes, length, member, &body) || body.size() > size_t(INT_MAX)) return nullptr;
+    return xmlReadMemory(body.data(), int(body.size()), nullptr, nullptr,
+                         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+}
+
+// A property list as XML; takes `root` (null where it did not read) and frees it.
+bool plistxml(plist_t root, std::string* xml) {
+    if (!root) return false;
+    char* text = nullptr;
+    uint32_t n = 0;
+    plist_to_xml(root, &text, &n);
+    plist_free(root);
+    if (!text) return false;
+    xml->assign(text, n);
+    plist_to_xml_free(text);
+    return true;
+}
+
 }  // namespace
 
 bool DocumentHTMLToText(const uint8_t* bytes, size_t length, std::string* text) {
     text->clear();
     if (length > size_t(INT_MAX)) return false;
     if (length == 0) return true;
-    htmlDocPtr doc =
-        htmlReadMemory(reinterpret_cast<const char*>(bytes), int(length), nullptr, nullptr,
-                       HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+    htmlDocPtr doc = readhtml(bytes, length);
     if (!doc) return false;
     walk(xmlDocGetRootElement(doc), false, text, 0);
     xmlFreeDoc(doc);
@@ -420,15 +454,7 @@ bool DocumentBinaryPlistToXML(const uint8_t* bytes, size_t length, std::string* 
     if (length < 8 || length > UINT32_MAX || std::memcmp(bytes, "bplist00", 8) != 0) return false;
     plist_t root = nullptr;
     plist_from_bin(reinterpret_cast<const char*>(bytes), uint32_t(length), &root);
-    if (!root) return false;
-    char* text = nullptr;
-    uint32_t n = 0;
-    plist_to_xml(root, &text, &n);
-    plist_free(root);
-    if (!text) return false;
-    xml->assign(text, n);
-    plist_to_xml_free(text);
-    return true;
+    return plistxml(root, xml);
 }
 
 bool DocumentPlistToXML(const uint8_t* bytes, size_t length, std::string* xml) {
@@ -443,25 +469,12 @@ bool DocumentPlistToXML(const uint8_t* bytes, size_t length, std::string* xml) {
     if (text.find("<plist") == std::string_view::npos) return false;
     plist_t root = nullptr;
     plist_from_xml(text.data(), uint32_t(length), &root);
-    if (!root) return false;
-    char* out = nullptr;
-    uint32_t n = 0;
-    plist_to_xml(root, &out, &n);
-    plist_free(root);
-    if (!out) return false;
-    xml->assign(out, n);
-    plist_to_xml_free(out);
-    return true;
+    return plistxml(root, xml);
 }
 
 bool DocumentWordXMLToText(const uint8_t* bytes, size_t length, std::string* text) {
     text->clear();
-    std::string body;
-    if (!ZipReadMember(bytes, length, "word/document.xml", &body) || body.size() > size_t(INT_MAX))
-        return false;
-    // No network, no external entities or DTDs: the document's own bytes only.
-    xmlDocPtr doc = xmlReadMemory(body.data(), int(body.size()), nullptr, nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlDocPtr doc = readmember(bytes, length, "word/document.xml");
     if (!doc) return false;
     wordwalk(xmlDocGetRootElement(doc), text, 0);
     xmlFreeDoc(doc);
@@ -473,48 +486,26 @@ bool DocumentHTMLToRuns(const uint8_t* bytes, size_t length, std::vector<Documen
     runs->clear();
     if (length > size_t(INT_MAX)) return false;
     if (length == 0) return true;
-    htmlDocPtr doc =
-        htmlReadMemory(reinterpret_cast<const char*>(bytes), int(length), nullptr, nullptr,
-                       HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
-    if (!doc) return false;
-    RunBuilder out{runs};
-    walkruns(xmlDocGetRootElement(doc), false, DocumentRun{}, &out, 0);
-    xmlFreeDoc(doc);
-    trimruns(&out, true);
-    return true;
+    return documentruns(readhtml(bytes, length), runs, true, [](const xmlNode* root, RunBuilder* out) {
+        walkruns(root, false, DocumentRun{}, out, 0);
+    });
 }
 
 bool DocumentWordXMLToRuns(const uint8_t* bytes, size_t length, std::vector<DocumentRun>* runs) {
     runs->clear();
-    std::string body;
-    if (!ZipReadMember(bytes, length, "word/document.xml", &body) || body.size() > size_t(INT_MAX))
-        return false;
-    xmlDocPtr doc = xmlReadMemory(body.data(), int(body.size()), nullptr, nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (!doc) return false;
-    RunBuilder out{runs};
-    wordrunwalk(xmlDocGetRootElement(doc), DocumentRun{}, &out, 0);
-    xmlFreeDoc(doc);
-    trimruns(&out, false);
-    return true;
+    return documentruns(
+        readmember(bytes, length, "word/document.xml"), runs, false,
+        [](const xmlNode* root, RunBuilder* out) { wordrunwalk(root, DocumentRun{}, out, 0); });
 }
 
 bool DocumentOpenDocumentToRuns(const uint8_t* bytes, size_t length, std::vector<DocumentRun>* runs) {
     runs->clear();
-    std::string content;
-    if (!ZipReadMember(bytes, length, "content.xml", &content) || content.size() > size_t(INT_MAX))
-        return false;
-    xmlDocPtr doc = xmlReadMemory(content.data(), int(content.size()), nullptr, nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (!doc) return false;
-    OdfStyles styles;
-    const xmlNode* root = xmlDocGetRootElement(doc);
-    odfstyles(root, &styles, 0);
-    RunBuilder out{runs};
-    for (const xmlNode* n = root ? root->children : nullptr; n; n = n->next)
-        if (n->type == XML_ELEMENT_NODE && local(n, "body"))
-            odfwalk(n->children, styles, DocumentRun{}, &out, 0);
-    xmlFreeDoc(doc);
-    trimruns(&out, false);
-    return true;
+    return documentruns(readmember(bytes, length, "content.xml"), runs, false,
+                        [](const xmlNode* root, RunBuilder* out) {
+                            OdfStyles styles;
+                            odfstyles(root, &styles, 0);
+                            for (const xmlNode* n = root ? root->children : nullptr; n; n = n->next)
+                                if (n->type == XML_ELEMENT_NODE && local(n, "body"))
+                                    odfwalk(n->children, styles, DocumentRun{}, out, 0);
+                        });
 }
