@@ -52,6 +52,33 @@ RGBColor monochrome(const RGBColor& c) {
     uint32_t lum = (uint32_t(c.red) + c.green + c.blue) / 3;
     return lum >= 0x8000 ? RGBColor{0xFFFF, 0xFFFF, 0xFFFF} : RGBColor{0, 0, 0};
 }
+// The colour as a device of that depth shows it: black or white on a monochrome one.
+RGBColor devicecolour(const RGBColor& c, int16_t depth, bool isColorDevice) {
+    return mono(depth, isColorDevice) ? monochrome(c) : c;
+}
+// The background becomes `c` under a white pattern.
+void backcolour(const RGBColor& c) {
+    Pattern white;
+    GetQDGlobalsWhite(&white);
+    BackPat(&white);
+    RGBBackColor(&c);
+}
+
+// The pen and foreground colour a drawing routine changes and puts back when it is done.
+struct SavedPen {
+    PenState pen;
+    RGBColor fore;
+};
+SavedPen savepen() {
+    SavedPen s;
+    GetPenState(&s.pen);
+    GetForeColor(&s.fore);
+    return s;
+}
+void restorepen(const SavedPen& s) {
+    RGBForeColor(&s.fore);
+    SetPenState(&s.pen);
+}
 
 }  // namespace
 
@@ -66,8 +93,7 @@ void SetThemeSelectionColor(const RGBColor* c) {
 }
 
 OSStatus SetThemePen(ThemeBrush brush, int16_t depth, bool isColorDevice) {
-    RGBColor c = ThemeBrushColor(brush);
-    if (mono(depth, isColorDevice)) c = monochrome(c);
+    const RGBColor c = devicecolour(ThemeBrushColor(brush), depth, isColorDevice);
     Pattern black;
     GetQDGlobalsBlack(&black);
     PenPat(&black);
@@ -76,12 +102,7 @@ OSStatus SetThemePen(ThemeBrush brush, int16_t depth, bool isColorDevice) {
 }
 
 OSStatus SetThemeBackground(ThemeBrush brush, int16_t depth, bool isColorDevice) {
-    RGBColor c = ThemeBrushColor(brush);
-    if (mono(depth, isColorDevice)) c = monochrome(c);
-    Pattern white;
-    GetQDGlobalsWhite(&white);
-    BackPat(&white);
-    RGBBackColor(&c);
+    backcolour(devicecolour(ThemeBrushColor(brush), depth, isColorDevice));
     return 0;
 }
 
@@ -104,12 +125,7 @@ OSStatus ApplyThemeBackground(ThemeBackgroundKind kind, const Rect* bounds, bool
                               bool isColorDevice) {
     if (!bounds || kind < kThemeBackgroundTabPane || kind > kThemeBackgroundSecondaryGroupBox)
         return paramErr;
-    RGBColor c = ThemeBackgroundColor(kind);
-    if (mono(depth, isColorDevice)) c = monochrome(c);
-    Pattern white;
-    GetQDGlobalsWhite(&white);
-    BackPat(&white);
-    RGBBackColor(&c);
+    backcolour(devicecolour(ThemeBackgroundColor(kind), depth, isColorDevice));
     return 0;
 }
 
@@ -148,20 +164,14 @@ OSStatus NormalizeThemeDrawingState() {
     PenNormal();
     const RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
     RGBForeColor(&black);
-    RGBBackColor(&white);
-    Pattern p;
-    GetQDGlobalsWhite(&p);
-    BackPat(&p);
+    backcolour(white);
     TextMode(srcOr);
     return 0;
 }
 
 OSStatus DrawThemeFocusRegion(RgnHandle region, bool active) {
     if (!region) return paramErr;
-    PenState pen;
-    GetPenState(&pen);
-    RGBColor fore;
-    GetForeColor(&fore);
+    const SavedPen saved = savepen();
     RgnHandle ring = NewRgn(), inner = NewRgn();
     CopyRgn(region, ring);
     CopyRgn(region, inner);
@@ -173,8 +183,7 @@ OSStatus DrawThemeFocusRegion(RgnHandle region, bool active) {
     PaintRgn(ring);
     DisposeRgn(ring);
     DisposeRgn(inner);
-    RGBForeColor(&fore);
-    SetPenState(&pen);
+    restorepen(saved);
     return 0;
 }
 
@@ -189,10 +198,7 @@ OSStatus DrawThemeFocusRect(const Rect* r, bool active) {
 
 OSStatus DrawThemeListBoxFrame(const Rect* r, bool active) {
     if (!r) return paramErr;
-    PenState pen;
-    GetPenState(&pen);
-    RGBColor fore;
-    GetForeColor(&fore);
+    const SavedPen saved = savepen();
     PenNormal();
     const RGBColor shade = active ? RGBColor{0x5000, 0x5000, 0x5000} : RGBColor{0xC000, 0xC000, 0xC000};
     const RGBColor light = active ? RGBColor{0x9000, 0x9000, 0x9000} : shade;
@@ -207,25 +213,20 @@ OSStatus DrawThemeListBoxFrame(const Rect* r, bool active) {
     MoveTo(right, int16_t(outer.top + 1));
     LineTo(right, bottom);
     LineTo(int16_t(outer.left + 1), bottom);
-    RGBForeColor(&fore);
-    SetPenState(&pen);
+    restorepen(saved);
     return 0;
 }
 
 OSStatus DrawThemeEditTextFrame(const Rect* r, bool active) {
     if (!r) return paramErr;
-    PenState pen;
-    GetPenState(&pen);
-    RGBColor fore;
-    GetForeColor(&fore);
+    const SavedPen saved = savepen();
     PenNormal();
     const RGBColor grey = active ? RGBColor{0x8000, 0x8000, 0x8000} : RGBColor{0xC000, 0xC000, 0xC000};
     RGBForeColor(&grey);
     Rect outer = *r;
     InsetRect(&outer, -1, -1);
     FrameRect(&outer);
-    RGBForeColor(&fore);
-    SetPenState(&pen);
+    restorepen(saved);
     return 0;
 }
 
@@ -286,10 +287,7 @@ OSStatus DrawThemeTextBox(ConstStr255Param text, ThemeFontID font, bool active, 
     uint8_t oldface = 0;
     GetPortTextStyle(port, &oldfamily, &oldsize, &oldface);
     const int16_t oldmode = GetPortTextMode(port);
-    PenState pen;
-    GetPenState(&pen);
-    RGBColor fore;
-    GetForeColor(&fore);
+    const SavedPen saved = savepen();
     RgnHandle clip = NewRgn(), inside = NewRgn();
     GetClip(clip);
     RectRgn(inside, box);
@@ -310,8 +308,7 @@ OSStatus DrawThemeTextBox(ConstStr255Param text, ThemeFontID font, bool active, 
     SetClip(clip);
     DisposeRgn(inside);
     DisposeRgn(clip);
-    RGBForeColor(&fore);
-    SetPenState(&pen);
+    restorepen(saved);
     TextFont(oldfamily);
     TextSize(oldsize);
     TextFace(oldface);
