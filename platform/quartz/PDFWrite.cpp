@@ -15,6 +15,17 @@ cairo_status_t append(void* closure, const unsigned char* data, unsigned int len
     return CAIRO_STATUS_SUCCESS;
 }
 
+// The document's title, creator and author, those of them `info` gives.
+void setinfo(cairo_surface_t* pdf, const PDFInfo* info) {
+    if (!info) return;
+    if (!info->title.empty())
+        cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_TITLE, info->title.c_str());
+    if (!info->creator.empty())
+        cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_CREATOR, info->creator.c_str());
+    if (!info->author.empty())
+        cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_AUTHOR, info->author.c_str());
+}
+
 }  // namespace
 
 int32_t PDFWriteImage(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes,
@@ -27,12 +38,7 @@ int32_t PDFWriteImage(const uint8_t* pixels, int32_t width, int32_t height, int3
     cairo_surface_t* image = cairo_image_surface_create_for_data(const_cast<uint8_t*>(pixels),
                                                                  CAIRO_FORMAT_RGB24, width, height, rowBytes);
     cairo_surface_t* pdf = cairo_pdf_surface_create_for_stream(append, bytes, width, height);
-    if (info && !info->title.empty())
-        cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_TITLE, info->title.c_str());
-    if (info && !info->creator.empty())
-        cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_CREATOR, info->creator.c_str());
-    if (info && !info->author.empty())
-        cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_AUTHOR, info->author.c_str());
+    setinfo(pdf, info);
     cairo_t* cr = cairo_create(pdf);
     cairo_set_source_surface(cr, image, 0, 0);
     // Pixels stay pixels: a viewer scaling the page shows them as blocks, not blurred.
@@ -64,12 +70,7 @@ CGContextRef CGPDFContextCreateWithBytes(const CGRect* mediaBox, const PDFInfo* 
         cairo_surface_destroy(pdf);
         return nullptr;
     }
-    if (info && !info->title.empty())
-        cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_TITLE, info->title.c_str());
-    if (info && !info->creator.empty())
-        cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_CREATOR, info->creator.c_str());
-    if (info && !info->author.empty())
-        cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_AUTHOR, info->author.c_str());
+    setinfo(pdf, info);
     auto* c = new CGContext;
     c->pdf = c->stream = true;
     c->bytes = bytes;

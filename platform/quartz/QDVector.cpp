@@ -79,6 +79,17 @@ Ink ink(const Pattern& pat, int16_t mode) {
     }
 }
 
+// Adds each one-pixel-high span of the region to the path.
+void spanpath(cairo_t* c, RgnHandle rgn) {
+    ForEachRgnSpan(
+        rgn,
+        [](void* context, int32_t v, int32_t left, int32_t right) {
+            cairo_rectangle(static_cast<cairo_t*>(context), left, v, right - left, 1);
+            return true;
+        },
+        c);
+}
+
 // Starts a drawing in port coordinates, clipped to the port's clip and visible region and its bounds.
 void begin() {
     cairo_t* c = cr();
@@ -101,13 +112,7 @@ void begin() {
             cairo_rectangle(c, box.left, box.top, std::max(0, box.right - box.left),
                             std::max(0, box.bottom - box.top));
         } else {
-            ForEachRgnSpan(
-                clip,
-                [](void* context, int32_t v, int32_t left, int32_t right) {
-                    cairo_rectangle(static_cast<cairo_t*>(context), left, v, right - left, 1);
-                    return true;
-                },
-                c);
+            spanpath(c, clip);
         }
         cairo_clip(c);
     }
@@ -286,16 +291,27 @@ template <typename Outline, typename Standard> void shape(GrafVerb verb, Outline
     end();
 }
 
-void vrect(GrafVerb verb, const Rect* r) {
+// A shape that fills its rectangle, drawn along `path`; a frame is the band between that path and the
+// one inset by the pen, and `standard` draws what has no vector form.
+void vboxed(GrafVerb verb, const Rect* r, void (*path)(double, double, double, double),
+            void (*standard)(GrafVerb, const Rect*)) {
     const Rect q = *r;
     shape(
         verb,
         [&](bool frame) {
-            rectpath(q.left, q.top, q.right, q.bottom);
+            path(q.left, q.top, q.right, q.bottom);
             const Point pen = pensize();
-            if (frame) rectpath(q.left + pen.h, q.top + pen.v, q.right - pen.h, q.bottom - pen.v);
+            if (frame) path(q.left + pen.h, q.top + pen.v, q.right - pen.h, q.bottom - pen.v);
         },
-        [&] { StdRect(verb, &q); });
+        [&] { standard(verb, &q); });
+}
+
+void vrect(GrafVerb verb, const Rect* r) {
+    vboxed(verb, r, rectpath, StdRect);
+}
+
+void voval(GrafVerb verb, const Rect* r) {
+    vboxed(verb, r, ovalpath, StdOval);
 }
 
 void vrrect(GrafVerb verb, const Rect* r, int16_t ow, int16_t oh) {
@@ -310,18 +326,6 @@ void vrrect(GrafVerb verb, const Rect* r, int16_t ow, int16_t oh) {
                           oh / 2.0 - pen.v);
         },
         [&] { StdRRect(verb, &q, ow, oh); });
-}
-
-void voval(GrafVerb verb, const Rect* r) {
-    const Rect q = *r;
-    shape(
-        verb,
-        [&](bool frame) {
-            ovalpath(q.left, q.top, q.right, q.bottom);
-            const Point pen = pensize();
-            if (frame) ovalpath(q.left + pen.h, q.top + pen.v, q.right - pen.h, q.bottom - pen.v);
-        },
-        [&] { StdOval(verb, &q); });
 }
 
 void varc(GrafVerb verb, const Rect* r, int16_t start, int16_t arc) {
@@ -514,13 +518,7 @@ void vbits(const BitMap* src, const Rect* srcRect, const Rect* dstRect, int16_t 
         begin();
         cairo_t* c = cr();
         if (mask) {
-            ForEachRgnSpan(
-                mask,
-                [](void* context, int32_t v, int32_t left, int32_t right) {
-                    cairo_rectangle(static_cast<cairo_t*>(context), left, v, right - left, 1);
-                    return true;
-                },
-                c);
+            spanpath(c, mask);
             cairo_clip(c);
         }
         cairo_translate(c, dstRect->left, dstRect->top);
