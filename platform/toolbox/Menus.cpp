@@ -43,6 +43,25 @@ Item* itemof(MenuRef ref, int16_t item) {
     return &m->items[size_t(item) - 1];
 }
 
+// A field of the item, or the field's empty value where there is no such item.
+template <typename T> T itemfield(MenuRef ref, int16_t item, T Item::*field) {
+    const Item* it = itemof(ref, item);
+    return it ? it->*field : T{};
+}
+// Sets a field of the item, where there is such an item.
+template <typename T, typename V>
+void setitemfield(MenuRef ref, int16_t item, T Item::*field, const V& value) {
+    if (Item* it = itemof(ref, item)) it->*field = value;
+}
+// Enables or disables the item; item 0 is the menu itself.
+void setenabled(MenuRef ref, int16_t item, bool enabled) {
+    if (item == 0) {
+        if (Menu* m = find(ref)) m->enabled = enabled;
+    } else {
+        setitemfield(ref, item, &Item::enabled, enabled);
+    }
+}
+
 std::string fromstring(ConstStr255Param s) {
     return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
 }
@@ -137,75 +156,59 @@ void DeleteMenuItems(MenuRef ref, int16_t first, int16_t count) {
     m->items.erase(m->items.begin() + (first - 1), m->items.begin() + ptrdiff_t(end));
 }
 void SetMenuItemText(MenuRef ref, int16_t item, ConstStr255Param text) {
-    if (Item* it = itemof(ref, item)) it->text = fromstring(text);
+    setitemfield(ref, item, &Item::text, fromstring(text));
 }
 void GetMenuItemText(MenuRef ref, int16_t item, Str255 text) {
-    const Item* it = itemof(ref, item);
-    tostring(it ? it->text : std::string(), text);
+    tostring(itemfield(ref, item, &Item::text), text);
 }
 bool IsMenuItemSeparator(MenuRef ref, int16_t item) {
-    const Item* it = itemof(ref, item);
-    return it && it->separator;
+    return itemfield(ref, item, &Item::separator);
 }
 void SetItemCmd(MenuRef ref, int16_t item, uint8_t c) {
-    if (Item* it = itemof(ref, item)) it->cmd = c;
+    setitemfield(ref, item, &Item::cmd, c);
 }
 uint8_t GetItemCmd(MenuRef ref, int16_t item) {
-    const Item* it = itemof(ref, item);
-    return it ? it->cmd : 0;
+    return itemfield(ref, item, &Item::cmd);
 }
 void SetMenuItemModifiers(MenuRef ref, int16_t item, uint8_t modifiers) {
-    if (Item* it = itemof(ref, item)) it->modifiers = modifiers;
+    setitemfield(ref, item, &Item::modifiers, modifiers);
 }
 uint8_t GetMenuItemModifiers(MenuRef ref, int16_t item) {
-    const Item* it = itemof(ref, item);
-    return it ? it->modifiers : 0;
+    return itemfield(ref, item, &Item::modifiers);
 }
 void SetItemMark(MenuRef ref, int16_t item, uint8_t mark) {
-    if (Item* it = itemof(ref, item)) it->mark = mark;
+    setitemfield(ref, item, &Item::mark, mark);
 }
 uint8_t GetItemMark(MenuRef ref, int16_t item) {
-    const Item* it = itemof(ref, item);
-    return it ? it->mark : 0;
+    return itemfield(ref, item, &Item::mark);
 }
 void SetItemStyle(MenuRef ref, int16_t item, uint8_t style) {
-    if (Item* it = itemof(ref, item)) it->style = style;
+    setitemfield(ref, item, &Item::style, style);
 }
 void EnableMenuItem(MenuRef ref, int16_t item) {
-    if (item == 0) {
-        if (Menu* m = find(ref)) m->enabled = true;
-    } else if (Item* it = itemof(ref, item)) {
-        it->enabled = true;
-    }
+    setenabled(ref, item, true);
 }
 void DisableMenuItem(MenuRef ref, int16_t item) {
-    if (item == 0) {
-        if (Menu* m = find(ref)) m->enabled = false;
-    } else if (Item* it = itemof(ref, item)) {
-        it->enabled = false;
-    }
+    setenabled(ref, item, false);
 }
 bool IsMenuItemEnabled(MenuRef ref, int16_t item) {
     if (item == 0) {
         const Menu* m = find(ref);
         return m && m->enabled;
     }
-    const Item* it = itemof(ref, item);
-    return it && it->enabled;
+    return itemfield(ref, item, &Item::enabled);
 }
 void CheckMenuItem(MenuRef ref, int16_t item, bool checked) {
-    if (Item* it = itemof(ref, item)) it->checked = checked;
+    setitemfield(ref, item, &Item::checked, checked);
 }
 bool IsMenuItemChecked(MenuRef ref, int16_t item) {
-    const Item* it = itemof(ref, item);
-    return it && it->checked;
+    return itemfield(ref, item, &Item::checked);
 }
 void SetMenuItemHierarchicalID(MenuRef ref, int16_t item, MenuID id) {
-    if (Item* it = itemof(ref, item)) it->sub = id;
+    setitemfield(ref, item, &Item::sub, id);
 }
 MenuID GetMenuItemHierarchicalID(MenuRef ref, int16_t item) {
-    const Item* it = itemof(ref, item);
-    return it ? it->sub : 0;
+    return itemfield(ref, item, &Item::sub);
 }
 bool SetMenuItemCommandID(MenuRef ref, int16_t item, uint32_t command) {
     Item* it = itemof(ref, item);
@@ -214,8 +217,7 @@ bool SetMenuItemCommandID(MenuRef ref, int16_t item, uint32_t command) {
     return true;
 }
 uint32_t GetMenuItemCommandID(MenuRef ref, int16_t item) {
-    const Item* it = itemof(ref, item);
-    return it ? it->command : 0;
+    return itemfield(ref, item, &Item::command);
 }
 bool GetIndMenuItemWithCommandID(uint32_t command, MenuRef* menu, int16_t* item) {
     for (MenuRef ref : model().bar) {
@@ -230,18 +232,16 @@ bool GetIndMenuItemWithCommandID(uint32_t command, MenuRef* menu, int16_t* item)
     return false;
 }
 void SetMenuItemFontID(MenuRef ref, int16_t item, int16_t font) {
-    if (Item* it = itemof(ref, item)) it->font = font;
+    setitemfield(ref, item, &Item::font, font);
 }
 int16_t GetMenuItemFontID(MenuRef ref, int16_t item) {
-    const Item* it = itemof(ref, item);
-    return it ? it->font : 0;
+    return itemfield(ref, item, &Item::font);
 }
 void SetMenuItemIconName(MenuRef ref, int16_t item, const std::string& icon) {
-    if (Item* it = itemof(ref, item)) it->icon = icon;
+    setitemfield(ref, item, &Item::icon, icon);
 }
 std::string GetMenuItemIconName(MenuRef ref, int16_t item) {
-    const Item* it = itemof(ref, item);
-    return it ? it->icon : std::string();
+    return itemfield(ref, item, &Item::icon);
 }
 void SetMenuProperty16(MenuRef ref, OSType creator, OSType tag, int16_t value) {
     if (Menu* m = find(ref)) m->properties[{creator, tag}] = value;
