@@ -44,6 +44,16 @@ Control* lookup(ControlRef ref) {
     if (it == r.controls.end() || !IsValidWindowRef(it->second.owner)) return nullptr;
     return &it->second;
 }
+// A field of the control, or the field's empty value where there is no such control.
+template <typename T> T controlfield(ControlRef control, T Control::*field) {
+    const Control* c = lookup(control);
+    return c ? c->*field : T{};
+}
+// Sets a field of the control, where there is such a control.
+template <typename T, typename V>
+void setcontrolfield(ControlRef control, T Control::*field, const V& value) {
+    if (Control* c = lookup(control)) c->*field = value;
+}
 
 // The definition the control shows as: a native definition's own id, else the look a control of a
 // button kind was given, else 0.
@@ -200,6 +210,18 @@ void drawscrollbar(const Control& c) {
     FrameRect(&t);
 }
 
+// Draws the scroll bar with a normal pen and puts the pen and foreground colour back.
+void drawscrollbarnormal(const Control& c) {
+    PenState pen;
+    GetPenState(&pen);
+    RGBColor fore;
+    GetForeColor(&fore);
+    PenNormal();
+    drawscrollbar(c);
+    RGBForeColor(&fore);
+    SetPenState(&pen);
+}
+
 // The control data tags a control without a definition keeps.
 bool standardtag(OSType tag) {
     return tag == kControlSizeTag || tag == kControlPushButtonDefaultTag || tag == kControlAnimatingTag ||
@@ -307,27 +329,23 @@ bool IsValidControlHandle(ControlRef control) {
     return lookup(control) != nullptr;
 }
 int16_t GetControlProcID(ControlRef control) {
-    const Control* c = lookup(control);
-    return c ? c->procid : 0;
+    return controlfield(control, &Control::procid);
 }
 
 WindowRef GetControlOwner(ControlRef control) {
-    const Control* c = lookup(control);
-    return c ? c->owner : 0;
+    return controlfield(control, &Control::owner);
 }
 
 uint32_t GetControlReference(ControlRef control) {
-    const Control* c = lookup(control);
-    return c ? c->refcon : 0;
+    return controlfield(control, &Control::refcon);
 }
 
 void SetControlReference(ControlRef control, uint32_t value) {
-    if (Control* c = lookup(control)) c->refcon = value;
+    setcontrolfield(control, &Control::refcon, value);
 }
 
 int32_t GetControl32BitValue(ControlRef control) {
-    const Control* c = lookup(control);
-    return c ? c->value : 0;
+    return controlfield(control, &Control::value);
 }
 void SetControl32BitValue(ControlRef control, int32_t value) {
     Control* c = lookup(control);
@@ -344,8 +362,7 @@ void SetControl32BitValue(ControlRef control, int32_t value) {
     changed(control);
 }
 int32_t GetControl32BitMinimum(ControlRef control) {
-    const Control* c = lookup(control);
-    return c ? c->minimum : 0;
+    return controlfield(control, &Control::minimum);
 }
 void SetControl32BitMinimum(ControlRef control, int32_t minimum) {
     if (Control* c = lookup(control)) {
@@ -356,8 +373,7 @@ void SetControl32BitMinimum(ControlRef control, int32_t minimum) {
     changed(control);
 }
 int32_t GetControl32BitMaximum(ControlRef control) {
-    const Control* c = lookup(control);
-    return c ? c->maximum : 0;
+    return controlfield(control, &Control::maximum);
 }
 void SetControl32BitMaximum(ControlRef control, int32_t maximum) {
     if (Control* c = lookup(control)) {
@@ -367,11 +383,10 @@ void SetControl32BitMaximum(ControlRef control, int32_t maximum) {
     changed(control);
 }
 int32_t GetControlViewSize(ControlRef control) {
-    const Control* c = lookup(control);
-    return c ? c->viewsize : 0;
+    return controlfield(control, &Control::viewsize);
 }
 void SetControlViewSize(ControlRef control, int32_t viewsize) {
-    if (Control* c = lookup(control)) c->viewsize = viewsize;
+    setcontrolfield(control, &Control::viewsize, viewsize);
     changed(control);
 }
 Rect* GetControlBounds(ControlRef control, Rect* bounds) {
@@ -384,16 +399,15 @@ void SetControlBounds(ControlRef control, const Rect* bounds) {
     changed(control);
 }
 void ShowControl(ControlRef control) {
-    if (Control* c = lookup(control)) c->visible = true;
+    setcontrolfield(control, &Control::visible, true);
     changed(control);
 }
 void HideControl(ControlRef control) {
-    if (Control* c = lookup(control)) c->visible = false;
+    setcontrolfield(control, &Control::visible, false);
     changed(control);
 }
 bool IsControlVisible(ControlRef control) {
-    const Control* c = lookup(control);
-    return c && c->visible;
+    return controlfield(control, &Control::visible);
 }
 void HiliteControl(ControlRef control, int16_t part) {
     Control* c = lookup(control);
@@ -423,14 +437,7 @@ void Draw1Control(ControlRef control) {
         SetPort(saved);
         return;
     }
-    PenState pen;
-    GetPenState(&pen);
-    RGBColor fore;
-    GetForeColor(&fore);
-    PenNormal();
-    drawscrollbar(*c);
-    RGBForeColor(&fore);
-    SetPenState(&pen);
+    drawscrollbarnormal(*c);
     QDAddRectToDirtyRegion(port, &c->bounds);
     SetPort(saved);
 }
@@ -445,14 +452,7 @@ void DrawScrollBarInPort(const Rect* bounds, int32_t value, int32_t minimum, int
     c.value = std::clamp(value, c.minimum, c.maximum);
     c.viewsize = viewsize;
     c.hilite = activestate ? 0 : kControlInactivePart;
-    PenState pen;
-    GetPenState(&pen);
-    RGBColor fore;
-    GetForeColor(&fore);
-    PenNormal();
-    drawscrollbar(c);
-    RGBForeColor(&fore);
-    SetPenState(&pen);
+    drawscrollbarnormal(c);
 }
 
 int16_t TestControl(ControlRef control, Point where) {
@@ -501,6 +501,23 @@ bool followthumb(ControlRef control, int32_t pressvalue, Point press, Point now)
 
 namespace {
 
+// Follows the mouse in the window until its release: `at` hears where it is on each pass, and at the
+// release with `up` set. False where the control went away meanwhile.
+template <typename At> bool followmouse(ControlRef control, WindowRef window, At at) {
+    EventRecord e{};
+    while (Button()) {
+        const int32_t scripted = HeadlessEventCount();
+        const bool up = WaitNextEvent(uint16_t(1u << mouseUp), &e, 1);
+        if (!IsValidControlHandle(control)) return false;
+        if (!up && toolbox().headless() && scripted == 0) break;  // nothing more will come
+        Point now = e.where;
+        if (!up) GetMouse(&now);
+        at(inwindow(now, window), up);
+        if (up) break;
+    }
+    return true;
+}
+
 // Tracks a button control: the action hears the part under the mouse on every pass (0 outside); a
 // release inside toggles an auto-toggle check box and turns an auto-toggle radio button on.
 int16_t trackbutton(ControlRef control, Point where, ControlActionUPP action) {
@@ -509,18 +526,11 @@ int16_t trackbutton(ControlRef control, Point where, ControlActionUPP action) {
     const WindowRef window = c->owner;
     if (action) action(control, part);
     Point last = where;
-    EventRecord e{};
-    while (Button()) {
-        const int32_t scripted = HeadlessEventCount();
-        const bool up = WaitNextEvent(uint16_t(1u << mouseUp), &e, 1);
-        if (!IsValidControlHandle(control)) return kControlNoPart;
-        if (!up && toolbox().headless() && scripted == 0) break;  // nothing more will come
-        Point now = e.where;
-        if (!up) GetMouse(&now);
-        last = inwindow(now, window);
-        if (up) break;
-        if (action) action(control, TestControl(control, last));
-    }
+    const bool kept = followmouse(control, window, [&](Point at, bool up) {
+        last = at;
+        if (!up && action) action(control, TestControl(control, last));
+    });
+    if (!kept) return kControlNoPart;
     c = lookup(control);
     if (!c) return kControlNoPart;
     const int16_t upin = partat(*c, last);
@@ -575,18 +585,10 @@ int16_t trackslider(ControlRef control, Point where, ControlActionUPP action) {
     };
     const WindowRef window = lookup(control)->owner;
     if (follow(where) && action) action(control, kControlIndicatorPart);
-    EventRecord e{};
-    while (Button()) {
-        const int32_t scripted = HeadlessEventCount();
-        const bool up = WaitNextEvent(uint16_t(1u << mouseUp), &e, 1);
-        if (!IsValidControlHandle(control)) return kControlNoPart;
-        if (!up && toolbox().headless() && scripted == 0) break;  // nothing more will come
-        Point now = e.where;
-        if (!up) GetMouse(&now);
-        if (follow(inwindow(now, window)) && action) action(control, kControlIndicatorPart);
-        if (up) break;
-    }
-    return kControlIndicatorPart;
+    const bool kept = followmouse(control, window, [&](Point at, bool) {
+        if (follow(at) && action) action(control, kControlIndicatorPart);
+    });
+    return kept ? kControlIndicatorPart : kControlNoPart;
 }
 
 }  // namespace
@@ -651,19 +653,8 @@ int16_t TrackControl(ControlRef control, Point where, ControlActionUPP action) {
     Point last = where;
     bool thumbmoved = false;  // since the action last saw the thumb
     int32_t thumbactions = 0;
-    EventRecord e{};
-    while (Button()) {
-        const int32_t scripted = HeadlessEventCount();
-        const bool up = WaitNextEvent(uint16_t(1u << mouseUp), &e, 1);
-        if (!IsValidControlHandle(control)) return kControlNoPart;
-        if (!up && toolbox().headless() && scripted == 0) break;  // nothing more will come
-        if (up) {
-            last = inwindow(e.where, window);
-        } else {
-            Point now;
-            GetMouse(&now);
-            last = inwindow(now, window);
-        }
+    const bool kept = followmouse(control, window, [&](Point at, bool up) {
+        last = at;
         if (part == kControlIndicatorPart) {
             // Live scrolling: the action sees the thumb at every new value while the button is down.
             if (followthumb(control, pressvalue, where, last)) thumbmoved = true;
@@ -675,9 +666,8 @@ int16_t TrackControl(ControlRef control, Point where, ControlActionUPP action) {
         } else if (!up && action && TestControl(control, last) == part) {
             action(control, part);
         }
-        if (up) break;
-    }
-    if (!IsValidControlHandle(control)) return kControlNoPart;
+    });
+    if (!kept || !IsValidControlHandle(control)) return kControlNoPart;
     // The thumb's place at the release is shown (once at least, however little it moved).
     if (part == kControlIndicatorPart && action && (thumbmoved || thumbactions == 0)) action(control, part);
     const int16_t upin = TestControl(control, last) == part ? part : kControlNoPart;
@@ -1231,8 +1221,7 @@ OSStatus SetControlColorProc(ControlRef control, ControlColorProcPtr proc) {
 }
 
 ControlColorProcPtr GetControlColorProc(ControlRef control) {
-    const Control* c = lookup(control);
-    return c ? c->colorproc : nullptr;
+    return controlfield(control, &Control::colorproc);
 }
 
 bool SetUpControlBackground(ControlRef control, int16_t depth, bool isColorDevice) {
