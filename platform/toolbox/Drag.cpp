@@ -65,6 +65,20 @@ Flavour* findflavour(Item* i, FlavorType type) {
         if (f.type == type) return &f;
     return nullptr;
 }
+// The drag's item, or the error that says which of the two is missing.
+OSErr lookitem(DragRef drag, DragItemRef item, Item** i) {
+    DragRec* d = find(drag);
+    if (!d) return badDragRefErr;
+    *i = finditem(d, item);
+    return *i ? noErr : badDragItemErr;
+}
+// The flavour of the drag's item, or the error that says which of the three is missing.
+OSErr lookflavour(DragRef drag, DragItemRef item, FlavorType type, Flavour** f) {
+    Item* i = nullptr;
+    if (OSErr err = lookitem(drag, item, &i)) return err;
+    *f = findflavour(i, type);
+    return *f ? noErr : badDragFlavorErr;
+}
 
 constexpr char kURIListTarget[] = "text/uri-list";
 // The text targets a drag of ours offers, the first the one asked for first.
@@ -96,10 +110,8 @@ OSErr fetchforeign(DragRef drag, DragItemRef item, FlavorType type) {
     std::string bytes;
     const bool ok = ScrapImportFlavor(type, targets, cappedfetch, &c, &bytes);
     // Fetching turns the main loop: look the drag up again.
-    Item* i = nullptr;
     Flavour* f = nullptr;
-    if (!(d = find(drag)) || !(i = finditem(d, item)) || !(f = findflavour(i, type))) return cantGetFlavorErr;
-    if (!ok) return cantGetFlavorErr;
+    if (lookflavour(drag, item, type, &f) || !ok) return cantGetFlavorErr;
     f->data = std::move(bytes);
     f->promised = false;
     return noErr;
@@ -108,20 +120,16 @@ OSErr fetchforeign(DragRef drag, DragItemRef item, FlavorType type) {
 // The flavour with its bytes made (a promise kept by the send procedure, or another program's bytes
 // fetched).
 OSErr realise(DragRef drag, DragRec* d, DragItemRef item, FlavorType type, Flavour** out) {
-    Item* i = finditem(d, item);
-    if (!i) return badDragItemErr;
-    Flavour* f = findflavour(i, type);
-    if (!f) return badDragFlavorErr;
+    Flavour* f = nullptr;
+    if (OSErr err = lookflavour(drag, item, type, &f)) return err;
     if (f->promised && !d->ours && d->fetch) {
         if (OSErr err = fetchforeign(drag, item, type)) return err;
-        if (!(d = find(drag)) || !(i = finditem(d, item)) || !(f = findflavour(i, type)))
-            return cantGetFlavorErr;
+        if (!(d = find(drag)) || lookflavour(drag, item, type, &f)) return cantGetFlavorErr;
     }
     if (f->promised && d->send) {
         const OSErr err = d->send(type, d->refcon, item, drag);
         // The procedure may have changed the drag's tables: look again.
-        d = find(drag);
-        if (!d || !(i = finditem(d, item)) || !(f = findflavour(i, type))) return cantGetFlavorErr;
+        if (!(d = find(drag)) || lookflavour(drag, item, type, &f)) return cantGetFlavorErr;
         if (err && f->promised) return err == badDragFlavorErr ? badDragFlavorErr : cantGetFlavorErr;
     }
     if (f->promised) return cantGetFlavorErr;
@@ -255,12 +263,8 @@ OSErr AddDragItemFlavor(DragRef drag, DragItemRef item, FlavorType type, const v
 
 OSErr SetDragItemFlavorData(DragRef drag, DragItemRef item, FlavorType type, const void* data, Size size,
                             uint32_t offset) {
-    DragRec* d = find(drag);
-    if (!d) return badDragRefErr;
-    Item* i = finditem(d, item);
-    if (!i) return badDragItemErr;
-    Flavour* f = findflavour(i, type);
-    if (!f) return badDragFlavorErr;
+    Flavour* f = nullptr;
+    if (OSErr err = lookflavour(drag, item, type, &f)) return err;
     if (size < 0 || (size > 0 && !data)) return paramErr;
     if (f->data.size() < offset) f->data.resize(offset);
     f->data.replace(offset, std::string::npos, static_cast<const char*>(data ? data : ""), size_t(size));
@@ -277,19 +281,15 @@ OSErr SetDragSendProc(DragRef drag, DragSendDataProc proc, void* refCon) {
 }
 
 OSErr SetDragItemBounds(DragRef drag, DragItemRef item, const Rect* bounds) {
-    DragRec* d = find(drag);
-    if (!d) return badDragRefErr;
-    Item* i = finditem(d, item);
-    if (!i) return badDragItemErr;
+    Item* i = nullptr;
+    if (OSErr err = lookitem(drag, item, &i)) return err;
     i->bounds = *bounds;
     return noErr;
 }
 
 OSErr GetDragItemBounds(DragRef drag, DragItemRef item, Rect* bounds) {
-    DragRec* d = find(drag);
-    if (!d) return badDragRefErr;
-    Item* i = finditem(d, item);
-    if (!i) return badDragItemErr;
+    Item* i = nullptr;
+    if (OSErr err = lookitem(drag, item, &i)) return err;
     *bounds = i->bounds;
     return noErr;
 }
@@ -393,31 +393,23 @@ OSErr GetDragItemReferenceNumber(DragRef drag, uint16_t index, DragItemRef* item
 }
 
 OSErr CountDragItemFlavors(DragRef drag, DragItemRef item, uint16_t* count) {
-    DragRec* d = find(drag);
-    if (!d) return badDragRefErr;
-    Item* i = finditem(d, item);
-    if (!i) return badDragItemErr;
+    Item* i = nullptr;
+    if (OSErr err = lookitem(drag, item, &i)) return err;
     *count = uint16_t(i->flavours.size());
     return noErr;
 }
 
 OSErr GetFlavorType(DragRef drag, DragItemRef item, uint16_t index, FlavorType* type) {
-    DragRec* d = find(drag);
-    if (!d) return badDragRefErr;
-    Item* i = finditem(d, item);
-    if (!i) return badDragItemErr;
+    Item* i = nullptr;
+    if (OSErr err = lookitem(drag, item, &i)) return err;
     if (index < 1 || index > i->flavours.size()) return badDragFlavorErr;
     *type = i->flavours[index - 1].type;
     return noErr;
 }
 
 OSErr GetFlavorFlags(DragRef drag, DragItemRef item, FlavorType type, FlavorFlags* flags) {
-    DragRec* d = find(drag);
-    if (!d) return badDragRefErr;
-    Item* i = finditem(d, item);
-    if (!i) return badDragItemErr;
-    Flavour* f = findflavour(i, type);
-    if (!f) return badDragFlavorErr;
+    Flavour* f = nullptr;
+    if (OSErr err = lookflavour(drag, item, type, &f)) return err;
     *flags = f->flags;
     return noErr;
 }
