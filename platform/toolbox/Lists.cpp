@@ -255,61 +255,68 @@ bool IsValidList(ListHandle list) {
     return lookup(list) != nullptr;
 }
 
+namespace {
+
+// The list with `n` rows (or with `columnwise` columns) inserted or removed at `at`.
+void resizelines(List& l, int16_t at, int16_t n, bool insert, bool columnwise) {
+    if (columnwise)
+        resizecells(l, rows(l), int16_t(columns(l) + (insert ? n : -n)), 0, 0, false, at, n, insert);
+    else
+        resizecells(l, int16_t(rows(l) + (insert ? n : -n)), columns(l), at, n, insert, 0, 0, false);
+}
+
+// Adds `count` rows or columns before `at`, both kept within the list; answers where they went, or -1
+// where there is no such list.
+int16_t addlines(ListHandle list, int16_t count, int16_t at, bool columnwise) {
+    List* l = lookup(list);
+    if (!l) return -1;
+    const int16_t have = columnwise ? columns(*l) : rows(*l);
+    const int16_t where = int16_t(std::clamp<int32_t>(at, 0, have));
+    const int16_t n = int16_t(std::clamp<int32_t>(count, 0, kListMaxCells - have));
+    if (n) resizelines(*l, where, n, true, columnwise);
+    settle(*l);
+    redraw(list, *l);
+    return where;
+}
+
+// Removes `count` rows or columns from `from` on (all of them for a count of 0).
+void deletelines(ListHandle list, int16_t count, int16_t from, bool columnwise) {
+    List* l = lookup(list);
+    if (!l) return;
+    const int16_t have = columnwise ? columns(*l) : rows(*l);
+    int16_t at = 0, n = have;
+    if (count != 0) {
+        if (from < 0 || from >= have) return;
+        at = from;
+        n = int16_t(std::min<int32_t>(count, have - from));
+        if (n <= 0) return;
+    }
+    if (n) resizelines(*l, at, n, false, columnwise);
+    settle(*l);
+    redraw(list, *l);
+}
+
+}  // namespace
+
 ListRec* GetListRec(ListHandle list) {
     List* l = lookup(list);
     return l ? &l->rec : nullptr;
 }
 
 int16_t LAddRow(int16_t count, int16_t rowNum, ListHandle list) {
-    List* l = lookup(list);
-    if (!l) return -1;
-    const int16_t at = int16_t(std::clamp<int32_t>(rowNum, 0, rows(*l)));
-    const int16_t n = int16_t(std::clamp<int32_t>(count, 0, kListMaxCells - rows(*l)));
-    if (n) resizecells(*l, int16_t(rows(*l) + n), columns(*l), at, n, true, 0, 0, false);
-    settle(*l);
-    redraw(list, *l);
-    return at;
+    return addlines(list, count, rowNum, false);
 }
 
 void LDelRow(int16_t count, int16_t rowNum, ListHandle list) {
-    List* l = lookup(list);
-    if (!l) return;
-    int16_t at = 0, n = rows(*l);
-    if (count != 0) {
-        if (rowNum < 0 || rowNum >= rows(*l)) return;
-        at = rowNum;
-        n = int16_t(std::min<int32_t>(count, rows(*l) - rowNum));
-        if (n <= 0) return;
-    }
-    if (n) resizecells(*l, int16_t(rows(*l) - n), columns(*l), at, n, false, 0, 0, false);
-    settle(*l);
-    redraw(list, *l);
+    deletelines(list, count, rowNum, false);
 }
 
 int16_t LAddColumn(int16_t count, int16_t colNum, ListHandle list) {
-    List* l = lookup(list);
-    if (!l) return -1;
-    const int16_t at = int16_t(std::clamp<int32_t>(colNum, 0, columns(*l)));
-    const int16_t n = int16_t(std::clamp<int32_t>(count, 0, kListMaxCells - columns(*l)));
-    if (n) resizecells(*l, rows(*l), int16_t(columns(*l) + n), 0, 0, false, at, n, true);
-    settle(*l);
-    redraw(list, *l);
-    return at;
+    return addlines(list, count, colNum, true);
 }
 
 void LDelColumn(int16_t count, int16_t colNum, ListHandle list) {
-    List* l = lookup(list);
-    if (!l) return;
-    int16_t at = 0, n = columns(*l);
-    if (count != 0) {
-        if (colNum < 0 || colNum >= columns(*l)) return;
-        at = colNum;
-        n = int16_t(std::min<int32_t>(count, columns(*l) - colNum));
-        if (n <= 0) return;
-    }
-    if (n) resizecells(*l, rows(*l), int16_t(columns(*l) - n), 0, 0, false, at, n, false);
-    settle(*l);
-    redraw(list, *l);
+    deletelines(list, count, colNum, true);
 }
 
 void LSetCell(const void* data, int16_t len, Cell cell, ListHandle list) {
