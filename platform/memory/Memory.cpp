@@ -493,13 +493,21 @@ Handle NewHandleReserved(Size size, Size reservation, bool clear) {
     return newHandle(size, reservation < size ? size : reservation, clear);
 }
 
+namespace {
+
+// The live entry of a handle, or nullptr with MemError nilHandleErr.
+Entry* liveentry(Handle h) {
+    Entry* e = lookup(h);
+    if (!e) platmemorythread.memerr = nilHandleErr;
+    return e;
+}
+
+}  // namespace
+
 void DisposeHandle(Handle h) {
     std::lock_guard<TableLock> g(platmemory.lock);
-    Entry* e = lookup(h);
-    if (!e) {
-        platmemorythread.memerr = nilHandleErr;
-        return;
-    }
+    Entry* e = liveentry(h);
+    if (!e) return;
     freeblock(e);
     e->flags = 0;
     e->key = idlekey(h.id & kIndexMask, entrygen(*e));
@@ -526,11 +534,8 @@ void SetHandleSizeLocked(Handle h, Size newSize) {
 
 void EmptyHandle(Handle h) {
     std::lock_guard<TableLock> g(platmemory.lock);
-    Entry* e = lookup(h);
-    if (!e) {
-        platmemorythread.memerr = nilHandleErr;
-        return;
-    }
+    Entry* e = liveentry(h);
+    if (!e) return;
     freeblock(e);
     e->touches++;
     platmemorythread.memerr = noErr;
