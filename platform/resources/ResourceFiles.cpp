@@ -349,58 +349,62 @@ bool samename(const std::vector<uint8_t>& a, ConstStr255Param b) {
     return true;
 }
 
+// A copy of the first resource of the current file that `match` takes; resNotFound where none does.
+template <typename Match> Handle firstincurrent(Match match) {
+    if (const OpenFile* f = find(chain().current))
+        for (const OneResource& r : f->resources)
+            if (match(r)) return copyof(*f, r);
+    SetResError(resNotFound);
+    return nilhandle;
+}
+
+// A copy of the first resource that `match` takes, from the top of the chain down, and its id in
+// `foundid` (where given); resNotFound where none does.
+template <typename Match> Handle firstinchain(Match match, int16_t* foundid) {
+    const Chain& c = chain();
+    for (size_t i = c.files.size(); i-- > 0;)
+        for (const OneResource& r : c.files[i].resources)
+            if (match(r)) {
+                if (foundid) *foundid = r.id;
+                return copyof(c.files[i], r);
+            }
+    SetResError(resNotFound);
+    return nilhandle;
+}
+
+// Answers the id and name of the resource found by index.
+bool answerinfo(const OneResource& r, int16_t* id, StringPtr name) {
+    *id = r.id;
+    name[0] = uint8_t(std::min<size_t>(r.name.size(), 255));
+    if (name[0]) std::memcpy(name + 1, r.name.data(), name[0]);
+    SetResError(noErr);
+    return true;
+}
+
 }  // namespace
 
 Handle Get1Resource(ResType type, int16_t id) {
-    const OpenFile* f = find(chain().current);
-    if (f)
-        for (const OneResource& r : f->resources)
-            if (r.type == type && r.id == id) return copyof(*f, r);
-    SetResError(resNotFound);
-    return nilhandle;
+    return firstincurrent([&](const OneResource& r) { return r.type == type && r.id == id; });
 }
 
 Handle Get1IndResource(ResType type, int16_t index) {
-    const OpenFile* f = find(chain().current);
     int16_t n = 0;
-    if (f && index >= 1)
-        for (const OneResource& r : f->resources)
-            if (r.type == type && ++n == index) return copyof(*f, r);
-    SetResError(resNotFound);
-    return nilhandle;
+    return firstincurrent([&](const OneResource& r) { return index >= 1 && r.type == type && ++n == index; });
 }
 
 Handle Get1NamedResource(ResType type, ConstStr255Param name) {
-    const OpenFile* f = find(chain().current);
-    if (f)
-        for (const OneResource& r : f->resources)
-            if (r.type == type && !r.name.empty() && samename(r.name, name)) return copyof(*f, r);
-    SetResError(resNotFound);
-    return nilhandle;
+    return firstincurrent(
+        [&](const OneResource& r) { return r.type == type && !r.name.empty() && samename(r.name, name); });
 }
 
 Handle GetChainResource(ResType type, int16_t id, int16_t* foundid) {
-    const Chain& c = chain();
-    for (size_t i = c.files.size(); i-- > 0;)
-        for (const OneResource& r : c.files[i].resources)
-            if (r.type == type && r.id == id) {
-                if (foundid) *foundid = r.id;
-                return copyof(c.files[i], r);
-            }
-    SetResError(resNotFound);
-    return nilhandle;
+    return firstinchain([&](const OneResource& r) { return r.type == type && r.id == id; }, foundid);
 }
 
 Handle GetChainNamedResource(ResType type, ConstStr255Param name, int16_t* foundid) {
-    const Chain& c = chain();
-    for (size_t i = c.files.size(); i-- > 0;)
-        for (const OneResource& r : c.files[i].resources)
-            if (r.type == type && !r.name.empty() && samename(r.name, name)) {
-                if (foundid) *foundid = r.id;
-                return copyof(c.files[i], r);
-            }
-    SetResError(resNotFound);
-    return nilhandle;
+    return firstinchain(
+        [&](const OneResource& r) { return r.type == type && !r.name.empty() && samename(r.name, name); },
+        foundid);
 }
 
 int16_t CountResources(ResType type) {
@@ -416,14 +420,8 @@ bool GetIndResInfo(ResType type, int16_t index, int16_t* id, StringPtr name) {
     int32_t n = 0;
     if (index >= 1)
         for (size_t i = c.files.size(); i-- > 0;)
-            for (const OneResource& r : c.files[i].resources) {
-                if (r.type != type || ++n != index) continue;
-                *id = r.id;
-                name[0] = uint8_t(std::min<size_t>(r.name.size(), 255));
-                if (name[0]) std::memcpy(name + 1, r.name.data(), name[0]);
-                SetResError(noErr);
-                return true;
-            }
+            for (const OneResource& r : c.files[i].resources)
+                if (r.type == type && ++n == index) return answerinfo(r, id, name);
     SetResError(resNotFound);
     return false;
 }
@@ -432,14 +430,8 @@ bool Get1IndResInfo(ResType type, int16_t index, int16_t* id, StringPtr name) {
     const OpenFile* f = find(chain().current);
     int16_t n = 0;
     if (f && index >= 1)
-        for (const OneResource& r : f->resources) {
-            if (r.type != type || ++n != index) continue;
-            *id = r.id;
-            name[0] = uint8_t(std::min<size_t>(r.name.size(), 255));
-            if (name[0]) std::memcpy(name + 1, r.name.data(), name[0]);
-            SetResError(noErr);
-            return true;
-        }
+        for (const OneResource& r : f->resources)
+            if (r.type == type && ++n == index) return answerinfo(r, id, name);
     SetResError(resNotFound);
     return false;
 }
