@@ -106,7 +106,11 @@ void onclicked(GtkButton*, gpointer p) {
     finish(press->running, press->item);
 }
 
-GtkWidget* newwindow(Running* r, const std::string& title) {
+// The dialog's window, modal and above the others, with a layout in `fixed` to place its items on.
+// `cancel` is false for a dialog without cancel; `hascancel` where item 2 is a cancel button.
+GtkWidget* newwindow(Running* r, const std::string& title, bool cancel, bool hascancel, GtkWidget** fixed) {
+    r->cancel = cancel;
+    r->hascancel = hascancel;
     GtkWidget* w = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(w), title.c_str());
     gtk_window_set_modal(GTK_WINDOW(w), TRUE);
@@ -116,6 +120,8 @@ GtkWidget* newwindow(Running* r, const std::string& title) {
     g_signal_connect(w, "key-press-event", G_CALLBACK(onkey), r);
     g_signal_connect(w, "delete-event", G_CALLBACK(ondelete), r);
     r->window = w;
+    *fixed = gtk_layout_new(nullptr, nullptr);
+    gtk_container_add(GTK_CONTAINER(w), *fixed);
     return w;
 }
 
@@ -315,11 +321,8 @@ int16_t RunButtonDialogGtk(const ButtonDialog& d) {
     if (d.icon != kDialogIconNone) return runalert(d);
     Running r;
     const int16_t count = std::clamp<int16_t>(d.count, 1, 3);
-    r.cancel = d.cancel;
-    r.hascancel = d.cancel && count >= 2;
-    GtkWidget* w = newwindow(&r, d.title);
-    GtkWidget* fixed = gtk_layout_new(nullptr, nullptr);
-    gtk_container_add(GTK_CONTAINER(w), fixed);
+    GtkWidget* fixed = nullptr;
+    newwindow(&r, d.title, d.cancel, d.cancel && count >= 2, &fixed);
     int16_t width = d.width, height = d.height, prompt[4], boxes[3][4];
     std::copy(d.promptbox, d.promptbox + 4, prompt);
     for (int i = 0; i < 3; i++) std::copy(d.buttonbox[i], d.buttonbox[i] + 4, boxes[i]);
@@ -384,12 +387,9 @@ uint32_t ShowSheetGtk(const ButtonDialog& d) {
     Running& r = sheet->running;
     const int16_t count = std::clamp<int16_t>(d.count, 1, 3);
     sheet->count = count;
-    r.cancel = d.cancel;
-    r.hascancel = d.cancel && count >= 2;
-    GtkWidget* w = newwindow(&r, d.title);
+    GtkWidget* fixed = nullptr;
+    GtkWidget* w = newwindow(&r, d.title, d.cancel, d.cancel && count >= 2, &fixed);
     gtk_window_set_modal(GTK_WINDOW(w), FALSE);
-    GtkWidget* fixed = gtk_layout_new(nullptr, nullptr);
-    gtk_container_add(GTK_CONTAINER(w), fixed);
     int16_t width = 0, height = 0, prompt[4], boxes[3][4];
     defaultlayout(d.buttons, count, &width, prompt, boxes, &height);
     std::string text = d.prompt;
@@ -459,11 +459,8 @@ bool TakeSheetChoiceGtk(uint32_t* sheet, int16_t* item) {
 
 int16_t RunAskDialogGtk(const AskDialog& d, std::string* answer) {
     Running r;
-    r.cancel = d.cancel;
-    r.hascancel = d.cancel;
-    GtkWidget* w = newwindow(&r, d.title);
-    GtkWidget* fixed = gtk_layout_new(nullptr, nullptr);
-    gtk_container_add(GTK_CONTAINER(w), fixed);
+    GtkWidget* fixed = nullptr;
+    GtkWidget* w = newwindow(&r, d.title, d.cancel, d.cancel, &fixed);
     int16_t width = d.width, height = d.height, prompt[4], field[4], boxes[2][4];
     std::copy(d.promptbox, d.promptbox + 4, prompt);
     std::copy(d.answerbox, d.answerbox + 4, field);
@@ -680,11 +677,8 @@ gboolean onlistwheel(GtkWidget*, GdkEventScroll* e, gpointer p) {
 int16_t RunListDialogGtk(const ListDialog& d, std::vector<int32_t>* selected) {
     Running r;
     const int16_t count = std::clamp<int16_t>(d.count, 1, 3);
-    r.cancel = d.cancel;
-    r.hascancel = d.cancel && count >= 2;
-    GtkWidget* w = newwindow(&r, d.title);
-    GtkWidget* fixed = gtk_layout_new(nullptr, nullptr);
-    gtk_container_add(GTK_CONTAINER(w), fixed);
+    GtkWidget* fixed = nullptr;
+    GtkWidget* w = newwindow(&r, d.title, d.cancel, d.cancel && count >= 2, &fixed);
     int16_t width = 0, height = 0, prompt[4], boxes[3][4];
     defaultlayout(d.buttons, count, &width, prompt, boxes, &height);
     int shown = 0;
