@@ -35,14 +35,7 @@ int32_t clampcoord(int32_t v) {
     return std::clamp(v, kMinCoord, kMaxCoord);
 }
 
-// RAII holder of a pixman region.
-struct PixRegion {
-    pixman_region32_t r;
-    PixRegion() { pixman_region32_init(&r); }
-    ~PixRegion() { pixman_region32_fini(&r); }
-    PixRegion(const PixRegion&) = delete;
-    PixRegion& operator=(const PixRegion&) = delete;
-};
+using qdi::PixRegion;
 
 // Toggles x in a sorted list of flip points.
 void toggle(std::vector<int32_t>& set, int32_t x) {
