@@ -1,5 +1,6 @@
 // Icon readers ('ICON', 'cicn', 'icns') and icon plotting; see Icons.h.
 #include "platform/quickdraw/Icons.h"
+#include "platform/quickdraw/QDInternal.h"
 
 #include <png.h>
 
@@ -445,16 +446,10 @@ void PlotIconImage(const IconImage* image, const Rect* dst, int16_t transform) {
         return;
     }
     SetGWorld(port, device);
-    const RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
-    RGBColor fore, back;
-    GetForeColor(&fore);
-    GetBackColor(&back);
-    RGBForeColor(&black);
-    RGBBackColor(&white);
+    const qdi::SavedColours saved = qdi::blackonwhite();
     CopyMask(GetPortBitMapForCopyBits(srcworld), GetPortBitMapForCopyBits(maskworld),
              GetPortBitMapForCopyBits(port), &local, &local, dst);
-    RGBForeColor(&fore);
-    RGBBackColor(&back);
+    qdi::restorecolours(saved);
     DisposeGWorld(maskworld);
     DisposeGWorld(srcworld);
 }

@@ -119,4 +119,23 @@ void piccomment(int16_t kind, int16_t dataSize, Handle data);
 // CopyBits onto the current port's pixels (the source a bitmap or pixel map).
 void picbits(const PixMap* src, const Rect* srcRect, const Rect* dstRect, int16_t mode, RgnHandle mask);
 
+// The current port's colours, saved while it is set to black on white so that a copy of pixels takes
+// them as they are; restorecolours puts them back.
+struct SavedColours {
+    RGBColor fore, back;
+};
+inline SavedColours blackonwhite() {
+    SavedColours saved;
+    GetForeColor(&saved.fore);
+    GetBackColor(&saved.back);
+    const RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBForeColor(&black);
+    RGBBackColor(&white);
+    return saved;
+}
+inline void restorecolours(const SavedColours& saved) {
+    RGBForeColor(&saved.fore);
+    RGBBackColor(&saved.back);
+}
+
 }  // namespace qdi

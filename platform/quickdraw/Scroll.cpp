@@ -1,5 +1,6 @@
 // ScrollRect (see QuickDraw.h).
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/quickdraw/QDInternal.h"
 
 void ScrollRect(const Rect* r, int16_t dh, int16_t dv, RgnHandle updateRgn) {
     if (updateRgn) SetEmptyRgn(updateRgn);
@@ -14,15 +15,9 @@ void ScrollRect(const Rect* r, int16_t dh, int16_t dv, RgnHandle updateRgn) {
     Rect to = *r;
     OffsetRect(&to, dh, dv);
     const BitMap* bits = GetPortBitMapForCopyBits(port);
-    const RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
-    RGBColor fore, back;
-    GetForeColor(&fore);
-    GetBackColor(&back);
-    RGBForeColor(&black);
-    RGBBackColor(&white);
+    const qdi::SavedColours saved = qdi::blackonwhite();
     CopyBits(bits, bits, r, &to, srcCopy, nilhandle);
-    RGBForeColor(&fore);
-    RGBBackColor(&back);
+    qdi::restorecolours(saved);
     RectRgn(moved, &to);
     RectRgn(uncovered, r);
     DiffRgn(uncovered, moved, uncovered);
