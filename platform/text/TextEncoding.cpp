@@ -311,6 +311,18 @@ bool decodeICU(UConverter* cnv, const uint8_t* b, size_t n, std::u16string* out)
     return true;
 }
 
+// The units of the character the converter could not map (1 where it cannot say), and the converter
+// made ready to go on after it.
+int8_t takeunmappable(UConverter* cnv) {
+    UChar bad[8];
+    int8_t badLen = 8;
+    UErrorCode e2 = U_ZERO_ERROR;
+    ucnv_getInvalidUChars(cnv, bad, &badLen, &e2);
+    if (U_FAILURE(e2)) badLen = 1;
+    ucnv_resetFromUnicode(cnv);
+    return badLen;
+}
+
 // Encodes through a converter into `out`, with `offs[i]` the index of the unit that byte i came from.
 // Stops before an unmappable character when lossByte is 0; answers the units consumed.
 size_t encodeICU(UConverter* cnv, const char16_t* units, size_t count, uint8_t lossByte, std::string* out,
@@ -346,12 +358,7 @@ size_t encodeICU(UConverter* cnv, const char16_t* units, size_t count, uint8_t l
                 ucnv_resetFromUnicode(cnv);
                 return size_t(src - reinterpret_cast<const UChar*>(units));
             }
-            UChar bad[8];
-            int8_t badLen = 8;
-            UErrorCode e2 = U_ZERO_ERROR;
-            ucnv_getInvalidUChars(cnv, bad, &badLen, &e2);
-            if (U_FAILURE(e2)) badLen = 1;
-            ucnv_resetFromUnicode(cnv);
+            const int8_t badLen = takeunmappable(cnv);
             size_t badAt = size_t(src - reinterpret_cast<const UChar*>(units)) - size_t(badLen);
             if (lossByte == 0) return badAt;
             if (!*lost) *firstLoss = out->size();
@@ -390,12 +397,7 @@ size_t encodeICUWhole(UConverter* cnv, const char16_t* units, size_t count, uint
             *written = w;
             return size_t(src - base);
         }
-        UChar bad[8];
-        int8_t badLen = 8;
-        UErrorCode e2 = U_ZERO_ERROR;
-        ucnv_getInvalidUChars(cnv, bad, &badLen, &e2);
-        if (U_FAILURE(e2)) badLen = 1;
-        ucnv_resetFromUnicode(cnv);
+        const int8_t badLen = takeunmappable(cnv);
         if (lossByte == 0) {
             *written = w;
             return size_t(src - base) - size_t(badLen);
