@@ -21,6 +21,17 @@ ScrapState& state() {
     return plattoolbox.scrap;
 }
 
+// A new, empty scrap: its reference changes, and it holds no flavours, keeper or other program's
+// targets.
+void emptyscrap(ScrapState& s) {
+    s.ref++;
+    s.flavours.clear();
+    s.keeper = nullptr;
+    s.keeperdata = nullptr;
+    s.foreign = false;
+    s.targets.clear();
+}
+
 constexpr char kPrivatePrefix[] = "application/x-tolvane-flavour-";
 // The targets of text other programs read and write, the first the one asked for first.
 constexpr const char* kTextTargets[] = {"UTF8_STRING", "text/plain;charset=utf-8", "text/plain"};
@@ -243,12 +254,7 @@ OSStatus GetCurrentScrap(ScrapRef* scrap) {
 OSStatus ClearCurrentScrap() {
     syncforeign();
     ScrapState& s = state();
-    s.ref++;
-    s.flavours.clear();
-    s.keeper = nullptr;
-    s.keeperdata = nullptr;
-    s.foreign = false;
-    s.targets.clear();
+    emptyscrap(s);
     toolbox().scrapclaimed();
     return noErr;
 }
@@ -466,10 +472,5 @@ bool ScrapImportFlavor(ScrapFlavorType type, const std::vector<std::string>& tar
 void ResetScrapForTesting() {
     ScrapState& s = state();
     s.foreignseen = toolbox().scrapforeignchanges();
-    s.ref++;
-    s.flavours.clear();
-    s.keeper = nullptr;
-    s.keeperdata = nullptr;
-    s.foreign = false;
-    s.targets.clear();
+    emptyscrap(s);
 }
