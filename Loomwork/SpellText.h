@@ -1,8 +1,9 @@
-// Inside the bundles: the spell checker's words and texts to and from Core Foundation objects.
+// Inside the bundles: texts, the spell checker's words among them, to and from Core Foundation objects.
 #pragma once
 #include "platform/cf/CFObjects.h"
 #include "platform/foundation/CFCore.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,17 @@ inline std::string LWUTF8(CFStringRef s) {
                      reinterpret_cast<uint8_t*>(bytes.data()), CFIndex(bytes.size()), &used);
     bytes.resize(size_t(used));
     return bytes;
+}
+
+// The string's text in UTF-8 up to its first NUL ("" for nullptr, or for a string with a character
+// UTF-8 cannot hold).
+inline std::string LWUTF8UpToNul(CFStringRef s) {
+    if (!s) return "";
+    const CFIndex n = CFStringGetMaximumSizeForEncoding(CFStringGetLength(s), kCFStringEncodingUTF8) + 1;
+    std::string out(size_t(n), '\0');
+    if (!CFStringGetCString(s, out.data(), n, kCFStringEncodingUTF8)) return "";
+    out.resize(std::strlen(out.c_str()));
+    return out;
 }
 
 // The string's UTF-16 units (none for nullptr).

@@ -14,6 +14,7 @@
 #include "Loomwork/LoomworkExports.h"
 #include "Loomwork/LayerState.h"
 #include "platform/process/Process.h"
+#include "Loomwork/SpellText.h"
 #include "Loomwork/taskCommon.h"
 #include "Loomwork/unixTasks.h"
 
@@ -103,8 +104,7 @@ int32_t termination(Task& task) {
 }
 
 CFStringRef pathstring(const Task& task) {
-    return CFStringCreateWithBytes(nullptr, reinterpret_cast<const uint8_t*>(task.path.data()),
-                                   CFIndex(task.path.size()), kCFStringEncodingUTF8, false);
+    return LWNewString(task.path);
 }
 
 uint8_t taskbytes(int32_t pid, bool error, uint8_t** bytes, int32_t* length) {
@@ -129,8 +129,8 @@ extern "C" {
 
 int32_t relaunch(CFStringRef path, const CFStringRef* argv, int32_t argc) {
     try {
-        std::vector<std::string> args{utf8text(path)};
-        for (int32_t i = 0; argv && i < argc; i++) args.push_back(utf8text(argv[i]));
+        std::vector<std::string> args{LWUTF8(path)};
+        for (int32_t i = 0; argv && i < argc; i++) args.push_back(LWUTF8(argv[i]));
         startrelaunchtool(args);
     } catch (...) {
     }
@@ -146,7 +146,7 @@ int32_t bkgndTask(CFStringRef path, const CFStringRef* argv, int32_t argc, const
     ChildProcess child;
     bool started = false;
     try {
-        const std::string program = utf8text(path);
+        const std::string program = LWUTF8(path);
         struct stat st {};
         if (program.empty() || stat(program.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
             access(program.c_str(), X_OK) != 0) {
@@ -156,7 +156,7 @@ int32_t bkgndTask(CFStringRef path, const CFStringRef* argv, int32_t argc, const
         std::vector<std::string> args;
         const size_t slash = program.find_last_of('/');
         args.push_back(slash == std::string::npos ? program : program.substr(slash + 1));
-        for (int32_t i = 0; argv && i < argc; i++) args.push_back(utf8text(argv[i]));
+        for (int32_t i = 0; argv && i < argc; i++) args.push_back(LWUTF8(argv[i]));
         std::vector<char*> av;
         for (std::string& a : args) av.push_back(a.data());
         av.push_back(nullptr);
@@ -216,8 +216,7 @@ int32_t list_tasks(CFStringRef* out) {
         text += std::to_string(t->pid) + "\t" + std::to_string(status) + "\t" + t->path + "\r";
     }
     if (!text.empty()) text.pop_back();
-    *out = CFStringCreateWithBytes(nullptr, reinterpret_cast<const uint8_t*>(text.data()),
-                                   CFIndex(text.size()), kCFStringEncodingUTF8, false);
+    *out = LWNewString(text);
     return *out ? int32_t(tasks.size()) : 0;
 }
 

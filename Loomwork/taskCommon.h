@@ -3,6 +3,7 @@
 // host's process serial number "%X:%X"), and the texts handed back. Shared by the runtime's first
 // bundle and the editor's.
 #pragma once
+#include "Loomwork/SpellText.h"
 #include "platform/foundation/CFCore.h"
 
 #include <sys/stat.h>
@@ -18,17 +19,6 @@
 extern char** environ;
 
 namespace lwtasks {
-
-inline std::string utf8text(CFStringRef s) {
-    if (!s) return "";
-    const CFIndex n = CFStringGetLength(s);
-    std::string bytes(size_t(CFStringGetMaximumSizeForEncoding(n, kCFStringEncodingUTF8)) + 1, '\0');
-    CFIndex used = 0;
-    CFStringGetBytes(s, CFRangeMake(0, n), kCFStringEncodingUTF8, '?', false,
-                     reinterpret_cast<uint8_t*>(bytes.data()), CFIndex(bytes.size()), &used);
-    bytes.resize(size_t(used));
-    return bytes;
-}
 
 inline char* newtext(const std::string& text) {
     char* block = static_cast<char*>(std::malloc(text.size() + 1));
@@ -95,7 +85,7 @@ inline std::vector<std::string> commandline(const std::string& program, const CF
     std::vector<std::string> args;
     const size_t slash = program.find_last_of('/');
     args.push_back(slash == std::string::npos ? program : program.substr(slash + 1));
-    for (int32_t i = 0; argv && i < argc; i++) args.push_back(utf8text(argv[i]));
+    for (int32_t i = 0; argv && i < argc; i++) args.push_back(LWUTF8(argv[i]));
     return args;
 }
 

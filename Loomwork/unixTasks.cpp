@@ -2,6 +2,7 @@
 // runtime's first bundle, and the editor's, which builds this file too): see unixTasks.h.
 #include "Loomwork/unixTasks.h"
 
+#include "Loomwork/SpellText.h"
 #include "Loomwork/taskCommon.h"
 #include "platform/process/Process.h"
 
@@ -24,7 +25,7 @@ int32_t unixTask(CFStringRef path, const CFStringRef* argv, int32_t argc, const 
     };
     ChildProcess child;
     try {
-        const std::string program = utf8text(path);
+        const std::string program = LWUTF8(path);
         if (!isexecutable(program)) return fail("No executable found at specified path!");
         std::vector<std::string> args = commandline(program, argv, argc);
         std::vector<std::string> env = taskenvironment();
@@ -61,7 +62,7 @@ int32_t unixTask(CFStringRef path, const CFStringRef* argv, int32_t argc, const 
         EndChild(&child);
         if (output && *output) std::free(*output), *output = nullptr, *outputlength = 0;
         if (error && *error) std::free(*error), *error = nullptr, *errorlength = 0;
-        return fail("NSMallocException: not enough memory -> " + utf8text(path));
+        return fail("NSMallocException: not enough memory -> " + LWUTF8(path));
     }
 }
 

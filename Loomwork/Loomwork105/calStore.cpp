@@ -4,6 +4,7 @@
 #include "Loomwork/Loomwork105/calExports.h"
 
 #include "Loomwork/LoomworkFrame.h"
+#include "Loomwork/SpellText.h"
 #include "platform/calendar/CalendarStore.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
@@ -35,31 +36,17 @@ template <class F> int16_t guarded(const char* function, F&& body) {
 
 // ---- texts ----
 
-std::string utf8(CFStringRef s) {
-    if (!s) return "";
-    const CFIndex n = CFStringGetMaximumSizeForEncoding(CFStringGetLength(s), kCFStringEncodingUTF8) + 1;
-    std::string out(size_t(n), '\0');
-    if (!CFStringGetCString(s, out.data(), n, kCFStringEncodingUTF8)) return "";
-    out.resize(strlen(out.c_str()));
-    return out;
-}
-
-CFStringRef cfstring(const std::string& s) {
-    return CFStringCreateWithBytes(nullptr, reinterpret_cast<const uint8_t*>(s.data()), CFIndex(s.size()),
-                                   kCFStringEncodingUTF8, false);
-}
-
 // A delimiter byte decoded as MacRoman.
 std::string delimiter(uint8_t byte) {
     CFStringRef s = CFStringCreateWithBytes(nullptr, &byte, 1, kCFStringEncodingMacRoman, false);
-    std::string out = utf8(s);
+    std::string out = LWUTF8UpToNul(s);
     if (s) CFRelease(s);
     return out;
 }
 
 std::string shortstring(const uint8_t* p) {
     CFStringRef s = CFStringCreateWithBytes(nullptr, p + 1, p[0], kCFStringEncodingMacRoman, false);
-    std::string out = utf8(s);
+    std::string out = LWUTF8UpToNul(s);
     if (s) CFRelease(s);
     return out;
 }
@@ -67,7 +54,7 @@ std::string shortstring(const uint8_t* p) {
 std::string macroman(const char* text) {
     if (!text) return "";
     CFStringRef s = CFStringCreateWithCString(nullptr, text, kCFStringEncodingMacRoman);
-    std::string out = utf8(s);
+    std::string out = LWUTF8UpToNul(s);
     if (s) CFRelease(s);
     return out;
 }
@@ -112,8 +99,8 @@ double seconds(CalDateRef date) {
 
 // Hands the store's reason for a refusal to the host's result and answers 245.
 int16_t refused(const std::string& reason) {
-    CFStringRef d = cfstring("The calendar store refused the change.");
-    CFStringRef r = cfstring(reason);
+    CFStringRef d = LWNewString("The calendar store refused the change.");
+    CFStringRef r = LWNewString(reason);
     CFErrorRef e = CFErrorCreateWithTexts(nullptr, d, r);
     ReportError(e);
     CFRelease(e);
@@ -412,13 +399,13 @@ int16_t choosecalendars(CFStringRef uid, std::vector<CalCalendar>* out) {
         return 0;
     }
     CalCalendar cal;
-    if (!calcalendarwithuid(utf8(uid), &cal)) return kErrNoSuchCalendar;
+    if (!calcalendarwithuid(LWUTF8UpToNul(uid), &cal)) return kErrNoSuchCalendar;
     out->assign(1, cal);
     return 0;
 }
 
 void handover(CFStringRef* result, const std::string& text) {
-    *result = cfstring(text);
+    *result = LWNewString(text);
 }
 
 constexpr double kEventWindow = 63113852;  // about two years each way
@@ -516,7 +503,7 @@ int16_t alarmfromrequest(const AlarmRequest& request, CalAlarm* a) {
         a->action = kCalAlarmEmail;
         std::string mail = shortstring(request.text);
         for (char& c : mail) c = char(tolower(uint8_t(c)));
-        CFStringRef s = cfstring(mail);
+        CFStringRef s = LWNewString(mail);
         const bool ok = NSStringIsValidEmail(s);
         CFRelease(s);
         if (!ok) return kErrNotAnEmail;
@@ -796,7 +783,7 @@ int16_t GetCalendarWithUUID(CalendarRequest* r) {
     r->result = nullptr;
     return guarded(__func__, [&]() -> int16_t {
         CalCalendar cal;
-        const bool found = calcalendarwithuid(utf8(r->calendarUUID), &cal);
+        const bool found = calcalendarwithuid(LWUTF8UpToNul(r->calendarUUID), &cal);
         std::string text;
         const int16_t err = entry(
             r->fields, kCalendarFieldCount, delimiter(r->itemDelimiter), &text,
@@ -808,11 +795,11 @@ int16_t GetCalendarWithUUID(CalendarRequest* r) {
 
 int16_t GetCalendarUUIDFromName(CFStringRef* name) {
     return guarded(__func__, [&]() -> int16_t {
-        const std::string title = utf8(*name);
+        const std::string title = LWUTF8UpToNul(*name);
         for (const CalCalendar& cal : calcalendars()) {
             if (strcasecmp(cal.title.c_str(), title.c_str()) == 0) {
                 CFRelease(*name);
-                *name = cfstring(cal.uid);
+                *name = LWNewString(cal.uid);
                 return 1;
             }
         }
@@ -835,7 +822,7 @@ int16_t GetCalendarEventsWithUUID(EventRequest* r) {
     std::string text;
     const int16_t err = guarded(__func__, [&] {
         CalItem e;
-        if (!caleventwithuid(utf8(r->itemUUID), seconds(r->occurrenceDate), &e))
+        if (!caleventwithuid(LWUTF8UpToNul(r->itemUUID), seconds(r->occurrenceDate), &e))
             return int16_t(kErrNoSuchEvent);
         return listing({e}, r->fields, kEventFieldCount, r->itemDelimiter, r->lineDelimiter, &text,
                        eventfield);
@@ -881,7 +868,7 @@ int16_t GetCalendarTaskWithUUID(TaskRequest* r) {
     std::string text;
     const int16_t err = guarded(__func__, [&] {
         CalItem t;
-        if (!caltaskwithuid(utf8(r->itemUUID), &t)) return int16_t(kErrNoSuchEvent);
+        if (!caltaskwithuid(LWUTF8UpToNul(r->itemUUID), &t)) return int16_t(kErrNoSuchEvent);
         return listing({t}, r->fields, kTaskFieldCount, r->itemDelimiter, r->lineDelimiter, &text, taskfield);
     });
     handover(&r->result, text);
@@ -894,8 +881,8 @@ int16_t CreateCalendar(CalendarRequest* r) {
     r->result = nullptr;
     return guarded(__func__, [&]() -> int16_t {
         CalCalendar cal;
-        cal.title = utf8(r->title);
-        cal.notes = utf8(r->notes);
+        cal.title = LWUTF8UpToNul(r->title);
+        cal.notes = LWUTF8UpToNul(r->notes);
         if (r->flags & 1) {
             cal.hascolor = true;
             cal.red = float(r->red) / 255.0f;
@@ -904,7 +891,7 @@ int16_t CreateCalendar(CalendarRequest* r) {
         }
         std::string why;
         if (!calsavecalendar(&cal, &why)) return refused(why);
-        r->result = cfstring(cal.uid);
+        r->result = LWNewString(cal.uid);
         return 0;
     });
 }
@@ -913,16 +900,16 @@ int16_t CreateCalEvent(EventRequest* r) {
     r->result = nullptr;
     return guarded(__func__, [&]() -> int16_t {
         CalItem e;
-        e.calendaruid = utf8(r->calendarUUID);
-        e.title = utf8(r->title);
-        e.location = utf8(r->location);
+        e.calendaruid = LWUTF8UpToNul(r->calendarUUID);
+        e.title = LWUTF8UpToNul(r->title);
+        e.location = LWUTF8UpToNul(r->location);
         e.start = seconds(r->startDate);
         e.end = seconds(r->endDate);
-        e.url = utf8(r->url);
+        e.url = LWUTF8UpToNul(r->url);
         e.allday = r->isAllDay != 0;
         std::string why;
         if (!calsaveitem(&e, kCalThisEvent, &why)) return refused(why);
-        CFStringRef uid = cfstring(e.uid);
+        CFStringRef uid = LWNewString(e.uid);
         int16_t err = 0;
         if (r->alarm.alarm.kind) {
             CalDateRef occurrence = CFDateCreate(nullptr, e.start);
@@ -946,16 +933,16 @@ int16_t CreateCalTask(TaskRequest* r) {
     return guarded(__func__, [&]() -> int16_t {
         CalItem t;
         t.kind = kCalTask;
-        t.calendaruid = utf8(r->calendarUUID);
-        t.title = utf8(r->title);
+        t.calendaruid = LWUTF8UpToNul(r->calendarUUID);
+        t.title = LWUTF8UpToNul(r->title);
         t.due = seconds(r->dueDate);
         t.completeddate = seconds(r->completedDate);
         t.completed = r->completed != 0;
-        t.url = utf8(r->url);
+        t.url = LWUTF8UpToNul(r->url);
         t.priority = int16_t(std::min<int>(r->priority, 9));
         std::string why;
         if (!calsaveitem(&t, kCalThisEvent, &why)) return refused(why);
-        CFStringRef uid = cfstring(t.uid);
+        CFStringRef uid = LWNewString(t.uid);
         if (r->alarm.alarm.kind) {
             const int16_t err = SetTaskAlarm(uid, 0, &r->alarm);
             if (err) {
@@ -972,7 +959,7 @@ int16_t CreateCalTask(TaskRequest* r) {
 int16_t DeleteCalendar(CFStringRef uid) {
     return guarded(__func__, [&]() -> int16_t {
         CalCalendar cal;
-        if (!calcalendarwithuid(utf8(uid), &cal)) return kErrNoSuchCalendar;
+        if (!calcalendarwithuid(LWUTF8UpToNul(uid), &cal)) return kErrNoSuchCalendar;
         std::string why;
         return calremovecalendar(cal, &why) ? 0 : refused(why);
     });
@@ -981,7 +968,7 @@ int16_t DeleteCalendar(CFStringRef uid) {
 int16_t DeleteCalEvent(CFStringRef uid, CalDateRef occurrence, int16_t span) {
     return guarded(__func__, [&]() -> int16_t {
         CalItem e;
-        if (!caleventwithuid(utf8(uid), seconds(occurrence), &e)) return kErrNoSuchEvent;
+        if (!caleventwithuid(LWUTF8UpToNul(uid), seconds(occurrence), &e)) return kErrNoSuchEvent;
         std::string why;
         return calremoveitem(e, span, &why) ? 0 : refused(why);
     });
@@ -990,7 +977,7 @@ int16_t DeleteCalEvent(CFStringRef uid, CalDateRef occurrence, int16_t span) {
 int16_t DeleteCalTask(CFStringRef uid) {
     return guarded(__func__, [&]() -> int16_t {
         CalItem t;
-        if (!caltaskwithuid(utf8(uid), &t)) return kErrNoSuchTask;
+        if (!caltaskwithuid(LWUTF8UpToNul(uid), &t)) return kErrNoSuchTask;
         std::string why;
         return calremoveitem(t, kCalAllEvents, &why) ? 0 : refused(why);
     });
@@ -1002,7 +989,7 @@ int16_t GetCalendarProperty(CFStringRef uid, int32_t atom, CFStringRef* text) {
     *text = nullptr;
     return guarded(__func__, [&]() -> int16_t {
         CalCalendar cal;
-        if (!calcalendarwithuid(utf8(uid), &cal)) return kErrNoSuchCalendar;
+        if (!calcalendarwithuid(LWUTF8UpToNul(uid), &cal)) return kErrNoSuchCalendar;
         std::string out;
         switch (atom) {
         case atom_name:
@@ -1026,7 +1013,7 @@ int16_t GetCalendarProperty(CFStringRef uid, int32_t atom, CFStringRef* text) {
         default:
             return 0;
         }
-        *text = cfstring(out);
+        *text = LWNewString(out);
         return 0;
     });
 }
@@ -1047,18 +1034,18 @@ int16_t GetEventProperty(CFStringRef uid, CalDateRef occurrence, int32_t atom, C
             tm.tm_isdst = -1;
             const double day = double(mktime(&tm)) - 978307200.0;
             for (const CalItem& occ : caleventsbetween(calcalendars(), day, day + kOneDay)) {
-                if (occ.uid == utf8(uid) && occ.start >= day) {
+                if (occ.uid == LWUTF8UpToNul(uid) && occ.start >= day) {
                     e = occ;
                     found = true;
                     break;
                 }
             }
         } else {
-            found = caleventwithuid(utf8(uid), kCalNoDate, &e);
+            found = caleventwithuid(LWUTF8UpToNul(uid), kCalNoDate, &e);
         }
         if (!found) return kErrNoSuchEvent;
         std::string out;
-        if (getitem(e, atom, &out)) *text = cfstring(out);
+        if (getitem(e, atom, &out)) *text = LWNewString(out);
         return 0;
     });
 }
@@ -1067,9 +1054,9 @@ int16_t GetTaskProperty(CFStringRef uid, int32_t atom, CFStringRef, CFStringRef,
     *text = nullptr;
     return guarded(__func__, [&]() -> int16_t {
         CalItem t;
-        if (!caltaskwithuid(utf8(uid), &t)) return kErrNoSuchEvent;
+        if (!caltaskwithuid(LWUTF8UpToNul(uid), &t)) return kErrNoSuchEvent;
         std::string out;
-        if (getitem(t, atom, &out)) *text = cfstring(out);
+        if (getitem(t, atom, &out)) *text = LWNewString(out);
         return 0;
     });
 }
@@ -1077,8 +1064,8 @@ int16_t GetTaskProperty(CFStringRef uid, int32_t atom, CFStringRef, CFStringRef,
 int16_t SetCalendarProperty(CFStringRef uid, int32_t atom, CFStringRef value) {
     return guarded(__func__, [&]() -> int16_t {
         CalCalendar cal;
-        if (!calcalendarwithuid(utf8(uid), &cal)) return kErrNoSuchCalendar;
-        const std::string text = utf8(value);
+        if (!calcalendarwithuid(LWUTF8UpToNul(uid), &cal)) return kErrNoSuchCalendar;
+        const std::string text = LWUTF8UpToNul(value);
         if (atom == atom_name) cal.title = text;
         if (atom == atom_notes) cal.notes = text;
         if (atom == atom_color && !parsecolor(text, &cal)) return kErrNoExpression;
@@ -1091,8 +1078,8 @@ int16_t SetEventProperty(CFStringRef uid, CalDateRef occurrence, int16_t span, i
                          CFStringRef value) {
     return guarded(__func__, [&]() -> int16_t {
         CalItem e;
-        if (!caleventwithuid(utf8(uid), seconds(occurrence), &e)) return kErrNoSuchEvent;
-        const int16_t err = setitem(&e, atom, utf8(value));
+        if (!caleventwithuid(LWUTF8UpToNul(uid), seconds(occurrence), &e)) return kErrNoSuchEvent;
+        const int16_t err = setitem(&e, atom, LWUTF8UpToNul(value));
         if (err) return err;
         std::string why;
         return calsaveitem(&e, span, &why) ? 0 : refused(why);
@@ -1102,8 +1089,8 @@ int16_t SetEventProperty(CFStringRef uid, CalDateRef occurrence, int16_t span, i
 int16_t SetTaskProperty(CFStringRef uid, int32_t atom, CFStringRef value) {
     return guarded(__func__, [&]() -> int16_t {
         CalItem t;
-        if (!caltaskwithuid(utf8(uid), &t)) return kErrNoSuchEvent;
-        const int16_t err = setitem(&t, atom, utf8(value));
+        if (!caltaskwithuid(LWUTF8UpToNul(uid), &t)) return kErrNoSuchEvent;
+        const int16_t err = setitem(&t, atom, LWUTF8UpToNul(value));
         if (err) return err;
         std::string why;
         return calsaveitem(&t, kCalThisEvent, &why) ? 0 : refused(why);
@@ -1115,7 +1102,7 @@ int16_t SetTaskProperty(CFStringRef uid, int32_t atom, CFStringRef value) {
 int16_t SetEventAlarm(CFStringRef uid, CalDateRef occurrence, int16_t position, AlarmRequestWithSpan* alarm) {
     return guarded(__func__, [&]() -> int16_t {
         CalItem e;
-        if (!caleventwithuid(utf8(uid), seconds(occurrence), &e)) return kErrNoSuchEvent;
+        if (!caleventwithuid(LWUTF8UpToNul(uid), seconds(occurrence), &e)) return kErrNoSuchEvent;
         if (position < 0 || size_t(position) > e.alarms.size()) return kErrNoSuchAlarm;
         if (alarm->alarm.kind == atom_none) return DeleteEventAlarm(uid, occurrence, alarm->span, position);
         return savealarm(&e, position, alarm->alarm, alarm->span);
@@ -1125,7 +1112,7 @@ int16_t SetEventAlarm(CFStringRef uid, CalDateRef occurrence, int16_t position, 
 int16_t SetTaskAlarm(CFStringRef uid, int16_t position, AlarmRequestWithSpan* alarm) {
     return guarded(__func__, [&]() -> int16_t {
         CalItem t;
-        if (!caltaskwithuid(utf8(uid), &t)) return kErrNoSuchTask;
+        if (!caltaskwithuid(LWUTF8UpToNul(uid), &t)) return kErrNoSuchTask;
         if (position < 0 || size_t(position) > t.alarms.size()) return kErrNoSuchAlarm;
         return savealarm(&t, position, alarm->alarm, kCalThisEvent);
     });
@@ -1134,7 +1121,7 @@ int16_t SetTaskAlarm(CFStringRef uid, int16_t position, AlarmRequestWithSpan* al
 int16_t DeleteEventAlarm(CFStringRef uid, CalDateRef occurrence, int16_t span, int16_t position) {
     return guarded(__func__, [&]() -> int16_t {
         CalItem e;
-        if (!caleventwithuid(utf8(uid), seconds(occurrence), &e)) return kErrNoSuchEvent;
+        if (!caleventwithuid(LWUTF8UpToNul(uid), seconds(occurrence), &e)) return kErrNoSuchEvent;
         return deletealarm(&e, span, position);
     });
 }
@@ -1142,7 +1129,7 @@ int16_t DeleteEventAlarm(CFStringRef uid, CalDateRef occurrence, int16_t span, i
 int16_t DeleteTaskAlarm(CFStringRef uid, int16_t position) {
     return guarded(__func__, [&]() -> int16_t {
         CalItem t;
-        if (!caltaskwithuid(utf8(uid), &t)) return kErrNoSuchTask;
+        if (!caltaskwithuid(LWUTF8UpToNul(uid), &t)) return kErrNoSuchTask;
         return deletealarm(&t, kCalThisEvent, position);
     });
 }
@@ -1150,7 +1137,7 @@ int16_t DeleteTaskAlarm(CFStringRef uid, int16_t position) {
 int16_t SetEventRecurrence(CFStringRef uid, RecurrenceRequest* request) {
     return guarded(__func__, [&]() -> int16_t {
         CalItem e;
-        if (!caleventwithuid(utf8(uid), kCalNoDate, &e)) return kErrNoSuchEvent;
+        if (!caleventwithuid(LWUTF8UpToNul(uid), kCalNoDate, &e)) return kErrNoSuchEvent;
         CalRule rule;
         bool remove = false;
         if (rulefromrequest(*request, &rule, &remove)) {

@@ -6,6 +6,7 @@
 #include "Loomwork/Loomwork106/openPanels.h"
 #include "Loomwork/Loomwork106/Exports106.h"
 #include "Loomwork/Loomwork106/LayerState.h"
+#include "Loomwork/SpellText.h"
 
 #include <sys/stat.h>
 
@@ -21,18 +22,9 @@ namespace {
 // The folders this system mounts the user's volumes in.
 constexpr const char* kVolumesFolders[] = {"/media/", "/run/media/", "/mnt/"};
 
-std::string utf8(CFStringRef s) {
-    if (!s) return std::string();
-    const CFIndex max = CFStringGetMaximumSizeForEncoding(CFStringGetLength(s), kCFStringEncodingUTF8) + 1;
-    std::string text(size_t(max), '\0');
-    if (!CFStringGetCString(s, text.data(), max, kCFStringEncodingUTF8)) return std::string();
-    text.resize(std::strlen(text.c_str()));
-    return text;
-}
-
 // A text argument as the request carries it: nullptr for none.
 struct Text {
-    explicit Text(CFStringRef s) : given(s != nullptr), text(utf8(s)) {}
+    explicit Text(CFStringRef s) : given(s != nullptr), text(LWUTF8UpToNul(s)) {}
     const char* get() const { return given ? text.c_str() : nullptr; }
     bool given;
     std::string text;
@@ -42,7 +34,7 @@ void addstrings(CFArrayRef array, std::set<std::string>* into) {
     if (!array) return;
     for (CFIndex i = 0; i < CFArrayGetCount(array); i++) {
         const auto s = static_cast<CFStringRef>(CFArrayGetValueAtIndex(array, i));
-        if (s && CFGetTypeID(s) == CFStringGetTypeID()) into->insert(utf8(s));
+        if (s && CFGetTypeID(s) == CFStringGetTypeID()) into->insert(LWUTF8UpToNul(s));
     }
 }
 

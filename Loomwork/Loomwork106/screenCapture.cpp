@@ -3,6 +3,7 @@
 // takes the window list afresh (front to back, desktop and dock windows left out) and keeps nothing.
 #include "Loomwork/Loomwork106/Exports106.h"
 #include "Loomwork/imageSavers.h"
+#include "Loomwork/SpellText.h"
 
 #include "platform/capture/ScreenCapture.h"
 #include "platform/memory/Memory.h"
@@ -43,20 +44,6 @@ int32_t deliver(int16_t err, const ScreenImage& image, CaptureImageRef* out) {
     return 0;
 }
 
-std::string utf8(CFStringRef s) {
-    if (!s) return std::string();
-    const CFIndex max = CFStringGetMaximumSizeForEncoding(CFStringGetLength(s), kCFStringEncodingUTF8) + 1;
-    std::string text(size_t(max), '\0');
-    if (!CFStringGetCString(s, text.data(), max, kCFStringEncodingUTF8)) return std::string();
-    text.resize(std::strlen(text.c_str()));
-    return text;
-}
-
-CFStringRef newtext(const std::string& text) {
-    return CFStringCreateWithBytes(nullptr, reinterpret_cast<const uint8_t*>(text.data()),
-                                   CFIndex(text.size()), kCFStringEncodingUTF8, false);
-}
-
 // A program is named by its command name or by its windows' class ("xterm" or "XTerm").
 bool owned(const ScreenWindow& w, const std::string& app) {
     return !app.empty() && (w.program == app || w.windowclass == app);
@@ -91,7 +78,7 @@ struct Choice {
     int32_t position = 0;
 };
 bool choose(CFStringRef app, int32_t index, CFStringRef title, Choice* out) {
-    const std::string name = utf8(app), wanted = title ? utf8(title) : std::string();
+    const std::string name = LWUTF8UpToNul(app), wanted = title ? LWUTF8UpToNul(title) : std::string();
     int32_t counter = 0;
     for (const ScreenWindow& w : ScreenWindows()) {
         if (!owned(w, name)) continue;
@@ -165,7 +152,8 @@ int32_t captureAllDisplays(CaptureImageRef* out) {
 }
 
 int32_t captureAllWindowsOfApp(CFStringRef app, uint32_t options, CaptureImageRef* out) {
-    return LW_LATER_GUARDED(int32_t(0), const std::string name = utf8(app); std::vector<uint32_t> list;
+    return LW_LATER_GUARDED(int32_t(0), const std::string name = LWUTF8UpToNul(app);
+                            std::vector<uint32_t> list;
                             for (const ScreenWindow& w
                                  : ScreenWindows()) if (owned(w, name)) list.push_back(w.id);
                             return capturewindows(list, options, out););
@@ -194,7 +182,7 @@ template <class Keep> CFStringRef listwindows(Keep keep) {
         return 0;
     });
     if (!text.empty()) text.pop_back();
-    return newtext(text);
+    return LWNewString(text);
 }
 
 template <class Answer, class Result>
@@ -209,20 +197,22 @@ CFStringRef listAllWindows() {
 }
 
 CFStringRef listAppWindows(CFStringRef app) {
-    const std::string name = utf8(app);
+    const std::string name = LWUTF8UpToNul(app);
     return listwindows([&](const ScreenWindow& w) { return owned(w, name); });
 }
 
 // The line of one window names the program by the caller's name for it.
 CFStringRef getWindowInfoByIndex(CFStringRef app, int32_t index) {
-    return query(app, index, nullptr, CFStringRef(nullptr),
-                 [&](const Choice& c) { return newtext(infoline(c.position, c.window, utf8(app))); });
+    return query(app, index, nullptr, CFStringRef(nullptr), [&](const Choice& c) {
+        return LWNewString(infoline(c.position, c.window, LWUTF8UpToNul(app)));
+    });
 }
 
 CFStringRef getWindowInfoByName(CFStringRef app, CFStringRef title) {
     if (!title) return nullptr;
-    return query(app, 0, title, CFStringRef(nullptr),
-                 [&](const Choice& c) { return newtext(infoline(c.position, c.window, utf8(app))); });
+    return query(app, 0, title, CFStringRef(nullptr), [&](const Choice& c) {
+        return LWNewString(infoline(c.position, c.window, LWUTF8UpToNul(app)));
+    });
 }
 
 uint32_t getWindowIDByIndex(CFStringRef app, int32_t index) {
@@ -245,22 +235,22 @@ int32_t getWindowIndexByName(CFStringRef app, CFStringRef title) {
 
 CFStringRef getWindowNameByIndex(CFStringRef app, int32_t index) {
     return query(app, index, nullptr, CFStringRef(nullptr),
-                 [](const Choice& c) { return newtext(nameof(c.window.name)); });
+                 [](const Choice& c) { return LWNewString(nameof(c.window.name)); });
 }
 
 CFStringRef getWindowNameByName(CFStringRef app, CFStringRef title) {
     if (!title) return nullptr;
     return query(app, 0, title, CFStringRef(nullptr),
-                 [](const Choice& c) { return newtext(nameof(c.window.name)); });
+                 [](const Choice& c) { return LWNewString(nameof(c.window.name)); });
 }
 
 CFStringRef getWindowRectByIndex(CFStringRef app, int32_t index) {
     return query(app, index, nullptr, CFStringRef(nullptr),
-                 [](const Choice& c) { return newtext(bounds(c.window)); });
+                 [](const Choice& c) { return LWNewString(bounds(c.window)); });
 }
 
 CFStringRef getWindowRectByName(CFStringRef app, CFStringRef title) {
     if (!title) return nullptr;
     return query(app, 0, title, CFStringRef(nullptr),
-                 [](const Choice& c) { return newtext(bounds(c.window)); });
+                 [](const Choice& c) { return LWNewString(bounds(c.window)); });
 }

@@ -5,6 +5,7 @@
 // text with (the runtime bundle's, built from its source), the user's locale and its language test,
 // and the script entries. Every function has C linkage; the bundle's export list
 // (PellamyLoomwork104.exports) names exactly what is visible.
+#include "Loomwork/SpellText.h"
 #include "Loomwork/taskCommon.h"
 #include "Loomwork/unixTasks.h"
 #include "Loomwork/userLocale.h"
@@ -57,8 +58,8 @@ PLW_EXPORT void nslog(CFStringRef text) {
 // Starts the relaunch tool with the path and, when given, the one further argument itself; always -1.
 PLW_EXPORT int32_t relaunch(CFStringRef path, CFStringRef extra) {
     try {
-        std::vector<std::string> args{lwtasks::utf8text(path)};
-        if (extra) args.push_back(lwtasks::utf8text(extra));
+        std::vector<std::string> args{LWUTF8(path)};
+        if (extra) args.push_back(LWUTF8(extra));
         startrelaunchtool(args);
     } catch (...) {
     }
