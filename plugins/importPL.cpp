@@ -15,9 +15,11 @@
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -149,9 +151,11 @@ void window(Walk* w, const BookEntry& book) {
     readerrelease(w->project, book.recordid);
 }
 
-void menus(Walk* w) {
+// Visits each book of the directory record `directory` until the walk stops, fails or `visit` answers
+// false; the directory is held meanwhile.
+template <typename Visit> void eachbook(Walk* w, int32_t directory, Visit visit) {
     Handle lib{};
-    if (!hold(w, menusdirectoryid, &lib)) return;
+    if (!hold(w, directory, &lib)) return;
     const int32_t n = bookcount(lib);
     for (int32_t i = 1; i <= n && !stopped(w); i++) {
         BookEntry book{};
@@ -159,8 +163,15 @@ void menus(Walk* w) {
             w->err = err;
             break;
         }
+        if (!visit(book)) break;
+    }
+    readerrelease(w->project, directory);
+}
+
+void menus(Walk* w) {
+    eachbook(w, menusdirectoryid, [w](const BookEntry& book) {
         Handle menu{};
-        if (!hold(w, book.recordid, &menu)) break;
+        if (!hold(w, book.recordid, &menu)) return false;
         grabScript(w, slot(menu, offsetof(MenuObject, script)));
         const Handle items = slot(menu, offsetof(MenuObject, items));
         if (validhandle(items)) {
@@ -170,8 +181,8 @@ void menus(Walk* w) {
                                                                offsetof(MenuItemEntry, script)));
         }
         readerrelease(w->project, book.recordid);
-    }
-    readerrelease(w->project, menusdirectoryid);
+        return true;
+    });
 }
 
 // collectData: the walk in its order; an error ends it, keeping what was appended.
@@ -179,50 +190,35 @@ void collectData(Walk* w) {
     Handle head{};
     if (!hold(w, headrecordid, &head)) return;
     grabScript(w, slot(head, offsetof(HeadObject, script)));
-    Handle lib{};
-    if (hold(w, windowsdirectoryid, &lib)) {
-        const int32_t n = bookcount(lib);
-        for (int32_t i = 1; i <= n && !stopped(w); i++) {
-            BookEntry book{};
-            if (int16_t err = getbook(w->project, lib, i, &book)) {
-                w->err = err;
-                break;
-            }
-            window(w, book);
-        }
-        readerrelease(w->project, windowsdirectoryid);
-    }
+    eachbook(w, windowsdirectoryid, [w](const BookEntry& book) {
+        window(w, book);
+        return true;
+    });
     if (w->scripts) menus(w);
     readerrelease(w->project, headrecordid);
 }
 
+// The characters JSON writes with a short escape.
+struct JsonEscape {
+    char c;
+    const char* escape;
+};
+constexpr JsonEscape kJsonEscapes[] = {
+    {'"', "\\\""}, {'\\', "\\\\"}, {'\n', "\\n"}, {'\r', "\\r"}, {'\t', "\\t"}};
+
 void jsonstring(std::string* out, const std::string& s) {
     out->push_back('"');
     for (unsigned char c : s) {
-        switch (c) {
-        case '"':
-            out->append("\\\"");
-            break;
-        case '\\':
-            out->append("\\\\");
-            break;
-        case '\n':
-            out->append("\\n");
-            break;
-        case '\r':
-            out->append("\\r");
-            break;
-        case '\t':
-            out->append("\\t");
-            break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out->append(buf);
-            } else {
-                out->push_back(char(c));
-            }
+        const JsonEscape* e = std::find_if(std::begin(kJsonEscapes), std::end(kJsonEscapes),
+                                           [c](const JsonEscape& x) { return x.c == char(c); });
+        if (e != std::end(kJsonEscapes)) {
+            out->append(e->escape);
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out->append(buf);
+        } else {
+            out->push_back(char(c));
         }
     }
     out->push_back('"');
