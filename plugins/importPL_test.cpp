@@ -91,6 +91,13 @@ TEST(Extractor, HeaderFlagsKeepFieldsOrScriptsOut) {
     }
 }
 
+TEST(Extractor, TheJSONEscapesQuotesBackslashesAndControlCharacters) {
+    ProjectMetadata m;
+    m.kMDItemTextContent = "say \"hi\"\\\n\t\x01\x1F end \xC3\xA9";
+    EXPECT_EQ(metadatajson(m),
+              "{\"kMDItemTextContent\": \"say \\\"hi\\\"\\\\\\n\\t\\u0001\\u001f end \xC3\xA9\"}\n");
+}
+
 // A damaged record ends the walk; what came before it is kept.
 TEST(Extractor, ADamagedCardListEndsTheWalk) {
     Folder f;
