@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 using decwide::digits128;
 using decwide::kPow10;
@@ -802,36 +803,35 @@ size_t exacttext(const Parts& p, char* buf, size_t cap) {
     int n = std::snprintf(buf + k, cap - k, "e%d", p.exp);
     return k + size_t(n);
 }
+
+// The decimal as a binary floating-point number of `bits` bits of mantissa, whose powers of ten
+// `exact` holds exactly: with both factors exact, the one multiplication or division rounds once;
+// otherwise the exact text is read.
+template <typename F, size_t N>
+F tobinary(const NSDecimal* d, const F (&exact)[N], int bits, F (*read)(const char*, char**)) {
+    if (NSDecimalIsNotANumber(d)) return std::numeric_limits<F>::quiet_NaN();
+    Parts p = partsof(d);
+    constexpr int most = int(N) - 1;
+    if (p.m < (u128(1) << bits) && p.exp >= -most && p.exp <= most) {
+        F r = F(uint64_t(p.m));
+        r = p.exp >= 0 ? r * exact[p.exp] : r / exact[-p.exp];
+        return p.neg ? -r : r;
+    }
+    char buf[64];
+    exacttext(p, buf, sizeof buf);
+    return read(buf, nullptr);
+}
 }  // namespace
 
 double NSDecimalToDouble(const NSDecimal* d) {
-    if (NSDecimalIsNotANumber(d)) return std::nan("");
-    Parts p = partsof(d);
-    static const double exact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    // Both factors exact: the one multiplication or division rounds once.
-    if (p.m < (u128(1) << 53) && p.exp >= -22 && p.exp <= 22) {
-        double r = double(uint64_t(p.m));
-        r = p.exp >= 0 ? r * exact[p.exp] : r / exact[-p.exp];
-        return p.neg ? -r : r;
-    }
-    char buf[64];
-    exacttext(p, buf, sizeof buf);
-    return std::strtod(buf, nullptr);
+    static constexpr double exact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    return tobinary(d, exact, 53, std::strtod);
 }
 
 float NSDecimalToFloat(const NSDecimal* d) {
-    if (NSDecimalIsNotANumber(d)) return std::nanf("");
-    Parts p = partsof(d);
-    static const float exact[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-    if (p.m < (u128(1) << 24) && p.exp >= -10 && p.exp <= 10) {
-        float r = float(uint32_t(p.m));
-        r = p.exp >= 0 ? r * exact[p.exp] : r / exact[-p.exp];
-        return p.neg ? -r : r;
-    }
-    char buf[64];
-    exacttext(p, buf, sizeof buf);
-    return std::strtof(buf, nullptr);
+    static constexpr float exact[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    return tobinary(d, exact, 24, std::strtof);
 }
 
 __int128 NSDecimalToInt128(const NSDecimal* d) {
