@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -271,6 +272,21 @@ TEST(NSDecimal, MachineNumbers) {
     EXPECT_EQ(NSDecimalToInt128(&huge), ~(unsigned __int128)0 >> 1);
 }
 }  // namespace
+
+// A float, as a double, is the nearest value: with one rounding where the mantissa and the power of ten
+// are both exact, else read from the exact text; not a number stays so.
+TEST(NSDecimal, ToFloatIsTheNearestValue) {
+    NSDecimal a = make("-12345e-3");
+    EXPECT_EQ(NSDecimalToFloat(&a), -12.345f);
+    NSDecimal b = make("12345678901234567890123e-40");
+    EXPECT_EQ(NSDecimalToFloat(&b), 1.2345678901234567890123e-18f);
+    NSDecimal c = make("16777217e0");  // one past the mantissa's reach: the tie goes to the even value
+    EXPECT_EQ(NSDecimalToFloat(&c), 16777216.0f);
+    NSDecimal n;
+    NSDecimalFromDouble(&n, 1.0 / 0.0);
+    EXPECT_TRUE(std::isnan(NSDecimalToFloat(&n)));
+    EXPECT_TRUE(std::isnan(NSDecimalToDouble(&n)));
+}
 
 // Rounding to a scale drops digits with one division of the 128-bit mantissa; the same drop done digit
 // by digit on a wide number (the guard digit, the sticky rest, the mode's rule) must give the same
