@@ -354,17 +354,23 @@ std::string AEProcessName(int32_t pid) {
 
 namespace {
 
+// The bus daemon's one-value answer of `type` to `method` about a bus name; null when the bus cannot
+// tell. The caller unrefs it.
+GVariant* daemonanswer(const char* method, const char* name, const char* type) {
+    GVariant* arg = g_variant_new_string(name);
+    GVariant* r = busdaemoncall(method, g_variant_new_tuple(&arg, 1), type);
+    if (!r) return nullptr;
+    GVariant* v = g_variant_get_child_value(r, 0);
+    g_variant_unref(r);
+    return v;
+}
+
 // The process id of a bus name's owner; 0 when the bus cannot tell.
 uint32_t ownerpid(const char* name) {
-    GVariant* arg = g_variant_new_string(name);
-    GVariant* r = busdaemoncall("GetConnectionUnixProcessID", g_variant_new_tuple(&arg, 1), "(u)");
-    uint32_t pid = 0;
-    if (r) {
-        GVariant* v = g_variant_get_child_value(r, 0);
-        pid = g_variant_get_uint32(v);
-        g_variant_unref(v);
-        g_variant_unref(r);
-    }
+    GVariant* v = daemonanswer("GetConnectionUnixProcessID", name, "(u)");
+    if (!v) return 0;
+    const uint32_t pid = g_variant_get_uint32(v);
+    g_variant_unref(v);
     return pid;
 }
 
@@ -389,15 +395,10 @@ std::vector<std::pair<uint32_t, std::string>> programnames() {
 }
 
 bool hasowner(const char* name) {
-    GVariant* arg = g_variant_new_string(name);
-    GVariant* r = busdaemoncall("NameHasOwner", g_variant_new_tuple(&arg, 1), "(b)");
-    gboolean has = FALSE;
-    if (r) {
-        GVariant* v = g_variant_get_child_value(r, 0);
-        has = g_variant_get_boolean(v);
-        g_variant_unref(v);
-        g_variant_unref(r);
-    }
+    GVariant* v = daemonanswer("NameHasOwner", name, "(b)");
+    if (!v) return false;
+    const bool has = g_variant_get_boolean(v);
+    g_variant_unref(v);
     return has;
 }
 
