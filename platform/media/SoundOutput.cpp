@@ -264,27 +264,31 @@ int16_t SndNewChannel(SndChannel* channel, SndCallBackProc callback) {
     return 0;
 }
 
-int16_t SndPlaySound(SndChannel channel, SampledSound sound) {
+namespace {
+
+// Puts the item at the end of the channel's queue.
+int16_t enqueue(SndChannel channel, MixItem item) {
     SoundMixer& m = platmedia.mixer.get();
     std::lock_guard<std::mutex> hold(m.lock);
     MixChannel* ch = findchannel(&m, channel);
     if (!ch) return badChannel;
-    MixItem item;
-    item.sound = std::move(sound);
     ch->queue.push_back(std::move(item));
     return 0;
 }
 
+}  // namespace
+
+int16_t SndPlaySound(SndChannel channel, SampledSound sound) {
+    MixItem item;
+    item.sound = std::move(sound);
+    return enqueue(channel, std::move(item));
+}
+
 int16_t SndCallBack(SndChannel channel, int32_t param) {
-    SoundMixer& m = platmedia.mixer.get();
-    std::lock_guard<std::mutex> hold(m.lock);
-    MixChannel* ch = findchannel(&m, channel);
-    if (!ch) return badChannel;
     MixItem item;
     item.callback = true;
     item.param = param;
-    ch->queue.push_back(std::move(item));
-    return 0;
+    return enqueue(channel, std::move(item));
 }
 
 int16_t SndQuiet(SndChannel channel) {
