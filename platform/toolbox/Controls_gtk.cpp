@@ -271,35 +271,34 @@ void setbrowsercolumns(ControlRef c, Widget* w, const std::vector<std::string>& 
     gtk_tree_view_set_headers_visible(view, !texts.empty());
 }
 
+// A style sheet of the rules, kept for the program's life.
+GtkCssProvider* newcss(const char* rules) {
+    GtkCssProvider* css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(css, rules, -1, nullptr);
+    return css;
+}
+
+// The widget takes the style sheet over the theme's rules.
+void addcss(GtkWidget* g, GtkCssProvider* css) {
+    gtk_style_context_add_provider(gtk_widget_get_style_context(g), GTK_STYLE_PROVIDER(css),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
 // A slider keeps within its control's bounds: the theme's padding around its trough and the shadow
 // under its knob go, so that the knob sets its height.
 void fitstyle(GtkWidget* g) {
-    static GtkCssProvider* fit = [] {
-        GtkCssProvider* css = gtk_css_provider_new();
-        gtk_css_provider_load_from_data(
-            css,
-            "scale { padding: 0px; margin: 0px; min-height: 0px; min-width: 0px; } "
-            "scale slider { box-shadow: none; }",
-            -1, nullptr);
-        return css;
-    }();
-    gtk_style_context_add_provider(gtk_widget_get_style_context(g), GTK_STYLE_PROVIDER(fit),
-                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    static GtkCssProvider* fit =
+        newcss("scale { padding: 0px; margin: 0px; min-height: 0px; min-width: 0px; } "
+               "scale slider { box-shadow: none; }");
+    addcss(g, fit);
 }
 
 // A search field or combo box keeps within its control's bounds: its entry and its button give up the
 // theme's minimum height and their padding above and below the text (on the widget and every part).
 void fitentry(GtkWidget* g) {
-    static GtkCssProvider* fit = [] {
-        GtkCssProvider* css = gtk_css_provider_new();
-        gtk_css_provider_load_from_data(css,
-                                        "entry, button { min-height: 0px; padding-top: 0px; "
-                                        "padding-bottom: 0px; }",
-                                        -1, nullptr);
-        return css;
-    }();
-    gtk_style_context_add_provider(gtk_widget_get_style_context(g), GTK_STYLE_PROVIDER(fit),
-                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    static GtkCssProvider* fit =
+        newcss("entry, button { min-height: 0px; padding-top: 0px; padding-bottom: 0px; }");
+    addcss(g, fit);
     if (GTK_IS_CONTAINER(g))
         gtk_container_forall(
             GTK_CONTAINER(g), [](GtkWidget* c, gpointer) { fitentry(c); }, nullptr);
