@@ -729,16 +729,6 @@ void stdrect(Verb v, const Rect* r, const Pattern* fill) {
         v, fill, [&](pixman_region32_t* out) { rectshape(*r, out); },
         [&](Point pen, pixman_region32_t* out) { rrectframe(*r, 0, 0, pen, out); });
 }
-// Every rectangle verb goes through the port's rectangle procedure when it has one.
-void rectverb(Verb v, const Rect* r, const Pattern* fill = nullptr) {
-    Port* p = current();
-    if (p->procs.rectProc) {
-        if (fill) p->fillPat = *fill;
-        p->procs.rectProc(GrafVerb(v), r);
-        return;
-    }
-    stdrect(v, r, fill);
-}
 // A shape verb goes through the port's procedure for the shape when it has one, the fill pattern set
 // in the port first so that the procedure (and the standard one it may call) can read it.
 template <class Proc> bool viaproc(const Pattern* fill, Proc proc) {
@@ -753,21 +743,11 @@ void stdoval(Verb v, const Rect* r, const Pattern* fill) {
         v, fill, [&](pixman_region32_t* out) { ovalshape(*r, out); },
         [&](Point pen, pixman_region32_t* out) { ovalframe(*r, pen, out); });
 }
-void ovalverb(Verb v, const Rect* r, const Pattern* fill = nullptr) {
-    if (viaproc(fill, [](Port* p) { return p->procs.ovalProc != nullptr; }))
-        return current()->procs.ovalProc(GrafVerb(v), r);
-    stdoval(v, r, fill);
-}
 void stdrrect(Verb v, const Rect* r, int16_t ow, int16_t oh, const Pattern* fill) {
     picrrect(GrafVerb(v), r, ow, oh, fill);
     closedverb(
         v, fill, [&](pixman_region32_t* out) { rrectshape(*r, ow, oh, out); },
         [&](Point pen, pixman_region32_t* out) { rrectframe(*r, ow, oh, pen, out); });
-}
-void rrectverb(Verb v, const Rect* r, int16_t ow, int16_t oh, const Pattern* fill = nullptr) {
-    if (viaproc(fill, [](Port* p) { return p->procs.rRectProc != nullptr; }))
-        return current()->procs.rRectProc(GrafVerb(v), r, ow, oh);
-    stdrrect(v, r, ow, oh, fill);
 }
 void stdarc(Verb v, const Rect* r, int16_t start, int16_t arc, const Pattern* fill) {
     picarc(GrafVerb(v), r, start, arc, fill);
@@ -782,11 +762,6 @@ void stdarc(Verb v, const Rect* r, int16_t start, int16_t arc, const Pattern* fi
     wedge(*r, start, arc, &s.r);
     verb(v, &s.r, fill);
 }
-void arcverb(Verb v, const Rect* r, int16_t start, int16_t arc, const Pattern* fill = nullptr) {
-    if (viaproc(fill, [](Port* p) { return p->procs.arcProc != nullptr; }))
-        return current()->procs.arcProc(GrafVerb(v), r, start, arc);
-    stdarc(v, r, start, arc, fill);
-}
 void stdpoly(Verb v, PolyHandle poly, const Pattern* fill) {
     std::vector<Point> pts;
     if (!polypoints(poly, &pts) || pts.empty()) return;
@@ -798,11 +773,6 @@ void stdpoly(Verb v, PolyHandle poly, const Pattern* fill) {
     else
         polyshape(pts, &s.r);
     verb(v, &s.r, fill);
-}
-void polyverb(Verb v, PolyHandle poly, const Pattern* fill = nullptr) {
-    if (viaproc(fill, [](Port* p) { return p->procs.polyProc != nullptr; }))
-        return current()->procs.polyProc(GrafVerb(v), poly);
-    stdpoly(v, poly, fill);
 }
 void stdrgn(Verb v, RgnHandle rgn, const Pattern* fill) {
     picrgn(GrafVerb(v), rgn, fill);
@@ -820,12 +790,6 @@ void stdrgn(Verb v, RgnHandle rgn, const Pattern* fill) {
     verb(v, &s.r, fill);
 }
 
-void rgnverb(Verb v, RgnHandle rgn, const Pattern* fill = nullptr) {
-    if (viaproc(fill, [](Port* p) { return p->procs.rgnProc != nullptr; }))
-        return current()->procs.rgnProc(GrafVerb(v), rgn);
-    stdrgn(v, rgn, fill);
-}
-
 void drawline(Point from, Point to) {
     PixRegion s;
     lineshape(from, to, pensize(), &s.r);
@@ -834,6 +798,42 @@ void drawline(Point from, Point to) {
 }
 
 }  // namespace
+
+// Every rectangle verb goes through the port's rectangle procedure when it has one.
+void qdi::rectverb(GrafVerb v, const Rect* r, const Pattern* fill) {
+    Port* p = current();
+    if (p->procs.rectProc) {
+        if (fill) p->fillPat = *fill;
+        p->procs.rectProc(v, r);
+        return;
+    }
+    stdrect(Verb(v), r, fill);
+}
+void qdi::ovalverb(GrafVerb v, const Rect* r, const Pattern* fill) {
+    if (viaproc(fill, [](Port* p) { return p->procs.ovalProc != nullptr; }))
+        return current()->procs.ovalProc(v, r);
+    stdoval(Verb(v), r, fill);
+}
+void qdi::rrectverb(GrafVerb v, const Rect* r, int16_t ow, int16_t oh, const Pattern* fill) {
+    if (viaproc(fill, [](Port* p) { return p->procs.rRectProc != nullptr; }))
+        return current()->procs.rRectProc(v, r, ow, oh);
+    stdrrect(Verb(v), r, ow, oh, fill);
+}
+void qdi::arcverb(GrafVerb v, const Rect* r, int16_t start, int16_t arc, const Pattern* fill) {
+    if (viaproc(fill, [](Port* p) { return p->procs.arcProc != nullptr; }))
+        return current()->procs.arcProc(v, r, start, arc);
+    stdarc(Verb(v), r, start, arc, fill);
+}
+void qdi::polyverb(GrafVerb v, PolyHandle poly, const Pattern* fill) {
+    if (viaproc(fill, [](Port* p) { return p->procs.polyProc != nullptr; }))
+        return current()->procs.polyProc(v, poly);
+    stdpoly(Verb(v), poly, fill);
+}
+void qdi::rgnverb(GrafVerb v, RgnHandle rgn, const Pattern* fill) {
+    if (viaproc(fill, [](Port* p) { return p->procs.rgnProc != nullptr; }))
+        return current()->procs.rgnProc(v, rgn);
+    stdrgn(Verb(v), rgn, fill);
+}
 
 void qdi::coverageblit(const uint8_t* cov, int32_t w, int32_t h, int32_t left, int32_t top, bool smooth,
                        int16_t mode) {

@@ -199,80 +199,26 @@ void shape(State& s, uint16_t op, const Rect* r, int16_t a, int16_t b, PolyHandl
     if (!s.draw || verb > kQDGrafVerbFill) return;
     uint16_t kind = op & 0xF0;
     Rect m = r ? maprect(s, *r) : Rect{};
+    // A fill uses the picture's fill pattern.
+    const Pattern* fill = verb == kQDGrafVerbFill ? &s.fillpat : nullptr;
     switch (kind) {
     case kOpRect:
-        if (verb == kQDGrafVerbFrame)
-            FrameRect(&m);
-        else if (verb == kQDGrafVerbPaint)
-            PaintRect(&m);
-        else if (verb == kQDGrafVerbErase)
-            EraseRect(&m);
-        else if (verb == kQDGrafVerbInvert)
-            InvertRect(&m);
-        else
-            FillRect(&m, &s.fillpat);
+        qdi::rectverb(verb, &m, fill);
         break;
     case kOpOval:
-        if (verb == kQDGrafVerbFrame)
-            FrameOval(&m);
-        else if (verb == kQDGrafVerbPaint)
-            PaintOval(&m);
-        else if (verb == kQDGrafVerbErase)
-            EraseOval(&m);
-        else if (verb == kQDGrafVerbInvert)
-            InvertOval(&m);
-        else
-            FillOval(&m, &s.fillpat);
+        qdi::ovalverb(verb, &m, fill);
         break;
     case kOpRRect:
-        if (verb == kQDGrafVerbFrame)
-            FrameRoundRect(&m, a, b);
-        else if (verb == kQDGrafVerbPaint)
-            PaintRoundRect(&m, a, b);
-        else if (verb == kQDGrafVerbErase)
-            EraseRoundRect(&m, a, b);
-        else if (verb == kQDGrafVerbInvert)
-            InvertRoundRect(&m, a, b);
-        else
-            FillRoundRect(&m, a, b, &s.fillpat);
+        qdi::rrectverb(verb, &m, a, b, fill);
         break;
     case kOpArc:
-        if (verb == kQDGrafVerbFrame)
-            FrameArc(&m, a, b);
-        else if (verb == kQDGrafVerbPaint)
-            PaintArc(&m, a, b);
-        else if (verb == kQDGrafVerbErase)
-            EraseArc(&m, a, b);
-        else if (verb == kQDGrafVerbInvert)
-            InvertArc(&m, a, b);
-        else
-            FillArc(&m, a, b, &s.fillpat);
+        qdi::arcverb(verb, &m, a, b, fill);
         break;
     case kOpPoly:
-        if (!poly) return;
-        if (verb == kQDGrafVerbFrame)
-            FramePoly(poly);
-        else if (verb == kQDGrafVerbPaint)
-            PaintPoly(poly);
-        else if (verb == kQDGrafVerbErase)
-            ErasePoly(poly);
-        else if (verb == kQDGrafVerbInvert)
-            InvertPoly(poly);
-        else
-            FillPoly(poly, &s.fillpat);
+        if (poly) qdi::polyverb(verb, poly, fill);
         break;
     case kOpRgn:
-        if (!rgn) return;
-        if (verb == kQDGrafVerbFrame)
-            FrameRgn(rgn);
-        else if (verb == kQDGrafVerbPaint)
-            PaintRgn(rgn);
-        else if (verb == kQDGrafVerbErase)
-            EraseRgn(rgn);
-        else if (verb == kQDGrafVerbInvert)
-            InvertRgn(rgn);
-        else
-            FillRgn(rgn, &s.fillpat);
+        if (rgn) qdi::rgnverb(verb, rgn, fill);
         break;
     default:
         break;

@@ -116,6 +116,14 @@ void picline(Point from, Point to);
 void pictext(const uint8_t* text, int16_t count, Point at);
 // A comment: dataSize bytes of the handle, at most its size.
 void piccomment(int16_t kind, int16_t dataSize, Handle data);
+// A shape drawn by its verb through the current port's procedure for the shape, or the standard one
+// where it has none, as FrameRect, PaintRect ... FillRect draw it; `fill` is the pattern of a fill.
+void rectverb(GrafVerb verb, const Rect* r, const Pattern* fill = nullptr);
+void ovalverb(GrafVerb verb, const Rect* r, const Pattern* fill = nullptr);
+void rrectverb(GrafVerb verb, const Rect* r, int16_t ow, int16_t oh, const Pattern* fill = nullptr);
+void arcverb(GrafVerb verb, const Rect* r, int16_t start, int16_t arc, const Pattern* fill = nullptr);
+void polyverb(GrafVerb verb, PolyHandle poly, const Pattern* fill = nullptr);
+void rgnverb(GrafVerb verb, RgnHandle rgn, const Pattern* fill = nullptr);
 // CopyBits onto the current port's pixels (the source a bitmap or pixel map).
 void picbits(const PixMap* src, const Rect* srcRect, const Rect* dstRect, int16_t mode, RgnHandle mask);
 
