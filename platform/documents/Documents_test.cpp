@@ -11,6 +11,8 @@
 
 namespace {
 
+using doctest::zip;
+
 std::string html(const std::string& page) {
     std::string text;
     EXPECT_TRUE(DocumentHTMLToText(reinterpret_cast<const uint8_t*>(page.data()), page.size(), &text))
@@ -75,63 +77,6 @@ TEST(DocumentText, BinaryPropertyListsAsXML) {
     const std::string text = "<plist>no</plist>";
     EXPECT_FALSE(DocumentBinaryPlistToXML(reinterpret_cast<const uint8_t*>(text.data()), text.size(), &xml));
     EXPECT_FALSE(DocumentBinaryPlistToXML(reinterpret_cast<const uint8_t*>(bin.data()), 12, &xml));
-}
-
-// A zip archive written here: each member stored or deflated (raw deflate), with its local header, then
-// the central directory and the end record.
-struct Member {
-    std::string name, bytes;
-    bool deflate = true;
-};
-
-void put16(std::string* s, uint32_t v) {
-    s->push_back(char(v & 0xFF));
-    s->push_back(char(v >> 8 & 0xFF));
-}
-void put32(std::string* s, uint32_t v) {
-    put16(s, v & 0xFFFF);
-    put16(s, v >> 16);
-}
-
-std::string deflated(const std::string& bytes) {
-    z_stream z{};
-    EXPECT_EQ(deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::string out(deflateBound(&z, uLong(bytes.size())), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    z.avail_in = uInt(bytes.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = uInt(out.size());
-    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
-
-std::string zip(const std::vector<Member>& members) {
-    std::string out, dir;
-    for (const Member& m : members) {
-        const std::string data = m.deflate ? deflated(m.bytes) : m.bytes;
-        const uint32_t crc =
-            uint32_t(crc32(0, reinterpret_cast<const Bytef*>(m.bytes.data()), uInt(m.bytes.size())));
-        const uint32_t offset = uint32_t(out.size());
-        const uint16_t method = m.deflate ? 8 : 0;
-        put32(&out, 0x04034b50), put16(&out, 20), put16(&out, 0), put16(&out, method), put32(&out, 0);
-        put32(&out, crc), put32(&out, uint32_t(data.size())), put32(&out, uint32_t(m.bytes.size()));
-        put16(&out, uint16_t(m.name.size())), put16(&out, 0);
-        out += m.name + data;
-        put32(&dir, 0x02014b50), put16(&dir, 20), put16(&dir, 20), put16(&dir, 0), put16(&dir, method);
-        put32(&dir, 0), put32(&dir, crc), put32(&dir, uint32_t(data.size())),
-            put32(&dir, uint32_t(m.bytes.size()));
-        put16(&dir, uint16_t(m.name.size())), put16(&dir, 0), put16(&dir, 0), put16(&dir, 0), put16(&dir, 0);
-        put32(&dir, 0), put32(&dir, offset);
-        dir += m.name;
-    }
-    const uint32_t diroffset = uint32_t(out.size());
-    out += dir;
-    put32(&out, 0x06054b50), put16(&out, 0), put16(&out, 0), put16(&out, uint16_t(members.size()));
-    put16(&out, uint16_t(members.size())), put32(&out, uint32_t(dir.size())), put32(&out, diroffset),
-        put16(&out, 0);
-    return out;
 }
 
 const char kWordBody[] =

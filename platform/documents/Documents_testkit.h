@@ -1,6 +1,7 @@
-// Small documents made in memory for tests: a zip archive of stored members (a Word XML document is one
-// whose member "word/document.xml" holds the body), and a one-page PDF that shows a line of text.
+// Small documents made in memory for tests: a zip archive of stored or deflated members (a Word XML document
+// is one whose member "word/document.xml" holds the body), and a one-page PDF that shows a line of text.
 #pragma once
+#include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -21,23 +22,45 @@ inline void put32(std::string* s, uint32_t v) {
     put16(s, v >> 16);
 }
 
-// Each member stored, with its local header, then the central directory and the end record.
-inline std::string storedzip(const std::vector<std::pair<std::string, std::string>>& members) {
+// A member of a zip archive: stored, or deflated (raw deflate).
+struct ZipMember {
+    std::string name, bytes;
+    bool deflate = true;
+};
+
+inline std::string deflated(const std::string& bytes) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&z, uLong(bytes.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = uInt(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// Each member with its local header, then the central directory and the end record.
+inline std::string zip(const std::vector<ZipMember>& members) {
     std::string out, dir;
-    for (const auto& [name, bytes] : members) {
+    for (const ZipMember& m : members) {
+        const std::string data = m.deflate ? deflated(m.bytes) : m.bytes;
         const uint32_t crc =
-            uint32_t(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
+            uint32_t(crc32(0, reinterpret_cast<const Bytef*>(m.bytes.data()), uInt(m.bytes.size())));
         const uint32_t offset = uint32_t(out.size());
-        put32(&out, 0x04034b50), put16(&out, 20), put16(&out, 0), put16(&out, 0), put32(&out, 0);
-        put32(&out, crc), put32(&out, uint32_t(bytes.size())), put32(&out, uint32_t(bytes.size()));
-        put16(&out, uint16_t(name.size())), put16(&out, 0);
-        out += name + bytes;
-        put32(&dir, 0x02014b50), put16(&dir, 20), put16(&dir, 20), put16(&dir, 0), put16(&dir, 0);
-        put32(&dir, 0), put32(&dir, crc), put32(&dir, uint32_t(bytes.size())),
-            put32(&dir, uint32_t(bytes.size()));
-        put16(&dir, uint16_t(name.size())), put16(&dir, 0), put16(&dir, 0), put16(&dir, 0), put16(&dir, 0);
+        const uint16_t method = m.deflate ? 8 : 0;
+        put32(&out, 0x04034b50), put16(&out, 20), put16(&out, 0), put16(&out, method), put32(&out, 0);
+        put32(&out, crc), put32(&out, uint32_t(data.size())), put32(&out, uint32_t(m.bytes.size()));
+        put16(&out, uint16_t(m.name.size())), put16(&out, 0);
+        out += m.name + data;
+        put32(&dir, 0x02014b50), put16(&dir, 20), put16(&dir, 20), put16(&dir, 0), put16(&dir, method);
+        put32(&dir, 0), put32(&dir, crc), put32(&dir, uint32_t(data.size())),
+            put32(&dir, uint32_t(m.bytes.size()));
+        put16(&dir, uint16_t(m.name.size())), put16(&dir, 0), put16(&dir, 0), put16(&dir, 0), put16(&dir, 0);
         put32(&dir, 0), put32(&dir, offset);
-        dir += name;
+        dir += m.name;
     }
     const uint32_t diroffset = uint32_t(out.size());
     out += dir;
@@ -45,6 +68,13 @@ inline std::string storedzip(const std::vector<std::pair<std::string, std::strin
     put16(&out, uint16_t(members.size())), put32(&out, uint32_t(dir.size())), put32(&out, diroffset),
         put16(&out, 0);
     return out;
+}
+
+// Each member stored.
+inline std::string storedzip(const std::vector<std::pair<std::string, std::string>>& members) {
+    std::vector<ZipMember> stored;
+    for (const auto& [name, bytes] : members) stored.push_back({name, bytes, false});
+    return zip(stored);
 }
 
 // A Word XML document of the body's paragraphs (the XML inside w:body).
