@@ -70,6 +70,15 @@ void drawing() {
 }
 
 // The page of a recording PDF context replayed into a white bitmap of the page's size.
+// A PDF page of the drawing's size, begun, with the world's port drawing into it.
+CGContextRef boundpage(const World& w) {
+    const CGRect box = CGRectMake(0, 0, kW, kH);
+    CGContextRef pdf = CGPDFContextCreate(&box);
+    CGPDFContextBeginPage(pdf);
+    QDVectorBegin(pdf, w.world, kOrigin);
+    return pdf;
+}
+
 std::vector<uint32_t> replay(CGContextRef pdf) {
     const CGPDFDocumentRef doc = CGPDFContextCreateDocument(pdf);
     std::vector<uint32_t> px(size_t(kW) * kH, 0xFFFFFFFF);
@@ -94,10 +103,7 @@ TEST(QDVector, TheDrawingGoesIntoThePageAsQuickDrawDrawsItIntoPixels) {
     }
     // The same drawing through the vectors, the port's pixels untouched.
     World w;
-    const CGRect box = CGRectMake(0, 0, kW, kH);
-    CGContextRef pdf = CGPDFContextCreate(&box);
-    CGPDFContextBeginPage(pdf);
-    QDVectorBegin(pdf, w.world, kOrigin);
+    CGContextRef pdf = boundpage(w);
     QDVectorGroupBegin();
     drawing();
     EXPECT_TRUE(QDVectorGroupEnd(true));
@@ -167,10 +173,7 @@ TEST(QDVector, DrawingWithoutAVectorFormGoesToThePixelsAndSaysSo) {
     };
     for (const auto& c : cases) {
         World w;
-        const CGRect box = CGRectMake(0, 0, kW, kH);
-        CGContextRef pdf = CGPDFContextCreate(&box);
-        CGPDFContextBeginPage(pdf);
-        QDVectorBegin(pdf, w.world, kOrigin);
+        CGContextRef pdf = boundpage(w);
         QDVectorGroupBegin();
         c.draw();
         EXPECT_FALSE(QDVectorGroupFaithful()) << c.what;
@@ -183,10 +186,7 @@ TEST(QDVector, DrawingWithoutAVectorFormGoesToThePixelsAndSaysSo) {
 
 TEST(QDVector, TheProceduresGoBackAndThePenMovesAsIfDrawn) {
     World w;
-    const CGRect box = CGRectMake(0, 0, kW, kH);
-    CGContextRef pdf = CGPDFContextCreate(&box);
-    CGPDFContextBeginPage(pdf);
-    QDVectorBegin(pdf, w.world, kOrigin);
+    CGContextRef pdf = boundpage(w);
     EXPECT_EQ(QDVectorPort(), w.world);
     MoveTo(20, 30);
     DrawString(PSTR("abc"));
