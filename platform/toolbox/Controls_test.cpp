@@ -29,6 +29,16 @@ struct BarFixture : testing::Test {
     void TearDown() override { DisposeWindow(window); }
 };
 
+// A window for the native controls to sit in.
+struct NativeControls : testing::Test {
+    WindowRef w = 0;
+    void SetUp() override {
+        const Rect bounds{100, 100, 300, 400};
+        w = CreateNewWindow(6, 0, 1024, &bounds);
+    }
+    void TearDown() override { DisposeWindow(w); }
+};
+
 TEST_F(BarFixture, PartsFollowTheArrowsThumbAndPages) {
     const Rect thumb = ScrollBarThumb(bar);
     ASSERT_FALSE(EmptyRect(&thumb));
@@ -357,9 +367,7 @@ struct Watcher : ToolboxBackend {
     void controldisposed(uint32_t c) override { heard.push_back("disposed " + std::to_string(c)); }
 };
 
-TEST(NativeControls, KeepDataByPartAndTellTheBackendWhatChanged) {
-    const Rect bounds{100, 100, 300, 400};
-    const WindowRef w = CreateNewWindow(6, 0, 1024, &bounds);
+TEST_F(NativeControls, KeepDataByPartAndTellTheBackendWhatChanged) {
     Watcher watcher;
     ToolboxBackend* before = settoolboxbackend(&watcher);
     const Rect r{10, 10, 30, 110};
@@ -383,14 +391,11 @@ TEST(NativeControls, KeepDataByPartAndTellTheBackendWhatChanged) {
                                                "changed " + t, "changed " + t, "disposed " + t};
     EXPECT_EQ(watcher.heard, expected);
     settoolboxbackend(before);
-    DisposeWindow(w);
 }
 
 // Removing an item moves the later items down with their titles, enabled states and content; the edit
 // text, which a combo box keeps at a part of its own, stays.
-TEST(NativeControls, RemovingAnItemMovesTheLaterOnesDown) {
-    const Rect bounds{100, 100, 300, 400};
-    const WindowRef w = CreateNewWindow(6, 0, 1024, &bounds);
+TEST_F(NativeControls, RemovingAnItemMovesTheLaterOnesDown) {
     Watcher watcher;
     ToolboxBackend* before = settoolboxbackend(&watcher);
     const Rect r{10, 10, 30, 110};
@@ -422,12 +427,9 @@ TEST(NativeControls, RemovingAnItemMovesTheLaterOnesDown) {
     while (CountControlItems(combo)) RemoveControlItem(combo, 1);
     EXPECT_EQ(GetControlDataText(combo, kControlEditTextPart, kControlEditTextTextTag), "typed");
     settoolboxbackend(before);
-    DisposeWindow(w);
 }
 
-TEST(NativeControls, UserChangesSetTheValueAndWaitForTheRuntime) {
-    const Rect bounds{100, 100, 300, 400};
-    const WindowRef w = CreateNewWindow(6, 0, 1024, &bounds);
+TEST_F(NativeControls, UserChangesSetTheValueAndWaitForTheRuntime) {
     const Rect r{10, 10, 30, 110};
     const ControlRef slider = NewControl(w, &r, "", true, 50, 0, 100, kControlSliderProc, 0);
     const ControlRef gone = NewControl(w, &r, "", true, 0, 0, 1, kControlCheckBoxProc, 0);
@@ -445,12 +447,9 @@ TEST(NativeControls, UserChangesSetTheValueAndWaitForTheRuntime) {
     EXPECT_EQ(e.kind, kControlUserKey);
     EXPECT_EQ(e.character, 'a');
     EXPECT_FALSE(TakeControlUserEvent(&e));
-    DisposeWindow(w);
 }
 
-TEST(NativeControls, PopUpsSlidersAndTabsTrackTheirPress) {
-    const Rect bounds{100, 100, 300, 400};
-    const WindowRef w = CreateNewWindow(6, 0, 1024, &bounds);
+TEST_F(NativeControls, PopUpsSlidersAndTabsTrackTheirPress) {
     const Rect r{10, 10, 30, 110};
     // A pop-up shows its menu: the item chosen is its value; without a menu nothing is chosen.
     const ControlRef popup = NewControl(w, &r, "", true, 1, 1, 3, kControlPopupButtonProc, 0);
@@ -507,14 +506,11 @@ TEST(NativeControls, PopUpsSlidersAndTabsTrackTheirPress) {
     HiliteControl(tabs, kControlInactivePart);
     EXPECT_EQ(TestControl(tabs, Point{20, 60}), kControlNoPart);
     DisposeMenu(menu);
-    DisposeWindow(w);
 }
 
 // A group box whose title is a check box toggles on a press of its title, and one whose title is a
 // pop-up shows its menu there; a press anywhere else in the box is the button part and leaves the value.
-TEST(NativeControls, GroupBoxTitlesTrackAsTheirCheckBoxOrPopup) {
-    const Rect bounds{100, 100, 300, 400};
-    const WindowRef w = CreateNewWindow(6, 0, 1024, &bounds);
+TEST_F(NativeControls, GroupBoxTitlesTrackAsTheirCheckBoxOrPopup) {
     const Rect r{10, 10, 110, 200};
     const Point title{19, 22}, body{60, 100};
     for (const int16_t proc : {kControlGroupBoxCheckBoxProc, kControlGroupBoxSecondaryCheckBoxProc}) {
@@ -556,14 +552,11 @@ TEST(NativeControls, GroupBoxTitlesTrackAsTheirCheckBoxOrPopup) {
     const ControlRef plain = NewControl(w, &r, "Plain", true, 0, 0, 1, kControlGroupBoxTextTitleProc, 0);
     EXPECT_FALSE(GetGroupBoxTitleRect(plain, &t)) << "a text title is no control";
     DisposeMenu(menu);
-    DisposeWindow(w);
 }
 
 // A control's structure and what takes a click are its bounds; only the controls that hold others
 // have a content region, inside their frame.
-TEST(NativeControls, TheMetaPartsRegionsFollowTheBounds) {
-    const Rect bounds{100, 100, 300, 400};
-    const WindowRef w = CreateNewWindow(6, 0, 1024, &bounds);
+TEST_F(NativeControls, TheMetaPartsRegionsFollowTheBounds) {
     const Rect r{10, 10, 110, 200};
     const ControlRef group = NewControl(w, &r, "", true, 0, 0, 1, kControlGroupBoxTextTitleProc, 0);
     const ControlRef push = NewControl(w, &r, "", true, 0, 0, 1, kControlPushButtonProc, 0);
@@ -587,7 +580,6 @@ TEST(NativeControls, TheMetaPartsRegionsFollowTheBounds) {
         EXPECT_TRUE(EqualRect(&got, &c.want));
     }
     DisposeRgn(rgn);
-    DisposeWindow(w);
 }
 
 }  // namespace
