@@ -1,4 +1,5 @@
 #include "Loomwork/LoomworkExports.h"
+#include "Loomwork/nsd_testkit.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +7,6 @@
 #include <string>
 
 namespace {
-NSDecimal D(const char* s) {
-    NSDecimal d;
-    EXPECT_TRUE(NSDecimalFromChars(s, std::strlen(s), &d)) << s;
-    return d;
-}
 std::string S(const NSDecimal& d) {
     if (NSDecimalIsPlusInfinity(&d)) return "+INF";
     if (NSDecimalIsMinusInfinity(&d)) return "-INF";

@@ -1,19 +1,14 @@
 #include "Loomwork/LoomworkExports.h"
+#include "Loomwork/nsd_testkit.h"
 #include "Loomwork/LoomworkFrame.h"
 #include "Loomwork/nsdTextLists.h"
 #include "platform/foundation/NumberFormatter.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 namespace {
-NSDecimal D(const char* s) {
-    NSDecimal d;
-    EXPECT_TRUE(NSDecimalFromChars(s, std::strlen(s), &d)) << s;
-    return d;
-}
 std::string S(const NSDecimal& d) {
     char buf[320];
     NSDecimalToChars(&d, buf, sizeof buf);
