@@ -1,5 +1,6 @@
 // Image files turned into pixels and pictures through libpng, libjpeg-turbo, libtiff and giflib.
 #include "platform/quickdraw/ImageDecode.h"
+#include "platform/quickdraw/QDInternal.h"
 
 #include <gif_lib.h>
 #include <png.h>
@@ -289,14 +290,7 @@ template <class Begin, class Row> OSErr drawrgbrows(PicHandle pic, Begin begin, 
         if (!begin(w, h)) err = memFullErr;
         std::vector<uint8_t> line(size_t(w) * 3);
         for (int32_t y = 0; y < h && !err; y++) {
-            const uint8_t* src = base + size_t(y) * rowbytes;
-            for (int32_t x = 0; x < w; x++) {
-                uint32_t v;
-                std::memcpy(&v, src + size_t(x) * 4, 4);
-                line[size_t(x) * 3] = uint8_t(v >> 16);
-                line[size_t(x) * 3 + 1] = uint8_t(v >> 8);
-                line[size_t(x) * 3 + 2] = uint8_t(v);
-            }
+            qdi::rgbrow(base, w, rowbytes, y, false, line.data());
             if (!row(y, line.data())) err = memFullErr;
         }
         UnlockPixels(pm);
@@ -324,12 +318,7 @@ OSErr PictureToTIFF(PicHandle pic, std::string* tiff) {
         tif = TIFFClientOpen("image", "w", &sink, sinkread, sinkwrite, sinkseek, tiffclose, sinksize, nullptr,
                              nullptr);
         if (!tif) return false;
-        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(w));
-        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(h));
-        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
-        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        qdi::rgbtifffields(tif, w, h);
         TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
         TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(h));
         return true;

@@ -1,5 +1,6 @@
 // Pixels written as image files (see ImageEncode.h).
 #include "platform/quickdraw/ImageEncode.h"
+#include "platform/quickdraw/QDInternal.h"
 
 #include <gif_lib.h>
 #include <png.h>
@@ -20,17 +21,6 @@ uint32_t pixelat(const uint8_t* pixels, int32_t rowBytes, int32_t x, int32_t y) 
     uint32_t v;
     std::memcpy(&v, pixels + size_t(y) * size_t(rowBytes) + size_t(x) * 4, 4);
     return v & 0xFFFFFF;
-}
-
-// The row y as packed R, G, B bytes (or B, G, R when `bgr`).
-void rgbrow(const uint8_t* pixels, int32_t width, int32_t rowBytes, int32_t y, bool bgr, uint8_t* out) {
-    for (int32_t x = 0; x < width; x++) {
-        const uint32_t v = pixelat(pixels, rowBytes, x, y);
-        const uint8_t r = uint8_t(v >> 16), g = uint8_t(v >> 8), b = uint8_t(v);
-        out[x * 3] = bgr ? b : r;
-        out[x * 3 + 1] = g;
-        out[x * 3 + 2] = bgr ? r : b;
-    }
 }
 
 OSErr tohandle(const std::vector<uint8_t>& bytes, Handle* out) {
@@ -117,6 +107,15 @@ int gifwrite(GifFileType* gif, const GifByteType* data, int len) {
 
 }  // namespace
 
+void qdi::rgbtifffields(TIFF* tif, int32_t width, int32_t height) {
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(width));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(height));
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+}
+
 OSErr ImageEncodePNG(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes, bool interlaced,
                      Handle* out) {
     *out = nilhandle;
@@ -137,7 +136,7 @@ OSErr ImageEncodePNG(const uint8_t* pixels, int32_t width, int32_t height, int32
                  PNG_FILTER_TYPE_DEFAULT);
     for (int32_t y = 0; y < height; y++) {
         rows[size_t(y)] = image.data() + size_t(y) * size_t(width) * 3;
-        rgbrow(pixels, width, rowBytes, y, false, rows[size_t(y)]);
+        qdi::rgbrow(pixels, width, size_t(rowBytes), y, false, rows[size_t(y)]);
     }
     png_set_rows(png, info, rows.data());
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
@@ -155,12 +154,7 @@ OSErr ImageEncodeTIFF(const uint8_t* pixels, int32_t width, int32_t height, int3
     TIFF* tif = TIFFClientOpen("image", "wm", &sink, tiffread, tiffwrite, tiffseek, tiffclose, tiffsize,
                                tiffmap, tiffunmap);
     if (!tif) return memFullErr;
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(width));
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(height));
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    qdi::rgbtifffields(tif, width, height);
     TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, int(compression));
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 1);
@@ -170,7 +164,7 @@ OSErr ImageEncodeTIFF(const uint8_t* pixels, int32_t width, int32_t height, int3
     std::vector<uint8_t> row(size_t(width) * 3);
     bool ok = true;
     for (int32_t y = 0; y < height && ok; y++) {
-        rgbrow(pixels, width, rowBytes, y, false, row.data());
+        qdi::rgbrow(pixels, width, size_t(rowBytes), y, false, row.data());
         ok = TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) == 1;
     }
     TIFFClose(tif);
@@ -255,7 +249,7 @@ OSErr ImageEncodeBMP(const uint8_t* pixels, int32_t width, int32_t height, int32
     put32le(b, 2835), put32le(b, 2835), put32le(b, 0), put32le(b, 0);  // 72 dpi in pixels a metre
     std::vector<uint8_t> row(stride, 0);
     for (int32_t y = height - 1; y >= 0; y--) {
-        rgbrow(pixels, width, rowBytes, y, true, row.data());
+        qdi::rgbrow(pixels, width, size_t(rowBytes), y, true, row.data());
         b.insert(b.end(), row.begin(), row.end());
     }
     return tohandle(b, out);
@@ -270,7 +264,7 @@ OSErr ImageEncodeTGA(const uint8_t* pixels, int32_t width, int32_t height, int32
     b.push_back(24), b.push_back(kTopDown);
     std::vector<uint8_t> row(size_t(width) * 3);
     for (int32_t y = 0; y < height; y++) {
-        rgbrow(pixels, width, rowBytes, y, true, row.data());
+        qdi::rgbrow(pixels, width, size_t(rowBytes), y, true, row.data());
         b.insert(b.end(), row.begin(), row.end());
     }
     return tohandle(b, out);

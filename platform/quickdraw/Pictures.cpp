@@ -1494,14 +1494,7 @@ OSErr PictEncodeJPEG(const uint8_t* pixels, int32_t width, int32_t height, int32
     jpeg_set_quality(&info, std::clamp<int>(quality, 0, 100), TRUE);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        const uint8_t* src = pixels + size_t(info.next_scanline) * size_t(rowBytes);
-        for (int32_t x = 0; x < width; x++) {
-            uint32_t v;
-            std::memcpy(&v, src + size_t(x) * 4, 4);
-            row[size_t(x) * 3] = JSAMPLE(v >> 16);
-            row[size_t(x) * 3 + 1] = JSAMPLE(v >> 8);
-            row[size_t(x) * 3 + 2] = JSAMPLE(v);
-        }
+        qdi::rgbrow(pixels, width, size_t(rowBytes), int32_t(info.next_scanline), false, row.data());
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
     }

@@ -6,8 +6,11 @@
 #include <pixman.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
+
+struct tiff;  // libtiff's TIFF
 
 namespace qdi {
 
@@ -126,6 +129,22 @@ void polyverb(GrafVerb verb, PolyHandle poly, const Pattern* fill = nullptr);
 void rgnverb(GrafVerb verb, RgnHandle rgn, const Pattern* fill = nullptr);
 // CopyBits onto the current port's pixels (the source a bitmap or pixel map).
 void picbits(const PixMap* src, const Rect* srcRect, const Rect* dstRect, int16_t mode, RgnHandle mask);
+
+// The row y of 32-bit xRGB pixels, `rowBytes` apart, as packed R, G, B bytes (or B, G, R when `bgr`).
+inline void rgbrow(const uint8_t* pixels, int32_t width, size_t rowBytes, int32_t y, bool bgr, uint8_t* out) {
+    const uint8_t* src = pixels + size_t(y) * rowBytes;
+    for (int32_t x = 0; x < width; x++) {
+        uint32_t v;
+        std::memcpy(&v, src + size_t(x) * 4, 4);
+        const uint8_t r = uint8_t(v >> 16), g = uint8_t(v >> 8), b = uint8_t(v);
+        out[size_t(x) * 3] = bgr ? b : r;
+        out[size_t(x) * 3 + 1] = g;
+        out[size_t(x) * 3 + 2] = bgr ? r : b;
+    }
+}
+
+// The fields of a TIFF image of 8-bit R, G, B samples, packed, of that size.
+void rgbtifffields(::tiff* tif, int32_t width, int32_t height);
 
 // The current port's colours, saved while it is set to black on white so that a copy of pixels takes
 // them as they are; restorecolours puts them back.
