@@ -23,6 +23,17 @@ struct Book : ::testing::Test {
         s << f.rdbuf();
         return s.str();
     }
+    // khard's configuration in a home of the test's own, its address book this folder, with `more`
+    // after the general settings; answers the environment to run khard in.
+    std::string khardhome(const std::string& more) {
+        const fs::path home = folder / "home";
+        fs::create_directories(home / ".config/khard");
+        std::ofstream(home / ".config/khard/khard.conf")
+            << "[addressbooks]\n[[tolvane]]\npath = " << folder.string()
+            << "\n[general]\ndefault_action = list\n"
+            << more;
+        return "HOME='" + home.string() + "' XDG_CONFIG_HOME='" + (home / ".config").string() + "' ";
+    }
 };
 
 ABRecord person() {
@@ -235,13 +246,7 @@ TEST_F(Book, AChangeKeepsTheLinesOtherProgramsWrote) {
 
     // khard reads the changed card: the new nickname and the lines it wrote.
     if (std::system("command -v khard >/dev/null 2>&1") != 0) GTEST_SKIP() << "khard is not installed";
-    const fs::path home = folder / "home";
-    fs::create_directories(home / ".config/khard");
-    std::ofstream(home / ".config/khard/khard.conf")
-        << "[addressbooks]\n[[tolvane]]\npath = " << folder.string()
-        << "\n[general]\ndefault_action = list\n[vcard]\nprivate_objects = Jabber, Twitter\n";
-    const std::string env =
-        "HOME='" + home.string() + "' XDG_CONFIG_HOME='" + (home / ".config").string() + "' ";
+    const std::string env = khardhome("[vcard]\nprivate_objects = Jabber, Twitter\n");
     const std::string out = (folder / "khard.out").string();
     ASSERT_EQ(std::system((env + "khard show --format yaml Grace > '" + out + "' 2>&1").c_str()), 0)
         << file("khard.out");
@@ -257,13 +262,7 @@ TEST_F(Book, KhardReadsWhatIsWrittenAndWeReadWhatItAdds) {
     ASSERT_TRUE(ABOpen(folder.string(), &book));
     ASSERT_TRUE(ABAddRecord(&book, person()));
     ASSERT_TRUE(ABSave(&book));
-    const fs::path home = folder / "home";
-    fs::create_directories(home / ".config/khard");
-    std::ofstream(home / ".config/khard/khard.conf")
-        << "[addressbooks]\n[[tolvane]]\npath = " << folder.string()
-        << "\n[general]\ndefault_action = list\n";
-    const std::string env =
-        "HOME='" + home.string() + "' XDG_CONFIG_HOME='" + (home / ".config").string() + "' ";
+    const std::string env = khardhome("");
     const std::string out = (folder / "khard.out").string();
     ASSERT_EQ(std::system((env + "khard list --parsable > '" + out + "' 2>&1").c_str()), 0)
         << file("khard.out");
