@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -237,22 +238,10 @@ icalrecurrencetype torecur(const CalRule& rule, bool allday) {
 
 bool fromrecur(const icalrecurrencetype& r, CalRule* rule) {
     *rule = CalRule{};
-    switch (r.freq) {
-    case ICAL_DAILY_RECURRENCE:
-        rule->frequency = kCalDaily;
-        break;
-    case ICAL_WEEKLY_RECURRENCE:
-        rule->frequency = kCalWeekly;
-        break;
-    case ICAL_MONTHLY_RECURRENCE:
-        rule->frequency = kCalMonthly;
-        break;
-    case ICAL_YEARLY_RECURRENCE:
-        rule->frequency = kCalYearly;
-        break;
-    default:
-        return false;
-    }
+    // The frequency is the table's index of the rule's; none (index 0) is no rule.
+    const auto* f = std::find(std::begin(kFrequencies), std::end(kFrequencies), r.freq);
+    if (f == std::begin(kFrequencies) || f == std::end(kFrequencies)) return false;
+    rule->frequency = int16_t(f - std::begin(kFrequencies));
     rule->interval = r.interval > 0 ? r.interval : 1;
     rule->count = r.count;
     if (rule->count == 0 && !icaltime_is_null_time(r.until)) rule->until = abstime(r.until);
