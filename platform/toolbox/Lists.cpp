@@ -756,27 +756,8 @@ void scrollbaraction(ControlRef control, int16_t part) {
     const int16_t first = vertical ? r.visible.top : r.visible.left;
     const int16_t page = std::max<int16_t>(1, vertical ? whole(viewheight(r), r.cellSize.v)
                                                        : whole(viewwidth(r), r.cellSize.h));
-    int32_t delta = 0;
-    switch (part) {
-    case kControlUpButtonPart:
-        delta = -1;
-        break;
-    case kControlDownButtonPart:
-        delta = 1;
-        break;
-    case kControlPageUpPart:
-        delta = -page;
-        break;
-    case kControlPageDownPart:
-        delta = page;
-        break;
-    case kControlIndicatorPart:
-        delta = GetControl32BitValue(control) - first;
-        break;
-    default:
-        break;
-    }
-    delta = std::clamp<int32_t>(delta, -kListMaxCells, kListMaxCells);
+    const int32_t delta =
+        std::clamp<int32_t>(ListScrollBarDelta(control, part, first, page), -kListMaxCells, kListMaxCells);
     if (delta == 0) return;
     if (vertical)
         LScroll(0, int16_t(delta), list);
@@ -785,6 +766,23 @@ void scrollbaraction(ControlRef control, int16_t part) {
 }
 
 }  // namespace
+
+int32_t ListScrollBarDelta(ControlRef control, int16_t part, int16_t first, int32_t page) {
+    switch (part) {
+    case kControlUpButtonPart:
+        return -1;
+    case kControlDownButtonPart:
+        return 1;
+    case kControlPageUpPart:
+        return -page;
+    case kControlPageDownPart:
+        return page;
+    case kControlIndicatorPart:
+        return GetControl32BitValue(control) - first;
+    default:
+        return 0;
+    }
+}
 
 void SetListClickMouse(const ListClickMouse* mouse) {
     clickmouse() =

@@ -169,6 +169,9 @@ void SetListClickMouse(const ListClickMouse* mouse);
 // Scrolls by columns and rows, kept between the first cell and the last whole view; moves the scroll
 // bars and redraws when drawing is on.
 void LScroll(int16_t dCols, int16_t dRows, ListHandle list);
+// The rows (or columns) a press on the part of a list's scroll bar scrolls by: one for an arrow, `page`
+// for the page above or below, and from `first` (the first one shown) to the bar's value for its thumb.
+int32_t ListScrollBarDelta(ControlRef control, int16_t part, int16_t first, int32_t page);
 // Scrolls the first selected cell into view.
 void LAutoScroll(ListHandle list);
 void LCellSize(Point cellSize, ListHandle list);

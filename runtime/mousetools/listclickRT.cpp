@@ -477,26 +477,7 @@ void PlistRTliveHtrackingproc(ControlRef control, int16_t part) {
     if (!lp) return;
     const int32_t whole =
         std::max<int32_t>(1, (lp->rView.right - lp->rView.left) / std::max<int16_t>(lp->cellSize.h, 1));
-    int32_t delta = 0;
-    switch (part) {
-    case kControlUpButtonPart:
-        delta = -1;
-        break;
-    case kControlDownButtonPart:
-        delta = 1;
-        break;
-    case kControlPageUpPart:
-        delta = -whole;
-        break;
-    case kControlPageDownPart:
-        delta = whole;
-        break;
-    case kControlIndicatorPart:
-        delta = GetControl32BitValue(control) - lp->visible.left;
-        break;
-    default:
-        break;
-    }
+    const int32_t delta = ListScrollBarDelta(control, part, lp->visible.left, whole);
     if (delta == 0) return;
     // The list keeps its columns between the first and the last whole view, and moves its bar.
     lockscreen();
