@@ -13,7 +13,9 @@ namespace {
 
 using screentestkit::showwindow;
 using screentestkit::spawn;
+using screentestkit::stop;
 using screentestkit::waitfor;
+using screentestkit::withoutdisplay;
 
 std::string text(CFStringRef s) {
     if (!s) return "(none)";
@@ -133,29 +135,19 @@ TEST(WindowQueries, AnotherProgramsWindowsAreFoundByTitleAndPlace) {
     CFRelease(app);
     CFRelease(wrongcase);
     CFRelease(redtitle);
-    for (pid_t p : {red, blue}) {
-        kill(p, SIGKILL);
-        waitpid(p, nullptr, 0);
-    }
-    kill(wm, SIGTERM);
-    waitpid(wm, nullptr, 0);
+    for (pid_t p : {red, blue}) stop(p);
+    stop(wm, SIGTERM);
 }
 
 TEST(WindowQueries, WithoutAnXDisplayThereIsNoScreen) {
     if (std::getenv("TV_IN_XVFB")) GTEST_SKIP() << "runs outside Xvfb";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        unsetenv("DISPLAY");
+    EXPECT_TRUE(withoutdisplay([] {
         CaptureImageRef image = nullptr;
         CFStringRef all = listAllWindows();
-        const bool ok = captureDisplay(0, &image) == kCaptureNoScreen &&
-                        captureAllWindows(0, &image) == kCaptureNoScreen && !image && all &&
-                        CFStringGetLength(all) == 0 && getWindowIDByIndex(all, 0) == 0;
-        _exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        return captureDisplay(0, &image) == kCaptureNoScreen &&
+               captureAllWindows(0, &image) == kCaptureNoScreen && !image && all &&
+               CFStringGetLength(all) == 0 && getWindowIDByIndex(all, 0) == 0;
+    }));
 }
 
 }  // namespace

@@ -10,7 +10,9 @@ namespace {
 
 using screentestkit::showwindow;
 using screentestkit::spawn;
+using screentestkit::stop;
 using screentestkit::waitfor;
+using screentestkit::withoutdisplay;
 
 uint32_t at(const ScreenImage& image, int32_t x, int32_t y) {
     return image.pixels[size_t(y) * size_t(image.width) + size_t(x)];
@@ -70,32 +72,23 @@ TEST(ScreenCapture, WindowsOfAnotherProgramAreListedAndTaken) {
     EXPECT_EQ(at(image, 9, 19), 0xFFFF0000u);
 
     // A window that went, and numbers that are none.
-    kill(red, SIGKILL);
-    waitpid(red, nullptr, 0);
+    stop(red);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(ScreenCaptureWindows({r.id}, true, &image), kScreenNoSuchWindow);
     EXPECT_EQ(ScreenCaptureWindows({12345}, false, &image), kScreenNoSuchWindow);
     EXPECT_EQ(ScreenCaptureDisplay(3, nullptr, &image), kScreenNoSuchDisplay);
-    kill(blue, SIGKILL);
-    waitpid(blue, nullptr, 0);
-    kill(wm, SIGTERM);
-    waitpid(wm, nullptr, 0);
+    stop(blue);
+    stop(wm, SIGTERM);
 }
 
 TEST(ScreenCapture, WithoutAnXDisplayNothingIsTaken) {
     if (std::getenv("TV_IN_XVFB")) GTEST_SKIP() << "runs outside Xvfb";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        unsetenv("DISPLAY");
+    EXPECT_TRUE(withoutdisplay([] {
         ScreenImage image;
-        const bool ok = ScreenDisplayCount() == 0 && ScreenWindows().empty() &&
-                        ScreenCaptureDisplay(0, nullptr, &image) == kScreenNoDisplay &&
-                        ScreenCaptureWindows({1}, true, &image) == kScreenNoDisplay;
-        _exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        return ScreenDisplayCount() == 0 && ScreenWindows().empty() &&
+               ScreenCaptureDisplay(0, nullptr, &image) == kScreenNoDisplay &&
+               ScreenCaptureWindows({1}, true, &image) == kScreenNoDisplay;
+    }));
 }
 
 }  // namespace

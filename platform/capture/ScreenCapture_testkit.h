@@ -79,6 +79,24 @@ inline bool waitfor(const std::string& name, ScreenWindow* out) {
     return false;
 }
 
+// Ends the process and waits for it.
+inline void stop(pid_t pid, int sig = SIGKILL) {
+    kill(pid, sig);
+    waitpid(pid, nullptr, 0);
+}
+
+// Whether `check` holds in a child process without an X display (DISPLAY unset).
+template <typename Check> bool withoutdisplay(Check check) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        unsetenv("DISPLAY");
+        _exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 }  // namespace screentestkit
 
 #define UNDER_XVFB(filter)                                                                                   \
