@@ -62,10 +62,7 @@ void syncforeign() {
     const uint32_t changes = toolbox().scrapforeignchanges();
     if (changes == s.foreignseen) return;
     s.foreignseen = changes;
-    s.ref++;
-    s.flavours.clear();
-    s.keeper = nullptr;
-    s.keeperdata = nullptr;
+    emptyscrap(s);
     s.foreign = true;
     s.targets = toolbox().scrapforeigntargets();
     for (ScrapFlavorType t : ScrapImportFlavors(s.targets)) s.flavours.push_back({t, 0, true, {}});
