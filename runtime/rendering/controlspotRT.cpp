@@ -767,16 +767,17 @@ namespace {
 
 constexpr int16_t kSquashedPopupHeight = 20;
 
-// Whether the spot's control counts for the window-wide operations: a version-4 button with a control
-// that is not the one a click is tracking. A control the platform lost is forgotten.
-bool counts(SpotRecord* s, bool* forgotten) {
-    *forgotten = false;
+// Reads spot i of the list and answers whether its control counts for the window-wide operations: a
+// version-4 button with a control that is not the one a click is tracking. A control the platform lost
+// is forgotten and the spot put back without it.
+bool countingspotat(Handle spots, int16_t i, SpotRecord* s) {
+    if (!getspotat(spots, i, s)) return false;
     if (spotkind(s) != spotbutton || !isversion4spot(spotbytes(s))) return false;
     const ControlRef c = controlof(s);
     if (!c || c == mainglobals.functions.trackedcontrol) return false;
     if (!IsValidControlHandle(c)) {
         setcontrolof(s, 0);
-        *forgotten = true;
+        putspotat(spots, i, s);
         return false;
     }
     return true;
@@ -794,12 +795,7 @@ bool squashlist(Handle spots) {
     const int16_t n = spotcount(spots);
     for (int16_t i = 0; i < n; i++) {
         SpotRecord s;
-        bool forgotten = false;
-        if (!getspotat(spots, i, &s)) continue;
-        if (!counts(&s, &forgotten)) {
-            if (forgotten) putspotat(spots, i, &s);
-            continue;
-        }
+        if (!countingspotat(spots, i, &s)) continue;
         const ControlRef c = controlof(&s);
         Rect b;
         GetControlBounds(c, &b);
@@ -902,12 +898,7 @@ void SquashThrobbers(const WindRecord* record) {
         const int16_t n = spotcount(spots);
         for (int16_t i = 0; i < n; i++) {
             SpotRecord s;
-            bool forgotten = false;
-            if (!getspotat(spots, i, &s)) continue;
-            if (!counts(&s, &forgotten)) {
-                if (forgotten) putspotat(spots, i, &s);
-                continue;
-            }
+            if (!countingspotat(spots, i, &s)) continue;
             if (!spothasflag(&s, spotflagvisible) && !all) continue;
             const ControlRef c = controlof(&s);
             const int16_t kind = spottype(&s);
@@ -1182,6 +1173,36 @@ int16_t redrawafter(const ObjectDescriptor* desc) {
     return 0;
 }
 
+// Makes the object's window the current one, and its port the current port, for the scope.
+struct InObjectWindow {
+    CGrafPtr port = 0;
+    GDHandle device{};
+    const WindRecord wind = mainglobals.appshell.currwind;
+    explicit InObjectWindow(const ObjectDescriptor* desc) {
+        GetGWorld(&port, &device);
+        mainglobals.appshell.currwind = desc->wind;
+        SetPort(GetWindowPort(desc->wind.window));
+    }
+    ~InObjectWindow() {
+        mainglobals.appshell.currwind = wind;
+        SetGWorld(port, device);
+    }
+    InObjectWindow(const InObjectWindow&) = delete;
+    InObjectWindow& operator=(const InObjectWindow&) = delete;
+};
+
+// Flushes the spot's control and builds it again from the spot as it now stands (read into `s`);
+// the new control, or 0.
+ControlRef rebuildcontrol(const ObjectDescriptor* desc, SpotRecord* s) {
+    flushspot(desc->spotlist, desc->spotindex, true, true);
+    getspotat(desc->spotlist, desc->spotindex, s);
+    const Handle drawn = mainglobals.rendering.pass.drawlist;
+    mainglobals.rendering.pass.drawlist = desc->spotlist;
+    const ControlRef c = docontrolup(s, desc->spotlist == desc->wind.backspots);
+    mainglobals.rendering.pass.drawlist = drawn;
+    return c;
+}
+
 }  // namespace
 
 int16_t lowflush(const ObjectDescriptor* desc, bool all) {
@@ -1197,19 +1218,12 @@ int16_t lowflush(const ObjectDescriptor* desc, bool all) {
         return redrawafter(desc);
     default: {
         if (!desc->wind.window || !IsValidWindowRef(desc->wind.window)) return 0;
-        CGrafPtr savedport = 0;
-        GDHandle device{};
-        GetGWorld(&savedport, &device);
-        const WindRecord savedwind = mainglobals.appshell.currwind;
-        mainglobals.appshell.currwind = desc->wind;
-        SetPort(GetWindowPort(desc->wind.window));
+        const InObjectWindow in(desc);
         flushspot(desc->spotlist, desc->spotindex, all, true);
         SpotRecord s;
         if (getspotat(desc->spotlist, desc->spotindex, &s) &&
             (spothasflag(&s, spotflagvisible) || showsall(desc->wind)))
             fieldseam().drawread(desc);
-        mainglobals.appshell.currwind = savedwind;
-        SetGWorld(savedport, device);
         return 0;
     }
     }
@@ -1230,12 +1244,7 @@ int16_t magicrebuild(const ObjectDescriptor* desc, Rect* bounds) {
     const ControlRef live = controlof(&s);
     if (text && (!IsValidControlHandle(live) || GetControlOwner(live) != desc->wind.window))
         return kMagicNotRebuilt;
-    CGrafPtr savedport = 0;
-    GDHandle device{};
-    GetGWorld(&savedport, &device);
-    const WindRecord savedwind = mainglobals.appshell.currwind;
-    mainglobals.appshell.currwind = desc->wind;
-    SetPort(GetWindowPort(desc->wind.window));
+    const InObjectWindow in(desc);
     int16_t answer = kMagicNotRebuilt;
     if (text) {
         mainglobals.hooks.spotlive.replaceitems(&s, live);
@@ -1243,22 +1252,12 @@ int16_t magicrebuild(const ObjectDescriptor* desc, Rect* bounds) {
         const ConfigStamp stamp = stampof(&s);
         SetControlProperty(live, creatorDAVA, tagConf, sizeof stamp, &stamp);
         answer = kMagicItemsReplaced;
-    } else {
-        flushspot(desc->spotlist, desc->spotindex, true, true);
-        getspotat(desc->spotlist, desc->spotindex, &s);
-        const Handle drawn = mainglobals.rendering.pass.drawlist;
-        mainglobals.rendering.pass.drawlist = desc->spotlist;
-        const ControlRef c = docontrolup(&s, desc->spotlist == desc->wind.backspots);
-        mainglobals.rendering.pass.drawlist = drawn;
-        if (c) {
-            *bounds = placedrect(&s);
-            docontroldown(&s);
-            answer = kMagicBuiltAt;
-        }
+    } else if (rebuildcontrol(desc, &s)) {
+        *bounds = placedrect(&s);
+        docontroldown(&s);
+        answer = kMagicBuiltAt;
     }
     putspotat(desc->spotlist, desc->spotindex, &s);
-    mainglobals.appshell.currwind = savedwind;
-    SetGWorld(savedport, device);
     return answer;
 }
 
@@ -1268,18 +1267,8 @@ bool controlwidth(const ObjectDescriptor* desc, int16_t* width) {
         return false;
     SpotRecord s;
     if (!getspotat(desc->spotlist, desc->spotindex, &s) || !isversion4spot(spotbytes(&s))) return false;
-    CGrafPtr savedport = 0;
-    GDHandle device{};
-    GetGWorld(&savedport, &device);
-    const WindRecord savedwind = mainglobals.appshell.currwind;
-    mainglobals.appshell.currwind = desc->wind;
-    SetPort(GetWindowPort(desc->wind.window));
-    flushspot(desc->spotlist, desc->spotindex, true, true);
-    getspotat(desc->spotlist, desc->spotindex, &s);
-    const Handle drawn = mainglobals.rendering.pass.drawlist;
-    mainglobals.rendering.pass.drawlist = desc->spotlist;
-    const ControlRef c = docontrolup(&s, desc->spotlist == desc->wind.backspots);
-    mainglobals.rendering.pass.drawlist = drawn;
+    const InObjectWindow in(desc);
+    const ControlRef c = rebuildcontrol(desc, &s);
     if (c) {
         // The font user properties settle the spot's font and size (an "aquaFont" names both).
         ControlFontStyleRec r{int16_t(kControlUseFontMask | kControlUseSizeMask), spottextfont(&s),
@@ -1291,7 +1280,5 @@ bool controlwidth(const ObjectDescriptor* desc, int16_t* width) {
         docontroldown(&s);
         putspotat(desc->spotlist, desc->spotindex, &s);
     }
-    mainglobals.appshell.currwind = savedwind;
-    SetGWorld(savedport, device);
     return *width > 0;
 }
