@@ -53,6 +53,18 @@ void restorebits() {
     std::memcpy(HandlePtr(s.sourcebits), HandlePtr(s.workbits), size_t(s.sourcesize));
 }
 
+// Opens the bitmap at the click for a stroke: marks it changed and points `src` at its source layer,
+// then, when `keep`, copies the layer to the work bits that a rubber-band stroke is redrawn over.
+// kErrNoMemory when the layer cannot be pointed at.
+int16_t startstroke(Handle list, Point p, LayerPort* src, bool keep) {
+    if (int16_t err = firstbits(list, p)) return err;
+    PaintState& s = ps();
+    s.bitsdirty = 1;
+    if (!portup(s.sourcebits, src)) return kErrNoMemory;
+    if (keep) savebits();
+    return 0;
+}
+
 void blackonwhite() {
     const RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
     RGBForeColor(&black);
@@ -108,11 +120,8 @@ void dabshape(int16_t kind, uint8_t* out) {
 }
 
 int16_t genericpen(Handle list, Point p, int16_t kind) {
-    if (int16_t err = firstbits(list, p)) return err;
-    PaintState& s = ps();
-    s.bitsdirty = 1;
     LayerPort src;
-    if (!portup(s.sourcebits, &src)) return kErrNoMemory;
+    if (int16_t err = startstroke(list, p, &src, false)) return err;
     bool erasing = kind == kPenEraser;
     if (kind == kPenPencil) {
         RGBColor under;
@@ -218,12 +227,8 @@ int16_t genericbrush(Handle list, Point p, int16_t kind) {
 
 int16_t genericline(Handle list, Point p) {
     if (!props().showpen) return 0;
-    if (int16_t err = firstbits(list, p)) return err;
-    PaintState& s = ps();
-    s.bitsdirty = 1;
-    savebits();
     LayerPort src;
-    if (!portup(s.sourcebits, &src)) return kErrNoMemory;
+    if (int16_t err = startstroke(list, p, &src, true)) return err;
     Point last = p;
     while (paintstilldown()) {
         const Point m = shifted(p, paintmouse());
@@ -245,12 +250,8 @@ int16_t genericline(Handle list, Point p) {
 }
 
 int16_t genericrect(Handle list, Point p, int16_t kind) {
-    if (int16_t err = firstbits(list, p)) return err;
-    PaintState& s = ps();
-    s.bitsdirty = 1;
-    savebits();
     LayerPort src;
-    if (!portup(s.sourcebits, &src)) return kErrNoMemory;
+    if (int16_t err = startstroke(list, p, &src, true)) return err;
     Rect previous{p.v, p.h, p.v, p.h};
     while (paintstilldown()) {
         const Point m = paintmouse();
@@ -350,12 +351,9 @@ bool nextvertex(Point last, Point* out, uint32_t* when) {
 
 int16_t genericpoly(Handle list, Point p) {
     if (!props().showpen) return 0;
-    if (int16_t err = firstbits(list, p)) return err;
-    PaintState& s = ps();
-    s.bitsdirty = 1;
     LayerPort src;
-    if (!portup(s.sourcebits, &src)) return kErrNoMemory;
-    savebits();
+    if (int16_t err = startstroke(list, p, &src, true)) return err;
+    PaintState& s = ps();
     std::vector<Point> points{p};
     bool closed = false;
     Point click{};
@@ -407,11 +405,9 @@ int16_t genericpoly(Handle list, Point p) {
 
 int16_t dobucket(Handle list, Point p) {
     if (!props().filled) return 0;
-    if (int16_t err = firstbits(list, p)) return err;
-    PaintState& s = ps();
-    s.bitsdirty = 1;
     LayerPort src, mask;
-    if (!portup(s.sourcebits, &src)) return kErrNoMemory;
+    if (int16_t err = startstroke(list, p, &src, false)) return err;
+    PaintState& s = ps();
     const BitMap* srcbits = GetPortBitMapForCopyBits(src.world);
     if (!maskup(&mask)) {
         portdown(&src);
