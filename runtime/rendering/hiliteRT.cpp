@@ -27,6 +27,16 @@ bool visibleorshown(const SpotRecord* spot) {
     return spothasflag(spot, spotflagvisible) || showsinvisibles();
 }
 
+// Sets the pen's pattern to gray or to black.
+void penpattern(bool gray) {
+    Pattern p;
+    if (gray)
+        GetQDGlobalsGray(&p);
+    else
+        GetQDGlobalsBlack(&p);
+    PenPat(&p);
+}
+
 // Whether knobs show for this entry of the list now.
 bool knobsshown(Handle list, const SpotRecord* spot) {
     const WindRecord& w = mainglobals.appshell.currwind;
@@ -54,15 +64,9 @@ void cornerknobs(const Rect& b, int16_t gray, KnobSize k) {
         {int16_t(b.bottom - k.in), int16_t(b.left - k.out), int16_t(b.bottom + k.out),
          int16_t(b.left + k.in)},
     };
-    Pattern p;
-    if (gray)
-        GetQDGlobalsGray(&p);
-    else
-        GetQDGlobalsBlack(&p);
-    PenPat(&p);
+    penpattern(gray);
     for (const Rect& r : knobs) PaintRect(&r);
-    GetQDGlobalsBlack(&p);
-    PenPat(&p);
+    penpattern(false);
 }
 
 }  // namespace
@@ -82,15 +86,9 @@ void drawsizedknob(Point where, int16_t gray, KnobSize size) {
     const int16_t before = int16_t(size.out - 1), after = int16_t(size.in + 1);
     const Rect k{int16_t(where.v - before), int16_t(where.h - before), int16_t(where.v + after),
                  int16_t(where.h + after)};
-    Pattern p;
-    if (gray)
-        GetQDGlobalsGray(&p);
-    else
-        GetQDGlobalsBlack(&p);
-    PenPat(&p);
+    penpattern(gray);
     PaintRect(&k);
-    GetQDGlobalsBlack(&p);
-    PenPat(&p);
+    penpattern(false);
 }
 
 void paintknobs(const SpotRecord* spot, KnobSize size) {
