@@ -438,15 +438,6 @@ EffectImage imageof(GWorldPtr world) {
                        int16_t(pm->bounds.bottom - pm->bounds.top)};
 }
 
-void blackonwhite() {
-    const RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
-    RGBForeColor(&black);
-    RGBBackColor(&white);
-    Pattern w;
-    GetQDGlobalsWhite(&w);
-    BackPat(&w);
-}
-
 int16_t copymode() {
     return getdepth() > 7 ? srcCopy : ditherCopy;
 }
@@ -469,7 +460,7 @@ void drawtarget(int16_t image, const Rect* r) {
         break;
     case kEffectToCard:
     case kEffectToInverse:
-        blackonwhite();
+        restcolorpat();
         myEraseRect(r);
         backspot(0);
         if (image == kEffectToInverse) InvertRect(r);
@@ -482,7 +473,7 @@ void drawtarget(int16_t image, const Rect* r) {
 // Copies the rectangle of the world into the window port and flushes it.
 void showin(CGrafPtr window, GWorldPtr world, const Rect* from, const Rect* to) {
     SetPort(window);
-    blackonwhite();
+    restcolorpat();
     StdBits(GetPortBitMapForCopyBits(world), from, to, copymode(), nilhandle);
     RgnHandle flush = NewRgn();
     RectRgn(flush, to);
@@ -517,10 +508,10 @@ bool transition(OSType type, int16_t order, int16_t speed, CGrafPtr window, GWor
     const BitMap* oldbits = GetPortBitMapForCopyBits(window);
     const BitMap* newbits = GetPortBitMapForCopyBits(buffer);
     SetGWorld(worldA, 0);
-    blackonwhite();
+    restcolorpat();
     CopyBits(order ? newbits : oldbits, GetPortBitMapForCopyBits(worldA), r, &seq, srcCopy, nilhandle);
     SetGWorld(worldB, 0);
-    blackonwhite();
+    restcolorpat();
     CopyBits(order ? oldbits : newbits, GetPortBitMapForCopyBits(worldB), r, &seq, srcCopy, nilhandle);
     SetGWorld(savedport, saveddevice);
     const EffectImage a = imageof(worldA), b = imageof(worldB), out = imageof(outWorld);
@@ -604,7 +595,7 @@ void plain(CGrafPtr port, const Rect* r) {
     CGrafPtr current;
     GDHandle device;
     GetGWorld(&current, &device);
-    blackonwhite();
+    restcolorpat();
     StdBits(GetPortBitMapForCopyBits(port), r, r, copymode(), nilhandle);
     RgnHandle flush = NewRgn();
     RectRgn(flush, r);

@@ -50,6 +50,13 @@ void restcolor() {
     RGBBackColor(&white);
 }
 
+void restcolorpat() {
+    restcolor();
+    Pattern white;
+    GetQDGlobalsWhite(&white);
+    BackPat(&white);
+}
+
 void calcsizewidth(const Rect* r, int32_t* bytes, int16_t* rowbytes, int16_t depth) {
     int32_t w = int32_t(r->right) - r->left, h = int32_t(r->bottom) - r->top;
     int32_t rb;

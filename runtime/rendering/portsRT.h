@@ -22,7 +22,10 @@ int16_t getdepth();
 // Kept for the editor's canvas and windows, which call it.
 void setstdprocs(CQDProcs* procs);
 void setstandarderaseprocs(CGrafPtr port);
+// Black on white: the standard foreground and background colours.
 void restcolor();
+// The standard colours and a white back pattern, so that bits copy as they are.
+void restcolorpat();
 // Row bytes by depth (8: W rounded up to 4; 16: 2W; 32: 4W; any other: whole 16-pixel words of 1 bit)
 // and the buffer's byte count, row bytes × height.
 void calcsizewidth(const Rect* r, int32_t* bytes, int16_t* rowbytes, int16_t depth);

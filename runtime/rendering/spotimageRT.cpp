@@ -76,12 +76,7 @@ void drawbmap() {
     if (NewGWorldFromPtr(&world, depth, &r, depth == 8 ? mainglobals.rendering.curclut : nilhandle, 0, 0,
                          HandlePtr(data), rowbytes) != noErr)
         return;
-    Pattern white;
-    GetQDGlobalsWhite(&white);
-    BackPat(&white);
-    const RGBColor black{0, 0, 0}, whitecolour{0xFFFF, 0xFFFF, 0xFFFF};
-    RGBForeColor(&black);
-    RGBBackColor(&whitecolour);
+    restcolorpat();
     StdBits(GetPortBitMapForCopyBits(world), &r, &r, srcCopy, nilhandle);
     DisposeGWorld(world);
     // The bitmap being painted shows its selection over its pixels.
@@ -198,12 +193,7 @@ void lowimagespots(int16_t mode, Handle spots, int16_t index, RgnHandle update, 
             SetThemeBackground(kStandardBrush, depth, mainglobals.rendering.hascolor != 0);
             if (w.window) SetThemeWindowBackground(w.window, kStandardBrush);
             NormalizeThemeDrawingState();
-            Pattern white;
-            GetQDGlobalsWhite(&white);
-            BackPat(&white);
-            const RGBColor black{0, 0, 0}, whitecolour{0xFFFF, 0xFFFF, 0xFFFF};
-            RGBForeColor(&black);
-            RGBBackColor(&whitecolour);
+            restcolorpat();
             // The mask: every pixel of the image that is not white, and what those pixels enclose.
             RgnHandle mask = nilhandle;
             BitMap bits{};
