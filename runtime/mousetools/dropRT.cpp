@@ -295,6 +295,52 @@ bool fieldtakesdrop(WindowRef window, Handle list, int16_t index, bool open, Dra
     return true;
 }
 
+// Whether a drag out of the open field, dropped back into it (`open`), lands on the field's own
+// selection, which refuses the drop; otherwise *move is set when the drop moves what is dragged (the
+// option key copies it).
+bool refusedmove(DragRef drag, DragAttributes attributes, bool open, bool* move) {
+    const DragStateRecord& d = ds();
+    if (!open || !(attributes & kDragInsideSenderWindow) || d.isspot) return false;
+    int32_t start = 0, end = 0;
+    WEGetSelection(&start, &end, mainglobals.appshell.openfieldtext);
+    if (start != end && d.insertposition >= start && d.insertposition <= end) return true;
+    *move = !dragkey(drag, kDragOptionKey);
+    return false;
+}
+
+// Where a drop goes in the open field: the offset to insert at, and whether the drop is one undoable
+// step.
+struct FieldDrop {
+    int32_t at = 0;
+    bool group = false;
+};
+
+// Readies the field for the drop at the drop caret. A move is one undoable step when the field keeps
+// undo (the removal and the insertion together), begun here, and the offset allows for the dragged
+// text's removal. A field that is not open is opened (and marked changed when `markchanged`). False
+// when the step cannot begin or the field cannot be opened.
+bool openfordrop(WindowRef window, Handle list, int16_t index, bool open, bool move, bool markchanged,
+                 FieldDrop* to) {
+    AppShellState& a = mainglobals.appshell;
+    to->at = ds().insertposition;
+    to->group = move && WEFeatureFlag(featureUndo, weBitTest, a.openfieldtext) == 1;
+    if (to->group && WEBeginAction(a.openfieldtext) != noErr) return false;
+    if (move) {
+        invalspot(list, index);
+        weAdjustInsertPtForMove(&to->at);
+    }
+    if (!open) {
+        if (a.openfield >= 0) putdownfield();
+        if (putupfield(window, list, index) || a.openfield < 0 || !a.openfieldtext) return false;
+        if (markchanged) {
+            a.openfieldchanged = 1;
+            SetWERecDirtyFlag(a.openfieldtext, 1);
+        }
+        invalspot(a.openfieldlist, a.openfield);
+    }
+    return true;
+}
+
 // The text or styled-text drop into the field under the mouse.
 bool textdropintofield(WindowRef window, DragRef drag, bool rtf) {
     DragStateRecord& d = ds();
@@ -310,30 +356,16 @@ bool textdropintofield(WindowRef window, DragRef drag, bool rtf) {
     NormalizeColorAndPen();
     const DragAttributes attributes = dragattributes(drag);
     bool move = false;
-    if (open && (attributes & kDragInsideSenderWindow) && !d.isspot) {
-        int32_t start = 0, end = 0;
-        WEGetSelection(&start, &end, a.openfieldtext);
-        if (start != end && d.insertposition >= start && d.insertposition <= end) return false;
-        move = !dragkey(drag, kDragOptionKey);
-    }
+    if (refusedmove(drag, attributes, open, &move)) return false;
     Collected c;
     if (!collectdrop(drag, rtf, spothasflag(&d.targetobj, spotflagallowobjects), &c)) return false;
     if (GetHandleSize(c.text) == 0) return false;
     bool outcome = false;
     if (!fieldtakesdrop(window, list, index, open, attributes, true, &outcome)) return outcome;
-    int32_t at = d.insertposition;
-    // A move is one undoable step when the field keeps undo: the removal and the insertion together.
-    const bool group = move && WEFeatureFlag(featureUndo, weBitTest, a.openfieldtext) == 1;
-    if (group && WEBeginAction(a.openfieldtext) != noErr) return false;
-    if (move) {
-        invalspot(list, index);
-        weAdjustInsertPtForMove(&at);
-    }
-    if (!open) {
-        if (a.openfield >= 0) putdownfield();
-        if (putupfield(window, list, index) || a.openfield < 0 || !a.openfieldtext) return false;
-        invalspot(a.openfieldlist, a.openfield);
-    }
+    FieldDrop to;
+    if (!openfordrop(window, list, index, open, move, false, &to)) return false;
+    const int32_t at = to.at;
+    const bool group = to.group;
     const WEReference field = a.openfieldtext;
     // An instance made only to show the drop caret lacks the handlers of the objects that may come.
     if (spothasflag(&d.targetobj, spotflagallowobjects)) WEInstallObjectHandlers(field);
@@ -876,12 +908,7 @@ bool picturedropintofield(WindowRef window, DragRef drag, DragItemRef item, Hand
     if (!flavour && !hasflavour(drag, item, kDragFlavorTypeHFS)) return true;
     const DragAttributes attributes = dragattributes(drag);
     bool move = false;
-    if (flavour && open && (attributes & kDragInsideSenderWindow) && !d.isspot) {
-        int32_t start = 0, end = 0;
-        WEGetSelection(&start, &end, a.openfieldtext);
-        if (start != end && d.insertposition >= start && d.insertposition <= end) return false;
-        move = !dragkey(drag, kDragOptionKey);
-    }
+    if (flavour && refusedmove(drag, attributes, open, &move)) return false;
     Handle picture{};
     PictureDialogs dialogs;
     dialogs.field = true;
@@ -900,20 +927,10 @@ bool picturedropintofield(WindowRef window, DragRef drag, DragItemRef item, Hand
     } owned{picture};
     bool outcome = false;
     if (!fieldtakesdrop(window, list, index, open, attributes, flavour, &outcome)) return outcome;
-    int32_t at = d.insertposition;
-    const bool group = move && WEFeatureFlag(featureUndo, weBitTest, a.openfieldtext) == 1;
-    if (group && WEBeginAction(a.openfieldtext) != noErr) return false;
-    if (move) {
-        invalspot(list, index);
-        weAdjustInsertPtForMove(&at);
-    }
-    if (!open) {
-        if (a.openfield >= 0) putdownfield();
-        if (putupfield(window, list, index) || a.openfield < 0 || !a.openfieldtext) return false;
-        a.openfieldchanged = 1;
-        SetWERecDirtyFlag(a.openfieldtext, 1);
-        invalspot(a.openfieldlist, a.openfield);
-    }
+    FieldDrop to;
+    if (!openfordrop(window, list, index, open, move, true, &to)) return false;
+    const int32_t at = to.at;
+    const bool group = to.group;
     const WEReference field = a.openfieldtext;
     // The field's instance may be one made only to show the drop caret, without the handlers that make
     // a picture a field object: they are installed again (installing twice changes nothing).
