@@ -581,6 +581,19 @@ int16_t droppedpicture(DragRef drag, DragItemRef item, Handle* out, PictureDialo
     return 0;
 }
 
+// The dropped picture as droppedpicture reads it, with a failure reported: its dialog when it has one,
+// else the error (no image importer for the file is not reported). A passed-over flavour is not a
+// failure.
+int16_t takedroppedpicture(DragRef drag, DragItemRef item, Handle* out, PictureDialogs* dialogs) {
+    const int16_t err = droppedpicture(drag, item, out, dialogs);
+    if (err == 0 || err == kPassedOver) return err;
+    if (dialogs->shown)
+        showerrordialog(dialogs->shown);
+    else if (err != kErrNoImageImporter)
+        doerror(err);
+    return err;
+}
+
 // A new picture graphic of the picture, centred on the drop point and cascaded by the item's number.
 // The picture becomes the graphic's; the result of its "newGraphic" (an error there refuses the rest of
 // the drop), or the error that stopped it.
@@ -848,16 +861,10 @@ bool ReceivePictDropInPointerWd(WindowRef, DragRef drag, uint16_t index, DragIte
     Handle picture{};
     PictureDialogs dialogs;
     dialogs.pointer = true;
-    const int16_t err = droppedpicture(drag, item, &picture, &dialogs);
+    const int16_t err = takedroppedpicture(drag, item, &picture, &dialogs);
     // A flavour whose size cannot be read is passed over.
     if (err == kPassedOver) return true;
-    if (err) {
-        if (dialogs.shown)
-            showerrordialog(dialogs.shown);
-        else if (err != kErrNoImageImporter)
-            doerror(err);
-        return false;
-    }
+    if (err) return false;
     return newPictureGraphic(ds().targetdesk, index, drop, picture) == 0;
 }
 
@@ -868,15 +875,9 @@ bool picturedropintocontainer(WindowRef window, DragRef drag, DragItemRef item, 
     DragStateRecord& d = ds();
     Handle picture{};
     PictureDialogs dialogs;
-    const int16_t err = droppedpicture(drag, item, &picture, &dialogs);
+    const int16_t err = takedroppedpicture(drag, item, &picture, &dialogs);
     if (err == kPassedOver) return true;
-    if (err) {
-        if (dialogs.shown)
-            showerrordialog(dialogs.shown);
-        else if (err != kErrNoImageImporter)
-            doerror(err);
-        return false;
-    }
+    if (err) return false;
     const DropReply r = sendtospot(list, index, "mouseDrop", window);
     if (r.answer == Answer::accept || (r.answer == Answer::ran && !r.returnedtrue)) {
         const WindRecord& w = d.targetdesk;
@@ -912,14 +913,7 @@ bool picturedropintofield(WindowRef window, DragRef drag, DragItemRef item, Hand
     Handle picture{};
     PictureDialogs dialogs;
     dialogs.field = true;
-    if (const int16_t err = droppedpicture(drag, item, &picture, &dialogs)) {
-        if (err == kPassedOver) return true;
-        if (dialogs.shown)
-            showerrordialog(dialogs.shown);
-        else if (err != kErrNoImageImporter)
-            doerror(err);
-        return false;
-    }
+    if (const int16_t err = takedroppedpicture(drag, item, &picture, &dialogs)) return err == kPassedOver;
     // From here the picture is disposed of unless the field takes it.
     struct Owned {
         Handle h;
