@@ -125,6 +125,18 @@ void limitrow(const ListRec* lp, Cell* c) {
                                std::max<int16_t>(lp->visible.top, int16_t(lp->visible.bottom - 1)));
 }
 
+// The next mouse position over the list's columns while the button stays down (each one read becomes
+// the list's mouse location); false once the button is released.
+bool trackmouse(ListRec* lp, Point* m) {
+    const ListGeometryState& g = geo();
+    while (stilldown()) {
+        getmouse(m);
+        lp->mouseLoc = *m;
+        if (m->h >= g.rContent.left && m->h <= g.rContent.right) return true;
+    }
+    return false;
+}
+
 bool singletrack(Track& t, Cell clicked, Point where) {
     ListRec* lp = t.lp;
     if (!inlist(lp, clicked)) return false;
@@ -135,11 +147,8 @@ bool singletrack(Track& t, Cell clicked, Point where) {
     t.current = clicked;
     bool ended = false;
     const ListGeometryState& g = geo();
-    while (stilldown()) {
-        Point m;
-        getmouse(&m);
-        lp->mouseLoc = m;
-        if (m.h < g.rContent.left || m.h > g.rContent.right) continue;
+    Point m;
+    while (trackmouse(lp, &m)) {
         Cell target{};
         bool scrolled = false;
         if (!lp->vScroll || ended) {
@@ -301,11 +310,8 @@ bool rangetrack(Track& t, Cell clicked, Point where, uint16_t modifiers) {
     t.current = clicked;
     mousetoolsown().gScrollInterval = kListScrollStart;
     const ListGeometryState& g = geo();
-    while (stilldown()) {
-        Point m;
-        getmouse(&m);
-        lp->mouseLoc = m;
-        if (m.h < g.rContent.left || m.h > g.rContent.right) continue;
+    Point m;
+    while (trackmouse(lp, &m)) {
         Cell target{};
         bool scrolled = false;
         if (lp->vScroll && m.v < g.rContent.top && lp->visible.top == 0) {
