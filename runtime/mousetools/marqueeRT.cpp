@@ -86,6 +86,19 @@ bool samepoint(Point a, Point b) {
     return a.h == b.h && a.v == b.v;
 }
 
+// Waits, while the button stays down, for the mouse to move away from *at, and moves *at to it; false
+// once the button is released.
+bool mousemoves(Point* at) {
+    while (stilldown()) {
+        Point p;
+        getmouse(&p);
+        if (samepoint(p, *at)) continue;
+        *at = p;
+        return true;
+    }
+    return false;
+}
+
 int16_t turn(int32_t a) {
     a %= kFullTurn;
     return int16_t(a < 0 ? a + kFullTurn : a);
@@ -97,17 +110,13 @@ void gatherspot(Handle list, Point start) {
     xorpen();
     Rect marquee;
     Pt2Rect(start, start, &marquee);
-    Point last = start;
     bool drawn = false;
-    while (stilldown()) {
-        Point p;
-        getmouse(&p);
-        if (p.h == last.h && p.v == last.v) continue;
+    Point p = start;
+    while (mousemoves(&p)) {
         if (drawn) FrameRect(&marquee);
         Pt2Rect(start, p, &marquee);
         FrameRect(&marquee);
         drawn = true;
-        last = p;
     }
     if (drawn) FrameRect(&marquee);
     const bool shift = (mainglobals.appshell.theevent.modifiers & shiftKey) != 0;
@@ -165,15 +174,11 @@ void sizepoly(Handle list, int16_t index, Point start, int16_t point) {
     drawhand(list, index);
     xorpen();
     FramePoly(poly);
-    Point last = start;
-    while (stilldown()) {
-        Point p;
-        getmouse(&p);
-        if (samepoint(p, last)) continue;
+    Point p = start;
+    while (mousemoves(&p)) {
         FramePoly(poly);
         std::memcpy(HandlePtr(poly) + kPolyHeader + point * kPolyPoint, &p, sizeof p);
         FramePoly(poly);
-        last = p;
     }
     FramePoly(poly);
     reboxpoly(poly);
@@ -195,12 +200,8 @@ void rotspot(Handle list, int16_t index, Point start) {
     drawhand(list, index);
     xorpen();
     FramePoly(copy);
-    Point last = start;
-    while (stilldown()) {
-        Point p;
-        getmouse(&p);
-        if (samepoint(p, last)) continue;
-        last = p;
+    Point p = start;
+    while (mousemoves(&p)) {
         const Handle turned = rotatepoly(original, int16_t(PtToAngle(&square, p) - a0));
         if (!turned) continue;
         FramePoly(copy);
@@ -247,12 +248,8 @@ void shapearc(Handle list, int16_t index, Point start, int16_t handle) {
     drawhand(list, index);
     xorpen();
     int16_t g = arcutil(&oval, a, e, 1);
-    Point last = start;
-    while (stilldown()) {
-        Point p;
-        getmouse(&p);
-        if (samepoint(p, last)) continue;
-        last = p;
+    Point p = start;
+    while (mousemoves(&p)) {
         FrameArc(&oval, a, g);  // the last outline removed
         (handle == 1 ? a : e) = PtToAngle(&oval, p);
         g = arcutil(&oval, a, e, 0);
