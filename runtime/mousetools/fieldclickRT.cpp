@@ -65,6 +65,18 @@ void redrawspot(Handle list, int16_t index) {
     drawedit(&shell().currwind, &bounds);
 }
 
+// The click in the open field, taken in the window's port; a click that lands in the text is then sent
+// to the field as `message`.
+int16_t clickopenfield(WindowRef window, Handle list, Point where, const char* message) {
+    SetPort(GetWindowPort(window));
+    int16_t clicked = 0;
+    const int16_t r = scrollclick(list, where, &clicked);
+    FlushEvents(everyEvent);
+    if (r) return r;
+    if (!clicked || shell().openfield < 0) return 0;
+    return result(sendto(shell().openfieldlist, shell().openfield, message));
+}
+
 // Replaces a click text by the bytes (an empty handle for none).
 void settext(Handle* h, const void* bytes, size_t n) {
     if (*h) DisposeHandle(*h);
@@ -74,26 +86,34 @@ void settext(Handle* h, const void* bytes, size_t n) {
 
 // The selection start..end of the instance is one run of grouped characters.
 
-// The 1-based position of the object among the instance's objects, 0 when it is none of them.
-int32_t objectnumber(WEReference we, WEObjectReference object) {
+// The 1-based position among the instance's objects of the first one that `is(position, object)` holds
+// for, with that object in *found; 0 when none does.
+template <typename Test> int32_t findobject(WEReference we, Test is, WEObjectReference* found) {
     int32_t offset = -1;
     for (int32_t n = 1;; n++) {
         WEObjectReference o = 0;
         offset = WEFindNextObject(offset, &o, we);
         if (offset < 0 || !o) return 0;
-        if (o == object) return n;
+        if (is(n, o)) {
+            *found = o;
+            return n;
+        }
     }
+}
+
+// The 1-based position of the object among the instance's objects, 0 when it is none of them.
+int32_t objectnumber(WEReference we, WEObjectReference object) {
+    WEObjectReference found = 0;
+    return findobject(
+        we, [object](int32_t, WEObjectReference o) { return o == object; }, &found);
 }
 
 // The object of that 1-based position, 0 when there is none.
 WEObjectReference objectat(WEReference we, int32_t number) {
-    int32_t offset = -1;
-    for (int32_t n = 1;; n++) {
-        WEObjectReference o = 0;
-        offset = WEFindNextObject(offset, &o, we);
-        if (offset < 0 || !o) return 0;
-        if (n == number) return o;
-    }
+    WEObjectReference found = 0;
+    findobject(
+        we, [number](int32_t n, WEObjectReference) { return n == number; }, &found);
+    return found;
 }
 
 std::string fourchars(OSType code) {
@@ -157,13 +177,7 @@ int16_t fieldcontutil(Handle list, int16_t index, Point where) {
         if (shell().changestamp != stamp) return 0;
         if (const int16_t r = result(putupfield(window, list, index))) return r;
         if (shell().changestamp != stamp || shell().openfield < 0) return 0;
-        SetPort(GetWindowPort(window));
-        int16_t clicked = 0;
-        const int16_t r = scrollclick(list, where, &clicked);
-        FlushEvents(everyEvent);
-        if (r) return r;
-        if (!clicked || shell().openfield < 0) return 0;
-        return result(sendto(shell().openfieldlist, shell().openfield, "clickInField"));
+        return clickopenfield(window, list, where, "clickInField");
     }
     return kErrNotHandled;
 }
@@ -345,13 +359,7 @@ int16_t textutil(Handle list, int16_t index, Point where) {
         textengine().WEFeatureFlag(weFMonoStyled, weBitSet, shell().openfieldtext);
         textengine().SetScrollBarFlag(shell().openfieldtext, fieldcanscroll(spotbytes(&s)) != 0);
     }
-    SetPort(GetWindowPort(window));
-    int16_t clicked = 0;
-    const int16_t r = scrollclick(list, where, &clicked);
-    FlushEvents(everyEvent);
-    if (r) return r;
-    if (!clicked || shell().openfield < 0) return 0;
-    return result(sendto(shell().openfieldlist, shell().openfield, "editText"));
+    return clickopenfield(window, list, where, "editText");
 }
 
 int16_t browsefieldclick(Handle list, int16_t index, Point where) {
