@@ -485,6 +485,20 @@ bool topmost(Point pt, bool skipdragged, bool (*hit)(const SpotRecord*, Point), 
     return false;
 }
 
+// The topmost spot under the drag's point in the card window (skipping the dragged one when asked):
+// its list, index and record, and the point in card coordinates. The drag's target is emptied first.
+// False when the point is not in a card window's content or over no spot.
+bool spotunderdrag(Point global, bool skipdragged, Handle* list, int16_t* index, SpotRecord* s, Point* pt) {
+    DragStateRecord& d = ds();
+    d.targetobj = SpotRecord{};
+    WindowRef under = 0;
+    if (FindWindow(global, &under) != inContent || !d.iscardwindow) return false;
+    *pt = tocard(d.targetdesk, global);
+    if (!topmost(*pt, skipdragged, lowinsidespot, list, index)) return false;
+    getspotat(*list, *index, s);
+    return true;
+}
+
 bool visiblehere(const SpotRecord* spot) {
     if (spothasflag(spot, spotflagvisible)) return true;
     const WindRecord& w = ds().targetdesk;
@@ -800,16 +814,12 @@ bool DragIsInOpenField(Point global, Handle* list, int16_t* index, uint32_t* we)
 
 bool DragIsInOtherField(Point global, Handle* list, int16_t* index, uint32_t* we) {
     DragStateRecord& d = ds();
-    d.targetobj = SpotRecord{};
-    WindowRef under = 0;
-    if (FindWindow(global, &under) != inContent || !d.iscardwindow) return false;
-    const Point pt = tocard(d.targetdesk, global);
     Handle l = nilhandle;
     int16_t i = -1;
-    if (!topmost(pt, false, lowinsidespot, &l, &i)) return false;
-    const AppShellState& a = mainglobals.appshell;
     SpotRecord s;
-    getspotat(l, i, &s);
+    Point pt;
+    if (!spotunderdrag(global, false, &l, &i, &s, &pt)) return false;
+    const AppShellState& a = mainglobals.appshell;
     if (l == a.openfieldlist && i == a.openfield) return false;
     if (spottype(&s) != spotfield && spottype(&s) != spotscrollingfield) return false;
     if (spothasflag(&s, spotflaglocktext) || !spothasflag(&s, spotflagallowdrop) ||
@@ -835,15 +845,11 @@ bool DragIsInOtherField(Point global, Handle* list, int16_t* index, uint32_t* we
 
 bool DragIsInPictureDataContainer(Point global, Handle* list, int16_t* index) {
     DragStateRecord& d = ds();
-    d.targetobj = SpotRecord{};
-    WindowRef under = 0;
-    if (FindWindow(global, &under) != inContent || !d.iscardwindow) return false;
-    const Point pt = tocard(d.targetdesk, global);
     Handle l = nilhandle;
     int16_t i = -1;
-    if (!topmost(pt, true, lowinsidespot, &l, &i)) return false;
     SpotRecord s;
-    getspotat(l, i, &s);
+    Point pt;
+    if (!spotunderdrag(global, true, &l, &i, &s, &pt)) return false;
     if (!lowinpicturespot(&s, pt)) return false;
     *list = l;
     *index = i;
