@@ -84,6 +84,23 @@ void clearopen() {
     liveobjects().field.text = 0;
 }
 
+// Makes the field at index of the list, in the window whose record is r, the open field: its colours,
+// card and project, its locked text and its loaded text instance, with the window's port current.
+// False when the spot cannot be read.
+bool openfieldin(WindowRef window, const WindRecord& r, Handle list, int16_t index) {
+    liveobjects().fieldclut = list == r.cardspots ? r.cardclut : r.backclut;
+    shell().openfieldcardid = r.cardid;
+    shell().openfieldpath = r.path;
+    SetPort(GetWindowPort(window));
+    SpotRecord s;
+    if (!getspotat(list, index, &s)) return false;
+    shell().openfieldlocked = spothasflag(&s, spotflaglocktext) ? 1 : 0;
+    loadfield(spotbytes(&s));
+    if (istext(s)) putspotat(list, index, &s);
+    setopen(list, index, shell().curtext, window);
+    return true;
+}
+
 // Redraws the area (card coordinates, nullptr the whole card) of the window through its table record,
 // which takes what it drew out of the update: nothing for a window without a record. The rest of a
 // pending update stays, so that a window not drawn yet (just opened, or uncovered) is still drawn
@@ -131,17 +148,8 @@ void putupfieldutil(WindowRef window, Handle list, int16_t index) {
     liveobjects().field.window = window;
     WindRecord r{};
     if (!window || !getwind(window, &r)) return;
-    liveobjects().fieldclut = list == r.cardspots ? r.cardclut : r.backclut;
-    shell().openfieldcardid = r.cardid;
-    shell().openfieldpath = r.path;
-    SetPort(GetWindowPort(window));
-    SpotRecord s;
-    if (!getspotat(list, index, &s)) return;
-    shell().openfieldlocked = spothasflag(&s, spotflaglocktext) ? 1 : 0;
-    loadfield(spotbytes(&s));
-    if (istext(s)) putspotat(list, index, &s);
-    const WEReference we = shell().curtext;
-    setopen(list, index, we, window);
+    if (!openfieldin(window, r, list, index)) return;
+    const WEReference we = shell().openfieldtext;
     ThemeDrawingState theme = 0;
     GetThemeDrawingState(&theme);
     NormalizeThemeDrawingState();
@@ -549,16 +557,7 @@ void setopenfield(WindowRef window, Handle list, int16_t index) {
     WindRecord r{};
     if (!window || !getwind(window, &r)) return;
     shell().openfieldchanged = 0;
-    liveobjects().fieldclut = list == r.cardspots ? r.cardclut : r.backclut;
-    shell().openfieldcardid = r.cardid;
-    shell().openfieldpath = r.path;
-    SetPort(GetWindowPort(window));
-    SpotRecord s;
-    if (!getspotat(list, index, &s)) return;
-    shell().openfieldlocked = spothasflag(&s, spotflaglocktext) ? 1 : 0;
-    loadfield(spotbytes(&s));
-    if (istext(s)) putspotat(list, index, &s);
-    setopen(list, index, shell().curtext, window);
+    openfieldin(window, r, list, index);
 }
 
 void clearopenfield() {
