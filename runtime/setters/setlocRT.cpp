@@ -191,6 +191,23 @@ int16_t readscrollpoint(HierSlot* context, Atom* atom, const uint8_t* script, Ha
     return 0;
 }
 
+// The window of the object before `count` scrolled to the point that follows it, its scroll bars moved
+// and the window drawn again; the object is read again, for the write that ends the command.
+int16_t scrollwindow(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t count) {
+    int32_t h = 0, v = 0, used = 0;
+    if (int16_t err = readscrollpoint(context, atom + count, script, vartable, &used, &h, &v)) return err;
+    if (!endatom(atom[count + used].id)) return kErrExpectedEndOfLine;
+    ObjectDescriptor desc{};
+    if (int16_t err = dofront(context, atom, script, vartable, &count, &desc, 1, kFrontPlain)) return err;
+    WindRecord live = desc.wind;
+    livewindrecord(live.window, &live);
+    if (live.horcontrol) SetControl32BitValue(live.horcontrol, h);
+    if (live.vercontrol) SetControl32BitValue(live.vercontrol, v);
+    drawseam().drawedit(&live, nullptr);
+    writeobj(&desc);
+    return 0;
+}
+
 }  // namespace
 
 int16_t setloc(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t prop) {
@@ -353,18 +370,7 @@ int16_t setscroll(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
     const WindowRef window = desc.wind.window;
     if (kind == kObjectWindow) {
         if (!window) return kErrNoSuchWindow;
-        int32_t h = 0, v = 0, used = 0;
-        if (int16_t err = readscrollpoint(context, atom + count, script, vartable, &used, &h, &v)) return err;
-        if (!endatom(atom[count + used].id)) return kErrExpectedEndOfLine;
-        desc = ObjectDescriptor{};
-        if (int16_t err = dofront(context, atom, script, vartable, &count, &desc, 1, kFrontPlain)) return err;
-        WindRecord live = desc.wind;
-        livewindrecord(live.window, &live);
-        if (live.horcontrol) SetControl32BitValue(live.horcontrol, h);
-        if (live.vercontrol) SetControl32BitValue(live.vercontrol, v);
-        drawseam().drawedit(&live, nullptr);
-        writeobj(&desc);
-        return 0;
+        return scrollwindow(context, atom, script, vartable, count);
     }
     if (kind != kObjectSpot) return kErrBadParameter;
     desc = ObjectDescriptor{};
@@ -421,16 +427,5 @@ int16_t setoffset(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
     if (int16_t err = dofront(context, atom, script, vartable, &count, &desc, 0, kFrontPlain)) return err;
     if (desc.kind != kObjectBackground) return kErrBadParameter;
     if (!desc.wind.window) return kErrNoSuchWindow;
-    int32_t h = 0, v = 0, used = 0;
-    if (int16_t err = readscrollpoint(context, atom + count, script, vartable, &used, &h, &v)) return err;
-    if (!endatom(atom[count + used].id)) return kErrExpectedEndOfLine;
-    desc = ObjectDescriptor{};
-    if (int16_t err = dofront(context, atom, script, vartable, &count, &desc, 1, kFrontPlain)) return err;
-    WindRecord live = desc.wind;
-    livewindrecord(live.window, &live);
-    if (live.horcontrol) SetControl32BitValue(live.horcontrol, h);
-    if (live.vercontrol) SetControl32BitValue(live.vercontrol, v);
-    drawseam().drawedit(&live, nullptr);
-    writeobj(&desc);
-    return 0;
+    return scrollwindow(context, atom, script, vartable, count);
 }
