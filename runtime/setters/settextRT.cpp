@@ -624,6 +624,20 @@ bool atend(const Atom* a) {
     return a->id == atom_endofline || a->id == atom_endofhand;
 }
 
+// The value of the expression at `at`, which must end the line, as a new handle of its text.
+int16_t valuetoend(HierSlot* context, Atom* at, const uint8_t* script, Handle vartable, Handle* out) {
+    fred value{};
+    int32_t used = 0;
+    if (int16_t err = expression(context, at, script, vartable, &used, &value)) return err;
+    if (!atend(at + used)) {
+        disposfred(&value);
+        return kErrExpectedEndOfLine;
+    }
+    const int16_t err = fredtonewh(&value, out);
+    disposfred(&value);
+    return err;
+}
+
 // The value's bytes as MacRoman text: read in the encoding they look like (a byte-order mark dropped),
 // line ends made returns. A new handle, or nil when memory is short.
 Handle plaintext(Handle bytes) {
@@ -787,16 +801,8 @@ int16_t importintofield(HierSlot* context, Atom* atom, const uint8_t* script, Ha
     const int16_t code = word ? word->code : kImportText;
     const bool explicittext = word && word->atom == atom_text;
     Atom* kind = word ? src + 1 : src;
-    fred value{};
-    int32_t used = 0;
-    if (int16_t err = expression(context, kind + 1, script, vartable, &used, &value)) return err;
-    if (!atend(kind + 1 + used)) {
-        disposfred(&value);
-        return kErrExpectedEndOfLine;
-    }
     Handle source{};
-    int16_t err = fredtonewh(&value, &source);
-    disposfred(&value);
+    int16_t err = valuetoend(context, kind + 1, script, vartable, &source);
     if (err) return err;
     const bool isfile = kind->id == atom_file;
     if (isfile && (!HandleIsLive(source) || GetHandleSize(source) == 0)) {
@@ -894,16 +900,7 @@ int16_t setfieldtext(HierSlot* context, Atom* atom, const uint8_t* script, Handl
     } else if (!format && src->id == atom_none && atend(src + 1)) {
         bytes = DebugNewHandle(0);
     } else {
-        fred value{};
-        int32_t used = 0;
-        if (int16_t err = expression(context, src, script, table, &used, &value)) return err;
-        if (!atend(src + used)) {
-            disposfred(&value);
-            return kErrExpectedEndOfLine;
-        }
-        const int16_t err = fredtonewh(&value, &bytes);
-        disposfred(&value);
-        if (err) return err;
+        if (int16_t err = valuetoend(context, src, script, table, &bytes)) return err;
     }
     if (!bytes) return kErrNoMemory;
     const int16_t err = plainintofield(context, atom, script, vartable, bytes);
@@ -919,16 +916,8 @@ int16_t setrtftext(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     const bool spot = desc.kind == kObjectSpot && readspot(&desc, &s);
     writeobj(&desc);
     if (!spot || s.kind() != spotfieldkind || !istextstyle(s.style())) return kErrNotTextField;
-    fred value{};
-    int32_t used = 0;
-    if (int16_t err = expression(context, atom + count, script, vartable, &used, &value)) return err;
-    if (!atend(atom + count + used)) {
-        disposfred(&value);
-        return kErrExpectedEndOfLine;
-    }
     Handle rtf{};
-    int16_t err = fredtonewh(&value, &rtf);
-    disposfred(&value);
+    int16_t err = valuetoend(context, atom + count, script, vartable, &rtf);
     if (err) return err;
     if (!rtf) return kErrNoMemory;
     if ((err = target(context, atom, script, vartable, &desc, &s))) {
@@ -1056,13 +1045,8 @@ int16_t setextdata(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
         }
         fieldseam().writeobj(&field);
     } else {
-        fred value{};
-        int32_t used = 0;
-        err = expression(context, src, script, vartable, &used, &value);
-        if (!err && !atend(src + used)) err = kErrExpectedEndOfLine;
         Handle chars{};
-        if (!err) err = fredtonewh(&value, &chars);
-        disposfred(&value);
+        err = valuetoend(context, src, script, vartable, &chars);
         if (!err) {
             // The new text takes the style of the graphic's first character.
             Rect b = s.bounds();
