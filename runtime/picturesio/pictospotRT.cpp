@@ -512,6 +512,17 @@ void gathertext(int16_t count, const void* text, Point numer, Point denom) {
     MoveTo(int16_t(pen.h + width), pen.v);
 }
 
+// Makes the world the current port (the previous port and device in *saved and *device) and copies the
+// source rectangle of the bits into `dst` of it, erased white first, black on white.
+void copyintoworld(GWorldPtr world, const BitMap* src, const Rect* srcRect, const Rect* dst, CGrafPtr* saved,
+                   GDHandle* device) {
+    GetGWorld(saved, device);
+    SetGWorld(world, GDHandle{});
+    restcolor();
+    EraseRect(dst);
+    CopyBits(src, GetPortBitMapForCopyBits(world), srcRect, dst, srcCopy, nilhandle);
+}
+
 // The bits as the bytes of a bitmap of the rectangle at depth 8 (colour, the gathering's table) or 1,
 // rows as calcsizewidth gives them; false when memory is short.
 bool bitmapbytes(const BitMap* src, const Rect* srcRect, const Rect& dst, bool colour,
@@ -528,13 +539,7 @@ bool bitmapbytes(const BitMap* src, const Rect* srcRect, const Rect& dst, bool c
         return false;
     CGrafPtr saved = 0;
     GDHandle device{};
-    GetGWorld(&saved, &device);
-    SetGWorld(world, GDHandle{});
-    const RGBColor black{0, 0, 0}, white{65535, 65535, 65535};
-    RGBForeColor(&black);
-    RGBBackColor(&white);
-    EraseRect(&dst);
-    CopyBits(src, GetPortBitMapForCopyBits(world), srcRect, &dst, srcCopy, nilhandle);
+    copyintoworld(world, src, srcRect, &dst, &saved, &device);
     SetGWorld(saved, device);
     DisposeGWorld(world);
     return true;
@@ -575,13 +580,7 @@ void imagespot(const BitMap* src, const Rect* srcRect, const Rect* dstRect) {
         if (!EmptyRect(&box) && NewGWorld(&world, 32, &box, nilhandle, 0, 0) == noErr && world) {
             CGrafPtr saved = 0;
             GDHandle device{};
-            GetGWorld(&saved, &device);
-            SetGWorld(world, GDHandle{});
-            const RGBColor black{0, 0, 0}, white{65535, 65535, 65535};
-            RGBForeColor(&black);
-            RGBBackColor(&white);
-            EraseRect(&box);
-            CopyBits(src, GetPortBitMapForCopyBits(world), srcRect, &box, srcCopy, nilhandle);
+            copyintoworld(world, src, srcRect, &box, &saved, &device);
             // The picture is stored while the world is current, so that what storing it draws never
             // reaches the gathering port's procedures.
             PicHandle pic = PictFromWorld(world);
