@@ -178,6 +178,35 @@ struct ScrollHold {
     }
 };
 
+// The current port and device, as they were when made.
+struct SavedWorld {
+    CGrafPtr port = 0;
+    GDHandle device{};
+    SavedWorld() { GetGWorld(&port, &device); }
+};
+
+// The card being drawn into a world of the whole card, for the scope: the window's scroll held at zero,
+// the world current, clipped to `clip`, with the pen normal and, unless transparent, erased with the
+// window's background. The port before is current again at the end.
+struct CardDrawing {
+    const SavedWorld saved;
+    const ScrollHold hold;
+    CardDrawing(const WindRecord& w, GWorldPtr card, const Rect* whole, const Rect* clip, int16_t transparent)
+        : hold(w) {
+        SetGWorld(card, 0);
+        ClipRect(clip);
+        PenNormal();
+        NormalizeThemeDrawingState();
+        if (!transparent) {
+            SetThemeBackground(windowbrush(&w), kWorldDepth, mainglobals.rendering.hascolor != 0);
+            EraseRect(whole);
+        }
+    }
+    ~CardDrawing() { SetGWorld(saved.port, saved.device); }
+    CardDrawing(const CardDrawing&) = delete;
+    CardDrawing& operator=(const CardDrawing&) = delete;
+};
+
 // A picture of the world's pixels, recompressed at the setting.
 int16_t worldpicture(GWorldPtr world, PicHandle* out) {
     if (int16_t err = gworldtopict(world, out)) return err;
@@ -333,21 +362,9 @@ int16_t cardtogworld(GWorldPtr* out, const Rect* rect, int16_t transparent) {
     const Rect whole{0, 0, std::max<int16_t>(rect->bottom, 1), std::max<int16_t>(rect->right, 1)};
     GWorldPtr card = 0;
     if (int16_t err = whiteworld(&whole, &card)) return err;
-    CGrafPtr port;
-    GDHandle device;
-    GetGWorld(&port, &device);
     {
-        ScrollHold hold(w);
-        SetGWorld(card, 0);
-        ClipRect(&whole);
-        PenNormal();
-        NormalizeThemeDrawingState();
-        if (!transparent) {
-            SetThemeBackground(windowbrush(&w), kWorldDepth, mainglobals.rendering.hascolor != 0);
-            EraseRect(&whole);
-        }
+        const CardDrawing drawing(w, card, &whole, &whole, transparent);
         backspot(transparent ? 0 : 1);
-        SetGWorld(port, device);
     }
     const int16_t err = cutworld(card, rect, out);
     DisposeGWorld(card);
@@ -528,19 +545,8 @@ int16_t drawcardpdf(CGContextRef pdf, const Rect* rect, int16_t transparent) {
     const Rect whole{0, 0, std::max<int16_t>(rect->bottom, 1), std::max<int16_t>(rect->right, 1)};
     GWorldPtr card = 0;
     if (int16_t err = whiteworld(&whole, &card)) return err;
-    CGrafPtr port;
-    GDHandle device;
-    GetGWorld(&port, &device);
     {
-        ScrollHold hold(w);
-        SetGWorld(card, 0);
-        ClipRect(rect);
-        PenNormal();
-        NormalizeThemeDrawingState();
-        if (!transparent) {
-            SetThemeBackground(windowbrush(&w), kWorldDepth, mainglobals.rendering.hascolor != 0);
-            EraseRect(&whole);
-        }
+        const CardDrawing drawing(w, card, &whole, rect, transparent);
         QDVectorBegin(pdf, card, Point{rect->top, rect->left});
         if (!transparent) pdfbackground(card, rect);
         // The background's spots, then (unless the background is being edited) the card's, each with
@@ -557,7 +563,6 @@ int16_t drawcardpdf(CGContextRef pdf, const Rect* rect, int16_t transparent) {
         r.pdfexporting = 0;
         r.pdfcontext = nullptr;
         QDVectorEnd();
-        SetGWorld(port, device);
     }
     DisposeGWorld(card);
     return 0;
