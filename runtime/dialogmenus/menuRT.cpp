@@ -458,6 +458,25 @@ int16_t scanmenu(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
     return err;
 }
 
+namespace {
+
+// The menu named at the atom, and its item when one is named (else 0), which must end the line: its
+// project and menu number as `find` gives them (resolve lets the project close again, traytonums
+// keeps it open).
+int16_t menutoend(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars,
+                  int16_t (*find)(MenuTray*, ProjectContext**, int32_t*), ProjectContext** project,
+                  int32_t* menunum, int32_t* item) {
+    MenuTray tray{};
+    int32_t used = 0;
+    int16_t err = scanmenu(context, atom, script, vars, &used, &tray, item);
+    if (!err && !isend(atom + used)) err = kErrExpectedEndOfLine;
+    if (!err) err = find(&tray, project, menunum);
+    disposetray(&tray);
+    return err;
+}
+
+}  // namespace
+
 // ---- insert and remove ----
 
 int16_t insertmenu(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars) {
@@ -471,15 +490,9 @@ int16_t insertmenu(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
                                                         : -1;
         if (mode < 0) return kErrBadParameter;
         if (mode == 2 && whichobj(atom + 2, nullptr) != kObjectMenu) return kErrBadParameter;
-        if ((err = scanmenu(context, atom + 2, script, vars, &used, &tray, &item))) {
-            disposetray(&tray);
-            return err;
-        }
         ProjectContext* p = nullptr;
         int32_t menunum = 0;
-        if (!isend(atom + 2 + used)) err = kErrExpectedEndOfLine;
-        if (!err) err = resolve(&tray, &p, &menunum);
-        disposetray(&tray);
+        err = menutoend(context, atom + 2, script, vars, resolve, &p, &menunum, &item);
         return err ? err : insertitem(p, menunum, item, mode);
     }
     if ((err = scanmenu(context, atom, script, vars, &used, &tray, &item))) {
@@ -552,14 +565,9 @@ int16_t removemenu(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
         }
         return err;
     }
-    MenuTray tray{};
-    int32_t used = 0, item = 0;
-    int16_t err = scanmenu(context, atom, script, vars, &used, &tray, &item);
-    if (!err && !isend(atom + used)) err = kErrExpectedEndOfLine;
     ProjectContext* p = nullptr;
-    int32_t menunum = 0;
-    if (!err) err = resolve(&tray, &p, &menunum);
-    disposetray(&tray);
+    int32_t menunum = 0, item = 0;
+    int16_t err = menutoend(context, atom, script, vars, resolve, &p, &menunum, &item);
     if (err) return err;
     if (item) {
         if ((err = removeitem(p, menunum, item))) return err;
@@ -882,15 +890,9 @@ int16_t setdockmenu(HierSlot* context, Atom* atom, const uint8_t* script, Handle
         removedockmenu();
         return 0;
     }
-    MenuTray tray{};
-    int32_t used = 0, item = 0;
-    int16_t err = scanmenu(context, atom, script, vars, &used, &tray, &item);
-    if (!err && !isend(atom + used)) err = kErrExpectedEndOfLine;
     ProjectContext* p = nullptr;
-    int32_t menunum = 0;
-    if (!err) err = traytonums(&tray, &p, &menunum);
-    disposetray(&tray);
-    if (err) return err;
+    int32_t menunum = 0, item = 0;
+    if (int16_t err = menutoend(context, atom, script, vars, traytonums, &p, &menunum, &item)) return err;
     MenuLine l{};
     l.path = p;
     l.menunum = menunum;
