@@ -393,6 +393,14 @@ int16_t evalstring(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     return e;
 }
 
+int16_t evalprompt(HierSlot* context, Atom** atom, const uint8_t* script, Handle vars, StringPtr prompt) {
+    int32_t used = 0;
+    if (int16_t err = evalstring(context, *atom, script, vars, false, &used, prompt)) return err;
+    *atom += used;
+    if (mainglobals.appshell.needAsianEllipses) asianizeStringEllipses(prompt, 1);
+    return 0;
+}
+
 void setresult(ConstStr255Param s) {
     if (!validhandle(mainglobals.valuecore.resulttext)) mainglobals.valuecore.resulttext = NewHandle(0);
     stringtohand(s, mainglobals.valuecore.resulttext);

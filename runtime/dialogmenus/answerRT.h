@@ -68,6 +68,9 @@ void mainscreencentre(int32_t* h, int32_t* v);
 // that names nothing being its own text) at the atoms, cut to 255 bytes; *used covers what was read.
 int16_t evalstring(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, bool onefactor,
                    int32_t* used, StringPtr out);
+// A dialog's prompt: the text of the expression at *atom (as evalstring reads it), with its ellipses
+// made the Asian ones when the system wants them; *atom is moved past it.
+int16_t evalprompt(HierSlot* context, Atom** atom, const uint8_t* script, Handle vars, StringPtr prompt);
 // The result text set to the short string (empty: nil) and to item n of list 1007.
 void setresult(ConstStr255Param s);
 void setresultitem(int16_t n);

@@ -749,10 +749,8 @@ void PdialogRTiconscroll(ControlRef, int16_t part) {
 int16_t askicon(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars) {
     Atom* a = atom;
     Str255 prompt = {0};
+    if (int16_t err = evalprompt(context, &a, script, vars, prompt)) return err;
     int32_t used = 0;
-    if (int16_t err = evalstring(context, a, script, vars, false, &used, prompt)) return err;
-    a += used;
-    if (mainglobals.appshell.needAsianEllipses) asianizeStringEllipses(prompt, 1);
     int32_t defaultid = 0;
     int16_t pending = 0;
     ProjectContext* project = mainglobals.appshell.currwind.path;

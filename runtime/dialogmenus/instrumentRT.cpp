@@ -17,10 +17,8 @@
 int16_t askinstrument(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars) {
     Atom* a = atom;
     Str255 prompt = {0};
+    if (int16_t err = evalprompt(context, &a, script, vars, prompt)) return err;
     int32_t used = 0;
-    if (int16_t err = evalstring(context, a, script, vars, false, &used, prompt)) return err;
-    a += used;
-    if (mainglobals.appshell.needAsianEllipses) asianizeStringEllipses(prompt, 1);
     int32_t instrument = 1;
     if (a->id == atom_with) {
         fred v{};

@@ -167,9 +167,7 @@ int16_t answerprogram(HierSlot* context, Atom* atom, const uint8_t* script, Hand
     Str255 prompt = {0}, address = {0};
     int32_t used = 0;
     if (!isend(a) && a->id != atom_using && a->id != atom_with) {
-        if (int16_t err = evalstring(context, a, script, vars, false, &used, prompt)) return err;
-        if (mainglobals.appshell.needAsianEllipses) asianizeStringEllipses(prompt, 1);
-        a += used;
+        if (int16_t err = evalprompt(context, &a, script, vars, prompt)) return err;
     }
     if (a->id == atom_using || a->id == atom_with) {
         a++;
