@@ -173,11 +173,7 @@ void drawlist(ListHandle list, bool frame) {
     SetPort(port);
     ThemeDrawingState state = 0;
     GetThemeDrawingState(&state);
-    NormalizeThemeDrawingState();
-    SetThemeBackground(kThemeBrushDocumentWindowBackground, GetPixDepth(GetPortPixMap(port)), true);
-    Pattern white;
-    GetQDGlobalsWhite(&white);
-    BackPat(&white);
+    listbackground(port);
     Rect view;
     GetListViewBounds(list, &view);
     Rect erase = view;

@@ -291,11 +291,7 @@ void drawcells(ListHandle list) {
     RgnHandle& saveclip = renderingown().listsaveclip;
     if (!saveclip) saveclip = NewRgn();
     GetClip(saveclip);
-    NormalizeThemeDrawingState();
-    SetThemeBackground(kThemeBrushDocumentWindowBackground, GetPixDepth(GetPortPixMap(lp->port)), true);
-    Pattern white;
-    GetQDGlobalsWhite(&white);
-    BackPat(&white);
+    listbackground(lp->port);
     ClipRect(&g.frame);
     EraseRect(&g.frame);
     Handle shim{};
@@ -789,11 +785,7 @@ void refreshlist(bool flush) {
     lockscreen();
     ThemeDrawingState state = 0;
     GetThemeDrawingState(&state);
-    NormalizeThemeDrawingState();
-    SetThemeBackground(kThemeBrushDocumentWindowBackground, GetPixDepth(GetPortPixMap(lp->port)), true);
-    Pattern white;
-    GetQDGlobalsWhite(&white);
-    BackPat(&white);
+    listbackground(lp->port);
     EraseRect(&lp->rView);
     RgnHandle& rgn = renderingown().listrgn;
     if (!rgn) rgn = NewRgn();
@@ -832,6 +824,14 @@ bool listShouldBeGrayed(WindowRef window) {
     return dimmed;
 }
 
+void listbackground(GrafPtr port) {
+    NormalizeThemeDrawingState();
+    SetThemeBackground(kThemeBrushDocumentWindowBackground, GetPixDepth(GetPortPixMap(port)), true);
+    Pattern white;
+    GetQDGlobalsWhite(&white);
+    BackPat(&white);
+}
+
 int16_t drawthelist(SpotRecord* spot, Handle spots, int16_t index) {
     uint8_t* b = spotbytes(spot);
     if (!mainglobals.appshell.currwind.window || !islist(b)) return 0;
@@ -865,11 +865,7 @@ int16_t drawthelist(SpotRecord* spot, Handle spots, int16_t index) {
     setportfont(font, size, face);
     ThemeDrawingState state = 0;
     GetThemeDrawingState(&state);
-    NormalizeThemeDrawingState();
-    SetThemeBackground(kThemeBrushDocumentWindowBackground, GetPixDepth(GetPortPixMap(port)), true);
-    Pattern white;
-    GetQDGlobalsWhite(&white);
-    BackPat(&white);
+    listbackground(port);
     if (spothasflag(spot, spotflagautodim) && listShouldBeGrayed(0))
         SetThemePen(kDimmedListPen, GetPixDepth(GetPortPixMap(port)), true);
     EraseRect(&view);

@@ -108,6 +108,9 @@ void refreshlist(bool flush);
 int16_t drawthelist(SpotRecord* spot, Handle spots, int16_t index);
 // Whether lists of the window (0: the current card window) draw dimmed.
 bool listShouldBeGrayed(WindowRef window);
+// Readies the port for erasing and drawing a list: the theme's drawing state normalized, the document
+// window's background at the port's depth, and a white back pattern.
+void listbackground(GrafPtr port);
 // Scrolls every list field of the spot list back to its first row and column and deselects it.
 void cleanspots(Handle spots);
 // cleanspots on the current card's spots, then on its background's.
