@@ -23,6 +23,7 @@
 #include "runtime/interpreter/tokenRT.h"
 #include "runtime/objectrefs/fieldgeomRT.h"
 #include "runtime/recordstore/transMP_text.h"
+#include "runtime/rendering/buttonRT.h"
 #include "runtime/rendering/cardwindRT.h"
 #include "runtime/rendering/hittestRT.h"
 #include "runtime/rendering/objRT.h"
@@ -99,17 +100,10 @@ int16_t tooltipwidth(const std::string& text) {
     constexpr int16_t kToolTipSize = 11;
     int16_t family = 0;
     GetFNum(PText("Lucida Grande").s, &family);
-    GrafPtr port;
-    GetPort(&port);
-    int16_t oldfont = 0, oldsize = 0;
-    uint8_t face = 0;
-    GetPortTextStyle(port, &oldfont, &oldsize, &face);
+    const SavedTextStyle kept;
     TextFont(family);
     TextSize(kToolTipSize);
-    const int16_t width = TextWidth(text.data(), 0, int16_t(std::min<size_t>(text.size(), 255)));
-    TextFont(oldfont);
-    TextSize(oldsize);
-    return width;
+    return TextWidth(text.data(), 0, int16_t(std::min<size_t>(text.size(), 255)));
 }
 
 // The cursor a cursor slot holds: the arrow marker, or a cursor of the program's own.

@@ -14,6 +14,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/ctlstyleRT.h"
 #include "runtime/core/fatalRT.h"
+#include "runtime/rendering/buttonRT.h"
 #include "runtime/rendering/cardwindRT.h"
 #include "runtime/rendering/controlfontRT.h"
 #include "runtime/rendering/controlprocsRT.h"
@@ -983,19 +984,15 @@ void CalculateOurOwnControlRect(ControlRef control, Rect* r, int16_t font, int16
             SetControlData(control, 0, kControlBevelButtonMenuHandleTag, sizeof m, &m);
         }
     }
-    GrafPtr port;
-    GetPort(&port);
-    int16_t oldfont = 0, oldsize = 0;
-    uint8_t oldface = 0;
-    GetPortTextStyle(port, &oldfont, &oldsize, &oldface);
-    TextFont(font);
-    TextSize(size);
-    if (menu) CheckMenuItem(menu, 1, true);
     Rect best{};
-    GetBestControlRect(control, &best, nullptr);
-    if (menu) CheckMenuItem(menu, 1, false);
-    TextFont(oldfont);
-    TextSize(oldsize);
+    {
+        const SavedTextStyle kept;
+        TextFont(font);
+        TextSize(size);
+        if (menu) CheckMenuItem(menu, 1, true);
+        GetBestControlRect(control, &best, nullptr);
+        if (menu) CheckMenuItem(menu, 1, false);
+    }
     *r = best;
     r->right = int16_t(r->left + std::max<int16_t>(kMinControlWidth, int16_t(best.right - best.left)));
 }
