@@ -521,12 +521,7 @@ void drawgraph() {
     PenNormal();
     Rect r = spotbounds(&spot);
     if (!spotshowpen(&spot)) {
-        Pattern grey;
-        std::memcpy(grey.pat, mainglobals.appshell.graypattern, 8);
-        PenPat(&grey);
-        Rect outline = r;
-        InsetRect(&outline, -1, -1);
-        FrameRect(&outline);
+        grayoutline(r);
     } else {
         penmode(spotmode(&spot));
         framepen(&spot);

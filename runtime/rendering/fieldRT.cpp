@@ -360,12 +360,7 @@ void LowDrawField(SpotRecord* spot, int16_t mode, Handle list, int16_t index, in
     } else if (mode == kModeFields || mode == kModeAll) {
         // The outline of a field that shows no frame, one pixel outside it.
         PenNormal();
-        Pattern grey;
-        std::memcpy(grey.pat, mainglobals.appshell.graypattern, 8);
-        PenPat(&grey);
-        Rect outline = bounds;
-        InsetRect(&outline, -1, -1);
-        FrameRect(&outline);
+        grayoutline(bounds);
     }
     PenNormal();
     restcolor();

@@ -57,6 +57,15 @@ void restcolorpat() {
     BackPat(&white);
 }
 
+void grayoutline(const Rect& r) {
+    Pattern grey;
+    std::memcpy(grey.pat, mainglobals.appshell.graypattern, 8);
+    PenPat(&grey);
+    Rect outline = r;
+    InsetRect(&outline, -1, -1);
+    FrameRect(&outline);
+}
+
 void calcsizewidth(const Rect* r, int32_t* bytes, int16_t* rowbytes, int16_t depth) {
     int32_t w = int32_t(r->right) - r->left, h = int32_t(r->bottom) - r->top;
     int32_t rb;

@@ -26,6 +26,9 @@ void setstandarderaseprocs(CGrafPtr port);
 void restcolor();
 // The standard colours and a white back pattern, so that bits copy as they are.
 void restcolorpat();
+// Frames the rectangle one pixel outside it with the gray pen pattern: the outline that shows where an
+// object without a frame of its own lies.
+void grayoutline(const Rect& r);
 // Row bytes by depth (8: W rounded up to 4; 16: 2W; 32: 4W; any other: whole 16-pixel words of 1 bit)
 // and the buffer's byte count, row bytes × height.
 void calcsizewidth(const Rect* r, int32_t* bytes, int16_t* rowbytes, int16_t depth);

@@ -56,12 +56,7 @@ void drawbmap() {
         }
     }
     PenNormal();
-    Pattern grey;
-    std::memcpy(grey.pat, mainglobals.appshell.graypattern, 8);
-    PenPat(&grey);
-    Rect frame = extent;
-    InsetRect(&frame, -1, -1);
-    FrameRect(&frame);
+    grayoutline(extent);
     PenNormal();
     if (!have) return;
     // Painting works on eight-bit pixels (colorbits set); a one-bit bitmap is drawn at its own depth.
