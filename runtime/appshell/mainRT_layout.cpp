@@ -138,6 +138,27 @@ bool otherspot(const Layout& L, int32_t id, Rect* present, Rect* before) {
     return false;
 }
 
+// An edge anchored to the window (`old` its place, size the window's extent and ref the reference
+// extent): to its left or top ("L", "T") it stays, to its right or bottom ("R", "B") it moves with the
+// window's growth, to its centre ("C") with half of it. Other codes leave it to the caller.
+void windowedge(char code, int32_t old, int32_t size, int32_t ref, int32_t* edge) {
+    switch (code) {
+    case 'L':
+    case 'T':
+        *edge = old;
+        break;
+    case 'R':
+    case 'B':
+        *edge = old + size - ref;
+        break;
+    case 'C':
+        *edge = old + (size >> 1) - (ref >> 1);
+        break;
+    default:
+        break;
+    }
+}
+
 // One axis of the layout: the low edge (left or top) and then the high one (right or bottom).
 // lo/hi are the edges of the new rectangle, o/m the old and mapped ones, size the window's extent and
 // ref the reference extent along the axis; `horizontal` picks the other spot's edges for "~".
@@ -146,17 +167,6 @@ void axis(const Layout& L, const SpotAnchor& low, const SpotAnchor& high, int32_
     const int32_t len = ohi - olo;
     auto proportional = [&] { return ((mlo + mhi) >> 1) - (len >> 1); };
     switch (low.code) {
-    case 'L':
-    case 'T':
-        *lo = olo;
-        break;
-    case 'R':
-    case 'B':
-        *lo = olo + size - ref;
-        break;
-    case 'C':
-        *lo = olo + (size >> 1) - (ref >> 1);
-        break;
     case 'S':
         *lo = mlo;
         break;
@@ -175,19 +185,11 @@ void axis(const Layout& L, const SpotAnchor& low, const SpotAnchor& high, int32_
             *lo = olo + (horizontal ? present.right - before.right : present.bottom - before.bottom);
         break;
     }
+    default:
+        windowedge(low.code, olo, size, ref, lo);
+        break;
     }
     switch (high.code) {
-    case 'L':
-    case 'T':
-        *hi = ohi;
-        break;
-    case 'R':
-    case 'B':
-        *hi = ohi + size - ref;
-        break;
-    case 'C':
-        *hi = ohi + (size >> 1) - (ref >> 1);
-        break;
     case '-':
         *hi = std::min(mlo + len, size - high.first);
         if (high.second != 0) *hi = std::max(*hi, size - high.second);
@@ -199,7 +201,8 @@ void axis(const Layout& L, const SpotAnchor& low, const SpotAnchor& high, int32_
             *hi = ohi + (horizontal ? present.left - before.left : present.top - before.top);
         break;
     }
-    default:  // "S" and "P" keep what the low edge reached
+    default:  // the window's edges; "S" and "P" keep what the low edge reached
+        windowedge(high.code, ohi, size, ref, hi);
         break;
     }
 }
