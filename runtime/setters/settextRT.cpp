@@ -624,6 +624,19 @@ bool atend(const Atom* a) {
     return a->id == atom_endofline || a->id == atom_endofhand;
 }
 
+// The text field the object at the atom names: its descriptor (written back), its spot's bytes and the
+// atoms the object took. kErrNotASpot when it names no spot, kErrNotTextField when the spot is no text
+// field.
+int16_t fronttextfield(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
+                       ObjectDescriptor* desc, SpotBytes* s, int32_t* count) {
+    if (int16_t err = dofront(context, atom, script, vartable, count, desc, 1, kFrontPlain)) return err;
+    const bool spot = desc->kind == kObjectSpot && readspot(desc, s);
+    writeobj(desc);
+    if (!spot) return kErrNotASpot;
+    if (s->kind() != spotfieldkind || !istextstyle(s->style())) return kErrNotTextField;
+    return 0;
+}
+
 // The value of the expression at `at`, which must end the line, as a new handle of its text.
 int16_t valuetoend(HierSlot* context, Atom* at, const uint8_t* script, Handle vartable, Handle* out) {
     fred value{};
@@ -842,11 +855,7 @@ int16_t setfieldtext(HierSlot* context, Atom* atom, const uint8_t* script, Handl
     ObjectDescriptor desc{};
     SpotBytes s;
     int32_t count = 0;
-    if (int16_t err = dofront(context, atom, script, vartable, &count, &desc, 1, kFrontPlain)) return err;
-    const bool spot = desc.kind == kObjectSpot && readspot(&desc, &s);
-    writeobj(&desc);
-    if (!spot) return kErrNotASpot;
-    if (s.kind() != spotfieldkind || !istextstyle(s.style())) return kErrNotTextField;
+    if (int16_t err = fronttextfield(context, atom, script, vartable, &desc, &s, &count)) return err;
     Atom* src = atom + count;
     // A format word names what the source is; "text of" is another field's styled text.
     bool styled = false;
@@ -912,10 +921,9 @@ int16_t setrtftext(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     ObjectDescriptor desc{};
     SpotBytes s;
     int32_t count = 0;
-    if (int16_t err = dofront(context, atom, script, vartable, &count, &desc, 1, kFrontPlain)) return err;
-    const bool spot = desc.kind == kObjectSpot && readspot(&desc, &s);
-    writeobj(&desc);
-    if (!spot || s.kind() != spotfieldkind || !istextstyle(s.style())) return kErrNotTextField;
+    // Anything but a text field, a spot or not, is refused as one.
+    if (int16_t err = fronttextfield(context, atom, script, vartable, &desc, &s, &count))
+        return err == kErrNotASpot ? kErrNotTextField : err;
     Handle rtf{};
     int16_t err = valuetoend(context, atom + count, script, vartable, &rtf);
     if (err) return err;
