@@ -82,6 +82,33 @@ SpotRecord button(int16_t style, Rect r, const std::string& name, uint32_t flags
     return spot;
 }
 
+// Gives the spot one user property, of the name and the value (which the property takes).
+void setuserprop(SpotRecord* spot, const char* name, Handle value) {
+    uint8_t key[256];
+    key[0] = uint8_t(std::min<size_t>(std::strlen(name), 255));
+    std::memcpy(key + 1, name, key[0]);
+    Handle props = NewHandle(sizeof(UserPropEntry));
+    const UserPropEntry e{int32_t(namekey(key)), texthandle(name), value};
+    std::memcpy(HandlePtr(props), &e, sizeof e);
+    setspotuserprops(spot, props);
+}
+
+// A headless window of the bounds (a document window's kind), the current card window for the scope.
+struct CardWindow {
+    WindowRef window;
+    explicit CardWindow(const char* title, Rect bounds = Rect{0, 0, 400, 600})
+        : window(NewHeadlessWindow(&bounds, 114, title)) {
+        mainglobals.appshell.currwind.window = window;
+    }
+    ~CardWindow() {
+        mainglobals.appshell.currwind.window = 0;
+        DisposeWindow(window);
+    }
+    CardWindow(const CardWindow&) = delete;
+    CardWindow& operator=(const CardWindow&) = delete;
+    operator WindowRef() const { return window; }
+};
+
 // Disposes of the names and user properties of the card's buttons (the kit disposes of the rest).
 void disposebuttons(Handle list) {
     for (int16_t i = 0; i < spotcount(list); i++) {
@@ -175,10 +202,8 @@ TEST(ButtonGolden, EveryStylePlainHighlightedAndDisabled) {
 TEST(ButtonGolden, ControlStatesThroughTheLiveControls) {
     constexpr int16_t kCellW = 120, kCellH = 26, kGap = 6;
     Card card(4 * (kCellW + kGap) + kGap, 9 * (kCellH + kGap) + kGap, 32);
-    const Rect wb{0, 0, 400, 600};
-    const WindowRef window = NewHeadlessWindow(&wb, 114, "controls");
+    const CardWindow window("controls");
     ASSERT_TRUE(window);
-    mainglobals.appshell.currwind.window = window;
     const uint32_t hilite = uint32_t(spotflaghilite), mixed = uint32_t(spotflagmixedvalue | spotflaghilite),
                    off = uint32_t(spotflagdisabled);
     struct Row {
@@ -227,8 +252,6 @@ TEST(ButtonGolden, ControlStatesThroughTheLiveControls) {
         EXPECT_EQ(peek32(&s, spotcontroloff), 0) << i;
     }
     disposebuttons(card.card());
-    mainglobals.appshell.currwind.window = 0;
-    DisposeWindow(window);
 }
 
 // Radio groups from "radioData" (stacked in a tall rectangle, side by side in a row, disabled) and the
@@ -236,18 +259,12 @@ TEST(ButtonGolden, ControlStatesThroughTheLiveControls) {
 TEST(ButtonGolden, RadioGroupsAndGroupBoxes) {
     ASSERT_EQ(startupkit::install({"variablehooks"}), 0);
     Card card(420, 180, 32);
-    const Rect wb{0, 0, 400, 600};
-    const WindowRef window = NewHeadlessWindow(&wb, 114, "groups");
+    const CardWindow window("groups");
     ASSERT_TRUE(window);
-    mainglobals.appshell.currwind.window = window;
     const auto radios = [](Rect r, const char* lines, int16_t value, uint32_t flags) {
         SpotRecord b = button(buttonradio, r, "Group", flags);
         poke16(&b, spotcontrolvalueoff, value);
-        Handle props = NewHandle(sizeof(UserPropEntry));
-        static constexpr uint8_t kName[] = "\x09radioData";
-        const UserPropEntry e{int32_t(namekey(kName)), texthandle("radioData"), texthandle(lines)};
-        std::memcpy(HandlePtr(props), &e, sizeof e);
-        setspotuserprops(&b, props);
+        setuserprop(&b, "radioData", texthandle(lines));
         return b;
     };
     add(card, radios(Rect{10, 10, 110, 130}, "Red\rGreen\r\rBlue", 2, 0));  // the empty line is skipped
@@ -309,8 +326,6 @@ TEST(ButtonGolden, RadioGroupsAndGroupBoxes) {
     EXPECT_EQ(peek16(&s, spotcontrolvalueoff), 3);
     EXPECT_FALSE(IsValidControlHandle(third)) << "the buttons go with their group";
     disposebuttons(card.card());
-    mainglobals.appshell.currwind.window = 0;
-    DisposeWindow(window);
 }
 
 // Data browsers drawn through their live controls (made by the builders, as the player installs them):
@@ -319,21 +334,12 @@ TEST(ButtonGolden, RadioGroupsAndGroupBoxes) {
 TEST(ButtonGolden, DataBrowserRows) {
     ASSERT_EQ(startupkit::install({"variablehooks"}), 0);
     Card card(420, 200, 32);
-    const Rect wb{0, 0, 400, 600};
-    const WindowRef window = NewHeadlessWindow(&wb, 114, "browsers");
+    const CardWindow window("browsers");
     ASSERT_TRUE(window);
-    mainglobals.appshell.currwind.window = window;
     const auto browser = [](Rect r, const char* columns, uint32_t flags) {
         SpotRecord b = button(buttondatabrowser, r, "", flags);
         setDataBrowserBehavior(spotbytes(&b), kBrowserListView);
-        if (columns) {
-            Handle props = NewHandle(sizeof(UserPropEntry));
-            static constexpr uint8_t kName[] = "\x0a"
-                                               "columnData";
-            const UserPropEntry e{int32_t(namekey(kName)), texthandle("columnData"), texthandle(columns)};
-            std::memcpy(HandlePtr(props), &e, sizeof e);
-            setspotuserprops(&b, props);
-        }
+        if (columns) setuserprop(&b, "columnData", texthandle(columns));
         return b;
     };
     add(card,
@@ -357,8 +363,6 @@ TEST(ButtonGolden, DataBrowserRows) {
     putspotat(card.card(), 0, &s);
     putdowncontrols(card.card());
     disposebuttons(card.card());
-    mainglobals.appshell.currwind.window = 0;
-    DisposeWindow(window);
 }
 
 // Tabs and segmented controls drawn through their live controls show their items side by side, the
@@ -367,20 +371,12 @@ TEST(ButtonGolden, DataBrowserRows) {
 TEST(ButtonGolden, TabsAndSegmentsShowTheirItems) {
     ASSERT_EQ(startupkit::install({"variablehooks"}), 0);
     Card card(420, 170, 32);
-    const Rect wb{0, 0, 400, 600};
-    const WindowRef window = NewHeadlessWindow(&wb, 114, "tabs");
+    const CardWindow window("tabs");
     ASSERT_TRUE(window);
-    mainglobals.appshell.currwind.window = window;
     const auto control = [](int16_t style, Rect r, const char* prop, const char* items, int16_t value,
                             uint32_t flags) {
         SpotRecord b = button(style, r, "Name", flags);
-        Handle props = NewHandle(sizeof(UserPropEntry));
-        uint8_t name[32];
-        name[0] = uint8_t(std::strlen(prop));
-        std::memcpy(name + 1, prop, name[0]);
-        const UserPropEntry e{int32_t(namekey(name)), texthandle(prop), texthandle(items)};
-        std::memcpy(HandlePtr(props), &e, sizeof e);
-        setspotuserprops(&b, props);
+        setuserprop(&b, prop, texthandle(items));
         make4spot(spotbytes(&b));
         poke16(&b, spotcontrolvalueoff, value);
         return b;
@@ -393,8 +389,6 @@ TEST(ButtonGolden, TabsAndSegmentsShowTheirItems) {
     EXPECT_EQ(golden::compare("tabsegments32"), "");
     putdowncontrols(card.card());
     disposebuttons(card.card());
-    mainglobals.appshell.currwind.window = 0;
-    DisposeWindow(window);
 }
 
 TEST(ButtonGolden, IconsOfTheThreeKindsAndTheirLooks) {
@@ -437,11 +431,7 @@ TEST(ButtonGolden, IconsOfTheThreeKindsAndTheirLooks) {
             setspoticonid(&b, c.icon);
             setspotshowfill(&b, c.fill);
             if (c.name == std::string("iconData")) {
-                Handle props = NewHandle(sizeof(UserPropEntry));
-                static constexpr uint8_t kName[] = "\x08iconData";
-                const UserPropEntry e{int32_t(namekey(kName)), texthandle("iconData"), project.familydata()};
-                std::memcpy(HandlePtr(props), &e, sizeof e);
-                setspotuserprops(&b, props);
+                setuserprop(&b, "iconData", project.familydata());
             }
             if (c.flags & spotflagpoparrow) setspottextalign(&b, -2);
             add(card, b);
@@ -532,11 +522,7 @@ TEST(Buttons, TheIconFamilyBitFollowsTheIconDataProperty) {
     Card card(100, 80, 32);
     mainglobals.appshell.currwind.path = project.ctx;
     SpotRecord b = button(spotrectbutton, Rect{0, 0, 80, 100}, "");
-    Handle props = NewHandle(sizeof(UserPropEntry));
-    static constexpr uint8_t kName[] = "\x08iconData";
-    const UserPropEntry e{int32_t(namekey(kName)), texthandle("iconData"), project.familydata()};
-    std::memcpy(HandlePtr(props), &e, sizeof e);
-    setspotuserprops(&b, props);
+    setuserprop(&b, "iconData", project.familydata());
     add(card, b);
     card.draw();
     SpotRecord s;
@@ -566,11 +552,7 @@ TEST(Buttons, ATransparentIconButtonIsHitOnItsIconUnderTheBrowseTool) {
     setspotshowfill(&b, 0);
     setspotshowpen(&b, 0);
     setspotflags(&b, int32_t(uint32_t(spotflags(&b)) & ~uint32_t(spotflagshowname)));
-    Handle props = NewHandle(sizeof(UserPropEntry));
-    static constexpr uint8_t kName[] = "\x08iconData";
-    const UserPropEntry e{int32_t(namekey(kName)), texthandle("iconData"), project.familydata()};
-    std::memcpy(HandlePtr(props), &e, sizeof e);
-    setspotuserprops(&b, props);
+    setuserprop(&b, "iconData", project.familydata());
     add(card, b);
     KeepState keep(mainglobals.appshell.currwind.thetool);
     mainglobals.appshell.currwind.thetool = kToolBrowse;
@@ -801,10 +783,8 @@ TEST(ButtonGolden, BevelRoundAndImageWellGraphics) {
     IconProject project;
     ASSERT_TRUE(project.ctx);
     Card card(5 * 96 + 8, 3 * 72 + 8, 32);
-    const Rect wb{0, 0, 400, 600};
-    const WindowRef window = NewHeadlessWindow(&wb, 114, "graphics");
+    const CardWindow window("graphics");
     ASSERT_TRUE(window);
-    mainglobals.appshell.currwind.window = window;
     mainglobals.appshell.currwind.path = project.ctx;
     struct Cell {
         int16_t style;
@@ -890,8 +870,6 @@ TEST(ButtonGolden, BevelRoundAndImageWellGraphics) {
     for (Handle h : contents) EXPECT_FALSE(HandleValid(h));
     mainglobals.appshell.currwind.path = nullptr;
     disposebuttons(card.card());
-    mainglobals.appshell.currwind.window = 0;
-    DisposeWindow(window);
 }
 
 // A push button's icon: its icon family, else its colour icon, held by its control as a handle (none
@@ -901,10 +879,8 @@ TEST(Buttons, PushButtonIconsSitBesideTheTitle) {
     IconProject project;
     ASSERT_TRUE(project.ctx);
     Card card(4 * 130 + 8, 48, 32);
-    const Rect wb{0, 0, 400, 600};
-    const WindowRef window = NewHeadlessWindow(&wb, 114, "push icons");
+    const CardWindow window("push icons");
     ASSERT_TRUE(window);
-    mainglobals.appshell.currwind.window = window;
     mainglobals.appshell.currwind.path = project.ctx;
     struct Cell {
         int32_t icon;
@@ -961,8 +937,6 @@ TEST(Buttons, PushButtonIconsSitBesideTheTitle) {
     putdowncontrols(card.card());
     mainglobals.appshell.currwind.path = nullptr;
     disposebuttons(card.card());
-    mainglobals.appshell.currwind.window = 0;
-    DisposeWindow(window);
 }
 
 // The icon as a picture: 32 by 32, the icon's black bits black, a disabled spot's faded; nothing for an
@@ -1009,10 +983,8 @@ TEST(ControlIconPicture, TheIconAt32By32AndItsDisabledLook) {
 // A focused pop-up's ring shows all round it, above its bounds too; without focus nothing is drawn
 // above it.
 TEST(ButtonGolden, AFocusedPopUpShowsItsRingAboveItsBounds) {
-    const Rect wb{0, 0, 200, 300};
-    const WindowRef window = NewHeadlessWindow(&wb, 114, "popupfocus");
+    const CardWindow window("popupfocus", Rect{0, 0, 200, 300});
     ASSERT_TRUE(window);
-    mainglobals.appshell.currwind.window = window;
     for (const uint32_t flags : {uint32_t(spotflagfocushilite), uint32_t(0)}) {
         SCOPED_TRACE(flags);
         Card card(200, 100, 32);
@@ -1027,17 +999,13 @@ TEST(ButtonGolden, AFocusedPopUpShowsItsRingAboveItsBounds) {
         putdowncontrols(card.card());
         disposebuttons(card.card());
     }
-    mainglobals.appshell.currwind.window = 0;
-    DisposeWindow(window);
 }
 
 // A focused control's ring lies 2 pixels outside its bounds, beyond the pixel round them the control
 // itself may draw in: it is drawn whole, on every side.
 TEST(ButtonGolden, AFocusRingIsNotCutAtTheControlsEdge) {
-    const Rect wb{0, 0, 200, 300};
-    const WindowRef window = NewHeadlessWindow(&wb, 114, "ringedge");
+    const CardWindow window("ringedge", Rect{0, 0, 200, 300});
     ASSERT_TRUE(window);
-    mainglobals.appshell.currwind.window = window;
     Card card(200, 100, 32);
     const Rect r{30, 40, 50, 160};
     add(card, button(buttoncheckbox, r, "Check", uint32_t(spotflagfocushilite)));
@@ -1053,8 +1021,6 @@ TEST(ButtonGolden, AFocusRingIsNotCutAtTheControlsEdge) {
     EXPECT_TRUE(white(int16_t(r.left - 3), 40));
     putdowncontrols(card.card());
     disposebuttons(card.card());
-    mainglobals.appshell.currwind.window = 0;
-    DisposeWindow(window);
 }
 
 // Focus rings by kind, drawn through the live controls: a push button's pill reaching below it, a
@@ -1062,10 +1028,8 @@ TEST(ButtonGolden, AFocusRingIsNotCutAtTheControlsEdge) {
 // bounds.
 TEST(ButtonGolden, FocusRingsByKind) {
     Card card(5 * 100 + 10, 50, 32);
-    const Rect wb{0, 0, 400, 600};
-    const WindowRef window = NewHeadlessWindow(&wb, 114, "focus");
+    const CardWindow window("focus");
     ASSERT_TRUE(window);
-    mainglobals.appshell.currwind.window = window;
     const int16_t styles[] = {buttonpush, buttoncombobox, buttonsearchfield, 216, buttoncheckbox};
     int16_t n = 0;
     for (int16_t style : styles) {
@@ -1077,6 +1041,4 @@ TEST(ButtonGolden, FocusRingsByKind) {
     EXPECT_EQ(golden::compare("focusrings32"), "");
     putdowncontrols(card.card());
     disposebuttons(card.card());
-    mainglobals.appshell.currwind.window = 0;
-    DisposeWindow(window);
 }
