@@ -36,10 +36,8 @@ template <typename Change> Handle imagespot(cardkit::Card& c, int32_t id, Change
     SpotRecord s = cardkit::graphic(spotrectangle, id, Rect{10, 10, 50, 90});
     setspotshowpen(&s, 0);
     Handle list = NewHandle(0);
-    Handle rec = NewHandle(Size(kPictInfoSize));
-    PictInfo* p = reinterpret_cast<PictInfo*>(HandlePtr(rec));
-    PictInfoNew(p);
-    p->imageRect = p->sourceRect = Rect{0, 0, 20, 40};
+    PictInfo* p = nullptr;
+    Handle rec = newpictinfo(40, 20, &p);
     EXPECT_EQ(setaltdata(list, rec, altpictinfo), 0);
     EXPECT_EQ(setaltdata(list, quarters(40, 20, true), altpicture), 0);
     change(p, &s);

@@ -45,11 +45,9 @@ TEST(DrawPicture, EveryAspectModeMatchesItsGoldenImage) {
         Rect bounds{5, 5, 55, 75};
         std::memcpy(spot + spotboundsoff, &bounds, sizeof bounds);
         Handle list = NewHandle(0);
-        Handle rec = NewHandle(Size(kPictInfoSize));
-        PictInfo* p = reinterpret_cast<PictInfo*>(HandlePtr(rec));
-        PictInfoNew(p);
+        PictInfo* p = nullptr;
+        Handle rec = newpictinfo(20, 10, &p);
         p->aspect = c.aspect;
-        p->imageRect = p->sourceRect = Rect{0, 0, 10, 20};
         ASSERT_EQ(setaltdata(list, rec, altpictinfo), 0);
         ASSERT_EQ(setaltdata(list, quarters(20, 10, true), altpicture), 0);
         std::memcpy(spot + spotpictaltoff, &list, sizeof list);
@@ -131,10 +129,8 @@ TEST(DrawPicture, TheBitsBottleneckDrawsWithTheSpotOfTheDrawThatRuns) {
     EXPECT_EQ(at(1, 5), 0xFF0000u);
 
     // DrawPictureInfo takes its draw back when it ends.
-    Handle rec = NewHandle(Size(kPictInfoSize));
-    PictInfo* p = reinterpret_cast<PictInfo*>(HandlePtr(rec));
-    PictInfoNew(p);
-    p->imageRect = p->sourceRect = Rect{0, 0, 10, 20};
+    PictInfo* p = nullptr;
+    Handle rec = newpictinfo(20, 10, &p);
     ASSERT_EQ(setaltdata(list, rec, altpictinfo), 0);
     ASSERT_EQ(setaltdata(list, quarters(20, 10, true), altpicture), 0);
     DrawPictureInfo(spot);

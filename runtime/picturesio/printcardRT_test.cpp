@@ -96,10 +96,8 @@ struct Printing {
         SpotRecord s = cardkit::graphic(spotrectangle, id, r);
         setspotshowpen(&s, 0);
         Handle list = NewHandle(0);
-        Handle rec = NewHandle(Size(kPictInfoSize));
-        PictInfo* p = reinterpret_cast<PictInfo*>(HandlePtr(rec));
-        PictInfoNew(p);
-        p->imageRect = p->sourceRect = Rect{0, 0, 20, 40};
+        PictInfo* p = nullptr;
+        Handle rec = newpictinfo(40, 20, &p);
         change(p);
         EXPECT_EQ(setaltdata(list, rec, altpictinfo), 0);
         EXPECT_EQ(setaltdata(list, quarters(40, 20, false), altpicture), 0);

@@ -1,7 +1,11 @@
 // The picture the picture tests draw: four coloured quarters (red, green, blue and yellow, by rows), so
-// that placement, scale and clipping all show in the drawn bits.
+// that placement, scale and clipping all show in the drawn bits; and the picture information record that
+// shows it.
 #pragma once
 #include "platform/quickdraw/Pictures.h"
+#include "runtime/picturesio/pictinfoRT.h"
+#include "runtime/types/layouts.h"
+#include "runtime/types/pictinfo.h"
 
 #include <cstdint>
 
@@ -24,4 +28,14 @@ inline PicHandle quarters(int16_t width, int16_t height, bool framed) {
         PictRect(&w, kQDGrafVerbFrame, &frame);
     }
     return PictClose(&w);
+}
+
+// A new picture information record as PictInfoNew makes it, of an image `width` by `height` shown
+// whole; *info points into the handle.
+inline Handle newpictinfo(int16_t width, int16_t height, PictInfo** info) {
+    Handle rec = NewHandle(Size(kPictInfoSize));
+    *info = reinterpret_cast<PictInfo*>(HandlePtr(rec));
+    PictInfoNew(*info);
+    (*info)->imageRect = (*info)->sourceRect = Rect{0, 0, height, width};
+    return rec;
 }
