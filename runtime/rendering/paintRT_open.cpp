@@ -140,25 +140,29 @@ void paintpattern(int16_t index, Pattern* out) {
     std::memcpy(out->pat, HandlePtr(list) + at, 8);
 }
 
+namespace {
+
+// The pen's pattern and colours: the paint's pattern and the colours of its table of those numbers.
+void paintpenup(int16_t pattern, int16_t fore, int16_t back) {
+    Pattern p;
+    paintpattern(pattern, &p);
+    PenPat(&p);
+    const RGBColor f = paintcolor(fore), b = paintcolor(back);
+    RGBForeColor(&f);
+    RGBBackColor(&b);
+}
+
+}  // namespace
+
 void pencolorup() {
     const AppShellState& a = mainglobals.appshell;
     PenSize(a.penwidth, a.penheight);
-    Pattern p;
-    paintpattern(a.penpat, &p);
-    PenPat(&p);
-    const RGBColor fore = paintcolor(a.penfore), back = paintcolor(a.penback);
-    RGBForeColor(&fore);
-    RGBBackColor(&back);
+    paintpenup(a.penpat, a.penfore, a.penback);
 }
 
 void fillcolorup() {
     const AppShellState& a = mainglobals.appshell;
-    Pattern p;
-    paintpattern(a.fillpat, &p);
-    PenPat(&p);
-    const RGBColor fore = paintcolor(a.fillfore), back = paintcolor(a.fillback);
-    RGBForeColor(&fore);
-    RGBBackColor(&back);
+    paintpenup(a.fillpat, a.fillfore, a.fillback);
 }
 
 namespace {
