@@ -267,29 +267,23 @@ bool drawbackdrop(WindowRef window) {
     if (pw <= 0 || ph <= 0) return true;
     // The picture by its placement: at its own size, scaled to fit (at the origin or centred), stretched
     // over the whole window, or tiled.
-    const auto fitted = [&](int32_t* w, int32_t* h) {
-        const double scale = std::min(double(sw) / pw, double(sh) / ph);
-        *w = std::max(int32_t(1), int32_t(pw * scale)), *h = std::max(int32_t(1), int32_t(ph * scale));
-    };
     switch (r.placement) {
     case kPlaceClip:
         stretch(*surface, sw, sh, world, pw, ph, 0, 0, pw, ph);
         break;
-    case kPlaceFit: {
-        int32_t w = 0, h = 0;
-        fitted(&w, &h);
-        stretch(*surface, sw, sh, world, pw, ph, 0, 0, w, h);
+    case kPlaceFit:
+    case kPlaceCenter: {
+        const double scale = std::min(double(sw) / pw, double(sh) / ph);
+        const int32_t w = std::max(int32_t(1), int32_t(pw * scale)),
+                      h = std::max(int32_t(1), int32_t(ph * scale));
+        const bool centred = r.placement == kPlaceCenter;
+        stretch(*surface, sw, sh, world, pw, ph, centred ? (sw - w) / 2 : 0, centred ? (sh - h) / 2 : 0, w,
+                h);
         break;
     }
     case kPlaceFill:
         stretch(*surface, sw, sh, world, pw, ph, 0, 0, sw, sh);
         break;
-    case kPlaceCenter: {
-        int32_t w = 0, h = 0;
-        fitted(&w, &h);
-        stretch(*surface, sw, sh, world, pw, ph, (sw - w) / 2, (sh - h) / 2, w, h);
-        break;
-    }
     case kPlaceRepeat:
         for (int32_t row = 0; row < (sh + ph - 1) / ph; row++)
             for (int32_t column = 0; column < (sw + pw - 1) / pw; column++)
