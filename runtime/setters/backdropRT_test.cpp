@@ -1,4 +1,4 @@
-// The backdrop's drawing: a pattern in two colours, and a picture tiled across the window.
+// The backdrop's drawing: a pattern in two colours, and a picture tiled across the window or fitted to it.
 #include "runtime/setters/backdropRT.h"
 
 #include "platform/toolbox/WindowProperties.h"
@@ -69,4 +69,33 @@ TEST(Backdrop, AWindowWithoutARecordIsNotDrawn) {
     const WindowRef w = CreateNewWindow(kDocumentWindowClass, 0, -1, &bounds);
     EXPECT_FALSE(drawbackdrop(w));
     DisposeWindow(w);
+}
+
+TEST(Backdrop, AFittedPictureKeepsItsShapeAtTheOriginOrCentred) {
+    // A 10 by 10 red picture on a 40 by 20 window: scaled to 20 by 20, at the left or in the middle.
+    constexpr int32_t pw = 10, ph = 10;
+    constexpr uint32_t red = 0xFFFF0000u;
+    for (const uint8_t placement : {kPlaceFit, kPlaceCenter}) {
+        SCOPED_TRACE(int(placement));
+        BackdropRecord r{};
+        r.flags = kBackdropPicture;
+        r.placement = placement;
+        r.world = DebugNewHandle(8 + pw * ph * 4);
+        ASSERT_TRUE(HandleIsLive(r.world));
+        std::memcpy(HandlePtr(r.world), &pw, 4);
+        std::memcpy(HandlePtr(r.world) + 4, &ph, 4);
+        for (int32_t i = 0; i < pw * ph; i++) std::memcpy(HandlePtr(r.world) + 8 + i * 4, &red, 4);
+        const WindowRef w = backdropwindow(40, 20, r);
+        ASSERT_TRUE(drawbackdrop(w));
+        const std::vector<uint32_t>& s = *WindowSurface(w);
+        const auto at = [&](int32_t x, int32_t y) { return s[size_t(y) * 40 + size_t(x)]; };
+        const int32_t left = placement == kPlaceCenter ? 10 : 0;
+        EXPECT_EQ(at(left, 0), red);
+        EXPECT_EQ(at(left + 19, 19), red);
+        if (left > 0) {
+            EXPECT_NE(at(left - 1, 10), red);
+        }
+        EXPECT_NE(at(left + 20, 10), red);
+        disposebackdrop(w);
+    }
 }
