@@ -145,31 +145,6 @@ TEST(ExternalsAnswer, FilesAndFoldersByNameAndFolder) {
     std::remove(dir.c_str());
 }
 
-// On a system that wants them, the instrument picker's prompt ends in the Asian ellipsis, as the other
-// dialogs' prompts do.
-TEST(AskInstrument, ThePromptTakesTheAsianEllipsis) {
-    startupkit::install({"evalhooks", "commandtable", "functiontable", "interphooks"});
-    KeepState<int16_t> keep{mainglobals.appshell.needAsianEllipses};
-    for (const int16_t asian : {0, 1}) {
-        mainglobals.appshell.needAsianEllipses = asian;
-        FILE* in = fmemopen(const_cast<char*>("cancel\n"), 7, "r");
-        FILE* out = std::tmpfile();
-        FILE *oldin = nullptr, *oldout = nullptr;
-        SetDialogTerminal(in, out, &oldin, &oldout);
-        ScriptKit kit;
-        EXPECT_EQ(kit.call("ask instrument \"Pick\" & numToChar(201)"), 0);
-        SetDialogTerminal(oldin, oldout);
-        std::rewind(out);
-        std::string said;
-        for (int c; (c = std::fgetc(out)) != EOF;) said += char(c);
-        std::fclose(in);
-        std::fclose(out);
-        // MacRoman's ellipsis (0xC9) and the Asian one (0xFF, a caron in MacRoman) as the terminal shows
-        // them.
-        EXPECT_EQ(said.rfind(asian ? "Pick\u02C7\n" : "Pick\u2026\n", 0), 0u) << asian << ": " << said;
-    }
-}
-
 // Runs the line with the terminal typing `typed`: what the terminal showed.
 std::string onterminal(ScriptKit& kit, const std::string& line, std::string typed) {
     FILE* in = fmemopen(typed.data(), typed.size(), "r");
@@ -184,6 +159,21 @@ std::string onterminal(ScriptKit& kit, const std::string& line, std::string type
     std::fclose(in);
     std::fclose(out);
     return said;
+}
+
+// On a system that wants them, the instrument picker's prompt ends in the Asian ellipsis, as the other
+// dialogs' prompts do.
+TEST(AskInstrument, ThePromptTakesTheAsianEllipsis) {
+    startupkit::install({"evalhooks", "commandtable", "functiontable", "interphooks"});
+    KeepState<int16_t> keep{mainglobals.appshell.needAsianEllipses};
+    for (const int16_t asian : {0, 1}) {
+        mainglobals.appshell.needAsianEllipses = asian;
+        ScriptKit kit;
+        const std::string said = onterminal(kit, "ask instrument \"Pick\" & numToChar(201)", "cancel\n");
+        // MacRoman's ellipsis (0xC9) and the Asian one (0xFF, a caron in MacRoman) as the terminal shows
+        // them.
+        EXPECT_EQ(said.rfind(asian ? "Pick\u02C7\n" : "Pick\u2026\n", 0), 0u) << asian << ": " << said;
+    }
 }
 
 // Where the system wants its own ellipsis, the prompt, explanation and buttons show it (0xFF, a caron in
