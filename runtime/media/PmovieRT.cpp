@@ -127,11 +127,7 @@ bool isfile(const std::string& p) {
 // The POSIX path of the movie the text names: the path itself, then its name in the desktop folder,
 // the project's folder, the application's folder and the Movies folder. Empty when none has it.
 std::string findmoviefile(Handle path) {
-    std::string text(reinterpret_cast<const char*>(HandlePtr(path)), size_t(GetHandleSize(path)));
-    std::string utf8;
-    if (recodetext(reinterpret_cast<const uint8_t*>(text.data()), text.size(), current_path_encoding(),
-                   kCFStringEncodingUTF8, &utf8))
-        text = utf8;
+    const std::string text = pathtext(path);
     if (text.empty()) return "";
     const AppShellState& g = mainglobals.appshell;
     std::string project;

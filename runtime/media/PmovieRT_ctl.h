@@ -72,6 +72,8 @@ void entryarea(const MovieEntry& entry, Rect* area);
 void drawnarea(const MovieEntry& entry, Rect* area);
 // The box of the movie at its natural size, at 0,0.
 void naturalbox(Movie movie, Rect* box);
+// The path text as UTF-8: recoded from the encoding of paths, or as it is when it cannot be.
+std::string pathtext(Handle text);
 // The POSIX path of a file to make that the path text names: the path itself, or a bare name in the
 // desktop folder. Empty when the text names no place for a file.
 std::string newfilepath(Handle text);

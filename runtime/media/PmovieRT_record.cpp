@@ -44,12 +44,17 @@ void clearresult() {
 
 }  // namespace
 
-std::string newfilepath(Handle text) {
+std::string pathtext(Handle text) {
     std::string t(reinterpret_cast<const char*>(HandlePtr(text)), size_t(GetHandleSize(text)));
     std::string utf8;
     if (recodetext(reinterpret_cast<const uint8_t*>(t.data()), t.size(), current_path_encoding(),
                    kCFStringEncodingUTF8, &utf8))
         t = utf8;
+    return t;
+}
+
+std::string newfilepath(Handle text) {
+    const std::string t = pathtext(text);
     if (t.empty()) return "";
     if (t[0] == '/' || t[0] == '~') return tildexpanded(t);
     std::string posix;
