@@ -16,6 +16,7 @@
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/mousetools/controlclickRT.h"
 #include "runtime/mousetools/ctlbuildRT.h"
+#include "runtime/mousetools/dragseamRT.h"
 #include "runtime/mousetools/fieldclickRT.h"
 #include "runtime/mousetools/mousestateRT.h"
 #include "runtime/mousetools/mousetoolsown.h"
@@ -148,15 +149,6 @@ Point menuplace(const SpotRecord& s, const Rect& f, bool shown, bool matched, bo
     return at;
 }
 
-// The local point of the current card window in global coordinates.
-Point toglobal(Point local) {
-    const WindRecord& c = mainglobals.appshell.currwind;
-    if (!c.window || !IsValidWindowRef(c.window)) return local;
-    const Rect b = WindowBounds(c.window);
-    return Point{int16_t(local.v + b.top - GetControl32BitValue(c.vercontrol)),
-                 int16_t(local.h + b.left - GetControl32BitValue(c.horcontrol))};
-}
-
 // The classic pop-up after its "mouseDown": the menu, the chosen item as the button's name and
 // "mouseUp" with the item's number. Answers -1 for a menu without items: the click goes on as a plain
 // button's.
@@ -187,7 +179,7 @@ int16_t popupclick(const ClickEntry* e, int16_t* result) {
             checked = named;
         }
         const Point at = menuplace(s, f, shown, matched, icon, int16_t(f.right - f.left));
-        const Point global = toglobal(at);
+        const Point global = cardtoglobal(at);
         chosen = int16_t(PopUpMenuSelect(menu, global.v, global.h, shown && matched ? checked : 0) & 0xFFFF);
         if (chosen) {
             ObjectDescriptor d{};
