@@ -85,20 +85,26 @@ CaptureState& capturestate() {
     return renderingown().capture;
 }
 
-void setfillforeback(uint8_t fore, uint8_t back) {
+namespace {
+
+// The colours, dimmed by the window's state with the rule; a capture dims them by its spot's own
+// disabled state, with the fill's rule.
+void setdrawingcolors(uint8_t fore, uint8_t back, const GreyRule& rule) {
     const CaptureState& cs = capturestate();
     if (cs.capturing)
         setcolors(fore, back, spotdisabled(cs.spot), kFillRule);
     else
-        setcolors(fore, back, windowdims(), kFillRule);
+        setcolors(fore, back, windowdims(), rule);
+}
+
+}  // namespace
+
+void setfillforeback(uint8_t fore, uint8_t back) {
+    setdrawingcolors(fore, back, kFillRule);
 }
 
 void setpenforeback(uint8_t fore, uint8_t back) {
-    const CaptureState& cs = capturestate();
-    if (cs.capturing)
-        setcolors(fore, back, spotdisabled(cs.spot), kFillRule);
-    else
-        setcolors(fore, back, windowdims(), kPenRule);
+    setdrawingcolors(fore, back, kPenRule);
 }
 
 void setextforeback(uint8_t fore, uint8_t back) {
