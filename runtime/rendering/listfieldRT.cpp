@@ -117,6 +117,16 @@ int16_t lineheightof(FontInfo* info) {
     return int16_t(info->ascent + info->descent + info->leading);
 }
 
+// The port set to the field's font, size and face: a line's height in it, with the font's measures in
+// *info.
+int16_t fieldlineheight(const uint8_t* spot, FontInfo* info) {
+    int16_t font, size;
+    uint8_t face;
+    fieldfont(spot, &font, &size, &face);
+    setportfont(font, size, face);
+    return lineheightof(info);
+}
+
 // A user property read as a decimal integer kept to 0..32767: the default when absent, 0 when it does
 // not read as a number.
 int16_t numericprop(const uint8_t* spot, const char* name, int16_t absent) {
@@ -525,12 +535,8 @@ Rect listviewrect(const uint8_t* spot) {
 void setcellsize(uint8_t* spot) {
     const ListHandle list = spotlist(spot);
     if (!mainglobals.appshell.currwind.window || !list) return;
-    int16_t font, size;
-    uint8_t face;
-    fieldfont(spot, &font, &size, &face);
-    setportfont(font, size, face);
     FontInfo info{};
-    const int16_t rowheight = std::max<int16_t>(lineheightof(&info), 0);
+    const int16_t rowheight = std::max<int16_t>(fieldlineheight(spot, &info), 0);
     const Rect view = listviewrect(spot);
     Rect old;
     GetListViewBounds(list, &old);
@@ -592,12 +598,8 @@ int16_t forcelistload(uint8_t* spot, bool reuse) {
     }
     const Rect view = listviewrect(spot);
     SetListViewBounds(list, &view);
-    int16_t font, size;
-    uint8_t face;
-    fieldfont(spot, &font, &size, &face);
-    setportfont(font, size, face);
     FontInfo info{};
-    const int16_t height = std::max<int16_t>(lineheightof(&info), 1);
+    const int16_t height = std::max<int16_t>(fieldlineheight(spot, &info), 1);
     LCellSize(Point{height, int16_t(view.right - view.left)}, list);
     SetListCellIndent(
         list, Point{int16_t(info.ascent + (height - info.ascent - info.descent) / 2), kCellTextIndent});
