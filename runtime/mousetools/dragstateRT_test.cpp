@@ -37,10 +37,7 @@ const char kManifest[] = "project\n"
 
 constexpr FlavorType kText = FourCC("TEXT");
 
-// A card point of the test window as a global one.
-Point global(Point card) {
-    return Point{int16_t(card.v + 100), int16_t(card.h + 100)};
-}
+using mousekit::global;
 
 // The drag state as a tracking handler installed after the program's saw it in the window.
 struct Snapshot {

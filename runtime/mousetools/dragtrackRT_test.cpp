@@ -9,6 +9,7 @@
 #include "platform/toolbox/Drag.h"
 #include "runtime/mousetools/dragoutRT.h"
 #include "runtime/mousetools/dragstateRT.h"
+#include "runtime/mousetools/mousetools_testkit.h"
 #include "runtime/mousetools/scrollbarRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/player/mainRT_player_testkit.h"
@@ -36,10 +37,7 @@ const char kManifest[] = "project\n"
                          "graphic rectangle \"Frame\" rect 200,200,260,300\n"
                          "field \"Long\" rect 100,150,180,380\n";
 
-// A card point of the test window as a global one.
-Point global(Point card) {
-    return Point{int16_t(card.v + 100), int16_t(card.h + 100)};
-}
+using mousekit::global;
 // Over the button, and over nothing.
 const Point kOnBox{50, 70}, kOnNothing{280, 50};
 

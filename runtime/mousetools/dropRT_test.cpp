@@ -13,6 +13,7 @@
 #include "runtime/appshell/mainRT_field.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/mousetools/dragstateRT.h"
+#include "runtime/mousetools/mousetools_testkit.h"
 #include "runtime/player/mainRT_player_testkit.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "testing/state/keepstate.h"
@@ -36,9 +37,7 @@ const char kManifest[] = "project\n"
 
 constexpr FlavorType kText = FourCC("TEXT");
 
-Point global(Point card) {
-    return Point{int16_t(card.v + 100), int16_t(card.h + 100)};
-}
+using mousekit::global;
 
 DragFakeItem textitem(const std::string& text) {
     return DragFakeItem{{{kText, text, 0}}};
