@@ -9,6 +9,7 @@
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/fieldext/rulerRT.h"
+#include "runtime/mousetools/mousetools_testkit.h"
 #include "runtime/objectrefs/fieldgeomRT.h"
 #include "runtime/player/mainRT_player_testkit.h"
 #include "runtime/rendering/spotfieldsRT.h"
@@ -31,9 +32,7 @@ const char kManifest[] = "project\n"
                          "card \"C\" background \"B\"\n"
                          "field \"Text\" rect 40,20,160,340 text \"words\"\n";
 
-Point global(Point local) {
-    return Point{int16_t(local.v + 100), int16_t(local.h + 100)};
-}
+using mousekit::global;
 
 void post(uint16_t what, Point local) {
     const EventRecord e{what, what == osEvt ? mouseMovedMessage : 0, TickCount(), global(local),
@@ -41,13 +40,18 @@ void post(uint16_t what, Point local) {
     PostHeadlessEvent(&e);
 }
 
-TEST(RulerStrip, DraggingTheHangingMarkerIndentsTheOpenFieldsParagraph) {
-    const ProjectPlayer run("rulerstrip", kManifest);
-    ASSERT_TRUE(run.started) << run.project.error;
+// The main loop ready to run, and the field showing its ruler over two paragraphs.
+void showruler() {
     mainglobals.appshell.loopstarted = 1;
     mainglobals.appshell.fgSleepTime = 0;
     typed("set the showRuler of card field 1 to true");
     typed("put \"alpha\" & return & \"beta\" into card field 1");
+}
+
+TEST(RulerStrip, DraggingTheHangingMarkerIndentsTheOpenFieldsParagraph) {
+    const ProjectPlayer run("rulerstrip", kManifest);
+    ASSERT_TRUE(run.started) << run.project.error;
+    showruler();
     // The window is drawn first, as the main loop draws a window just shown: what is left to update
     // at the end is the ruler's.
     for (int i = 0; i < 20 && NextUpdateWindow(); i++) looppass();
@@ -136,10 +140,7 @@ TEST(RulerStrip, TheUnitsComeFromTheFieldOrTheLocale) {
 TEST(RulerStrip, APressInTheStripThroughTheLoopDragsTheMarker) {
     const ProjectPlayer run("rulerstrip", kManifest);
     ASSERT_TRUE(run.started) << run.project.error;
-    mainglobals.appshell.loopstarted = 1;
-    mainglobals.appshell.fgSleepTime = 0;
-    typed("set the showRuler of card field 1 to true");
-    typed("put \"alpha\" & return & \"beta\" into card field 1");
+    showruler();
     post(mouseDown, Point{120, 60});
     post(mouseUp, Point{120, 60});
     while (HeadlessEventCount()) looppass();
