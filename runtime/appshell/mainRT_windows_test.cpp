@@ -47,6 +47,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -704,22 +705,36 @@ TEST(ShellHelpers, UntitledNamesNewScriptsAndWindowTitles) {
     EXPECT_STREQ(valid(0), "invalid");
 }
 
+// Builds the projects "Other" (window Far, card "far") and "First" (window Main, card "one"), each with
+// project handlers that add "message card," to the global log for the messages: First's path, and
+// Other's in *other.
+namespace {
+
+std::string twoprojects(Projects* p, std::initializer_list<const char*> messages, std::string* other) {
+    std::string logger;
+    for (const char* m : messages)
+        logger += std::string("on ") + m + "\n  global log\n  put \"" + m +
+                  " \" & the short name of this card & \",\" after log\nend " + m + "\n";
+    *other = p->build(
+        "Other",
+        {{"project.txt", "project script p.script\nwindow Far\nbackground B\ncard far background B\n"},
+         {"p.script", logger}});
+    return p->build("First", {{"project.txt",
+                               "project script p.script\nwindow Main\nbackground P\ncard one background P\n"},
+                              {"p.script", logger}});
+}
+
+}  // namespace
+
 // Going to another project closes the current window and its project with their messages, then opens
 // the other project's window with "openProject" first; going back reopens the first.
 TEST(ProjectWindows, GoingToAnotherProjectSendsTheClosingThenTheOpeningMessages) {
     Projects p;
-    std::string logger;
-    for (const char* m : {"openProject", "openWindow", "openBackground", "openCard", "closeCard",
-                          "closeBackground", "closeWindow", "closeProject"})
-        logger += std::string("on ") + m + "\n  global log\n  put \"" + m +
-                  " \" & the short name of this card & \",\" after log\nend " + m + "\n";
-    p.build("Other",
-            {{"project.txt", "project script p.script\nwindow Far\nbackground B\ncard far background B\n"},
-             {"p.script", logger}});
-    const std::string first = p.build(
-        "First",
-        {{"project.txt", "project script p.script\nwindow Main\nbackground P\ncard one background P\n"},
-         {"p.script", logger}});
+    std::string other;
+    const std::string first = twoprojects(&p,
+                                          {"openProject", "openWindow", "openBackground", "openCard",
+                                           "closeCard", "closeBackground", "closeWindow", "closeProject"},
+                                          &other);
     const PlayerRun running;
     ASSERT_TRUE(start(first));
     typed("put empty into log");
@@ -750,18 +765,9 @@ struct ExternalsWatch : PendingExternals {
 // externals hear of each project's last window and then of the quit.
 TEST(ProjectWindows, ClosingAWindowSendsItsMessagesAndTheLastOneQuits) {
     Projects p;
-    std::string logger;
-    for (const char* m : {"closeCard", "closeBackground", "closeWindow", "closeProject", "quitTolvane"})
-        logger += std::string("on ") + m + "\n  global log\n  put \"" + m +
-                  " \" & the short name of this card & \",\" after log\nend " + m + "\n";
-    const std::string other = p.build(
-        "Other",
-        {{"project.txt", "project script p.script\nwindow Far\nbackground B\ncard far background B\n"},
-         {"p.script", logger}});
-    const std::string first = p.build(
-        "First",
-        {{"project.txt", "project script p.script\nwindow Main\nbackground P\ncard one background P\n"},
-         {"p.script", logger}});
+    std::string other;
+    const std::string first = twoprojects(
+        &p, {"closeCard", "closeBackground", "closeWindow", "closeProject", "quitTolvane"}, &other);
     const PlayerRun running;
     ASSERT_TRUE(start(first));
     openpath(other.c_str(), 0);
