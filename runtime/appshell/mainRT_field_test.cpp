@@ -101,6 +101,13 @@ void selectend() {
     textengine().WESetSelection(n, n, we);
 }
 
+// The card field at index opened for typing and the text typed at its end.
+void typeatend(int16_t index, const std::string& text) {
+    putupfield(window(), cardspots(), index);
+    selectend();
+    presstext(text);
+}
+
 TEST(FieldEditing, TypingChangesTheTextAndClosingSaysWhetherItChanged) {
     struct Case {
         const char* keys;  // typed after the caret is put at the end; \x1C, \x1D are left and right
@@ -251,17 +258,13 @@ TEST(FieldEditing, TypedTextIsInTheRecordAfterLeavingTheCardAndAfterASaveAndANew
     {
         const PlayerRun run;
         ASSERT_TRUE(begin(p));
-        putupfield(window(), cardspots(), 0);
-        selectend();
-        presstext("def");
+        typeatend(0, "def");
         typed("go next");
         EXPECT_EQ(mainglobals.appshell.openfield, -1);
         typed("go prev");
         EXPECT_EQ(typed("put card field \"A\""), "abcdef");
         // Typed again, saved while the field is still open.
-        putupfield(window(), cardspots(), 0);
-        selectend();
-        presstext("!");
+        typeatend(0, "!");
         EXPECT_EQ(savewindows(savecard), 0);
         EXPECT_EQ(mainglobals.appshell.openfield, -1);
         SpotRecord s;
@@ -303,9 +306,7 @@ TEST(FieldEditing, PuttingDownTheInstancesOfAListForgetsTheOpenField) {
     const FieldProject p;
     const PlayerRun run;
     ASSERT_TRUE(begin(p));
-    putupfield(window(), cardspots(), 1);
-    selectend();
-    presstext("!");
+    typeatend(1, "!");
     EXPECT_EQ(putdownwerecs(cardspots(), 1), 0);
     EXPECT_EQ(mainglobals.appshell.openfield, -1);
     EXPECT_EQ(mainglobals.appshell.openfieldtext, 0u);
@@ -325,9 +326,7 @@ TEST(FieldEditing, ReferencesNameTheOpenFieldAndOneSpotPacksItsText) {
     const FieldProject p;
     const PlayerRun run;
     ASSERT_TRUE(begin(p));
-    putupfield(window(), cardspots(), 1);
-    selectend();
-    presstext("!");
+    typeatend(1, "!");
     ObjectDescriptor d{};
     d.kind = kObjectSpot;
     d.wind = mainglobals.appshell.currwind;
