@@ -29,6 +29,13 @@ namespace {
 
 using namespace playerkit;
 
+// The scroll of the field that is the first spot of the list.
+int firstfieldscroll(Handle spots) {
+    SpotRecord s;
+    getspotat(spots, 0, &s);
+    return int(getfieldscroll(spotbytes(&s)));
+}
+
 // A script whose handlers add "WHO:message," to the global log for each named message.
 std::string recorder(const std::string& who, std::initializer_list<const char*> messages) {
     std::string s;
@@ -290,11 +297,7 @@ TEST(MouseWheel, TheWheelScrollsAFieldsTextThenTheCard) {
     ASSERT_TRUE(getspotat(w.cardspots, 0, &spot));
     setspottype(&spot, spotscrollingfield);
     putspotat(w.cardspots, 0, &spot);
-    auto scroll = [&] {
-        SpotRecord s;
-        getspotat(w.cardspots, 0, &s);
-        return int(getfieldscroll(spotbytes(&s)));
-    };
+    auto scroll = [&] { return firstfieldscroll(w.cardspots); };
     struct Turn {
         const char* what;
         EventRecord event;
@@ -366,11 +369,7 @@ TEST(MouseWheel, TheWheelScrollsAListByRows) {
     ASSERT_TRUE(run.started) << run.project.error;
     const WindRecord w = mainglobals.appshell.currwind;
     drawedit(&w, nullptr);  // the list is made as the card is drawn
-    auto first = [&] {
-        SpotRecord s;
-        getspotat(w.cardspots, 0, &s);
-        return int(getfieldscroll(spotbytes(&s)));
-    };
+    auto first = [&] { return firstfieldscroll(w.cardspots); };
     struct Turn {
         const char* what;
         EventRecord event;
