@@ -28,6 +28,16 @@ struct Screen : fakes::BlankWindow {
     bool IsWindowHilited(WindowRef) override { return true; }
 };
 
+// Makes a 40 by 40 world, the screen's window port, and a buffer of its size to draw into; the port
+// current before is kept in *saved.
+void metalports(Screen* s, GWorldPtr* window, GWorldPtr* buffer, GrafPtr* saved) {
+    const Rect r{0, 0, 40, 40};
+    ASSERT_EQ(NewGWorld(window, 32, &r, nilhandle, 0, 0), noErr);
+    ASSERT_EQ(NewGWorld(buffer, 32, &r, nilhandle, 0, 0), noErr);
+    s->port = *window;
+    GetPort(saved);
+}
+
 TEST(ScreenLock, NestsAndRefusesExtraUnlocks) {
     Screen s;
     mainglobals.appshell.updatesoff = 0;
@@ -154,12 +164,8 @@ TEST(Pens, VisibilityLevels) {
 TEST(Metal, ErasePaintsTheTexturedBackground) {
     Screen s;
     GWorldPtr window = 0, buffer = 0;
-    Rect r{0, 0, 40, 40};
-    ASSERT_EQ(NewGWorld(&window, 32, &r, nilhandle, 0, 0), noErr);
-    ASSERT_EQ(NewGWorld(&buffer, 32, &r, nilhandle, 0, 0), noErr);
-    s.port = window;
-    GrafPtr saved;
-    GetPort(&saved);
+    GrafPtr saved = 0;
+    ASSERT_NO_FATAL_FAILURE(metalports(&s, &window, &buffer, &saved));
     SetPort(buffer);
     Rect part{5, 5, 15, 15};
     myEraseRect(&part);  // not metal: a plain erase, white
@@ -191,12 +197,8 @@ TEST(Metal, RegionErasePaintsWithinTheRegionAndTheWindowsClip) {
     Screen s;
     s.metal = true;
     GWorldPtr window = 0, buffer = 0;
-    Rect r{0, 0, 40, 40};
-    ASSERT_EQ(NewGWorld(&window, 32, &r, nilhandle, 0, 0), noErr);
-    ASSERT_EQ(NewGWorld(&buffer, 32, &r, nilhandle, 0, 0), noErr);
-    s.port = window;
-    GrafPtr saved;
-    GetPort(&saved);
+    GrafPtr saved = 0;
+    ASSERT_NO_FATAL_FAILURE(metalports(&s, &window, &buffer, &saved));
     SetPort(window);
     Rect clip{0, 0, 30, 40};  // the window draws only above row 30
     ClipRect(&clip);
