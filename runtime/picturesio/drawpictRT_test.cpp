@@ -22,6 +22,23 @@
 
 namespace {
 
+// A 32-bit world of the rectangle made current; at the end the port before is current again and the
+// world is gone.
+struct CurrentWorld {
+    CGrafPtr saved = 0;
+    GDHandle dev{};
+    GWorldPtr world = 0;
+    void make(const Rect& r) {
+        GetGWorld(&saved, &dev);
+        ASSERT_EQ(NewGWorld(&world, 32, &r, nilhandle, 0, 0), noErr);
+        SetGWorld(world, 0);
+    }
+    ~CurrentWorld() {
+        SetGWorld(saved, dev);
+        if (world) DisposeGWorld(world);
+    }
+};
+
 TEST(DrawPicture, EveryAspectModeMatchesItsGoldenImage) {
     // The cache's buffers are deleted through the renderer, as the player installs it.
     KeepState keep(mainglobals.hooks.refs);
@@ -33,13 +50,8 @@ TEST(DrawPicture, EveryAspectModeMatchesItsGoldenImage) {
                  {"pict_center", kAspectCenter}, {"pict_repeat", kAspectRepeat}, {"pict_none", 9}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CGrafPtr saved;
-        GDHandle dev;
-        GetGWorld(&saved, &dev);
-        GWorldPtr world = 0;
-        Rect wr{0, 0, 60, 80};
-        ASSERT_EQ(NewGWorld(&world, 32, &wr, nilhandle, 0, 0), noErr);
-        SetGWorld(world, 0);
+        CurrentWorld drawn;
+        ASSERT_NO_FATAL_FAILURE(drawn.make(Rect{0, 0, 60, 80}));
         // A spot at (5, 5) to (55, 75): 70 wide, 50 high.
         uint8_t spot[sizeof(SpotRecord)] = {};
         Rect bounds{5, 5, 55, 75};
@@ -55,8 +67,6 @@ TEST(DrawPicture, EveryAspectModeMatchesItsGoldenImage) {
         EXPECT_EQ(golden::compare(c.name), "");
         purgepictbuffer();
         dumpalt(list);
-        SetGWorld(saved, dev);
-        DisposeGWorld(world);
     }
 }
 
@@ -64,13 +74,9 @@ TEST(DrawPicture, SpotsWithoutPicturesOrWithDamagedOnesDrawNothing) {
     // The picture code looks in the decoded-picture cache the player installs.
     KeepState keep(mainglobals.hooks.refs);
     startupkit::install({"refhooks"});
-    CGrafPtr saved;
-    GDHandle dev;
-    GetGWorld(&saved, &dev);
-    GWorldPtr world = 0;
-    Rect wr{0, 0, 20, 20};
-    ASSERT_EQ(NewGWorld(&world, 32, &wr, nilhandle, 0, 0), noErr);
-    SetGWorld(world, 0);
+    const Rect wr{0, 0, 20, 20};
+    CurrentWorld drawn;
+    ASSERT_NO_FATAL_FAILURE(drawn.make(wr));
     uint8_t spot[sizeof(SpotRecord)] = {};
     std::memcpy(spot + spotboundsoff, &wr, sizeof wr);
     DrawPictureInfo(spot);  // no list
@@ -82,9 +88,30 @@ TEST(DrawPicture, SpotsWithoutPicturesOrWithDamagedOnesDrawNothing) {
     for (int16_t v = 0; v < 20; v++)
         for (int16_t h = 0; h < 20; h++) ASSERT_EQ(GetCPixelValue(h, v) & 0xFFFFFF, 0xFFFFFFu);
     dumpalt(list);
-    SetGWorld(saved, dev);
-    DisposeGWorld(world);
 }
+
+// A 4 by 4 world painted red, left current, and an 8 by 8 one; at the end the port before is current
+// again and both worlds are gone.
+struct RedSource {
+    CGrafPtr saved = 0;
+    GDHandle dev{};
+    GWorldPtr source = 0, world = 0;
+    const Rect sr{0, 0, 4, 4}, wr{0, 0, 8, 8};
+    void make() {
+        GetGWorld(&saved, &dev);
+        ASSERT_EQ(NewGWorld(&source, 32, &sr, nilhandle, 0, 0), noErr);
+        ASSERT_EQ(NewGWorld(&world, 32, &wr, nilhandle, 0, 0), noErr);
+        SetGWorld(source, 0);
+        const RGBColor red{65535, 0, 0};
+        RGBForeColor(&red);
+        PaintRect(&sr);
+    }
+    ~RedSource() {
+        SetGWorld(saved, dev);
+        if (world) DisposeGWorld(world);
+        if (source) DisposeGWorld(source);
+    }
+};
 
 // The bits bottleneck that externals reach through the callback table: outside a spot's draw it copies
 // the bits with the mode it is given; inside one the spot's own mode holds, and the draw is published
@@ -92,31 +119,22 @@ TEST(DrawPicture, SpotsWithoutPicturesOrWithDamagedOnesDrawNothing) {
 TEST(DrawPicture, TheBitsBottleneckDrawsWithTheSpotOfTheDrawThatRuns) {
     KeepState keep(mainglobals.hooks.refs);
     startupkit::install({"refhooks"});
-    CGrafPtr saved;
-    GDHandle dev;
-    GetGWorld(&saved, &dev);
-    GWorldPtr source = 0, world = 0;
-    const Rect sr{0, 0, 4, 4}, wr{0, 0, 8, 8};
-    ASSERT_EQ(NewGWorld(&source, 32, &sr, nilhandle, 0, 0), noErr);
-    ASSERT_EQ(NewGWorld(&world, 32, &wr, nilhandle, 0, 0), noErr);
-    SetGWorld(source, 0);
-    const RGBColor red{65535, 0, 0};
-    RGBForeColor(&red);
-    PaintRect(&sr);
-    SetGWorld(world, 0);
-    const BitMap* bits = reinterpret_cast<const BitMap*>(GetGWorldPixMap(source));
+    RedSource red;
+    ASSERT_NO_FATAL_FAILURE(red.make());
+    SetGWorld(red.world, 0);
+    const BitMap* bits = reinterpret_cast<const BitMap*>(GetGWorldPixMap(red.source));
     const Rect left{0, 0, 4, 4}, right{0, 4, 4, 8};
     auto at = [](int16_t h, int16_t v) { return GetCPixelValue(h, v) & 0xFFFFFF; };
 
     ASSERT_EQ(picturesioown().draw, nullptr);
-    PpdataRTstdbitsproc(bits, &sr, &left, srcCopy, nilhandle);
-    PpdataRTquartzstdbitsproc(bits, &sr, &right, notSrcCopy, nilhandle);
+    PpdataRTstdbitsproc(bits, &red.sr, &left, srcCopy, nilhandle);
+    PpdataRTquartzstdbitsproc(bits, &red.sr, &right, notSrcCopy, nilhandle);
     EXPECT_EQ(at(1, 1), 0xFF0000u);
     EXPECT_EQ(at(5, 1), 0x00FFFFu);
 
     // A draw of a plain copying spot: the inverting mode passed in gives way to the spot's own.
     uint8_t spot[sizeof(SpotRecord)] = {};
-    std::memcpy(spot + spotboundsoff, &wr, sizeof wr);
+    std::memcpy(spot + spotboundsoff, &red.wr, sizeof red.wr);
     Handle list = NewHandle(0);
     std::memcpy(spot + spotpictaltoff, &list, sizeof list);
     SpotPictDraw d{};
@@ -124,7 +142,7 @@ TEST(DrawPicture, TheBitsBottleneckDrawsWithTheSpotOfTheDrawThatRuns) {
     PictInfoNew(&d.info);
     picturesioown().draw = &d;
     const Rect below{4, 0, 8, 4};
-    PpdataRTstdbitsproc(bits, &sr, &below, notSrcCopy, nilhandle);
+    PpdataRTstdbitsproc(bits, &red.sr, &below, notSrcCopy, nilhandle);
     picturesioown().draw = nullptr;
     EXPECT_EQ(at(1, 5), 0xFF0000u);
 
@@ -137,9 +155,6 @@ TEST(DrawPicture, TheBitsBottleneckDrawsWithTheSpotOfTheDrawThatRuns) {
     EXPECT_EQ(picturesioown().draw, nullptr);
     purgepictbuffer();
     dumpalt(list);
-    SetGWorld(saved, dev);
-    DisposeGWorld(world);
-    DisposeGWorld(source);
 }
 
 // A picture played on every draw (no buffer): its bitmaps go through the spot's bits bottleneck, so the
@@ -147,24 +162,15 @@ TEST(DrawPicture, TheBitsBottleneckDrawsWithTheSpotOfTheDrawThatRuns) {
 TEST(DrawPicture, APictureWithoutABufferPlaysItsBitsThroughTheSpotsBottleneck) {
     KeepState keep(mainglobals.hooks.refs);
     startupkit::install({"refhooks"});
-    CGrafPtr saved;
-    GDHandle dev;
-    GetGWorld(&saved, &dev);
-    GWorldPtr source = 0, world = 0;
-    const Rect sr{0, 0, 4, 4}, wr{0, 0, 8, 8};
-    ASSERT_EQ(NewGWorld(&source, 32, &sr, nilhandle, 0, 0), noErr);
-    ASSERT_EQ(NewGWorld(&world, 32, &wr, nilhandle, 0, 0), noErr);
-    SetGWorld(source, 0);
-    const RGBColor red{65535, 0, 0};
-    RGBForeColor(&red);
-    PaintRect(&sr);
+    RedSource red;
+    ASSERT_NO_FATAL_FAILURE(red.make());
     // A picture of red pixels copied as they are.
     PictWriter w;
-    PictOpen(&w, &sr);
-    PictDirectBits(&w, GetGWorldPixMap(source), &sr, &sr, srcCopy);
+    PictOpen(&w, &red.sr);
+    PictDirectBits(&w, GetGWorldPixMap(red.source), &red.sr, &red.sr, srcCopy);
     const PicHandle pic = PictClose(&w);
     ASSERT_TRUE(pic);
-    SetGWorld(world, 0);
+    SetGWorld(red.world, 0);
 
     // The port's own bits procedure, which must be the port's again after the draw.
     static int own = 0;
@@ -181,7 +187,7 @@ TEST(DrawPicture, APictureWithoutABufferPlaysItsBitsThroughTheSpotsBottleneck) {
 
     // An inverting spot whose picture is never buffered.
     uint8_t spot[sizeof(SpotRecord)] = {};
-    std::memcpy(spot + spotboundsoff, &sr, sizeof sr);
+    std::memcpy(spot + spotboundsoff, &red.sr, sizeof red.sr);
     const int16_t invert = notSrcCopy;
     std::memcpy(spot + spotmodeoff, &invert, sizeof invert);
     Handle list = NewHandle(0);
@@ -190,7 +196,7 @@ TEST(DrawPicture, APictureWithoutABufferPlaysItsBitsThroughTheSpotsBottleneck) {
     PictInfoNew(p);
     p->aspect = kAspectFill;
     p->flags |= kPictFlagDontCache;
-    p->imageRect = p->sourceRect = sr;
+    p->imageRect = p->sourceRect = red.sr;
     ASSERT_EQ(setaltdata(list, rec, altpictinfo), 0);
     ASSERT_EQ(setaltdata(list, pic, altpicture), 0);
     std::memcpy(spot + spotpictaltoff, &list, sizeof list);
@@ -207,9 +213,6 @@ TEST(DrawPicture, APictureWithoutABufferPlaysItsBitsThroughTheSpotsBottleneck) {
     SetPortGrafProcs(port, nullptr);
     purgepictbuffer();
     dumpalt(list);
-    SetGWorld(saved, dev);
-    DisposeGWorld(world);
-    DisposeGWorld(source);
 }
 
 std::string resulttext() {
