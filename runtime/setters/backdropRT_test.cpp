@@ -19,6 +19,21 @@ WindowRef backdropwindow(int16_t width, int16_t height, const BackdropRecord& r)
     return w;
 }
 
+// A backdrop picture's world: its width and height, then its pixels, each pixel(x, y); not live when
+// memory is short.
+template <typename Pixel> Handle pictureworld(int32_t pw, int32_t ph, Pixel pixel) {
+    const Handle world = DebugNewHandle(8 + pw * ph * 4);
+    if (!HandleIsLive(world)) return world;
+    std::memcpy(HandlePtr(world), &pw, 4);
+    std::memcpy(HandlePtr(world) + 4, &ph, 4);
+    for (int32_t y = 0; y < ph; y++)
+        for (int32_t x = 0; x < pw; x++) {
+            const uint32_t p = pixel(x, y);
+            std::memcpy(HandlePtr(world) + 8 + (y * pw + x) * 4, &p, 4);
+        }
+    return world;
+}
+
 }  // namespace
 
 TEST(Backdrop, APatternInItsTwoColours) {
@@ -45,15 +60,9 @@ TEST(Backdrop, APictureRepeatedCoversTheWindowInWholeAndPartTiles) {
     BackdropRecord r{};
     r.flags = kBackdropPicture;
     r.placement = kPlaceRepeat;
-    r.world = DebugNewHandle(8 + pw * ph * 4);
+    r.world = pictureworld(pw, ph,
+                           [](int32_t x, int32_t y) { return 0xFF000000u | uint32_t(x) << 8 | uint32_t(y); });
     ASSERT_TRUE(HandleIsLive(r.world));
-    std::memcpy(HandlePtr(r.world), &pw, 4);
-    std::memcpy(HandlePtr(r.world) + 4, &ph, 4);
-    for (int32_t y = 0; y < ph; y++)
-        for (int32_t x = 0; x < pw; x++) {
-            const uint32_t p = 0xFF000000u | uint32_t(x) << 8 | uint32_t(y);
-            std::memcpy(HandlePtr(r.world) + 8 + (y * pw + x) * 4, &p, 4);
-        }
     const WindowRef w = backdropwindow(1024, 768, r);
     ASSERT_TRUE(drawbackdrop(w));
     const std::vector<uint32_t>& s = *WindowSurface(w);
@@ -80,11 +89,8 @@ TEST(Backdrop, AFittedPictureKeepsItsShapeAtTheOriginOrCentred) {
         BackdropRecord r{};
         r.flags = kBackdropPicture;
         r.placement = placement;
-        r.world = DebugNewHandle(8 + pw * ph * 4);
+        r.world = pictureworld(pw, ph, [](int32_t, int32_t) { return red; });
         ASSERT_TRUE(HandleIsLive(r.world));
-        std::memcpy(HandlePtr(r.world), &pw, 4);
-        std::memcpy(HandlePtr(r.world) + 4, &ph, 4);
-        for (int32_t i = 0; i < pw * ph; i++) std::memcpy(HandlePtr(r.world) + 8 + i * 4, &red, 4);
         const WindowRef w = backdropwindow(40, 20, r);
         ASSERT_TRUE(drawbackdrop(w));
         const std::vector<uint32_t>& s = *WindowSurface(w);
