@@ -705,16 +705,30 @@ TEST(ShellHelpers, UntitledNamesNewScriptsAndWindowTitles) {
     EXPECT_STREQ(valid(0), "invalid");
 }
 
+namespace {
+
+// Handlers that add "message name," to the global log for each of the messages, with the short name
+// of `whose` ("this card", "the target").
+std::string namelogger(std::initializer_list<const char*> messages, const std::string& whose) {
+    std::string logger;
+    for (const char* m : messages)
+        logger += std::string("on ") + m + "\n  global log\n  put \"" + m + " \" & the short name of " +
+                  whose + " & \",\" after log\nend " + m + "\n";
+    return logger;
+}
+
+// The pixels of a white 80 by 40 bitmap of depth 8, as hex rows.
+std::string whitepixels() {
+    std::string pixels;
+    for (int y = 0; y < 40; y++) pixels += std::string(80 * 2, '0') + "\n";
+    return pixels;
+}
+
 // Builds the projects "Other" (window Far, card "far") and "First" (window Main, card "one"), each with
 // project handlers that add "message card," to the global log for the messages: First's path, and
 // Other's in *other.
-namespace {
-
 std::string twoprojects(Projects* p, std::initializer_list<const char*> messages, std::string* other) {
-    std::string logger;
-    for (const char* m : messages)
-        logger += std::string("on ") + m + "\n  global log\n  put \"" + m +
-                  " \" & the short name of this card & \",\" after log\nend " + m + "\n";
+    const std::string logger = namelogger(messages, "this card");
     *other = p->build(
         "Other",
         {{"project.txt", "project script p.script\nwindow Far\nbackground B\ncard far background B\n"},
@@ -801,12 +815,8 @@ TEST(ProjectWindows, ClosingAWindowSendsItsMessagesAndTheLastOneQuits) {
 // bitmap in it ends.
 TEST(ProjectWindows, ClosingAWindowLeavesTheSpotUnderTheMouseAndEndsThePainting) {
     Projects p;
-    std::string logger;
-    for (const char* m : {"mouseLeave", "closeCard"})
-        logger += std::string("on ") + m + "\n  global log\n  put \"" + m +
-                  " \" & the short name of the target & \",\" after log\nend " + m + "\n";
-    std::string pixels;
-    for (int y = 0; y < 40; y++) pixels += std::string(80 * 2, '0') + "\n";
+    const std::string logger = namelogger({"mouseLeave", "closeCard"}, "the target");
+    const std::string pixels = whitepixels();
     const std::string other =
         p.build("Other", {{"project.txt", "project\nwindow Far\nbackground B\ncard far background B\n"}});
     const std::string paint = p.build(
@@ -849,12 +859,8 @@ TEST(ProjectWindows, ClosingAWindowLeavesTheSpotUnderTheMouseAndEndsThePainting)
 // changed the stamp, so that no "mouseLeave" goes to it.
 TEST(ProjectWindows, GoingToAnotherCardLeavesTheSpotUnderTheMouseAndEndsThePainting) {
     Projects p;
-    std::string logger;
-    for (const char* m : {"mouseLeave", "closeCard"})
-        logger += std::string("on ") + m + "\n  global log\n  put \"" + m +
-                  " \" & the short name of the target & \",\" after log\nend " + m + "\n";
-    std::string pixels;
-    for (int y = 0; y < 40; y++) pixels += std::string(80 * 2, '0') + "\n";
+    const std::string logger = namelogger({"mouseLeave", "closeCard"}, "the target");
+    const std::string pixels = whitepixels();
     const std::string project = p.build(
         "Two", {{"project.txt", "project script p.script\nwindow Main rect 100,100,400,500\nbackground P\n"
                                 "card one background P\nbutton \"Under\" rect 100,20,130,120\n"
