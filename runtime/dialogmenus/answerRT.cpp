@@ -401,6 +401,24 @@ int16_t evalprompt(HierSlot* context, Atom** atom, const uint8_t* script, Handle
     return 0;
 }
 
+bool dialogoption(HierSlot* context, Atom** atom, const uint8_t* script, Handle vars, bool* placed,
+                  int32_t* h, int32_t* v, int16_t* err) {
+    Atom* a = *atom;
+    if (a->id == atom_at && !*placed) {
+        int32_t n = 0;
+        *err = getloc(context, a + 1, script, vars, &n, h, v);
+        *atom = a + 1 + n;
+        *placed = true;
+        return true;
+    }
+    if (a->id == atom_without && a[1].id == atom_cancel) {
+        mainglobals.dialogmenus.nocancel = 1;
+        *atom = a + 2;
+        return true;
+    }
+    return false;
+}
+
 void setresult(ConstStr255Param s) {
     if (!validhandle(mainglobals.valuecore.resulttext)) mainglobals.valuecore.resulttext = NewHandle(0);
     stringtohand(s, mainglobals.valuecore.resulttext);
@@ -570,19 +588,11 @@ int16_t comanswer(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
     }
     bool placed = false;
     while (!err && !isend(a)) {
-        if (a->id == atom_title) {
+        if (dialogoption(context, &a, script, vars, &placed, &h, &v, &err)) continue;
+        if (a->id == atom_title)
             err = readtitle(context, &a, script, vars, form == plain, &titled, title);
-        } else if (a->id == atom_at && !placed) {
-            int32_t n = 0;
-            err = getloc(context, a + 1, script, vars, &n, &h, &v);
-            a += 1 + n;
-            placed = true;
-        } else if (a->id == atom_without && a[1].id == atom_cancel) {
-            mainglobals.dialogmenus.nocancel = 1;
-            a += 2;
-        } else {
+        else
             err = errorword(kErrExpectedEndOfLine, a, script);
-        }
     }
     if (err) {
         mainglobals.dialogmenus.nocancel = 0;

@@ -71,6 +71,11 @@ int16_t evalstring(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
 // A dialog's prompt: the text of the expression at *atom (as evalstring reads it), with its ellipses
 // made the Asian ones when the system wants them; *atom is moved past it.
 int16_t evalprompt(HierSlot* context, Atom** atom, const uint8_t* script, Handle vars, StringPtr prompt);
+// The options the answer and ask commands take after their prompt, in any order: "at h,v" (once: it
+// sets *placed) and "without cancel". True when *atom begins one of them, which is read (an error of
+// the place in *err) and passed over; false when it begins neither.
+bool dialogoption(HierSlot* context, Atom** atom, const uint8_t* script, Handle vars, bool* placed,
+                  int32_t* h, int32_t* v, int16_t* err);
 // The result text set to the short string (empty: nil) and to item n of list 1007.
 void setresult(ConstStr255Param s);
 void setresultitem(int16_t n);

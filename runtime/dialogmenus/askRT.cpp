@@ -392,6 +392,7 @@ int16_t comask(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars
     int16_t err = evalstring(context, a, script, vars, false, &used, prompt);
     if (!err) a += used;
     while (!err && !isend(a)) {
+        if (dialogoption(context, &a, script, vars, &placed, &h, &v, &err)) continue;
         if (a->id == atom_title) {
             if (form == AskForm::file || titled) {
                 err = errorword(kErrBadParameter, a, script);
@@ -407,14 +408,6 @@ int16_t comask(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars
             err = evalstring(context, a + 1, script, vars, false, &used, answer);
             a += 1 + used;
             defaulted = true;
-        } else if (a->id == atom_at && !placed) {
-            int32_t n = 0;
-            err = getloc(context, a + 1, script, vars, &n, &h, &v);
-            a += 1 + n;
-            placed = true;
-        } else if (a->id == atom_without && a[1].id == atom_cancel) {
-            mainglobals.dialogmenus.nocancel = 1;
-            a += 2;
         } else if ((a->id == atom_show || a->id == atom_hide) && a[1].id == atom_extension &&
                    form == AskForm::file) {
             dialogmenusown().extensionhidden = a->id == atom_show ? kExtensionShow : kExtensionHide;
