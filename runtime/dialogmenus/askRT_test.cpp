@@ -199,6 +199,25 @@ TEST(AlertAndAnswer, TheirTextsShowTheAsianEllipsis) {
     }
 }
 
+// After the prompt, ask and answer take "at h,v" once and "without cancel", in either order; a second
+// place is refused.
+TEST(AskAndAnswer, ThePlaceAndWithoutCancelInEitherOrderAndOnePlaceOnly) {
+    startupkit::install({"evalhooks", "commandtable", "functiontable", "interphooks"});
+    KeepState<int16_t> keep{mainglobals.dialogmenus.nocancel};
+    for (const char* line :
+         {"ask \"Name?\" at 10,20 without cancel", "ask \"Name?\" without cancel at 10,20"}) {
+        ScriptKit kit;
+        onterminal(kit, line, "Ann\n");
+        EXPECT_EQ(kit.var("it"), "Ann") << line;
+        EXPECT_EQ(mainglobals.dialogmenus.nocancel, 0) << line;  // cleared after the dialog
+    }
+    for (const char* line : {"ask \"Name?\" at 1,2 at 3,4", "answer folder \"Where?\" at 1,2 at 3,4"}) {
+        ScriptKit kit;
+        EXPECT_NE(kit.call(line), 0) << line;
+        EXPECT_EQ(mainglobals.dialogmenus.nocancel, 0) << line;
+    }
+}
+
 // Behind another program while a drop is being received, alert and answer show nothing: `it` is
 // empty and the result says why. Either alone does not stop them.
 TEST(AlertAndAnswer, NothingIsShownBehindWhileADropIsReceived) {
