@@ -433,19 +433,25 @@ int16_t scrolldelay(uint32_t ms) {
     return 0;
 }
 
+namespace {
+
+// The rows or columns a press in a scroll bar's arrow moves the list by: one back or on, none for the
+// other parts.
+int32_t arrowstep(int16_t part) {
+    if (part == kControlUpButtonPart) return -1;
+    if (part == kControlDownButtonPart) return 1;
+    return 0;
+}
+
+}  // namespace
+
 void PlistRTliveVtrackingproc(ControlRef control, int16_t part) {
     ListRec* lp = GetListRec(geo().lh);
     if (!lp) return;
     lockscreen();
     const ListGeometryState& g = geo();
-    int32_t delta = 0;
+    int32_t delta = arrowstep(part);
     switch (part) {
-    case kControlUpButtonPart:
-        delta = -1;
-        break;
-    case kControlDownButtonPart:
-        delta = 1;
-        break;
     case kControlPageUpPart: {
         const int32_t whole = (lp->rView.bottom - lp->rView.top) / std::max<int16_t>(lp->cellSize.v, 1);
         delta = -std::min<int32_t>(whole, lp->visible.top);
