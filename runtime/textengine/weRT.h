@@ -534,6 +534,8 @@ OSErr WEGetInfo(OSType selector, void* info, WEReference we);
 OSErr WESetInfo(OSType selector, const void* info, WEReference we);
 OSErr WESetUserInfo(OSType tag, uint32_t value, WEReference we);
 OSErr WEGetUserInfo(OSType tag, uint32_t* value, WEReference we);
+// WEGetUserInfo of an instance already found (_WERecOf).
+OSErr _WEPGetUserInfo(OSType tag, uint32_t* value, const WERec* r);
 OSErr WERemoveUserInfo(OSType tag, WEReference we);
 OSErr WESetProperty(OSType tag, OSType id, int32_t size, const void* data, WEReference we);
 OSErr WEGetProperty(OSType tag, OSType id, int32_t size, int32_t* actualSize, void* buffer, WEReference we);

@@ -116,9 +116,8 @@ Fixed FixDiv(Fixed a, Fixed b) {
 // ---- instances ----
 
 WERec* _WERecOf(WEReference we) {
-    const Handle h{we};
-    if (!PointerPasses32(we) || !HandleIsLive(h) || GetHandleSize(h) != Size(sizeof(WERec))) return nullptr;
-    WERec* r = reinterpret_cast<WERec*>(HandlePtr(h));
+    if (!PointerPasses32(we)) return nullptr;
+    WERec* r = reinterpret_cast<WERec*>(HandlePtrExactly(Handle{we}, Size(sizeof(WERec))));
     return r && r->signature == kWERecSignature ? r : nullptr;
 }
 

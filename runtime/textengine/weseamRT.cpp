@@ -279,9 +279,10 @@ class StyledTextEngine : public TextEngineSeam {
         return ::WESetUserInfo(tag, uint32_t(value), we);
     }
     OSErr WEGetUserInfo(OSType tag, int32_t* value, WEReference we) override {
-        if (!_WERecOf(we)) return weNoInstanceErr;
+        const WERec* r = _WERecOf(we);
+        if (!r) return weNoInstanceErr;
         uint32_t v = 0;
-        const OSErr err = ::WEGetUserInfo(tag, &v, we);
+        const OSErr err = _WEPGetUserInfo(tag, &v, r);
         if (err == noErr && value) *value = int32_t(v);
         return err;
     }
