@@ -663,6 +663,8 @@ WEReference createwerecfrom(uint8_t* spot, const LongRect* dest, const LongRect*
         w.RGBForeColor(&oldfore);
         return 0;
     }
+    // The changed mark is read on every read of the field's text: it is the list's first pair.
+    SetWERecDirtyFlag(we, 0);
     te.WEFeatureFlag(2, weBitClear, we);
     te.WEFeatureFlag(7, weBitSet, we);
     te.WEFeatureFlag(10, weBitSet, we);
