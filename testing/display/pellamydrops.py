@@ -24,12 +24,10 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, geometry, grab, lineafter, pixels, readlines, stop,  # noqa: E402
+from displaykit import (fail, findwindow, geometry, lineafter, pixels, readlines, stop,  # noqa: E402
                         underxvfb, windowmanager, writeppm, xdo)
+from layoutkit import CARD_LEFT, CARD_TOP, inthefront, layoutwindow, menustrip, startlayout  # noqa: E402
 
-# The card's corner in the window's content at scroll values 0; the desk's grey.
-CARD_LEFT, CARD_TOP = 33, 12
-DESK = (160, 160, 160)
 WHITE = (255, 255, 255)
 # The menus' titles (window coordinates) and the items used (screen rows with the window's content at
 # the top 55, where the window manager first puts it).
@@ -61,8 +59,6 @@ def main():
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_DATA_HOME=os.path.join(home, "data"))
-        shown = os.path.join(home, "shown")
-        os.mkdir(shown)
         text = os.path.join(home, "notes.txt")
         with open(text, "w") as f:
             f.write("words from a file")
@@ -72,19 +68,11 @@ def main():
         image = os.path.join(home, "square.png")
         png(image, 40, 30)
         manager = windowmanager(env)
-        proc = subprocess.Popen([layoutshot, folder, shown, "--show"], env=env, stdout=subprocess.PIPE,
-                                stderr=subprocess.DEVNULL, cwd=home)
-        lines = readlines(proc.stdout)
+        proc, lines, shown = startlayout(layoutshot, folder, home, env)
         shots = [0]
         try:
-            if not lineafter(lines, "card ", 60):
-                fail("the layout window did not open")
-            wid = findwindow('.*Card "first".*', env, tries=300)
-            if not wid:
-                fail("no window of the card \"first\" appeared")
-            time.sleep(2.0)
-            xdo(env, "windowactivate", "--sync", wid, check=False)
-            time.sleep(0.5)
+            wid = layoutwindow(lines, env)[1]
+            inthefront(wid, env)
             bar = menustrip(wid, env)
             # The window's content on the screen; the menus' items were measured with its top at 55.
             xdo(env, "mousemove", "--window", wid, 0, 0)
@@ -249,16 +237,6 @@ def pointer(env):
 
 def wheight(wid, env):
     return geometry(wid, env)[3]
-
-
-def menustrip(wid, env):
-    """The height of the menu strip at the top of the window: the first row of the desk's grey beside
-    the palette."""
-    shot = grab(wid, env)
-    for y in range(0, 80):
-        if shot[2][y][CARD_LEFT + 7] == DESK:
-            return y
-    return 0
 
 
 if __name__ == "__main__":

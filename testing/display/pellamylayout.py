@@ -23,41 +23,15 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, geometry, grab, lineafter, pixels, readlines, region,  # noqa: E402
-                        stop, underxvfb, waitfor, windowmanager, writeppm, xdo)
-
-
-def readppm(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    parts = data.split(maxsplit=4)
-    width, height = int(parts[1]), int(parts[2])
-    pix = parts[4]
-    rows = [[tuple(pix[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)] for y in range(height)]
-    return width, height, rows
+from displaykit import (fail, geometry, grab, pixels, region, stop, underxvfb, waitfor, windowmanager,  # noqa: E402
+                        writeppm, xdo)
+from layoutkit import cardshown, inthefront, layoutwindow, playerimage, same, startlayout  # noqa: E402
 
 
 def differing(shot, player, left, top, width, height):
     if top + height > len(shot[2]) or left + width > len(shot[2][0]):
         return width * height
     return sum(1 for y in range(height) for x in range(width) if shot[2][top + y][left + x] != player[2][y][x])
-
-
-def same(shot, player, left, top, width, height):
-    """Whether the card's pixels stand unchanged at (left, top) of the shot, looked at until the first
-    difference."""
-    if top + height > len(shot[2]) or left + width > len(shot[2][0]):
-        return False
-    return all(shot[2][top + y][left:left + width] == player[2][y][:width] for y in range(height))
-
-
-def cardtop(shot, player, left, top, width, height):
-    """Where the card's top stands in the shot: the window's menu bar (on the desktop the editor's menu
-    bar is a strip at the top of each window) moves the content down; None when the card is nowhere."""
-    for below in range(0, 80):
-        if same(shot, player, left, top + below, width, height):
-            return top + below
-    return None
 
 
 def tippixels(env, box):
@@ -79,44 +53,20 @@ def main():
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_DATA_HOME=os.path.join(home, "data"))
         # The player's image of the card, from a project the shot tool builds and leaves (headless).
-        first = os.path.join(home, "first")
-        os.mkdir(first)
-        noscreen = dict(env, DISPLAY="")
-        subprocess.run([layoutshot, folder, first], env=noscreen, check=True, stdout=subprocess.DEVNULL)
-        subprocess.run([cardshot, os.path.join(first, "p.tv"), os.path.join(first, "player.ppm")], env=noscreen,
-                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        player = readppm(os.path.join(first, "player.ppm"))
-        shown = os.path.join(home, "shown")
-        os.mkdir(shown)
+        player = playerimage(layoutshot, cardshot, folder, home, env)
         manager = windowmanager(env)
-        proc = subprocess.Popen([layoutshot, folder, shown, "--show"], env=env, stdout=subprocess.PIPE,
-                                stderr=subprocess.DEVNULL, cwd=home)
-        lines = readlines(proc.stdout)
+        proc, lines, _ = startlayout(layoutshot, folder, home, env)
         try:
-            card = lineafter(lines, "card ", 60)
-            if not card:
-                fail("the layout window did not open")
-            left, top, width, height = (int(w) for w in card.split()[1:5])
-            wid = findwindow('.*Card "first".*', env, tries=300)
-            if not wid:
-                fail("no window of the card \"first\" appeared")
-            time.sleep(2.0)  # the splash goes, the window is drawn
-            xdo(env, "windowactivate", "--sync", wid, check=False)
-            time.sleep(0.5)
-            last = []
-
-            def matched():
-                last[:] = [grab(wid, env)]
-                return cardtop(last[0], player, left, top, width, height)
-
-            found = waitfor(matched, 20)
+            (left, top, width, height), wid = layoutwindow(lines, env)
+            inthefront(wid, env)
+            shot, found = cardshown(wid, env, player, left, top, width, height)
             if os.environ.get("TV_SHOTS"):
-                writeppm(last[0], os.path.join(os.environ["TV_SHOTS"], "pellamylayout.ppm"))
+                writeppm(shot, os.path.join(os.environ["TV_SHOTS"], "pellamylayout.ppm"))
                 writeppm(player, os.path.join(os.environ["TV_SHOTS"], "pellamylayout-player.ppm"))
             if found is None:
                 fail("the window's card never matched the player's: %d pixels differ" %
-                     differing(last[0], player, left, top, width, height))
-            shot, top = last[0], found
+                     differing(shot, player, left, top, width, height))
+            top = found
             # The palette strip's grey, the desk below the card, the shadow.
             if shot[2][top + height + 2][left + width // 2] != (0, 0, 0):
                 fail("no shadow below the card")

@@ -38,9 +38,9 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (drag, fail, findwindow, geometry, grab, lineafter, pixels, readlines,  # noqa: E402
-                        settled, shownwindows, stop, underxvfb, waitfor, windowmanager, writeppm, xdo)
-from pellamytools import CARD_LEFT, CARD_TOP, menustrip, readppm, slot  # noqa: E402
+from displaykit import (drag, fail, findwindow, geometry, grab, pixels, settled,  # noqa: E402
+                        shownwindows, stop, underxvfb, waitfor, windowmanager, writeppm, xdo)
+from layoutkit import CARD_LEFT, CARD_TOP, layoutwindow, menustrip, mousepath, readppm, slot, startlayout  # noqa: E402
 
 # The paint palette's slots.
 SELECT, LASSO, BRUSH, PENCIL, BUCKET, LINE, RECT, OVAL = 2, 3, 7, 8, 9, 12, 13, 14
@@ -84,20 +84,12 @@ def main():
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_DATA_HOME=os.path.join(home, "data"))
-        shown = os.path.join(home, "shown")
-        os.mkdir(shown)
         shots = os.environ.get("TV_SHOTS")
         manager = windowmanager(env)
-        proc = subprocess.Popen([layoutshot, folder, shown, "--show"], env=env, stdout=subprocess.PIPE,
-                                stderr=subprocess.DEVNULL, cwd=home)
-        lines = readlines(proc.stdout)
+        proc, lines, shown = startlayout(layoutshot, folder, home, env)
         clip = None
         try:
-            if not lineafter(lines, "card ", 60):
-                fail("the layout window did not open")
-            wid = findwindow('.*Card "first".*', env, tries=300)
-            if not wid:
-                fail("no window of the card \"first\" appeared")
+            wid = layoutwindow(lines, env)[1]
             xdo(env, "windowactivate", "--sync", wid, check=False)
             # The window drawn: the desk's grey below its menu strip.
             bar = waitfor(lambda: menustrip(wid, env), 60)
@@ -120,15 +112,7 @@ def main():
                 click(at(slot(n)))
 
             def path(points):
-                xdo(env, "mousemove", "--window", wid, *points[0])
-                time.sleep(0.2)
-                xdo(env, "mousedown", 1)
-                time.sleep(0.1)
-                for p in points[1:]:
-                    xdo(env, "mousemove", "--window", wid, *p)
-                    time.sleep(0.05)
-                xdo(env, "mouseup", 1)
-                time.sleep(0.5)
+                mousepath(env, wid, points)
 
             def shot(name):
                 image = grab(wid, env)

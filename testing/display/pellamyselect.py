@@ -20,9 +20,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import fail, findwindow, grab, lineafter, readlines, stop, underxvfb, waitfor, windowmanager, \
-    writeppm, xdo  # noqa: E402
-from pellamylayout import cardtop, readppm  # noqa: E402
+from displaykit import fail, grab, stop, underxvfb, windowmanager, writeppm, xdo  # noqa: E402
+from layoutkit import cardshown, inthefront, layoutwindow, playerimage, startlayout  # noqa: E402
 
 
 def main():
@@ -32,38 +31,14 @@ def main():
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_DATA_HOME=os.path.join(home, "data"))
         # The player's image of the card finds where the card stands in the window.
-        first = os.path.join(home, "first")
-        os.mkdir(first)
-        noscreen = dict(env, DISPLAY="")
-        subprocess.run([layoutshot, folder, first], env=noscreen, check=True, stdout=subprocess.DEVNULL)
-        subprocess.run([cardshot, os.path.join(first, "p.tv"), os.path.join(first, "player.ppm")], env=noscreen,
-                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        playerimage = readppm(os.path.join(first, "player.ppm"))
-        shown = os.path.join(home, "shown")
-        os.mkdir(shown)
+        image = playerimage(layoutshot, cardshot, folder, home, env)
         manager = windowmanager(env)
-        proc = subprocess.Popen([layoutshot, folder, shown, "--show"], env=env, stdout=subprocess.PIPE,
-                                stderr=subprocess.DEVNULL, cwd=home)
-        lines = readlines(proc.stdout)
+        proc, lines, shown = startlayout(layoutshot, folder, home, env)
         shots = os.environ.get("TV_SHOTS")
         try:
-            card = lineafter(lines, "card ", 60)
-            if not card:
-                fail("the layout window did not open")
-            left, top, width, height = (int(w) for w in card.split()[1:5])
-            wid = findwindow('.*Card "first".*', env, tries=300)
-            if not wid:
-                fail("no window of the card \"first\" appeared")
-            time.sleep(2.0)
-            xdo(env, "windowactivate", "--sync", wid, check=False)
-            time.sleep(0.5)
-            last = []
-
-            def matched():
-                last[:] = [grab(wid, env)]
-                return cardtop(last[0], playerimage, left, top, width, height)
-
-            found = waitfor(matched, 20)
+            (left, top, width, height), wid = layoutwindow(lines, env)
+            inthefront(wid, env)
+            found = cardshown(wid, env, image, left, top, width, height)[1]
             if found is None:
                 fail("the card never showed")
             top = found

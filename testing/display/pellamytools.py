@@ -21,16 +21,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (drag, fail, findwindow, grab, lineafter, readlines, stop, underxvfb,  # noqa: E402
-                        windowmanager, writeppm, xdo)
-
-# The card's corner in the window's content at scroll values 0, and the palette's slots.
-CARD_LEFT, CARD_TOP = 33, 12
-DESK = (160, 160, 160)
-
-
-def slot(n):
-    return (10, 18 * n + 17)
+from displaykit import drag, fail, grab, stop, underxvfb, windowmanager, writeppm, xdo  # noqa: E402
+from layoutkit import (CARD_LEFT, CARD_TOP, inthefront, layoutwindow, menustrip, mousepath,  # noqa: E402
+                       readppm, slot, startlayout)
 
 
 def main():
@@ -39,21 +32,11 @@ def main():
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_DATA_HOME=os.path.join(home, "data"))
-        shown = os.path.join(home, "shown")
-        os.mkdir(shown)
         manager = windowmanager(env)
-        proc = subprocess.Popen([layoutshot, folder, shown, "--show"], env=env, stdout=subprocess.PIPE,
-                                stderr=subprocess.DEVNULL, cwd=home)
-        lines = readlines(proc.stdout)
+        proc, lines, shown = startlayout(layoutshot, folder, home, env)
         try:
-            if not lineafter(lines, "card ", 60):
-                fail("the layout window did not open")
-            wid = findwindow('.*Card "first".*', env, tries=300)
-            if not wid:
-                fail("no window of the card \"first\" appeared")
-            time.sleep(2.0)
-            xdo(env, "windowactivate", "--sync", wid, check=False)
-            time.sleep(0.5)
+            wid = layoutwindow(lines, env)[1]
+            inthefront(wid, env)
             # The editor's menu bar is a strip at the top of the window: the content starts below it.
             bar = menustrip(wid, env)
 
@@ -73,15 +56,7 @@ def main():
                 click(at(slot(n)))
 
             def path(points):
-                xdo(env, "mousemove", "--window", wid, *points[0])
-                time.sleep(0.2)
-                xdo(env, "mousedown", 1)
-                time.sleep(0.1)
-                for p in points[1:]:
-                    xdo(env, "mousemove", "--window", wid, *p)
-                    time.sleep(0.05)
-                xdo(env, "mouseup", 1)
-                time.sleep(0.5)
+                mousepath(env, wid, points)
 
             # Graphics: a rectangle, an oval, a freehand polygon.
             tool(5)
@@ -172,26 +147,6 @@ def main():
         if differ:
             fail("the player draws the graphics otherwise: %d pixels differ" % differ)
     print("ok")
-
-
-def readppm(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    parts = data.split(maxsplit=4)
-    width, height = int(parts[1]), int(parts[2])
-    pix = parts[4]
-    rows = [[tuple(pix[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)] for y in range(height)]
-    return width, height, rows
-
-
-def menustrip(wid, env):
-    """The height of the menu strip at the top of the window: the first row of the desk's grey beside
-    the palette."""
-    shot = grab(wid, env)
-    for y in range(0, 80):
-        if shot[2][y][CARD_LEFT + 7] == DESK:
-            return y
-    return 0
 
 
 if __name__ == "__main__":
