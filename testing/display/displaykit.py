@@ -538,11 +538,45 @@ def markedtitles(pid, env):
     return [t for t in windowtitles(pid, env) if t.startswith("*")]
 
 
-def shootscreen(env, test, step):
-    """The whole screen written to $TV_SHOTS (when set) as TEST-STEP.ppm, for a person to look at."""
+def screen(env):
+    """The whole screen's pixels (an xwd dump of the root window, see pixels)."""
+    return pixels(subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout)
+
+
+def keepshot(shot, name):
+    """The picture, written to $TV_SHOTS (when set) as NAME.ppm for a person to look at."""
     if os.environ.get("TV_SHOTS"):
-        dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
-        writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], "%s-%s.ppm" % (test, step)))
+        writeppm(shot, os.path.join(os.environ["TV_SHOTS"], name + ".ppm"))
+    return shot
+
+
+def shootscreen(env, test, step=None):
+    """The whole screen written to $TV_SHOTS (when set) as TEST-STEP.ppm (TEST.ppm without a step), for
+    a person to look at."""
+    if os.environ.get("TV_SHOTS"):
+        keepshot(screen(env), test if step is None else "%s-%s" % (test, step))
+
+
+class Steps:
+    """A test's pictures after each of its steps, numbered from 01 in the order taken: written to
+    $TV_SHOTS (when set) as TEST-NN-STEP.ppm."""
+
+    def __init__(self, env, test):
+        self.env, self.test, self.count = env, test, 0
+
+    def numbered(self, step):
+        self.count += 1
+        return "%02d-%s" % (self.count, step)
+
+    def screen(self, step):
+        """The whole screen after the step, written only when $TV_SHOTS is set."""
+        shootscreen(self.env, self.test, self.numbered(step))
+
+    def taken(self, step, wid=None):
+        """The window's pixels after the step (see grab), the whole screen's without one; written when
+        $TV_SHOTS is set."""
+        shot = grab(wid, self.env) if wid else screen(self.env)
+        return keepshot(shot, "%s-%s" % (self.test, self.numbered(step)))
 
 
 class Session:

@@ -27,8 +27,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, fail, findwindow, pixels, stop, underxvfb, waitfor, windowmanager,  # noqa: E402
-                        writeppm, xdo)
+from displaykit import Session, Steps, fail, findwindow, stop, underxvfb, waitfor, windowmanager, xdo  # noqa: E402
 
 
 def pngsize(data):
@@ -104,19 +103,12 @@ def main():
         manager = windowmanager(env)
         proc = subprocess.Popen([pellamy, project], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL, cwd=home)
-        shots = [0]
+        shoot = Steps(env, "pellamyarrange").screen
 
         def taken(target):
             run = subprocess.run(["xclip", "-selection", "clipboard", "-t", target, "-o"], env=env,
                                  capture_output=True, timeout=20)
             return run.stdout if run.returncode == 0 else None
-
-        def shoot(name):
-            shots[0] += 1
-            if os.environ.get("TV_SHOTS"):
-                dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
-                writeppm(pixels(dump),
-                         os.path.join(os.environ["TV_SHOTS"], "pellamyarrange-%02d-%s.ppm" % (shots[0], name)))
 
         try:
             if not findwindow('Project "Demo.tv"', env, tries=600):

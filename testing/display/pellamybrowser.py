@@ -25,8 +25,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, grab, helpasked, helpstandin, stop, underxvfb,  # noqa: E402
-                        windowmanager, writeppm, xdo)
+from displaykit import (fail, findwindow, grab, helpasked, helpstandin, keepshot, stop, underxvfb,  # noqa: E402
+                        windowmanager, xdo)
 
 TITLE = 'Project "browser.tv"'
 HEADER, ROW, LISTLEFT = 58, 16, 44
@@ -68,10 +68,7 @@ def listrows(shot):
 
 
 def shoot(wid, env, name):
-    shot = grab(wid, env)
-    if os.environ.get("TV_SHOTS"):
-        writeppm(shot, os.path.join(os.environ["TV_SHOTS"], "pellamybrowser-%s.ppm" % name))
-    return shot
+    return keepshot(grab(wid, env), "pellamybrowser-" + name)
 
 
 def settle(wid, env, test, what, seconds=10):

@@ -21,17 +21,14 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, pixels, projectfrom, stop, underxvfb, windowmanager,  # noqa: E402
-                        writeppm, xdo)
+from displaykit import fail, projectfrom, shootscreen, stop, underxvfb, windowmanager, xdo  # noqa: E402
 from pellamyfile import DECK, keys, titled, waitfor  # noqa: E402
 
 CARDS = 'Cards of "Deck" ID = 100'
 
 
 def shoot(env, name):
-    if os.environ.get("TV_SHOTS"):
-        dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
-        writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], "pellamycardclear-%s.ppm" % name))
+    shootscreen(env, "pellamycardclear", name)
 
 
 def names(env):

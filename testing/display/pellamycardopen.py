@@ -16,7 +16,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import fail, findwindow, grab, pixels, stop, underxvfb, windowmanager, writeppm, xdo  # noqa: E402
+from displaykit import fail, findwindow, grab, shootscreen, stop, underxvfb, windowmanager, xdo  # noqa: E402
 
 
 def main():
@@ -48,9 +48,7 @@ def main():
                 fail("a double click on the first card opened no layout window")
             time.sleep(1.5)
             shot = grab(layout, env)
-            if os.environ.get("TV_SHOTS"):
-                dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
-                writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], "pellamycardopen.ppm"))
+            shootscreen(env, "pellamycardopen")
             strip = sum(1 for row in shot[2][60:200] if row[2] == (204, 204, 204))
             if strip < 100:
                 fail("the layout window shows no tool palette along its left edge")

@@ -22,8 +22,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, geometry, homeenv, pixels, projectfrom, stop,  # noqa: E402
-                        underxvfb, waitfor, windowmanager, writeppm, xdo)
+from displaykit import (fail, findwindow, geometry, homeenv, projectfrom, shootscreen, stop, underxvfb,  # noqa: E402
+                        waitfor, windowmanager, xdo)
 
 DECK = """# A window of three cards on two backgrounds.
 window "Deck" rect 40,40,340,440
@@ -58,9 +58,7 @@ OTHERLINES = [
 
 
 def shoot(env, name):
-    if os.environ.get("TV_SHOTS"):
-        dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
-        writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], "pellamycards-%s.ppm" % name))
+    shootscreen(env, "pellamycards", name)
 
 
 def keys(env, *names, pause=1.0):

@@ -24,8 +24,8 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, geometry, lineafter, pixels, readlines, stop,  # noqa: E402
-                        underxvfb, windowmanager, writeppm, xdo)
+from displaykit import (Steps, fail, findwindow, geometry, lineafter, readlines, stop, underxvfb,  # noqa: E402
+                        windowmanager, xdo)
 from layoutkit import CARD_LEFT, CARD_TOP, inthefront, layoutwindow, menustrip, startlayout  # noqa: E402
 
 WHITE = (255, 255, 255)
@@ -69,7 +69,7 @@ def main():
         png(image, 40, 30)
         manager = windowmanager(env)
         proc, lines, shown = startlayout(layoutshot, folder, home, env)
-        shots = [0]
+        shoot = Steps(env, "pellamydrops").taken
         try:
             wid = layoutwindow(lines, env)[1]
             inthefront(wid, env)
@@ -78,15 +78,6 @@ def main():
             xdo(env, "mousemove", "--window", wid, 0, 0)
             left, top = pointer(env)
             top0 = top - 55
-
-            def shoot(name):
-                shots[0] += 1
-                dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
-                shot = pixels(dump)
-                if os.environ.get("TV_SHOTS"):
-                    writeppm(shot, os.path.join(os.environ["TV_SHOTS"],
-                                                "pellamydrops-%02d-%s.ppm" % (shots[0], name)))
-                return shot
 
             def card(h, v):
                 """A card point on the screen: the pointer moved there in the window, and read back."""

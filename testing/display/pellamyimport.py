@@ -25,7 +25,8 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import fail, findwindow, geometry, pixels, stop, underxvfb, waitfor, windowmanager, writeppm, xdo  # noqa: E402
+from displaykit import (fail, findwindow, geometry, shootscreen, stop, underxvfb, waitfor, windowmanager,  # noqa: E402
+                        xdo)
 
 HOME_PROJECT = 'window "Home" rect 40,40,340,440\nbackground "Plain"\ncard "home" background "Plain"\n'
 
@@ -128,9 +129,7 @@ def firstcard(env, browser, project):
 
 
 def shoot(env, name):
-    if os.environ.get("TV_SHOTS"):
-        dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
-        writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], "pellamyimport-%s.ppm" % name))
+    shootscreen(env, "pellamyimport", name)
 
 
 def menu(env, keys):

@@ -29,8 +29,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, grab, pixels, region, stop, underxvfb, waitfor, windowmanager,  # noqa: E402
-                        writeppm, xdo)
+from displaykit import Steps, fail, findwindow, grab, region, stop, underxvfb, waitfor, windowmanager, xdo  # noqa: E402
 
 PROJECT = """window main rect 40,40,360,520
 background back cardsize 440,280
@@ -88,14 +87,7 @@ def main():
         manager = windowmanager(env)
         proc = subprocess.Popen([pellamy, project], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL, cwd=home)
-        shots = [0]
-
-        def shoot(name):
-            shots[0] += 1
-            if os.environ.get("TV_SHOTS"):
-                dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
-                writeppm(pixels(dump),
-                         os.path.join(os.environ["TV_SHOTS"], "pellamyinfo-%02d-%s.ppm" % (shots[0], name)))
+        shoot = Steps(env, "pellamyinfo").screen
 
         def dialog(title):
             # Each step of a dialog shows it in a window of its own: the newest of that title.

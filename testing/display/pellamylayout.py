@@ -23,8 +23,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, geometry, grab, pixels, region, stop, underxvfb, waitfor, windowmanager,  # noqa: E402
-                        writeppm, xdo)
+from displaykit import (fail, geometry, grab, keepshot, pixels, region, shootscreen, stop, underxvfb,  # noqa: E402
+                        waitfor, windowmanager, xdo)
 from layoutkit import cardshown, inthefront, layoutwindow, playerimage, same, startlayout  # noqa: E402
 
 
@@ -60,9 +60,8 @@ def main():
             (left, top, width, height), wid = layoutwindow(lines, env)
             inthefront(wid, env)
             shot, found = cardshown(wid, env, player, left, top, width, height)
-            if os.environ.get("TV_SHOTS"):
-                writeppm(shot, os.path.join(os.environ["TV_SHOTS"], "pellamylayout.ppm"))
-                writeppm(player, os.path.join(os.environ["TV_SHOTS"], "pellamylayout-player.ppm"))
+            keepshot(shot, "pellamylayout")
+            keepshot(player, "pellamylayout-player")
             if found is None:
                 fail("the window's card never matched the player's: %d pixels differ" %
                      differing(shot, player, left, top, width, height))
@@ -82,14 +81,10 @@ def main():
             time.sleep(0.2)
             xdo(env, "mousemove", "--window", wid, "10", str(bar + 53))
             if not waitfor(lambda: tippixels(env, box)[0] > 120, 10):
-                if os.environ.get("TV_SHOTS"):
-                    dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
-                    writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], "pellamylayout-tip.ppm"))
+                shootscreen(env, "pellamylayout-tip")
                 fail("no tip in its light yellow came up by the palette's slot (a black box?): %r light "
                      "yellow and black pixels" % (tippixels(env, box),))
-            if os.environ.get("TV_SHOTS"):
-                dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
-                writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], "pellamylayout-tip.ppm"))
+            shootscreen(env, "pellamylayout-tip")
             xdo(env, "mousemove", str(wx + width + left + 200), str(wy + top + height + 200))
             if not waitfor(lambda: tippixels(env, box)[0] == 0, 5):
                 fail("the palette's tip stayed after the pointer left the window")
@@ -102,8 +97,7 @@ def main():
             xdo(env, "mousemove", "--window", wid, str(left + 10), str(top + height + 6))
             time.sleep(0.8)
             after = grab(wid, env)
-            if os.environ.get("TV_SHOTS"):
-                writeppm(after, os.path.join(os.environ["TV_SHOTS"], "pellamylayout-clicked.ppm"))
+            keepshot(after, "pellamylayout-clicked")
             if not same(after, player, left, top, width, height):
                 fail("the card changed after the clicks")
             # The layout menu shows the mode the click chose (paint, after graphics); its Dim Background
@@ -112,14 +106,11 @@ def main():
             time.sleep(0.4)
             xdo(env, "key", "Right", "Right", "Right", "Right")  # past Pellamy, File, Edit and Window
             time.sleep(0.8)
-            if os.environ.get("TV_SHOTS"):
-                dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
-                writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], "pellamylayout-menu.ppm"))
+            shootscreen(env, "pellamylayout-menu")
             xdo(env, "key", *(["Down"] * 8), "Return")
             time.sleep(1.0)
             dimmed = grab(wid, env)
-            if os.environ.get("TV_SHOTS"):
-                writeppm(dimmed, os.path.join(os.environ["TV_SHOTS"], "pellamylayout-dimmed.ppm"))
+            keepshot(dimmed, "pellamylayout-dimmed")
             field = [dimmed[2][top + y][left + x] == player[2][y][x] for y in range(150, 230) for x in range(20, 200)]
             frame = [dimmed[2][top + y][left + x] == player[2][y][x] for y in range(20, 120) for x in range(20, 180)]
             if all(field):

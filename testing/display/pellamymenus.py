@@ -18,8 +18,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, geometry, lineafter, pixels, readlines, stop, underxvfb,  # noqa: E402
-                        windowmanager, writeppm, xdo)
+from displaykit import (fail, findwindow, geometry, lineafter, readlines, shootscreen, stop, underxvfb,  # noqa: E402
+                        windowmanager, xdo)
 
 ONE, TWO = 'Cards of "One"', 'Cards of "Two"'
 
@@ -53,9 +53,7 @@ def main():
             time.sleep(0.4)
             xdo(env, "key", "Right", "Right", "Right")
             time.sleep(0.6)
-            if os.environ.get("TV_SHOTS"):
-                dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
-                writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], "pellamymenus.ppm"))
+            shootscreen(env, "pellamymenus")
             xdo(env, "key", "Down", "Down", "Down", "Return")
             time.sleep(1.0)
             tiled = geometry(one, env)

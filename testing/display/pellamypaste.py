@@ -19,8 +19,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, homeenv, pixels, projectfrom, stop, underxvfb,  # noqa: E402
-                        waitfor, windowmanager, writeppm, xdo)
+from displaykit import (fail, findwindow, homeenv, projectfrom, shootscreen, stop, underxvfb, waitfor,  # noqa: E402
+                        windowmanager, xdo)
 
 SOURCE = """# A window of five cards on two backgrounds.
 window "Stack" rect 40,40,340,440
@@ -53,9 +53,7 @@ LINES = [
 
 
 def shoot(env, name):
-    if os.environ.get("TV_SHOTS"):
-        dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
-        writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], "pellamypaste-%s.ppm" % name))
+    shootscreen(env, "pellamypaste", name)
 
 
 def main():

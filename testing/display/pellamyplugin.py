@@ -21,8 +21,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, grab, pixels, settled, screenshot, stop, underxvfb,  # noqa: E402
-                        waitfor, windowmanager, writeppm, xdo)
+from displaykit import (Steps, fail, findwindow, screenshot, settled, stop, underxvfb, waitfor,  # noqa: E402
+                        windowmanager, xdo)
 
 BEFORE = b"Hello"
 TYPED = "Greetings from the plug-in"
@@ -82,15 +82,7 @@ def run(pellamy, plugin, builder, dump, home):
     manager = windowmanager(env)
     proc = subprocess.Popen([editor, project], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL, cwd=home)
-    shots = [0]
-
-    def shoot(name, wid=None):
-        shots[0] += 1
-        shot = grab(wid, env) if wid else pixels(subprocess.run(["xwd", "-root", "-silent"], env=env,
-                                                               capture_output=True).stdout)
-        if os.environ.get("TV_SHOTS"):
-            writeppm(shot, os.path.join(os.environ["TV_SHOTS"], "pellamyplugin-%02d-%s.ppm" % (shots[0], name)))
-        return shot
+    shoot = Steps(env, "pellamyplugin").taken
 
     def title(wid):
         return subprocess.run(["xdotool", "getwindowname", wid], env=env, capture_output=True,

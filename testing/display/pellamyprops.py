@@ -22,8 +22,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (dark, fail, findwindow, grab, helpasked, helpstandin, lineafter, readlines,  # noqa: E402
-                        stop, underxvfb, windowmanager, writeppm, xdo)
+from displaykit import (dark, fail, findwindow, grab, helpasked, helpstandin, keepshot, lineafter,  # noqa: E402
+                        readlines, stop, underxvfb, windowmanager, writeppm, xdo)
 
 TITLE = 'User Properties of "main"'
 # The window's layout at its first size (640 x 360): the buttons' centres and the list's first row.
@@ -90,8 +90,7 @@ def run(program, player):
             time.sleep(1.0)
             shot = grab(window, env)
             if dark(shot, PANE) < 60:
-                if os.environ.get("TV_SHOTS"):
-                    writeppm(shot, os.path.join(os.environ["TV_SHOTS"], "pellamyprops-long.ppm"))
+                keepshot(shot, "pellamyprops-long")
                 fail("the pane shows %d dark pixels after %d characters were typed" % (dark(shot, PANE), len(LONG)))
             newprop("greet.jscr", '"Hello, " + "world"')
             xdo(env, "key", "ctrl+r")
@@ -108,8 +107,7 @@ def run(program, player):
             # The Help menu pulls down over the window, and its lookup asks the help program.
             click(HELP)
             shot = grab(window, env)
-            if os.environ.get("TV_SHOTS"):
-                writeppm(shot, os.path.join(os.environ["TV_SHOTS"], "pellamyprops-help.ppm"))
+            keepshot(shot, "pellamyprops-help")
             if dark(shot, HELPMENU) < 40:
                 fail("the Help menu did not pull down (%d dark pixels)" % dark(shot, HELPMENU))
             click(LOOKUP)

@@ -29,8 +29,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, focus, pixels, skip, stop, underxvfb, waitfor, windowmanager,  # noqa: E402
-                        writeppm, xdo)
+from displaykit import fail, focus, shootscreen, skip, stop, underxvfb, waitfor, windowmanager, xdo  # noqa: E402
 from pellamyfile import keys, pasted, titled, typed  # noqa: E402
 
 # The unprivileged user the editor runs as when the test runs as root.
@@ -62,9 +61,7 @@ def own(path):
 
 
 def shoot(env, name):
-    if os.environ.get("TV_SHOTS"):
-        dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
-        writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], "pellamyreadonly-%s.ppm" % name))
+    shootscreen(env, "pellamyreadonly", name)
 
 
 def scene(builder, scratch):

@@ -21,8 +21,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, geometry, homeenv, pixels, projectfrom, stop,  # noqa: E402
-                        underxvfb, waitfor, windowmanager, writeppm, xdo)
+from displaykit import (fail, findwindow, geometry, homeenv, projectfrom, shootscreen, stop, underxvfb,  # noqa: E402
+                        waitfor, windowmanager, xdo)
 
 DECK = """# A window of three cards on two backgrounds.
 window "Deck" rect 40,40,340,440
@@ -52,9 +52,7 @@ KEPT = {"Card Height": 300, "AutoCompact": 1, "Card Text Size": 14}
 
 
 def shoot(env, name):
-    if os.environ.get("TV_SHOTS"):
-        dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
-        writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], "pellamyreplace-%s.ppm" % name))
+    shootscreen(env, "pellamyreplace", name)
 
 
 def keys(env, *names, pause=1.0):

@@ -30,8 +30,8 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (dark, fail, findwindow, grab, pixels, screenshot, settled, stop, underxvfb,  # noqa: E402
-                        waitfor, windowmanager, writeppm, xdo)
+from displaykit import (Steps, dark, fail, findwindow, grab, screenshot, settled, stop, underxvfb,  # noqa: E402
+                        waitfor, windowmanager, xdo)
 
 # Five rectangles of one card, in list order: (top, left, bottom, right).
 RECTS = [(20, 30, 50, 90), (80, 120, 100, 150), (40, 200, 90, 260), (130, 60, 170, 100), (110, 250, 140, 330)]
@@ -233,15 +233,7 @@ def run(pellamy, player, builder, dump, cardshot, testdata, home):
     manager = windowmanager(env)
     proc = subprocess.Popen([pellamy, project], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL, cwd=home)
-    shots = [0]
-
-    def shoot(name, wid=None):
-        shots[0] += 1
-        shot = grab(wid, env) if wid else pixels(subprocess.run(["xwd", "-root", "-silent"], env=env,
-                                                               capture_output=True).stdout)
-        if os.environ.get("TV_SHOTS"):
-            writeppm(shot, os.path.join(os.environ["TV_SHOTS"], "pellamyresources-%02d-%s.ppm" % (shots[0], name)))
-        return shot
+    shoot = Steps(env, "pellamyresources").taken
 
     def alive():
         if proc.poll() is not None:

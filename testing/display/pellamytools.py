@@ -21,7 +21,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import drag, fail, grab, stop, underxvfb, windowmanager, writeppm, xdo  # noqa: E402
+from displaykit import drag, fail, grab, keepshot, stop, underxvfb, windowmanager, writeppm, xdo  # noqa: E402
 from layoutkit import (CARD_LEFT, CARD_TOP, inthefront, layoutwindow, menustrip, mousepath,  # noqa: E402
                        readppm, slot, startlayout)
 
@@ -72,8 +72,7 @@ def main():
             before = grab(wid, env)
             click(at(slot(1)), repeat=2)
             selected = grab(wid, env)
-            if os.environ.get("TV_SHOTS"):
-                writeppm(selected, os.path.join(os.environ["TV_SHOTS"], "pellamytools-selected.ppm"))
+            keepshot(selected, "pellamytools-selected")
             for h, v in ((20, 20), (120, 20), (20, 80), (120, 80), (140, 20), (220, 20), (140, 80), (220, 80)):
                 x, y = card(h, v)
                 if not any(selected[2][y + dy][x + dx] != before[2][y + dy][x + dx]
@@ -105,13 +104,11 @@ def main():
             drag(env, wid, card(220, 120), card(320, 150))
             time.sleep(1.0)
             shot = grab(wid, env)
-            if os.environ.get("TV_SHOTS"):
-                writeppm(shot, os.path.join(os.environ["TV_SHOTS"], "pellamytools.ppm"))
+            keepshot(shot, "pellamytools")
             xdo(env, "key", "ctrl+s")
             time.sleep(1.5)
             saved = grab(wid, env)
-            if os.environ.get("TV_SHOTS"):
-                writeppm(saved, os.path.join(os.environ["TV_SHOTS"], "pellamytools-saved.ppm"))
+            keepshot(saved, "pellamytools-saved")
         finally:
             stop(proc)
             stop(manager)

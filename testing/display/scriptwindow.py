@@ -25,7 +25,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from displaykit import (fail, findwindow, lineafter, newwindow, pixels, readlines, screenshot,  # noqa: E402
-                        shownwindows, stop, underxvfb, windowmanager, writeppm, xdo)
+                        shootscreen, shownwindows, stop, underxvfb, windowmanager, writeppm, xdo)
 
 TITLE = '.*"Go".*'
 # The Script menu's title in the window's menu bar, on the screen.
@@ -150,9 +150,7 @@ def main():
             right = checkscript(env, proc.pid, "the mended script", "scriptchecked")
             if wrong == right:
                 fail("the check of the mended script showed the same alert as that of the faulty one")
-            if os.environ.get("TV_SHOTS"):
-                dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
-                writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], "scriptwindow.ppm"))
+            shootscreen(env, "scriptwindow")
             xdo(env, "key", "ctrl+w")
             if not lineafter(lines, "closed", 10):
                 fail("closing the window did not hand the script back")

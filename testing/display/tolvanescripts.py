@@ -16,14 +16,13 @@ an error that says so.
 Exits 77 (skipped) when the X server does not start or openbox is missing.
 """
 import os
-import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, atcard, cardgeometry, cardgrab, fail, findwindow, focus, pixels,  # noqa: E402
-                        stop, underxvfb, waitfor, windowmanager, writeppm, xdo)
+from displaykit import (Session, atcard, cardgeometry, cardgrab, fail, findwindow, focus, shootscreen,  # noqa: E402
+                        stop, underxvfb, waitfor, windowmanager, xdo)
 
 PROJECT = """project
 window "Demo" rect 60,100,360,500
@@ -45,9 +44,7 @@ OWNERS = [('bg button "Next"', "Script of bkgnd button"), ("card field 1", "Scri
 
 
 def shoot(env, name):
-    if os.environ.get("TV_SHOTS"):
-        dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
-        writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], "tolvanescripts-%s.ppm" % name))
+    shootscreen(env, "tolvanescripts", name)
 
 
 def selected(shot):
