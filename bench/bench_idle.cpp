@@ -3,6 +3,7 @@
 // one shown card window, without and with the player's media seam (which polls sounds only while one
 // plays, so the two should match); then the built player on the example project with the gtk backend
 // on an Xvfb display of its own (skipped when Xvfb is not installed).
+#include "bench/child.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_windows.h"
@@ -14,16 +15,12 @@
 #include <chrono>
 #include <csignal>
 #include <ctime>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -72,23 +69,8 @@ void BM_IdleLoopWithSoundFiveSeconds(benchmark::State& state) {
 BENCHMARK(BM_IdleLoopWithSoundFiveSeconds)->Iterations(1)->Unit(benchmark::kSecond);
 
 #ifdef TV_PLAYER_PATH
-// utime + stime of a process, in seconds.
-double processcpu(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string field;
-    double ticks = 0;
-    for (int i = 1; i <= 15 && in >> field; i++)
-        if (i == 14 || i == 15) ticks += std::stod(field);
-    return ticks / double(sysconf(_SC_CLK_TCK));
-}
-
-pid_t spawn(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : 0;
-}
+using benchchild::processcpu;
+using benchchild::spawn;
 
 void BM_IdlePlayerOnDisplay(benchmark::State& state) {
     if (access("/usr/bin/Xvfb", X_OK) != 0) {

@@ -6,6 +6,7 @@
 // CPU time it uses over 5 seconds at rest in its main loop once the splash has gone, without a project
 // and with one open in its project browser (the goal: near 0; the counter `cpu_percent` is the CPU time
 // over the wall time).
+#include "bench/child.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/startMP.h"
 #include "editor/pellamy/startupMP.h"
@@ -17,17 +18,13 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -46,22 +43,8 @@ void BM_EditorStartToSplash(benchmark::State& state) {
 BENCHMARK(BM_EditorStartToSplash)->Unit(benchmark::kMillisecond);
 
 #ifdef TV_PELLAMY_PATH
-double processcpu(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string field;
-    double ticks = 0;
-    for (int i = 1; i <= 15 && in >> field; i++)
-        if (i == 14 || i == 15) ticks += std::stod(field);
-    return ticks / double(sysconf(_SC_CLK_TCK));
-}
-
-pid_t spawn(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : 0;
-}
+using benchchild::processcpu;
+using benchchild::spawn;
 
 void stop(pid_t pid) {
     if (!pid) return;

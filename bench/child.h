@@ -1,6 +1,7 @@
 // What the benchmarks that talk to the built player from outside share: a program started with pipes
 // on its standard input and output, asked one line at a time, and a peer program fed on its standard
-// input that prints the time of the work it was given.
+// input that prints the time of the work it was given; a program started on its own, and the processor
+// time a process has used.
 #pragma once
 #include "bench/rounds.h"
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -141,6 +143,26 @@ inline std::string besidetcl(Child& p, benchrounds::RoundCPUs& cpus, const std::
     }
     out->vstcl = benchrounds::median(vstcl);
     return "";
+}
+
+// A program started on its own (found on the path, with this process's environment and files): its id,
+// 0 when it did not start.
+inline pid_t spawn(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : 0;
+}
+
+// utime + stime of a process, in seconds.
+inline double processcpu(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string field;
+    double ticks = 0;
+    for (int i = 1; i <= 15 && in >> field; i++)
+        if (i == 14 || i == 15) ticks += std::stod(field);
+    return ticks / double(sysconf(_SC_CLK_TCK));
 }
 
 }  // namespace benchchild
