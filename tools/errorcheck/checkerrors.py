@@ -29,6 +29,8 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # nothing is written into the source tree
 sys.path.insert(0, os.path.join(HERE, "..", "errors"))
+sys.path.insert(0, os.path.join(HERE, ".."))
+from checks import tree, verdict  # noqa: E402
 from generrors import read_table  # noqa: E402
 
 SOURCES = (".h", ".hpp", ".cc", ".cpp")
@@ -228,17 +230,12 @@ def check(root, table_path):
 
 
 def main():
-    root = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.abspath(os.path.join(HERE, "..", ".."))
+    root = tree(HERE)
     table = sys.argv[2] if len(sys.argv) > 2 else os.path.join(root, "tools", "errors", "errors.txt")
     problems, count = check(root, table)
-    for p in problems:
-        print(p)
-    if problems:
-        print(f"{len(problems)} bare error number(s): name them with the kErr constants of "
-              "runtime/types/errors.h (a new number is a new row of tools/errors/errors.txt)")
-        return 1
-    print(f"{count} error functions answer named errors")
-    return 0
+    return verdict(problems, f"{len(problems)} bare error number(s): name them with the kErr constants of "
+                   "runtime/types/errors.h (a new number is a new row of tools/errors/errors.txt)",
+                   f"{count} error functions answer named errors")
 
 
 if __name__ == "__main__":

@@ -25,6 +25,9 @@ import re
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from checks import verdict  # noqa: E402
+
 SOURCES = (".h", ".hpp", ".c", ".cc", ".cpp")
 TEST_SUFFIXES = ("_test.cpp", "_testkit.h", "_testkit.cpp", "_fuzz.cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
@@ -140,13 +143,8 @@ def main():
         if documented(doc) != graph(sys.argv[2]):
             problems.append(f"{doc}: the library graph differs from the libraries' declarations (print it "
                             f"anew with --graph)")
-    for p in problems:
-        print(p)
-    if problems:
-        print(f"{len(problems)} include(s) of a library not used")
-        return 1
-    print(f"{count} includes of other libraries, each of a library used")
-    return 0
+    return verdict(problems, f"{len(problems)} include(s) of a library not used",
+                   f"{count} includes of other libraries, each of a library used")
 
 
 if __name__ == "__main__":

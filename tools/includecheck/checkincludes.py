@@ -14,6 +14,8 @@ import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, ".."))
+from checks import tree, verdict  # noqa: E402
 SOURCES = (".h", ".hpp", ".c", ".cc", ".cpp")
 TEST_SUFFIXES = ("_test.cpp", "_testkit.h", "_testkit.cpp", "_fuzz.cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
@@ -122,16 +124,10 @@ def check(root, layers_path):
 
 
 def main():
-    root = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.abspath(os.path.join(HERE, "..", ".."))
+    root = tree(HERE)
     layers = sys.argv[2] if len(sys.argv) > 2 else os.path.join(root, "tools", "includecheck", "layers.txt")
     problems, count = check(root, layers)
-    for p in problems:
-        print(p)
-    if problems:
-        print(f"{len(problems)} include problem(s)")
-        return 1
-    print(f"{count} includes point down")
-    return 0
+    return verdict(problems, f"{len(problems)} include problem(s)", f"{count} includes point down")
 
 
 if __name__ == "__main__":

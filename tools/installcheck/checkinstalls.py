@@ -18,6 +18,8 @@ import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, ".."))
+from checks import tree, verdict  # noqa: E402
 SOURCES = (".h", ".hpp", ".c", ".cc", ".cpp")
 TEST_SUFFIXES = ("_test.cpp", "_testkit.h", "_testkit.cpp", "_fuzz.cpp")
 CHECKED = ("runtime", "platform", "Loomwork", "editor", "authoring")
@@ -64,15 +66,10 @@ def check(root):
 
 
 def main():
-    root = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.abspath(os.path.join(HERE, "..", ".."))
+    root = tree(HERE)
     problems, count = check(root)
-    for p in problems:
-        print(p)
-    if problems:
-        print(f"{len(problems)} install(s) outside {WIRING}")
-        return 1
-    print(f"{count} files install nothing outside {WIRING}")
-    return 0
+    return verdict(problems, f"{len(problems)} install(s) outside {WIRING}",
+                   f"{count} files install nothing outside {WIRING}")
 
 
 if __name__ == "__main__":
