@@ -27,7 +27,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import Session, Steps, fail, findwindow, stop, underxvfb, waitfor, windowmanager, xdo  # noqa: E402
+from displaykit import (Session, Steps, fail, findwindow, homeenv, stop, underxvfb, waitfor,  # noqa: E402
+                        windowmanager, xdo)
 
 
 def pngsize(data):
@@ -92,8 +93,7 @@ def main():
     pellamy, player, builder = (os.path.abspath(a) for a in sys.argv[1:4])
     underxvfb(("xdotool", "openbox", "xclip"))
     with tempfile.TemporaryDirectory() as home:
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_CACHE_HOME=os.path.join(home, "cache"))
+        env = homeenv(home)
         os.makedirs(os.path.join(home, "Demo"))
         with open(os.path.join(home, "Demo", "project.txt"), "w") as f:
             f.write(PROJECT)

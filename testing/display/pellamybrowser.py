@@ -25,8 +25,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, grab, helpasked, helpstandin, keepshot, stop, underxvfb,  # noqa: E402
-                        windowmanager, xdo)
+from displaykit import (fail, findwindow, grab, helpasked, helpstandin, homeenv, keepshot, stop,  # noqa: E402
+                        underxvfb, windowmanager, xdo)
 
 TITLE = 'Project "browser.tv"'
 HEADER, ROW, LISTLEFT = 58, 16, 44
@@ -91,9 +91,7 @@ def run(program, builder, fixture):
     with tempfile.TemporaryDirectory() as home:
         project = os.path.join(home, "browser.tv")
         subprocess.run([builder, fixture, project], check=True, stdout=subprocess.DEVNULL)
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"),
-                   LANG="C", LC_ALL="C", GTK_USE_PORTAL="0", CUPS_SERVER="/nonexistent")
+        env = dict(homeenv(home), LANG="C", LC_ALL="C", GTK_USE_PORTAL="0", CUPS_SERVER="/nonexistent")
         manager = windowmanager(env)
         proc = subprocess.Popen([program, project], env=env, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL, cwd=home)

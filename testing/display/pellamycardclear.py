@@ -21,7 +21,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import fail, projectfrom, shootscreen, stop, underxvfb, windowmanager, xdo  # noqa: E402
+from displaykit import fail, homeenv, projectfrom, shootscreen, stop, underxvfb, windowmanager, xdo  # noqa: E402
 from pellamyfile import DECK, keys, titled, waitfor  # noqa: E402
 
 CARDS = 'Cards of "Deck" ID = 100'
@@ -87,8 +87,7 @@ def main():
     pellamy, player, builder = (os.path.abspath(a) for a in sys.argv[1:4])
     underxvfb(("xdotool", "openbox"))
     with tempfile.TemporaryDirectory() as home:
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_DATA_HOME=os.path.join(home, "data"))
+        env = homeenv(home)
         deck = projectfrom(builder, home, "Deck", DECK)
         # Broken: Deck with the first card's kind word (a card is kind 7) made 99.
         broken = os.path.join(home, "Broken.tv")

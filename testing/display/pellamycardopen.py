@@ -16,15 +16,14 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import fail, findwindow, grab, shootscreen, stop, underxvfb, windowmanager, xdo  # noqa: E402
+from displaykit import fail, findwindow, grab, homeenv, shootscreen, stop, underxvfb, windowmanager, xdo  # noqa: E402
 
 
 def main():
     program = os.path.abspath(sys.argv[1])
     underxvfb(("xdotool", "openbox", "xwd"), required=False)
     with tempfile.TemporaryDirectory() as home:
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_DATA_HOME=os.path.join(home, "data"))
+        env = homeenv(home)
         manager = windowmanager(env)
         proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=home)
         try:

@@ -19,7 +19,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import fail, findwindow, projectfrom, shootscreen, stop, underxvfb, windowmanager, xdo  # noqa: E402
+from displaykit import (fail, findwindow, homeenv, projectfrom, shootscreen, stop, underxvfb,  # noqa: E402
+                        windowmanager, xdo)
 from pellamyfile import DECK, OPEN, filemenu, keys, pasted, titled, typed, waitfor  # noqa: E402
 
 
@@ -31,8 +32,7 @@ def main():
     pellamy, player, builder = (os.path.abspath(a) for a in sys.argv[1:4])
     underxvfb(("xdotool", "openbox"))
     with tempfile.TemporaryDirectory() as home:
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_DATA_HOME=os.path.join(home, "data"))
+        env = homeenv(home)
         deck = projectfrom(builder, home, "Deck", DECK)
         # The copy's store size word (bytes 4 to 7) loses a bit: a size smaller than the file, which an
         # open must never take for records appended after a save and cut off.

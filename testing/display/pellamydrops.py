@@ -24,7 +24,7 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Steps, fail, findwindow, geometry, lineafter, readlines, stop, underxvfb,  # noqa: E402
+from displaykit import (Steps, fail, findwindow, geometry, homeenv, lineafter, readlines, stop, underxvfb,  # noqa: E402
                         windowmanager, xdo)
 from layoutkit import CARD_LEFT, CARD_TOP, inthefront, layoutwindow, menustrip, startlayout  # noqa: E402
 
@@ -57,8 +57,7 @@ def main():
     layoutshot, player, source, folder = (os.path.abspath(a) for a in sys.argv[1:5])
     underxvfb(("xdotool", "openbox", "xwd"))
     with tempfile.TemporaryDirectory() as home:
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_DATA_HOME=os.path.join(home, "data"))
+        env = homeenv(home)
         text = os.path.join(home, "notes.txt")
         with open(text, "w") as f:
             f.write("words from a file")

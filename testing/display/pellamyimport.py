@@ -25,8 +25,8 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, geometry, shootscreen, stop, underxvfb, waitfor, windowmanager,  # noqa: E402
-                        xdo)
+from displaykit import (fail, findwindow, geometry, homeenv, shootscreen, stop, underxvfb, waitfor,  # noqa: E402
+                        windowmanager, xdo)
 
 HOME_PROJECT = 'window "Home" rect 40,40,340,440\nbackground "Plain"\ncard "home" background "Plain"\n'
 
@@ -165,10 +165,7 @@ def main():
             f.write(HOME_PROJECT)
         start = os.path.join(home, "Home.tv")
         subprocess.run([builder, os.path.join(home, "Home"), start], check=True, capture_output=True)
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"),
-                   LANG="C", LC_ALL="C", GTK_USE_PORTAL="0",
-                   CUPS_SERVER="/nonexistent")
+        env = dict(homeenv(home), LANG="C", LC_ALL="C", GTK_USE_PORTAL="0", CUPS_SERVER="/nonexistent")
         manager = windowmanager(env)
         proc = subprocess.Popen([pellamy, start], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL, cwd=home)

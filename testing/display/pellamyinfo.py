@@ -29,7 +29,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import Steps, fail, findwindow, grab, region, stop, underxvfb, waitfor, windowmanager, xdo  # noqa: E402
+from displaykit import (Steps, fail, findwindow, grab, homeenv, region, stop, underxvfb, waitfor,  # noqa: E402
+                        windowmanager, xdo)
 
 PROJECT = """window main rect 40,40,360,520
 background back cardsize 440,280
@@ -74,8 +75,7 @@ def main():
     pellamy, player, builder = (os.path.abspath(a) for a in sys.argv[1:4])
     underxvfb(("xdotool", "openbox"))
     with tempfile.TemporaryDirectory() as home:
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_CACHE_HOME=os.path.join(home, "cache"))
+        env = homeenv(home)
         os.makedirs(os.path.join(home, "Demo"))
         with open(os.path.join(home, "Demo", "project.txt"), "w") as f:
             f.write(PROJECT)

@@ -23,8 +23,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, geometry, grab, keepshot, pixels, region, shootscreen, stop, underxvfb,  # noqa: E402
-                        waitfor, windowmanager, xdo)
+from displaykit import (fail, geometry, grab, homeenv, keepshot, pixels, region, shootscreen, stop,  # noqa: E402
+                        underxvfb, waitfor, windowmanager, xdo)
 from layoutkit import cardshown, inthefront, layoutwindow, playerimage, same, startlayout  # noqa: E402
 
 
@@ -50,8 +50,7 @@ def main():
     layoutshot, cardshot, folder = (os.path.abspath(a) for a in sys.argv[1:4])
     underxvfb(("xdotool", "openbox", "xwd"), required=False)
     with tempfile.TemporaryDirectory() as home:
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_DATA_HOME=os.path.join(home, "data"))
+        env = homeenv(home)
         # The player's image of the card, from a project the shot tool builds and leaves (headless).
         player = playerimage(layoutshot, cardshot, folder, home, env)
         manager = windowmanager(env)

@@ -24,8 +24,8 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, fail, findwindow, pixels, screenshot, stop, underxvfb, windowmanager,  # noqa: E402
-                        xdo)
+from displaykit import (Session, fail, findwindow, homeenv, pixels, screenshot, stop, underxvfb,  # noqa: E402
+                        windowmanager, xdo)
 
 MANIFEST = """project
 window Menus
@@ -106,8 +106,7 @@ def main():
     editor, builder, player = (os.path.abspath(a) for a in sys.argv[1:4])
     underxvfb(("xdotool", "openbox"), required=False)
     with tempfile.TemporaryDirectory() as home:
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_DATA_HOME=os.path.join(home, "data"))
+        env = homeenv(home)
         src = os.path.join(home, "src")
         os.makedirs(src)
         with open(os.path.join(src, "project.txt"), "w") as f:

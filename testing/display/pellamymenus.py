@@ -18,8 +18,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, geometry, lineafter, readlines, shootscreen, stop, underxvfb,  # noqa: E402
-                        windowmanager, xdo)
+from displaykit import (fail, findwindow, geometry, homeenv, lineafter, readlines, shootscreen, stop,  # noqa: E402
+                        underxvfb, windowmanager, xdo)
 
 ONE, TWO = 'Cards of "One"', 'Cards of "Two"'
 
@@ -28,8 +28,7 @@ def main():
     program = os.path.abspath(sys.argv[1])
     underxvfb(("xdotool", "openbox"), required=False)
     with tempfile.TemporaryDirectory() as home:
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_DATA_HOME=os.path.join(home, "data"))
+        env = homeenv(home)
         manager = windowmanager(env)
         proc = subprocess.Popen([program], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, cwd=home)
         lines = readlines(proc.stdout)

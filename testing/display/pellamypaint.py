@@ -38,8 +38,8 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (drag, fail, findwindow, geometry, grab, pixels, settled,  # noqa: E402
-                        shownwindows, stop, underxvfb, waitfor, windowmanager, writeppm, xdo)
+from displaykit import (drag, fail, findwindow, geometry, grab, homeenv, pixels, settled, shownwindows,  # noqa: E402
+                        stop, underxvfb, waitfor, windowmanager, writeppm, xdo)
 from layoutkit import CARD_LEFT, CARD_TOP, layoutwindow, menustrip, mousepath, readppm, slot, startlayout  # noqa: E402
 
 # The paint palette's slots.
@@ -82,8 +82,7 @@ def main():
     layoutshot, player, cardshot, folder = (os.path.abspath(a) for a in sys.argv[1:5])
     underxvfb(("xdotool", "openbox", "xwd", "xclip"), required=False)
     with tempfile.TemporaryDirectory() as home:
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_DATA_HOME=os.path.join(home, "data"))
+        env = homeenv(home)
         shots = os.environ.get("TV_SHOTS")
         manager = windowmanager(env)
         proc, lines, shown = startlayout(layoutshot, folder, home, env)

@@ -21,7 +21,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Steps, fail, findwindow, screenshot, settled, stop, underxvfb, waitfor,  # noqa: E402
+from displaykit import (Steps, fail, findwindow, homeenv, screenshot, settled, stop, underxvfb, waitfor,  # noqa: E402
                         windowmanager, xdo)
 
 BEFORE = b"Hello"
@@ -68,8 +68,7 @@ def editorfolder(pellamy, plugin, home):
 
 
 def run(pellamy, plugin, builder, dump, home):
-    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-               XDG_CACHE_HOME=os.path.join(home, "cache"), LANG="C", LC_ALL="C")
+    env = dict(homeenv(home), LANG="C", LC_ALL="C")
     folder = os.path.join(home, "Demo")
     os.makedirs(folder)
     files = {"project.txt": PROJECT, "greeting.hex": BEFORE.hex(), "other.hex": OTHER.hex()}

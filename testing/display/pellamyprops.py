@@ -22,8 +22,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (dark, fail, findwindow, grab, helpasked, helpstandin, keepshot, lineafter,  # noqa: E402
-                        readlines, stop, underxvfb, windowmanager, writeppm, xdo)
+from displaykit import (dark, fail, findwindow, grab, helpasked, helpstandin, homeenv, keepshot,  # noqa: E402
+                        lineafter, readlines, stop, underxvfb, windowmanager, writeppm, xdo)
 
 TITLE = 'User Properties of "main"'
 # The window's layout at its first size (640 x 360): the buttons' centres and the list's first row.
@@ -47,8 +47,7 @@ def main():
 
 def run(program, player):
     with tempfile.TemporaryDirectory() as home:
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_DATA_HOME=os.path.join(home, "data"))
+        env = homeenv(home)
         saved = os.path.join(home, "saved")
         os.mkdir(saved)
         manager = windowmanager(env)

@@ -29,7 +29,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import fail, focus, shootscreen, skip, stop, underxvfb, waitfor, windowmanager, xdo  # noqa: E402
+from displaykit import (fail, focus, homeenv, shootscreen, skip, stop, underxvfb, waitfor, windowmanager,  # noqa: E402
+                        xdo)
 from pellamyfile import keys, pasted, titled, typed  # noqa: E402
 
 # The unprivileged user the editor runs as when the test runs as root.
@@ -70,9 +71,7 @@ def scene(builder, scratch):
     os.chmod(scratch, 0o755)
     home = os.path.join(scratch, "home")
     os.mkdir(home)
-    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-               XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_DATA_HOME=os.path.join(home, "data"),
-               XDG_RUNTIME_DIR=os.path.join(home, "run"))
+    env = dict(homeenv(home), XDG_RUNTIME_DIR=os.path.join(home, "run"))
     # The caller's session bus and its folders are not the user's.
     env.pop("DBUS_SESSION_BUS_ADDRESS", None)
     os.mkdir(os.path.join(home, "Deck"))

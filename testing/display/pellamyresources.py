@@ -30,8 +30,8 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Steps, dark, fail, findwindow, grab, screenshot, settled, stop, underxvfb,  # noqa: E402
-                        waitfor, windowmanager, xdo)
+from displaykit import (Steps, dark, fail, findwindow, grab, homeenv, screenshot, settled, stop,  # noqa: E402
+                        underxvfb, waitfor, windowmanager, xdo)
 
 # Five rectangles of one card, in list order: (top, left, bottom, right).
 RECTS = [(20, 30, 50, 90), (80, 120, 100, 150), (40, 200, 90, 260), (130, 60, 170, 100), (110, 250, 140, 330)]
@@ -217,8 +217,7 @@ def main():
 
 
 def run(pellamy, player, builder, dump, cardshot, testdata, home):
-    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-               XDG_CACHE_HOME=os.path.join(home, "cache"), LANG="C", LC_ALL="C")
+    env = dict(homeenv(home), LANG="C", LC_ALL="C")
     folder = os.path.join(home, "Demo")
     os.makedirs(folder)
     files = {"project.txt": PROJECT, "back.script": SCRIPT, "icon.hex": bytes(128).hex(),

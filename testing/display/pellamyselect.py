@@ -20,7 +20,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import fail, grab, stop, underxvfb, windowmanager, writeppm, xdo  # noqa: E402
+from displaykit import fail, grab, homeenv, stop, underxvfb, windowmanager, writeppm, xdo  # noqa: E402
 from layoutkit import cardshown, inthefront, layoutwindow, playerimage, startlayout  # noqa: E402
 
 
@@ -28,8 +28,7 @@ def main():
     layoutshot, cardshot, player, folder = (os.path.abspath(a) for a in sys.argv[1:5])
     underxvfb(("xdotool", "openbox", "xwd"), required=False)
     with tempfile.TemporaryDirectory() as home:
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_DATA_HOME=os.path.join(home, "data"))
+        env = homeenv(home)
         # The player's image of the card finds where the card stands in the window.
         image = playerimage(layoutshot, cardshot, folder, home, env)
         manager = windowmanager(env)

@@ -19,7 +19,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import dark, fail, focus, grab, stop, underxvfb, windowmanager  # noqa: E402
+from displaykit import dark, fail, focus, grab, homeenv, stop, underxvfb, windowmanager  # noqa: E402
 
 BOUND = 0.20
 SECONDS = 3
@@ -42,8 +42,7 @@ def main():
     pellamy = os.path.abspath(sys.argv[1])
     underxvfb(("xdotool", "openbox"))
     with tempfile.TemporaryDirectory() as home:
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_CACHE_HOME=os.path.join(home, "cache"))
+        env = homeenv(home)
         manager = windowmanager(env)
         proc = subprocess.Popen([pellamy], env=env, stdin=subprocess.DEVNULL)
         try:

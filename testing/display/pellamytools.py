@@ -21,7 +21,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import drag, fail, grab, keepshot, stop, underxvfb, windowmanager, writeppm, xdo  # noqa: E402
+from displaykit import drag, fail, grab, homeenv, keepshot, stop, underxvfb, windowmanager, writeppm, xdo  # noqa: E402
 from layoutkit import (CARD_LEFT, CARD_TOP, inthefront, layoutwindow, menustrip, mousepath,  # noqa: E402
                        readppm, slot, startlayout)
 
@@ -30,8 +30,7 @@ def main():
     layoutshot, player, cardshot, folder = (os.path.abspath(a) for a in sys.argv[1:5])
     underxvfb(("xdotool", "openbox", "xwd"), required=False)
     with tempfile.TemporaryDirectory() as home:
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_DATA_HOME=os.path.join(home, "data"))
+        env = homeenv(home)
         manager = windowmanager(env)
         proc, lines, shown = startlayout(layoutshot, folder, home, env)
         try:

@@ -20,7 +20,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import dark, fail, findwindow, grab, lineafter, pixels, readlines, stop, underxvfb, windowmanager, writeppm, xdo  # noqa: E402
+from displaykit import (dark, fail, findwindow, grab, homeenv, lineafter, pixels, readlines, stop,  # noqa: E402
+                        underxvfb, windowmanager, writeppm, xdo)
 
 INFO, SIZE = "Window Info", "Window Size"
 METAL_TILE = (173, 163)  # tile 10's middle in the dialog: the box at (10, 40), row 2, column 2
@@ -68,8 +69,7 @@ def main():
     fixture, player, builder, folder = (os.path.abspath(a) for a in sys.argv[1:5])
     underxvfb(("xdotool", "openbox"), required=False)
     with tempfile.TemporaryDirectory() as home:
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_DATA_HOME=os.path.join(home, "data"))
+        env = homeenv(home)
         subprocess.run([builder, folder, os.path.join(home, "hello.tv")], check=True, stdout=subprocess.DEVNULL)
         manager = windowmanager(env)
         proc = subprocess.Popen([fixture, home, "hello.tv"], env=env, stdout=subprocess.PIPE,

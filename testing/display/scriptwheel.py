@@ -16,7 +16,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import fail, findwindow, geometry, pixels, stop, underxvfb, windowmanager, xdo  # noqa: E402
+from displaykit import fail, findwindow, geometry, homeenv, pixels, stop, underxvfb, windowmanager, xdo  # noqa: E402
 
 TITLE = '.*"Go".*'
 
@@ -31,8 +31,7 @@ def main():
     kit = os.path.abspath(sys.argv[1])
     underxvfb(("xdotool", "openbox"), required=False)
     with tempfile.TemporaryDirectory() as home:
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_DATA_HOME=os.path.join(home, "data"))
+        env = homeenv(home)
         source, back = os.path.join(home, "button.txt"), os.path.join(home, "back.txt")
         with open(source, "w") as f:
             f.write("".join("put %d\n" % i for i in range(300)))

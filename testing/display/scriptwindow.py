@@ -24,7 +24,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, lineafter, newwindow, pixels, readlines, screenshot,  # noqa: E402
+from displaykit import (fail, findwindow, homeenv, lineafter, newwindow, pixels, readlines, screenshot,  # noqa: E402
                         shootscreen, shownwindows, stop, underxvfb, windowmanager, writeppm, xdo)
 
 TITLE = '.*"Go".*'
@@ -74,8 +74,7 @@ def main():
     kit, player, builder = (os.path.abspath(a) for a in sys.argv[1:4])
     underxvfb(("xdotool", "openbox"), required=False)
     with tempfile.TemporaryDirectory() as home:
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_DATA_HOME=os.path.join(home, "data"))
+        env = homeenv(home)
         source, back = os.path.join(home, "button.txt"), os.path.join(home, "back.txt")
         with open(source, "w") as f:
             f.write("")

@@ -27,7 +27,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, atcard, fail, findwindow, focus, geometry, newwindow, pixels,  # noqa: E402
+from displaykit import (Session, atcard, fail, findwindow, focus, geometry, homeenv, newwindow, pixels,  # noqa: E402
                         shownwindows, stop, underxvfb, windowmanager, writeppm, xdo)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -200,8 +200,7 @@ def main():
     tolvane, builder, fixture, player = (os.path.abspath(a) for a in sys.argv[1:5])
     underxvfb(("xdotool", "openbox", "xwd"), required=False)
     with tempfile.TemporaryDirectory() as home:
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_DATA_HOME=os.path.join(home, "data"))
+        env = homeenv(home)
         manager = windowmanager(env)
         try:
             with Session(tolvane, fixture, env=env, builder=builder, name="Demo") as s:

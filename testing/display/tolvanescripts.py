@@ -21,8 +21,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, atcard, cardgeometry, cardgrab, fail, findwindow, focus, shootscreen,  # noqa: E402
-                        stop, underxvfb, waitfor, windowmanager, xdo)
+from displaykit import (Session, atcard, cardgeometry, cardgrab, fail, findwindow, focus, homeenv,  # noqa: E402
+                        shootscreen, stop, underxvfb, waitfor, windowmanager, xdo)
 
 PROJECT = """project
 window "Demo" rect 60,100,360,500
@@ -95,8 +95,7 @@ def main():
     tolvane, builder = (os.path.abspath(a) for a in sys.argv[1:3])
     underxvfb(("xdotool", "openbox", "xwd"), required=False)
     with tempfile.TemporaryDirectory() as home:
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_DATA_HOME=os.path.join(home, "data"))
+        env = homeenv(home)
         folder = os.path.join(home, "demo")
         os.makedirs(folder)
         with open(os.path.join(folder, "project.txt"), "w") as f:
