@@ -527,6 +527,15 @@ def projectfrom(builder, home, name, text):
     return project
 
 
+def starteditor(pellamy, projects, env, home, log=None):
+    """Pellamy started in the home folder on the projects, with nothing on its standard input and its
+    output dropped; its standard error goes to $TV_LOG when `log` is the mode to open it with ("w" to
+    begin it, "a" to add to it), else it is dropped too."""
+    errors = open(os.environ.get("TV_LOG", os.devnull), log) if log else subprocess.DEVNULL
+    return subprocess.Popen([pellamy] + list(projects), env=env, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL, stderr=errors, cwd=home)
+
+
 def windowtitles(pid, env):
     """The titles of the process's shown windows, in order."""
     return sorted(subprocess.run(["xdotool", "getwindowname", w], env=env, capture_output=True,

@@ -27,8 +27,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, Steps, fail, findwindow, homeenv, stop, underxvfb, waitfor,  # noqa: E402
-                        windowmanager, xdo)
+from displaykit import (Session, Steps, fail, findwindow, homeenv, starteditor, stop,  # noqa: E402
+                        underxvfb, waitfor, windowmanager, xdo)
 
 
 def pngsize(data):
@@ -101,8 +101,7 @@ def main():
         subprocess.run([builder, os.path.join(home, "Demo"), project], check=True, capture_output=True)
         made = os.stat(project).st_mtime_ns
         manager = windowmanager(env)
-        proc = subprocess.Popen([pellamy, project], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL, cwd=home)
+        proc = starteditor(pellamy, [project], env, home)
         shoot = Steps(env, "pellamyarrange").screen
 
         def taken(target):

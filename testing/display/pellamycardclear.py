@@ -21,7 +21,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import fail, homeenv, projectfrom, shootscreen, stop, underxvfb, windowmanager, xdo  # noqa: E402
+from displaykit import (fail, homeenv, projectfrom, shootscreen, starteditor, stop, underxvfb,  # noqa: E402
+                        windowmanager, xdo)
 from pellamyfile import DECK, keys, titled, waitfor  # noqa: E402
 
 CARDS = 'Cards of "Deck" ID = 100'
@@ -95,8 +96,7 @@ def main():
         damagefirstcard(broken)
         damaged = open(broken, "rb").read()
         manager = windowmanager(env)
-        proc = subprocess.Popen([pellamy, deck], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                stderr=open(os.environ.get("TV_LOG", os.devnull), "w"), cwd=home)
+        proc = starteditor(pellamy, [deck], env, home, log="w")
         try:
             titled('Project "Deck.tv"', env, "the project browser did not appear", tries=600)
             time.sleep(4)  # the splash goes and the browser is drawn
@@ -134,9 +134,7 @@ def main():
                 fail("Control-Q did not end Pellamy")
 
             # The damaged card: Copy says so, and Pellamy goes on.
-            proc = subprocess.Popen([pellamy, broken], env=env, stdin=subprocess.DEVNULL,
-                                    stdout=subprocess.DEVNULL, cwd=home,
-                                    stderr=open(os.environ.get("TV_LOG", os.devnull), "a"))
+            proc = starteditor(pellamy, [broken], env, home, log="a")
             titled('Project "Broken.tv"', env, "the damaged project's browser did not appear", tries=600)
             time.sleep(4)
             keys(env, "Down")

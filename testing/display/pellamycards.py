@@ -22,8 +22,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, geometry, homeenv, projectfrom, shootscreen, stop, underxvfb,  # noqa: E402
-                        waitfor, windowmanager, xdo)
+from displaykit import (fail, findwindow, geometry, homeenv, projectfrom, shootscreen, starteditor, stop,  # noqa: E402
+                        underxvfb, waitfor, windowmanager, xdo)
 
 DECK = """# A window of three cards on two backgrounds.
 window "Deck" rect 40,40,340,440
@@ -96,8 +96,7 @@ def main():
         deck = projectfrom(builder, home, "Deck", DECK)
         other = projectfrom(builder, home, "Other", OTHER)
         manager = windowmanager(env)
-        proc = subprocess.Popen([pellamy, other, deck], env=env, stdin=subprocess.DEVNULL,
-                                stdout=subprocess.DEVNULL, stderr=open(os.environ.get("TV_LOG", os.devnull), "w"), cwd=home)
+        proc = starteditor(pellamy, [other, deck], env, home, log="w")
         try:
             front = findwindow('Project "Deck.tv"', env, tries=600)
             back = findwindow('Project "Other.tv"', env, tries=100)

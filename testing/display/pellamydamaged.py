@@ -19,7 +19,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, homeenv, projectfrom, shootscreen, stop, underxvfb,  # noqa: E402
+from displaykit import (fail, findwindow, homeenv, projectfrom, shootscreen, starteditor, stop, underxvfb,  # noqa: E402
                         windowmanager, xdo)
 from pellamyfile import DECK, OPEN, filemenu, keys, pasted, titled, typed, waitfor  # noqa: E402
 
@@ -46,8 +46,7 @@ def main():
             f.write((size & ~low).to_bytes(4, "big"))
         damaged = open(cut, "rb").read()
         manager = windowmanager(env)
-        proc = subprocess.Popen([pellamy, deck], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                stderr=open(os.environ.get("TV_LOG", os.devnull), "w"), cwd=home)
+        proc = starteditor(pellamy, [deck], env, home, log="w")
         try:
             browser = titled('Project "Deck.tv"', env, "the project browser did not appear", tries=600)
             time.sleep(4)  # the splash goes and the browser is drawn

@@ -23,8 +23,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, geometry, homeenv, projectfrom, shootscreen, stop, underxvfb,  # noqa: E402
-                        waitfor, windowmanager, xdo)
+from displaykit import (fail, findwindow, geometry, homeenv, projectfrom, shootscreen, starteditor, stop,  # noqa: E402
+                        underxvfb, waitfor, windowmanager, xdo)
 
 DECK = """# A window of three cards on two backgrounds.
 window "Deck" rect 40,40,340,440
@@ -110,8 +110,7 @@ def main():
         copy, fresh = os.path.join(home, "Copy.tv45"), os.path.join(home, "Fresh.tv45")
         workfile = os.path.join(home, "cache", "pellamy", "Pellamy Work File")
         manager = windowmanager(env)
-        proc = subprocess.Popen([pellamy, deck], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                stderr=open(os.environ.get("TV_LOG", os.devnull), "w"), cwd=home)
+        proc = starteditor(pellamy, [deck], env, home, log="w")
         try:
             browser = titled('Project "Deck.tv"', env, "the project browser did not appear unmarked", tries=600)
             time.sleep(4)  # the splash goes and the browser is drawn

@@ -27,7 +27,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from displaykit import (cardframe, fail, findwindow, focus, geometry, grab, homeenv, markedtitles,  # noqa: E402
-                        projectfrom, screenshot, settled, shootscreen, shownwindows, stop, underxvfb,
+                        projectfrom, screenshot, settled, shootscreen, shownwindows, starteditor, stop, underxvfb,
                         waitfor, windowmanager, windowtitles, xdo)
 
 PROJECT = """window main rect 40,40,360,520
@@ -160,8 +160,7 @@ def openlayout(env, cards, proc):
 
 def started(pellamy, project, env, home):
     """Pellamy on the project, once its project browser shows (and the splash has gone)."""
-    proc = subprocess.Popen([pellamy, project], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL, cwd=home)
+    proc = starteditor(pellamy, [project], env, home)
     browser = findwindow(BROWSER, env, tries=600)
     if not browser:
         stop(proc)

@@ -25,8 +25,8 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, geometry, homeenv, shootscreen, stop, underxvfb, waitfor,  # noqa: E402
-                        windowmanager, xdo)
+from displaykit import (fail, findwindow, geometry, homeenv, shootscreen, starteditor, stop, underxvfb,  # noqa: E402
+                        waitfor, windowmanager, xdo)
 
 HOME_PROJECT = 'window "Home" rect 40,40,340,440\nbackground "Plain"\ncard "home" background "Plain"\n'
 
@@ -167,8 +167,7 @@ def main():
         subprocess.run([builder, os.path.join(home, "Home"), start], check=True, capture_output=True)
         env = dict(homeenv(home), LANG="C", LC_ALL="C", GTK_USE_PORTAL="0", CUPS_SERVER="/nonexistent")
         manager = windowmanager(env)
-        proc = subprocess.Popen([pellamy, start], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL, cwd=home)
+        proc = starteditor(pellamy, [start], env, home)
         # The File menu from the bottom up: Show Path, Quit, Run, Print, Page Setup, then the sounds' and
         # the icons' imports (the graphic import is off outside a layout window).
         # Each import with the names its browser's printed list must show.

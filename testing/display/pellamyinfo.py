@@ -29,8 +29,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Steps, fail, findwindow, grab, homeenv, region, stop, underxvfb, waitfor,  # noqa: E402
-                        windowmanager, xdo)
+from displaykit import (Steps, fail, findwindow, grab, homeenv, region, starteditor, stop,  # noqa: E402
+                        underxvfb, waitfor, windowmanager, xdo)
 
 PROJECT = """window main rect 40,40,360,520
 background back cardsize 440,280
@@ -85,8 +85,7 @@ def main():
         subprocess.run([builder, os.path.join(home, "Demo"), project], check=True, capture_output=True)
         made = os.stat(project).st_mtime_ns
         manager = windowmanager(env)
-        proc = subprocess.Popen([pellamy, project], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL, cwd=home)
+        proc = starteditor(pellamy, [project], env, home)
         shoot = Steps(env, "pellamyinfo").screen
 
         def dialog(title):

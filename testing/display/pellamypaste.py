@@ -19,8 +19,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, homeenv, projectfrom, shootscreen, stop, underxvfb, waitfor,  # noqa: E402
-                        windowmanager, xdo)
+from displaykit import (fail, findwindow, homeenv, projectfrom, shootscreen, starteditor, stop, underxvfb,  # noqa: E402
+                        waitfor, windowmanager, xdo)
 
 SOURCE = """# A window of five cards on two backgrounds.
 window "Stack" rect 40,40,340,440
@@ -65,8 +65,7 @@ def main():
         target = projectfrom(builder, home, "Target", TARGET)
         made = os.stat(target).st_mtime_ns
         manager = windowmanager(env)
-        proc = subprocess.Popen([pellamy, target, source], env=env, stdin=subprocess.DEVNULL,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=home)
+        proc = starteditor(pellamy, [target, source], env, home)
         try:
             front = findwindow('Project "Source.tv"', env, tries=600)
             back = findwindow('Project "Target.tv"', env, tries=100)

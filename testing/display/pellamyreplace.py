@@ -21,8 +21,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, geometry, homeenv, projectfrom, shootscreen, stop, underxvfb,  # noqa: E402
-                        waitfor, windowmanager, xdo)
+from displaykit import (fail, findwindow, geometry, homeenv, projectfrom, shootscreen, starteditor, stop,  # noqa: E402
+                        underxvfb, waitfor, windowmanager, xdo)
 
 DECK = """# A window of three cards on two backgrounds.
 window "Deck" rect 40,40,340,440
@@ -92,8 +92,7 @@ def prefs(path):
 
 
 def start(pellamy, deck, env, home):
-    return subprocess.Popen([pellamy, deck], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                            stderr=open(os.environ.get("TV_LOG", os.devnull), "w"), cwd=home)
+    return starteditor(pellamy, [deck], env, home, log="w")
 
 
 def quit(env, proc):

@@ -30,8 +30,8 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Steps, dark, fail, findwindow, grab, homeenv, screenshot, settled, stop,  # noqa: E402
-                        underxvfb, waitfor, windowmanager, xdo)
+from displaykit import (Steps, dark, fail, findwindow, grab, homeenv, screenshot, settled, starteditor,  # noqa: E402
+                        stop, underxvfb, waitfor, windowmanager, xdo)
 
 # Five rectangles of one card, in list order: (top, left, bottom, right).
 RECTS = [(20, 30, 50, 90), (80, 120, 100, 150), (40, 200, 90, 260), (130, 60, 170, 100), (110, 250, 140, 330)]
@@ -230,8 +230,7 @@ def run(pellamy, player, builder, dump, cardshot, testdata, home):
     original = os.path.join(home, "Original.tv")
     subprocess.run([builder, folder, original], check=True, capture_output=True)
     manager = windowmanager(env)
-    proc = subprocess.Popen([pellamy, project], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL, cwd=home)
+    proc = starteditor(pellamy, [project], env, home)
     shoot = Steps(env, "pellamyresources").taken
 
     def alive():

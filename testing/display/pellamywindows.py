@@ -16,15 +16,14 @@ The screen is written to $TV_SHOTS (when set) as pellamywindows-STEP.ppm.
 Exits 77 (skipped) when the X server does not start or openbox or xdotool is missing.
 """
 import os
-import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, focus, geometry, grab, homeenv, markedtitles,  # noqa: E402
-                        projectfrom, shootscreen, shownwindows, stop, underxvfb, waitfor, windowmanager,
-                        windowtitles, xdo)
+from displaykit import (fail, findwindow, focus, geometry, grab, homeenv, markedtitles, projectfrom,  # noqa: E402
+                        shootscreen, shownwindows, starteditor, stop, underxvfb, waitfor, windowmanager, windowtitles,
+                        xdo)
 
 PLAIN = """window main rect 40,40,360,520
 background back cardsize 440,280
@@ -138,8 +137,7 @@ def main():
         plain = projectfrom(builder, home, "Plain", PLAIN)
         menus = projectfrom(builder, home, "Menus", MENUS)
         manager = windowmanager(env)
-        proc = subprocess.Popen([pellamy, plain, menus], env=env, stdin=subprocess.DEVNULL,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=home)
+        proc = starteditor(pellamy, [plain, menus], env, home)
         problems = []
         try:
             first = findwindow('Project "Plain.tv"', env, tries=600)
