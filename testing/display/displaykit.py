@@ -536,6 +536,30 @@ def starteditor(pellamy, projects, env, home, log=None):
                             stdout=subprocess.DEVNULL, stderr=errors, cwd=home)
 
 
+def firstlayout(env):
+    """From a project browser just opened: Down and Return open its window's card browser, and a double
+    click on the first card's row opens that card's layout window, given time to draw; its id. The test
+    fails when either window does not come."""
+    if not findwindow('Project "Demo.tv"', env, tries=600):
+        fail("the project browser did not appear")
+    time.sleep(4)  # the splash goes first
+    xdo(env, "key", "Down")
+    time.sleep(0.5)
+    xdo(env, "key", "Return")
+    cards = findwindow('.*Cards of .*', env, tries=100)
+    if not cards:
+        fail("Return on the window's row opened no card browser")
+    time.sleep(1.5)
+    xdo(env, "windowactivate", "--sync", cards, check=False)
+    time.sleep(0.5)
+    xdo(env, "mousemove", "--window", cards, "120", "90", "click", "--repeat", "2", "--delay", "80", "1")
+    layout = findwindow('.*Card "first".*', env, tries=200)
+    if not layout:
+        fail("a double click on the first card opened no layout window")
+    time.sleep(2)
+    return layout
+
+
 def windowtitles(pid, env):
     """The titles of the process's shown windows, in order."""
     return sorted(subprocess.run(["xdotool", "getwindowname", w], env=env, capture_output=True,

@@ -27,7 +27,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, Steps, fail, findwindow, homeenv, starteditor, stop,  # noqa: E402
+from displaykit import (Session, Steps, fail, findwindow, firstlayout, homeenv, starteditor, stop,  # noqa: E402
                         underxvfb, waitfor, windowmanager, xdo)
 
 
@@ -110,23 +110,7 @@ def main():
             return run.stdout if run.returncode == 0 else None
 
         try:
-            if not findwindow('Project "Demo.tv"', env, tries=600):
-                fail("the project browser did not appear")
-            time.sleep(4)  # the splash goes first
-            xdo(env, "key", "Down")
-            time.sleep(0.5)
-            xdo(env, "key", "Return")
-            cards = findwindow('.*Cards of .*', env, tries=100)
-            if not cards:
-                fail("Return on the window's row opened no card browser")
-            time.sleep(1.5)
-            xdo(env, "windowactivate", "--sync", cards, check=False)
-            time.sleep(0.5)
-            xdo(env, "mousemove", "--window", cards, "120", "90", "click", "--repeat", "2", "--delay", "80", "1")
-            layout = findwindow('.*Card "first".*', env, tries=200)
-            if not layout:
-                fail("a double click on the first card opened no layout window")
-            time.sleep(2)
+            layout = firstlayout(env)
 
             def click(v, h, modifier=None, window=layout):
                 # The card's origin lies 33 pixels right of the window's left edge and 12 below its menu bar.

@@ -29,7 +29,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Steps, fail, findwindow, grab, homeenv, region, starteditor, stop,  # noqa: E402
+from displaykit import (Steps, fail, findwindow, firstlayout, grab, homeenv, region, starteditor, stop,  # noqa: E402
                         underxvfb, waitfor, windowmanager, xdo)
 
 PROJECT = """window main rect 40,40,360,520
@@ -117,23 +117,7 @@ def main():
             time.sleep(0.3)
 
         try:
-            if not findwindow('Project "Demo.tv"', env, tries=600):
-                fail("the project browser did not appear")
-            time.sleep(4)  # the splash goes first
-            xdo(env, "key", "Down")
-            time.sleep(0.5)
-            xdo(env, "key", "Return")
-            cards = findwindow('.*Cards of .*', env, tries=100)
-            if not cards:
-                fail("Return on the window's row opened no card browser")
-            time.sleep(1.5)
-            xdo(env, "windowactivate", "--sync", cards, check=False)
-            time.sleep(0.5)
-            xdo(env, "mousemove", "--window", cards, "120", "90", "click", "--repeat", "2", "--delay", "80", "1")
-            layout = findwindow('.*Card "first".*', env, tries=200)
-            if not layout:
-                fail("a double click on the first card opened no layout window")
-            time.sleep(2)
+            layout = firstlayout(env)
 
             def doubleclick(v, h):
                 # The card's origin lies 33 pixels right of the window's left edge and 12 below its menu bar.
