@@ -100,10 +100,7 @@ void BM_ChunkLoop(benchmark::State& state, const Case& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (const Case& c : kCases)
-        benchmark::RegisterBenchmark((std::string("BM_ChunkLoop/") + c.name).c_str(), BM_ChunkLoop, c)
-            ->Iterations(1)
-            ->Unit(benchmark::kMillisecond);
+    benchpeers::registercases("BM_ChunkLoop", BM_ChunkLoop, kCases);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -71,10 +71,7 @@ void BM_FieldPut(benchmark::State& state, const Case& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (const Case& c : kCases)
-        benchmark::RegisterBenchmark((std::string("BM_FieldPut/") + c.name).c_str(), BM_FieldPut, c)
-            ->Iterations(1)
-            ->Unit(benchmark::kMillisecond);
+    benchpeers::registercases("BM_FieldPut", BM_FieldPut, kCases);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -232,10 +232,7 @@ void BM_StartToFirstAnswer(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (const Case& c : kCases)
-        benchmark::RegisterBenchmark((std::string("BM_FirstCall/") + c.name).c_str(), BM_FirstCall, c)
-            ->Iterations(1)
-            ->Unit(benchmark::kMillisecond);
+    benchpeers::registercases("BM_FirstCall", BM_FirstCall, kCases);
     benchmark::RegisterBenchmark("BM_StartToFirstAnswer", BM_StartToFirstAnswer)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);

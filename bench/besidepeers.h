@@ -1,6 +1,6 @@
 // What the benchmarks that time the built player's answer to a line beside Tcl 8.6 and Python 3 share:
-// the player to run, the fresh copy of the project it runs on, and the rounds' tally of each program's
-// best time and of our rate over each peer's.
+// the player to run, the fresh copy of the project it runs on, the rounds' tally of each program's
+// best time and of our rate over each peer's, and a benchmark registered for each case of a table.
 #pragma once
 #include "bench/child.h"
 #include "bench/rounds.h"
@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -82,5 +83,16 @@ class Tally {
     double ours_ = 0, tcl_ = 0, python_ = 0;
     std::vector<double> vstcl_, vspython_;
 };
+
+// One benchmark for each case of the table, named FAMILY/NAME by the case's name, that runs `run` on the
+// case once, in milliseconds.
+template <class Case, size_t N>
+inline void registercases(const std::string& family, void (*run)(benchmark::State&, const Case&),
+                          const Case (&cases)[N]) {
+    for (const Case& c : cases)
+        benchmark::RegisterBenchmark((family + "/" + c.name).c_str(), run, c)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+}
 
 }  // namespace benchpeers
