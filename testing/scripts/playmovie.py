@@ -20,6 +20,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scriptkit import built  # noqa: E402
+
 CARD_SCRIPT = """on movieCallBack ref, t
   global heard
   put "callback" && (ref > 0) && t into heard
@@ -215,15 +218,10 @@ def movie_sound(player, project, scratch):
 def main():
     player, builder, makemovie = sys.argv[1:4]
     with tempfile.TemporaryDirectory() as scratch:
-        folder = os.path.join(scratch, "src")
-        os.mkdir(folder)
-        with open(os.path.join(folder, "project.txt"), "w") as f:
-            f.write("window Movies\nbackground Back\ncard One background Back script card.txt\n"
-                    "graphic oval Oval rect 10,10,30,50\n")
-        with open(os.path.join(folder, "card.txt"), "w") as f:
-            f.write(CARD_SCRIPT)
-        project = os.path.join(scratch, "Movies")
-        subprocess.run([builder, folder, project], check=True)
+        project = built(builder, scratch, "src", "Movies", {
+            "project.txt": "window Movies\nbackground Back\ncard One background Back script card.txt\n"
+                           "graphic oval Oval rect 10,10,30,50\n",
+            "card.txt": CARD_SCRIPT})
         # The movies lie beside the project, where a bare name finds them.
         subprocess.run([makemovie, os.path.join(scratch, "green.mov"), "6", "00C000", "32", "24"], check=True)
         with open(os.path.join(scratch, "green.mov"), "rb") as f:

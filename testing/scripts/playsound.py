@@ -20,6 +20,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scriptkit import built  # noqa: E402
+
 MIX_RATE = 44100
 BEEP_RATE, BEEP_FRAMES = 22050, 8820  # 0.4 seconds of 8-bit samples
 TONE_RATE, TONE_FRAMES = 11025, 3308  # 0.3 seconds of 16-bit samples
@@ -183,31 +186,19 @@ def run_player(player, project, scratch, sink, lines):
 def main():
     player, builder = sys.argv[1], sys.argv[2]
     with tempfile.TemporaryDirectory() as scratch:
-        folder = os.path.join(scratch, "sounds")
-        os.mkdir(folder)
-        with open(os.path.join(folder, "project.txt"), "w") as f:
-            f.write('window Sounds\nbackground Back\ncard One background Back\n'
-                    'projectresource "snd " 128 beep.hex name Beep\n'
-                    'projectresource "snd " 129 broken.hex name broken\n'
-                    'projectresource "snd " 130 long.hex name Long\n'
-                    'projectresource "snd " 131 long.hex name "%s"\n' % LONG_NAME)
         # A second project whose card runs a busy loop, for the fourth run.
-        busyfolder = os.path.join(scratch, "busy")
-        os.mkdir(busyfolder)
-        with open(os.path.join(busyfolder, "project.txt"), "w") as f:
-            f.write("window Busy\nbackground Back\ncard One background Back script card.txt\n")
-        with open(os.path.join(busyfolder, "card.txt"), "w") as f:
-            f.write(BUSY_SCRIPT)
-        busyproject = os.path.join(scratch, "Busy")
-        subprocess.run([builder, busyfolder, busyproject], check=True)
-        with open(os.path.join(folder, "long.hex"), "w") as f:
-            f.write(snd_resource([128 + 60 * (i % 2) for i in range(22050)], 11025).hex())
-        with open(os.path.join(folder, "beep.hex"), "w") as f:
-            f.write(snd_resource(BEEP, BEEP_RATE).hex())
-        with open(os.path.join(folder, "broken.hex"), "w") as f:
-            f.write(snd_resource(BEEP, BEEP_RATE)[:30].hex())  # its samples cut off
-        project = os.path.join(scratch, "Sounds")
-        subprocess.run([builder, folder, project], check=True)
+        busyproject = built(builder, scratch, "busy", "Busy", {
+            "project.txt": "window Busy\nbackground Back\ncard One background Back script card.txt\n",
+            "card.txt": BUSY_SCRIPT})
+        project = built(builder, scratch, "sounds", "Sounds", {
+            "project.txt": 'window Sounds\nbackground Back\ncard One background Back\n'
+                           'projectresource "snd " 128 beep.hex name Beep\n'
+                           'projectresource "snd " 129 broken.hex name broken\n'
+                           'projectresource "snd " 130 long.hex name Long\n'
+                           'projectresource "snd " 131 long.hex name "%s"\n' % LONG_NAME,
+            "long.hex": snd_resource([128 + 60 * (i % 2) for i in range(22050)], 11025).hex(),
+            "beep.hex": snd_resource(BEEP, BEEP_RATE).hex(),
+            "broken.hex": snd_resource(BEEP, BEEP_RATE)[:30].hex()})  # its samples cut off
         with open(os.path.join(scratch, "tone.wav"), "wb") as f:
             f.write(wav_file(TONE, TONE_RATE))
         with open(os.path.join(scratch, "bad.wav"), "wb") as f:

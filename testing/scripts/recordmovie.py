@@ -13,6 +13,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scriptkit import built  # noqa: E402
+
 CARD_SCRIPT = """on recordframes n
   repeat n times
     record movie
@@ -82,14 +85,9 @@ def probe(path):
 def main():
     player, builder = sys.argv[1:3]
     with tempfile.TemporaryDirectory() as scratch:
-        folder = os.path.join(scratch, "src")
-        os.mkdir(folder)
-        with open(os.path.join(folder, "project.txt"), "w") as f:
-            f.write("window Record\nbackground Back\ncard One background Back script card.txt\n")
-        with open(os.path.join(folder, "card.txt"), "w") as f:
-            f.write(CARD_SCRIPT % os.path.join(scratch, "failed.mov"))
-        project = os.path.join(scratch, "Record")
-        subprocess.run([builder, folder, project], check=True)
+        project = built(builder, scratch, "src", "Record", {
+            "project.txt": "window Record\nbackground Back\ncard One background Back script card.txt\n",
+            "card.txt": CARD_SCRIPT % os.path.join(scratch, "failed.mov")})
         script = lines(scratch)
         stdin = "".join(line + "\n" for line, _ in script)
         run = subprocess.run([player, "--headless", project], input=stdin.encode(), capture_output=True,

@@ -16,6 +16,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scriptkit import built  # noqa: E402
+
 MIX_RATE = 44100
 SOURCE_RATE, SOURCE_FRAMES = 22050, 6615  # 0.3 seconds
 TONE_A = [round(9000 * math.cos(2 * math.pi * 440 * i / SOURCE_RATE)) for i in range(SOURCE_FRAMES)]
@@ -118,12 +121,8 @@ def compare(name, frames, want, tolerance):
 def main():
     player, builder = sys.argv[1], sys.argv[2]
     with tempfile.TemporaryDirectory() as scratch:
-        folder = os.path.join(scratch, "voices")
-        os.mkdir(folder)
-        with open(os.path.join(folder, "project.txt"), "w") as f:
-            f.write("window Voices\nbackground Back\ncard One background Back\n")
-        project = os.path.join(scratch, "Voices")
-        subprocess.run([builder, folder, project], check=True)
+        project = built(builder, scratch, "voices", "Voices",
+                        {"project.txt": "window Voices\nbackground Back\ncard One background Back\n"})
         for name, tone in (("a.wav", TONE_A), ("b.wav", TONE_B)):
             with open(os.path.join(scratch, name), "wb") as f:
                 f.write(wav_file(tone, SOURCE_RATE))

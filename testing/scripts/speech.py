@@ -20,6 +20,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scriptkit import built  # noqa: E402
+
 MIX_RATE = 44100
 NO_VOICE = "No installed voice has that name or gender."
 RECOGNITION_OFF = "Speech recognition is off: set allowRecognition to true first."
@@ -123,14 +126,9 @@ def main():
     player, builder = sys.argv[1], sys.argv[2]
     failures = []
     with tempfile.TemporaryDirectory() as scratch:
-        folder = os.path.join(scratch, "speech")
-        os.mkdir(folder)
-        with open(os.path.join(folder, "project.txt"), "w") as f:
-            f.write("window Speech\nbackground Back\ncard One background Back script card.txt\n")
-        with open(os.path.join(folder, "card.txt"), "w") as f:
-            f.write(CARD_SCRIPT)
-        project = os.path.join(scratch, "Speech")
-        subprocess.run([builder, folder, project], check=True)
+        project = built(builder, scratch, "speech", "Speech", {
+            "project.txt": "window Speech\nbackground Back\ncard One background Back script card.txt\n",
+            "card.txt": CARD_SCRIPT})
 
         # The rate sets the length; the speech is loud and long enough to be speech.
         text = '"hello world, this is a test"'
