@@ -16,6 +16,9 @@ import tempfile
 import threading
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scriptkit import verdict  # noqa: E402
+
 ABORTED = "Vedudaz Error Number 48: The script was stopped."
 
 
@@ -87,9 +90,7 @@ def main():
             if proc.poll() is None:
                 proc.kill()
                 proc.wait()
-    for p in problems:
-        print(p)
-    return 1 if problems else 0
+    return verdict(problems)
 
 
 if __name__ == "__main__":

@@ -6,11 +6,12 @@ player was started with, each its own argument.
     relaunch.py PLAYER PROJECTBUILDER PROJECTFOLDER
 """
 import os
-import stat
 import subprocess
 import sys
 import tempfile
-import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scriptkit import notedargs, notingstandin  # noqa: E402
 
 
 def relaunchproblems(player, builder, folder):
@@ -20,9 +21,7 @@ def relaunchproblems(player, builder, folder):
         subprocess.run([builder, folder, project], check=True)
         noted = os.path.join(tmp, "args.txt")
         standin = os.path.join(tmp, "standin")
-        with open(standin, "w") as f:
-            f.write("#!/bin/sh\nprintf '%%s|' \"$@\" > '%s.part'\nmv '%s.part' '%s'\n" % (noted, noted, noted))
-        os.chmod(standin, stat.S_IRWXU)
+        notingstandin(standin, noted)
         lines = 'relaunch banana\nrelaunch using ""\nrelaunch using "%s"\nput "not reached"\n' % standin
         run = subprocess.run([player, "--headless", project], input=lines.encode(), capture_output=True,
                              cwd=tmp, timeout=120)
@@ -35,11 +34,7 @@ def relaunchproblems(player, builder, folder):
                     "Vedudaz Error Number 227: The path cannot be resolved."]
         if run.stderr.decode("utf-8", "replace").splitlines() != want_err:
             problems.append("standard error: %r" % run.stderr)
-        for _ in range(500):
-            if os.path.exists(noted):
-                break
-            time.sleep(0.01)
-        got = open(noted).read() if os.path.exists(noted) else None
+        got = notedargs(noted)
         if got != "--headless|%s|" % project:
             problems.append("the relaunched program was given %r" % got)
         return problems

@@ -1,7 +1,9 @@
 """What the tests of testing/scripts that run the built programs share: a project built from files
-written for it."""
+written for it, a stand-in program that notes how it was started, and the report of a test's problems."""
 import os
+import stat
 import subprocess
+import time
 
 
 def built(builder, scratch, folder, name, files):
@@ -15,3 +17,28 @@ def built(builder, scratch, folder, name, files):
     project = os.path.join(scratch, name)
     subprocess.run([builder, source, project], check=True)
     return project
+
+
+def notingstandin(path, noted):
+    """A program at `path` that writes the arguments it is started with, each followed by "|", into
+    the file `noted` (whole at once, so that a reader never sees half of it)."""
+    with open(path, "w") as f:
+        f.write("#!/bin/sh\nprintf '%%s|' \"$@\" > '%s.part'\nmv '%s.part' '%s'\n" % (noted, noted, noted))
+    os.chmod(path, stat.S_IRWXU)
+
+
+def notedargs(noted):
+    """What the stand-in noted (see notingstandin), waiting up to five seconds for it; None when it noted
+    nothing."""
+    for _ in range(500):
+        if os.path.exists(noted):
+            break
+        time.sleep(0.01)
+    return open(noted).read() if os.path.exists(noted) else None
+
+
+def verdict(problems):
+    """Prints each problem, one a line; the test's exit code (1 when there is one)."""
+    for p in problems:
+        print(p)
+    return 1 if problems else 0

@@ -13,11 +13,13 @@ dbus-run-session.
 """
 import os
 import signal
-import stat
 import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scriptkit import notedargs, notingstandin, verdict  # noqa: E402
 
 CASES = [
     # (lines typed, the output line of the last)
@@ -52,9 +54,7 @@ def tvrl_problems(folder):
     with tempfile.TemporaryDirectory() as tmp:
         noted = os.path.join(tmp, "args.txt")
         standin = os.path.join(tmp, "standin")
-        with open(standin, "w") as f:
-            f.write("#!/bin/sh\nprintf '%%s|' \"$@\" > '%s.part'\nmv '%s.part' '%s'\n" % (noted, noted, noted))
-        os.chmod(standin, stat.S_IRWXU)
+        notingstandin(standin, noted)
         proc = subprocess.Popen([tvrl, standin, "-a", "b c"], stdin=subprocess.PIPE)
         time.sleep(0.3)
         if proc.poll() is not None or os.path.exists(noted):
@@ -62,11 +62,7 @@ def tvrl_problems(folder):
         proc.stdin.close()
         if proc.wait(timeout=10) != 0:
             problems.append("tvrl's status after the open: %d" % proc.returncode)
-        for _ in range(500):
-            if os.path.exists(noted):
-                break
-            time.sleep(0.01)
-        got = open(noted).read() if os.path.exists(noted) else None
+        got = notedargs(noted)
         if got != "-a|b c|":
             problems.append("tvrl started the program with %r" % got)
     return problems
@@ -146,9 +142,7 @@ def main():
         finally:
             proc.kill()
             proc.wait()
-    for p in problems:
-        print(p)
-    return 1 if problems else 0
+    return verdict(problems)
 
 
 if __name__ == "__main__":
