@@ -236,6 +236,19 @@ bool deletedrow(int32_t id) {
     return id >= 100 && (id - 100) % 210 < 50 && (id - 100) / 210 < 60;
 }
 
+// SQLite's VACUUM of a fresh copy of the master database at `path` (its journal gone), in ns.
+double sqlitevacuum(const std::string& path, const std::string& master) {
+    writefile(path, readfile(master));
+    unlink((path + "-journal").c_str());
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    const auto t0 = benchpeer::Clock::now();
+    sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr);
+    const double ns = benchpeer::nssince(t0);
+    sqlite3_close(db);
+    return ns;
+}
+
 void BM_Compact50MB(benchmark::State& state) {
     Fixture f;
     f.fill(12800, 4000);
@@ -295,14 +308,7 @@ void BM_Compact50MB(benchmark::State& state) {
         journal += f.ctx.journalbytes;
         after = f.ctx.head.storesize;
         closestar(&f.ctx);
-        writefile(peerpath, readfile(peermaster));
-        unlink((peerpath + "-journal").c_str());
-        sqlite3* db = nullptr;
-        sqlite3_open(peerpath.c_str(), &db);
-        t0 = benchpeer::Clock::now();
-        sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr);
-        peerns += benchpeer::nssince(t0);
-        sqlite3_close(db);
+        peerns += sqlitevacuum(peerpath, peermaster);
         state.ResumeTiming();
     }
     f.ctx = ProjectContext{};
@@ -395,14 +401,7 @@ void BM_CompactCards(benchmark::State& state) {
             closestar(&f.ctx);
             unlink(second.c_str());
 
-            writefile(peerpath, readfile(peermaster));
-            unlink((peerpath + "-journal").c_str());
-            sqlite3* db = nullptr;
-            sqlite3_open(peerpath.c_str(), &db);
-            t0 = benchpeer::Clock::now();
-            sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr);
-            const double theirs = benchpeer::nssince(t0);
-            sqlite3_close(db);
+            const double theirs = sqlitevacuum(peerpath, peermaster);
             if (best == 0 || ours < best) best = ours;
             if (peer == 0 || theirs < peer) peer = theirs;
             rates.push_back(theirs / ours);
