@@ -193,11 +193,7 @@ void BM_FieldWhole(benchmark::State& state) {
                     benchchild::besidetcl(p, cpus, call, want, calls, kTcl, tclcall, &b);
                 !fault.empty())
                 return state.SkipWithError(fault.c_str());
-            state.counters["ours_ns_per_call_" + n] = b.ours;
-            if (b.tcl > 0) {
-                state.counters["tcl_ns_per_call_" + n] = b.tcl;
-                state.counters["vs_tcl_" + n] = b.vstcl;
-            }
+            benchchild::besidetclcounters(state, b, "call", n);
             ns.push_back(size);
             ours.push_back(b.ours);
             tcls.push_back(b.tcl);

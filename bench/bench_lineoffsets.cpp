@@ -61,11 +61,7 @@ void BM_LineOffsetWalk(benchmark::State& state) {
                     benchchild::besidetcl(p, cpus, "walk()", n, size, kTcl, tclcall, &b);
                 !fault.empty())
                 return state.SkipWithError(fault.c_str());
-            state.counters["ours_ns_per_step_" + n] = b.ours;
-            if (b.tcl > 0) {
-                state.counters["tcl_ns_per_step_" + n] = b.tcl;
-                state.counters["vs_tcl_" + n] = b.vstcl;
-            }
+            benchchild::besidetclcounters(state, b, "step", n);
             ns.push_back(size);
             ourstotal.push_back(b.ours * size);
             tcltotal.push_back(b.tcl * size);

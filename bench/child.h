@@ -5,6 +5,8 @@
 #pragma once
 #include "bench/rounds.h"
 
+#include <benchmark/benchmark.h>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -143,6 +145,17 @@ inline std::string besidetcl(Child& p, benchrounds::RoundCPUs& cpus, const std::
     }
     out->vstcl = benchrounds::median(vstcl);
     return "";
+}
+
+// The counters of one size run beside Tcl (see besidetcl): our time a unit, "ours_ns_per_<unit>_<size>",
+// and when Tcl ran its time, "tcl_ns_per_<unit>_<size>", and its rate over ours, "vs_tcl_<size>".
+inline void besidetclcounters(benchmark::State& state, const BesideTcl& b, const std::string& unit,
+                              const std::string& size) {
+    state.counters["ours_ns_per_" + unit + "_" + size] = b.ours;
+    if (b.tcl > 0) {
+        state.counters["tcl_ns_per_" + unit + "_" + size] = b.tcl;
+        state.counters["vs_tcl_" + size] = b.vstcl;
+    }
 }
 
 // A program started on its own (found on the path, with this process's environment and files): its id,
