@@ -357,6 +357,38 @@ def drag(env, wid, start, finish, steps=5, hold=0.1, card=False):
     xdo(env, "mouseup", 1)
 
 
+def dragsource(source, path, env, at=(600, 100), errors=subprocess.PIPE):
+    """The small drag source program (SOURCE) started on the file with its window at the screen's point
+    `at`, a queue of its output lines, and its window once it says it is ready (None when it never
+    does)."""
+    other = subprocess.Popen([source, path, str(at[0]), str(at[1])], env=env, stdout=subprocess.PIPE,
+                             stderr=errors)
+    said = readlines(other.stdout)
+    window = findwindow("Drag Source", env, last=True)
+    if not window or lineafter(said, "ready") is None:
+        window = None
+    return other, said, window
+
+
+def middle(wid, env):
+    """The screen's point at the middle of the window."""
+    left, top, width, height = geometry(wid, env)
+    return left + width // 2, top + height // 2
+
+
+def pressandmove(env, start, finish):
+    """Presses the mouse at the screen's point `start` and moves it to `finish` in 20 even steps, a
+    twentieth of a second apart, the button still down."""
+    xdo(env, "mousemove", *start)
+    time.sleep(0.3)
+    xdo(env, "mousedown", 1)
+    time.sleep(0.3)
+    for step in range(1, 21):
+        xdo(env, "mousemove", start[0] + (finish[0] - start[0]) * step // 20,
+            start[1] + (finish[1] - start[1]) * step // 20)
+        time.sleep(0.05)
+
+
 def geometry(wid, env):
     """The window's left, top, width and height on the screen."""
     run = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], env=env, capture_output=True,

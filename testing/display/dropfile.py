@@ -12,12 +12,11 @@ pointer tool the card hears it and the dropped file becomes a new field holding 
 Exits 77 (skipped) with a message when Xvfb or xdotool is missing or the X server does not start.
 """
 import os
-import subprocess
 import sys
 import tempfile
 import time
 
-from displaykit import (Session, cardgeometry, findwindow, geometry, lineafter, openedwindow, readlines,  # noqa: E402
+from displaykit import (Session, cardgeometry, dragsource, lineafter, middle, openedwindow, pressandmove,  # noqa: E402
                         rootcolours, stop, underxvfb, xdo)
 
 
@@ -38,25 +37,13 @@ def main():
         false when the source never said the drag was over. With `ringed`, the drop ring must show
         on the screen along the left edge of the field, far from the pointer, before the button goes
         up: the field's white inside is covered there."""
-        other = subprocess.Popen([source, dropped, "600", "100"], env=env, stdout=subprocess.PIPE,
-                                 stderr=subprocess.PIPE)
+        other, said, source_window = dragsource(source, dropped, env)
         others.append(other)
-        said = readlines(other.stdout)
-        source_window = findwindow("Drag Source", env, last=True)
-        if not source_window or lineafter(said, "ready") is None:
+        if not source_window:
             problems.append("the source window did not appear")
             return False
-        left, top, width, height = geometry(source_window, env)
         mleft, mtop, mwidth, mheight = cardgeometry(main_window, env)
-        x0, y0 = left + width // 2, top + height // 2
-        x1, y1 = mleft + mwidth // 2, mtop + mheight // 2
-        xdo(env, "mousemove", x0, y0)
-        time.sleep(0.3)
-        xdo(env, "mousedown", 1)
-        time.sleep(0.3)
-        for step in range(1, 21):
-            xdo(env, "mousemove", x0 + (x1 - x0) * step // 20, y0 + (y1 - y0) * step // 20)
-            time.sleep(0.05)
+        pressandmove(env, middle(source_window, env), (mleft + mwidth // 2, mtop + mheight // 2))
         time.sleep(0.5)
         if ringed:
             # The field's left edge lies 20 pixels into the card; the ring fills the 3 pixels inside it.

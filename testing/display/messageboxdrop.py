@@ -10,12 +10,12 @@ held its POSIX path. Return then hands the box's line to the player, which answe
 Exits 77 (skipped) with a message when Xvfb or xdotool is missing or the X server does not start.
 """
 import os
-import subprocess
 import sys
 import tempfile
 import time
 
-from displaykit import Session, findwindow, geometry, lineafter, openedwindow, readlines, stop, underxvfb, xdo
+from displaykit import (Session, dragsource, geometry, lineafter, middle, openedwindow, pressandmove,  # noqa: E402
+                        stop, underxvfb, xdo)
 
 
 def main():
@@ -33,25 +33,13 @@ def main():
     def dropon(box, option):
         """Drags the file from the source program onto the middle of the box and lets go (Alt held
         with `option`); false when the source never said the drag was over."""
-        other = subprocess.Popen([source, dropped, "600", "100"], env=env, stdout=subprocess.PIPE,
-                                 stderr=subprocess.PIPE)
+        other, said, source_window = dragsource(source, dropped, env)
         others.append(other)
-        said = readlines(other.stdout)
-        source_window = findwindow("Drag Source", env, last=True)
-        if not source_window or lineafter(said, "ready") is None:
+        if not source_window:
             problems.append("the source window did not appear")
             return False
-        left, top, width, height = geometry(source_window, env)
         bleft, btop, bwidth, bheight = geometry(box, env)
-        x0, y0 = left + width // 2, top + height // 2
-        x1, y1 = bleft + bwidth // 2, btop + 12
-        xdo(env, "mousemove", x0, y0)
-        time.sleep(0.3)
-        xdo(env, "mousedown", 1)
-        time.sleep(0.3)
-        for step in range(1, 21):
-            xdo(env, "mousemove", x0 + (x1 - x0) * step // 20, y0 + (y1 - y0) * step // 20)
-            time.sleep(0.05)
+        pressandmove(env, middle(source_window, env), (bleft + bwidth // 2, btop + 12))
         if option:
             xdo(env, "keydown", "Alt_L")
         time.sleep(0.5)

@@ -24,8 +24,8 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Steps, fail, findwindow, geometry, homeenv, lineafter, readlines, stop, underxvfb,  # noqa: E402
-                        windowmanager, xdo)
+from displaykit import (Steps, dragsource, fail, geometry, homeenv, lineafter, middle, pressandmove, stop,  # noqa: E402
+                        underxvfb, windowmanager, xdo)
 from layoutkit import CARD_LEFT, CARD_TOP, inthefront, layoutwindow, menustrip, startlayout  # noqa: E402
 
 WHITE = (255, 255, 255)
@@ -86,22 +86,11 @@ def main():
             def dragfile(path, to):
                 """Drags the file from the source program to the screen point and lets go; false when
                 the source never said the drag was over."""
-                other = subprocess.Popen([source, path, "600", "450"], env=env, stdout=subprocess.PIPE,
-                                         stderr=subprocess.DEVNULL)
-                said = readlines(other.stdout)
-                source_window = findwindow("Drag Source", env, last=True)
-                if not source_window or lineafter(said, "ready") is None:
+                other, said, source_window = dragsource(source, path, env, (600, 450), subprocess.DEVNULL)
+                if not source_window:
                     stop(other)
                     return False
-                sl, st, sw, sh = geometry(source_window, env)
-                x0, y0 = sl + sw // 2, st + sh // 2
-                xdo(env, "mousemove", x0, y0)
-                time.sleep(0.3)
-                xdo(env, "mousedown", 1)
-                time.sleep(0.3)
-                for step in range(1, 21):
-                    xdo(env, "mousemove", x0 + (to[0] - x0) * step // 20, y0 + (to[1] - y0) * step // 20)
-                    time.sleep(0.05)
+                pressandmove(env, middle(source_window, env), to)
                 time.sleep(0.5)
                 xdo(env, "mouseup", 1)
                 ended = lineafter(said, "ended") is not None
