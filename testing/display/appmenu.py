@@ -9,25 +9,12 @@ Exits 77 (skipped) with a message when Xvfb, xdotool or xwininfo is missing or t
 start.
 """
 import os
-import re
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, cardframe, cardshot, expect, fail, openedwindow, underxvfb, waitfor,  # noqa: E402
-                        xdo)
-
-
-def mapped(env):
-    """The geometry (x, y, width, height) of each mapped child of the root window, by its id."""
-    out = subprocess.run(["xwininfo", "-root", "-children"], env=env, capture_output=True, text=True).stdout
-    found = {}
-    for line in out.splitlines():
-        m = re.match(r"\s*(0x[0-9a-f]+) .*\s(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s", line)
-        if m:
-            found[m.group(1)] = tuple(int(m.group(k)) for k in (4, 5, 2, 3))
-    return found
+from displaykit import (Session, cardframe, cardshot, expect, fail, mapped, openedwindow, underxvfb,  # noqa: E402
+                        waitfor, xdo)
 
 
 def main():

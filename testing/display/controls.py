@@ -14,13 +14,11 @@ SHOT, when given, receives the window while the check box is pressed. The tools 
 windowshot.py (scripts/packages.txt); exits 77 (skipped) only when the X server does not start.
 """
 import os
-import re
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, atcard, cardshot, expect, fail, openedwindow, region, running,  # noqa: E402
+from displaykit import (Session, atcard, cardshot, expect, fail, mapped, openedwindow, region, running,  # noqa: E402
                         underxvfb, writeppm, xdo)
 from windowshot import TOOLS  # noqa: E402
 
@@ -43,17 +41,6 @@ def changed(before, after):
         return None
     xs, ys = [p[0] for p in points], [p[1] for p in points]
     return min(xs), min(ys), max(xs) + 1, max(ys) + 1
-
-
-def mapped(env):
-    """The geometry (x, y, width, height) of each mapped child of the root window, by its id."""
-    out = subprocess.run(["xwininfo", "-root", "-children"], env=env, capture_output=True, text=True).stdout
-    found = {}
-    for line in out.splitlines():
-        m = re.match(r"\s*(0x[0-9a-f]+) .*\s(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s", line)
-        if m:
-            found[m.group(1)] = tuple(int(m.group(k)) for k in (4, 5, 2, 3))
-    return found
 
 
 def held(env, wid, plain, at, rect, what):

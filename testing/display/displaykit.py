@@ -97,6 +97,17 @@ def listedwindow(title, env):
     return None
 
 
+def mapped(env):
+    """The geometry (x, y, width, height) of each mapped child of the root window, by its id."""
+    out = subprocess.run(["xwininfo", "-root", "-children"], env=env, capture_output=True, text=True).stdout
+    found = {}
+    for line in out.splitlines():
+        m = re.match(r"\s*(0x[0-9a-f]+) .*\s(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s", line)
+        if m:
+            found[m.group(1)] = tuple(int(m.group(k)) for k in (4, 5, 2, 3))
+    return found
+
+
 def shownwindows(pid, env):
     """The ids of the shown windows of the process."""
     return set(subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], env=env,

@@ -11,13 +11,11 @@ SHOT, when given, receives the window after both choices. The tools are those of
 (scripts/packages.txt); exits 77 (skipped) only when the X server does not start.
 """
 import os
-import re
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, atcard, cardshot, expect, fail, openedwindow, region, underxvfb,  # noqa: E402
+from displaykit import (Session, atcard, cardshot, expect, fail, mapped, openedwindow, region, underxvfb,  # noqa: E402
                         writeppm, xdo)
 from windowshot import TOOLS  # noqa: E402
 
@@ -25,17 +23,6 @@ from windowshot import TOOLS  # noqa: E402
 CHECK_AT, BODY_AT, POPUP_AT = (32, 29), (120, 70), (40, 125)
 # The title bands (left, top, right, bottom): the check box's, the pop-up's.
 CHECK_TITLE, POPUP_TITLE = (28, 20, 110, 38), (28, 115, 110, 135)
-
-
-def mapped(env):
-    """The geometry (x, y, width, height) of each mapped child of the root window, by its id."""
-    out = subprocess.run(["xwininfo", "-root", "-children"], env=env, capture_output=True, text=True).stdout
-    found = {}
-    for line in out.splitlines():
-        m = re.match(r"\s*(0x[0-9a-f]+) .*\s(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s", line)
-        if m:
-            found[m.group(1)] = tuple(int(m.group(k)) for k in (4, 5, 2, 3))
-    return found
 
 
 def main():
