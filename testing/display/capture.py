@@ -16,15 +16,10 @@ import subprocess
 import sys
 import tempfile
 
-try:
-    from PIL import Image
-except ImportError:
-    if sys.executable != "/usr/bin/python3" and os.path.exists("/usr/bin/python3"):
-        os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
-    raise
-
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import Session, fail, stop, underxvfb, windowmanager  # noqa: E402
+from displaykit import Session, fail, imaging, stop, underxvfb, windowmanager  # noqa: E402
+
+Image = imaging()
 
 TOOLS = ("openbox", "xwininfo")
 RED = (255, 0, 0)

@@ -15,15 +15,10 @@ import subprocess
 import sys
 import tempfile
 
-try:
-    from PIL import Image
-except ImportError:
-    if sys.executable != "/usr/bin/python3" and os.path.exists("/usr/bin/python3"):
-        os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
-    raise
-
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import Session, stop, underxvfb, windowmanager  # noqa: E402
+from displaykit import Session, imaging, stop, underxvfb, windowmanager  # noqa: E402
+
+Image = imaging()
 
 TOOLS = ("openbox", "xwininfo")
 PROGRAM = "tvcolourwindow"

@@ -34,6 +34,18 @@ def fail(why):
     raise SystemExit("%s: %s" % (os.path.splitext(os.path.basename(sys.argv[0]))[0], why))
 
 
+def imaging():
+    """Python's imaging library (PIL's Image module). The system's Python has it with the packages;
+    another Python first on the path may not: the test then runs again under the system's."""
+    try:
+        from PIL import Image
+    except ImportError:
+        if sys.executable != "/usr/bin/python3" and os.path.exists("/usr/bin/python3"):
+            os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
+        raise
+    return Image
+
+
 def reader(stream, lines):
     """Puts each line of the stream on the queue, then None at its end."""
     for raw in iter(stream.readline, b""):

@@ -14,17 +14,12 @@ import subprocess
 import sys
 import tempfile
 
-try:
-    from PIL import Image
-except ImportError:
-    # The system's Python has the imaging library of the packages; another Python first on the path
-    # may not: run this script again under the system's.
-    if sys.executable != "/usr/bin/python3" and os.path.exists("/usr/bin/python3"):
-        os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
-    raise
-
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "pdfpage"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "display"))
+from displaykit import imaging  # noqa: E402
 from samepage import png_pixels  # noqa: E402
+
+Image = imaging()
 
 LINES = [
     'set the pictureData of graphic "Photo" to display pngdata() as png',
