@@ -308,6 +308,22 @@ def waitfor(test, seconds):
         time.sleep(0.1)
 
 
+def ended(proc, seconds=10):
+    """Whether the process ends within the seconds (see waitfor)."""
+    return bool(waitfor(lambda: proc.poll() is not None, seconds))
+
+
+def aftersplash(title, env, what):
+    """The window of that title (looked for as findwindow does, up to 30 seconds), made the active
+    window once the editor's splash has gone; the test fails with `what` when none comes."""
+    wid = findwindow(title, env, tries=300)
+    if not wid:
+        fail(what)
+    time.sleep(1.5)  # the splash goes first
+    xdo(env, "windowactivate", "--sync", wid)
+    return wid
+
+
 def expect(what, test, seconds=30):
     """The first true answer of `test` within `seconds` (see waitfor); when none comes the test fails
     with `what`."""

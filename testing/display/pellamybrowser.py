@@ -25,8 +25,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, grab, helpasked, helpstandin, homeenv, keepshot, stop,  # noqa: E402
-                        underxvfb, windowmanager, xdo)
+from displaykit import (aftersplash, ended, fail, findwindow, grab, helpasked, helpstandin, homeenv,  # noqa: E402
+                        keepshot, stop, underxvfb, windowmanager, xdo)
 
 TITLE = 'Project "browser.tv"'
 HEADER, ROW, LISTLEFT = 58, 16, 44
@@ -96,11 +96,7 @@ def run(program, builder, fixture):
         proc = subprocess.Popen([program, project], env=env, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL, cwd=home)
         try:
-            wid = findwindow(TITLE, env, tries=300)
-            if not wid:
-                fail("the project browser did not appear")
-            time.sleep(1.5)  # the splash goes first
-            xdo(env, "windowactivate", "--sync", wid)
+            wid = aftersplash(TITLE, env, "the project browser did not appear")
             time.sleep(0.5)
             shot = shoot(wid, env, "windows")
             if rowdark(shot, 0):
@@ -189,11 +185,7 @@ def run(program, builder, fixture):
             time.sleep(0.5)
             xdo(env, "windowactivate", "--sync", prompt, check=False)
             xdo(env, "key", "Return")
-            for _ in range(100):
-                if proc.poll() is not None:
-                    break
-                time.sleep(0.1)
-            if proc.poll() is None:
+            if not ended(proc):
                 fail("Control-Q did not quit")
         finally:
             stop(proc)

@@ -18,8 +18,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, geometry, homeenv, lineafter, readlines, shootscreen, stop,  # noqa: E402
-                        underxvfb, windowmanager, xdo)
+from displaykit import (ended, fail, findwindow, geometry, homeenv, lineafter, readlines, shootscreen,  # noqa: E402
+                        stop, underxvfb, windowmanager, xdo)
 
 ONE, TWO = 'Cards of "One"', 'Cards of "Two"'
 
@@ -72,11 +72,7 @@ def main():
             if not lineafter(lines, "message 1 0 " + TWO, 10):
                 fail("Control-W did not close the front window")
             xdo(env, "key", "ctrl+q")
-            for _ in range(100):
-                if proc.poll() is not None:
-                    break
-                time.sleep(0.1)
-            if proc.poll() is None:
+            if not ended(proc):
                 fail("Control-Q did not quit")
         finally:
             stop(proc)

@@ -16,7 +16,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import fail, findwindow, geometry, homeenv, pixels, stop, underxvfb, windowmanager, xdo  # noqa: E402
+from displaykit import (aftersplash, ended, fail, geometry, homeenv, pixels, stop, underxvfb,  # noqa: E402
+                        windowmanager, xdo)
 
 TITLE = '.*"Go".*'
 
@@ -39,11 +40,7 @@ def main():
         proc = subprocess.Popen([kit, source, back], env=env, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL, cwd=home)
         try:
-            wid = findwindow(TITLE, env, tries=300)
-            if not wid:
-                fail("the script window did not appear")
-            time.sleep(1.5)  # the splash goes first
-            xdo(env, "windowactivate", "--sync", wid)
+            wid = aftersplash(TITLE, env, "the script window did not appear")
             left, top, width, height = geometry(wid, env)
             # The gutter of line numbers (the caret's blinking is right of it).
             box = (left, top, 40, height)
@@ -64,10 +61,7 @@ def main():
             xdo(env, "key", "ctrl+w")
             time.sleep(1.0)
             xdo(env, "key", "ctrl+q")
-            for _ in range(100):
-                if proc.poll() is not None:
-                    break
-                time.sleep(0.1)
+            ended(proc)
         finally:
             stop(proc)
             stop(manager)

@@ -24,8 +24,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, homeenv, lineafter, newwindow, pixels, readlines, screenshot,  # noqa: E402
-                        shootscreen, shownwindows, stop, underxvfb, windowmanager, writeppm, xdo)
+from displaykit import (aftersplash, ended, fail, findwindow, homeenv, lineafter, newwindow, pixels,  # noqa: E402
+                        readlines, screenshot, shootscreen, shownwindows, stop, underxvfb, windowmanager, writeppm, xdo)
 
 TITLE = '.*"Go".*'
 # The Script menu's title in the window's menu bar, on the screen.
@@ -83,11 +83,7 @@ def main():
                                 cwd=home)
         lines = readlines(proc.stdout)
         try:
-            wid = findwindow(TITLE, env, tries=300)
-            if not wid:
-                fail("the script window did not appear")
-            time.sleep(1.5)  # the splash goes first
-            xdo(env, "windowactivate", "--sync", wid)
+            wid = aftersplash(TITLE, env, "the script window did not appear")
             time.sleep(0.5)
             typeline(env, "on mouseUp")
             typeline(env, 'put "sum" && 6 * 7')
@@ -154,10 +150,7 @@ def main():
             if not lineafter(lines, "closed", 10):
                 fail("closing the window did not hand the script back")
             xdo(env, "key", "ctrl+q")
-            for _ in range(100):
-                if proc.poll() is not None:
-                    break
-                time.sleep(0.1)
+            ended(proc)
         finally:
             stop(proc)
             stop(manager)
