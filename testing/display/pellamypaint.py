@@ -159,6 +159,17 @@ def main():
                 # Whether the window of that title has closed.
                 return waitfor(lambda: not findwindow(title, env, tries=1), LOOK_SECONDS)
 
+            def opened(title, what, name):
+                # The window of that title once it has had a second to draw, its picture written to
+                # $TV_SHOTS as pellamypaint-NAME.ppm; the test fails with `what` when none comes.
+                window = findwindow(title, env, tries=100)
+                if not window:
+                    fail(what)
+                time.sleep(1.0)
+                if shots:
+                    writeppm(grab(window, env), os.path.join(shots, "pellamypaint-%s.ppm" % name))
+                return window
+
             def inked(image, points):
                 # Whether every card point is painted (not white) in the screenshot.
                 return all(image[2][top_of(bar) + v][CARD_LEFT + h] != (255, 255, 255) for h, v in points)
@@ -179,12 +190,7 @@ def main():
             # The colour table chooser (Objects, Colour Table...): the default table's row is chosen for a
             # card that names none, and OK stores it in the card (the player reads it back below).
             menu(OBJECTS_MENU, CLUT_ITEM)
-            chooser = findwindow("Colour Table Chooser", env, tries=100)
-            if not chooser:
-                fail("the colour table chooser did not open")
-            time.sleep(1.0)
-            if shots:
-                writeppm(grab(chooser, env), os.path.join(shots, "pellamypaint-clut.ppm"))
+            opened("Colour Table Chooser", "the colour table chooser did not open", "clut")
             xdo(env, "key", "Return")
             gone("Colour Table Chooser")
             # Paint mode: one click on the mode slot from the graphics mode.
@@ -326,12 +332,7 @@ def main():
             xdo(env, "mousemove", "--window", wid, *at(slot(BRUSH)))
             time.sleep(0.2)
             xdo(env, "click", "--repeat", 2, "--delay", 80, 1)
-            brushes = findwindow("Brushes", env, tries=100)
-            if not brushes:
-                fail("a double click on the brush slot did not open the brush editor")
-            time.sleep(1.0)
-            if shots:
-                writeppm(grab(brushes, env), os.path.join(shots, "pellamypaint-brushes.ppm"))
+            opened("Brushes", "a double click on the brush slot did not open the brush editor", "brushes")
             xdo(env, "key", "Escape")
             if not gone("Brushes"):
                 fail("the brush editor did not close on Escape")
@@ -352,12 +353,7 @@ def main():
             # The pattern editor (Objects, Patterns...): pattern 9 picked, four pixels of its top row set,
             # OK; a rectangle filled with it.
             menu(OBJECTS_MENU, PATTERNS_ITEM)
-            dialog = findwindow("Patterns", env, tries=100)
-            if not dialog:
-                fail("the pattern editor did not open")
-            time.sleep(1.0)
-            if shots:
-                writeppm(grab(dialog, env), os.path.join(shots, "pellamypaint-patterns.ppm"))
+            dialog = opened("Patterns", "the pattern editor did not open", "patterns")
             for point in [PATTERN_NINE] + [(23 + 8 * c, 23) for c in range(4)]:
                 xdo(env, "mousemove", "--window", dialog, *point)
                 time.sleep(0.2)
@@ -490,12 +486,7 @@ def main():
                 fail("the tracing tool made nothing round the filled rectangle")
             # The text attributes dialog (Objects, Text Attributes...), looked at and cancelled.
             menu(OBJECTS_MENU, ATTRIBUTES_ITEM)
-            attributes = findwindow("Text Attributes", env, tries=100)
-            if not attributes:
-                fail("the text attributes dialog did not open")
-            time.sleep(1.0)
-            if shots:
-                writeppm(grab(attributes, env), os.path.join(shots, "pellamypaint-attributes.ppm"))
+            opened("Text Attributes", "the text attributes dialog did not open", "attributes")
             xdo(env, "key", "Escape")
             time.sleep(0.5)
         finally:
