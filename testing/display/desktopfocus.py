@@ -14,7 +14,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, fail, focus, homeenv, openedwindow, stop, underxvfb,  # noqa: E402
+from displaykit import (Session, fail, focus, homeenv, openedwindow, projectfolder, stop, underxvfb,  # noqa: E402
                         windowmanager, xdo)
 
 PROJECT = """project
@@ -35,13 +35,8 @@ def main():
     underxvfb(("xdotool", "openbox"), required=False)
     with tempfile.TemporaryDirectory() as home:
         env = homeenv(home)
-        folder = os.path.join(home, "focus")
-        os.makedirs(folder)
-        with open(os.path.join(folder, "project.txt"), "w") as f:
-            f.write(PROJECT)
-        for name in ("one", "two"):
-            with open(os.path.join(folder, name + ".script"), "w") as f:
-                f.write(KEYS % name.capitalize())
+        folder = projectfolder(home, "focus", {"project.txt": PROJECT, "one.script": KEYS % "One",
+                                               "two.script": KEYS % "Two"})
         manager = windowmanager(env)
         try:
             with Session(player, folder, env=env, builder=builder, name="Focus") as s:

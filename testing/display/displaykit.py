@@ -587,12 +587,20 @@ def homeenv(home):
                 XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_DATA_HOME=os.path.join(home, "data"))
 
 
-def projectfrom(builder, home, name, text):
-    """The project NAME.tv built in the home folder from the text of its project.txt."""
+def projectfolder(home, name, files):
+    """The folder HOME/NAME that a project is built from, made of the files (each name with its text)."""
     folder = os.path.join(home, name)
     os.makedirs(folder)
-    with open(os.path.join(folder, "project.txt"), "w") as f:
-        f.write(text)
+    for file, text in files.items():
+        with open(os.path.join(folder, file), "w") as f:
+            f.write(text)
+    return folder
+
+
+def projectfrom(builder, home, name, text, files=None):
+    """The project NAME.tv built in the home folder from the text of its project.txt, with the other
+    files of its folder (see projectfolder) beside it."""
+    folder = projectfolder(home, name, dict(files or {}, **{"project.txt": text}))
     project = os.path.join(home, name + ".tv")
     subprocess.run([builder, folder, project], check=True, capture_output=True)
     return project

@@ -27,8 +27,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, Steps, fail, findwindow, firstlayout, homeenv, starteditor, stop,  # noqa: E402
-                        underxvfb, waitfor, windowmanager, xdo)
+from displaykit import (Session, Steps, fail, findwindow, firstlayout, homeenv, projectfolder,  # noqa: E402
+                        projectfrom, starteditor, stop, underxvfb, waitfor, windowmanager, xdo)
 
 
 def pngsize(data):
@@ -94,11 +94,7 @@ def main():
     underxvfb(("xdotool", "openbox", "xclip"))
     with tempfile.TemporaryDirectory() as home:
         env = homeenv(home)
-        os.makedirs(os.path.join(home, "Demo"))
-        with open(os.path.join(home, "Demo", "project.txt"), "w") as f:
-            f.write(PROJECT)
-        project = os.path.join(home, "Demo.tv")
-        subprocess.run([builder, os.path.join(home, "Demo"), project], check=True, capture_output=True)
+        project = projectfrom(builder, home, "Demo", PROJECT)
         made = os.stat(project).st_mtime_ns
         manager = windowmanager(env)
         proc = starteditor(pellamy, [project], env, home)
@@ -187,10 +183,8 @@ def main():
                 fail("the copied button's picture read as a PNG is %r" % (size,))
             if not (taken("image/tiff") or b"").startswith((b"MM", b"II")):
                 fail("the copied button's picture is no TIFF")
-            os.makedirs(os.path.join(home, "Other"))
-            with open(os.path.join(home, "Other", "project.txt"), "w") as f:
-                f.write(OTHER)
-            s = Session(player, os.path.join(home, "Other"), env=env, builder=builder, name="Other.tv")
+            s = Session(player, projectfolder(home, "Other", {"project.txt": OTHER}), env=env, builder=builder,
+                        name="Other.tv")
             with s:
                 if not findwindow('.*other.*', env, tries=300):
                     fail("the player's window did not appear")

@@ -25,8 +25,8 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, geometry, homeenv, shootscreen, starteditor, stop, underxvfb,  # noqa: E402
-                        waitfor, windowmanager, xdo)
+from displaykit import (fail, findwindow, geometry, homeenv, projectfrom, shootscreen, starteditor, stop,  # noqa: E402
+                        underxvfb, waitfor, windowmanager, xdo)
 
 HOME_PROJECT = 'window "Home" rect 40,40,340,440\nbackground "Plain"\ncard "home" background "Plain"\n'
 
@@ -160,11 +160,7 @@ def main():
         for name, body in files.items():
             with open(os.path.join(home, name), "wb") as f:
                 f.write(body)
-        os.makedirs(os.path.join(home, "Home"))
-        with open(os.path.join(home, "Home", "project.txt"), "w") as f:
-            f.write(HOME_PROJECT)
-        start = os.path.join(home, "Home.tv")
-        subprocess.run([builder, os.path.join(home, "Home"), start], check=True, capture_output=True)
+        start = projectfrom(builder, home, "Home", HOME_PROJECT)
         env = dict(homeenv(home), LANG="C", LC_ALL="C", GTK_USE_PORTAL="0", CUPS_SERVER="/nonexistent")
         manager = windowmanager(env)
         proc = starteditor(pellamy, [start], env, home)

@@ -29,8 +29,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Steps, fail, findwindow, firstlayout, grab, homeenv, region, starteditor, stop,  # noqa: E402
-                        underxvfb, waitfor, windowmanager, xdo)
+from displaykit import (Steps, fail, findwindow, firstlayout, grab, homeenv, projectfrom, region,  # noqa: E402
+                        starteditor, stop, underxvfb, waitfor, windowmanager, xdo)
 
 PROJECT = """window main rect 40,40,360,520
 background back cardsize 440,280
@@ -76,13 +76,7 @@ def main():
     underxvfb(("xdotool", "openbox"))
     with tempfile.TemporaryDirectory() as home:
         env = homeenv(home)
-        os.makedirs(os.path.join(home, "Demo"))
-        with open(os.path.join(home, "Demo", "project.txt"), "w") as f:
-            f.write(PROJECT)
-        with open(os.path.join(home, "Demo", "icon.hex"), "w") as f:
-            f.write(ICON)
-        project = os.path.join(home, "Demo.tv")
-        subprocess.run([builder, os.path.join(home, "Demo"), project], check=True, capture_output=True)
+        project = projectfrom(builder, home, "Demo", PROJECT, {"icon.hex": ICON})
         made = os.stat(project).st_mtime_ns
         manager = windowmanager(env)
         proc = starteditor(pellamy, [project], env, home)

@@ -21,8 +21,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Steps, fail, findwindow, homeenv, screenshot, settled, stop, underxvfb, waitfor,  # noqa: E402
-                        windowmanager, xdo)
+from displaykit import (Steps, fail, findwindow, homeenv, projectfrom, screenshot, settled, stop,  # noqa: E402
+                        underxvfb, waitfor, windowmanager, xdo)
 
 BEFORE = b"Hello"
 TYPED = "Greetings from the plug-in"
@@ -69,14 +69,7 @@ def editorfolder(pellamy, plugin, home):
 
 def run(pellamy, plugin, builder, dump, home):
     env = dict(homeenv(home), LANG="C", LC_ALL="C")
-    folder = os.path.join(home, "Demo")
-    os.makedirs(folder)
-    files = {"project.txt": PROJECT, "greeting.hex": BEFORE.hex(), "other.hex": OTHER.hex()}
-    for name, text in files.items():
-        with open(os.path.join(folder, name), "w") as f:
-            f.write(text)
-    project = os.path.join(home, "Demo.tv")
-    subprocess.run([builder, folder, project], check=True, capture_output=True)
+    project = projectfrom(builder, home, "Demo", PROJECT, {"greeting.hex": BEFORE.hex(), "other.hex": OTHER.hex()})
     editor = editorfolder(pellamy, plugin, home)
     manager = windowmanager(env)
     proc = subprocess.Popen([editor, project], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,

@@ -30,8 +30,8 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Steps, dark, fail, findwindow, grab, homeenv, screenshot, settled, starteditor,  # noqa: E402
-                        stop, underxvfb, waitfor, windowmanager, xdo)
+from displaykit import (Steps, dark, fail, findwindow, grab, homeenv, projectfrom, screenshot, settled,  # noqa: E402
+                        starteditor, stop, underxvfb, waitfor, windowmanager, xdo)
 
 # Five rectangles of one card, in list order: (top, left, bottom, right).
 RECTS = [(20, 30, 50, 90), (80, 120, 100, 150), (40, 200, 90, 260), (130, 60, 170, 100), (110, 250, 140, 330)]
@@ -218,15 +218,10 @@ def main():
 
 def run(pellamy, player, builder, dump, cardshot, testdata, home):
     env = dict(homeenv(home), LANG="C", LC_ALL="C")
+    project = projectfrom(builder, home, "Demo", PROJECT, {
+        "back.script": SCRIPT, "icon.hex": bytes(128).hex(), "curs.hex": bytes(68).hex(), "clut.hex": clut().hex(),
+        "cicn.hex": cicn().hex()})
     folder = os.path.join(home, "Demo")
-    os.makedirs(folder)
-    files = {"project.txt": PROJECT, "back.script": SCRIPT, "icon.hex": bytes(128).hex(),
-             "curs.hex": bytes(68).hex(), "clut.hex": clut().hex(), "cicn.hex": cicn().hex()}
-    for name, text in files.items():
-        with open(os.path.join(folder, name), "w") as f:
-            f.write(text)
-    project = os.path.join(home, "Demo.tv")
-    subprocess.run([builder, folder, project], check=True, capture_output=True)
     original = os.path.join(home, "Original.tv")
     subprocess.run([builder, folder, original], check=True, capture_output=True)
     manager = windowmanager(env)

@@ -15,8 +15,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, cardgrab, fail, findwindow, focus, homeenv, openedwindow, stop,  # noqa: E402
-                        underxvfb, waitfor, windowmanager, xdo)
+from displaykit import (Session, cardgrab, fail, findwindow, focus, homeenv, openedwindow, projectfolder,  # noqa: E402
+                        stop, underxvfb, waitfor, windowmanager, xdo)
 
 PROJECT = """project
 window "Demo" rect 60,100,360,500
@@ -41,12 +41,7 @@ def main():
     underxvfb(("xdotool", "openbox", "xwd"), required=False)
     with tempfile.TemporaryDirectory() as home:
         env = homeenv(home)
-        folder = os.path.join(home, "demo")
-        os.makedirs(folder)
-        with open(os.path.join(folder, "project.txt"), "w") as f:
-            f.write(PROJECT)
-        with open(os.path.join(folder, "one.script"), "w") as f:
-            f.write(SCRIPT)
+        folder = projectfolder(home, "demo", {"project.txt": PROJECT, "one.script": SCRIPT})
         manager = windowmanager(env)
         try:
             with Session(tolvane, folder, env=env, builder=builder, name="Demo") as s:

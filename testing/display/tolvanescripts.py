@@ -22,7 +22,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from displaykit import (Session, atcard, cardgeometry, cardgrab, fail, findwindow, focus, homeenv,  # noqa: E402
-                        shootscreen, stop, underxvfb, waitfor, windowmanager, xdo)
+                        projectfolder, shootscreen, stop, underxvfb, waitfor, windowmanager, xdo)
 
 PROJECT = """project
 window "Demo" rect 60,100,360,500
@@ -96,12 +96,7 @@ def main():
     underxvfb(("xdotool", "openbox", "xwd"), required=False)
     with tempfile.TemporaryDirectory() as home:
         env = homeenv(home)
-        folder = os.path.join(home, "demo")
-        os.makedirs(folder)
-        with open(os.path.join(folder, "project.txt"), "w") as f:
-            f.write(PROJECT)
-        with open(os.path.join(folder, "go.script"), "w") as f:
-            f.write(SCRIPT.replace("\r", "\n"))
+        folder = projectfolder(home, "demo", {"project.txt": PROJECT, "go.script": SCRIPT.replace("\r", "\n")})
         manager = windowmanager(env)
         try:
             with Session(tolvane, folder, env=env, builder=builder, name="Demo") as s:
