@@ -639,6 +639,19 @@ def firstlayout(env):
     return layout
 
 
+def resourceview(env):
+    """The project browser of Demo.tv once the splash has gone, made to show the project's resources
+    (Control-3); its id. The test fails when it does not appear."""
+    browser = findwindow('[*]?Project "Demo.tv"', env, tries=600)
+    if not browser:
+        fail("the project browser did not appear")
+    time.sleep(4)  # the splash goes first
+    xdo(env, "windowactivate", "--sync", browser, check=False)
+    xdo(env, "key", "ctrl+3")
+    time.sleep(1.0)
+    return browser
+
+
 def windowtitles(pid, env):
     """The titles of the process's shown windows, in order."""
     return sorted(subprocess.run(["xdotool", "getwindowname", w], env=env, capture_output=True,

@@ -21,8 +21,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Steps, fail, findwindow, homeenv, projectfrom, screenshot, settled, stop,  # noqa: E402
-                        underxvfb, waitfor, windowmanager, xdo)
+from displaykit import (Steps, fail, findwindow, homeenv, projectfrom, resourceview, screenshot, settled,  # noqa: E402
+                        stop, underxvfb, waitfor, windowmanager, xdo)
 
 BEFORE = b"Hello"
 TYPED = "Greetings from the plug-in"
@@ -104,13 +104,7 @@ def run(pellamy, plugin, builder, dump, home):
         return sum(1 for y in range(top, bottom) for x in range(left, right) if sum(shot[2][y][x]) < 450)
 
     try:
-        browser = findwindow('[*]?Project "Demo.tv"', env, tries=600)
-        if not browser:
-            fail("the project browser did not appear")
-        time.sleep(4)  # the splash goes first
-        xdo(env, "windowactivate", "--sync", browser, check=False)
-        xdo(env, "key", "ctrl+3")
-        time.sleep(1.0)
+        browser = resourceview(env)
         shoot("resources", browser)
         # The first row: the plug-in's window with the resource's id and name over its text. Typed over
         # and cancelled, nothing changed.

@@ -30,8 +30,8 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Steps, dark, fail, findwindow, grab, homeenv, projectfrom, screenshot, settled,  # noqa: E402
-                        starteditor, stop, underxvfb, waitfor, windowmanager, xdo)
+from displaykit import (Steps, dark, fail, findwindow, grab, homeenv, projectfrom, resourceview,  # noqa: E402
+                        screenshot, settled, starteditor, stop, underxvfb, waitfor, windowmanager, xdo)
 
 # Five rectangles of one card, in list order: (top, left, bottom, right).
 RECTS = [(20, 30, 50, 90), (80, 120, 100, 150), (40, 200, 90, 260), (130, 60, 170, 100), (110, 250, 140, 330)]
@@ -306,13 +306,7 @@ def run(pellamy, player, builder, dump, cardshot, testdata, home):
         xdo(env, "key", "Return")
 
     try:
-        browser = findwindow('[*]?Project "Demo.tv"', env, tries=600)
-        if not browser:
-            fail("the project browser did not appear")
-        time.sleep(4)  # the splash goes first
-        xdo(env, "windowactivate", "--sync", browser, check=False)
-        xdo(env, "key", "ctrl+3")
-        time.sleep(1.0)
+        browser = resourceview(env)
         shoot("resources", browser)
 
         # The colour icon, shown by the sample plug-in, which answers that it changed nothing.
