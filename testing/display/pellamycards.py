@@ -24,15 +24,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from displaykit import (fail, findwindow, geometry, homeenv, projectfrom, shootscreen, starteditor, stop,  # noqa: E402
                         underxvfb, waitfor, windowmanager, xdo)
+from pellamyfile import DECK, keys  # noqa: E402
 
-DECK = """# A window of three cards on two backgrounds.
-window "Deck" rect 40,40,340,440
-background "Plain"
-background "Fancy"
-card "one" background "Plain"
-card "two" background "Plain"
-card "three" background "Fancy"
-"""
 OTHER = """# One window of one card.
 window "Other" rect 40,40,340,440
 background "Solo"
@@ -59,11 +52,6 @@ OTHERLINES = [
 
 def shoot(env, name):
     shootscreen(env, "pellamycards", name)
-
-
-def keys(env, *names, pause=1.0):
-    xdo(env, "key", *names)
-    time.sleep(pause)
 
 
 def typed(env, text, pause=1.0):

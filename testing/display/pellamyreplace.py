@@ -23,15 +23,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from displaykit import (fail, findwindow, geometry, homeenv, projectfrom, shootscreen, starteditor, stop,  # noqa: E402
                         underxvfb, waitfor, windowmanager, xdo)
+from pellamyfile import DECK, keys  # noqa: E402
 
-DECK = """# A window of three cards on two backgrounds.
-window "Deck" rect 40,40,340,440
-background "Plain"
-background "Fancy"
-card "one" background "Plain"
-card "two" background "Plain"
-card "three" background "Fancy"
-"""
 DECKLINES = [
     ("put the number of cards of window 1", "3"),
     ('put the short name of card 1 of window 1', "one"),
@@ -53,11 +46,6 @@ KEPT = {"Card Height": 300, "AutoCompact": 1, "Card Text Size": 14}
 
 def shoot(env, name):
     shootscreen(env, "pellamyreplace", name)
-
-
-def keys(env, *names, pause=1.0):
-    xdo(env, "key", *names)
-    time.sleep(pause)
 
 
 def opened(title, env, what, tries=100):
