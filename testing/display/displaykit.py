@@ -652,6 +652,18 @@ def resourceview(env):
     return browser
 
 
+def readback(player, project, lines, home, what):
+    """The player run headless on the project, in the home folder, given each line of `lines` (a line,
+    and the answer it must put out, or None for a line that puts out nothing); the test fails, naming
+    `what` it read, when the answers are not those."""
+    run = subprocess.run([player, "--headless", project], input="".join(line + "\n" for line, _ in lines),
+                         capture_output=True, text=True, timeout=60, cwd=home)
+    answers = run.stdout.splitlines()
+    expected = [answer for _, answer in lines if answer is not None]
+    if answers[:len(expected)] != expected:
+        fail("the player read %s as %r, not %r (%s)" % (what, answers, expected, run.stderr.strip()))
+
+
 def windowtitles(pid, env):
     """The titles of the process's shown windows, in order."""
     return sorted(subprocess.run(["xdotool", "getwindowname", w], env=env, capture_output=True,

@@ -28,7 +28,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from displaykit import (Session, Steps, fail, findwindow, firstlayout, homeenv, projectfolder,  # noqa: E402
-                        projectfrom, starteditor, stop, underxvfb, waitfor, windowmanager, xdo)
+                        projectfrom, readback, starteditor, stop, underxvfb, waitfor, windowmanager, xdo)
 
 
 def pngsize(data):
@@ -224,13 +224,7 @@ def main():
         finally:
             stop(proc)
             stop(manager)
-        typed = "".join(line + "\n" for line, _ in LINES)
-        run = subprocess.run([player, "--headless", project], input=typed, capture_output=True, text=True,
-                             timeout=60, cwd=home)
-        answers = run.stdout.splitlines()
-        expected = [answer for _, answer in LINES if answer is not None]
-        if answers[:len(expected)] != expected:
-            fail("the player read the objects as %r, not %r (%s)" % (answers, expected, run.stderr.strip()))
+        readback(player, project, LINES, home, "the objects")
         print("the player read every object back as the editor left it")
 
 

@@ -16,14 +16,13 @@ pellamycards-*.ppm.
 Exits 77 (skipped) when the X server does not start or openbox or xdotool is missing.
 """
 import os
-import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, geometry, homeenv, projectfrom, shootscreen, starteditor, stop,  # noqa: E402
-                        underxvfb, waitfor, windowmanager, xdo)
+from displaykit import (fail, findwindow, geometry, homeenv, projectfrom, readback, shootscreen,  # noqa: E402
+                        starteditor, stop, underxvfb, waitfor, windowmanager, xdo)
 from pellamyfile import DECK, keys  # noqa: E402
 
 OTHER = """# One window of one card.
@@ -64,16 +63,6 @@ def saved(env, path, what):
     keys(env, "ctrl+s", pause=0.5)
     if not waitfor(lambda: os.stat(path).st_mtime_ns != made, 30):
         fail("Control-S did not save %s" % what)
-
-
-def ask(player, path, lines, home):
-    run = subprocess.run([player, "--headless", path], input="".join(line + "\n" for line, _ in lines),
-                         capture_output=True, text=True, timeout=60, cwd=home)
-    answers = run.stdout.splitlines()
-    expected = [answer for _, answer in lines if answer is not None]
-    if answers[:len(expected)] != expected:
-        fail("the player read %s as %r, not %r (%s)" % (os.path.basename(path), answers, expected,
-                                                        run.stderr.strip()))
 
 
 def main():
@@ -147,8 +136,8 @@ def main():
         finally:
             stop(proc)
             stop(manager)
-        ask(player, deck, DECKLINES, home)
-        ask(player, other, OTHERLINES, home)
+        readback(player, deck, DECKLINES, home, "Deck.tv")
+        readback(player, other, OTHERLINES, home, "Other.tv")
 
 
 if __name__ == "__main__":

@@ -23,8 +23,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, geometry, homeenv, projectfrom, shootscreen, starteditor, stop,  # noqa: E402
-                        underxvfb, waitfor, windowmanager, xdo)
+from displaykit import (fail, findwindow, geometry, homeenv, projectfrom, readback, shootscreen,  # noqa: E402
+                        starteditor, stop, underxvfb, waitfor, windowmanager, xdo)
 
 DECK = """# A window of three cards on two backgrounds.
 window "Deck" rect 40,40,340,440
@@ -230,11 +230,7 @@ def main():
         finally:
             stop(proc)
             stop(manager)
-        run = subprocess.run([player, "--headless", copy], input="".join(l + "\n" for l, _ in COPYLINES),
-                             capture_output=True, text=True, timeout=60, cwd=home)
-        answers = run.stdout.splitlines()
-        if answers[:len(COPYLINES)] != [a for _, a in COPYLINES]:
-            fail("the player read the compacted copy as %r (%s)" % (answers, run.stderr.strip()))
+        readback(player, copy, COPYLINES, home, "the compacted copy")
 
 
 if __name__ == "__main__":

@@ -23,14 +23,13 @@ written to $TV_SHOTS (when set) as pellamyinfo-NN-STEP.ppm.
 Exits 77 (skipped) when the X server does not start or openbox or xdotool is missing.
 """
 import os
-import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Steps, fail, findwindow, firstlayout, grab, homeenv, projectfrom, region,  # noqa: E402
-                        starteditor, stop, underxvfb, waitfor, windowmanager, xdo)
+from displaykit import (Steps, fail, findwindow, firstlayout, grab, homeenv, projectfrom, readback,  # noqa: E402
+                        region, starteditor, stop, underxvfb, waitfor, windowmanager, xdo)
 
 PROJECT = """window main rect 40,40,360,520
 background back cardsize 440,280
@@ -194,13 +193,7 @@ def main():
         finally:
             stop(proc)
             stop(manager)
-        typed = "".join(line + "\n" for line, _ in LINES)
-        run = subprocess.run([player, "--headless", project], input=typed, capture_output=True, text=True,
-                             timeout=60, cwd=home)
-        answers = run.stdout.splitlines()
-        expected = [answer for _, answer in LINES]
-        if answers[:len(expected)] != expected:
-            fail("the player read the objects as %r, not %r (%s)" % (answers, expected, run.stderr.strip()))
+        readback(player, project, LINES, home, "the objects")
         print("the player read every object back as the info dialogs left it")
 
 

@@ -13,14 +13,13 @@ of Target's Edit menu are written to $TV_SHOTS (when set) as pellamypaste-*.ppm.
 Exits 77 (skipped) when the X server does not start or openbox or xdotool is missing.
 """
 import os
-import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, homeenv, projectfrom, shootscreen, starteditor, stop, underxvfb,  # noqa: E402
-                        waitfor, windowmanager, xdo)
+from displaykit import (fail, findwindow, homeenv, projectfrom, readback, shootscreen, starteditor, stop,  # noqa: E402
+                        underxvfb, waitfor, windowmanager, xdo)
 
 SOURCE = """# A window of five cards on two backgrounds.
 window "Stack" rect 40,40,340,440
@@ -100,13 +99,7 @@ def main():
         finally:
             stop(proc)
             stop(manager)
-        typed = "".join(line + "\n" for line, _ in LINES)
-        run = subprocess.run([player, "--headless", target], input=typed, capture_output=True, text=True,
-                             timeout=60, cwd=home)
-        answers = run.stdout.splitlines()
-        expected = [answer for _, answer in LINES if answer is not None]
-        if answers[:len(expected)] != expected:
-            fail("the player read the pasted window as %r, not %r (%s)" % (answers, expected, run.stderr.strip()))
+        readback(player, target, LINES, home, "the pasted window")
 
 
 if __name__ == "__main__":

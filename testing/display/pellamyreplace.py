@@ -15,14 +15,13 @@ Exits 77 (skipped) when the X server does not start or openbox or xdotool is mis
 """
 import os
 import plistlib
-import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, geometry, homeenv, projectfrom, shootscreen, starteditor, stop,  # noqa: E402
-                        underxvfb, waitfor, windowmanager, xdo)
+from displaykit import (fail, findwindow, geometry, homeenv, projectfrom, readback, shootscreen,  # noqa: E402
+                        starteditor, stop, underxvfb, waitfor, windowmanager, xdo)
 from pellamyfile import DECK, keys  # noqa: E402
 
 DECKLINES = [
@@ -153,12 +152,7 @@ def main():
         finally:
             stop(proc)
             stop(manager)
-        run = subprocess.run([player, "--headless", deck], input="".join(line + "\n" for line, _ in DECKLINES),
-                             capture_output=True, text=True, timeout=60, cwd=home)
-        answers = run.stdout.splitlines()
-        expected = [answer for _, answer in DECKLINES if answer is not None]
-        if answers[:len(expected)] != expected:
-            fail("the player read Deck as %r, not %r (%s)" % (answers, expected, run.stderr.strip()))
+        readback(player, deck, DECKLINES, home, "Deck")
 
 
 if __name__ == "__main__":
