@@ -15,7 +15,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import atcard, cardshot, dark, expect, region, running, shown, underxvfb, writeppm, xdo  # noqa: E402
+from displaykit import atcard, cardshot, dark, expect, region, running, shown, windowtest, writeppm, xdo  # noqa: E402
 from windowshot import TOOLS  # noqa: E402
 
 BUTTON = (21, 21, 159, 59)  # inside the button's frame, window coordinates
@@ -24,9 +24,7 @@ ON, OFF = (90, 40), (250, 80)  # on the button, on empty card space
 
 
 def main():
-    underxvfb(TOOLS, required=True)
-    player, project, title = sys.argv[1], sys.argv[2], sys.argv[3]
-    keep = sys.argv[4] if len(sys.argv) > 4 else None
+    player, project, title, keep = windowtest(TOOLS)
     env = dict(os.environ)
     with shown(player, project, title, env) as (proc, wid):
         plain = cardshot(wid, env)

@@ -13,7 +13,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import Session, fail, openedwindow, running, steadyshot, underxvfb, writeppm  # noqa: E402
+from displaykit import Session, fail, openedwindow, running, steadyshot, windowtest, writeppm  # noqa: E402
 from windowshot import TOOLS  # noqa: E402
 
 # The spots' rects of projects/controlfonts (left, top, right, bottom in the window).
@@ -38,9 +38,7 @@ def ink(shot, rect):
 
 
 def main():
-    underxvfb(TOOLS, required=True)
-    player, project, title = sys.argv[1], sys.argv[2], sys.argv[3]
-    keep = sys.argv[4] if len(sys.argv) > 4 else None
+    player, project, title, keep = windowtest(TOOLS)
     s = Session(player, project)
     env, proc, send, typed = s.env, s.proc, s.typed, s.reply
 

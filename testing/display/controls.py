@@ -19,7 +19,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from displaykit import (Session, atcard, cardshot, expect, fail, mapped, openedwindow, region, running,  # noqa: E402
-                        underxvfb, writeppm, xdo)
+                        windowtest, writeppm, xdo)
 from windowshot import TOOLS  # noqa: E402
 
 # The spots' rects of projects/controls (left, top, right, bottom in the window) and a point in each.
@@ -62,9 +62,7 @@ def held(env, wid, plain, at, rect, what):
 
 
 def main():
-    underxvfb(TOOLS, required=True)
-    player, project, title = sys.argv[1], sys.argv[2], sys.argv[3]
-    keep = sys.argv[4] if len(sys.argv) > 4 else None
+    player, project, title, keep = windowtest(TOOLS)
     s = Session(player, project)
     env, proc, send, typed = s.env, s.proc, s.typed, s.reply
 

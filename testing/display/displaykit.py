@@ -194,6 +194,14 @@ def underxvfb(tools=(), required=False):
     sys.exit(code)
 
 
+def windowtest(tools):
+    """The arguments of a test of a project's window, PLAYER PROJECT TITLE [SHOT], once the test runs
+    under an X server of its own with the tools (see underxvfb; they are required): the player, the
+    project, the window's title and the file the last picture is kept in (None without one)."""
+    underxvfb(tools, required=True)
+    return sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4] if len(sys.argv) > 4 else None
+
+
 def windowmanager(env):
     """Openbox started on the display, once it has taken the screen; skips the test when it ends
     instead. The caller stops it."""

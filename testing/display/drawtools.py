@@ -12,7 +12,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import cardshot, dark, drag, expect, fail, region, running, shown, underxvfb, writeppm  # noqa: E402
+from displaykit import cardshot, dark, drag, expect, fail, region, running, shown, windowtest, writeppm  # noqa: E402
 from windowshot import TOOLS  # noqa: E402
 
 FROM, TO = (30, 20), (130, 80)  # window coordinates of the drag
@@ -22,9 +22,7 @@ INSIDE = (40, 30, 120, 70)
 
 
 def main():
-    underxvfb(TOOLS, required=True)
-    player, project, title = sys.argv[1], sys.argv[2], sys.argv[3]
-    keep = sys.argv[4] if len(sys.argv) > 4 else None
+    player, project, title, keep = windowtest(TOOLS)
     env = dict(os.environ)
     with shown(player, project, title, env) as (proc, wid):
         plain = cardshot(wid, env)

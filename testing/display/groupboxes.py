@@ -15,7 +15,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, atcard, cardshot, expect, fail, mapped, openedwindow, region, underxvfb,  # noqa: E402
+from displaykit import (Session, atcard, cardshot, expect, fail, mapped, openedwindow, region, windowtest,  # noqa: E402
                         writeppm, xdo)
 from windowshot import TOOLS  # noqa: E402
 
@@ -26,9 +26,7 @@ CHECK_TITLE, POPUP_TITLE = (28, 20, 110, 38), (28, 115, 110, 135)
 
 
 def main():
-    underxvfb(TOOLS, required=True)
-    player, project, title = sys.argv[1], sys.argv[2], sys.argv[3]
-    keep = sys.argv[4] if len(sys.argv) > 4 else None
+    player, project, title, keep = windowtest(TOOLS)
     s = Session(player, project)
     env, send, typed = s.env, s.typed, s.reply
 

@@ -16,7 +16,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import Session, fail, openedwindow, running, steadyshot, underxvfb, writeppm  # noqa: E402
+from displaykit import Session, fail, openedwindow, running, steadyshot, windowtest, writeppm  # noqa: E402
 from windowshot import TOOLS  # noqa: E402
 
 # The spot's rect of projects/pushicon (left, top, right, bottom in the window) and the icon's colour.
@@ -53,9 +53,7 @@ def inside(box, rect):
 
 
 def main():
-    underxvfb(TOOLS, required=True)
-    player, project, title = sys.argv[1], sys.argv[2], sys.argv[3]
-    keep = sys.argv[4] if len(sys.argv) > 4 else None
+    player, project, title, keep = windowtest(TOOLS)
     scratch = tempfile.TemporaryDirectory()
     # The project's resources (the icon) are in its sidecar file. The player starts on one copy and
     # opens a second, with the sidecar, once openResourceForks is set: its resource fork opens with it.

@@ -12,7 +12,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import cardshot, dark, drag, expect, fail, running, shown, underxvfb, writeppm  # noqa: E402
+from displaykit import cardshot, dark, drag, expect, fail, running, shown, windowtest, writeppm  # noqa: E402
 from windowshot import TOOLS  # noqa: E402
 
 OLDTOP = (30, 20, 150, 21)  # the button's top edge before the drag, window coordinates
@@ -21,9 +21,7 @@ DOWN, UP = (90, 40), (190, 120)
 
 
 def main():
-    underxvfb(TOOLS, required=True)
-    player, project, title = sys.argv[1], sys.argv[2], sys.argv[3]
-    keep = sys.argv[4] if len(sys.argv) > 4 else None
+    player, project, title, keep = windowtest(TOOLS)
     env = dict(os.environ)
     with shown(player, project, title, env, 30) as (proc, wid):
         before = cardshot(wid, env)

@@ -17,7 +17,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from displaykit import (Session, WINDOW_SECONDS, atcard, cardshot, dark, drag, expect, fail, focus,  # noqa: E402
-                        listedwindow, region, settled, underxvfb, waitfor, writeppm, xdo)
+                        listedwindow, region, settled, waitfor, windowtest, writeppm, xdo)
 from windowshot import TOOLS  # noqa: E402
 
 # Card coordinates; the card lies in the window below its menu bar, at the offset the oval's rect shows.
@@ -57,9 +57,7 @@ def tinted(shot, box):
 
 
 def main():
-    underxvfb(TOOLS, required=True)
-    player, project, title = sys.argv[1], sys.argv[2], sys.argv[3]
-    keep = sys.argv[4] if len(sys.argv) > 4 else None
+    player, project, title, keep = windowtest(TOOLS)
     s = Session(player, project)
     env, proc, typed = s.env, s.proc, s.typed
 

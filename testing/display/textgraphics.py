@@ -14,7 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from displaykit import (WINDOW_SECONDS, cardshot, dark, drag, expect, fail, focus, region, running,  # noqa: E402
-                        settled, shown, underxvfb, writeppm, xdo)
+                        settled, shown, windowtest, writeppm, xdo)
 from windowshot import TOOLS  # noqa: E402
 
 FROM, TO = (30, 40), (230, 44)  # window coordinates of the drag, at the line of the text
@@ -24,9 +24,7 @@ SECOND = (34, 49, 226, 60)  # and the second, below it
 
 
 def main():
-    underxvfb(TOOLS, required=True)
-    player, project, title = sys.argv[1], sys.argv[2], sys.argv[3]
-    keep = sys.argv[4] if len(sys.argv) > 4 else None
+    player, project, title, keep = windowtest(TOOLS)
     env = dict(os.environ)
     with shown(player, project, title, env, WINDOW_SECONDS, drawn=False) as (proc, wid):
         # The first frame drawn in full (two dumps alike), not a window still black or part drawn,
