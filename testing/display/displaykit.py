@@ -387,6 +387,17 @@ def xdo(env, *args, check=True):
     return subprocess.run(["xdotool"] + [str(a) for a in args], env=env, check=check)
 
 
+def keystrokes(env, *names):
+    """Presses the keys one after the other, a third of a second apart; a name "type:TEXT" types the
+    text instead, 60 milliseconds between its characters."""
+    for name in names:
+        if name.startswith("type:"):
+            xdo(env, "type", "--delay", "60", name[5:])
+        else:
+            xdo(env, "key", name)
+        time.sleep(0.3)
+
+
 def drag(env, wid, start, finish, steps=5, hold=0.1, card=False):
     """Presses the mouse at `start` in the window, moves it to `finish` in `steps` even steps (a
     twentieth of a second apart) and lets go; the press is held `hold` seconds before the first step.

@@ -28,8 +28,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Steps, fail, findwindow, firstlayout, grab, homeenv, projectfrom, readback,  # noqa: E402
-                        region, starteditor, stop, underxvfb, waitfor, windowmanager, xdo)
+from displaykit import (Steps, fail, findwindow, firstlayout, grab, homeenv, keystrokes, projectfrom,  # noqa: E402
+                        readback, region, starteditor, stop, underxvfb, waitfor, windowmanager, xdo)
 
 PROJECT = """window main rect 40,40,360,520
 background back cardsize 440,280
@@ -101,12 +101,7 @@ def main():
 
         def keys(title, *names):
             dialog(title)
-            for name in names:
-                if name.startswith("type:"):
-                    xdo(env, "type", "--delay", "60", name[5:])
-                else:
-                    xdo(env, "key", name)
-                time.sleep(0.3)
+            keystrokes(env, *names)
             time.sleep(0.3)
 
         try:

@@ -20,8 +20,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (dark, fail, findwindow, grab, homeenv, lineafter, pixels, readlines, stop,  # noqa: E402
-                        underxvfb, windowmanager, writeppm, xdo)
+from displaykit import (dark, fail, findwindow, grab, homeenv, keystrokes, lineafter, pixels, readlines,  # noqa: E402
+                        stop, underxvfb, windowmanager, writeppm, xdo)
 
 INFO, SIZE = "Window Info", "Window Size"
 METAL_TILE = (173, 163)  # tile 10's middle in the dialog: the box at (10, 40), row 2, column 2
@@ -47,12 +47,7 @@ def keys(env, title, *names):
     if not wid:
         fail("the dialog %s did not show" % title)
     xdo(env, "windowactivate", "--sync", wid, check=False)
-    for name in names:
-        if name.startswith("type:"):
-            xdo(env, "type", "--delay", "60", name[5:])
-        else:
-            xdo(env, "key", name)
-        time.sleep(0.3)
+    keystrokes(env, *names)
 
 
 def screenshot(env, title, name):
