@@ -15,7 +15,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import Session, fail, openedwindow, underxvfb, waitfor, windowmanager  # noqa: E402
+from displaykit import Session, fail, openedwindow, stop, underxvfb, waitfor, windowmanager  # noqa: E402
 
 
 def mapped(wid, env):
@@ -46,8 +46,7 @@ def main():
                     s.reply("put the visible of this window", 30), "mapped" if mapped(wid, env) else "unmapped"))
             print("the palette stayed on the screen beside the message box")
     finally:
-        manager.terminate()
-        manager.wait(timeout=10)
+        stop(manager)
     return s.verdict()
 
 

@@ -17,7 +17,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import Session, fail, openedwindow, underxvfb, windowmanager  # noqa: E402
+from displaykit import Session, fail, openedwindow, stop, underxvfb, windowmanager  # noqa: E402
 
 
 def origin(wid, env):
@@ -73,8 +73,7 @@ def main():
                 fail("the window moved to %r, not 40,30 further than %r" % (moved, first))
             print("the rect %r, then %r, is where the window's card is" % (first, moved))
     finally:
-        manager.terminate()
-        manager.wait(timeout=10)
+        stop(manager)
     return s.verdict()
 
 

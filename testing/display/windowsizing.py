@@ -16,7 +16,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, cardtop, expect, fail, openedwindow, underxvfb, waitfor,  # noqa: E402
+from displaykit import (Session, cardtop, expect, fail, openedwindow, stop, underxvfb, waitfor,  # noqa: E402
                         windowmanager, xdo)
 
 # The zoom's message, logged by the card; the size the window may reach.
@@ -154,8 +154,7 @@ def main():
             print("sized from outside the window kept %r; maximized it zoomed out to %r and back to %s"
                   % (MAXIMUM, zoomed, start))
     finally:
-        manager.terminate()
-        manager.wait(timeout=10)
+        stop(manager)
     return s.verdict()
 
 
