@@ -14,6 +14,7 @@ import sys
 import tempfile
 import threading
 import time
+import zlib
 
 
 SKIP = 77  # CTest's skip code for these tests
@@ -598,6 +599,24 @@ def writeppm(shot, path):
     with open(path, "wb") as f:
         f.write(b"P6\n%d %d\n255\n" % (width, height))
         f.write(bytes(c for row in rows for p in row for c in p))
+
+
+def pngbytes(width, height, pixel):
+    """The bytes of an 8-bit RGB PNG file of the size, each pixel's red, green and blue from
+    pixel(x, y)."""
+    rows = b"".join(b"\0" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def writepng(shot, path):
+    """Writes the picture (width, height, rows of RGB) as a PNG file."""
+    width, height, rows = shot
+    with open(path, "wb") as f:
+        f.write(pngbytes(width, height, lambda x, y: rows[y][x]))
 
 
 def homeenv(home):

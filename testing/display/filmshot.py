@@ -10,29 +10,17 @@ played.
 Exits 77 (skipped) with a message when Xvfb or xwd is missing or the X server does not start.
 """
 import os
-import struct
 import sys
 import tempfile
 import time
-import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, cardgeometry, cardgrab, fail, openedwindow, rootcolours, settled,  # noqa: E402
-                        underxvfb)
+from displaykit import (Session, cardgeometry, cardgrab, fail, openedwindow, pngbytes, rootcolours,  # noqa: E402
+                        settled, underxvfb)
 
 COLOURS = [(255, 0, 0), (0, 255, 0), (0, 0, 255), (0, 0, 0)]
 AT = (60, 40)  # where the frame is centred in the card
 WHITE = bytes((0xFF, 0xFF, 0xFF))
-
-
-def png(width, height, pixel):
-    """An RGB PNG file's bytes, each pixel from pixel(x, y)."""
-    rows = b"".join(b"\0" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
 def isgrey(pixel):
@@ -61,7 +49,7 @@ def main():
         f.write("window Films\nbackground Back\ncard One background Back\n")
     sheet = os.path.join(scratch.name, "sheet.png")
     with open(sheet, "wb") as f:
-        f.write(png(80, 20, lambda x, y: COLOURS[x // 20]))
+        f.write(pngbytes(80, 20, lambda x, y: COLOURS[x // 20]))
     with Session(player, folder, builder=builder, name="Films", scratch=scratch) as s:
         wid = openedwindow("Films", s.env)
         s.asked("1 + 1", "2")

@@ -16,16 +16,14 @@ as pellamydrops-*.ppm.
 Exits 77 (skipped) when the X server does not start or openbox, xdotool or xwd is missing.
 """
 import os
-import struct
 import subprocess
 import sys
 import tempfile
 import time
-import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Steps, dragsource, fail, geometry, homeenv, lineafter, middle, pressandmove, stop,  # noqa: E402
-                        underxvfb, windowmanager, xdo)
+from displaykit import (Steps, dragsource, fail, geometry, homeenv, lineafter, middle, pngbytes,  # noqa: E402
+                        pressandmove, stop, underxvfb, windowmanager, xdo)
 from layoutkit import CARD_LEFT, CARD_TOP, inthefront, layoutwindow, menustrip, startlayout  # noqa: E402
 
 WHITE = (255, 255, 255)
@@ -37,20 +35,10 @@ CROSSHAIR, FIND_OBJECTS = 345, 420
 
 def png(path, width, height):
     """A PNG of a red square with a black frame."""
-    rows = b""
-    for y in range(height):
-        row = b"\x00"
-        for x in range(width):
-            edge = x in (0, width - 1) or y in (0, height - 1)
-            row += b"\x00\x00\x00" if edge else b"\xe0\x20\x20"
-        rows += row
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
-
+    def pixel(x, y):
+        return (0, 0, 0) if x in (0, width - 1) or y in (0, height - 1) else (0xe0, 0x20, 0x20)
     with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
-                chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+        f.write(pngbytes(width, height, pixel))
 
 
 def main():

@@ -22,11 +22,10 @@ import subprocess
 import sys
 import tempfile
 import time
-import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, geometry, homeenv, projectfrom, shootscreen, starteditor, stop,  # noqa: E402
-                        underxvfb, waitfor, windowmanager, xdo)
+from displaykit import (fail, findwindow, geometry, homeenv, pngbytes, projectfrom, shootscreen,  # noqa: E402
+                        starteditor, stop, underxvfb, waitfor, windowmanager, xdo)
 
 HOME_PROJECT = 'window "Home" rect 40,40,340,440\nbackground "Plain"\ncard "home" background "Plain"\n'
 
@@ -73,12 +72,8 @@ def sound(samples):
 
 def png(width, height):
     """A PNG image of colour bands: red, green and blue rows over a white ground."""
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
     bands = [(255, 0, 0), (0, 160, 0), (0, 0, 255), (255, 255, 255)]
-    rows = b"".join(b"\0" + bytes(bands[(y // 4) % 4]) * width for y in range(height))
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+    return pngbytes(width, height, lambda x, y: bands[(y // 4) % 4])
 
 
 def printed(env, browser, home):

@@ -16,16 +16,14 @@ menu) are written to $TV_SHOTS as PNG when it is set. Exits 77 (skipped) when th
 start or openbox is missing.
 """
 import os
-import struct
 import subprocess
 import sys
 import tempfile
 import time
-import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from displaykit import (Session, fail, findwindow, homeenv, pixels, screenshot, stop, underxvfb,  # noqa: E402
-                        windowmanager, xdo)
+                        windowmanager, writepng, xdo)
 
 MANIFEST = """project
 window Menus
@@ -42,18 +40,6 @@ CARD = 'on setUp\r  insert menu "File"\r  insert menu "Recent" into item 3 of me
 CHECKS = {name: (26 + 200 * (k // 6), 102 + 22 * (k % 6)) for k, name in enumerate(
     ["disabled", "separator", "checked", "bold", "italic", "underline", "outline", "shadow", "shift",
      "option", "control"])}
-
-
-def writepng(shot, path):
-    """Writes the picture (width, height, rows of RGB) as a PNG file."""
-    width, height, rows = shot
-    raw = b"".join(b"\0" + bytes(c for p in row for c in p) for row in rows)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
-                chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
 def shoot(env, name):

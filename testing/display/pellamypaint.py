@@ -30,16 +30,14 @@ layout window, the rectangle striped with the edited pattern.
 Exits 77 (skipped) when the X server does not start or openbox or xclip is missing.
 """
 import os
-import struct
 import subprocess
 import sys
 import tempfile
 import time
-import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (drag, fail, findwindow, geometry, grab, homeenv, pixels, settled, shownwindows,  # noqa: E402
-                        stop, underxvfb, waitfor, windowmanager, writeppm, xdo)
+from displaykit import (drag, fail, findwindow, geometry, grab, homeenv, pixels, pngbytes, settled,  # noqa: E402
+                        shownwindows, stop, underxvfb, waitfor, windowmanager, writeppm, xdo)
 from layoutkit import CARD_LEFT, CARD_TOP, layoutwindow, menustrip, mousepath, readppm, slot, startlayout  # noqa: E402
 
 # The paint palette's slots.
@@ -66,16 +64,6 @@ LOOK_SECONDS = 10
 
 def top_of(bar):
     return bar + CARD_TOP
-
-
-def png(width, height, pixel):
-    """A PNG of 8-bit RGB rows, each pixel from pixel(x, y)."""
-    raw = b"".join(b"\0" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
 def main():
@@ -298,7 +286,7 @@ def main():
             time.sleep(0.5)
             shot("cut")
             # Another program's image pasted in the middle of the bitmap, then dragged to a corner.
-            image = png(24, 16, lambda x, y: (0, 0, 0) if (x // 4 + y // 4) % 2 == 0 else (255, 255, 255))
+            image = pngbytes(24, 16, lambda x, y: (0, 0, 0) if (x // 4 + y // 4) % 2 == 0 else (255, 255, 255))
             clip = subprocess.Popen(["xclip", "-selection", "clipboard", "-t", "image/png", "-loops", "3"],
                                     env=env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                                     stderr=subprocess.DEVNULL)

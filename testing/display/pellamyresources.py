@@ -31,7 +31,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from displaykit import (Steps, dark, fail, findwindow, grab, homeenv, projectfrom, resourceview,  # noqa: E402
-                        screenshot, settled, starteditor, stop, underxvfb, waitfor, windowmanager, xdo)
+                        screenshot, settled, starteditor, stop, underxvfb, waitfor, windowmanager, writepng, xdo)
 
 # Five rectangles of one card, in list order: (top, left, bottom, right).
 RECTS = [(20, 30, 50, 90), (80, 120, 100, 150), (40, 200, 90, 260), (130, 60, 170, 100), (110, 250, 140, 330)]
@@ -196,17 +196,6 @@ def readpng(path):
         prev = bytes(line)
         rows.append([tuple(line[x * 3:x * 3 + 3]) for x in range(width)])
     return width, height, rows
-
-
-def writepng(path, shot):
-    width, height, rows = shot
-    raw = b"".join(b"\0" + bytes(c for p in row for c in p) for row in rows)
-
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-                + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
 def main():
@@ -487,11 +476,11 @@ def run(pellamy, player, builder, dump, cardshot, testdata, home):
     face = (right - left, ICON_ROWS, [row[left:right] for row in card[2][top:top + ICON_ROWS]])
     golden = os.path.join(testdata, "resources-icon.png")
     if os.environ.get("TV_WRITE_GOLDEN"):
-        writepng(golden, face)
+        writepng(face, golden)
     if readpng(golden)[2] != face[2]:
-        writepng(os.path.join(home, "face.png"), face)
+        writepng(face, os.path.join(home, "face.png"))
         if os.environ.get("TV_SHOTS"):
-            writepng(os.path.join(os.environ["TV_SHOTS"], "pellamyresources-face.png"), face)
+            writepng(face, os.path.join(os.environ["TV_SHOTS"], "pellamyresources-face.png"))
         fail("the player draws the button with the edited icon otherwise than %s" % golden)
     print("each resource edited in the editor reads back in the player as edited")
 
