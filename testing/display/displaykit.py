@@ -582,6 +582,18 @@ def rootcolours(env, left, top, width, height):
             for x in range(left, left + width)}
 
 
+def colourbox(shot, colour):
+    """The box (left, top, right, bottom) of the picture's pixels near the colour (red, green, blue),
+    None without any."""
+    width, height, rows = shot
+    points = [(x, y) for y in range(height) for x in range(width)
+              if sum(abs(a - b) for a, b in zip(rows[y][x], colour)) < 30]
+    if not points:
+        return None
+    xs, ys = [p[0] for p in points], [p[1] for p in points]
+    return (min(xs), min(ys), max(xs) + 1, max(ys) + 1)
+
+
 def region(shot, box):
     """The rows of a picture's pixels inside the box (left, top, right, bottom)."""
     left, top, right, bottom = box

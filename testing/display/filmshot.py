@@ -15,8 +15,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, cardgeometry, cardgrab, fail, openedwindow, pngbytes, rootcolours,  # noqa: E402
-                        settled, underxvfb)
+from displaykit import (Session, cardgeometry, cardgrab, colourbox, fail, openedwindow, pngbytes,  # noqa: E402
+                        rootcolours, settled, underxvfb)
 
 COLOURS = [(255, 0, 0), (0, 255, 0), (0, 0, 255), (0, 0, 0)]
 AT = (60, 40)  # where the frame is centred in the card
@@ -27,16 +27,6 @@ def isgrey(pixel):
     """Whether the screen's pixel (3 bytes) is one of the poof's greys: its parts alike, neither black
     nor white."""
     return max(pixel) - min(pixel) < 8 and 0x40 <= pixel[0] <= 0xF0
-
-
-def colourbox(shot, colour):
-    width, height, rows = shot
-    points = [(x, y) for y in range(height) for x in range(width)
-              if sum(abs(a - b) for a, b in zip(rows[y][x], colour)) < 30]
-    if not points:
-        return None
-    xs, ys = [p[0] for p in points], [p[1] for p in points]
-    return (min(xs), min(ys), max(xs) + 1, max(ys) + 1)
 
 
 def main():

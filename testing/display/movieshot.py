@@ -16,7 +16,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, cardgeometry, cardgrab, fail, openedwindow, region, settled,  # noqa: E402
+from displaykit import (Session, cardgeometry, cardgrab, colourbox, fail, openedwindow, region, settled,  # noqa: E402
                         underxvfb, writeppm)
 
 GREEN = (0x00, 0xC0, 0x00)
@@ -36,17 +36,6 @@ function clickedat
   return clicked
 end clickedat
 """
-
-
-def greenbox(shot):
-    """The box (left, top, right, bottom) of the window's green pixels, None without any."""
-    width, height, rows = shot
-    points = [(x, y) for y in range(height) for x in range(width)
-              if sum(abs(a - b) for a, b in zip(rows[y][x], GREEN)) < 30]
-    if not points:
-        return None
-    xs, ys = [p[0] for p in points], [p[1] for p in points]
-    return (min(xs), min(ys), max(xs) + 1, max(ys) + 1)
 
 
 def isgreen(shot, point):
@@ -86,12 +75,12 @@ def main():
         s.typed("put it into m")
         s.typed("get movie(m, set, looping, true)")
         s.asked("movie(m, get, rect)", "%d,%d,%d,%d" % MOVIE)
-        shot = settled(lambda: cardgrab(wid, s.env), lambda shot: greenbox(shot) is not None)
+        shot = settled(lambda: cardgrab(wid, s.env), lambda shot: colourbox(shot, GREEN) is not None)
         if shot is None:
             if os.environ.get("TV_KEEP_SHOT"):
                 writeppm(cardgrab(wid, s.env), os.environ["TV_KEEP_SHOT"])
             fail("no green of the movie in the window")
-        box = greenbox(shot)
+        box = colourbox(shot, GREEN)
         if box is None or (box[2] - box[0], box[3] - box[1]) != (MOVIE[2] - MOVIE[0], MOVIE[3] - MOVIE[1]):
             fail("the movie's green is at %r in the window, not a box of the movie's size" % (box,))
         left, top, _, _ = cardgeometry(wid, s.env)
