@@ -203,6 +203,13 @@ def windowtest(tools):
     return sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4] if len(sys.argv) > 4 else None
 
 
+def editortest(tools=("xdotool", "openbox")):
+    """The arguments of a test of the editor, PELLAMY PLAYER PROJECTBUILD, as absolute paths, once the
+    test runs under an X server of its own with the tools (see underxvfb)."""
+    underxvfb(tools)
+    return tuple(os.path.abspath(a) for a in sys.argv[1:4])
+
+
 def windowmanager(env):
     """Openbox started on the display, once it has taken the screen; skips the test when it ends
     instead. The caller stops it."""

@@ -27,8 +27,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, Steps, fail, findwindow, firstlayout, homeenv, projectfolder,  # noqa: E402
-                        projectfrom, readback, starteditor, stop, underxvfb, waitfor, windowmanager, xdo)
+from displaykit import (Session, Steps, editortest, fail, findwindow, firstlayout, homeenv, projectfolder,  # noqa: E402
+                        projectfrom, readback, starteditor, stop, waitfor, windowmanager, xdo)
 
 
 def pngsize(data):
@@ -90,8 +90,7 @@ NEXT_CARD = 386
 
 
 def main():
-    pellamy, player, builder = (os.path.abspath(a) for a in sys.argv[1:4])
-    underxvfb(("xdotool", "openbox", "xclip"))
+    pellamy, player, builder = editortest(("xdotool", "openbox", "xclip"))
     with tempfile.TemporaryDirectory() as home:
         env = homeenv(home)
         project = projectfrom(builder, home, "Demo", PROJECT)

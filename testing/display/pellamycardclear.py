@@ -21,7 +21,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, homeenv, projectfrom, shootscreen, starteditor, stop, underxvfb,  # noqa: E402
+from displaykit import (editortest, fail, homeenv, projectfrom, shootscreen, starteditor, stop,  # noqa: E402
                         windowmanager, xdo)
 from pellamyfile import DECK, keys, titled, waitfor  # noqa: E402
 
@@ -85,8 +85,7 @@ def damagefirstcard(path):
 
 
 def main():
-    pellamy, player, builder = (os.path.abspath(a) for a in sys.argv[1:4])
-    underxvfb(("xdotool", "openbox"))
+    pellamy, player, builder = editortest()
     with tempfile.TemporaryDirectory() as home:
         env = homeenv(home)
         deck = projectfrom(builder, home, "Deck", DECK)

@@ -21,8 +21,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, geometry, homeenv, projectfrom, readback, shootscreen,  # noqa: E402
-                        starteditor, stop, underxvfb, waitfor, windowmanager, xdo)
+from displaykit import (editortest, fail, findwindow, geometry, homeenv, projectfrom, readback,  # noqa: E402
+                        shootscreen, starteditor, stop, waitfor, windowmanager, xdo)
 from pellamyfile import DECK, keys  # noqa: E402
 
 OTHER = """# One window of one card.
@@ -66,8 +66,7 @@ def saved(env, path, what):
 
 
 def main():
-    pellamy, player, builder = (os.path.abspath(a) for a in sys.argv[1:4])
-    underxvfb(("xdotool", "openbox"))
+    pellamy, player, builder = editortest()
     with tempfile.TemporaryDirectory() as home:
         env = homeenv(home)
         deck = projectfrom(builder, home, "Deck", DECK)

@@ -19,8 +19,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, homeenv, projectfrom, shootscreen, starteditor, stop, underxvfb,  # noqa: E402
-                        windowmanager, xdo)
+from displaykit import (editortest, fail, findwindow, homeenv, projectfrom, shootscreen, starteditor,  # noqa: E402
+                        stop, windowmanager, xdo)
 from pellamyfile import DECK, OPEN, filemenu, keys, pasted, titled, typed, waitfor  # noqa: E402
 
 
@@ -29,8 +29,7 @@ def shoot(env, name):
 
 
 def main():
-    pellamy, player, builder = (os.path.abspath(a) for a in sys.argv[1:4])
-    underxvfb(("xdotool", "openbox"))
+    pellamy, player, builder = editortest()
     with tempfile.TemporaryDirectory() as home:
         env = homeenv(home)
         deck = projectfrom(builder, home, "Deck", DECK)

@@ -23,8 +23,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, geometry, homeenv, projectfrom, readback, shootscreen,  # noqa: E402
-                        starteditor, stop, underxvfb, waitfor, windowmanager, xdo)
+from displaykit import (editortest, fail, findwindow, geometry, homeenv, projectfrom, readback,  # noqa: E402
+                        shootscreen, starteditor, stop, waitfor, windowmanager, xdo)
 
 DECK = """# A window of three cards on two backgrounds.
 window "Deck" rect 40,40,340,440
@@ -102,8 +102,7 @@ def pasted(env, cards, what):
 
 
 def main():
-    pellamy, player, builder = (os.path.abspath(a) for a in sys.argv[1:4])
-    underxvfb(("xdotool", "openbox", "pdftotext"))
+    pellamy, player, builder = editortest(("xdotool", "openbox", "pdftotext"))
     with tempfile.TemporaryDirectory() as home:
         env = homeenv(home)
         deck = projectfrom(builder, home, "Deck", DECK)

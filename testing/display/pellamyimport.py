@@ -24,8 +24,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, geometry, homeenv, pngbytes, projectfrom, shootscreen,  # noqa: E402
-                        starteditor, stop, underxvfb, waitfor, windowmanager, xdo)
+from displaykit import (editortest, fail, findwindow, geometry, homeenv, pngbytes, projectfrom,  # noqa: E402
+                        shootscreen, starteditor, stop, waitfor, windowmanager, xdo)
 
 HOME_PROJECT = 'window "Home" rect 40,40,340,440\nbackground "Plain"\ncard "home" background "Plain"\n'
 
@@ -144,8 +144,7 @@ def choose(env, path):
 
 
 def main():
-    pellamy, player, builder = (os.path.abspath(a) for a in sys.argv[1:4])
-    underxvfb(("xdotool", "openbox", "pdftotext"))
+    pellamy, player, builder = editortest(("xdotool", "openbox", "pdftotext"))
     with tempfile.TemporaryDirectory() as home:
         files = {"Art.rsrc": fork([(b"ICON", 128, bytes([0xF0, 0x0F] * 64), b"Star"),
                                    (b"snd ", 200, sound(64), b"Chime"),

@@ -28,8 +28,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Steps, fail, findwindow, firstlayout, grab, homeenv, keystrokes, projectfrom,  # noqa: E402
-                        readback, region, starteditor, stop, underxvfb, waitfor, windowmanager, xdo)
+from displaykit import (Steps, editortest, fail, findwindow, firstlayout, grab, homeenv, keystrokes,  # noqa: E402
+                        projectfrom, readback, region, starteditor, stop, waitfor, windowmanager, xdo)
 
 PROJECT = """window main rect 40,40,360,520
 background back cardsize 440,280
@@ -71,8 +71,7 @@ RECT = {"ok": (325, 260)}
 
 
 def main():
-    pellamy, player, builder = (os.path.abspath(a) for a in sys.argv[1:4])
-    underxvfb(("xdotool", "openbox"))
+    pellamy, player, builder = editortest()
     with tempfile.TemporaryDirectory() as home:
         env = homeenv(home)
         project = projectfrom(builder, home, "Demo", PROJECT, {"icon.hex": ICON})

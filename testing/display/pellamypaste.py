@@ -18,8 +18,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, homeenv, projectfrom, readback, shootscreen, starteditor, stop,  # noqa: E402
-                        underxvfb, waitfor, windowmanager, xdo)
+from displaykit import (editortest, fail, findwindow, homeenv, projectfrom, readback, shootscreen,  # noqa: E402
+                        starteditor, stop, waitfor, windowmanager, xdo)
 
 SOURCE = """# A window of five cards on two backgrounds.
 window "Stack" rect 40,40,340,440
@@ -56,8 +56,7 @@ def shoot(env, name):
 
 
 def main():
-    pellamy, player, builder = (os.path.abspath(a) for a in sys.argv[1:4])
-    underxvfb(("xdotool", "openbox"))
+    pellamy, player, builder = editortest()
     with tempfile.TemporaryDirectory() as home:
         env = homeenv(home)
         source = projectfrom(builder, home, "Source", SOURCE)

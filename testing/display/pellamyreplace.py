@@ -20,8 +20,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, geometry, homeenv, projectfrom, readback, shootscreen,  # noqa: E402
-                        starteditor, stop, underxvfb, waitfor, windowmanager, xdo)
+from displaykit import (editortest, fail, findwindow, geometry, homeenv, projectfrom, readback,  # noqa: E402
+                        shootscreen, starteditor, stop, waitfor, windowmanager, xdo)
 from pellamyfile import DECK, keys  # noqa: E402
 
 DECKLINES = [
@@ -89,8 +89,7 @@ def quit(env, proc):
 
 
 def main():
-    pellamy, player, builder = (os.path.abspath(a) for a in sys.argv[1:4])
-    underxvfb(("xdotool", "openbox"))
+    pellamy, player, builder = editortest()
     with tempfile.TemporaryDirectory() as home:
         env = homeenv(home)
         deck = projectfrom(builder, home, "Deck", DECK)
