@@ -13,13 +13,12 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, cardframe, cardshot, expect, fail, mapped, openedwindow, underxvfb,  # noqa: E402
+from displaykit import (Session, cardframe, cardshot, expect, fail, mapped, openedwindow, playertest,  # noqa: E402
                         waitfor, xdo)
 
 
 def main():
-    player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
-    underxvfb(("xdotool", "xwininfo"))
+    player, project, title = playertest(("xdotool", "xwininfo"))
     with Session(player, project) as s:
         env = s.env
         wid = openedwindow(title, env)

@@ -14,7 +14,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import WINDOW_SECONDS, underxvfb, waitfor, xwdheader  # noqa: E402
+from displaykit import WINDOW_SECONDS, playertest, waitfor, xwdheader  # noqa: E402
 
 
 def search(name, env, want=True, seconds=30):
@@ -39,8 +39,7 @@ def painted(env):
 
 
 def main():
-    player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
-    underxvfb(("xdotool", "xwd"))
+    player, project, title = playertest(("xdotool", "xwd"))
     env = dict(os.environ)
     scratch = tempfile.TemporaryDirectory()
     copy = os.path.join(scratch.name, os.path.basename(project))

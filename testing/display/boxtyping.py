@@ -13,12 +13,11 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import Session, fail, openedwindow, screenshot, settled, steadyshot, underxvfb  # noqa: E402
+from displaykit import Session, fail, openedwindow, playertest, screenshot, settled, steadyshot  # noqa: E402
 
 
 def main():
-    player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
-    underxvfb(("xdotool",))
+    player, project, title = playertest(("xdotool",))
     s = Session(player, project)
     env = s.env
 

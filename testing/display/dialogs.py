@@ -15,7 +15,7 @@ import subprocess
 import sys
 import time
 
-from displaykit import Session, findwindow, geometry, grab, openedwindow, underxvfb, writeppm  # noqa: E402
+from displaykit import Session, findwindow, geometry, grab, openedwindow, playertest, writeppm  # noqa: E402
 
 TOOLS = ("xdotool", "xwd", "xwininfo")
 
@@ -52,8 +52,7 @@ def bandcentres(rows, left, right, bottom):
 
 
 def main():
-    player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
-    underxvfb(TOOLS)
+    player, project, title = playertest(TOOLS)
     s = Session(player, project)
     env, typed, answer, problems = s.env, s.typed, s.answer, s.problems
     with s:

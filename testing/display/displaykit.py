@@ -203,6 +203,13 @@ def windowtest(tools):
     return sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4] if len(sys.argv) > 4 else None
 
 
+def playertest(tools):
+    """The arguments of a test of the player's window, PLAYER PROJECT TITLE, the player and the project
+    as absolute paths, once the test runs under an X server of its own with the tools (see underxvfb)."""
+    underxvfb(tools)
+    return os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
+
+
 def editortest(tools=("xdotool", "openbox")):
     """The arguments of a test of the editor, PELLAMY PLAYER PROJECTBUILD, as absolute paths, once the
     test runs under an X server of its own with the tools (see underxvfb)."""

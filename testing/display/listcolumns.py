@@ -14,7 +14,7 @@ import subprocess
 import sys
 import time
 
-from displaykit import Session, grab, openedwindow, underxvfb, writeppm  # noqa: E402
+from displaykit import Session, grab, openedwindow, playertest, writeppm  # noqa: E402
 
 TOOLS = ("xdotool", "xwd", "xwininfo")
 
@@ -39,8 +39,7 @@ def bands(rows, x, top, bottom):
 
 
 def main():
-    player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
-    underxvfb(TOOLS)
+    player, project, title = playertest(TOOLS)
     s = Session(player, project)
     env, typed, answer, problems = s.env, s.typed, s.answer, s.problems
 

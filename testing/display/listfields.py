@@ -10,20 +10,18 @@ first row again with nothing selected.
 With TV_KEEP_SHOTS set to a folder, the window's screenshots are kept there as PPM files. Exits 77
 (skipped) when Xvfb, xdotool, xwd or xwininfo is missing.
 """
-import os
 import subprocess
 import sys
 import time
 
-from displaykit import Session, atcard, cardgrab, openedwindow, underxvfb  # noqa: E402
+from displaykit import Session, atcard, cardgrab, openedwindow, playertest  # noqa: E402
 from listcolumns import keep  # noqa: E402
 
 TOOLS = ("xdotool", "xwd", "xwininfo")
 
 
 def main():
-    player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
-    underxvfb(TOOLS)
+    player, project, title = playertest(TOOLS)
     s = Session(player, project)
     env, typed, problems = s.env, s.typed, s.problems
 

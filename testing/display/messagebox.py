@@ -12,17 +12,15 @@ shows the about box in a window of its own, and "hide about" closes it.
 
 Exits 77 (skipped) with a message when Xvfb or xdotool is missing or the X server does not start.
 """
-import os
 import subprocess
 import sys
 import time
 
-from displaykit import Session, findwindow, geometry, grab, openedwindow, underxvfb  # noqa: E402
+from displaykit import Session, findwindow, geometry, grab, openedwindow, playertest  # noqa: E402
 
 
 def main():
-    player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
-    underxvfb(("xdotool",))
+    player, project, title = playertest(("xdotool",))
     s = Session(player, project)
     env, typed, answer, problems = s.env, s.typed, s.answer, s.problems
 

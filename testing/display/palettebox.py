@@ -15,7 +15,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import Session, fail, openedwindow, stop, underxvfb, waitfor, windowmanager  # noqa: E402
+from displaykit import Session, fail, openedwindow, playertest, stop, waitfor, windowmanager  # noqa: E402
 
 
 def mapped(wid, env):
@@ -25,8 +25,7 @@ def mapped(wid, env):
 
 
 def main():
-    player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
-    underxvfb(("xdotool", "xwininfo", "openbox"))
+    player, project, title = playertest(("xdotool", "xwininfo", "openbox"))
     env = dict(os.environ)
     manager = windowmanager(env)
     saved = tempfile.TemporaryDirectory()

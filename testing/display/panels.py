@@ -16,7 +16,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import Session, geometry, grab, openedwindow, underxvfb, windowmanager, writeppm  # noqa: E402
+from displaykit import Session, grab, openedwindow, playertest, windowmanager, writeppm  # noqa: E402
 
 TOOLS = ("xdotool", "xwd", "xwininfo", "openbox")
 
@@ -27,8 +27,7 @@ def together(*lines):
 
 
 def main():
-    player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
-    underxvfb(TOOLS)
+    player, project, title = playertest(TOOLS)
     env = dict(os.environ)
     manager = windowmanager(env)
     files = tempfile.TemporaryDirectory()

@@ -18,7 +18,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import Session, geometry, grab, openedwindow, underxvfb, writeppm  # noqa: E402
+from displaykit import Session, geometry, grab, openedwindow, playertest, writeppm  # noqa: E402
 
 TOOLS = ("xdotool", "xwininfo")
 MESSAGES = (("contactsGroupSelectionChanged", "group"), ("contactsNameSelectionChanged", "name"),
@@ -32,8 +32,7 @@ def card(first, last):
 
 
 def main():
-    player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
-    underxvfb(TOOLS)
+    player, project, title = playertest(TOOLS)
     data = tempfile.TemporaryDirectory()
     env = dict(os.environ, XDG_DATA_HOME=data.name)
     s = Session(player, project, env=env)

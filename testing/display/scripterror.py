@@ -16,14 +16,13 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, atcard, fail, focus, newwindow, openedwindow, screenshot,  # noqa: E402
-                        shownwindows, underxvfb, waitfor)
+from displaykit import (Session, atcard, fail, focus, newwindow, openedwindow, playertest, screenshot,  # noqa: E402
+                        shownwindows, waitfor)
 from dialogs import TOOLS  # noqa: E402
 
 
 def main():
-    player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
-    underxvfb(TOOLS)
+    player, project, title = playertest(TOOLS)
     s = Session(player, project)
     env, typed, answer, errors, problems = s.env, s.typed, s.answer, s.errors, s.problems
 

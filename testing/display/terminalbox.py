@@ -10,14 +10,13 @@ then ends the program as it ends any other.
 
 Exits 77 (skipped) with a message when Xvfb or xdotool is missing.
 """
-import os
 import queue
 import signal
 import subprocess
 import sys
 import time
 
-from displaykit import Session, findwindow, openedwindow, underxvfb  # noqa: E402
+from displaykit import Session, findwindow, openedwindow, playertest  # noqa: E402
 
 ABORTED = "Vedudaz Error Number 48: The script was stopped."
 
@@ -40,8 +39,7 @@ def stops(errors, cancel, within=30):
 
 
 def main():
-    player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
-    underxvfb(("xdotool",))
+    player, project, title = playertest(("xdotool",))
     # A copy of its own: an open project is busy for every other player (the window test runs beside).
     s = Session(player, project)
     env, typed, answer, problems, proc = s.env, s.typed, s.answer, s.problems, s.proc

@@ -17,7 +17,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import Session, fail, openedwindow, stop, underxvfb, windowmanager  # noqa: E402
+from displaykit import Session, fail, openedwindow, playertest, stop, windowmanager  # noqa: E402
 
 
 def origin(wid, env):
@@ -34,8 +34,7 @@ def origin(wid, env):
 
 
 def main():
-    player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
-    underxvfb(("xdotool", "xwininfo", "openbox"))
+    player, project, title = playertest(("xdotool", "xwininfo", "openbox"))
     env = dict(os.environ)
     manager = windowmanager(env)
     try:

@@ -16,7 +16,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, cardtop, expect, fail, openedwindow, stop, underxvfb, waitfor,  # noqa: E402
+from displaykit import (Session, cardtop, expect, fail, openedwindow, playertest, stop, waitfor,  # noqa: E402
                         windowmanager, xdo)
 
 # The zoom's message, logged by the card; the size the window may reach.
@@ -51,8 +51,7 @@ def shownoftitle(title, env):
 
 
 def main():
-    player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
-    underxvfb(("xdotool", "xwininfo", "xprop", "openbox"))
+    player, project, title = playertest(("xdotool", "xwininfo", "xprop", "openbox"))
     env = dict(os.environ)
     manager = windowmanager(env)
     try:
