@@ -1,6 +1,7 @@
 // The clear command and the deletions behind it (see clearRT.h).
 #include "runtime/commands/clearRT.h"
 #include "runtime/commands/clipRT.h"
+#include "runtime/commands/spotlistRT.h"
 #include "runtime/commands/findRT.h"
 
 #include "runtime/commands/newRT.h"
@@ -51,18 +52,6 @@ constexpr Size kSpot = Size(sizeof(SpotRecord));
 // The level of a spot's compiled script in the script cache.
 constexpr int32_t kSpotLevel = 2;
 
-int32_t spotcount(Handle list) {
-    return validhandle(list) ? int32_t(GetHandleSize(list) / kSpot) : 0;
-}
-
-uint8_t* spotat(Handle list, int32_t i) {
-    return HandlePtr(list) + size_t(i) * sizeof(SpotRecord);
-}
-
-bool selected(Handle list, int32_t i) {
-    return peek16(spotat(list, i), spotselectoff) != 0;
-}
-
 // The message a spot of the kind hears before it goes; null for a kind that hears none.
 ConstStringPtr deletemessage(int16_t kind) {
     switch (kind) {
@@ -106,12 +95,7 @@ int16_t putdown() {
 // clear with a spot reference: that spot alone is selected, then cleared.
 int16_t clearspot(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     ObjectDescriptor desc{};
-    int32_t used = 0;
-    if (int16_t err = scanobj(context, atom, text, vars, &used, &desc)) return err;
-    if (atom[used].id != atom_endofline) {
-        writeobj(&desc);
-        return errorword(kErrExpectedEndOfLine, atom + used, text);
-    }
+    if (int16_t err = scanlineobj(context, atom, text, vars, &desc)) return err;
     if (desc.kind == kObjectMenu || desc.kind == kObjectMenuItem) {
         return menubarseam().menuclear(&desc);
     }
@@ -166,7 +150,7 @@ void dumpselectedspots(WindRecord* w, Handle list, int32_t owner) {
     Handle gone = DebugNewHandle(0);
     if (!validhandle(gone)) checkerr(memFullErr, kModule, "dumpselectedspots", __LINE__);
     for (int32_t i = 0; i < spotcount(list);) {
-        if (!selected(list, i)) {
+        if (!spotselected(list, i)) {
             i++;
             continue;
         }
@@ -181,7 +165,7 @@ void dumpselectedspots(WindRecord* w, Handle list, int32_t owner) {
 int16_t sendelete(WindowRef window, Handle list) {
     const int16_t stamp = mainglobals.appshell.changestamp;
     for (int32_t i = 0; i < spotcount(list); i++) {
-        if (!selected(list, i)) continue;
+        if (!spotselected(list, i)) continue;
         const ConstStringPtr message = deletemessage(peek16(spotat(list, i), spotkindoff));
         if (!message) continue;
         if (int16_t err = spotsend(kSendPlain, list, int16_t(i), message, window)) return err;

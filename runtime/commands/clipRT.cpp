@@ -3,6 +3,7 @@
 #include "runtime/commands/commandsown.h"
 
 #include "platform/quickdraw/QuickDraw.h"
+#include "runtime/commands/spotlistRT.h"
 #include "runtime/commands/clearRT.h"
 #include "runtime/commands/goRT.h"
 #include "runtime/commands/newRT.h"
@@ -36,7 +37,6 @@
 namespace {
 
 constexpr const char* kModule = "copyRT";
-constexpr Size kSpot = Size(sizeof(SpotRecord));
 // The room a paste asks for beyond the clipboard's own size, and a card paste beyond twice the card's.
 constexpr int32_t kPasteSlack = 40000, kCardPasteSlack = 60000;
 // The records a card paste may add to the store, counted for the room it needs on the volume.
@@ -64,14 +64,6 @@ struct CardClipHeader {
     int32_t backsize;
 };
 constexpr Size kCardClipHeader = Size(sizeof(CardClipHeader));
-
-int32_t spotcount(Handle list) {
-    return validhandle(list) ? int32_t(GetHandleSize(list) / kSpot) : 0;
-}
-
-uint8_t* spotat(Handle list, int32_t i) {
-    return HandlePtr(list) + size_t(i) * sizeof(SpotRecord);
-}
 
 bool chosen(Handle list, int32_t i, int16_t mode) {
     if (mode == kSpotsAll) return true;
@@ -515,12 +507,7 @@ int16_t alone(Atom* word, const uint8_t* text, int16_t result) {
 // The spot or card a reference names, selected alone when a spot (for copy and cut by reference).
 int16_t byreference(HierSlot* context, Atom* word, const uint8_t* text, Handle vars, bool cut) {
     ObjectDescriptor desc{};
-    int32_t used = 0;
-    if (int16_t err = scanobj(context, word, text, vars, &used, &desc)) return err;
-    if (word[used].id != atom_endofline) {
-        writeobj(&desc);
-        return errorword(kErrExpectedEndOfLine, word + used, text);
-    }
+    if (int16_t err = scanlineobj(context, word, text, vars, &desc)) return err;
     int16_t err = 0;
     if (desc.kind == kObjectCard && !cut) {
         WindRecord w = desc.wind;

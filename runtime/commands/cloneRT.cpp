@@ -1,6 +1,7 @@
 // The clone and layering commands (see cloneRT.h).
 #include "runtime/commands/cloneRT.h"
 
+#include "runtime/commands/spotlistRT.h"
 #include "runtime/commands/moveRT.h"
 #include "runtime/commands/newRT.h"
 #include "runtime/core/fatalRT.h"
@@ -30,18 +31,6 @@ constexpr Size kSpot = Size(sizeof(SpotRecord));
 // Clones placed on the layer they came from move this far right and down, so that both show.
 constexpr int16_t kCloneNudge = 5;
 constexpr uint8_t kReturnChar = 13;
-
-int32_t spotcount(Handle list) {
-    return validhandle(list) ? int32_t(GetHandleSize(list) / kSpot) : 0;
-}
-
-uint8_t* spotat(Handle list, int32_t i) {
-    return HandlePtr(list) + size_t(i) * sizeof(SpotRecord);
-}
-
-bool selected(Handle list, int32_t i) {
-    return peek16(spotat(list, i), spotselectoff) != 0;
-}
 
 Rect spotbounds(const uint8_t* s) {
     return Rect{peek16(s, spotboundsoff), peek16(s, spotboundsoff + 2), peek16(s, spotboundsoff + 4),
@@ -279,7 +268,7 @@ int16_t cloneselected(HierSlot* context, Atom* a, const uint8_t* text, Handle va
     if (!validhandle(clones)) return kErrNoMemory;
     for (Handle list : {w.backspots, w.theback ? nilhandle : w.cardspots})
         for (int32_t i = 0; i < spotcount(list); i++)
-            if (selected(list, i)) {
+            if (spotselected(list, i)) {
                 if (int16_t err = clonespot(list, i, clones)) {
                     dropclones(clones, 0);
                     return err;
@@ -434,7 +423,7 @@ int16_t combring(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
     order.reserve(size_t(n) * sizeof(SpotRecord));
     for (const bool wantselected : {!front, front})
         for (int32_t i = 0; i < n; i++)
-            if (selected(layer, i) == wantselected)
+            if (spotselected(layer, i) == wantselected)
                 order.insert(order.end(), spotat(layer, i), spotat(layer, i) + sizeof(SpotRecord));
     std::memcpy(HandlePtr(layer), order.data(), order.size());
     layerdone("combring", __LINE__);
@@ -455,16 +444,16 @@ int16_t comshuffle(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
     };
     if (atom->id == atom_shuffleforward) {
         for (int32_t i = n - 1; i >= 0; i--) {
-            if (!selected(layer, i)) continue;
+            if (!spotselected(layer, i)) continue;
             int32_t j = i + 1;
-            while (j < n && selected(layer, j)) j++;
+            while (j < n && spotselected(layer, j)) j++;
             if (j < n) swap(i, j);
         }
     } else {
         for (int32_t i = 0; i < n; i++) {
-            if (!selected(layer, i)) continue;
+            if (!spotselected(layer, i)) continue;
             int32_t j = i - 1;
-            while (j >= 0 && selected(layer, j)) j--;
+            while (j >= 0 && spotselected(layer, j)) j--;
             if (j >= 0) swap(i, j);
         }
     }

@@ -2,6 +2,7 @@
 #include "runtime/commands/groupRT.h"
 
 #include "platform/quickdraw/QuickDraw.h"
+#include "runtime/commands/spotlistRT.h"
 #include "runtime/commands/newRT.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
@@ -22,14 +23,6 @@
 namespace {
 
 constexpr Size kSpot = Size(sizeof(SpotRecord));
-
-int32_t spotcount(Handle list) {
-    return validhandle(list) ? int32_t(GetHandleSize(list) / kSpot) : 0;
-}
-
-uint8_t* spotat(Handle list, int32_t i) {
-    return HandlePtr(list) + size_t(i) * sizeof(SpotRecord);
-}
 
 // Takes the record at i out of the list (its blocks stay with whoever holds the copy).
 void removeat(Handle list, int32_t i) {

@@ -4,6 +4,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/TextCompare.h"
 #include "platform/toolbox/WindowPorts.h"
+#include "runtime/commands/spotlistRT.h"
 #include "runtime/commands/goRT.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
@@ -94,12 +95,7 @@ bool propowner(const ObjectDescriptor& d, ProjectContext** project, int32_t* id)
 // sort the userProperties of object: the list put in name order, its record marked changed.
 int16_t sortprops(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     ObjectDescriptor desc{};
-    int32_t used = 0;
-    if (int16_t err = scanobj(context, atom, text, vars, &used, &desc)) return err;
-    if (atom[used].id != atom_endofline) {
-        writeobj(&desc);
-        return errorword(kErrExpectedEndOfLine, atom + used, text);
-    }
+    if (int16_t err = scanlineobj(context, atom, text, vars, &desc)) return err;
     Handle list{};
     ProjectContext* project = nullptr;
     int32_t owner = 0;

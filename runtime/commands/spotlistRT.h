@@ -1,0 +1,30 @@
+// What several commands share about the objects they act on: a card's or background's spot list read
+// record by record, and an object reference that must end the line.
+#pragma once
+#include "platform/memory/Memory.h"
+#include "runtime/types/atom.h"
+#include "runtime/types/hierslot.h"
+#include "runtime/types/layouts.h"
+#include "runtime/types/objdesc.h"
+#include "runtime/valuecore/utilRT_memory.h"
+
+#include <cstdint>
+
+// The number of spot records in a list (0 for none).
+inline int32_t spotcount(Handle list) {
+    return validhandle(list) ? int32_t(GetHandleSize(list) / Size(sizeof(SpotRecord))) : 0;
+}
+
+// The bytes of record i of the list (i below spotcount).
+inline uint8_t* spotat(Handle list, int32_t i) {
+    return HandlePtr(list) + size_t(i) * sizeof(SpotRecord);
+}
+
+// Whether record i of the list is selected.
+inline bool spotselected(Handle list, int32_t i) {
+    return peek16(spotat(list, i), spotselectoff) != 0;
+}
+
+// Scans the object reference at atom into *desc, which must end the line: 0, the scan's error, or
+// kErrExpectedEndOfLine at what follows (the descriptor written out then).
+int16_t scanlineobj(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, ObjectDescriptor* desc);
