@@ -144,11 +144,28 @@ int16_t exporttext(HierSlot* context, Atom* a, const uint8_t* text, Handle vars)
     return err;
 }
 
-// Reads the destination and the option value of an image export, from the atom after the object.
+// Where an image export goes: the request, and the variable of an "into" form.
 struct Destination {
     ExportImageRequest request;
     ObjectDescriptor variable{};
 };
+
+// "into VARIABLE" at a (the word into): the variable's descriptor in d->variable and the request's
+// destination set; anything but a variable is refused with kErrBadParameter. *used covers the
+// variable's words.
+int16_t intovariable(HierSlot* context, Atom* a, const uint8_t* text, Handle vars, Destination* d,
+                     int32_t* used) {
+    if (int16_t err = destination(context, a + 1, text, vars, used, &d->variable, 1, 0)) return err;
+    if (d->variable.destkind != destvariable) {
+        if (d->variable.destkind == destspot) writeobj(&d->variable);
+        d->variable = ObjectDescriptor{};
+        return errorword(kErrBadParameter, a + 1, text);
+    }
+    d->request.dest = kExportToVariable;
+    return 0;
+}
+
+// Reads the destination and the option value of an image export, from the atom after the object.
 int16_t readdestination(HierSlot* context, Atom* a, const uint8_t* text, Handle vars, Destination* d) {
     ExportImageRequest& r = d->request;
     int32_t used = 0;
@@ -199,13 +216,7 @@ int16_t readdestination(HierSlot* context, Atom* a, const uint8_t* text, Handle 
             if (int16_t err = quality()) return err;
         }
     } else if (a->id == atom_into) {
-        if (int16_t err = destination(context, a + 1, text, vars, &used, &d->variable, 1, 0)) return err;
-        if (d->variable.destkind != destvariable) {
-            if (d->variable.destkind == destspot) writeobj(&d->variable);
-            d->variable = ObjectDescriptor{};
-            return errorword(kErrBadParameter, a + 1, text);
-        }
-        r.dest = kExportToVariable;
+        if (int16_t err = intovariable(context, a, text, vars, d, &used)) return err;
         a += 1 + used;
         r.format = atom_pict;
         if (a->id == atom_as) {
@@ -238,13 +249,7 @@ int16_t readraw(HierSlot* context, Atom* a, const uint8_t* text, Handle vars, De
             a += 1 + used;
         }
     } else if (a->id == atom_into) {
-        if (int16_t err = destination(context, a + 1, text, vars, &used, &d->variable, 1, 0)) return err;
-        if (d->variable.destkind != destvariable) {
-            if (d->variable.destkind == destspot) writeobj(&d->variable);
-            d->variable = ObjectDescriptor{};
-            return errorword(kErrBadParameter, a + 1, text);
-        }
-        r.dest = kExportToVariable;
+        if (int16_t err = intovariable(context, a, text, vars, d, &used)) return err;
         a += 1 + used;
     } else {
         return errorword(kErrExpectedToOrInto, a, text);
