@@ -16,6 +16,7 @@
 #include "runtime/valuecore/utilRT_words.h"
 
 #include <cstring>
+#include <span>
 
 namespace {
 
@@ -33,16 +34,14 @@ constexpr FieldWord kCalendarWords[] = {
     {atom_notes, kFieldNotes},
 };
 
+// The fields events and tasks both have, then each one's own.
+constexpr FieldWord kItemWords[] = {
+    {atom_name, kFieldTitle},          {atom_uid, kFieldUID},      {atom_calendar, kFieldCalendar},
+    {atom_datestamp, kFieldDateStamp}, {atom_url, kFieldURL},      {atom_notes, kFieldItemNotes},
+    {atom_hasalarm, kFieldHasAlarm},   {atom_alarm, kFieldAlarms}, {atom_alarms, kFieldAlarms},
+};
+
 constexpr FieldWord kEventWords[] = {
-    {atom_name, kFieldTitle},
-    {atom_uid, kFieldUID},
-    {atom_calendar, kFieldCalendar},
-    {atom_datestamp, kFieldDateStamp},
-    {atom_url, kFieldURL},
-    {atom_notes, kFieldItemNotes},
-    {atom_hasalarm, kFieldHasAlarm},
-    {atom_alarm, kFieldAlarms},
-    {atom_alarms, kFieldAlarms},
     {atom_attendees, kFieldAttendees},
     {atom_isallday, kFieldIsAllDay},
     {atom_isdetached, kFieldIsDetached},
@@ -55,23 +54,15 @@ constexpr FieldWord kEventWords[] = {
 };
 
 constexpr FieldWord kTaskWords[] = {
-    {atom_name, kFieldTitle},
-    {atom_uid, kFieldUID},
-    {atom_calendar, kFieldCalendar},
-    {atom_datestamp, kFieldDateStamp},
-    {atom_url, kFieldURL},
-    {atom_notes, kFieldItemNotes},
-    {atom_hasalarm, kFieldHasAlarm},
-    {atom_alarm, kFieldAlarms},
-    {atom_alarms, kFieldAlarms},
     {atom_duedate, kFieldDueDate},
     {atom_priority, kFieldPriority},
     {atom_completed, kFieldCompleted},
     {atom_completeddate, kFieldCompletedDate},
 };
 
-template <size_t N>
-int16_t readfields(const Atom* atom, int32_t* count, uint8_t* fields, int size, const FieldWord (&words)[N]) {
+// A field list up to the closing parenthesis, each word looked up in `words`, then in `more`.
+int16_t readfields(const Atom* atom, int32_t* count, uint8_t* fields, int size,
+                   std::span<const FieldWord> words, std::span<const FieldWord> more = {}) {
     memset(fields, 0, size_t(size));
     *count = 0;
     const Atom* a = atom;
@@ -86,8 +77,9 @@ int16_t readfields(const Atom* atom, int32_t* count, uint8_t* fields, int size, 
             if (a->id == atom_rightparn) return kErrNoExpression;
         }
         uint8_t code = 0;
-        for (const FieldWord& w : words)
-            if (w.atom == a->id) code = w.code;
+        for (std::span<const FieldWord> table : {words, more})
+            for (const FieldWord& w : table)
+                if (w.atom == a->id) code = w.code;
         if (!code || n >= size || memchr(fields, code, size_t(n))) return kErrNoExpression;
         fields[n++] = code;
         a++;
@@ -256,10 +248,10 @@ int16_t calendarfields(const Atom* atom, int32_t* count, uint8_t* fields) {
     return readfields(atom, count, fields, kCalendarFieldCount, kCalendarWords);
 }
 int16_t eventfields(const Atom* atom, int32_t* count, uint8_t* fields) {
-    return readfields(atom, count, fields, kEventFieldCount, kEventWords);
+    return readfields(atom, count, fields, kEventFieldCount, kItemWords, kEventWords);
 }
 int16_t taskfields(const Atom* atom, int32_t* count, uint8_t* fields) {
-    return readfields(atom, count, fields, kTaskFieldCount, kTaskWords);
+    return readfields(atom, count, fields, kTaskFieldCount, kItemWords, kTaskWords);
 }
 
 void disposcalendar(CalendarRequest* r) {
@@ -289,6 +281,44 @@ void dispostask(TaskRequest* r) {
     memset(static_cast<void*>(r), 0, sizeof *r);
 }
 
+namespace {
+
+// A listing's request before its words are read: the delimiters of the moment, and the title as the
+// one field.
+template <class R> void startlisting(R* r) {
+    r->itemDelimiter = itemdelimiter();
+    r->lineDelimiter = linedelimiter();
+    r->fields[0] = kFieldTitle;
+}
+
+// A listing's end: the bundle's function of the slot called unless err, its answer the value, the
+// request disposed.
+template <class R> int16_t listing(int16_t err, int slot, R* r, fred* value, void (*dispose)(R*)) {
+    if (!err) err = callslot(slot, r);
+    err = answer(err, r->result, value);
+    dispose(r);
+    return err;
+}
+
+// The end of a listing's parentheses: an optional comma and field list (read by `read`), then the
+// closing parenthesis; *at moves past them.
+int16_t closefields(Atom** at, int16_t (*read)(const Atom*, int32_t*, uint8_t*), uint8_t* fields) {
+    Atom* a = *at;
+    int16_t err = 0;
+    if (a->id == atom_comma) a++;
+    if (a->id != atom_rightparn) {
+        int32_t used = 0;
+        err = read(a, &used, fields);
+        a += used;
+    }
+    if (!err && a->id != atom_rightparn) err = kErrNoCloseParen;
+    if (!err) a++;
+    *at = a;
+    return err;
+}
+
+}  // namespace
+
 // calendar(s): "calendars()", "calendars(" type [, fields] ")", "calendar(" ["with"] "uuid" expr [, fields]
 // ")", and with "the": "the calendars", "the calendars of type" word, "the calendar(s) with uuid" expr.
 int16_t funcalendars(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* count,
@@ -296,10 +326,8 @@ int16_t funcalendars(HierSlot* context, Atom* atom, const uint8_t* script, Handl
     static const int16_t kTypes[] = {atom_all,      atom_local, atom_birthday,    atom_distributed,
                                      atom_exchange, atom_imap,  atom_subscription};
     CalendarRequest r{};
-    r.itemDelimiter = itemdelimiter();
-    r.lineDelimiter = linedelimiter();
+    startlisting(&r);
     r.calendarType = atom_all;
-    r.fields[0] = kFieldTitle;
     const bool the = atom->id == atom_the;
     Atom* a = atom + (the ? 2 : 1);
     int16_t err = 0;
@@ -347,10 +375,7 @@ int16_t funcalendars(HierSlot* context, Atom* atom, const uint8_t* script, Handl
         if (!err) a++;
     }
     *count = int32_t(a - atom);
-    if (!err) err = callslot(slot, &r);
-    err = answer(err, r.result, value);
-    disposcalendar(&r);
-    return err;
+    return listing(err, slot, &r, value, disposcalendar);
 }
 
 // event(s): "events(" ["with"] "uuid" expr [occurring] [, fields] ")", "events(" [calendar phrase] [,]
@@ -359,9 +384,7 @@ int16_t funcalendars(HierSlot* context, Atom* atom, const uint8_t* script, Handl
 int16_t funevents(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* count,
                   fred* value) {
     EventRequest r{};
-    r.itemDelimiter = itemdelimiter();
-    r.lineDelimiter = linedelimiter();
-    r.fields[0] = kFieldTitle;
+    startlisting(&r);
     const bool the = atom->id == atom_the;
     Atom* a = atom + (the ? 2 : 1);
     if (!the && a->id != atom_leftparn) return kErrNoOpenParen;
@@ -400,20 +423,9 @@ int16_t funevents(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
             if (!err) a += 1 + used;
         }
     }
-    if (!err && !the) {
-        if (a->id == atom_comma) a++;
-        if (a->id != atom_rightparn) {
-            err = eventfields(a, &used, r.fields);
-            a += used;
-        }
-        if (!err && a->id != atom_rightparn) err = kErrNoCloseParen;
-        if (!err) a++;
-    }
+    if (!err && !the) err = closefields(&a, eventfields, r.fields);
     *count = int32_t(a - atom);
-    if (!err) err = callslot(slot, &r);
-    err = answer(err, r.result, value);
-    disposevent(&r);
-    return err;
+    return listing(err, slot, &r, value, disposevent);
 }
 
 // task(s), toDo(s), complete, incomplete: "tasks()", "tasks(" ["with"] "uuid" expr [, fields] ")",
@@ -422,12 +434,10 @@ int16_t funevents(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
 // [due ... | completed since ...].
 int16_t funtasks(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* count,
                  fred* value) {
-    TaskRequest r{};
-    r.itemDelimiter = itemdelimiter();
-    r.lineDelimiter = linedelimiter();
-    r.fields[0] = kFieldTitle;
     const bool the = atom->id == atom_the;
     Atom* a = atom + 1;
+    TaskRequest r{};
+    startlisting(&r);
     int16_t err = 0;
     int slot = kCalGetTasks;
     int32_t used = 0;
@@ -483,20 +493,9 @@ int16_t funtasks(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
     }
     if (!err && slot == kCalGetTasksCompletedSince && !r.completedDate)
         r.completedDate = CFDateCreate(nullptr, -63113904000.0);  // 1 January of the year 1: every one
-    if (!err && !the) {
-        if (a->id == atom_comma) a++;
-        if (a->id != atom_rightparn) {
-            err = taskfields(a, &used, r.fields);
-            a += used;
-        }
-        if (!err && a->id != atom_rightparn) err = kErrNoCloseParen;
-        if (!err) a++;
-    }
+    if (!err && !the) err = closefields(&a, taskfields, r.fields);
     *count = int32_t(a - atom);
-    if (!err) err = callslot(slot, &r);
-    err = answer(err, r.result, value);
-    dispostask(&r);
-    return err;
+    return listing(err, slot, &r, value, dispostask);
 }
 
 // ---- the calendar properties ----
