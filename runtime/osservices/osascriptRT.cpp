@@ -327,27 +327,39 @@ int16_t RunUnCompiledScript(Args* a, fred* value) {
     return report(ci, e, result, forhumans != 0, value);
 }
 
+// The words after a verb of a stored script: its name, then after a comma the flag (where `forhumans`
+// is given) and after another the project, the current window's unless one is named.
+int16_t scriptargs(Args* a, StringPtr name, ProjectContext** project, int16_t* forhumans = nullptr) {
+    *project = windowproject();
+    step(a);
+    if (int16_t err = evalstring(a, name)) return err;
+    if (a->at->id != atom_comma) return 0;
+    step(a);
+    if (forhumans) {
+        if (int16_t err = evalbool(a, forhumans)) return err;
+        if (a->at->id != atom_comma) return 0;
+        step(a);
+    }
+    return evalproject(a, project, true);
+}
+
+// The stored script of the name in the project, loaded the first time: false with the value saying it
+// is not there.
+bool storedscript(StringPtr name, ProjectContext* project, OSAID* script, fred* value) {
+    if (ScriptIDFromName(name, project, script, value)) return true;
+    settext(kCantFindScript, value);
+    return false;
+}
+
 // run: a stored script, loaded the first time, run with its result as the value.
 int16_t RunCompiledScript(Args* a, fred* value) {
-    ProjectContext* project = windowproject();
-    step(a);
     Str255 name{};
-    if (int16_t err = evalstring(a, name)) return err;
+    ProjectContext* project = nullptr;
     int16_t forhumans = 0;
-    if (a->at->id == atom_comma) {
-        step(a);
-        if (int16_t err = evalbool(a, &forhumans)) return err;
-        if (a->at->id == atom_comma) {
-            step(a);
-            if (int16_t err = evalproject(a, &project, true)) return err;
-        }
-    }
+    if (int16_t err = scriptargs(a, name, &project, &forhumans)) return err;
     if (!closed(a)) return 0;
     OSAID script = 0;
-    if (!ScriptIDFromName(name, project, &script, value)) {
-        settext(kCantFindScript, value);
-        return 0;
-    }
+    if (!storedscript(name, project, &script, value)) return 0;
     const ComponentInstance ci = own().osainstance;
     OSAID result = 0;
     const OSAError e = execute(ci, script, &result);
@@ -357,14 +369,9 @@ int16_t RunCompiledScript(Args* a, fred* value) {
 
 // load: the stored script loaded into the current component for the project.
 int16_t LoadScript(Args* a, fred* value) {
-    ProjectContext* project = windowproject();
-    step(a);
     Str255 name{};
-    if (int16_t err = evalstring(a, name)) return err;
-    if (a->at->id == atom_comma) {
-        step(a);
-        if (int16_t err = evalproject(a, &project, true)) return err;
-    }
+    ProjectContext* project = nullptr;
+    if (int16_t err = scriptargs(a, name, &project)) return err;
     if (!closed(a)) return 0;
     OSAID script = 0;
     if (!ScriptIDFromName(name, project, &script, value)) settext(kCantFindResource, value);
@@ -554,20 +561,12 @@ int16_t EditScript(Args* a, fred* value) {
         settext(kOnlyOpenField, value);
         return 0;
     }
-    ProjectContext* project = windowproject();
-    step(a);
     Str255 name{};
-    if (int16_t err = evalstring(a, name)) return err;
-    if (a->at->id == atom_comma) {
-        step(a);
-        if (int16_t err = evalproject(a, &project, true)) return err;
-    }
+    ProjectContext* project = nullptr;
+    if (int16_t err = scriptargs(a, name, &project)) return err;
     if (!closed(a)) return 0;
     OSAID script = 0;
-    if (!ScriptIDFromName(name, project, &script, value)) {
-        settext(kCantFindScript, value);
-        return 0;
-    }
+    if (!storedscript(name, project, &script, value)) return 0;
     if (int16_t err = weShowScript(we, script, value)) return err;
     markopenfield();
     return 0;
