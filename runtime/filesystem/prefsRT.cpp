@@ -27,8 +27,8 @@
 namespace {
 
 // An owned CF reference, released at the end of its scope.
-struct CFHold {
-    CFTypeRef ref = nullptr;
+template <class T = CFTypeRef> struct CFHold {
+    T ref = nullptr;
     ~CFHold() {
         if (ref) CFRelease(ref);
     }
@@ -113,13 +113,44 @@ int16_t GetIdentifierFromBundlePath(CFStringRef path, int16_t style, CFStringRef
     return kErrNotAProject;
 }
 
-int16_t deletepreference(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    CFHold key, app;
+namespace {
+
+// The key after a preference command's word: held in *key, *after the atom that follows it.
+int16_t evalkey(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, CFHold<CFStringRef>* key,
+                Atom** after) {
     int32_t used = 0;
-    CFStringRef k = nullptr;
-    if (int16_t err = evalcf(context, atom + 1, text, vars, &used, &k, false)) return err;
-    key.ref = k;
-    Atom* a = atom + 1 + used;
+    if (int16_t err = evalcf(context, atom + 1, text, vars, &used, &key->ref, false)) return err;
+    *after = atom + 1 + used;
+    return 0;
+}
+
+// "application id" expression or "application" path at a: the application's identifier held in *app
+// (a path's from its bundle); *count the atoms from a.
+int16_t evalapplication(HierSlot* context, Atom* a, const uint8_t* text, Handle vars,
+                        CFHold<CFStringRef>* app, int32_t* count) {
+    int32_t used = 0;
+    CFStringRef s = nullptr;
+    if (a[1].id == atom_id) {
+        if (int16_t err = evalcf(context, a + 2, text, vars, &used, &s, false)) return err;
+        app->ref = s;
+        *count = 2 + used;
+        return 0;
+    }
+    CFStringRef p = nullptr;
+    if (int16_t err = evalcf(context, a + 1, text, vars, &used, &p, false)) return err;
+    CFHold<CFStringRef> pathhold{p};
+    if (int16_t err = GetIdentifierFromBundlePath(p, kCFURLHFSPathStyle, &s)) return err;
+    app->ref = s;
+    *count = 1 + used;
+    return 0;
+}
+
+}  // namespace
+
+int16_t deletepreference(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    CFHold<CFStringRef> key, app;
+    Atom* a = nullptr;
+    if (int16_t err = evalkey(context, atom, text, vars, &key, &a)) return err;
     CFStringRef application = kCFPreferencesCurrentApplication;
     if (a->id == atom_for) {
         a++;
@@ -128,20 +159,10 @@ int16_t deletepreference(HierSlot* context, Atom* atom, const uint8_t* text, Han
             if (a->id == atom_any) application = kCFPreferencesAnyApplication;
             a += 2;
         } else if (a->id == atom_application) {
-            CFStringRef s = nullptr;
-            if (a[1].id == atom_id) {
-                if (int16_t err = evalcf(context, a + 2, text, vars, &used, &s, false)) return err;
-                app.ref = s;
-                a += 2 + used;
-            } else {
-                CFStringRef p = nullptr;
-                if (int16_t err = evalcf(context, a + 1, text, vars, &used, &p, false)) return err;
-                CFHold pathhold{p};
-                if (int16_t err = GetIdentifierFromBundlePath(p, kCFURLHFSPathStyle, &s)) return err;
-                app.ref = s;
-                a += 1 + used;
-            }
-            application = s;
+            int32_t used = 0;
+            if (int16_t err = evalapplication(context, a, text, vars, &app, &used)) return err;
+            application = app.ref;
+            a += used;
         } else {
             return errorword(kErrBadParameter, a, text);
         }
@@ -153,8 +174,9 @@ int16_t deletepreference(HierSlot* context, Atom* atom, const uint8_t* text, Han
     }
     // The write command keeps a value in this host's domain of the user, so the key goes from there as
     // well as from the user's domain for any host: a read finds it in neither afterwards.
-    CFPreferencesSetValue(k, nullptr, application, kCFPreferencesCurrentUser, kCFPreferencesCurrentHost);
-    CFPreferencesSetAppValue(k, nullptr, application);
+    CFPreferencesSetValue(key.ref, nullptr, application, kCFPreferencesCurrentUser,
+                          kCFPreferencesCurrentHost);
+    CFPreferencesSetAppValue(key.ref, nullptr, application);
     const bool written =
         CFPreferencesSynchronize(application, kCFPreferencesCurrentUser, kCFPreferencesCurrentHost) &&
         CFPreferencesAppSynchronize(application);
@@ -163,42 +185,27 @@ int16_t deletepreference(HierSlot* context, Atom* atom, const uint8_t* text, Han
 }
 
 int16_t readpreference(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, fred* it) {
-    CFHold key, app;
-    int32_t used = 0;
-    CFStringRef k = nullptr;
-    if (int16_t err = evalcf(context, atom + 1, text, vars, &used, &k, false)) return err;
-    key.ref = k;
-    Atom* a = atom + 1 + used;
+    CFHold<CFStringRef> key, app;
+    Atom* a = nullptr;
+    if (int16_t err = evalkey(context, atom, text, vars, &key, &a)) return err;
     CFStringRef application = kCFPreferencesCurrentApplication;
     if (a->id == atom_for) {
         if (a[1].id != atom_application) return kErrBadParameter;
-        CFStringRef s = nullptr;
-        if (a[2].id == atom_id) {
-            if (int16_t err = evalcf(context, a + 3, text, vars, &used, &s, false)) return err;
-            app.ref = s;
-        } else {
-            CFStringRef p = nullptr;
-            if (int16_t err = evalcf(context, a + 2, text, vars, &used, &p, false)) return err;
-            CFHold pathhold{p};
-            if (int16_t err = GetIdentifierFromBundlePath(p, kCFURLHFSPathStyle, &s)) return err;
-            app.ref = s;
-        }
-        application = s;
+        int32_t used = 0;
+        if (int16_t err = evalapplication(context, a + 1, text, vars, &app, &used)) return err;
+        application = app.ref;
     }
     // The standard search: this host's domain of the user first, then the user's for any host.
-    CFHold value{
-        CFPreferencesCopyValue(k, application, kCFPreferencesCurrentUser, kCFPreferencesCurrentHost)};
-    if (!value.ref) value.ref = CFPreferencesCopyAppValue(k, application);
+    CFHold<> value{
+        CFPreferencesCopyValue(key.ref, application, kCFPreferencesCurrentUser, kCFPreferencesCurrentHost)};
+    if (!value.ref) value.ref = CFPreferencesCopyAppValue(key.ref, application);
     return CFPreferencesValueToFred(value.ref, it);
 }
 
 int16_t writepreference(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, fred* value) {
-    CFHold key, app;
-    int32_t used = 0;
-    CFStringRef k = nullptr;
-    if (int16_t err = evalcf(context, atom + 1, text, vars, &used, &k, false)) return err;
-    key.ref = k;
-    Atom* a = atom + 1 + used;
+    CFHold<CFStringRef> key, app;
+    Atom* a = nullptr;
+    if (int16_t err = evalkey(context, atom, text, vars, &key, &a)) return err;
     CFStringRef application = kCFPreferencesCurrentApplication, user = kCFPreferencesCurrentUser,
                 host = kCFPreferencesCurrentHost;
     if (a->id == atom_for) {
@@ -217,6 +224,7 @@ int16_t writepreference(HierSlot* context, Atom* atom, const uint8_t* text, Hand
                 a += 2;
             } else if (a->id == atom_application) {
                 CFStringRef s = nullptr;
+                int32_t used = 0;
                 const bool byid = a[1].id == atom_id;
                 Atom* operand = byid ? a + 2 : a + 1;
                 if (int16_t err = evalcf(context, operand, text, vars, &used, &s, true)) return err;
@@ -227,7 +235,7 @@ int16_t writepreference(HierSlot* context, Atom* atom, const uint8_t* text, Hand
                     application = s;
                 } else {
                     // A path without an identifier names no application: the store then goes nowhere.
-                    CFHold pathhold{s};
+                    CFHold<CFStringRef> pathhold{s};
                     CFStringRef id = nullptr;
                     GetIdentifierFromBundlePath(s, kCFURLHFSPathStyle, &id);
                     if (app.ref) CFRelease(app.ref);
@@ -240,7 +248,7 @@ int16_t writepreference(HierSlot* context, Atom* atom, const uint8_t* text, Hand
         } while (a->id == atom_and);
     }
     if (!ourdomain(application) || user != kCFPreferencesCurrentUser ||
-        !CFPreferencesSetFredValue(k, value, application, user, host, storesasdata(value) ? 1 : 0))
+        !CFPreferencesSetFredValue(key.ref, value, application, user, host, storesasdata(value) ? 1 : 0))
         notwritten();
     return 0;
 }
