@@ -118,6 +118,18 @@ void replytext(AEKeyword key, const std::string& s) {
                    directisutf8() ? AEUTF8Desc(bytes, s.size()) : AETextDesc(bytes, s.size()));
 }
 
+// An evaluated value as the reply's direct object, when the sender wants a reply: 0 or the
+// conversion's error.
+int16_t replyvalue(fred* cell) {
+    if (!osservicesown().sendit) return 0;
+    Handle value = nilhandle;
+    if (int16_t err = fredtonewh(cell, &value)) return err;
+    replytext(keyDirectObject,
+              std::string(reinterpret_cast<const char*>(HandlePtr(value)), size_t(GetHandleSize(value))));
+    DisposeHandle(value);
+    return 0;
+}
+
 // 'dosc': each line of the text is sent to the current card as a message, with the global variables
 // as its variables, until one answers an error. A line ends at a return, a line feed or the two
 // together, as other programs write them.
@@ -155,15 +167,7 @@ int16_t evaluate() {
     int16_t err = stringtonewfred(reinterpret_cast<const uint8_t*>(""), &cell);
     if (!err) err = evalsendlong(h, &cell);
     DisposeHandle(h);
-    if (!err && osservicesown().sendit) {
-        Handle value = nilhandle;
-        err = fredtonewh(&cell, &value);
-        if (!err) {
-            replytext(keyDirectObject, std::string(reinterpret_cast<const char*>(HandlePtr(value)),
-                                                   size_t(GetHandleSize(value))));
-            DisposeHandle(value);
-        }
-    }
+    if (!err) err = replyvalue(&cell);
     disposfred(&cell);
     return err;
 }
@@ -395,15 +399,7 @@ int16_t callbyname() {
     } else {
         fred cell{};
         err = evalsendlong(h, &cell);
-        if (!err && osservicesown().sendit) {
-            Handle value = nilhandle;
-            err = fredtonewh(&cell, &value);
-            if (!err) {
-                replytext(keyDirectObject, std::string(reinterpret_cast<const char*>(HandlePtr(value)),
-                                                       size_t(GetHandleSize(value))));
-                DisposeHandle(value);
-            }
-        }
+        if (!err) err = replyvalue(&cell);
         disposfred(&cell);
     }
     DisposeHandle(h);
