@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -171,31 +172,39 @@ void helptagsetting(bool on) {
     if (on) HMSetTagDelay(kHelpTagDelay);
 }
 
+// The fields of the ruler's record that the data tags set and answer, with the bytes each takes.
+struct RulerField {
+    OSType tag;
+    int32_t size;
+    size_t offset;
+};
+using Rec = RulerDataRec;
+constexpr RulerField kRulerFields[] = {
+    {FourCC("RUwe"), 4, offsetof(Rec, we)},           {FourCC("RUlm"), 4, offsetof(Rec, originOffset)},
+    {FourCC("RUmt"), 2, offsetof(Rec, minTextWidth)}, {FourCC("RUrt"), 2, offsetof(Rec, units)},
+    {FourCC("RUnt"), 2, offsetof(Rec, tabInset)},     {FourCC("RUps"), 1, offsetof(Rec, dragSounds)},
+    {FourCC("RUsh"), 1, offsetof(Rec, helpTags)},     {FourCC("RUsv"), 1, offsetof(Rec, valuesWindow)},
+    {FourCC("RUdi"), 1, offsetof(Rec, discreteDrag)}, {FourCC("RUud"), 1, offsetof(Rec, userByte)},
+    {FourCC("RUdc"), 1, offsetof(Rec, defaultTab)},   {FourCC("Port"), 4, offsetof(Rec, port)},
+};
+
+const RulerField* rulerfield(OSType tag) {
+    for (const RulerField& f : kRulerFields)
+        if (f.tag == tag) return &f;
+    return nullptr;
+}
+
 int16_t settag(RulerDataRec* r, OSType tag, const void* data, int32_t size, ControlRef control,
                bool* redraw) {
-    struct Field {
-        OSType tag;
-        int32_t size;
-        void* at;
-    };
-    const Field fields[] = {
-        {FourCC("RUwe"), 4, &r->we},           {FourCC("RUlm"), 4, &r->originOffset},
-        {FourCC("RUmt"), 2, &r->minTextWidth}, {FourCC("RUrt"), 2, &r->units},
-        {FourCC("RUnt"), 2, &r->tabInset},     {FourCC("RUps"), 1, &r->dragSounds},
-        {FourCC("RUsh"), 1, &r->helpTags},     {FourCC("RUsv"), 1, &r->valuesWindow},
-        {FourCC("RUdi"), 1, &r->discreteDrag}, {FourCC("RUud"), 1, &r->userByte},
-        {FourCC("RUdc"), 1, &r->defaultTab},   {FourCC("Port"), 4, &r->port},
-    };
-    for (const Field& f : fields) {
-        if (f.tag != tag) continue;
-        if (size != f.size) return int16_t(errDataSizeMismatch);
+    if (const RulerField* f = rulerfield(tag)) {
+        if (size != f->size) return int16_t(errDataSizeMismatch);
         if (tag == FourCC("RUwe")) {
             WEReference we;
             std::memcpy(&we, data, 4);
             bindengine(r, we);
             return 0;
         }
-        std::memcpy(f.at, data, size_t(size));
+        std::memcpy(reinterpret_cast<uint8_t*>(r) + f->offset, data, size_t(size));
         if (tag == FourCC("RUrt")) {
             eraseoffscreen(r);
             *redraw = true;
@@ -329,26 +338,11 @@ int16_t SetRulerData(OSType tag, const void* data, int32_t size, ControlRef cont
 int16_t GetRulerData(OSType tag, void* data, int32_t* size, ControlRef control) {
     const RulerDataRec* r = GetRulerDataRec(control);
     if (!r) return int16_t(errDataNotSupported);
-    struct Field {
-        OSType tag;
-        int32_t size;
-        const void* at;
-    };
-    const Field fields[] = {
-        {FourCC("RUwe"), 4, &r->we},           {FourCC("RUlm"), 4, &r->originOffset},
-        {FourCC("RUmt"), 2, &r->minTextWidth}, {FourCC("RUrt"), 2, &r->units},
-        {FourCC("RUnt"), 2, &r->tabInset},     {FourCC("RUps"), 1, &r->dragSounds},
-        {FourCC("RUsh"), 1, &r->helpTags},     {FourCC("RUsv"), 1, &r->valuesWindow},
-        {FourCC("RUdi"), 1, &r->discreteDrag}, {FourCC("RUud"), 1, &r->userByte},
-        {FourCC("RUdc"), 1, &r->defaultTab},   {FourCC("Port"), 4, &r->port},
-    };
-    for (const Field& f : fields)
-        if (f.tag == tag) {
-            std::memcpy(data, f.at, size_t(f.size));
-            if (size) *size = f.size;
-            return 0;
-        }
-    return int16_t(errDataNotSupported);
+    const RulerField* f = rulerfield(tag);
+    if (!f) return int16_t(errDataNotSupported);
+    std::memcpy(data, reinterpret_cast<const uint8_t*>(r) + f->offset, size_t(f->size));
+    if (size) *size = f->size;
+    return 0;
 }
 
 void ActivateRuler(ControlRef control, bool active) {
