@@ -1218,6 +1218,22 @@ OSErr _WEDataDesc_GetKeyItem(const WEDataDesc* d, OSType key, WEDataDesc* item);
 // The data of an item (the whole handle for offset 0) and its length; nullptr when it lies outside
 // the handle. Valid until the handle changes.
 const uint8_t* _WEDataDesc_GetData(const WEDataDesc* d, int32_t* length);
+// Calls visit(key, type, data, length) for each item of a record in order, with the item's data as
+// _WEDataDesc_GetData gives it: noErr, the first error reading the record, or the first error visit
+// answers.
+template <class Visit> OSErr _WEDataDesc_ForEachItem(const WEDataDesc* record, Visit&& visit) {
+    int32_t items = 0;
+    if (OSErr err = _WEDataDesc_CountItems(record, &items)) return err;
+    for (int32_t k = 0; k < items; k++) {
+        OSType key = 0;
+        WEDataDesc item{};
+        if (OSErr err = _WEDataDesc_GetNthItem(record, k, &key, &item)) return err;
+        int32_t n = 0;
+        const uint8_t* data = _WEDataDesc_GetData(&item, &n);
+        if (OSErr err = visit(key, item.type, data, n)) return err;
+    }
+    return noErr;
+}
 void _WEDataDesc_CopyData(const WEDataDesc* d, int32_t* length, void* buffer, int32_t capacity);
 // The text styles (RunStyle[]) of a "WEst" stream, fonts found by name, one a record; the caller
 // disposes of the array. Nothing is made on an error.

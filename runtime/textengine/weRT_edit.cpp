@@ -523,16 +523,13 @@ OSErr WEResizeStyleFormatScrap(Handle stream, int16_t size) {
         WEDataDesc record{};
         if (OSErr err = _WEDataDesc_GetNthItem(&list, i, nullptr, &record)) return err;
         if (record.type != FourCC("reco")) return kErrAECorruptData;
-        int32_t items = 0;
-        if (OSErr err = _WEDataDesc_CountItems(&record, &items)) return err;
-        for (int32_t k = 0; k < items; k++) {
-            OSType key = 0;
-            WEDataDesc item{};
-            if (OSErr err = _WEDataDesc_GetNthItem(&record, k, &key, &item)) return err;
-            int32_t n = 0;
-            const uint8_t* data = _WEDataDesc_GetData(&item, &n);
-            if (key == FourCC("ptsz") && data && n >= 4) std::memcpy(const_cast<uint8_t*>(data), &fixed, 4);
-        }
+        const OSErr err =
+            _WEDataDesc_ForEachItem(&record, [&](OSType key, OSType, const uint8_t* data, int32_t n) {
+                if (key == FourCC("ptsz") && data && n >= 4)
+                    std::memcpy(const_cast<uint8_t*>(data), &fixed, 4);
+                return noErr;
+            });
+        if (err) return err;
     }
     return noErr;
 }

@@ -303,63 +303,59 @@ OSErr _WEParseStyleScrap(Handle stream, Handle* styles, int16_t allocFlags, WEFo
         ts.patternCode = 1;
         ts.textEncoding = 0xFFFFFFFF;
         int16_t written = -1;
-        int32_t items = 0;
-        if (OSErr err = _WEDataDesc_CountItems(&record, &items)) return err;
-        for (int32_t k = 0; k < items; k++) {
-            OSType key = 0;
-            WEDataDesc item{};
-            if (OSErr err = _WEDataDesc_GetNthItem(&record, k, &key, &item)) return err;
-            int32_t n = 0;
-            const uint8_t* data = _WEDataDesc_GetData(&item, &n);
-            if (!data) return kErrAECorruptData;
-            uint8_t value[8] = {};
-            std::memcpy(value, data, size_t(std::min(n, int32_t(sizeof value))));
-            bool done = false;
-            for (int b = 0; b < 8 && !done; b++)
-                if (key == kFaceKeys[b]) {
-                    if (n > 0 && value[0]) ts.faceBits |= uint8_t(1u << b);
-                    done = true;
+        const OSErr err = _WEDataDesc_ForEachItem(
+            &record, [&](OSType key, OSType type, const uint8_t* data, int32_t n) -> OSErr {
+                if (!data) return kErrAECorruptData;
+                uint8_t value[8] = {};
+                std::memcpy(value, data, size_t(std::min(n, int32_t(sizeof value))));
+                bool done = false;
+                for (int b = 0; b < 8 && !done; b++)
+                    if (key == kFaceKeys[b]) {
+                        if (n > 0 && value[0]) ts.faceBits |= uint8_t(1u << b);
+                        done = true;
+                    }
+                if (done) return noErr;
+                if (key == FourCC("strk")) {
+                    if (n > 0 && value[0]) ts.extraFaceBits |= 1;
+                } else if (key == FourCC("colr") && n >= 6) {
+                    std::memcpy(&ts.textColor, value, 6);
+                } else if (key == FourCC("pbcl") && n >= 6) {
+                    std::memcpy(&ts.backColor, value, 6);
+                } else if (key == FourCC("pptm") && n >= 2) {
+                    std::memcpy(&ts.patternCode, value, 2);
+                } else if (key == FourCC("unds") && n >= 2) {
+                    std::memcpy(&ts.underlineStyle, value, 2);
+                } else if (key == FourCC("ptxe") && n >= 4) {
+                    std::memcpy(&ts.textEncoding, value, 4);
+                } else if ((key == FourCC("ptsz") || key == FourCC("xshf")) && n >= 4) {
+                    const int16_t whole = int16_t(word(value) >> 16);
+                    (key == FourCC("ptsz") ? ts.pointSize : ts.baselineShift) = whole;
+                } else if (key == FourCC("fnt#") && n >= 2) {
+                    std::memcpy(&written, value, 2);
+                } else if (key == FourCC("font")) {
+                    // The name is found in the encoding written before it.
+                    if (ts.textEncoding == 0xFFFFFFFF || n > 255) return kErrAECorruptData;
+                    Str255 name;
+                    name[0] = uint8_t(n);
+                    std::memcpy(name + 1, data, size_t(n));
+                    if (OSErr err = _WEMapFontName(name, written, ts.textEncoding, hook, &ts.fontFamily))
+                        return err;
+                } else if (key == FourCC("obj ")) {
+                    forgetloose(ts.embeddedObject);
+                    ts.embeddedObject = 0;
+                    if (OSErr err = looseobject(type, data, n, allocFlags, &ts.embeddedObject)) return err;
+                } else if (key == FourCC("objs") && n >= 4) {
+                    if (WEObjectDesc* d = _WEObjectOf(ts.embeddedObject)) {
+                        std::memcpy(&d->objectHeight, value, 2);
+                        std::memcpy(&d->objectWidth, value + 2, 2);
+                    }
+                } else if (key == FourCC("objb") && n >= 2) {
+                    if (WEObjectDesc* d = _WEObjectOf(ts.embeddedObject))
+                        std::memcpy(&d->objectBaseline, value, 2);
                 }
-            if (done) continue;
-            if (key == FourCC("strk")) {
-                if (n > 0 && value[0]) ts.extraFaceBits |= 1;
-            } else if (key == FourCC("colr") && n >= 6) {
-                std::memcpy(&ts.textColor, value, 6);
-            } else if (key == FourCC("pbcl") && n >= 6) {
-                std::memcpy(&ts.backColor, value, 6);
-            } else if (key == FourCC("pptm") && n >= 2) {
-                std::memcpy(&ts.patternCode, value, 2);
-            } else if (key == FourCC("unds") && n >= 2) {
-                std::memcpy(&ts.underlineStyle, value, 2);
-            } else if (key == FourCC("ptxe") && n >= 4) {
-                std::memcpy(&ts.textEncoding, value, 4);
-            } else if ((key == FourCC("ptsz") || key == FourCC("xshf")) && n >= 4) {
-                const int16_t whole = int16_t(word(value) >> 16);
-                (key == FourCC("ptsz") ? ts.pointSize : ts.baselineShift) = whole;
-            } else if (key == FourCC("fnt#") && n >= 2) {
-                std::memcpy(&written, value, 2);
-            } else if (key == FourCC("font")) {
-                // The name is found in the encoding written before it.
-                if (ts.textEncoding == 0xFFFFFFFF || n > 255) return kErrAECorruptData;
-                Str255 name;
-                name[0] = uint8_t(n);
-                std::memcpy(name + 1, data, size_t(n));
-                if (OSErr err = _WEMapFontName(name, written, ts.textEncoding, hook, &ts.fontFamily))
-                    return err;
-            } else if (key == FourCC("obj ")) {
-                forgetloose(ts.embeddedObject);
-                ts.embeddedObject = 0;
-                if (OSErr err = looseobject(item.type, data, n, allocFlags, &ts.embeddedObject)) return err;
-            } else if (key == FourCC("objs") && n >= 4) {
-                if (WEObjectDesc* d = _WEObjectOf(ts.embeddedObject)) {
-                    std::memcpy(&d->objectHeight, value, 2);
-                    std::memcpy(&d->objectWidth, value + 2, 2);
-                }
-            } else if (key == FourCC("objb") && n >= 2) {
-                if (WEObjectDesc* d = _WEObjectOf(ts.embeddedObject))
-                    std::memcpy(&d->objectBaseline, value, 2);
-            }
-        }
+                return noErr;
+            });
+        if (err) return err;
     }
     Handle h = DebugNewHandle(Size(out.size() * sizeof(RunStyle)));
     if (!h) return memFullErr;
@@ -384,17 +380,11 @@ OSErr _WEParseRulerScrap(Handle stream, Handle* rulers) {
         if (record.type != kTypeRecord) return kErrAECorruptData;
         RulerRecord ruler{};
         ruler.paraDirection = 1;
-        int32_t items = 0;
-        if (OSErr err = _WEDataDesc_CountItems(&record, &items)) return err;
-        for (int32_t k = 0; k < items; k++) {
-            OSType key = 0;
-            WEDataDesc item{};
-            if (OSErr err = _WEDataDesc_GetNthItem(&record, k, &key, &item)) return err;
-            int32_t n = 0;
-            const uint8_t* data = _WEDataDesc_GetData(&item, &n);
-            if (!data || n < 4) continue;
+        const OSErr err = _WEDataDesc_ForEachItem(&record, [&](OSType key, OSType type, const uint8_t* data,
+                                                               int32_t n) {
+            if (!data || n < 4) return noErr;
             const int32_t v = word(data);
-            if (item.type == kEnum) {
+            if (type == kEnum) {
                 if (key == FourCC("BBRD")) {
                     if (OSType(v) == FourCC("SLDL")) ruler.borderStyle = 1;
                     if (OSType(v) == FourCC("DTDL")) ruler.borderStyle = 2;
@@ -410,7 +400,7 @@ OSErr _WEParseRulerScrap(Handle stream, Handle* rulers) {
                     }();
                     ruler.alignment = int8_t(code - 2);
                 }
-            } else if (item.type == kFixed) {
+            } else if (type == kFixed) {
                 const struct {
                     OSType key;
                     Fixed RulerRecord::*field;
@@ -421,7 +411,9 @@ OSErr _WEParseRulerScrap(Handle stream, Handle* rulers) {
                 for (const auto& m : measures)
                     if (m.key == key) ruler.*m.field = v;
             }
-        }
+            return noErr;
+        });
+        if (err) return err;
         out.push_back(ruler);
     }
     Handle h = DebugNewHandle(Size(out.size() * sizeof(RulerRecord)));
