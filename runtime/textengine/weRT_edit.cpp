@@ -86,6 +86,29 @@ struct OwnedStyles {
     ~OwnedStyles() { _WEForgetStyleArray(&h); }
 };
 
+// Drops the preference for Unicode text when a paste ends, however it ends.
+struct ClearPreference {
+    TextEngineState& te;
+    ~ClearPreference() { te.preferutxt = 0; }
+};
+
+// The formatting on the scrap beside the text, by the paste table: each flavour found is held in
+// found[its row] and listed in types and handles. The number listed.
+int32_t scrapformats(Owned* found, OSType* types, Handle* handles) {
+    int32_t count = 0;
+    for (int32_t row = 0; row < kPasteRows && kPasteTable[row].flavour;) {
+        const PasteRow& p = kPasteTable[row];
+        if (_WEGetScrapHandle(p.flavour, kAllocHinted, &found[row].h) == noErr) {
+            types[count] = p.flavour;
+            handles[count++] = found[row].h;
+            row = p.present;
+        } else {
+            row = p.absent;
+        }
+    }
+    return count;
+}
+
 }  // namespace
 
 void _WEPinToCharacters(int32_t* start, int32_t* end, WEReference we) {
@@ -425,10 +448,7 @@ void WESetPreferUTXTFlag(int16_t flag) {
 
 OSErr WEPaste(WEReference we) {
     TextEngineState& te = mainglobals.textengine;
-    struct ClearPreference {
-        TextEngineState& te;
-        ~ClearPreference() { te.preferutxt = 0; }
-    } clear{te};
+    const ClearPreference clear{te};
     WERec* r = _WERecOf(we);
     if (!r) return paramErr;
     if (readonly(r)) return kErrWEReadOnly;
@@ -472,16 +492,7 @@ OSErr WEPaste(WEReference we) {
     OSType types[kPasteRows];
     Handle handles[kPasteRows];
     if (te.styledpaste != 0 && !(r->featureWord & (1u << featureMonoStyled))) {
-        for (int32_t row = 0; row < kPasteRows && kPasteTable[row].flavour;) {
-            const PasteRow& p = kPasteTable[row];
-            if (_WEGetScrapHandle(p.flavour, kAllocHinted, &found[row].h) == noErr) {
-                types[count] = p.flavour;
-                handles[count++] = found[row].h;
-                row = p.present;
-            } else {
-                row = p.absent;
-            }
-        }
+        count = scrapformats(found, types, handles);
     }
     const OSErr err = WEPut(-1, -1, HandlePtr(text.h), int32_t(GetHandleSize(text.h)), kWEEncodingOwnText,
                             smartoption, count, types, handles, we);
@@ -591,10 +602,7 @@ bool rtftext(Handle* out) {
 
 OSErr WEPasteTextMinusIndenting(WEReference we) {
     TextEngineState& te = mainglobals.textengine;
-    struct ClearPreference {
-        TextEngineState& te;
-        ~ClearPreference() { te.preferutxt = 0; }
-    } clear{te};
+    const ClearPreference clear{te};
     if (_WEHasScrapFlavor(kFlavourUnicode) && !_WEHasScrapFlavor(kFlavourText)) te.preferutxt = 1;
     WERec* r = _WERecOf(we);
     if (!r) return paramErr;
@@ -653,16 +661,7 @@ OSErr WEPasteTextMinusIndenting(WEReference we) {
             length = int32_t(stripped.size());
         }
     } else if (te.styledpaste != 0) {
-        for (int32_t row = 0; row < kPasteRows && kPasteTable[row].flavour;) {
-            const PasteRow& p = kPasteTable[row];
-            if (_WEGetScrapHandle(p.flavour, kAllocHinted, &found[row].h) == noErr) {
-                types[count] = p.flavour;
-                handles[count++] = found[row].h;
-                row = p.present;
-            } else {
-                row = p.absent;
-            }
-        }
+        count = scrapformats(found, types, handles);
     }
     // Pasted styles take the point size at the insertion point.
     Fixed size = 0;
