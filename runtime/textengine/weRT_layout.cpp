@@ -59,6 +59,30 @@ int32_t measuredend(const uint8_t* text, int32_t runStart, int32_t runEnd, uint8
     return int32_t(static_cast<const uint8_t*>(cr) - text) + 1;
 }
 
+// The first step of a line break: the run, up to its first return, measured against *width, which is
+// left with what remains. True when the break is decided, with *breakOffset and *result set (an empty
+// text overflows at 0; a run that fits breaks at its measured end); else false, with *at the offset of
+// the character the width ran out in.
+bool measurerun(const uint8_t* text, int32_t textLength, int32_t runStart, int32_t runEnd, Fixed* width,
+                int32_t* breakOffset, uint8_t* result, int32_t* at) {
+    if (textLength == 0 || !text) {
+        *breakOffset = 0;
+        *result = weBreakOverflow;
+        return true;
+    }
+    const int32_t end = measuredend(text, runStart, runEnd, result);
+    bool leading;
+    Fixed remaining;
+    const int32_t hit = _WEPixelToChar(text + runStart, end - runStart, *width, &leading, &remaining);
+    *width = remaining;
+    if (remaining >= 0) {
+        *breakOffset = end;
+        return true;
+    }
+    *at = runStart + hit - (leading ? 0 : 1);
+    return false;
+}
+
 ScriptCode portscript() {
     GrafPtr port;
     GetPort(&port);
@@ -501,21 +525,9 @@ void _WEBumpOrigin(int32_t firstLine, int32_t delta, WERec* r) {
 
 uint8_t _WERomanLineBreak(const uint8_t* text, int32_t textLength, int32_t runStart, int32_t runEnd,
                           Fixed* width, int32_t* breakOffset, WEReference) {
-    if (textLength == 0 || !text) {
-        *breakOffset = 0;
-        return weBreakOverflow;
-    }
-    uint8_t result;
-    const int32_t end = measuredend(text, runStart, runEnd, &result);
-    bool leading;
-    Fixed remaining;
-    const int32_t hit = _WEPixelToChar(text + runStart, end - runStart, *width, &leading, &remaining);
-    *width = remaining;
-    if (remaining >= 0) {
-        *breakOffset = end;
-        return result;
-    }
-    const int32_t f = runStart + hit - (leading ? 0 : 1);
+    uint8_t result = 0;
+    int32_t f = 0;
+    if (measurerun(text, textLength, runStart, runEnd, width, breakOffset, &result, &f)) return result;
     if (f <= 0) {
         *breakOffset = f;
         return weBreakChar;
@@ -571,22 +583,10 @@ bool WEIsCrOnly(WEReference we) {
 uint8_t _WEStdLineBreak(const uint8_t* text, int32_t textLength, int32_t runStart, int32_t runEnd,
                         Fixed* width, int32_t* breakOffset, WEReference) {
     const bool beginsline = *breakOffset != 0;
-    if (textLength == 0 || !text) {
-        *breakOffset = 0;
-        return weBreakOverflow;
-    }
-    uint8_t result;
-    const int32_t end = measuredend(text, runStart, runEnd, &result);
-    bool leading;
-    Fixed remaining;
-    const int32_t hit = _WEPixelToChar(text + runStart, end - runStart, *width, &leading, &remaining);
-    *width = remaining;
-    if (remaining >= 0) {
-        *breakOffset = end;
-        return result;
-    }
+    uint8_t result = 0;
+    int32_t f = 0;
+    if (measurerun(text, textLength, runStart, runEnd, width, breakOffset, &result, &f)) return result;
     const ScriptCode script = portscript();
-    int32_t f = runStart + hit - (leading ? 0 : 1);
     // The character the width ran out in begins at f: a two-byte character's second byte steps back.
     if (f > 0 && CharacterByteType(text, int16_t(std::min(f, kMaxSegmentBytes)), script) == smLastByte) f--;
     if (f <= 0) {
