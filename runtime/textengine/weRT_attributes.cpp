@@ -427,11 +427,7 @@ OSErr WESetAttributes(int32_t start, int32_t end, int32_t count, const OSType* t
                       const void* const* values, const int32_t* sizes, WEReference we) {
     WERec* r = _WERecOf(we);
     if (!r) return paramErr;
-    if (start == -1) start = r->selFrom;
-    if (end == -1) end = r->selTo;
-    start = _WEPinInRange(start, 0, r->textByteCount);
-    end = _WEPinInRange(end, 0, r->textByteCount);
-    if (end < start) return paramErr;
+    if (OSErr err = _WEPinRange(r, &start, &end)) return err;
     RunStyle ts{};
     RulerRecord ruler{};
     uint32_t s = 0, rm = 0;
@@ -621,11 +617,7 @@ OSErr WEMatchAttributes(int32_t start, int32_t end, OSType tag, int32_t size, in
     for (int32_t i = 0; i < count; i++) matches[i] = false;
     WERec* r = _WERecOf(we);
     if (!r) return paramErr;
-    if (start == -1) start = r->selFrom;
-    if (end == -1) end = r->selTo;
-    start = _WEPinInRange(start, 0, r->textByteCount);
-    end = _WEPinInRange(end, 0, r->textByteCount);
-    if (end < start) return paramErr;
+    if (OSErr err = _WEPinRange(r, &start, &end)) return err;
     int32_t index = 0;
     if (OSErr err = find(tag, size, &index)) return err;
     if (!matched(index)) {

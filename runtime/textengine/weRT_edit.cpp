@@ -167,11 +167,7 @@ OSErr WEPut(int32_t start, int32_t end, const void* text, int32_t length, uint32
     if (!r) return paramErr;
     WEStopInlineSession(we);
     r = _WERecOf(we);
-    if (start == -1) start = r->selFrom;
-    if (end == -1) end = r->selTo;
-    start = _WEPinInRange(start, 0, r->textByteCount);
-    end = _WEPinInRange(end, 0, r->textByteCount);
-    if (end < start) return paramErr;
+    if (OSErr err = _WEPinRange(r, &start, &end)) return err;
     _WEPinToCharacters(&start, &end, we);
     if (length < 0 || (length > 0 && !text)) return paramErr;
     Handle styl = nilhandle, fish = nilhandle, charruns = nilhandle, stylestream = nilhandle,

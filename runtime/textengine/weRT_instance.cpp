@@ -579,6 +579,14 @@ int32_t _WEPinInRange(int32_t value, int32_t low, int32_t high) {
     return value;
 }
 
+OSErr _WEPinRange(const WERec* r, int32_t* start, int32_t* end) {
+    if (*start == -1) *start = r->selFrom;
+    if (*end == -1) *end = r->selTo;
+    *start = _WEPinInRange(*start, 0, r->textByteCount);
+    *end = _WEPinInRange(*end, 0, r->textByteCount);
+    return *end < *start ? OSErr(paramErr) : OSErr(noErr);
+}
+
 bool _WEBlockCmp(const void* a, const void* b, size_t length) {
     return std::memcmp(a, b, length) == 0;
 }

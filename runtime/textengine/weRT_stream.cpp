@@ -617,11 +617,7 @@ OSErr WEStreamRange(int32_t start, int32_t end, OSType flavour, uint32_t flags, 
     const WERec* r = _WERecOf(we);
     if (!r) return paramErr;
     if (!HandleIsLive(out)) return nilHandleErr;
-    if (start == -1) start = r->selFrom;
-    if (end == -1) end = r->selTo;
-    start = _WEPinInRange(start, 0, r->textByteCount);
-    end = _WEPinInRange(end, 0, r->textByteCount);
-    if (end < start) return paramErr;
+    if (OSErr err = _WEPinRange(r, &start, &end)) return err;
     switch (flavour) {
     case FourCC("TEXT"):
         if (OSErr err = DebugSetHandleSize(out, end - start)) return err;

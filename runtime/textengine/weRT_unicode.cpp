@@ -129,11 +129,7 @@ OSErr WEGetTextRangeAsUnicode(int32_t start, int32_t end, Handle out, Handle run
     const WERec* r = _WERecOf(we);
     if (!r) return paramErr;
     if (!HandleIsLive(out)) return nilHandleErr;
-    if (start == -1) start = r->selFrom;
-    if (end == -1) end = r->selTo;
-    start = _WEPinInRange(start, 0, r->textByteCount);
-    end = _WEPinInRange(end, 0, r->textByteCount);
-    if (end < start) return paramErr;
+    if (OSErr err = _WEPinRange(r, &start, &end)) return err;
     const bool translate = HandleIsLive(runsA) && HandleIsLive(runsB);
     std::vector<int32_t> offsets, translated;
     if (translate) splice(runsA, runsB, &offsets);
