@@ -1357,6 +1357,18 @@ bool _WEHoverObject(int16_t stage, Point mouse, RgnHandle mouseRgn, WEObjectRefe
 // The object's data for a destination: the stream handler's, else the object's own (mustDispose false).
 OSErr _WEStreamObject(int16_t destKind, OSType* type, Handle* data, bool* mustDispose,
                       WEObjectReference object);
+// An object's data for a destination as _WEStreamObject gives it, in a handle made for it, with its type
+// and length; the data goes at the end of the record's scope when it is the caller's to dispose of.
+struct WEStreamedObject {
+    Handle data = nilhandle;
+    OSType type = 0;
+    bool dispose = true;
+    int32_t length = 0;
+    ~WEStreamedObject() {
+        if (dispose) _WEForgetHandle(&data);
+    }
+};
+OSErr _WEStreamObjectData(int16_t destKind, WEObjectReference object, WEStreamedObject* out);
 // A style entry's count fell to 0: its object goes with it (a script field only drops the reference).
 void _WEReleaseStyleObject(StyleTableEntry* e, const WERec* r);
 // The width, ascent and descent an object's run takes on its line.

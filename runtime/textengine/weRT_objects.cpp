@@ -518,3 +518,11 @@ OSErr _WEStreamObject(int16_t destKind, OSType* type, Handle* data, bool* mustDi
     *type = d->objectType;
     return noErr;
 }
+
+OSErr _WEStreamObjectData(int16_t destKind, WEObjectReference object, WEStreamedObject* out) {
+    out->data = DebugNewHandle(0);
+    if (!out->data) return memFullErr;
+    if (OSErr err = _WEStreamObject(destKind, &out->type, &out->data, &out->dispose, object)) return err;
+    out->length = HandleIsLive(out->data) ? int32_t(GetHandleSize(out->data)) : 0;
+    return noErr;
+}

@@ -555,18 +555,13 @@ OSErr _WEAddRulerToStream(const RulerRecord* ruler, WEStream* s) {
 // The items of a style's embedded object: its data as the stream handler gives it for the destination
 // kind, its size and, when not 0, its baseline.
 OSErr _WEAddObjectToStream(int16_t destKind, WEObjectReference object, WEStream* s) {
-    Handle data = DebugNewHandle(0);
-    if (!data) return memFullErr;
-    OSType type = 0;
-    bool dispose = true;
-    OSErr err = _WEStreamObject(destKind, &type, &data, &dispose, object);
-    if (!err) {
-        const int32_t n = HandleIsLive(data) ? int32_t(GetHandleSize(data)) : 0;
+    {
+        WEStreamedObject o;
+        if (OSErr err = _WEStreamObjectData(destKind, object, &o)) return err;
         // Growing the stream moves only the stream's own block, so the data's address stays good.
-        err = _WEStream_WriteKeyDesc(s, FourCC("obj "), type, n > 0 ? HandlePtr(data) : nullptr, n);
+        const void* bytes = o.length > 0 ? HandlePtr(o.data) : nullptr;
+        if (OSErr err = _WEStream_WriteKeyDesc(s, FourCC("obj "), o.type, bytes, o.length)) return err;
     }
-    if (dispose) _WEForgetHandle(&data);
-    if (err) return err;
     const Point size = WEGetObjectSize(object);
     const int16_t qdpt[2] = {size.v, size.h};
     if (OSErr e = writeitem(s, "objs", "QDpt", qdpt, 4)) return e;

@@ -205,27 +205,23 @@ OSErr _WEAppendObjectToSoup(Handle soup, WEObjectReference object, int16_t destK
     if (!HandleIsLive(soup)) return nilHandleErr;
     if (!object) return noErr;
     if (!_WEObjectOf(object)) return kErrWENoSuchRun;
-    Handle data = DebugNewHandle(0);
-    if (!data) return memFullErr;
-    OSType type = 0;
-    bool dispose = true;
-    OSErr err = _WEStreamObject(destKind, &type, &data, &dispose, object);
+    WEStreamedObject o;
+    OSErr err = _WEStreamObjectData(destKind, object, &o);
     if (!err) {
-        const int32_t n = HandleIsLive(data) ? int32_t(GetHandleSize(data)) : 0;
+        const int32_t n = o.length;
         uint8_t header[kSoupHeaderSize] = {};
         const Point size = WEGetObjectSize(object);
         const int16_t baseline = WEGetObjectBaseline(object);
         std::memcpy(header, &offset, 4);
-        std::memcpy(header + 4, &type, 4);
+        std::memcpy(header + 4, &o.type, 4);
         std::memcpy(header + 12, &n, 4);
         std::memcpy(header + 16, &size.v, 2);
         std::memcpy(header + 18, &size.h, 2);
         std::memcpy(header + 20, &baseline, 2);
         const int32_t end = int32_t(GetHandleSize(soup));
         err = _WESplice(soup, header, kSoupHeaderSize, end);
-        if (!err && n > 0) err = _WESplice(soup, HandlePtr(data), n, end + kSoupHeaderSize);
+        if (!err && n > 0) err = _WESplice(soup, HandlePtr(o.data), n, end + kSoupHeaderSize);
     }
-    if (dispose) _WEForgetHandle(&data);
     return err;
 }
 
