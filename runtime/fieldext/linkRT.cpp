@@ -27,8 +27,6 @@
 
 namespace {
 
-// The face bit that marks grouped text: link text is drawn without it.
-constexpr uint8_t kGroupFace = 0x80;
 constexpr OSType kPictureImage = FourCC("PICT");
 
 // A four-character code as four bytes in reading order, and back.
@@ -347,13 +345,8 @@ void DrawLinkText(const uint8_t* text, int32_t length, Fixed slop, int16_t posit
                   const WEExtRunInfo* info) {
     if (!text || length <= 0) return;
     length = std::min<int32_t>(length, 32767);
-    GrafPtr port;
-    GetPort(&port);
-    int16_t font = 0, size = 0;
-    uint8_t face = 0;
-    GetPortTextStyle(port, &font, &size, &face);
-    const bool grouped = (face & kGroupFace) != 0;
-    if (grouped) TextFace(uint8_t(face & ~kGroupFace));
+    bool grouped = false;
+    const uint8_t face = _WEUngroupPortFace(&grouped);
     Point start;
     GetPen(&start);
     // The run's extra underline style, by its stored code.

@@ -23,7 +23,6 @@
 namespace {
 
 constexpr uint8_t kTab = 9;
-constexpr uint8_t kGroupFace = 0x80;
 constexpr OSType kSelDraw = FourCC("draw"), kSelPixelToChar = FourCC("p2c "),
                  kSelCharToPixel = FourCC("c2p "), kSelLineBreak = FourCC("lbrk");
 
@@ -179,17 +178,10 @@ void _WETabDrawText(const uint8_t* text, int32_t length, Fixed, int16_t position
     const int32_t tabsize = WEGetTabSize(we);
     Point start;
     GetPen(&start);
-    GrafPtr port;
-    GetPort(&port);
-    int16_t font, size;
-    uint8_t face;
-    GetPortTextStyle(port, &font, &size, &face);
-    const bool grouped = (face & kGroupFace) != 0;
+    bool grouped = false;
+    const uint8_t face = _WEUngroupPortFace(&grouped);
     int32_t tabwidth = 0, tabextra = 0;
-    if (grouped) {
-        TextFace(uint8_t(face & ~kGroupFace));
-        tabwidth = CharWidth(kTab);
-    }
+    if (grouped) tabwidth = CharWidth(kTab);
     auto draw = [&](int32_t a, int32_t b) {
         for (int32_t at = a; at < b;) {
             const int16_t chunk = int16_t(std::min<int32_t>(b - at, 32767));

@@ -494,6 +494,9 @@ void _WEForgetRgn(RgnHandle* rgn);
 OSErr _WESplice(Handle h, const void* source, int32_t delta, int32_t position);
 void _WEReorder(int32_t* a, int32_t* b);
 int32_t _WEPinInRange(int32_t value, int32_t low, int32_t high);
+// The current port's face with the "grup" bit taken off for drawing: the face as it was, for the caller
+// to set back; *grouped whether the bit was on.
+uint8_t _WEUngroupPortFace(bool* grouped);
 // A range given to a call: -1 for either end is the selection's, both are pinned to the text; paramErr
 // when the range runs backwards.
 OSErr _WEPinRange(const WERec* r, int32_t* start, int32_t* end);

@@ -57,15 +57,21 @@ void _WESetStandardHooks(WERec* r) {
 
 // ---- the standard routines ----
 
-void _WEStdDrawText(const uint8_t* text, int32_t length, Fixed slop, int16_t position, WEReference we) {
-    if (!text || length <= 0 || !_WERecOf(we)) return;
+uint8_t _WEUngroupPortFace(bool* grouped) {
     GrafPtr port;
     GetPort(&port);
     int16_t font, size;
     uint8_t face;
     GetPortTextStyle(port, &font, &size, &face);
-    const bool grouped = (face & kGroupFace) != 0;
-    if (grouped) TextFace(uint8_t(face & ~kGroupFace));
+    *grouped = (face & kGroupFace) != 0;
+    if (*grouped) TextFace(uint8_t(face & ~kGroupFace));
+    return face;
+}
+
+void _WEStdDrawText(const uint8_t* text, int32_t length, Fixed slop, int16_t position, WEReference we) {
+    if (!text || length <= 0 || !_WERecOf(we)) return;
+    bool grouped = false;
+    const uint8_t face = _WEUngroupPortFace(&grouped);
     Point start;
     GetPen(&start);
     // The slop is shared out among the spaces: the text is drawn from space to space, the pen moved on
