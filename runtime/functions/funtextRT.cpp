@@ -7,6 +7,7 @@
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/codecRT.h"
 #include "runtime/valuecore/intlRT_chunks.h"
+#include "runtime/valuecore/intlRT_convert.h"
 #include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -114,6 +115,18 @@ std::string celltext(fred* cell) {
     std::string s(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
     DebugDisposeHandle(h);
     return s;
+}
+
+int16_t cellutf8(fred* cell, std::string* out) {
+    Handle h = nilhandle;
+    int16_t err = fredtonewh(cell, &h);
+    disposfred(cell);
+    if (err) return err;
+    if (!HandleIsLive(h)) return kErrNoMemory;
+    err = makeutfhand(h);
+    if (!err) out->assign(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+    DebugDisposeHandle(h);
+    return err;
 }
 
 // ---- replicate ----

@@ -4,6 +4,7 @@
 #include "platform/time/Timing.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/functions/funRT.h"
+#include "runtime/functions/funtextRT.h"
 #include "runtime/functions/sysfunRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/types/atomids.h"
@@ -20,19 +21,6 @@
 #include <vector>
 
 namespace {
-
-// The cell's text converted from the system encoding to UTF-8 (the cell is released).
-int16_t platformtext(fred* cell, std::string* out) {
-    Handle h = nilhandle;
-    int16_t err = fredtonewh(cell, &h);
-    disposfred(cell);
-    if (err) return err;
-    if (!HandleIsLive(h)) return kErrNoMemory;
-    err = makeutfhand(h);
-    if (!err) out->assign(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
-    DebugDisposeHandle(h);
-    return err;
-}
 
 int16_t evalcell(HierSlot* context, Atom** a, const uint8_t* text, Handle vars, fred* cell) {
     int32_t used = 0;
@@ -59,7 +47,7 @@ int16_t toargument(fred* cell, OSAArgument* arg) {
         arg->boolean = flag != 0;
     } else {
         arg->kind = osaString;
-        return platformtext(cell, &arg->text) ? kErrBadParameter : int16_t(0);
+        return cellutf8(cell, &arg->text) ? kErrBadParameter : int16_t(0);
     }
     disposfred(cell);
     return 0;
@@ -109,7 +97,7 @@ int16_t lowosascript(const std::string& language, HierSlot* context, Atom* atom,
         }
     }
     std::string script;
-    if (int16_t err = platformtext(&cell, &script)) return err;
+    if (int16_t err = cellutf8(&cell, &script)) return err;
     if (a->id != atom_comma && a->id != atom_rightparn) return kErrNoCloseParen;
 
     std::string handler;
@@ -121,7 +109,7 @@ int16_t lowosascript(const std::string& language, HierSlot* context, Atom* atom,
         if (int16_t err = evalcell(context, &a, text, vars, &c)) return err;
         if (!hashandler) {
             hashandler = true;
-            if (platformtext(&c, &handler) != 0) return kErrNoMemory;
+            if (cellutf8(&c, &handler) != 0) return kErrNoMemory;
         } else {
             arguments.emplace_back();
             if (int16_t err = toargument(&c, &arguments.back())) return err;
@@ -185,7 +173,7 @@ int16_t funosascript(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
     } else {
         fred cell{};
         if (int16_t err = evalcell(context, &a, text, vars, &cell)) return err;
-        if (int16_t err = platformtext(&cell, &language)) return err;
+        if (int16_t err = cellutf8(&cell, &language)) return err;
     }
     if (a->id != atom_comma) return kErrNoComma;
     return lowosascript(language, context, atom, a + 1, text, vars, count, value);

@@ -8,12 +8,12 @@
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/filesystem/userfilesRT.h"
+#include "runtime/functions/funtextRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/errorwordsRT.h"
-#include "runtime/valuecore/intlRT_convert.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_cfstore.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -112,16 +112,11 @@ int16_t pathtext(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
                  std::string* out) {
     fred cell{};
     if (int16_t err = expression(context, atom, text, vars, used, &cell)) return err;
-    int16_t err = hfs2posixfred(&cell);
-    Handle h = nilhandle;
-    if (!err) err = fredtonewh(&cell, &h);
-    disposfred(&cell);
-    if (err) return err;
-    if (!HandleIsLive(h)) return kErrNoMemory;
-    err = makeutfhand(h);
-    if (!err) out->assign(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
-    DebugDisposeHandle(h);
-    return err;
+    if (int16_t err = hfs2posixfred(&cell)) {
+        disposfred(&cell);
+        return err;
+    }
+    return cellutf8(&cell, out);
 }
 
 }  // namespace
