@@ -3,10 +3,10 @@
 #include "runtime/commands/commandsown.h"
 
 #include "platform/quickdraw/QuickDraw.h"
-#include "runtime/commands/spotlistRT.h"
 #include "runtime/commands/clearRT.h"
 #include "runtime/commands/goRT.h"
 #include "runtime/commands/newRT.h"
+#include "runtime/commands/spotlistRT.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/core/seams.h"

@@ -2,8 +2,8 @@
 #include "runtime/commands/groupRT.h"
 
 #include "platform/quickdraw/QuickDraw.h"
-#include "runtime/commands/spotlistRT.h"
 #include "runtime/commands/newRT.h"
+#include "runtime/commands/spotlistRT.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/core/seams.h"
