@@ -1,10 +1,10 @@
 // The clear command and the deletions behind it (see clearRT.h).
 #include "runtime/commands/clearRT.h"
 #include "runtime/commands/clipRT.h"
-#include "runtime/commands/spotlistRT.h"
 #include "runtime/commands/findRT.h"
 
 #include "runtime/commands/newRT.h"
+#include "runtime/commands/spotlistRT.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/core/seams.h"
@@ -81,17 +81,6 @@ void doomspotscript(WindRecord* w, Handle list, int32_t owner, int32_t i) {
     DebugDisposeHandle(name);
 }
 
-// Ends the editing of the open field before spots go: 0 to go on, kErrMovedElsewhere when its closing
-// message changed the spots or left the field open, or the closing message's error.
-int16_t putdown() {
-    if (mainglobals.appshell.openfield < 0 || !mainglobals.seams.field) return 0;
-    const int16_t stamp = mainglobals.appshell.changestamp;
-    if (int16_t err = mainglobals.seams.field->putdownfield()) return err;
-    if (stamp != mainglobals.appshell.changestamp || mainglobals.appshell.openfield >= 0)
-        return kErrMovedElsewhere;
-    return 0;
-}
-
 // clear with a spot reference: that spot alone is selected, then cleared.
 int16_t clearspot(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     ObjectDescriptor desc{};
@@ -143,6 +132,15 @@ int16_t sendtocard(int16_t message) {
 
 }  // namespace
 
+int16_t closeopenfield() {
+    if (mainglobals.appshell.openfield < 0 || !mainglobals.seams.field) return 0;
+    const int16_t stamp = mainglobals.appshell.changestamp;
+    if (int16_t err = mainglobals.seams.field->putdownfield()) return err;
+    if (stamp != mainglobals.appshell.changestamp || mainglobals.appshell.openfield >= 0)
+        return kErrMovedElsewhere;
+    return 0;
+}
+
 // Disposes the selected spots of the list with everything they own and takes them out of it, the
 // others keeping their order.
 void dumpselectedspots(WindRecord* w, Handle list, int32_t owner) {
@@ -188,7 +186,7 @@ int16_t deleteselected(WindRecord* w) {
 
 int16_t objectclear(WindRecord* window) {
     mainglobals.appshell.changestamp++;
-    if (int16_t err = putdown()) return err == kErrMovedElsewhere ? int16_t(0) : err;
+    if (int16_t err = closeopenfield()) return err == kErrMovedElsewhere ? int16_t(0) : err;
     WindRecord& w = *window;
     if (int16_t err = deleteselected(&w)) return err == kErrMovedElsewhere ? int16_t(0) : err;
     if (w.window) drawseam().drawedit(&w, nullptr);

@@ -16,6 +16,9 @@
 // The clear command, given the atom after the command word (the end of the line for a bare clear).
 int16_t comclear(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 
+// Ends the editing of the open field before spots go: 0 to go on, kErrMovedElsewhere when its closing
+// message changed the spots or left the field open, or the closing message's error.
+int16_t closeopenfield();
 // Sends the delete messages to the selected spots of the list, in list order: 0, a message's error, or
 // kErrMovedElsewhere when a handler changed the spots meanwhile (the rest get no message).
 int16_t sendelete(WindowRef window, Handle list);

@@ -1,9 +1,10 @@
 // The clone and layering commands (see cloneRT.h).
 #include "runtime/commands/cloneRT.h"
 
-#include "runtime/commands/spotlistRT.h"
+#include "runtime/commands/clearRT.h"
 #include "runtime/commands/moveRT.h"
 #include "runtime/commands/newRT.h"
+#include "runtime/commands/spotlistRT.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/core/seams.h"
@@ -346,12 +347,7 @@ int16_t clonespotref(HierSlot* context, Atom* a, const uint8_t* text, Handle var
 int16_t putdownstuff() {
     if (int16_t err = fieldseam().putdownbmap()) return err;
     fieldseam().putdowngraph();
-    if (mainglobals.appshell.openfield < 0 || !mainglobals.seams.field) return 0;
-    const int16_t stamp = mainglobals.appshell.changestamp;
-    if (int16_t err = mainglobals.seams.field->putdownfield()) return err;
-    if (stamp != mainglobals.appshell.changestamp || mainglobals.appshell.openfield >= 0)
-        return kErrMovedElsewhere;
-    return 0;
+    return closeopenfield();
 }
 
 // The common start of the layering commands: nothing after the word, the put-down step done. 0 to go
