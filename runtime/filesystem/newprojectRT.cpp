@@ -94,17 +94,25 @@ Handle headrecord() {
     return h;
 }
 
+// A new handle holding the program's resource of the type and id, or the fallback's bytes when it has
+// none or one shorter than the fallback; not a valid handle when memory ran out.
+Handle appresourcecopy(ResType type, int16_t id, const uint8_t* fallback, Size fallbacksize) {
+    Size n = 0;
+    const uint8_t* stored = GetAppResource(type, id, &n);
+    if (!stored || n < fallbacksize) stored = fallback, n = fallbacksize;
+    Handle h = DebugNewHandle(n);
+    if (validhandle(h)) std::memcpy(HandlePtr(h), stored, size_t(n));
+    return h;
+}
+
 }  // namespace
 
 Handle newprojectpatterns() {
     static constexpr uint8_t kNoPatterns[2] = {};
-    Size n = 0;
-    const uint8_t* stored = GetAppResource(kPatternsType, kNewProjectPatternsId, &n);
-    if (!stored || n < Size(sizeof kNoPatterns)) stored = kNoPatterns, n = Size(sizeof kNoPatterns);
-    Handle h = DebugNewHandle(n);
+    Handle h = appresourcecopy(kPatternsType, kNewProjectPatternsId, kNoPatterns, Size(sizeof kNoPatterns));
     if (!validhandle(h)) return h;
     uint8_t* p = HandlePtr(h);
-    std::memcpy(p, stored, size_t(n));
+    const Size n = GetHandleSize(h);
     uint16_t count;
     std::memcpy(&count, p, 2);
     if (Size(count) * kPatternBytes + 2 != n) count = uint16_t(count << 8 | count >> 8);
@@ -114,15 +122,11 @@ Handle newprojectpatterns() {
 
 Handle newprojectbrushes() {
     static constexpr uint8_t kEmptyShape[2 * kBrushWords] = {};
-    Size n = 0;
-    const uint8_t* stored = GetAppResource(kBrushesType, kBrushesId, &n);
-    if (!stored || n < Size(sizeof kEmptyShape)) stored = kEmptyShape, n = Size(sizeof kEmptyShape);
-    Handle h = DebugNewHandle(n);
+    Handle h = appresourcecopy(kBrushesType, kBrushesId, kEmptyShape, Size(sizeof kEmptyShape));
     if (!validhandle(h)) return h;
     uint8_t* p = HandlePtr(h);
-    std::memcpy(p, stored, size_t(n));
     for (int16_t i = 0; i < kBrushWords; i++) {
-        const int16_t word = int16_t((stored[2 * i] << 8) | stored[2 * i + 1]);
+        const int16_t word = int16_t((p[2 * i] << 8) | p[2 * i + 1]);
         std::memcpy(p + 2 * i, &word, 2);
     }
     return h;
