@@ -67,6 +67,16 @@ struct Journal : StoreProjectTest {
         close();
         model = kept;
     }
+    // The open project of a crashed pair read only: the journal rolled back in memory, the records as the
+    // model has them; after the close both files as they were.
+    void expectrolledbackinmemory(const std::vector<uint8_t>& file, const std::vector<uint8_t>& jrn) {
+        EXPECT_EQ(ctx->cantmodify, 1);
+        EXPECT_EQ(checkstar(ctx), "");
+        EXPECT_EQ(comparestar(ctx, model), "");
+        close();
+        EXPECT_EQ(readfile(path()), file);
+        EXPECT_EQ(readfile(journal()), jrn);
+    }
     // The journal's batches: each its entries' (offset in the journal, file position, length).
     struct Entry {
         size_t at;
@@ -218,13 +228,7 @@ TEST_F(Journal, AReadOnlyProjectIsRolledBackInMemory) {
     ASSERT_EQ(chmod(path().c_str(), 0444), 0);
     EXPECT_EQ(verifystar(folder.vrefnum, folder.dirid, name), kVerifyOK);
     ASSERT_EQ(open(), 0);
-    EXPECT_EQ(ctx->cantmodify, 1);
-    EXPECT_EQ(checkstar(ctx), "");
-    EXPECT_EQ(comparestar(ctx, model), "");
-    close();
-    // Both files as they were.
-    EXPECT_EQ(readfile(path()), file);
-    EXPECT_EQ(readfile(journal()), jrn);
+    expectrolledbackinmemory(file, jrn);
 }
 
 // A reader that asks for reading only gets it from a file it could write: the hot journal is rolled back
@@ -240,12 +244,7 @@ TEST_F(Journal, AWritableProjectOpenedForReadingOnly) {
     ctx = new ProjectContext{};
     ctx->openforreading = 1;
     ASSERT_EQ(openstar(folder.vrefnum, folder.dirid, name, ctx), 0);
-    EXPECT_EQ(ctx->cantmodify, 1);
-    EXPECT_EQ(checkstar(ctx), "");
-    EXPECT_EQ(comparestar(ctx, model), "");
-    close();
-    EXPECT_EQ(readfile(path()), file);
-    EXPECT_EQ(readfile(journal()), jrn);
+    expectrolledbackinmemory(file, jrn);
 }
 
 TEST_F(Journal, OnlyWholeBatchesAreRolledBack) {
