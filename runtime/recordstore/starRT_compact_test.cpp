@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <csignal>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +36,22 @@ struct Compact : StoreProjectTest {
             }
         flush();
         close();
+    }
+
+    // The flushed file put back with no journal beside it, then `child` run in a process of its own,
+    // which it must end with _exit: the process's exit status, or -1 when it was killed.
+    int inchild(const std::vector<uint8_t>& flushed, const std::function<void()>& child) {
+        writefile(path(), flushed);
+        unlink((path() + "-journal").c_str());
+        fflush(nullptr);
+        pid_t pid = fork();
+        if (pid == 0) {
+            child();
+            _exit(1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 };
 
@@ -95,11 +112,7 @@ TEST_F(Compact, ACrashAnywhereLeavesTheOldFileOrTheNew) {
         return pwrite(fd, b, size_t(n), at);
     };
     auto run = [&](uint64_t at, bool tear) -> int {
-        writefile(path(), flushed);
-        unlink((path() + "-journal").c_str());
-        fflush(nullptr);
-        pid_t pid = fork();
-        if (pid == 0) {
+        return inchild(flushed, [&] {
             count = 0;
             killat = at;
             torn = tear;
@@ -113,10 +126,7 @@ TEST_F(Compact, ACrashAnywhereLeavesTheOldFileOrTheNew) {
             c.headchanged = 1;
             if (flushstar(&c)) _exit(6);
             _exit(count < 255 ? int(count) + 0 : 255);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        });
     };
     int writes = run(0, false);  // nothing killed: the child answers its count of writes
     ASSERT_GT(writes, 5);
@@ -161,11 +171,7 @@ TEST_F(Compact, AFullDiskAnywhereLeavesTheOldFileOrTheNew) {
             ASSERT_EQ(link(path().c_str(), folder.file("second.tv45").c_str()), 0);
         }
         auto run = [&](uint64_t at) -> int {
-            writefile(path(), flushed);
-            unlink((path() + "-journal").c_str());
-            fflush(nullptr);
-            pid_t pid = fork();
-            if (pid == 0) {
+            return inchild(flushed, [&] {
                 count = 0;
                 fullat = at;
                 FSSetWriteProc(filling);
@@ -179,10 +185,7 @@ TEST_F(Compact, AFullDiskAnywhereLeavesTheOldFileOrTheNew) {
                 if (err == dskFulErr) _exit(100);
                 if (err) _exit(3);
                 _exit(count < 99 ? int(count) : 99);
-            }
-            int status = 0;
-            waitpid(pid, &status, 0);
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            });
         };
         const int writes = run(0);  // a disk with room: the child answers its count of writes
         ASSERT_GT(writes, 1) << inplace;
