@@ -221,6 +221,22 @@ int16_t removeutil(ProjectContext* project, Handle owner, int32_t ownerid, const
     return changevir(project, ownerid);
 }
 
+// A new card's or background's name and spot list, empty, and the plain new script.
+template <class Object> void emptyparts(Handle object) {
+    pokehandle(HandlePtr(object), offsetof(Object, name), zeroed(0));
+    pokehandle(HandlePtr(object), offsetof(Object, script), defaultscript(kNewScriptPlain));
+    pokehandle(HandlePtr(object), offsetof(Object, spots), zeroed(0));
+}
+
+// The window's next object id, taken, and one more counted in the window's count at `countoffset`.
+int32_t takenextid(Handle windrecord, size_t countoffset) {
+    uint8_t* w = HandlePtr(windrecord);
+    const int32_t id = peek32(w, offsetof(WindObject, nextid));
+    poke32(w, offsetof(WindObject, nextid), id + 1);
+    poke32(w, countoffset, peek32(w, countoffset) + 1);
+    return id;
+}
+
 }  // namespace
 
 int16_t addcardentry(ProjectContext* project, Handle windrecord, int32_t windid, int32_t position,
@@ -248,15 +264,10 @@ int16_t newcard(ProjectContext* project, Handle windrecord, int32_t windid, int3
     uint8_t* c = HandlePtr(card);
     poke16(c, offsetof(CardObject, kind), int16_t(RecordKind::card));
     pokerect(c, offsetof(CardObject, rect), 44, 4, 337, 500);
-    pokehandle(HandlePtr(card), offsetof(CardObject, name), zeroed(0));
-    pokehandle(HandlePtr(card), offsetof(CardObject, script), defaultscript(kNewScriptPlain));
-    pokehandle(HandlePtr(card), offsetof(CardObject, spots), zeroed(0));
+    emptyparts<CardObject>(card);
     pokehandle(HandlePtr(card), offsetof(CardObject, backtexts),
                validhandle(backtexts) ? backtexts : zeroed(0));
-    uint8_t* w = HandlePtr(windrecord);
-    const int32_t cardid = peek32(w, offsetof(WindObject, nextid));
-    poke32(w, offsetof(WindObject, nextid), cardid + 1);
-    poke32(w, offsetof(WindObject, cards), peek32(w, offsetof(WindObject, cards)) + 1);
+    const int32_t cardid = takenextid(windrecord, offsetof(WindObject, cards));
     int32_t record = 0;
     checkerr(addvir(project, &record, card), kModule, "newcard", __LINE__);
     CardListEntry entry{};
@@ -292,13 +303,8 @@ int16_t newback(ProjectContext* project, Handle windrecord, int32_t windid, int3
     poke16(HandlePtr(back), offsetof(BackObject, kind), int16_t(RecordKind::back));
     poke16(HandlePtr(back), offsetof(BackObject, height), height);
     poke16(HandlePtr(back), offsetof(BackObject, width), width);
-    pokehandle(HandlePtr(back), offsetof(BackObject, name), zeroed(0));
-    pokehandle(HandlePtr(back), offsetof(BackObject, script), defaultscript(kNewScriptPlain));
-    pokehandle(HandlePtr(back), offsetof(BackObject, spots), zeroed(0));
-    uint8_t* wr = HandlePtr(windrecord);
-    const int32_t backid = peek32(wr, offsetof(WindObject, nextid));
-    poke32(wr, offsetof(WindObject, nextid), backid + 1);
-    poke32(wr, offsetof(WindObject, backgrounds), peek32(wr, offsetof(WindObject, backgrounds)) + 1);
+    emptyparts<BackObject>(back);
+    const int32_t backid = takenextid(windrecord, offsetof(WindObject, backgrounds));
     int32_t record = 0;
     checkerr(addvir(project, &record, back), kModule, "newback", __LINE__);
     checkerr(changevir(project, windid), kModule, "newback", __LINE__);
