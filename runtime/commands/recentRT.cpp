@@ -112,6 +112,18 @@ void handcut(Handle list, Handle* text) {
     DebugSetHandleSize(list, size - 2 - n);
 }
 
+namespace {
+
+// The first entry cut from the list; none when the list has no entry or its first is empty.
+Handle cutentry(Handle list) {
+    Handle entry{};
+    handcut(list, &entry);
+    if (isempty(entry)) DebugForgetHandle(&entry);
+    return entry;
+}
+
+}  // namespace
+
 void trimlist(Handle list) {
     if (!validhandle(list) || GetHandleSize(list) <= kRecentLimit) return;
     const Size size = GetHandleSize(list);
@@ -161,16 +173,10 @@ void addrecent() {
 
 int16_t backcard(HierSlot* context, Handle vars, CardForm* form) {
     clearform(form);
-    Handle current{};
-    handcut(mainglobals.commands.recentcards, &current);
-    if (isempty(current)) {
-        DebugForgetHandle(&current);
-        return 0;
-    }
-    Handle earlier{};
-    handcut(mainglobals.commands.recentcards, &earlier);
-    if (isempty(earlier)) {
-        DebugForgetHandle(&earlier);
+    Handle current = cutentry(mainglobals.commands.recentcards);
+    if (!current) return 0;
+    Handle earlier = cutentry(mainglobals.commands.recentcards);
+    if (!earlier) {
         handinsert(&mainglobals.commands.recentcards, current);
         DebugDisposeHandle(current);
         return 0;
@@ -185,12 +191,8 @@ int16_t backcard(HierSlot* context, Handle vars, CardForm* form) {
 
 int16_t forthcard(HierSlot* context, Handle vars, CardForm* form) {
     clearform(form);
-    Handle next{};
-    handcut(mainglobals.commands.forthcards, &next);
-    if (isempty(next)) {
-        DebugForgetHandle(&next);
-        return 0;
-    }
+    Handle next = cutentry(mainglobals.commands.forthcards);
+    if (!next) return 0;
     const int16_t err = parseform(context, vars, next, form);
     DebugDisposeHandle(next);
     return err;
