@@ -94,9 +94,9 @@ int16_t clearspot(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     }
     WindRecord w = desc.wind;
     for (Handle list : {w.cardspots, w.backspots})
-        for (int32_t i = 0; i < spotcount(list); i++) poke16(spotat(list, i), spotselectoff, 0);
-    if (desc.spotindex >= 0 && desc.spotindex < spotcount(desc.spotlist))
-        poke16(spotat(desc.spotlist, desc.spotindex), spotselectoff, 1);
+        for (int32_t i = 0; i < spotlist::count(list); i++) poke16(spotlist::at(list, i), spotselectoff, 0);
+    if (desc.spotindex >= 0 && desc.spotindex < spotlist::count(desc.spotlist))
+        poke16(spotlist::at(desc.spotlist, desc.spotindex), spotselectoff, 1);
     // A spot of the background is cleared from the background's list even while the card is shown.
     if (desc.spotlist == w.backspots) w.theback = 0;
     // The descriptor holds the records of the spot's card and background (another card's too) until the
@@ -147,13 +147,13 @@ void dumpselectedspots(WindRecord* w, Handle list, int32_t owner) {
     if (!validhandle(list)) return;
     Handle gone = DebugNewHandle(0);
     if (!validhandle(gone)) checkerr(memFullErr, kModule, "dumpselectedspots", __LINE__);
-    for (int32_t i = 0; i < spotcount(list);) {
-        if (!spotselected(list, i)) {
+    for (int32_t i = 0; i < spotlist::count(list);) {
+        if (!spotlist::selected(list, i)) {
             i++;
             continue;
         }
         doomspotscript(w, list, owner, i);
-        if (DebugPtrAndHand(spotat(list, i), gone, kSpot) != noErr)
+        if (DebugPtrAndHand(spotlist::at(list, i), gone, kSpot) != noErr)
             checkerr(memFullErr, kModule, "dumpselectedspots", __LINE__);
         Munger(list, int32_t(i * kSpot), nullptr, int32_t(kSpot), "", 0);
     }
@@ -162,9 +162,9 @@ void dumpselectedspots(WindRecord* w, Handle list, int32_t owner) {
 
 int16_t sendelete(WindowRef window, Handle list) {
     const int16_t stamp = mainglobals.appshell.changestamp;
-    for (int32_t i = 0; i < spotcount(list); i++) {
-        if (!spotselected(list, i)) continue;
-        const ConstStringPtr message = deletemessage(peek16(spotat(list, i), spotkindoff));
+    for (int32_t i = 0; i < spotlist::count(list); i++) {
+        if (!spotlist::selected(list, i)) continue;
+        const ConstStringPtr message = deletemessage(peek16(spotlist::at(list, i), spotkindoff));
         if (!message) continue;
         if (int16_t err = spotsend(kSendPlain, list, int16_t(i), message, window)) return err;
         if (stamp != mainglobals.appshell.changestamp) return kErrMovedElsewhere;
@@ -354,9 +354,9 @@ int16_t focusclear() {
     WindRecord& w = mainglobals.appshell.currwind;
     if (!w.path) return kErrBadContext;
     for (Handle list : {w.cardspots, w.backspots})
-        for (int32_t i = 0; i < spotcount(list); i++)
-            poke32(spotat(list, i), spotflagsoff,
-                   peek32(spotat(list, i), spotflagsoff) & ~spotflagfocushilite);
+        for (int32_t i = 0; i < spotlist::count(list); i++)
+            poke32(spotlist::at(list, i), spotflagsoff,
+                   peek32(spotlist::at(list, i), spotflagsoff) & ~spotflagfocushilite);
     if (w.window) drawseam().drawedit(&w, nullptr);
     checkerr(changevir(w.path, w.cardid), kModule, "focusclear", __LINE__);
     checkerr(changevir(w.path, w.backid), kModule, "focusclear", __LINE__);

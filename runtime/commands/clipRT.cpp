@@ -67,7 +67,7 @@ constexpr Size kCardClipHeader = Size(sizeof(CardClipHeader));
 
 bool chosen(Handle list, int32_t i, int16_t mode) {
     if (mode == kSpotsAll) return true;
-    const bool sel = peek16(spotat(list, i), spotselectoff) != 0;
+    const bool sel = peek16(spotlist::at(list, i), spotselectoff) != 0;
     return mode == kSpotsSelected ? sel : !sel;
 }
 
@@ -104,7 +104,7 @@ void redraw(const WindRecord* w) {
 
 void deselect(Handle list) {
     if (list) drawseam().hilitespot(list, 1, 0);
-    for (int32_t i = 0; i < spotcount(list); i++) poke16(spotat(list, i), spotselectoff, 0);
+    for (int32_t i = 0; i < spotlist::count(list); i++) poke16(spotlist::at(list, i), spotselectoff, 0);
 }
 
 // Empties the object clipboard and its colour table, and the card clipboard: what copy and cut do first.
@@ -156,7 +156,7 @@ void spotschanged(const WindRecord* w) {
 int16_t copyspots(Handle source, Handle dest, int16_t mode) {
     if (!validhandle(source) || !validhandle(dest)) return 0;
     if (nomemory(sizespot(source, mode))) return kErrNoMemory;
-    for (int32_t i = 0; i < spotcount(source); i++) {
+    for (int32_t i = 0; i < spotlist::count(source); i++) {
         if (!chosen(source, i, mode)) continue;
         if (int16_t err = clonespot(source, i, dest)) return err;
     }
@@ -179,7 +179,7 @@ int16_t objectcopy(WindRecord* window, bool* done) {
     *done = false;
     bool go = false;
     if (int16_t err = appendselected(window, &go)) return err;
-    if (!go || spotcount(objectclip()) == 0) return 0;
+    if (!go || spotlist::count(objectclip()) == 0) return 0;
     *done = true;
     redraw(window);
     copyclut(window);
@@ -192,7 +192,7 @@ int16_t objectcut(WindRecord* window, bool* done) {
     mainglobals.appshell.changestamp++;
     bool go = false;
     if (int16_t err = appendselected(window, &go)) return err;
-    if (!go || spotcount(objectclip()) == 0) return 0;
+    if (!go || spotlist::count(objectclip()) == 0) return 0;
     *done = true;
     WindRecord& w = *window;
     if (int16_t err = deleteselected(&w)) return err == kErrMovedElsewhere ? int16_t(0) : err;
@@ -214,12 +214,12 @@ int16_t objectpaste(bool* done) {
     // here, so that a picture another program copied pastes as spots wherever checkscrap stays idle.
     ClipboardSeam& system = clipboardseam();
     system.clipobjectcount();
-    if (spotcount(objectclip()) == 0 && system.scrapreference() != mainglobals.appshell.scrapref) {
+    if (spotlist::count(objectclip()) == 0 && system.scrapreference() != mainglobals.appshell.scrapref) {
         system.readesk();
         mainglobals.appshell.scrapref = system.scrapreference();
     }
     Handle clip = objectclip();
-    const int32_t count = spotcount(clip);
+    const int32_t count = spotlist::count(clip);
     WindRecord& w = mainglobals.appshell.currwind;
     if (count == 0 || !w.path) return 0;
     *done = true;
@@ -230,13 +230,13 @@ int16_t objectpaste(bool* done) {
     deselect(w.backspots);
     deselect(w.cardspots);
     if (int16_t err = copyspots(clip, target, kSpotsAll)) return err;
-    const int32_t first = spotcount(target) - count;
+    const int32_t first = spotlist::count(target) - count;
     // Spots that would land outside the window's content are moved, all by one offset, to its centre.
     Rect inside{0, 0, 0, 0};
     if (w.window && mainglobals.seams.window) mainglobals.seams.window->getinterior(w.window, &inside);
     Rect u{32767, 32767, -32768, -32768};
     for (int32_t i = 0; i < count; i++) {
-        const uint8_t* s = spotat(clip, i);
+        const uint8_t* s = spotlist::at(clip, i);
         u.top = std::min(u.top, peek16(s, spotboundsoff));
         u.left = std::min(u.left, peek16(s, spotboundsoff + 2));
         u.bottom = std::max(u.bottom, peek16(s, spotboundsoff + 4));
@@ -247,8 +247,8 @@ int16_t objectpaste(bool* done) {
     if (!meets && inside.bottom > inside.top && mainglobals.seams.draw) {
         const int16_t dh = int16_t((inside.left + inside.right) / 2 - (u.left + u.right) / 2);
         const int16_t dv = int16_t((inside.top + inside.bottom) / 2 - (u.top + u.bottom) / 2);
-        for (int32_t i = first; i < spotcount(target); i++) {
-            const uint8_t* s = spotat(target, i);
+        for (int32_t i = first; i < spotlist::count(target); i++) {
+            const uint8_t* s = spotlist::at(target, i);
             Rect r{int16_t(peek16(s, spotboundsoff) + dv), int16_t(peek16(s, spotboundsoff + 2) + dh),
                    int16_t(peek16(s, spotboundsoff + 4) + dv), int16_t(peek16(s, spotboundsoff + 6) + dh)};
             mainglobals.seams.draw->mapspot(target, int16_t(i), &r, 0);
@@ -256,14 +256,14 @@ int16_t objectpaste(bool* done) {
     }
     // Each pasted spot takes one more than the highest id of the list: it is in the list already, so
     // its own id is always taken.
-    for (int32_t i = first; i < spotcount(target); i++) {
-        const int32_t id = uniqueid(target, peek32(spotat(target, i), spotidoff));
-        poke32(spotat(target, i), spotidoff, id);
+    for (int32_t i = first; i < spotlist::count(target); i++) {
+        const int32_t id = uniqueid(target, peek32(spotlist::at(target, i), spotidoff));
+        poke32(spotlist::at(target, i), spotidoff, id);
     }
     // Pasted bitmaps take the colours they had through the clipboard's colour table.
     const Handle clut = mainglobals.commands.clipclut;
     if (mainglobals.rendering.hascolor && validhandle(clut) && GetHandleSize(clut) > 0)
-        drawseam().remapcolors(target, int16_t(first), int16_t(spotcount(target)), clut,
+        drawseam().remapcolors(target, int16_t(first), int16_t(spotlist::count(target)), clut,
                                w.theback ? w.backclut : w.cardclut);
     redraw(&w);
     checkerr(changevir(w.path, owner), kModule, "objectpaste", __LINE__);
@@ -516,7 +516,7 @@ int16_t byreference(HierSlot* context, Atom* word, const uint8_t* text, Handle v
         WindRecord w = desc.wind;
         deselect(w.cardspots);
         deselect(w.backspots);
-        if (desc.spotindex >= 0 && desc.spotindex < spotcount(desc.spotlist))
+        if (desc.spotindex >= 0 && desc.spotindex < spotlist::count(desc.spotlist))
             drawseam().selone(desc.spotlist, desc.spotindex);
         if (desc.spotlist == w.backspots) w.theback = 0;
         bool done = false;

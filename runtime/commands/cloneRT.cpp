@@ -39,7 +39,7 @@ Rect spotbounds(const uint8_t* s) {
 }
 
 void deselect(Handle list) {
-    for (int32_t i = 0; i < spotcount(list); i++) poke16(spotat(list, i), spotselectoff, 0);
+    for (int32_t i = 0; i < spotlist::count(list); i++) poke16(spotlist::at(list, i), spotselectoff, 0);
 }
 
 void selectspot(Handle list, int32_t i) {
@@ -64,8 +64,8 @@ Handle currentlayer(const WindRecord& w, int32_t* owner) {
 // counts one pixel thick, so that its centre is where it is drawn.
 void centreoffset(Handle clones, int32_t h, int32_t v, int16_t* dh, int16_t* dv) {
     Rect u{INT16_MAX, INT16_MAX, INT16_MIN, INT16_MIN};
-    for (int32_t i = 0; i < spotcount(clones); i++) {
-        const uint8_t* s = spotat(clones, i);
+    for (int32_t i = 0; i < spotlist::count(clones); i++) {
+        const uint8_t* s = spotlist::at(clones, i);
         Rect r = spotbounds(s);
         if (peek16(s, spottypeoff) == spotline) {
             if (r.left == r.right) r.right++;
@@ -83,9 +83,9 @@ void centreoffset(Handle clones, int32_t h, int32_t v, int16_t* dh, int16_t* dv)
 // Releases the clones from the index on (those before it belong to a layer now) and the list.
 void dropclones(Handle clones, int32_t from) {
     if (!validhandle(clones)) return;
-    const int32_t n = spotcount(clones);
+    const int32_t n = spotlist::count(clones);
     from = std::min(from, n);
-    std::memmove(HandlePtr(clones), spotat(clones, from), size_t(n - from) * sizeof(SpotRecord));
+    std::memmove(HandlePtr(clones), spotlist::at(clones, from), size_t(n - from) * sizeof(SpotRecord));
     DebugSetHandleSize(clones, Size(n - from) * kSpot);
     dumpspot(clones);
 }
@@ -98,19 +98,19 @@ int16_t placeclones(Handle clones, const WindRecord* record, Handle list, int16_
                     Handle result) {
     deselect(record->cardspots);
     deselect(record->backspots);
-    const int32_t n = spotcount(clones);
+    const int32_t n = spotlist::count(clones);
     for (int32_t i = 0; i < n; i++) {
         uint8_t s[sizeof(SpotRecord)];
-        std::memcpy(s, spotat(clones, i), sizeof s);
+        std::memcpy(s, spotlist::at(clones, i), sizeof s);
         poke32(s, spotidoff, uniqueid(list, peek32(s, spotidoff)));
         if (peek16(s, spotkindoff) == spotbutton && (peek32(s, spotflagsoff) & spotflagversion4))
             poke32(s, spotcontroloff, 0);
-        const int32_t at = spotcount(list);
+        const int32_t at = spotlist::count(list);
         if (DebugSetHandleSize(list, Size(at + 1) * kSpot) != noErr) {
             dropclones(clones, i);
             return kErrNoMemory;
         }
-        std::memcpy(spotat(list, at), s, sizeof s);
+        std::memcpy(spotlist::at(list, at), s, sizeof s);
         if ((dh || dv) && mainglobals.seams.draw) {
             Rect r = spotbounds(s);
             r.left = int16_t(r.left + dh);
@@ -268,14 +268,14 @@ int16_t cloneselected(HierSlot* context, Atom* a, const uint8_t* text, Handle va
     Handle clones = DebugNewHandle(0);
     if (!validhandle(clones)) return kErrNoMemory;
     for (Handle list : {w.backspots, w.theback ? nilhandle : w.cardspots})
-        for (int32_t i = 0; i < spotcount(list); i++)
-            if (spotselected(list, i)) {
+        for (int32_t i = 0; i < spotlist::count(list); i++)
+            if (spotlist::selected(list, i)) {
                 if (int16_t err = clonespot(list, i, clones)) {
                     dropclones(clones, 0);
                     return err;
                 }
             }
-    if (spotcount(clones) == 0) {
+    if (spotlist::count(clones) == 0) {
         DebugDisposeHandle(clones);
         return 0;
     }
@@ -325,7 +325,7 @@ int16_t clonespotref(HierSlot* context, Atom* a, const uint8_t* text, Handle var
         writeobj(&desc);
         return err;
     }
-    Rect from = spotbounds(spotat(clones, 0)), to = from;
+    Rect from = spotbounds(spotlist::at(clones, 0)), to = from;
     if (tail.hasloc)
         loctorect(int16_t(tail.h), int16_t(tail.v), &to);
     else
@@ -375,7 +375,7 @@ int16_t appendidtohand(const WindRecord* record, Handle list, Handle text) {
     d.kind = kObjectSpot;
     d.wind = *record;
     d.spotlist = list;
-    d.spotindex = int16_t(spotcount(list) - 1);
+    d.spotindex = int16_t(spotlist::count(list) - 1);
     d.spotowner = list == record->cardspots ? record->cardid : record->backid;
     Handle id = DebugNewHandle(0);
     if (!validhandle(id)) return kErrNoMemory;
@@ -411,7 +411,7 @@ int16_t combring(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
     if (int16_t err = layerstart(atom, text)) return err == kErrMovedElsewhere ? int16_t(0) : err;
     int32_t owner = 0;
     Handle layer = currentlayer(mainglobals.appshell.currwind, &owner);
-    const int32_t n = spotcount(layer);
+    const int32_t n = spotlist::count(layer);
     if (n == 0) return 0;
     // bringFront puts the unselected first (at the back), sendBack the selected.
     const bool front = atom->id == atom_bringfront;
@@ -419,8 +419,9 @@ int16_t combring(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
     order.reserve(size_t(n) * sizeof(SpotRecord));
     for (const bool wantselected : {!front, front})
         for (int32_t i = 0; i < n; i++)
-            if (spotselected(layer, i) == wantselected)
-                order.insert(order.end(), spotat(layer, i), spotat(layer, i) + sizeof(SpotRecord));
+            if (spotlist::selected(layer, i) == wantselected)
+                order.insert(order.end(), spotlist::at(layer, i),
+                             spotlist::at(layer, i) + sizeof(SpotRecord));
     std::memcpy(HandlePtr(layer), order.data(), order.size());
     layerdone("combring", __LINE__);
     return 0;
@@ -430,26 +431,26 @@ int16_t comshuffle(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
     if (int16_t err = layerstart(atom, text)) return err == kErrMovedElsewhere ? int16_t(0) : err;
     int32_t owner = 0;
     Handle layer = currentlayer(mainglobals.appshell.currwind, &owner);
-    const int32_t n = spotcount(layer);
+    const int32_t n = spotlist::count(layer);
     if (n == 0) return 0;
     const auto swap = [&](int32_t i, int32_t j) {
         uint8_t t[sizeof(SpotRecord)];
-        std::memcpy(t, spotat(layer, i), sizeof t);
-        std::memcpy(spotat(layer, i), spotat(layer, j), sizeof t);
-        std::memcpy(spotat(layer, j), t, sizeof t);
+        std::memcpy(t, spotlist::at(layer, i), sizeof t);
+        std::memcpy(spotlist::at(layer, i), spotlist::at(layer, j), sizeof t);
+        std::memcpy(spotlist::at(layer, j), t, sizeof t);
     };
     if (atom->id == atom_shuffleforward) {
         for (int32_t i = n - 1; i >= 0; i--) {
-            if (!spotselected(layer, i)) continue;
+            if (!spotlist::selected(layer, i)) continue;
             int32_t j = i + 1;
-            while (j < n && spotselected(layer, j)) j++;
+            while (j < n && spotlist::selected(layer, j)) j++;
             if (j < n) swap(i, j);
         }
     } else {
         for (int32_t i = 0; i < n; i++) {
-            if (!spotselected(layer, i)) continue;
+            if (!spotlist::selected(layer, i)) continue;
             int32_t j = i - 1;
-            while (j >= 0 && spotselected(layer, j)) j--;
+            while (j >= 0 && spotlist::selected(layer, j)) j--;
             if (j >= 0) swap(i, j);
         }
     }

@@ -70,9 +70,9 @@ int16_t regroup(Atom* atom, const uint8_t* text, int16_t (*work)(Handle)) {
 
 int16_t setgroup(Handle list) {
     int32_t graphics = 0;
-    const int32_t n = spotcount(list);
+    const int32_t n = spotlist::count(list);
     for (int32_t i = 0; i < n; i++) {
-        uint8_t* s = spotat(list, i);
+        uint8_t* s = spotlist::at(list, i);
         if (!peek16(s, spotselectoff)) continue;
         if (peek16(s, spotkindoff) == spotgraphic)
             graphics++;
@@ -88,16 +88,17 @@ int16_t setgroup(Handle list) {
     // The selected graphics move, records and blocks, into the member list in their drawing order.
     RectBE bounds{};
     bool first = true;
-    for (int32_t i = 0; i < spotcount(list);) {
+    for (int32_t i = 0; i < spotlist::count(list);) {
         uint8_t spot[sizeof(SpotRecord)];
-        std::memcpy(spot, spotat(list, i), sizeof spot);
+        std::memcpy(spot, spotlist::at(list, i), sizeof spot);
         if (!peek16(spot, spotselectoff)) {
             i++;
             continue;
         }
         if (appendrecord(members, spot) != 0) {
             // Nothing is lost: what moved so far goes back on top of the list.
-            for (int32_t k = 0; k < spotcount(members); k++) appendrecord(list, spotat(members, k));
+            for (int32_t k = 0; k < spotlist::count(members); k++)
+                appendrecord(list, spotlist::at(members, k));
             DebugDisposeHandle(members);
             return kErrNoMemory;
         }
@@ -119,7 +120,7 @@ int16_t setgroup(Handle list) {
     poke16(group, spotmodeoff, 0);
     pokehandle(group, spotdataoff, members);
     if (appendrecord(list, group) != 0) {
-        for (int32_t k = 0; k < spotcount(members); k++) appendrecord(list, spotat(members, k));
+        for (int32_t k = 0; k < spotlist::count(members); k++) appendrecord(list, spotlist::at(members, k));
         DebugDisposeHandle(members);
         return kErrNoMemory;
     }
@@ -129,11 +130,11 @@ int16_t setgroup(Handle list) {
 int16_t setungroup(Handle list) {
     int32_t groups = 0;
     int64_t members = 0;
-    for (int32_t i = 0; i < spotcount(list); i++) {
-        const uint8_t* s = spotat(list, i);
+    for (int32_t i = 0; i < spotlist::count(list); i++) {
+        const uint8_t* s = spotlist::at(list, i);
         if (peek16(s, spotselectoff) && peek16(s, spottypeoff) == spotgroup) {
             groups++;
-            members += spotcount(peekhandle(s, spotdataoff));
+            members += spotlist::count(peekhandle(s, spotdataoff));
         }
     }
     if (!groups) return 0;
@@ -145,15 +146,15 @@ int16_t setungroup(Handle list) {
     Handle collected = DebugNewHandle(Size(members) * kSpot);
     if (!validhandle(collected)) return kErrNoMemory;
     int32_t filled = 0;
-    for (int32_t i = 0; i < spotcount(list);) {
+    for (int32_t i = 0; i < spotlist::count(list);) {
         uint8_t group[sizeof(SpotRecord)];
-        std::memcpy(group, spotat(list, i), sizeof group);
+        std::memcpy(group, spotlist::at(list, i), sizeof group);
         if (!peek16(group, spotselectoff) || peek16(group, spottypeoff) != spotgroup) {
             i++;
             continue;
         }
         Handle inner = peekhandle(group, spotdataoff);
-        const int32_t m = spotcount(inner);
+        const int32_t m = spotlist::count(inner);
         if (m)
             std::memcpy(HandlePtr(collected) + size_t(filled) * sizeof(SpotRecord), HandlePtr(inner),
                         size_t(m) * sizeof(SpotRecord));
@@ -172,8 +173,8 @@ int16_t setungroup(Handle list) {
         std::memcpy(spot, HandlePtr(collected) + size_t(k) * sizeof spot, sizeof spot);
         const int32_t id = peek32(spot, spotidoff);
         bool taken = false;
-        for (int32_t i = 0; i < spotcount(list) && !taken; i++)
-            taken = peek32(spotat(list, i), spotidoff) == id;
+        for (int32_t i = 0; i < spotlist::count(list) && !taken; i++)
+            taken = peek32(spotlist::at(list, i), spotidoff) == id;
         if (taken) poke32(spot, spotidoff, uniqueid(list, 0));
         appendrecord(list, spot);  // the room was made above
     }

@@ -10,20 +10,26 @@
 
 #include <cstdint>
 
+// The spot list readers are in a namespace of their own: other libraries have global routines of these
+// names with other answers.
+namespace spotlist {
+
 // The number of spot records in a list (0 for none).
-inline int32_t spotcount(Handle list) {
+inline int32_t count(Handle list) {
     return validhandle(list) ? int32_t(GetHandleSize(list) / Size(sizeof(SpotRecord))) : 0;
 }
 
-// The bytes of record i of the list (i below spotcount).
-inline uint8_t* spotat(Handle list, int32_t i) {
+// The bytes of record i of the list (i below count).
+inline uint8_t* at(Handle list, int32_t i) {
     return HandlePtr(list) + size_t(i) * sizeof(SpotRecord);
 }
 
 // Whether record i of the list is selected.
-inline bool spotselected(Handle list, int32_t i) {
-    return peek16(spotat(list, i), spotselectoff) != 0;
+inline bool selected(Handle list, int32_t i) {
+    return peek16(at(list, i), spotselectoff) != 0;
 }
+
+}  // namespace spotlist
 
 // Scans the object reference at atom into *desc, which must end the line: 0, the scan's error, or
 // kErrExpectedEndOfLine at what follows (the descriptor written out then).
