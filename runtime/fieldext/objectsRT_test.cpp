@@ -51,7 +51,23 @@ Handle tiffbytes(int32_t width, int32_t height, uint32_t a, uint32_t b) {
     return tvhandles::hand(bytes);
 }
 
-struct Pictures : ObjectsFixture {};
+struct Pictures : ObjectsFixture {
+    // The link drawn alone at 20,20 of an erased port: how many of its pixels are the link's blue.
+    int32_t bluepixels(WEObjectReference link) {
+        const Rect all{0, 0, 120, 320};
+        EraseRect(&all);
+        const Rect dest{20, 20, int16_t(20 + WEGetObjectSize(link).v), int16_t(20 + WEGetObjectSize(link).h)};
+        EXPECT_EQ(HandleDrawIota(&dest, link), noErr);
+        int32_t n = 0;
+        for (int16_t v = dest.top; v < dest.bottom; v++)
+            for (int16_t h = dest.left; h < dest.right; h++) {
+                RGBColor c;
+                GetCPixel(h, v, &c);
+                n += c.blue > 0xC000 && c.red < 0x4000;
+            }
+        return n;
+    }
+};
 
 TEST_F(Pictures, ADescentCommentLowersThePictureBelowTheBaseline) {
     struct Case {
@@ -187,24 +203,10 @@ TEST_F(Pictures, ADimmedTextLinkIsDrawnInGrey) {
     const WEReference we = make("ab");
     const WEObjectReference link =
         insert(we, 0, kLinkText, linkrecord(kLinkText, tvhandles::hand("MMMM"), "a"));
-    auto bluepixels = [&] {
-        const Rect all{0, 0, 120, 320};
-        EraseRect(&all);
-        const Rect dest{20, 20, int16_t(20 + WEGetObjectSize(link).v), int16_t(20 + WEGetObjectSize(link).h)};
-        EXPECT_EQ(HandleDrawIota(&dest, link), noErr);
-        int32_t n = 0;
-        for (int16_t v = dest.top; v < dest.bottom; v++)
-            for (int16_t h = dest.left; h < dest.right; h++) {
-                RGBColor c;
-                GetCPixel(h, v, &c);
-                n += c.blue > 0xC000 && c.red < 0x4000;
-            }
-        return n;
-    };
-    EXPECT_GT(bluepixels(), 0);
+    EXPECT_GT(bluepixels(link), 0);
     mainglobals.appshell.autoDimText = 1;
     mainglobals.appshell.inbackground = 1;
-    EXPECT_EQ(bluepixels(), 0);
+    EXPECT_EQ(bluepixels(link), 0);
 }
 
 // Field text itself is dimmed as its objects are: grey while the program is behind another with
@@ -260,18 +262,7 @@ TEST_F(Pictures, TheEditorsObjectsTakeNoClicksAndRefusePicturesWithoutData) {
     mainglobals.appshell.autoDimText = 1;
     mainglobals.appshell.inbackground = 1;
     EXPECT_FALSE(textShouldBeGrayed());
-    const Rect all{0, 0, 120, 320};
-    EraseRect(&all);
-    const Rect dest{20, 20, int16_t(20 + WEGetObjectSize(link).v), int16_t(20 + WEGetObjectSize(link).h)};
-    EXPECT_EQ(HandleDrawIota(&dest, link), noErr);
-    int32_t blue = 0;
-    for (int16_t v = dest.top; v < dest.bottom; v++)
-        for (int16_t h = dest.left; h < dest.right; h++) {
-            RGBColor c;
-            GetCPixel(h, v, &c);
-            blue += c.blue > 0xC000 && c.red < 0x4000;
-        }
-    EXPECT_GT(blue, 0);
+    EXPECT_GT(bluepixels(link), 0);
 }
 
 // An object of the older layout is read in place, keeps its id, and takes double clicks.
