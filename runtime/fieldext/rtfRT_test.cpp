@@ -2,6 +2,7 @@
 #include "runtime/fieldext/rtfRT.h"
 
 #include "platform/files/Files.h"
+#include "runtime/fieldext/fieldext_testkit.h"
 #include "testing/handles/handles.h"
 
 #include <gtest/gtest.h>
@@ -101,27 +102,16 @@ TEST(RTFStreams, NoByteGoesBackOverARefill) {
 }
 
 TEST(RTFStreams, AFileIsReadWholeFromItsStart) {
-    char path[] = "/tmp/rtfstreamXXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
     std::string bytes(70000, 0);
     for (size_t i = 0; i < bytes.size(); i++) bytes[i] = char(i * 7 % 251);
-    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-    close(fd);
-    FSRef ref{};
-    Boolean folder = false;
-    ASSERT_EQ(FSPathMakeRef(path, &ref, &folder), noErr);
-    int16_t refnum = 0;
-    ASSERT_EQ(FSOpenFork(&ref, fsRdPerm, &refnum), noErr);
+    fieldexttest::TempFork file(bytes, fsRdPerm);
+    ASSERT_TRUE(file.opened);
     char scratch[100];
     uint32_t got = 0;
-    ASSERT_EQ(FSReadFork(refnum, fsFromStart, 500, sizeof scratch, scratch, &got), noErr);  // a mark inside
-    {
-        RTFFileInputStream s(refnum, kRTFFileBufferSize);
-        EXPECT_EQ(readall(s), bytes);
-    }
-    FSCloseFork(refnum);
-    unlink(path);
+    ASSERT_EQ(FSReadFork(file.refnum, fsFromStart, 500, sizeof scratch, scratch, &got),
+              noErr);  // a mark inside
+    RTFFileInputStream s(file.refnum, kRTFFileBufferSize);
+    EXPECT_EQ(readall(s), bytes);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "runtime/fieldext/rtfwriteRT.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/fieldext/fieldext_testkit.h"
 #include "runtime/fieldext/rtfreadRT.h"
 #include "runtime/textengine/weRT_testkit.h"
 #include "runtime/types/errors.h"
@@ -65,27 +66,16 @@ TEST(RTFOutput, TheHelpersMakeTheirBytes) {
 }
 
 TEST(RTFOutput, AFileStreamCutsTheForkAtTheMark) {
-    char path[] = "/tmp/rtfoutXXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    const std::string old(1000, 'o');
-    ASSERT_EQ(write(fd, old.data(), old.size()), ssize_t(old.size()));
-    close(fd);
-    FSRef ref{};
-    Boolean folder = false;
-    ASSERT_EQ(FSPathMakeRef(path, &ref, &folder), noErr);
-    int16_t refnum = 0;
-    ASSERT_EQ(FSOpenFork(&ref, fsRdWrPerm, &refnum), noErr);
-    ASSERT_EQ(FSSetForkPosition(refnum, fsFromStart, 500), noErr);
+    fieldexttest::TempFork file(std::string(1000, 'o'), fsRdWrPerm);
+    ASSERT_TRUE(file.opened);
+    ASSERT_EQ(FSSetForkPosition(file.refnum, fsFromStart, 500), noErr);
     {
-        RTFFileOutputStream s(refnum, 65536);
+        RTFFileOutputStream s(file.refnum, 65536);
         s.Put("0123456789", 10);
     }
     int64_t size = 0;
-    FSGetForkSize(refnum, &size);
+    FSGetForkSize(file.refnum, &size);
     EXPECT_EQ(size, 510);
-    FSCloseFork(refnum);
-    unlink(path);
 }
 
 struct RTFWrite : wetest::EngineFixture {
@@ -113,19 +103,10 @@ struct RTFWrite : wetest::EngineFixture {
 // A file export whose bytes cannot be written reports the failure: the last bytes of a short RTF are
 // written when the export ends, and that write's error is the export's.
 TEST_F(RTFWrite, AFileExportThatCannotWriteReportsIt) {
-    char path[] = "/tmp/rtfoutXXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    FSRef ref{};
-    Boolean folder = false;
-    ASSERT_EQ(FSPathMakeRef(path, &ref, &folder), noErr);
-    int16_t refnum = 0;
-    ASSERT_EQ(FSOpenFork(&ref, fsRdPerm, &refnum), noErr);  // a fork that takes no writing
+    fieldexttest::TempFork file("", fsRdPerm);  // a fork that takes no writing
+    ASSERT_TRUE(file.opened);
     WEReference we = make("short");
-    EXPECT_NE(RTFWriteFileCrutch(0, 5, we, FourCC("RTF "), refnum, &ref, nullptr), 0);
-    FSCloseFork(refnum);
-    unlink(path);
+    EXPECT_NE(RTFWriteFileCrutch(0, 5, we, FourCC("RTF "), file.refnum, &file.ref, nullptr), 0);
 }
 
 TEST_F(RTFWrite, ADocumentInItsExactBytes) {
