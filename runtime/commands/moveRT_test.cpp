@@ -36,13 +36,18 @@ TEST(StepPoint, TheMajorAxisStepsAndTheOtherFollowsTheLine) {
     }
 }
 
-TEST(Move, EachStepRedrawsTheSpotsOldAndNewPlaceOnly) {
-    playerkit::TempProject project(
-        "move", "project\nwindow W rect 100,100,400,500\nbackground B\ncard C background B\n"
-                "button Go rect 10,10,30,50\n");
-    ASSERT_TRUE(project.built) << project.error;
+// A player running a project of one card with the button "Go" at 10,10,30,50.
+struct Move : ::testing::Test {
+    playerkit::TempProject project{"move", "project\nwindow W rect 100,100,400,500\nbackground B\n"
+                                           "card C background B\nbutton Go rect 10,10,30,50\n"};
     playerkit::PlayerRun run;
-    ASSERT_TRUE(playerkit::startplayer(project.file));
+    void SetUp() override {
+        ASSERT_TRUE(project.built) << project.error;
+        ASSERT_TRUE(playerkit::startplayer(project.file));
+    }
+};
+
+TEST_F(Move, EachStepRedrawsTheSpotsOldAndNewPlaceOnly) {
     CountingDraw counting(mainglobals.seams.draw);
     mainglobals.seams.draw = &counting;
     // The centre 30,20 to 60,20 in two steps of 15.
@@ -64,13 +69,7 @@ TEST(Move, EachStepRedrawsTheSpotsOldAndNewPlaceOnly) {
 
 // "until click": a waiting click (in the background, always one) ends the move at its first step with
 // success, and a move into a container leaves the container as it was; without "until" the click waits.
-TEST(Move, UntilClickStopsAtTheFirstStepAndLeavesTheContainer) {
-    playerkit::TempProject project(
-        "moveclick", "project\nwindow W rect 100,100,400,500\nbackground B\ncard C background B\n"
-                     "button Go rect 10,10,30,50\n");
-    ASSERT_TRUE(project.built) << project.error;
-    playerkit::PlayerRun run;
-    ASSERT_TRUE(playerkit::startplayer(project.file));
+TEST_F(Move, UntilClickStopsAtTheFirstStepAndLeavesTheContainer) {
     playerown().terminalshown = 0;
     KeepState keep(mainglobals.appshell.inbackground);
     mainglobals.appshell.inbackground = 1;
