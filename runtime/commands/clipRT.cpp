@@ -340,14 +340,6 @@ bool sameproject(ProjectContext* project) {
     return same;
 }
 
-int32_t takeuserid(Handle windrecord, size_t countoff) {
-    uint8_t* wr = HandlePtr(windrecord);
-    const int32_t id = peek32(wr, offsetof(WindObject, nextid));
-    poke32(wr, offsetof(WindObject, nextid), id + 1);
-    poke32(wr, countoff, peek32(wr, countoff) + 1);
-    return id;
-}
-
 }  // namespace
 
 int16_t cardcopy(WindRecord* window) {
@@ -436,12 +428,12 @@ int16_t cardpaste() {
         dump(back);
     } else {
         checkerr(addvir(project, &backrecord, back), kModule, "cardpaste", __LINE__);
-        backid = takeuserid(wind, offsetof(WindObject, backgrounds));
+        backid = takenextid(wind, offsetof(WindObject, backgrounds));
         checkerr(changevir(project, w.windid), kModule, "cardpaste", __LINE__);
     }
     int32_t cardrecord = 0;
     checkerr(addvir(project, &cardrecord, card), kModule, "cardpaste", __LINE__);
-    const int32_t cardid = takeuserid(wind, offsetof(WindObject, cards));
+    const int32_t cardid = takenextid(wind, offsetof(WindObject, cards));
     checkerr(changevir(project, w.windid), kModule, "cardpaste", __LINE__);
     CardListEntry entry = c.cardword;
     entry.cardrecord = cardrecord;

@@ -228,7 +228,8 @@ template <class Object> void emptyparts(Handle object) {
     pokehandle(HandlePtr(object), offsetof(Object, spots), zeroed(0));
 }
 
-// The window's next object id, taken, and one more counted in the window's count at `countoffset`.
+}  // namespace
+
 int32_t takenextid(Handle windrecord, size_t countoffset) {
     uint8_t* w = HandlePtr(windrecord);
     const int32_t id = peek32(w, offsetof(WindObject, nextid));
@@ -236,8 +237,6 @@ int32_t takenextid(Handle windrecord, size_t countoffset) {
     poke32(w, countoffset, peek32(w, countoffset) + 1);
     return id;
 }
-
-}  // namespace
 
 int16_t addcardentry(ProjectContext* project, Handle windrecord, int32_t windid, int32_t position,
                      const CardListEntry* entry) {

@@ -10,6 +10,7 @@
 #include "runtime/types/hierslot.h"
 #include "runtime/types/layouts.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct ProjectContext;
@@ -40,6 +41,10 @@ int16_t newcard(ProjectContext* project, Handle windrecord, int32_t windid, int3
 // Makes a background record of the window's card size, its id before that of its first card, and the
 // first card at the position.
 int16_t newback(ProjectContext* project, Handle windrecord, int32_t windid, int32_t position);
+
+// The window record's next object id, taken, and one more counted in the window's count of cards or
+// backgrounds at `countoffset` (in the window record).
+int32_t takenextid(Handle windrecord, size_t countoffset);
 
 // The first id a window's objects, and the windows of a project, draw.
 inline constexpr int32_t kFirstObjectId = 100;
