@@ -494,6 +494,10 @@ void _WEForgetRgn(RgnHandle* rgn);
 OSErr _WESplice(Handle h, const void* source, int32_t delta, int32_t position);
 void _WEReorder(int32_t* a, int32_t* b);
 int32_t _WEPinInRange(int32_t value, int32_t low, int32_t high);
+// The twelve bytes of a continuous style from a run's text style, and a text style from them (the rest
+// of it zero).
+WETextStyle _WETextStyleOf(const RunStyle& ts);
+RunStyle _WERunStyleOf(const WETextStyle& ts);
 // The current port's face with the "grup" bit taken off for drawing: the face as it was, for the caller
 // to set back; *grouped whether the bit was on.
 uint8_t _WEUngroupPortFace(bool* grouped);

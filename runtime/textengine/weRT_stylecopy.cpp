@@ -19,17 +19,20 @@ int16_t requestsize(int16_t size) {
     return size == 0 ? kDefaultPointSize : size;
 }
 
-// The twelve bytes of the continuous style, from a text style.
-WETextStyle textstyle(const RunStyle& ts) {
-    WETextStyle out{};
-    out.tsFont = ts.fontFamily;
-    out.tsFace = ts.faceBits;
-    out.tsSize = ts.pointSize;
-    out.tsColor = ts.textColor;
-    return out;
+}  // namespace
+
+WETextStyle _WETextStyleOf(const RunStyle& ts) {
+    return WETextStyle{ts.fontFamily, ts.faceBits, 0, ts.pointSize, ts.textColor};
 }
 
-}  // namespace
+RunStyle _WERunStyleOf(const WETextStyle& ts) {
+    RunStyle s{};
+    s.fontFamily = ts.tsFont;
+    s.faceBits = ts.tsFace;
+    s.pointSize = ts.tsSize;
+    s.textColor = ts.tsColor;
+    return s;
+}
 
 void _WECopyStyle(const RunStyle* s, RunStyle* d, uint8_t t, uint32_t mode) {
     if (mode & weDoFontFamily) d->fontFamily = _WEResolveFontDesignator(s->fontFamily);
@@ -117,7 +120,7 @@ void _WEContinuousStyleRange(int32_t start, int32_t end, int16_t* mode, WETextSt
         run++;
         if (end <= info.runEnd || run >= r->styleRunTotal) break;
     }
-    *ts = textstyle(out);
+    *ts = _WETextStyleOf(out);
     ts->filler = faceunion;
     *mode = int16_t(m);
 }
@@ -133,7 +136,7 @@ bool WEContinuousStyle(int16_t* mode, WETextStyle* ts, WEReference we) {
         _WESynchNullStyle(we);
         RunStyle q{};
         _WECopyStyle(&r->typingStyle.ts, &q, 0, (uint32_t(m) & 0xF) | weDoReplaceFace);
-        out = textstyle(q);
+        out = _WETextStyleOf(q);
         continuous = true;
     } else {
         int16_t back = m;

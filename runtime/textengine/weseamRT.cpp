@@ -50,19 +50,6 @@ void enginescrolled(WEReference we) {
     mainglobals.hooks.textengine.scrolled(we);
 }
 
-RunStyle runstyle(const WETextStyle& ts) {
-    RunStyle s{};
-    s.fontFamily = ts.tsFont;
-    s.faceBits = ts.tsFace;
-    s.pointSize = ts.tsSize;
-    s.textColor = ts.tsColor;
-    return s;
-}
-
-WETextStyle textstyle(const RunStyle& s) {
-    return WETextStyle{s.fontFamily, s.faceBits, 0, s.pointSize, s.textColor};
-}
-
 // Runs a change with the read-only feature lifted: the field code restyles and formats locked
 // fields too.
 template <class F> OSErr unlocked(WEReference we, F change) {
@@ -166,7 +153,7 @@ class StyledTextEngine : public TextEngineSeam {
         // A face given replaces the old one.
         uint32_t m = uint32_t(uint16_t(mode));
         if (m & weDoFaceMerge) m |= weDoReplaceFace;
-        const RunStyle ts = runstyle(*style);
+        const RunStyle ts = _WERunStyleOf(*style);
         return unlocked(we, [&] { return ::WESetStyle(m, &ts, we); });
     }
     OSErr WEUseStyleScrap(Handle styles, WEReference we) override {
@@ -233,9 +220,9 @@ class StyledTextEngine : public TextEngineSeam {
         // Read without making it the typing style: the style of the character before the insertion
         // point unless one was set there.
         if (r->statusWord & statusTypingStyleValid)
-            *style = textstyle(r->typingStyle.ts);
+            *style = _WETextStyleOf(r->typingStyle.ts);
         else
-            *style = textstyle(
+            *style = _WETextStyleOf(
                 _WEStyleEntry(r, _WEStyleRun(r, _WEOffsetToRun(r, r->selFrom - 1))->index)->style.ts);
         return true;
     }
