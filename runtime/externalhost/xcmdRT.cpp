@@ -11,6 +11,7 @@
 #include "runtime/recordstore/starRT.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/types/errors.h"
+#include "runtime/types/handlerecords.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -33,14 +34,6 @@ void pagefree(uint8_t* p, size_t size) {
     if (p) munmap(p, size ? size : 1);
 }
 
-int32_t entries(Handle table) {
-    return HandleIsLive(table) ? int32_t(GetHandleSize(table) / Size(sizeof(ExternalEntry))) : 0;
-}
-ExternalEntry entryat(Handle table, int32_t i) {
-    ExternalEntry e;
-    std::memcpy(&e, HandlePtr(table) + size_t(i) * sizeof e, sizeof e);
-    return e;
-}
 void putentryat(Handle table, int32_t i, const ExternalEntry& e) {
     std::memcpy(HandlePtr(table) + size_t(i) * sizeof e, &e, sizeof e);
 }
@@ -64,7 +57,7 @@ bool consented(ProjectContext* ctx) {
     ExternalsDigest digest;
     ExternalsDigestStart(&digest);
     for (int32_t i = 0; i < ctx->xcount; i++) {
-        const ExternalEntry e = entryat(ctx->xtable, i);
+        const ExternalEntry e = handlerecord<ExternalEntry>(ctx->xtable, i);
         Handle object{};
         checkerr(getvir(ctx, e.resid, &object), kModule, "lowfind", __LINE__);
         const Handle data = resourcedata(object);
@@ -184,8 +177,8 @@ void unloadexternal(ExternalEntry* e) {
 
 void hostxdump(ProjectContext* ctx) {
     ExternalHostOwn& own = externalhostown();
-    for (int32_t i = 0; i < entries(ctx->xtable); i++) {
-        ExternalEntry e = entryat(ctx->xtable, i);
+    for (int32_t i = 0; i < handlecount<ExternalEntry>(ctx->xtable); i++) {
+        ExternalEntry e = handlerecord<ExternalEntry>(ctx->xtable, i);
         if (!e.code) continue;
         if (own.externaldepth) {
             condemnaway(&e);
@@ -251,9 +244,9 @@ int16_t linkexternal(ExternalEntry* e, ConstStr255Param name) {
 int16_t lowfind(ConstStr255Param name, uint32_t namekey, ProjectContext* project, uint8_t calltype,
                 ExternalEntry* out) {
     if (!project || project->xcount <= 0) return 0;
-    const int32_t n = entries(project->xtable);
+    const int32_t n = handlecount<ExternalEntry>(project->xtable);
     for (int32_t i = 0; i < n; i++) {
-        ExternalEntry e = entryat(project->xtable, i);
+        ExternalEntry e = handlerecord<ExternalEntry>(project->xtable, i);
         if (uint32_t(e.namekey) != namekey || e.calltype != calltype) continue;
         Str255 stored{};
         checkerr(namevir(project, e.resid, stored), kModule, "lowfind", __LINE__);

@@ -5,6 +5,7 @@
 #include "runtime/seams/ListSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
+#include "runtime/types/handlerecords.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
@@ -16,16 +17,6 @@
 
 namespace {
 
-int32_t entries(Handle list) {
-    return HandleIsLive(list) ? int32_t(GetHandleSize(list) / Size(sizeof(UserPropEntry))) : 0;
-}
-
-UserPropEntry entryat(Handle list, int32_t index) {
-    UserPropEntry e;
-    std::memcpy(&e, HandlePtr(list) + size_t(index) * sizeof e, sizeof e);
-    return e;
-}
-
 // The index of the named entry, or -1.
 int32_t findentry(Handle list, ConstStr255Param name) {
     if (!HandleIsLive(list)) return -1;
@@ -35,7 +26,7 @@ int32_t findentry(Handle list, ConstStr255Param name) {
 
 int16_t copyvalue(Handle list, int32_t index, fred* value) {
     if (!value) return 0;
-    const UserPropEntry e = entryat(list, index);
+    const UserPropEntry e = handlerecord<UserPropEntry>(list, index);
     return HandleIsLive(e.value) ? handtonewfred(e.value, value) : charstonewfred("", 0, value);
 }
 
@@ -47,27 +38,27 @@ int16_t proputil(Handle list, ConstStr255Param name, fred* value) {
 }
 
 int16_t proputilidx(Handle list, int32_t index, fred* value) {
-    if (index < 0 || index >= entries(list)) return kErrNoSuchUserProperty;
+    if (index < 0 || index >= handlecount<UserPropEntry>(list)) return kErrNoSuchUserProperty;
     return copyvalue(list, index, value);
 }
 
 int16_t prophandutil(Handle list, ConstStr255Param name, Handle* out) {
     const int32_t index = findentry(list, name);
     if (index < 0) return kErrNoSuchUserProperty;
-    *out = entryat(list, index).value;
+    *out = handlerecord<UserPropEntry>(list, index).value;
     return 0;
 }
 
 int16_t prophandutilidx(Handle list, int32_t index, Handle* out) {
-    if (index < 0 || index >= entries(list)) return kErrNoSuchUserProperty;
-    *out = entryat(list, index).value;
+    if (index < 0 || index >= handlecount<UserPropEntry>(list)) return kErrNoSuchUserProperty;
+    *out = handlerecord<UserPropEntry>(list, index).value;
     return 0;
 }
 
 int16_t propkillifempty(Handle list, ConstStr255Param name) {
     const int32_t index = findentry(list, name);
     if (index < 0) return kErrNoSuchUserProperty;
-    const UserPropEntry e = entryat(list, index);
+    const UserPropEntry e = handlerecord<UserPropEntry>(list, index);
     if (HandleIsLive(e.value) && GetHandleSize(e.value) == 0) {
         if (HandleIsLive(e.name)) DebugDisposeHandle(e.name);
         DebugDisposeHandle(e.value);
@@ -79,10 +70,10 @@ int16_t propkillifempty(Handle list, ConstStr255Param name) {
 int16_t propuserutil(Handle list, fred* value) {
     Handle text = DebugNewHandle(0);
     if (!text) return kErrNoMemory;
-    const int32_t n = entries(list);
+    const int32_t n = handlecount<UserPropEntry>(list);
     bool any = false;
     for (int32_t i = 0; i < n; ++i) {
-        const UserPropEntry e = entryat(list, i);
+        const UserPropEntry e = handlerecord<UserPropEntry>(list, i);
         if (!HandleIsLive(e.name)) continue;
         const Size len = GetHandleSize(e.name);
         const uint8_t* p = HandlePtr(e.name);

@@ -9,6 +9,7 @@
 #include "platform/text/TextEncoding.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/types/errors.h"
+#include "runtime/types/handlerecords.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include <algorithm>
@@ -20,16 +21,6 @@ namespace {
 
 constexpr char16_t kParagraphSeparator = 0x2029, kObjectReplacement = 0xFFFC, kByteOrderMark = 0xFEFF;
 constexpr uint8_t kUTF8ByteOrderMark[3] = {0xEF, 0xBB, 0xBF};
-
-int32_t entries(Handle runs) {
-    return HandleIsLive(runs) ? int32_t(GetHandleSize(runs) / Size(sizeof(RunEntry))) : 0;
-}
-
-RunEntry runof(Handle runs, int32_t i) {
-    RunEntry e;
-    std::memcpy(&e, HandlePtr(runs) + size_t(i) * sizeof e, sizeof e);
-    return e;
-}
 
 void setstart(Handle runs, int32_t i, int32_t start) {
     std::memcpy(HandlePtr(runs) + size_t(i) * sizeof(RunEntry), &start, 4);
@@ -85,8 +76,8 @@ void _WEEndianSwap(const char16_t* source, char16_t* dest, int32_t count) {
 }
 
 int32_t _WEBumpRunArray(Handle runs, int32_t delta) {
-    const int32_t n = entries(runs);
-    for (int32_t i = 0; i < n; i++) setstart(runs, i, runof(runs, i).runStart + delta);
+    const int32_t n = handlecount<RunEntry>(runs);
+    for (int32_t i = 0; i < n; i++) setstart(runs, i, handlerecord<RunEntry>(runs, i).runStart + delta);
     return n;
 }
 
@@ -95,12 +86,12 @@ namespace {
 // The ascending distinct offsets of both run arrays.
 OSErr splice(Handle a, Handle b, std::vector<int32_t>* offsets) {
     offsets->clear();
-    const int32_t na = entries(a), nb = entries(b);
+    const int32_t na = handlecount<RunEntry>(a), nb = handlecount<RunEntry>(b);
     offsets->reserve(size_t(na + nb));
     int32_t i = 0, j = 0;
     while (i < na || j < nb) {
-        const int32_t x = i < na ? runof(a, i).runStart : INT32_MAX,
-                      y = j < nb ? runof(b, j).runStart : INT32_MAX;
+        const int32_t x = i < na ? handlerecord<RunEntry>(a, i).runStart : INT32_MAX,
+                      y = j < nb ? handlerecord<RunEntry>(b, j).runStart : INT32_MAX;
         const int32_t v = std::min(x, y);
         if (x == v) i++;
         if (y == v) j++;
@@ -112,10 +103,11 @@ OSErr splice(Handle a, Handle b, std::vector<int32_t>* offsets) {
 // Gives every entry of both arrays the translated value of its offset.
 void remap(Handle a, Handle b, const std::vector<int32_t>& from, const std::vector<int32_t>& to) {
     for (Handle runs : {a, b}) {
-        const int32_t n = entries(runs);
+        const int32_t n = handlecount<RunEntry>(runs);
         for (int32_t i = 0; i < n; i++) {
-            const auto at = std::lower_bound(from.begin(), from.end(), runof(runs, i).runStart);
-            if (at != from.end() && *at == runof(runs, i).runStart)
+            const auto at =
+                std::lower_bound(from.begin(), from.end(), handlerecord<RunEntry>(runs, i).runStart);
+            if (at != from.end() && *at == handlerecord<RunEntry>(runs, i).runStart)
                 setstart(runs, i, to[size_t(at - from.begin())]);
         }
     }
@@ -207,8 +199,8 @@ size_t charlength(const char16_t* units, size_t at, size_t count) {
 }
 
 void appendrun(Handle runs, int32_t offset, uint32_t encoding) {
-    const int32_t n = entries(runs);
-    if (n > 0 && uint32_t(runof(runs, n - 1).index) == encoding) return;
+    const int32_t n = handlecount<RunEntry>(runs);
+    if (n > 0 && uint32_t(handlerecord<RunEntry>(runs, n - 1).index) == encoding) return;
     const RunEntry e{offset, int32_t(encoding)};
     _WESplice(runs, &e, int32_t(sizeof e), n * int32_t(sizeof e));
 }
@@ -272,14 +264,15 @@ OSErr _WEApplyEncodingScrap(int32_t start, int32_t end, Handle runs, WEReference
     if (!HandleIsLive(runs)) return nilHandleErr;
     const uint32_t base = _WEFontFamilyToTextEncoding(
         _WEStyleEntry(r, _WEStyleRun(r, _WEOffsetToRun(r, start))->index)->style.ts.fontFamily);
-    const int32_t n = entries(runs);
+    const int32_t n = handlecount<RunEntry>(runs);
     for (int32_t k = 0; k < n; k++) {
-        const RunEntry e = runof(runs, k);
+        const RunEntry e = handlerecord<RunEntry>(runs, k);
         if (uint32_t(e.index) == base) continue;
         int16_t family = 0;
         if (OSErr err = _WETextEncodingToFontFamily(uint32_t(e.index), &family)) return err;
         const int64_t s = int64_t(start) + e.runStart;
-        const int64_t next = k + 1 < n ? int64_t(start) + runof(runs, k + 1).runStart : int64_t(end);
+        const int64_t next =
+            k + 1 < n ? int64_t(start) + handlerecord<RunEntry>(runs, k + 1).runStart : int64_t(end);
         const int64_t to = std::min<int64_t>(end, next);
         if (s < start || s >= to) continue;
         RunStyle ts{};
@@ -301,15 +294,15 @@ OSErr _WEConvertStyledUnicode(const char16_t* units, int32_t count, Handle style
     std::string out, one;
     // Each character in the encoding of the style whose run holds it (a run's offsets count UTF-16
     // bytes); the run offsets follow to the converted text.
-    const int32_t nruns = entries(styleRuns);
+    const int32_t nruns = handlecount<RunEntry>(styleRuns);
     int32_t run = 0;
     size_t next = 0;
     for (size_t i = 0; i <= mapped.size();) {
         const int32_t byteat = int32_t(i * 2);
         while (next < offsets.size() && offsets[next] <= byteat) translated[next++] = int32_t(out.size());
         if (i == mapped.size()) break;
-        while (run + 1 < nruns && runof(styleRuns, run + 1).runStart <= byteat) run++;
-        const int32_t index = nruns > 0 ? runof(styleRuns, run).index : -1;
+        while (run + 1 < nruns && handlerecord<RunEntry>(styleRuns, run + 1).runStart <= byteat) run++;
+        const int32_t index = nruns > 0 ? handlerecord<RunEntry>(styleRuns, run).index : -1;
         TextEncoding encoding = kTextEncodingMacRoman;
         if (index >= 0 && index < nstyles) {
             RunStyle ts;
