@@ -1,5 +1,5 @@
 // What the picture-sequence, film and poof commands share (accesRT.h): reading their operands and the
-// speed words, and the result text.
+// speed words, and the result text. The file commands read their paths with accestext too.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QuickDraw.h"

@@ -1,6 +1,7 @@
 // The user-file table and the file commands (see userfilesRT.h).
 #include "runtime/filesystem/userfilesRT.h"
 #include "runtime/filesystem/accesRT.h"
+#include "runtime/filesystem/accesRT_kit.h"
 #include "runtime/filesystem/filesystemown.h"
 
 #include "platform/files/Files.h"
@@ -53,18 +54,6 @@ UserFileEntry* slots() {
 void emptyresult() {
     Handle& result = mainglobals.valuecore.resulttext;
     if (HandleIsLive(result)) SetHandleSize(result, 0);
-}
-
-// Evaluates the expression at `atom` to a new handle of its text.
-int16_t evaltext(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used,
-                 Handle* out) {
-    fred cell{};
-    *out = nilhandle;
-    if (int16_t err = expression(context, atom, text, vars, used, &cell)) return err;
-    const int16_t err = fredtonewh(&cell, out);
-    disposfred(&cell);
-    if (err) return err;
-    return HandleIsLive(*out) ? int16_t(0) : kErrNoMemory;
 }
 
 // The first slot opened under the path text (case ignored), or -1.
@@ -272,7 +261,7 @@ OSErr fsclose(int16_t fork) {
 int16_t openfilex(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     Handle path = nilhandle;
     int32_t used = 0;
-    if (int16_t err = evaltext(context, atom + 1, text, vars, &used, &path)) return err;
+    if (int16_t err = accestext(context, atom + 1, text, vars, &used, &path)) return err;
     UserFileEntry* slot = nullptr;
     for (int32_t i = 0; i < kUserFileSlots && !slot; i++)
         if (!slots()[i].path) slot = &slots()[i];
@@ -306,7 +295,7 @@ int16_t openfilex(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
 int16_t closefilex(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     Handle path = nilhandle;
     int32_t used = 0;
-    if (int16_t err = evaltext(context, atom + 1, text, vars, &used, &path)) return err;
+    if (int16_t err = accestext(context, atom + 1, text, vars, &used, &path)) return err;
     const int32_t at = findslot(path);
     DebugDisposeHandle(path);
     if (at < 0) {
@@ -405,7 +394,7 @@ int16_t comread(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     a++;
     Handle path = nilhandle;
     int32_t used = 0;
-    if (int16_t err = evaltext(context, a, text, vars, &used, &path)) return err;
+    if (int16_t err = accestext(context, a, text, vars, &used, &path)) return err;
     a += used;
     int64_t position = 0;
     bool haspos = false;
@@ -480,7 +469,7 @@ int16_t comwrite(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     }
     Handle path = nilhandle;
     a += 2;
-    err = evaltext(context, a, text, vars, &used, &path);
+    err = accestext(context, a, text, vars, &used, &path);
     a += used;
     // The position clause: at start, at end (or eof), or at an offset.
     enum { plain, atstart, atend, atoffset } where = after ? atend : plain;
