@@ -202,23 +202,21 @@ int16_t settingsat(Size offset) {
 }
 constexpr Size kTracerSizeOffset = 30;
 
-// The delimiters, read as one or two bytes.
-struct DelimiterRow {
+// A global property read from a field of the global record.
+template <class Field> struct GlobalRow {
     int16_t id;
-    uint16_t* field;
+    Field* field;
 };
-constexpr DelimiterRow kDelimiters[] = {
+
+// The delimiters, read as one or two bytes.
+constexpr GlobalRow<uint16_t> kDelimiters[] = {
     {atom_itemdel, &mainglobals.valuecore.itemdelimiter},
     {atom_linedel, &mainglobals.valuecore.linedelimiter},
     {atom_worddel, &mainglobals.valuecore.worddelimiter},
 };
 
 // The settings kept as stored texts.
-struct StoredTextRow {
-    int16_t id;
-    Handle* field;
-};
-constexpr StoredTextRow kStoredTexts[] = {
+constexpr GlobalRow<Handle> kStoredTexts[] = {
     {atom_numberformat, &mainglobals.valuecore.numberformat},
     {atom_defaultnumberformat, &mainglobals.valuecore.defaultnumberformat},
     {atom_filetype, &mainglobals.appshell.fileType},
@@ -331,9 +329,9 @@ int16_t othervalue(int32_t id, StringPtr s) {
     const MainGlobals& g = mainglobals;
     for (const OfferedRow& row : kOffered)
         if (row.id == id) return booltostring(row.field && *row.field, s), int16_t(0);
-    for (const DelimiterRow& row : kDelimiters)
+    for (const GlobalRow<uint16_t>& row : kDelimiters)
         if (row.id == id) return delimitertostring(*row.field, s), int16_t(0);
-    for (const StoredTextRow& row : kStoredTexts)
+    for (const GlobalRow<Handle>& row : kStoredTexts)
         if (row.id == id) return storedtext(*row.field, s), int16_t(0);
     switch (id) {
     case atom_appleeventtimeout:
