@@ -183,22 +183,8 @@ struct ClickValues {
 }  // namespace
 
 int16_t InstallHyperlinkObjects(WEReference we) {
-    const WENewObjectProcPtr made = HandleNewIota;
-    const WEDisposeObjectProcPtr freed = HandleDisposeIota;
-    const WEDrawObjectProcPtr drawn = HandleDrawIota;
-    const WEClickObjectProcPtr clicked = HandleClickIota;
-    const OSType types[3] = {kLinkText, kLinkImage, kLinkAlias};
-    const struct {
-        OSType selector;
-        const void* proc;
-    } rows[] = {{FourCC("new "), &made},
-                {FourCC("free"), &freed},
-                {FourCC("draw"), &drawn},
-                {FourCC("clik"), &clicked}};
-    for (const auto& row : rows)
-        for (OSType type : types)
-            if (OSErr err = WEInstallObjectHandler(type, row.selector, row.proc, we)) return err;
-    return noErr;
+    return installobjecthandlers(we, {kLinkText, kLinkImage, kLinkAlias}, HandleNewIota, HandleDisposeIota,
+                                 HandleDrawIota, HandleClickIota);
 }
 
 OSType GetLinkType(const IotaHeader& rec) {

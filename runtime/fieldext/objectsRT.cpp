@@ -58,25 +58,31 @@ int16_t measuredescent(Handle picture, const Rect* frame, WEReference we) {
 
 }  // namespace
 
+OSErr installobjecthandlers(WEReference we, std::initializer_list<OSType> types, WENewObjectProcPtr made,
+                            WEDisposeObjectProcPtr freed, WEDrawObjectProcPtr drawn,
+                            WEClickObjectProcPtr clicked) {
+    // The handler fields are stored as the procedures' addresses.
+    const struct {
+        OSType selector;
+        const void* proc;
+    } rows[] = {{FourCC("new "), &made},
+                {FourCC("free"), &freed},
+                {FourCC("draw"), &drawn},
+                {FourCC("clik"), &clicked}};
+    const size_t count = clicked ? 4 : 3;  // the click handler, last, only when given
+    for (size_t i = 0; i < count; i++)
+        for (OSType type : types)
+            if (OSErr err = WEInstallObjectHandler(type, rows[i].selector, rows[i].proc, we)) return err;
+    return noErr;
+}
+
 int16_t InstallPictureObject(WEReference we) {
-    const WENewObjectProcPtr made = HandleNewPicture;
-    const WEDisposeObjectProcPtr freed = HandleDisposePicture;
-    const WEDrawObjectProcPtr drawn = HandleDrawPicture;
-    const WEClickObjectProcPtr clicked = HandleClickPicture;
-    const OSType type = FourCC("PICT");
-    if (OSErr err = WEInstallObjectHandler(type, FourCC("new "), &made, we)) return err;
-    if (OSErr err = WEInstallObjectHandler(type, FourCC("free"), &freed, we)) return err;
-    if (OSErr err = WEInstallObjectHandler(type, FourCC("draw"), &drawn, we)) return err;
-    return WEInstallObjectHandler(type, FourCC("clik"), &clicked, we);
+    return installobjecthandlers(we, {FourCC("PICT")}, HandleNewPicture, HandleDisposePicture,
+                                 HandleDrawPicture, HandleClickPicture);
 }
 
 int16_t InstallTIFFObject(WEReference we) {
-    const WENewObjectProcPtr made = HandleNewTIFF;
-    const WEDisposeObjectProcPtr freed = HandleDisposeTIFF;
-    const WEDrawObjectProcPtr drawn = HandleDrawTIFF;
-    if (OSErr err = WEInstallObjectHandler(kObjectTypeTIFF, FourCC("new "), &made, we)) return err;
-    if (OSErr err = WEInstallObjectHandler(kObjectTypeTIFF, FourCC("free"), &freed, we)) return err;
-    return WEInstallObjectHandler(kObjectTypeTIFF, FourCC("draw"), &drawn, we);
+    return installobjecthandlers(we, {kObjectTypeTIFF}, HandleNewTIFF, HandleDisposeTIFF, HandleDrawTIFF);
 }
 
 OSErr HandleNewPicture(Point* size, WEObjectReference object) {

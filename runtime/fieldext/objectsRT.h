@@ -11,6 +11,7 @@
 #include "runtime/textengine/weRT.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 inline constexpr OSType kObjectTypeTIFF = FourCC("TIFF");
 
@@ -18,6 +19,11 @@ inline constexpr OSType kObjectTypeTIFF = FourCC("TIFF");
 // stopping at and answering the first error.
 int16_t InstallPictureObject(WEReference we);
 int16_t InstallTIFFObject(WEReference we);
+// Registers one kind's handlers for each of its types: new, free and draw, then clik when given, each
+// selector for every type before the next; stops at and answers the first error.
+OSErr installobjecthandlers(WEReference we, std::initializer_list<OSType> types, WENewObjectProcPtr made,
+                            WEDisposeObjectProcPtr freed, WEDrawObjectProcPtr drawn,
+                            WEClickObjectProcPtr clicked = nullptr);
 
 OSErr HandleNewPicture(Point* size, WEObjectReference object);
 OSErr HandleDisposePicture(WEObjectReference object);
