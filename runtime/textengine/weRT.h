@@ -1462,6 +1462,9 @@ OSErr WERemoveTSMHandlers();
 // Confirms a running composition: its text becomes ordinary text.
 void WEStopInlineSession(WEReference we);
 OSErr WEHandleTSMEvent(const WETSMEvent* event, WETSMReply* reply);
+// The input method's event that updates the instance's composition to the text, its first `fixLength`
+// bytes confirmed (-1 all), with no hilite ranges yet.
+WETSMEvent _WENewInputUpdate(WEReference we, const uint8_t* text, int32_t length, int32_t fixLength);
 OSErr _WEHandleUpdateActiveInputArea(const WETSMEvent* event);
 OSErr _WEHandlePositionToOffset(const WETSMEvent* event, WETSMReply* reply);
 OSErr _WEHandleOffsetToPosition(const WETSMEvent* event, WETSMReply* reply);

@@ -75,18 +75,24 @@ void WEStopInlineSession(WEReference we) {
     const WERec* r = _WERecOf(we);
     if (!r || r->inputFrom == -1 || r->inputTo < r->inputFrom) return;
     // The input method confirms everything: an update whose text is the area's, all of it fixed.
-    WETSMEvent confirm{};
-    confirm.eventClass = kTSMEventClass;
-    confirm.eventID = kTSMUpdateActiveInputArea;
-    confirm.instance = we;
     std::string copy;
     if (r->inputTo > r->inputFrom)
         copy.assign(reinterpret_cast<const char*>(_WEText(r) + r->inputFrom),
                     size_t(r->inputTo - r->inputFrom));
-    confirm.text = reinterpret_cast<const uint8_t*>(copy.data());
-    confirm.textLength = int32_t(copy.size());
-    confirm.fixLength = -1;
+    const WETSMEvent confirm =
+        _WENewInputUpdate(we, reinterpret_cast<const uint8_t*>(copy.data()), int32_t(copy.size()), -1);
     _WEHandleUpdateActiveInputArea(&confirm);
+}
+
+WETSMEvent _WENewInputUpdate(WEReference we, const uint8_t* text, int32_t length, int32_t fixLength) {
+    WETSMEvent e{};
+    e.eventClass = kTSMEventClass;
+    e.eventID = kTSMUpdateActiveInputArea;
+    e.instance = we;
+    e.text = text;
+    e.textLength = length;
+    e.fixLength = fixLength;
+    return e;
 }
 
 OSErr _WEHandleUpdateActiveInputArea(const WETSMEvent* event) {
@@ -268,13 +274,8 @@ OSErr WEHandlePreedit(const char* utf8, int32_t length, int32_t confirmed, int32
     }
     at[size_t(length)] = int32_t(text.size());
     auto mapped = [&](int32_t o) { return at[size_t(std::clamp(o, int32_t(0), length))]; };
-    WETSMEvent e{};
-    e.eventClass = kTSMEventClass;
-    e.eventID = kTSMUpdateActiveInputArea;
-    e.instance = we;
-    e.text = reinterpret_cast<const uint8_t*>(text.data());
-    e.textLength = int32_t(text.size());
-    e.fixLength = confirmed == -1 ? -1 : mapped(confirmed);
+    WETSMEvent e = _WENewInputUpdate(we, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()),
+                                     confirmed == -1 ? -1 : mapped(confirmed));
     std::vector<WEHiliteRange> ranges;
     if (confirmed != -1) {
         const int32_t fixed = e.fixLength;

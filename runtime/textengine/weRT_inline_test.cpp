@@ -19,13 +19,8 @@ std::string textof(WEReference we) {
 struct Inline : EngineFixture {
     OSErr update(WEReference we, const std::string& text, int32_t fixed,
                  const std::vector<WEHiliteRange>* ranges = nullptr) {
-        WETSMEvent e{};
-        e.eventClass = kTSMEventClass;
-        e.eventID = kTSMUpdateActiveInputArea;
-        e.instance = we;
-        e.text = reinterpret_cast<const uint8_t*>(text.data());
-        e.textLength = int32_t(text.size());
-        e.fixLength = fixed;
+        WETSMEvent e =
+            _WENewInputUpdate(we, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()), fixed);
         if (ranges) {
             e.hiliteRanges = ranges->data();
             e.hiliteCount = int32_t(ranges->size());
