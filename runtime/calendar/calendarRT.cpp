@@ -1,5 +1,6 @@
 // The calendar, event and task functions (see calendarRT.h).
 #include "runtime/calendar/calendarRT.h"
+#include "runtime/calendar/calendarRT_kit.h"
 
 #include "platform/calendar/CalendarStore.h"
 #include "runtime/cocoabridge/bridgetables.h"
@@ -97,14 +98,6 @@ uint8_t itemdelimiter() {
 }
 uint8_t linedelimiter() {
     return uint8_t(mainglobals.valuecore.linedelimiter);
-}
-
-template <class R> using CalCall = int16_t (*)(R*);
-
-template <class R> int16_t callslot(int slot, R* request) {
-    void** cal = caltable();
-    if (!cal || !cal[slot]) return kErrNotBuiltYet;
-    return reinterpret_cast<CalCall<R>>(cal[slot])(request);
 }
 
 // The calendar a script names, by uid or title, as a uid string (the caller releases it); 238 when it
@@ -283,14 +276,6 @@ void dispostask(TaskRequest* r) {
 
 namespace {
 
-// A listing's request before its words are read: the delimiters of the moment, and the title as the
-// one field.
-template <class R> void startlisting(R* r) {
-    r->itemDelimiter = itemdelimiter();
-    r->lineDelimiter = linedelimiter();
-    r->fields[0] = kFieldTitle;
-}
-
 // A listing's end: the bundle's function of the slot called unless err, its answer the value, the
 // request disposed.
 template <class R> int16_t listing(int16_t err, int slot, R* r, fred* value, void (*dispose)(R*)) {
@@ -326,7 +311,7 @@ int16_t funcalendars(HierSlot* context, Atom* atom, const uint8_t* script, Handl
     static const int16_t kTypes[] = {atom_all,      atom_local, atom_birthday,    atom_distributed,
                                      atom_exchange, atom_imap,  atom_subscription};
     CalendarRequest r{};
-    startlisting(&r);
+    startrequest(&r);
     r.calendarType = atom_all;
     const bool the = atom->id == atom_the;
     Atom* a = atom + (the ? 2 : 1);
@@ -384,7 +369,7 @@ int16_t funcalendars(HierSlot* context, Atom* atom, const uint8_t* script, Handl
 int16_t funevents(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* count,
                   fred* value) {
     EventRequest r{};
-    startlisting(&r);
+    startrequest(&r);
     const bool the = atom->id == atom_the;
     Atom* a = atom + (the ? 2 : 1);
     if (!the && a->id != atom_leftparn) return kErrNoOpenParen;
@@ -437,7 +422,7 @@ int16_t funtasks(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
     const bool the = atom->id == atom_the;
     Atom* a = atom + 1;
     TaskRequest r{};
-    startlisting(&r);
+    startrequest(&r);
     int16_t err = 0;
     int slot = kCalGetTasks;
     int32_t used = 0;

@@ -1,6 +1,7 @@
 // The alarm, task and recurrence clauses and the new command's calendar forms: new calendar, new event,
 // new task and new alarm (see calendarRT.h).
 #include "runtime/calendar/calendarRT.h"
+#include "runtime/calendar/calendarRT_kit.h"
 
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/core/mainglobals.h"
@@ -117,17 +118,20 @@ double seconds(CFDateRef date) {
     return date ? CFDateGetAbsoluteTime(date) : 0;
 }
 
-template <class R> int16_t callslot(int slot, R* request) {
-    void** cal = caltable();
-    if (!cal || !cal[slot]) return kErrNotBuiltYet;
-    return reinterpret_cast<int16_t (*)(R*)>(cal[slot])(request);
-}
-
 int16_t setit(Handle vars, CFStringRef uid) {
     VarRecord it{};
     getitvars(vars, &it);
     if (!HandleIsLive(it.cell)) return kErrReadOnly;
     return CFStringtofred(uid, handfred(it.cell)) ? kErrReadOnly : 0;
+}
+
+// The end of a new calendar, event or task: the bundle's function of the slot called unless err, the
+// new item's uid put into it, the request disposed.
+template <class R> int16_t created(int16_t err, int slot, R* r, Handle vars, void (*dispose)(R*)) {
+    if (!err) err = callslot(slot, r);
+    if (!err) err = setit(vars, r->result);
+    dispose(r);
+    return err;
 }
 
 struct WordNumber {
@@ -505,14 +509,10 @@ int16_t newcaldata(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     int16_t err = 0;
     std::string text;
     CFStringRef uid = nullptr;
-    const uint8_t itemd = uint8_t(mainglobals.valuecore.itemdelimiter),
-                  lined = uint8_t(mainglobals.valuecore.linedelimiter);
     if (a->id == atom_calendar) {
         CalendarRequest r{};
-        r.itemDelimiter = itemd;
-        r.lineDelimiter = lined;
+        startrequest(&r);
         r.calendarType = atom_all;
-        r.fields[0] = kFieldTitle;
         a++;
         if (a->id == atom_with) {
             a++;
@@ -548,17 +548,12 @@ int16_t newcaldata(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
                 a += 1 + used;
             }
         }
-        if (!err) err = callslot(kCalCreateCalendar, &r);
-        if (!err) err = setit(vars, r.result);
-        disposcalendar(&r);
-        return err;
+        return created(err, kCalCreateCalendar, &r, vars, disposcalendar);
     }
     if (a->id == atom_event) {
         if (a[1].id != atom_with) return kErrAnswerButtonsOnly;
         EventRequest r{};
-        r.itemDelimiter = itemd;
-        r.lineDelimiter = lined;
-        r.fields[0] = kFieldTitle;
+        startrequest(&r);
         a += 2;
         while (!err && !ends(a)) {
             used = 0;
@@ -627,23 +622,15 @@ int16_t newcaldata(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
             tm.tm_isdst = -1;
             if (!r.endDate) r.endDate = CFDateCreate(nullptr, double(mktime(&tm)) - 978307200.0);
         }
-        if (!err) err = callslot(kCalCreateEvent, &r);
-        if (!err) err = setit(vars, r.result);
-        disposevent(&r);
-        return err;
+        return created(err, kCalCreateEvent, &r, vars, disposevent);
     }
     if (a->id == atom_task) {
         if (a[1].id != atom_with) return kErrAnswerButtonsOnly;
         TaskRequest r{};
-        r.itemDelimiter = itemd;
-        r.lineDelimiter = lined;
-        r.fields[0] = kFieldTitle;
+        startrequest(&r);
         err = evaltask(context, a + 2, script, vars, &used, &r);
         if (!err && !r.calendarUUID) err = kErrNoCalendarGiven;
-        if (!err) err = callslot(kCalCreateTask, &r);
-        if (!err) err = setit(vars, r.result);
-        dispostask(&r);
-        return err;
+        return created(err, kCalCreateTask, &r, vars, dispostask);
     }
     // new alarm for (event | task | all events | future events) ["with" "uuid"] uid [occurring] clause
     if (a->id != atom_alarm) return kErrBadParameter;
