@@ -85,14 +85,12 @@ void WEStopInlineSession(WEReference we) {
 }
 
 WETSMEvent _WENewInputUpdate(WEReference we, const uint8_t* text, int32_t length, int32_t fixLength) {
-    WETSMEvent e{};
-    e.eventClass = kTSMEventClass;
-    e.eventID = kTSMUpdateActiveInputArea;
-    e.instance = we;
-    e.text = text;
-    e.textLength = length;
-    e.fixLength = fixLength;
-    return e;
+    return WETSMEvent{.eventClass = kTSMEventClass,
+                      .eventID = kTSMUpdateActiveInputArea,
+                      .instance = we,
+                      .text = text,
+                      .textLength = length,
+                      .fixLength = fixLength};
 }
 
 OSErr _WEHandleUpdateActiveInputArea(const WETSMEvent* event) {
