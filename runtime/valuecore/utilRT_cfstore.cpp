@@ -107,6 +107,16 @@ void takeover(fred* cell, Handle h) {
     formatfred(cell, kFredShortText);
 }
 
+// Whether the array has lines to give a cell; when not, a missing array empties the cell (unless it is a
+// constant) and an empty one leaves it as it is.
+bool arrayhaslines(CFArrayRef array, fred* cell) {
+    if (!array) {
+        if (cell->kind != kFredConstant) emptytext(cell);
+        return false;
+    }
+    return CFArrayGetCount(array) != 0;
+}
+
 }  // namespace
 
 // ---- platform strings and arrays ----
@@ -148,11 +158,7 @@ int16_t cfstringtonewUTF8fred(CFStringRef s, fred* cell) {
 }
 
 int16_t CFArraytonewfred(CFArrayRef array, fred* cell) {
-    if (!array) {
-        if (cell->kind != kFredConstant) emptytext(cell);
-        return 0;
-    }
-    if (CFArrayGetCount(array) == 0) return 0;
+    if (!arrayhaslines(array, cell)) return 0;
     Handle text;
     if (int16_t err = arraytext(array, &text)) return err;
     disposfred(cell);
@@ -164,11 +170,7 @@ int16_t CFArraytonewfred(CFArrayRef array, fred* cell) {
 }
 
 int16_t CFArraytofred(CFArrayRef array, fred* cell) {
-    if (!array) {
-        if (cell->kind != kFredConstant) emptytext(cell);
-        return 0;
-    }
-    if (CFArrayGetCount(array) == 0) return 0;
+    if (!arrayhaslines(array, cell)) return 0;
     Handle text;
     if (int16_t err = arraytext(array, &text)) return err;
     handtofred(text, cell);
