@@ -388,6 +388,17 @@ int16_t scanobj(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
     return err;
 }
 
+int16_t scanlineobj(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
+                    ObjectDescriptor* desc) {
+    int32_t used = 0;
+    if (int16_t err = scanobj(context, atom, script, vartable, &used, desc)) return err;
+    if (atom[used].id != atom_endofline) {
+        writeobj(desc);
+        return errorword(kErrExpectedEndOfLine, atom + used, script);
+    }
+    return 0;
+}
+
 int16_t readobj(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
                 ObjectDescriptor* desc) {
     *consumed = 0;

@@ -25,6 +25,10 @@ uint16_t whichobj(const Atom* atom, int32_t* skipped);
 // card* is the reference text the card history answers (mainglobals.hooks.refs.recent, the commands').
 int16_t scanobj(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
                 ObjectDescriptor* desc);
+// A reference that ends the line, as scanobj reads it: after it anything but the end of the line is
+// refused (kErrExpectedEndOfLine at that word) with nothing held.
+int16_t scanlineobj(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
+                    ObjectDescriptor* desc);
 // A reference written out in words. With a nil descriptor only parses and checks that the card
 // exists; menus and items need a descriptor.
 int16_t readobj(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
