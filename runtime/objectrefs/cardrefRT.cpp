@@ -185,6 +185,29 @@ int16_t keptcardform(const KeptCard& kept, int32_t* consumed, int16_t* kind, For
 
 }  // namespace
 
+int16_t viewpartrest(HierSlot* context, Atom* a, const uint8_t* script, Handle vartable, int32_t* consumed,
+                     FormPart* part, int16_t how, int32_t value, int32_t bare, PartValueProc byvalue) {
+    a++;
+    *consumed += 1;
+    if (how != hownone) {
+        part->how = how;
+        part->value = value;
+        return 0;
+    }
+    if (atomends(a)) {
+        part->how = hownumber;
+        part->value = bare;
+        return 0;
+    }
+    fred cell{};
+    int32_t count = 0;
+    if (a->id == atom_id) return viewpartid(context, a + 1, script, vartable, consumed, part);
+    int16_t err = mainglobals.hooks.refeval.anyfact(context, a, script, vartable, &count, &cell);
+    if (err) return err;
+    *consumed += count;
+    return byvalue(&cell, part);
+}
+
 int16_t viewcard(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
                  int16_t* kind, FormPart* part, int16_t first) {
     *consumed = 0;
@@ -204,25 +227,7 @@ int16_t viewcard(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
         if (int16_t err = defaultposition(*kind, &value)) return err;
         if (thisword && *kind != partwind) value = currentmarker;
     }
-    a++;
-    *consumed += 1;
-    if (how != hownone) {
-        part->how = how;
-        part->value = value;
-        return 0;
-    }
-    if (atomends(a)) {
-        part->how = hownumber;
-        part->value = value;
-        return 0;
-    }
-    fred cell{};
-    int32_t count = 0;
-    if (a->id == atom_id) return viewpartid(context, a + 1, script, vartable, consumed, part);
-    int16_t err = mainglobals.hooks.refeval.anyfact(context, a, script, vartable, &count, &cell);
-    if (err) return err;
-    *consumed += count;
-    return cardvalue(&cell, part);
+    return viewpartrest(context, a, script, vartable, consumed, part, how, value, value, cardvalue);
 }
 
 bool keepcard(const Atom* atom, const uint8_t* script, KeptCard* kept) {

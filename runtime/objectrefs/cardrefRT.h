@@ -65,6 +65,13 @@ int16_t namepart(FormPart* part, Handle name);
 // grows by the word and the factor's atoms.
 int16_t viewpartid(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
                    FormPart* part);
+// Names a part by a value, which it frees.
+using PartValueProc = int16_t (*)(fred* cell, FormPart* part);
+// The rest of a part from its kind word at `a`: the ordinal or relative form read before that word (how
+// and value; how hownone for none), the kind alone (the part numbered `bare`), "id" and a factor, or an
+// expression whose value `byvalue` names the part by. consumed grows by the atoms used.
+int16_t viewpartrest(HierSlot* context, Atom* a, const uint8_t* script, Handle vartable, int32_t* consumed,
+                     FormPart* part, int16_t how, int32_t value, int32_t bare, PartValueProc byvalue);
 
 // Parses a whole card reference. direct 1: the atoms begin at the reference; 0: at the "of"/"in" that
 // ties it to what was parsed before. consumed receives the atoms used. On an error what was parsed stays

@@ -32,6 +32,25 @@ int32_t defaultmenu(ProjectContext* project) {
     return lowest ? lowest : 1;
 }
 
+// Names a menu part by its value, which is freed: a number when its text is short and reads as one,
+// else a name.
+int16_t menuvalue(fred* cell, FormPart* part) {
+    Handle text{};
+    int16_t err = fredtonewh(cell, &text);
+    disposfred(cell);
+    if (err) return err;
+    Str255 shorttext{};
+    appendtruncatehandtostring(text, shorttext);
+    int32_t number = 0;
+    if (GetHandleSize(text) <= 255 && stringtolong(shorttext, &number) == 0) {
+        DebugDisposeHandle(text);
+        part->how = hownumber;
+        part->value = number;
+        return 0;
+    }
+    return namepart(part, text);
+}
+
 }  // namespace
 
 int16_t viewmenu(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
@@ -54,38 +73,7 @@ int16_t viewmenu(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
         *kind = partitem;
     else
         return 0;
-    a++;
-    *consumed += 1;
-    if (how != hownone) {
-        part->how = how;
-        part->value = value;
-        return 0;
-    }
-    if (atomends(a)) {
-        part->how = hownumber;
-        part->value = 1;
-        return 0;
-    }
-    fred cell{};
-    int32_t count = 0;
-    if (a->id == atom_id) return viewpartid(context, a + 1, script, vartable, consumed, part);
-    int16_t err = mainglobals.hooks.refeval.anyfact(context, a, script, vartable, &count, &cell);
-    if (err) return err;
-    *consumed += count;
-    Handle text{};
-    err = fredtonewh(&cell, &text);
-    disposfred(&cell);
-    if (err) return err;
-    Str255 shorttext{};
-    appendtruncatehandtostring(text, shorttext);
-    int32_t number = 0;
-    if (GetHandleSize(text) <= 255 && stringtolong(shorttext, &number) == 0) {
-        DebugDisposeHandle(text);
-        part->how = hownumber;
-        part->value = number;
-        return 0;
-    }
-    return namepart(part, text);
+    return viewpartrest(context, a, script, vartable, consumed, part, how, value, 1, menuvalue);
 }
 
 int16_t buildtray(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
