@@ -92,6 +92,15 @@ int32_t fieldof(Handle record, size_t offset) {
     return GetHandleSize(record) >= Size(offset + 4) ? peek32(HandlePtr(record), offset) : 0;
 }
 
+// The id (card or background, at `offset` in the entry) of entry n of a window's paged card list.
+int16_t getwordid(ProjectContext* project, Handle windrecord, int32_t n, size_t offset, int32_t* id,
+                  const char* function) {
+    int32_t v;
+    int16_t r = access(project, windrecord, kPages, n, offset, &v, sizeof v, false, function);
+    if (r == 0) *id = v;
+    return r;
+}
+
 }  // namespace
 
 int16_t getbook(ProjectContext* project, Handle directory, int32_t n, BookEntry* entry) {
@@ -119,19 +128,11 @@ int16_t putword(ProjectContext* project, Handle windrecord, int32_t n, const Car
 }
 
 int16_t getcardwordusernum(ProjectContext* project, Handle windrecord, int32_t n, int32_t* id) {
-    int32_t v;
-    int16_t r = access(project, windrecord, kPages, n, offsetof(CardListEntry, cardid), &v, sizeof v, false,
-                       "getcardwordusernum");
-    if (r == 0) *id = v;
-    return r;
+    return getwordid(project, windrecord, n, offsetof(CardListEntry, cardid), id, "getcardwordusernum");
 }
 
 int16_t getbackwordusernum(ProjectContext* project, Handle windrecord, int32_t n, int32_t* id) {
-    int32_t v;
-    int16_t r = access(project, windrecord, kPages, n, offsetof(CardListEntry, backid), &v, sizeof v, false,
-                       "getbackwordusernum");
-    if (r == 0) *id = v;
-    return r;
+    return getwordid(project, windrecord, n, offsetof(CardListEntry, backid), id, "getbackwordusernum");
 }
 
 int32_t bookcount(Handle directory) {
