@@ -42,20 +42,27 @@ void setcardscript(const WindRecord& w, const std::string& text) {
     DebugDisposeHandle(fresh);
 }
 
+// Opens the demo project's window in the world, gives its card the script and puts the card in front of
+// every path.
+WindRecord frontcard(reftest::World& world, const std::string& script) {
+    world.write(reftest::fixture(), "Demo");
+    ProjectContext* project = world.open("Demo");
+    world.openwindow(project, 1, 2);
+    const WindRecord w = world.windows.current;
+    setcardscript(w, script);
+    ObjectDescriptor card{};
+    card.kind = kObjectCard;
+    card.wind = w;
+    usingscript(kUsingFront, nullptr, &card, 1);
+    return w;
+}
+
 TEST(FrontScripts, AStaleEntryIsRebuiltFromItsObjectsNewScriptInTheNextPass) {
     ScriptKit kit;
     StartupHooks hooks;
     {
         reftest::World world;
-        world.write(reftest::fixture(), "Demo");
-        ProjectContext* project = world.open("Demo");
-        world.openwindow(project, 1, 2);
-        const WindRecord w = world.windows.current;
-        setcardscript(w, "on mouseUp\rend mouseUp\r");
-        ObjectDescriptor card{};
-        card.kind = kObjectCard;
-        card.wind = w;
-        usingscript(kUsingFront, nullptr, &card, 1);
+        const WindRecord w = frontcard(world, "on mouseUp\rend mouseUp\r");
         HierSlot& e = mainglobals.interpreter.prehiers[5];
         ASSERT_EQ(e.level, 3);
         EXPECT_EQ(scripttext(e), "on mouseUp\rend mouseUp\r");
@@ -83,15 +90,7 @@ TEST(FrontScripts, ASendAfterAFrontScriptWentNoLongerFindsItsHandler) {
     StartupHooks hooks;
     {
         reftest::World world;
-        world.write(reftest::fixture(), "Demo");
-        ProjectContext* project = world.open("Demo");
-        world.openwindow(project, 1, 2);
-        const WindRecord w = world.windows.current;
-        setcardscript(w, "function seven\rreturn 7\rend seven\r");
-        ObjectDescriptor card{};
-        card.kind = kObjectCard;
-        card.wind = w;
-        usingscript(kUsingFront, nullptr, &card, 1);
+        frontcard(world, "function seven\rreturn 7\rend seven\r");
         ASSERT_EQ(mainglobals.interpreter.prehiers[5].level, 3);
 
         HierPath path{};
