@@ -92,6 +92,8 @@ struct PutFixture : ::testing::Test {
     void setvalue(const std::string& text) {
         ASSERT_EQ(charstonewfred(text.data(), int32_t(text.size()), &value), 0);
     }
+    // A list field of the lines "a" and "b" in window 3, the put of "c" over its characters 2 to 5.
+    void listfieldput();
     std::string varvalue() {
         fred copy = *handfred(var);
         formatfred(&copy, kFredHandText);
@@ -137,6 +139,16 @@ struct PutFixture : ::testing::Test {
 std::string plainpacked(const std::string& text) {
     return std::string(2, '\0') + text + std::string(14, 'T');
 }
+
+void PutFixture::listfieldput() {
+    spot(303, 2, plainpacked("a\rb"));
+    desc.wind.window = 3;
+    setvalue("c");
+    desc.chunkflag = 0;
+    desc.start = 2;
+    desc.end = 5;
+}
+
 // One style element (host order): the characters start at 22.
 std::string styledpacked(const std::string& text) {
     int16_t one = 1;
@@ -498,12 +510,7 @@ TEST_F(PutFixture, EditedFieldIsClosedAfterThePut) {
 }
 
 TEST_F(PutFixture, ListFieldIsRebuiltOutsideTheTextTool) {
-    spot(303, 2, plainpacked("a\rb"));
-    desc.wind.window = 3;
-    setvalue("c");
-    desc.chunkflag = 0;
-    desc.start = 2;
-    desc.end = 5;
+    listfieldput();
     ASSERT_EQ(pututil(&desc, &value, atom_into), 0);
     EXPECT_EQ(seams.list.log, (fakes::Log{"forcelistload", "scrolltostored"}));
     EXPECT_EQ(fakes::countlogged(seams.window.log, "swapcurrentwindow"), 2u);
@@ -514,12 +521,7 @@ TEST_F(PutFixture, ListFieldIsRebuiltOutsideTheTextTool) {
 TEST_F(PutFixture, ListFieldStaysTextUnderTheTextTool) {
     KeepState keep(mainglobals.appshell.currwind);
     mainglobals.appshell.currwind.thetool = kToolText;
-    spot(303, 2, plainpacked("a\rb"));
-    desc.wind.window = 3;
-    setvalue("c");
-    desc.chunkflag = 0;
-    desc.start = 2;
-    desc.end = 5;
+    listfieldput();
     ASSERT_EQ(pututil(&desc, &value, atom_into), 0);
     EXPECT_TRUE(seams.list.log.empty());
     EXPECT_EQ(fakes::countlogged(seams.window.log, "swapcurrentwindow"), 0u);
