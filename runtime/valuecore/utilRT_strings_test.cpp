@@ -2,6 +2,7 @@
 
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/valuecore/pstring_testkit.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/handles/handles.h"
 
@@ -15,13 +16,8 @@
 #include <vector>
 
 namespace {
-std::string pstr(ConstStr255Param s) {
-    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
-}
-void setp(StringPtr s, const std::string& t) {
-    s[0] = uint8_t(t.size());
-    std::memcpy(s + 1, t.data(), t.size());
-}
+using pstringkit::pstr;
+using pstringkit::setp;
 using tvhandles::hand;
 using tvhandles::text;
 

@@ -5,6 +5,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/types/objdesc.h"
+#include "runtime/valuecore/pstring_testkit.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/state/keepstate.h"
 
@@ -18,13 +19,8 @@
 #include <string>
 
 namespace {
-std::string pstr(ConstStr255Param s) {
-    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
-}
-void setp(StringPtr s, const std::string& t) {
-    s[0] = uint8_t(t.size());
-    std::memcpy(s + 1, t.data(), t.size());
-}
+using pstringkit::pstr;
+using pstringkit::setp;
 
 struct Words : ::testing::Test {
     SavedTextState saved;
