@@ -26,22 +26,22 @@ CFStringRef cfs(const char* utf8) {
     return CFStringCreateWithCString(nullptr, utf8, kCFStringEncodingUTF8);
 }
 
-std::string escaped(const std::string& in) {
+// The text `convert` makes of `in`, both handles released.
+std::string converted(Handle (*convert)(Handle), const std::string& in) {
     Handle h = hand(in);
-    Handle e = str_escape(h);
+    Handle e = convert(h);
     std::string out = text(e);
     DisposeHandle(h);
     DisposeHandle(e);
     return out;
 }
 
+std::string escaped(const std::string& in) {
+    return converted(str_escape, in);
+}
+
 std::string unescaped(const std::string& in) {
-    Handle h = hand(in);
-    Handle e = str_unescape(h);
-    std::string out = text(e);
-    DisposeHandle(h);
-    DisposeHandle(e);
-    return out;
+    return converted(str_unescape, in);
 }
 
 struct StoreFixture : ::testing::Test {
