@@ -425,17 +425,14 @@ int16_t comopen(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     Atom* a = atom + 1;
     switch (a->id) {
     case atom_file:
-        return runform({atom_open, atom_file}, context, a, text, vars);
     case atom_sound:
-        return runform({atom_open, atom_sound}, context, a, text, vars);
     case atom_film:
-        return runform({atom_open, atom_film}, context, a, text, vars);
     case atom_pics:
-        return runform({atom_open, atom_pics}, context, a, text, vars);
+    case atom_movie:
+        // The forms the file and media libraries give.
+        return runform({atom_open, int16_t(a->id)}, context, a, text, vars);
     case atom_resources:
         return kErrFilesNotAvailable;
-    case atom_movie:
-        return runform({atom_open, atom_movie}, context, a, text, vars);
     case atom_printing:
         return openprinting(a + 1, text);
     case atom_pagesetup: {
@@ -482,17 +479,14 @@ int16_t comclose(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     Atom* a = atom + 1;
     switch (a->id) {
     case atom_file:
-        return runform({atom_close, atom_file}, context, a, text, vars);
     case atom_sound:
-        return runform({atom_close, atom_sound}, context, a, text, vars);
     case atom_film:
-        return runform({atom_close, atom_film}, context, a, text, vars);
     case atom_pics:
-        return runform({atom_close, atom_pics}, context, a, text, vars);
+    case atom_movie:
+        // The forms the file and media libraries give.
+        return runform({atom_close, int16_t(a->id)}, context, a, text, vars);
     case atom_resources:
         return kErrFilesNotAvailable;
-    case atom_movie:
-        return runform({atom_close, atom_movie}, context, a, text, vars);
     case atom_print: {
         if (a[1].id != atom_job) return errorword(kErrBadParameter, a + 1, text);
         return mainglobals.commands.print.jobstate ? printseam().closeprintjob() : int16_t(0);
