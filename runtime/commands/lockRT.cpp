@@ -124,6 +124,22 @@ int16_t unlockusing(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
     return err;
 }
 
+// The messages and error dialogs forms of lock (on 1) and unlock (on 0), at the word after the command:
+// true, with the answer in *err, when the words name one of them (nothing is set when more follow).
+bool lockflag(Atom* w, const uint8_t* text, uint8_t on, int16_t* err) {
+    if (w->id == atom_messages) {
+        *err = atend(w + 1, text);
+        if (*err == 0) mainglobals.interpreter.lockmessages = on;
+        return true;
+    }
+    if (w->id == atom_error && w[1].id == atom_dialogs) {
+        *err = atend(w + 2, text);
+        if (*err == 0) mainglobals.interpreter.lockerrordialogs = on;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int16_t unlockwindow(int16_t all) {
@@ -143,16 +159,7 @@ int16_t unlockwindow(int16_t all) {
 
 int16_t comlock(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
     Atom* w = atom + 1;
-    if (w->id == atom_messages) {
-        if (int16_t err = atend(w + 1, text)) return err;
-        mainglobals.interpreter.lockmessages = 1;
-        return 0;
-    }
-    if (w->id == atom_error && w[1].id == atom_dialogs) {
-        if (int16_t err = atend(w + 2, text)) return err;
-        mainglobals.interpreter.lockerrordialogs = 1;
-        return 0;
-    }
+    if (int16_t err = 0; lockflag(w, text, 1, &err)) return err;
     if (w->id == atom_screen) {
         if (int16_t err = atend(w + 1, text)) return err;
         if (const CGrafPtr port = currentport()) inport(port, [] { HidePen(); });
@@ -163,16 +170,7 @@ int16_t comlock(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
 
 int16_t comunlock(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     Atom* w = atom + 1;
-    if (w->id == atom_messages) {
-        if (int16_t err = atend(w + 1, text)) return err;
-        mainglobals.interpreter.lockmessages = 0;
-        return 0;
-    }
-    if (w->id == atom_error && w[1].id == atom_dialogs) {
-        if (int16_t err = atend(w + 2, text)) return err;
-        mainglobals.interpreter.lockerrordialogs = 0;
-        return 0;
-    }
+    if (int16_t err = 0; lockflag(w, text, 0, &err)) return err;
     if (w->id != atom_screen) return errorword(kErrBadParameter, w, text);
     Atom* a = w + 1;
     const CGrafPtr port = currentport();
