@@ -155,13 +155,8 @@ int16_t comwait(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     Atom* a = atom + 1;
     if (a->id == atom_while || a->id == atom_until) return waitcondition(context, a, text, vars);
     if (a->id == atom_for) a++;
-    fred v{};
-    int32_t used = 0;
-    if (int16_t err = expression(context, a, text, vars, &used, &v)) return err;
-    int32_t count = 0;
-    const int16_t err = fredtolong(&v, &count);
-    disposfred(&v);
-    if (err) return err;
+    int32_t used = 0, count = 0;
+    if (int16_t err = expressionlong(context, a, text, vars, &used, &count)) return err;
     mainglobals.appshell.flushpending = 1;
     switch (a[used].id) {
     case atom_millisecond:
@@ -230,13 +225,8 @@ int16_t comfade(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     default: {
         // A colour number: numbered colours come from the card colour table, which is not kept yet, so
         // every number in range fades to black.
-        fred v{};
-        int32_t used = 0;
-        if (int16_t err = expression(context, a, text, vars, &used, &v)) return err;
-        int32_t n = 0;
-        const int16_t err = fredtolong(&v, &n);
-        disposfred(&v);
-        if (err) return err;
+        int32_t used = 0, n = 0;
+        if (int16_t err = expressionlong(context, a, text, vars, &used, &n)) return err;
         if (n < 1 || n > 256) return kErrColourRange;
         a += used;
         break;
@@ -262,13 +252,8 @@ int16_t comfade(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
             return kErrBadParameter;
         break;
     case atom_for: {
-        fred v{};
-        int32_t used = 0;
-        if (int16_t err = expression(context, a + 1, text, vars, &used, &v)) return err;
-        int32_t ticks = 0;
-        const int16_t err = fredtolong(&v, &ticks);
-        disposfred(&v);
-        if (err) return err;
+        int32_t used = 0, ticks = 0;
+        if (int16_t err = expressionlong(context, a + 1, text, vars, &used, &ticks)) return err;
         seconds = float(ticks) * 0.016666668f;
         break;
     }

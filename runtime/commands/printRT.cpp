@@ -229,12 +229,8 @@ int16_t target(HierSlot* context, Atom** at, const uint8_t* text, Handle vars, P
         *at = a + used;
         return 0;
     }
-    fred v{};
     int32_t used = 0, n = 0;
-    if (int16_t err = expression(context, a, text, vars, &used, &v)) return err;
-    const int16_t err = fredtolong(&v, &n);
-    disposfred(&v);
-    if (err) return err;
+    if (int16_t err = expressionlong(context, a, text, vars, &used, &n)) return err;
     a += used;
     if (a->id == atom_card || a->id == atom_cards) a++;
     q->count = std::max<int32_t>(n, 1);

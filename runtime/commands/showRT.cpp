@@ -241,12 +241,8 @@ int16_t showcards(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     } else if (atom->id == atom_all && atom[1].id == atom_cards) {
         count = windcardcount(mainglobals.appshell.currwind.windata);
     } else {
-        fred v{};
         int32_t used = 0;
-        if (int16_t err = expression(context, atom, text, vars, &used, &v)) return err;
-        const int16_t err = fredtolong(&v, &count);
-        disposfred(&v);
-        if (err) return err;
+        if (int16_t err = expressionlong(context, atom, text, vars, &used, &count)) return err;
         if (atom[used].id != atom_cards) return errorword(kErrBadParameter, atom + used, text);
     }
     const uint8_t locked = mainglobals.interpreter.lockmessages;

@@ -62,13 +62,8 @@ TV_PENDING_COMMANDS(TV_PENDING)
 // The built-in scriptError command: the script error dialog for a whole number, clamped to 16 bits; more
 // words after the number are error 19. Every file the scripts opened is closed first.
 int16_t comerror(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    fred v{};
-    int32_t used = 0;
-    if (int16_t err = expression(context, atom + 1, text, vars, &used, &v)) return err;
-    int32_t n = 0;
-    const int16_t err = fredtolong(&v, &n);
-    disposfred(&v);
-    if (err) return err;
+    int32_t used = 0, n = 0;
+    if (int16_t err = expressionlong(context, atom + 1, text, vars, &used, &n)) return err;
     if (atom[1 + used].id != atom_endofline) return errorword(kErrExpectedEndOfLine, atom + 1 + used, text);
     mainglobals.hooks.error.closealluserfiles();
     showerrordialog(int16_t(std::clamp<int32_t>(n, -32768, 32767)));
