@@ -203,12 +203,9 @@ int16_t fileclause(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
         }
     if (atom[*at].id != atom_file) return errorword(kErrExpectedFile, atom + *at, text);
     (*at)++;
-    fred v{};
     int32_t used = 0;
-    if (int16_t err = expression(context, atom + *at, text, vars, &used, &v)) return err;
-    Handle h = nilhandle;
-    int16_t err = fredtonewh(&v, &h);
-    disposfred(&v);
+    Handle h{};
+    int16_t err = expressiontext(context, atom + *at, text, vars, &used, &h);
     if (err) return err;
     *at += used;
     err = mainglobals.hooks.exporting.filepath(h, &r->path) == 0 ? int16_t(0) : int16_t(kErrNoSuchPath);

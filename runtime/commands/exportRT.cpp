@@ -88,11 +88,8 @@ int16_t wordat(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, 
 // texts), and the text as the script gave it.
 int16_t pathat(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used,
                std::string* posix, std::string* given) {
-    fred v{};
-    if (int16_t err = expression(context, atom, text, vars, used, &v)) return err;
     Handle h{};
-    int16_t err = fredtonewh(&v, &h);
-    disposfred(&v);
+    int16_t err = expressiontext(context, atom, text, vars, used, &h);
     if (err) return err;
     given->assign(HandleIsLive(h) ? reinterpret_cast<const char*>(HandlePtr(h)) : "",
                   HandleIsLive(h) ? size_t(GetHandleSize(h)) : 0);

@@ -319,12 +319,9 @@ int16_t showhideextension(HierSlot* context, Atom* atom, const uint8_t* text, Ha
     if (w->id != atom_of) return kErrChunkNoOf;
     w++;
     if (w->id == atom_file) w++;
-    fred v{};
     int32_t used = 0;
-    if (int16_t err = expression(context, w, text, vars, &used, &v)) return err;
     Handle path{};
-    int16_t err = fredtonewh(&v, &path);
-    disposfred(&v);
+    int16_t err = expressiontext(context, w, text, vars, &used, &path);
     if (err) return err;
     if (w[used].id != atom_endofline) {
         err = errorword(kErrExpectedEndOfLine, w + used, text);
@@ -431,12 +428,9 @@ int16_t pusheffect(Handle name, int16_t speed, int16_t image) {
 }
 
 int16_t scanvisi(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    fred v{};
     int32_t used = 0;
-    if (int16_t err = expression(context, atom, text, vars, &used, &v)) return err;
     Handle name{};
-    int16_t err = fredtonewh(&v, &name);
-    disposfred(&v);
+    int16_t err = expressiontext(context, atom, text, vars, &used, &name);
     if (err) return err;
     Atom* a = atom + used;
     // An effect's name may run over several words ("wipe left", "iris open") up to its clauses.

@@ -1572,3 +1572,12 @@ int16_t expressionlong(HierSlot* context, Atom* atom, const uint8_t* script, Han
     disposfred(&v);
     return err;
 }
+
+int16_t expressiontext(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                       Handle* text) {
+    fred v{};
+    if (int16_t err = expression(context, atom, script, vartable, count, &v)) return err;
+    const int16_t err = fredtonewh(&v, text);
+    disposfred(&v);
+    return err;
+}

@@ -184,3 +184,7 @@ int16_t borrowexpression(HierSlot* context, Atom* atom, const uint8_t* script, H
 // expression, or the expression's error or the conversion's.
 int16_t expressionlong(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                        int32_t* n);
+// A full expression read as text (fredtonewh): 0 with *text a new handle of the caller's and the count
+// covering the expression, or the expression's error or the conversion's with nothing to free.
+int16_t expressiontext(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                       Handle* text);

@@ -281,6 +281,33 @@ TEST_F(Eval, CountsCoverTheWholeExpression) {
     EXPECT_EQ(evaluate("").err, 3) << "an expression at the end of the line";
 }
 
+// The whole-number and text readings of an expression: the value, the count up to the next clause, and
+// the conversion's error where the value is no number.
+TEST_F(Eval, AnExpressionReadAsNumberOrTextCoversItsAtoms) {
+    Line sum("3 * 4 into z");
+    int32_t count = 0, n = 0;
+    ASSERT_EQ(expressionlong(nullptr, sum.atoms(), sum.script(), nilhandle, &count, &n), 0);
+    EXPECT_EQ(n, 12);
+    EXPECT_EQ(sum.atoms()[count].id, atom_into);
+
+    Line joined("\"ab\" & 1 into z");
+    Handle text = nilhandle;
+    count = 0;
+    ASSERT_EQ(expressiontext(nullptr, joined.atoms(), joined.script(), nilhandle, &count, &text), 0);
+    ASSERT_TRUE(validhandle(text));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(HandlePtr(text)), size_t(GetHandleSize(text))),
+              "ab1");
+    EXPECT_EQ(joined.atoms()[count].id, atom_into);
+    DebugDisposeHandle(text);
+
+    Line word("\"abc\"");
+    EXPECT_NE(expressionlong(nullptr, word.atoms(), word.script(), nilhandle, &count, &n), 0);
+    Line none("");
+    text = nilhandle;
+    EXPECT_NE(expressiontext(nullptr, none.atoms(), none.script(), nilhandle, &count, &text), 0);
+    EXPECT_EQ(text, nilhandle) << "nothing to free after an error";
+}
+
 TEST_F(Eval, BorrowingAQuotedLiteralAnswersAsTheWholeEvaluation) {
     // What the offset functions' operands meet: the literal alone before a comma or a bracket, inline or
     // in a handle, and literals an operator follows, which the whole evaluation reads.
