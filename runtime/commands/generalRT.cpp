@@ -223,6 +223,27 @@ int32_t speed(Atom** at) {
 // The text engine's attribute of a run's size (a 16.16 fixed-point number).
 constexpr OSType kSizeTag = FourCC("ptsz");
 
+// The file, sound, film, picture sequence and movie forms of open and close, which the file and media
+// libraries give, and "resources", not available: true, with the answer in *err, when the word after the
+// command names one of them.
+bool libraryform(int16_t command, HierSlot* context, Atom* a, const uint8_t* text, Handle vars,
+                 int16_t* err) {
+    switch (a->id) {
+    case atom_file:
+    case atom_sound:
+    case atom_film:
+    case atom_pics:
+    case atom_movie:
+        *err = runform({command, int16_t(a->id)}, context, a, text, vars);
+        return true;
+    case atom_resources:
+        *err = kErrFilesNotAvailable;
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 int16_t textvalue(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used,
@@ -423,16 +444,8 @@ int16_t comenukey(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
 int16_t comopen(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     clearresult();
     Atom* a = atom + 1;
+    if (int16_t err = 0; libraryform(atom_open, context, a, text, vars, &err)) return err;
     switch (a->id) {
-    case atom_file:
-    case atom_sound:
-    case atom_film:
-    case atom_pics:
-    case atom_movie:
-        // The forms the file and media libraries give.
-        return runform({atom_open, int16_t(a->id)}, context, a, text, vars);
-    case atom_resources:
-        return kErrFilesNotAvailable;
     case atom_printing:
         return openprinting(a + 1, text);
     case atom_pagesetup: {
@@ -477,16 +490,8 @@ int16_t comopen(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
 int16_t comclose(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     clearresult();
     Atom* a = atom + 1;
+    if (int16_t err = 0; libraryform(atom_close, context, a, text, vars, &err)) return err;
     switch (a->id) {
-    case atom_file:
-    case atom_sound:
-    case atom_film:
-    case atom_pics:
-    case atom_movie:
-        // The forms the file and media libraries give.
-        return runform({atom_close, int16_t(a->id)}, context, a, text, vars);
-    case atom_resources:
-        return kErrFilesNotAvailable;
     case atom_print: {
         if (a[1].id != atom_job) return errorword(kErrBadParameter, a + 1, text);
         return mainglobals.commands.print.jobstate ? printseam().closeprintjob() : int16_t(0);
