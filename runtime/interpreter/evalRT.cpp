@@ -1564,20 +1564,27 @@ int16_t miniexpression(HierSlot* context, Atom* atom, const uint8_t* script, Han
     return 0;
 }
 
-int16_t expressionlong(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
-                       int32_t* n) {
+namespace {
+
+// A full expression's value converted into *out by `convert`, the value freed.
+template <typename T>
+int16_t expressionas(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                     int16_t (*convert)(fred*, T*), T* out) {
     fred v{};
     if (int16_t err = expression(context, atom, script, vartable, count, &v)) return err;
-    const int16_t err = fredtolong(&v, n);
+    const int16_t err = convert(&v, out);
     disposfred(&v);
     return err;
 }
 
+}  // namespace
+
+int16_t expressionlong(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                       int32_t* n) {
+    return expressionas(context, atom, script, vartable, count, fredtolong, n);
+}
+
 int16_t expressiontext(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                        Handle* text) {
-    fred v{};
-    if (int16_t err = expression(context, atom, script, vartable, count, &v)) return err;
-    const int16_t err = fredtonewh(&v, text);
-    disposfred(&v);
-    return err;
+    return expressionas(context, atom, script, vartable, count, fredtonewh, text);
 }
