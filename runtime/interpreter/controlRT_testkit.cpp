@@ -23,13 +23,20 @@
 
 namespace {
 
+// The expression after the command word: 0 with its value and the atoms it took, or its error with
+// nothing held.
+int16_t operand(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used, fred* value) {
+    if (int16_t err = expression(context, atom + 1, text, vars, used, value)) {
+        disposfred(value);
+        return err;
+    }
+    return 0;
+}
+
 int16_t putcommand(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     fred value{};
     int32_t used = 0;
-    if (int16_t err = expression(context, atom + 1, text, vars, &used, &value)) {
-        disposfred(&value);
-        return err;
-    }
+    if (int16_t err = operand(context, atom, text, vars, &used, &value)) return err;
     Atom* prep = atom + 1 + used;
     if (prep->id != atom_into && prep->id != atom_after && prep->id != atom_before) {
         disposfred(&value);
@@ -52,10 +59,7 @@ int16_t putcommand(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
 int16_t addcommand(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     fred value{};
     int32_t used = 0;
-    if (int16_t err = expression(context, atom + 1, text, vars, &used, &value)) {
-        disposfred(&value);
-        return err;
-    }
+    if (int16_t err = operand(context, atom, text, vars, &used, &value)) return err;
     Atom* to = atom + 1 + used;
     NSDecimal addend{};
     int16_t err = fredtonsdecimal(&value, &addend);
