@@ -34,6 +34,13 @@ Handle text(const std::string& s) {
     return ScriptKit::maketext(s);
 }
 
+// The owner texts "card id 0" to "card id n-1", each in a handle of its own.
+std::vector<Handle> ownertexts(int n) {
+    std::vector<Handle> owners;
+    for (int i = 0; i < n; i++) owners.push_back(text("card id " + std::to_string(i)));
+    return owners;
+}
+
 std::function<void(HierSlot*)> probe;
 
 int16_t probecom(HierSlot* context, Atom* atom, const uint8_t* t, Handle vars) {
@@ -118,8 +125,7 @@ TEST(HierRT, StampsWrapWithoutDoomingOrMisorderingEntries) {
         setscriptcache(8);
         mainglobals.recordstore.virstamp = int32_t(start);
         Handle script = ScriptKit::makescript("on f\rend f\r");
-        std::vector<Handle> owners;
-        for (int i = 0; i < 9; i++) owners.push_back(text("card id " + std::to_string(i)));
+        std::vector<Handle> owners = ownertexts(9);
         HierSlot s{};
         for (int round = 0; round < 2; round++)
             for (int i = 0; i < 8; i++) {
@@ -161,8 +167,7 @@ TEST(HierRT, EvictsTheOldestUnusedEntry) {
     ScriptKit kit;
     setscriptcache(8);
     Handle script = ScriptKit::makescript("on f\rend f\r");
-    std::vector<Handle> owners;
-    for (int i = 0; i < 10; i++) owners.push_back(text("card id " + std::to_string(i)));
+    std::vector<Handle> owners = ownertexts(10);
     HierSlot s{};
     for (int i = 0; i < 8; i++) {
         ASSERT_EQ(makehier(script, 3, owners[size_t(i)], &s), 0);
@@ -428,8 +433,7 @@ TEST(HierRT, HoldsReachTheEntryOfTheirStamp) {
     ScriptKit kit;
     setscriptcache(8);
     Handle script = ScriptKit::makescript("on f\rend f\r");
-    std::vector<Handle> owners;
-    for (int i = 0; i < 12; i++) owners.push_back(text("card id " + std::to_string(i)));
+    std::vector<Handle> owners = ownertexts(12);
     std::vector<HierSlot> held;
     uint32_t seed = 12345;
     auto next = [&seed](uint32_t n) {
@@ -504,8 +508,7 @@ TEST(HierRT, InlineHoldsAnswerAsTheScan) {
     ScriptKit kit;
     setscriptcache(8);
     Handle script = ScriptKit::makescript("on f\rend f\r");
-    std::vector<Handle> owners;
-    for (int i = 0; i < 12; i++) owners.push_back(text("card id " + std::to_string(i)));
+    std::vector<Handle> owners = ownertexts(12);
     const int32_t startstamp = mainglobals.recordstore.virstamp;
     enum class Way { inlined, scan, kept };
     int32_t keptreleases = 0;
