@@ -139,6 +139,13 @@ inline Dec divide(const Dec& a, const Dec& b) {
     throw Unmodelled{__LINE__};
 }
 
+// x / y rounded toward minus infinity.
+inline Wide floorquotient(Wide x, Wide y) {
+    Wide q = x / y;
+    if (x % y != 0 && ((x < 0) != (y < 0))) q -= 1;
+    return q;
+}
+
 // The quotient rounded down to a whole number (-7 div 2 is -4), as the bridge bundle's integer division.
 inline Dec intdiv(const Dec& a, const Dec& b) {
     if (a.inf) return a;
@@ -147,9 +154,7 @@ inline Dec intdiv(const Dec& a, const Dec& b) {
     Wide x, y;
     int p;
     align(a, b, &x, &y, &p);
-    Wide q = x / y;
-    if (x % y != 0 && ((x < 0) != (y < 0))) q -= 1;
-    return norm(Dec{q, 0, 0});
+    return norm(Dec{floorquotient(x, y), 0, 0});
 }
 
 // The remainder with the sign of the divisor (-7 mod 3 is 2); a zero divisor gives the infinity of the
@@ -161,9 +166,7 @@ inline Dec modulo(const Dec& a, const Dec& b) {
     Wide x, y;
     int p;
     align(a, b, &x, &y, &p);
-    Wide q = x / y;
-    if (x % y != 0 && ((x < 0) != (y < 0))) q -= 1;
-    return norm(Dec{x - q * y, p, 0});
+    return norm(Dec{x - floorquotient(x, y) * y, p, 0});
 }
 
 inline Dec power(const Dec& a, const Dec& b) {
