@@ -1,11 +1,8 @@
 // What several commands share about the objects they act on: a card's or background's spot list read
-// record by record, and an object reference that must end the line.
+// record by record.
 #pragma once
 #include "platform/memory/Memory.h"
-#include "runtime/types/atom.h"
-#include "runtime/types/hierslot.h"
 #include "runtime/types/layouts.h"
-#include "runtime/types/objdesc.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include <cstdint>
@@ -30,7 +27,3 @@ inline bool selected(Handle list, int32_t i) {
 }
 
 }  // namespace spotlist
-
-// Scans the object reference at atom into *desc, which must end the line: 0, the scan's error, or
-// kErrExpectedEndOfLine at what follows (the descriptor written out then).
-int16_t scanlineobj(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, ObjectDescriptor* desc);
