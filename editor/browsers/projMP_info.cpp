@@ -198,48 +198,44 @@ int16_t upropwindrow(int32_t row) {
     });
 }
 
-int16_t lowind(int32_t row) {
+namespace {
+
+// The info dialog of the window or menu at the row, with the follow-up of its open and script buttons;
+// step names the caller in the crash log.
+int16_t lowobject(int32_t row, int16_t kind, const char* step) {
     ProjectBrowserData& b = four();
+    const bool menu = kind == kObjectMenu;
     BookEntry e{};
     getbook(row, &e);
-    if (unreadablerecord(b.project, checkvir(b.project, e.recordid, RecordKind::wind))) return 1;
-    Handle wind{};
-    fail(getvir(b.project, e.recordid, &wind), "lowind", __LINE__);
-    const int16_t item = dlogwind(wind, e.objectid, e.recordid, row + 1);
+    if (unreadablerecord(b.project,
+                         checkvir(b.project, e.recordid, menu ? RecordKind::menu : RecordKind::wind)))
+        return 1;
+    Handle object{};
+    fail(getvir(b.project, e.recordid, &object), step, __LINE__);
+    const int16_t item = menu ? dlogmenu(object, e.objectid, e.recordid, row + 1)
+                              : dlogwind(object, e.objectid, e.recordid, row + 1);
     // A cancelled dialog wrote nothing: the project keeps no change for it.
-    if (item != kInfoCancel) fail(changevir(b.project, e.recordid), "lowind", __LINE__);
-    fail(putvir(b.project, e.recordid), "lowind", __LINE__);
-    if (item == kWinfoOpen) {
-        openwind(row);
+    if (item != kInfoCancel) fail(changevir(b.project, e.recordid), step, __LINE__);
+    fail(putvir(b.project, e.recordid), step, __LINE__);
+    if (item == (menu ? kMinfoOpen : kWinfoOpen)) {
+        (menu ? openmenu : openwind)(row);
         return 1;
     }
-    if (item == kWinfoScript) {
-        codewind(row);
+    if (item == (menu ? kMinfoScript : kWinfoScript)) {
+        (menu ? codemenu : codewind)(row);
         return 1;
     }
     return item == kInfoOK ? 0 : 1;
 }
 
+}  // namespace
+
+int16_t lowind(int32_t row) {
+    return lowobject(row, kObjectWindow, "lowind");
+}
+
 int16_t lowmenu(int32_t row) {
-    ProjectBrowserData& b = four();
-    BookEntry e{};
-    getbook(row, &e);
-    if (unreadablerecord(b.project, checkvir(b.project, e.recordid, RecordKind::menu))) return 1;
-    Handle menu{};
-    fail(getvir(b.project, e.recordid, &menu), "lowmenu", __LINE__);
-    const int16_t item = dlogmenu(menu, e.objectid, e.recordid, row + 1);
-    // A cancelled dialog wrote nothing: the project keeps no change for it.
-    if (item != kInfoCancel) fail(changevir(b.project, e.recordid), "lowmenu", __LINE__);
-    fail(putvir(b.project, e.recordid), "lowmenu", __LINE__);
-    if (item == kMinfoOpen) {
-        openmenu(row);
-        return 1;
-    }
-    if (item == kMinfoScript) {
-        codemenu(row);
-        return 1;
-    }
-    return item == kInfoOK ? 0 : 1;
+    return lowobject(row, kObjectMenu, "lowmenu");
 }
 
 int16_t dlogmenu(Handle menu, int32_t menuid, int32_t menurecord, int32_t number) {
