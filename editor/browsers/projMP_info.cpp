@@ -401,4 +401,9 @@ int16_t dlogmenucrutch(Handle menu, int32_t menuid, int32_t menurecord, int32_t 
     return throughbrowser(project, kListMenus, [&] { return dlogmenu(menu, menuid, menurecord, number); });
 }
 
+int16_t dlogwindcrutch(ProjectContext* project, Handle wind, int32_t windid, int32_t windrecord,
+                       int32_t number) {
+    return throughbrowser(project, 0, [&] { return dlogwind(wind, windid, windrecord, number); });
+}
+
 }  // namespace pellamy

@@ -186,20 +186,4 @@ int16_t dlogwind(Handle wind, int32_t windid, int32_t windrecord, int32_t number
     return item;
 }
 
-int16_t dlogwindcrutch(ProjectContext* project, Handle wind, int32_t windid, int32_t windrecord,
-                       int32_t number) {
-    const WindowRef browser = haswind(kProjectBrowser, project, 0, 0, 0);
-    DeskEntry entry;
-    if (!browser || !getwind(browser, &entry) || !ishandlevalid(entry.privatedata)) return 1;
-    ProjectBrowserData& current = four();
-    const ProjectBrowserData saved = current;
-    std::memcpy(&current, HandlePtr(entry.privatedata), sizeof current);
-    current.project = project;
-    current.window = browser;
-    const int16_t result = dlogwind(wind, windid, windrecord, number);
-    std::memcpy(HandlePtr(entry.privatedata), &current, sizeof current);
-    current = saved;
-    return result;
-}
-
 }  // namespace pellamy

@@ -37,7 +37,8 @@ inline constexpr WindowAttributeItem kWindowAttributes[15] = {
 // confirmed and the script to open, 4 confirmed and the window to open (the caller does both).
 int16_t dlogwind(Handle wind, int32_t windid, int32_t windrecord, int32_t number);
 // The same from another window of the project (its card browser): 1 when the project has no open
-// browser; otherwise that browser is the current one for the call.
+// browser; otherwise that browser is the current one for the call (defined with the other entry points
+// through the project's browser, projMP_info.cpp).
 int16_t dlogwindcrutch(ProjectContext* project, Handle wind, int32_t windid, int32_t windrecord,
                        int32_t number);
 
