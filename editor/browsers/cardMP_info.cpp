@@ -44,12 +44,6 @@ void check(int16_t err, const char* step) {
     if (err) checkerr(err, "cardMP", step, __LINE__);
 }
 
-CardListEntry entryat(int32_t position, const char* step) {
-    CardListEntry e{};
-    check(getword(position, &e) ? paramErr : noErr, step);
-    return e;
-}
-
 void handletostr(Handle h, StringPtr s) {
     const size_t n = ishandlevalid(h) ? std::min<size_t>(size_t(GetHandleSize(h)), 255) : 0;
     s[0] = uint8_t(n);

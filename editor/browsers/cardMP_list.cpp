@@ -113,6 +113,12 @@ int16_t getword(int32_t position, CardListEntry* entry) {
     return getrow(pages("getword"), position, entry);
 }
 
+CardListEntry entryat(int32_t position, const char* step) {
+    CardListEntry e{};
+    if (getword(position, &e)) checkerr(paramErr, "cardMP", step, __LINE__);
+    return e;
+}
+
 int16_t putword(int32_t position, const CardListEntry* entry) {
     return putrow(pages("putword"), position, entry);
 }

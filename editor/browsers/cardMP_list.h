@@ -21,6 +21,8 @@ inline constexpr int32_t kNewCardMemory = 64000;
 
 // 0 and the entry of the card at a position; 1 past the end (entry untouched).
 int16_t getword(int32_t position, CardListEntry* entry);
+// The entry of the card at a position; past the end is fatal, the crash log naming the step.
+CardListEntry entryat(int32_t position, const char* step);
 // Writes it; 1 past the end, nothing written.
 int16_t putword(int32_t position, const CardListEntry* entry);
 // Inserts the entry at the insertion row (the window's first page made when it has none). The window's

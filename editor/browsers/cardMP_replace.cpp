@@ -32,12 +32,6 @@ void check(int16_t err) {
     if (err) checkerr(err, "cardMP", "replback", __LINE__);
 }
 
-CardListEntry entryat(int32_t position) {
-    CardListEntry e{};
-    check(getword(position, &e) ? paramErr : noErr);
-    return e;
-}
-
 bool isselected(int32_t p) {
     const Handle f = card().selflags;
     return ishandlevalid(f) && p < int32_t(GetHandleSize(f)) && HandlePtr(f)[p] != 0;
@@ -92,7 +86,7 @@ std::vector<BackgroundRow> backgroundtable() {
     const int32_t most = peek32(HandlePtr(card().wind), offsetof(WindObject, backgrounds));
     const int32_t n = cardentries();
     for (int32_t p = 0; p < n; p++) {
-        const CardListEntry e = entryat(p);
+        const CardListEntry e = entryat(p, "replback");
         BackgroundRow* row = nullptr;
         for (BackgroundRow& r : rows)
             if (r.backrecord == e.backrecord) row = &r;
@@ -135,7 +129,7 @@ bool replacebackground(int32_t backrecord, bool ask) {
     const int32_t n = cardentries();
     for (int32_t p = 0; p < n; p++) {
         if (!isselected(p)) continue;
-        CardListEntry e = entryat(p);
+        CardListEntry e = entryat(p, "replback");
         if (nomemory(2 * e.memsize)) {
             browsermessage(kMsgNoMemoryToOpen);
             break;

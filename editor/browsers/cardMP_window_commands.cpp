@@ -55,12 +55,6 @@ void check(int16_t err, const char* step) {
     if (err) checkerr(err, "cardMP", step, __LINE__);
 }
 
-CardListEntry entryat(int32_t position, const char* step) {
-    CardListEntry e{};
-    check(getword(position, &e) ? paramErr : noErr, step);
-    return e;
-}
-
 Point pointof(intptr_t parameter) {
     return Point{int16_t(uint32_t(parameter) >> 16), int16_t(uint32_t(parameter) & 0xFFFF)};
 }
