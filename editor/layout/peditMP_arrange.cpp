@@ -51,12 +51,6 @@ constexpr int16_t kCornerSnap = 3;
 // The gray fill pattern of a new group.
 constexpr uint8_t kGrayPattern[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
 
-int32_t count(Handle list) {
-    return HandleIsLive(list) ? GetHandleSize(list) / kSpot : 0;
-}
-uint8_t* spotat(Handle list, int32_t i) {
-    return HandlePtr(list) + i * kSpot;
-}
 bool selected(Handle list, int32_t i) {
     return peek16(spotat(list, i), spotselectoff) != 0;
 }
@@ -82,7 +76,7 @@ void inval(Handle list, int32_t i) {
     clipdown();
 }
 void invalselection(Handle list) {
-    for (int32_t i = 0; i < count(list); i++)
+    for (int32_t i = 0; i < listcount(list); i++)
         if (selected(list, i)) inval(list, i);
 }
 
@@ -196,7 +190,7 @@ void spotfront(Handle list) {
 }
 
 void spotbackward(Handle list) {
-    for (int32_t i = 0; i < count(list); i++) {
+    for (int32_t i = 0; i < listcount(list); i++) {
         if (!selected(list, i)) continue;
         for (int32_t j = i - 1; j >= 0; j--) {
             if (selected(list, j)) continue;
@@ -208,9 +202,9 @@ void spotbackward(Handle list) {
 }
 
 void spotforward(Handle list) {
-    for (int32_t i = count(list) - 1; i >= 0; i--) {
+    for (int32_t i = listcount(list) - 1; i >= 0; i--) {
         if (!selected(list, i)) continue;
-        for (int32_t j = i + 1; j < count(list); j++) {
+        for (int32_t j = i + 1; j < listcount(list); j++) {
             if (selected(list, j)) continue;
             swaprecords(list, i, j);
             break;
@@ -220,7 +214,7 @@ void spotforward(Handle list) {
 }
 
 int16_t groupselection(Handle list) {
-    for (int32_t i = 0; i < count(list); i++)
+    for (int32_t i = 0; i < listcount(list); i++)
         if (selected(list, i) && peek16(spotat(list, i), spotkindoff) != spotgraphic) {
             domessage(kLayoutTexts, kOnlyGraphics, kStopAlert);
             return 1;
@@ -247,7 +241,7 @@ int16_t groupselection(Handle list) {
         return 0;
     }
     std::memcpy(HandlePtr(list) + at, group, kSpot);
-    inval(list, count(list) - 1);
+    inval(list, listcount(list) - 1);
     return 0;
 }
 
@@ -255,7 +249,7 @@ void ungroupselection(Handle list) {
     spotdo(list);
     Handle collected = myNewHandle(0);
     if (!collected) return;
-    for (int32_t i = 0; i < count(list);) {
+    for (int32_t i = 0; i < listcount(list);) {
         if (!selected(list, i) || peek16(spotat(list, i), spottypeoff) != spotgroup) {
             i++;
             continue;
@@ -266,16 +260,16 @@ void ungroupselection(Handle list) {
         // The group goes with everything it owns: its members, name, script and user properties.
         squashutil(list, i);
     }
-    const int32_t first = count(list);
+    const int32_t first = listcount(list);
     copyspot(collected, list, kClassAll);
     dumpspot(collected, kClassAll);
     DisposeHandle(collected);
-    for (int32_t i = first; i < count(list); i++) poke32(spotat(list, i), spotidoff, nextspotid(list));
+    for (int32_t i = first; i < listcount(list); i++) poke32(spotat(list, i), spotidoff, nextspotid(list));
     invalselection(list);
 }
 
 void spotlock(Handle list, bool on) {
-    for (int32_t i = 0; i < count(list); i++) {
+    for (int32_t i = 0; i < listcount(list); i++) {
         if (!selected(list, i)) continue;
         uint8_t* s = spotat(list, i);
         const int32_t f = peek32(s, spotflagsoff);
@@ -286,7 +280,7 @@ void spotlock(Handle list, bool on) {
 
 int16_t scalecheck(Handle list, double sx, double sy, int32_t available) {
     int64_t room = available;
-    for (int32_t i = 0; i < count(list); i++) {
+    for (int32_t i = 0; i < listcount(list); i++) {
         if (!selected(list, i) || locked(list, i)) continue;
         const Rect r = boundsof(list, i);
         const double right = std::trunc(r.left + (r.right - r.left) * sx);
@@ -304,7 +298,7 @@ int16_t scalecheck(Handle list, double sx, double sy, int32_t available) {
 }
 
 void scaleapply(Handle list, double sx, double sy) {
-    for (int32_t i = 0; i < count(list); i++) {
+    for (int32_t i = 0; i < listcount(list); i++) {
         if (!selected(list, i) || locked(list, i)) continue;
         const Rect old = boundsof(list, i);
         Rect r{old.top, old.left, int16_t(std::trunc(old.top + (old.bottom - old.top) * sy)),
@@ -365,7 +359,7 @@ void spotalt2flags(Handle list, MenuRef menu) {
     CheckMenuItem(menu, kArrangeUnlock, false);
     int32_t lockedcount = 0, unlockedcount = 0;
     bool group = false;
-    for (int32_t i = 0; i < count(list); i++) {
+    for (int32_t i = 0; i < listcount(list); i++) {
         if (!selected(list, i)) continue;
         (locked(list, i) ? lockedcount : unlockedcount)++;
         if (peek16(spotat(list, i), spottypeoff) == spotgroup) group = true;

@@ -49,12 +49,6 @@ constexpr int32_t kMulticolumn = 0x40000000;
 // No graphics exporter for the picture's TIFF.
 constexpr int16_t kNoTiffExporter = -3002;
 
-int32_t count(Handle list) {
-    return HandleIsLive(list) ? GetHandleSize(list) / kSpot : 0;
-}
-uint8_t* spotat(Handle list, int32_t i) {
-    return HandlePtr(list) + i * kSpot;
-}
 bool selected(Handle list, int32_t i) {
     return peek16(spotat(list, i), spotselectoff) != 0;
 }
@@ -62,7 +56,7 @@ bool inclass(Handle list, int32_t i, int16_t cls) {
     return cls == kClassAll || (cls == kClassSelected) == selected(list, i);
 }
 bool anyselected(Handle list) {
-    for (int32_t i = 0; i < count(list); i++)
+    for (int32_t i = 0; i < listcount(list); i++)
         if (selected(list, i)) return true;
     return false;
 }
@@ -108,12 +102,12 @@ Rect viewincard() {
 void invalrange(Handle list, int32_t first, int32_t end, bool onlyselected) {
     if (!IsValidWindowRef(layoutstate().window)) return;
     clipup();
-    for (int32_t i = first; i < end && i < count(list); i++)
+    for (int32_t i = first; i < end && i < listcount(list); i++)
         if (!onlyselected || selected(list, i)) pellamy::invalspot(list, int16_t(i));
     clipdown();
 }
 void invalselection(Handle list) {
-    invalrange(list, 0, count(list), true);
+    invalrange(list, 0, listcount(list), true);
 }
 void invalview() {
     if (!IsValidWindowRef(layoutstate().window)) return;
@@ -146,7 +140,7 @@ void forgetlive(Handle list, int32_t i) {
 }
 
 void deselectall(Handle list) {
-    for (int32_t i = 0; i < count(list); i++) poke16(spotat(list, i), spotselectoff, 0);
+    for (int32_t i = 0; i < listcount(list); i++) poke16(spotat(list, i), spotselectoff, 0);
 }
 
 // Moves object i by (dv, dh) without scaling its contents.
@@ -159,7 +153,7 @@ void offsetspot(Handle list, int32_t i, int16_t dv, int16_t dh) {
 
 // Gives objects [first, end) new ids, in order, above every id of the list.
 void renumber(Handle list, int32_t first) {
-    for (int32_t i = first; i < count(list); i++) poke32(spotat(list, i), spotidoff, nextspotid(list));
+    for (int32_t i = first; i < listcount(list); i++) poke32(spotat(list, i), spotidoff, nextspotid(list));
 }
 
 // The byte size of the flavour on the system clipboard, 0 when it holds none.
@@ -190,13 +184,13 @@ void keepclut() {
 
 int32_t nextspotid(Handle list) {
     int32_t top = kFirstObjectId - 1;
-    for (int32_t i = 0; i < count(list); i++) top = std::max(top, peek32(spotat(list, i), spotidoff));
+    for (int32_t i = 0; i < listcount(list); i++) top = std::max(top, peek32(spotat(list, i), spotidoff));
     return top + 1;
 }
 
 int16_t copyspot(Handle source, Handle destination, int16_t cls) {
     if (!HandleIsLive(destination)) return nilHandleErr;
-    const int32_t n = count(source);
+    const int32_t n = listcount(source);
     Handle picked = myNewHandle(0);
     if (!picked) return memFullErr;
     for (int32_t i = 0; i < n; i++) {
@@ -231,14 +225,14 @@ int16_t dumpspot(Handle list, int16_t cls) {
     if (!HandleIsLive(list)) return noErr;
     Handle gone = myNewHandle(0);
     if (!gone) return memFullErr;
-    for (int32_t i = count(list) - 1; i >= 0; i--) {
+    for (int32_t i = listcount(list) - 1; i >= 0; i--) {
         if (!inclass(list, i, cls)) continue;
         const int32_t at = GetHandleSize(gone);
         SetHandleSize(gone, at + kSpot);
         if (MemError() != noErr) break;
         std::memcpy(HandlePtr(gone) + at, spotat(list, i), kSpot);
         forgetlive(list, i);
-        const int32_t n = count(list);
+        const int32_t n = listcount(list);
         if (const int32_t after = n - i - 1; after > 0)
             std::memmove(spotat(list, i), spotat(list, i) + kSpot, size_t(after) * size_t(kSpot));
         SetHandleSize(list, (n - 1) * kSpot);
@@ -248,14 +242,14 @@ int16_t dumpspot(Handle list, int16_t cls) {
 }
 
 void squashutil(Handle list, int32_t index) {
-    if (index < 0 || index >= count(list)) return;
+    if (index < 0 || index >= listcount(list)) return;
     decodespot(list, index);
     invalrange(list, index, index + 1, false);
     Handle gone = myNewHandle(kSpot);
     if (!gone) return;
     std::memcpy(HandlePtr(gone), spotat(list, index), kSpot);
     forgetlive(list, index);
-    const int32_t n = count(list);
+    const int32_t n = listcount(list);
     if (const int32_t after = n - index - 1; after > 0)
         std::memmove(spotat(list, index), spotat(list, index) + kSpot, size_t(after) * size_t(kSpot));
     SetHandleSize(list, (n - 1) * kSpot);
@@ -408,7 +402,7 @@ int16_t readesk() {
         copyspot(objects, st.objectclip, kClassAll);
         pellamy::dumpspot(objects);
     }
-    return count(st.objectclip) == 0 ? 1 : 0;
+    return listcount(st.objectclip) == 0 ? 1 : 0;
 }
 
 void spotcut(Handle list) {
@@ -478,7 +472,7 @@ void spotpaste(Handle list) {
     if (target() != Target::objects || !HandleIsLive(list)) return;
     invalselection(list);
     deselectall(list);
-    const int32_t first = count(list);
+    const int32_t first = listcount(list);
     if (copyspot(ensure(&st.objectclip), list, kClassAll) != noErr) return;
     // Objects pasted out of sight come into the middle of the view; visible ones keep their places.
     Rect u, view = viewincard(), meet;
@@ -486,16 +480,16 @@ void spotpaste(Handle list) {
     if (!SectRect(&u, &view, &meet)) {
         const int16_t dv = int16_t(((view.top + view.bottom) >> 1) - ((u.top + u.bottom) >> 1));
         const int16_t dh = int16_t(((view.left + view.right) >> 1) - ((u.left + u.right) >> 1));
-        for (int32_t i = first; i < count(list); i++) offsetspot(list, i, dv, dh);
+        for (int32_t i = first; i < listcount(list); i++) offsetspot(list, i, dv, dh);
     }
     renumber(list, first);
-    invalrange(list, first, count(list), false);
+    invalrange(list, first, listcount(list), false);
     // The pasted colour indexes belong to the clipboard's table: a picture's table may join the
     // project as the layer's own, else they take the nearest colours of the layer's table.
     if (HandleIsLive(st.clipclut) && GetHandleSize(st.clipclut) > 0) {
         if (!st.clipfrompicture || !dowarning(kLayoutTexts, kAddPastedColours, kCautionAlert) ||
             !addpasteclut(list, int16_t(first)))
-            changecolor(list, int16_t(first), int16_t(count(list)), st.clipclut);
+            changecolor(list, int16_t(first), int16_t(listcount(list)), st.clipclut);
     }
 }
 
@@ -519,15 +513,15 @@ void spotdupe(Handle list) {
         st.dupdh = st.dupdv = 5;
         st.dupvalid = 1;
     }
-    for (int32_t i = 0; i < count(copies); i++) offsetspot(copies, i, st.dupdv, st.dupdh);
+    for (int32_t i = 0; i < listcount(copies); i++) offsetspot(copies, i, st.dupdv, st.dupdh);
     invalselection(list);
     deselectall(list);
-    const int32_t first = count(list);
+    const int32_t first = listcount(list);
     copyspot(copies, list, kClassAll);
     dumpspot(copies, kClassAll);
     DisposeHandle(copies);
     renumber(list, first);
-    invalrange(list, first, count(list), false);
+    invalrange(list, first, listcount(list), false);
     st.dupcentre = centre;
 }
 
@@ -583,7 +577,7 @@ void spotedit(Handle list, int16_t item) {
             return;
         }
         if (target() == Target::bitmap) return;
-        for (int32_t i = 0; i < count(list); i++)
+        for (int32_t i = 0; i < listcount(list); i++)
             if (!selected(list, i)) selone(list, i);
         invalselection(list);
         return;
@@ -597,7 +591,7 @@ void spotedit(Handle list, int16_t item) {
             selone(opengraph().spots, opengraph().index);
             putdowngraph(opengraph().spots);
         }
-        for (int32_t i = 0; i < count(list); i++)
+        for (int32_t i = 0; i < listcount(list); i++)
             if (selected(list, i) && codespot(list, i) != 0) break;
         return;
     case kEditInfo:
@@ -621,7 +615,7 @@ void spotedit(Handle list, int16_t item) {
 void spoteditflags(Handle list, MenuRef menu) {
     const EditorLayoutState& st = layoutstate();
     bool s = anyselected(list);
-    bool p = count(st.objectclip) > 0;
+    bool p = listcount(st.objectclip) > 0;
     bool u = false, r = false;
     int16_t undotext = kCantUndoText, redotext = kCantRedoText;
     const Target t = target();
@@ -666,7 +660,7 @@ void spoteditflags(Handle list, MenuRef menu) {
     if (text[0]) SetMenuItemText(menu, kEditRedo, text);
     comeditmenu(s, u, r, p);
     const bool editing = t != Target::objects;
-    if (count(list) == 0) DisableMenuItem(menu, kEditSelectAll);
+    if (listcount(list) == 0) DisableMenuItem(menu, kEditSelectAll);
     if (!s && !editing) {
         DisableMenuItem(menu, kEditScripts);
         DisableMenuItem(menu, kEditInfo);

@@ -9,6 +9,7 @@
 #include "editor/layout/peditMP_menu.h"
 #include "editor/layout/peditMP_textattr.h"
 #include "editor/layout/peditMP_view.h"
+#include "editor/layout/peditMP_spotutil.h"
 #include "editor/shell/dialogMP.h"
 #include "editor/shell/drawMP.h"
 #include "editor/shell/menusMP.h"
@@ -44,12 +45,6 @@ constexpr uint32_t kOptTransforms =
 // With a rectangular paint selection: invert and the transforms.
 constexpr uint32_t kOptPaintSelection = 1u << kOptInvert | kOptTransforms;
 
-int32_t count(Handle list) {
-    return HandleIsLive(list) ? GetHandleSize(list) / kSpot : 0;
-}
-uint8_t* spotat(Handle list, int32_t i) {
-    return HandlePtr(list) + i * kSpot;
-}
 bool selected(const uint8_t* s) {
     return peek16(s, spotselectoff) != 0;
 }
@@ -132,7 +127,7 @@ void inval(Handle list, int32_t i) {
 }
 
 void setmode(Handle list, bool (*fits)(const uint8_t*), int16_t mode) {
-    for (int32_t i = 0; i < count(list); i++) {
+    for (int32_t i = 0; i < listcount(list); i++) {
         uint8_t* s = spotat(list, i);
         if (!selected(s) || !fits(s)) continue;
         poke16(s, spotselectoff, mode);
@@ -188,7 +183,7 @@ void flipone(uint8_t* s) {
 }
 
 void flipgroup(Handle members, int16_t m) {
-    for (int32_t i = 0; i < count(members); i++) {
+    for (int32_t i = 0; i < listcount(members); i++) {
         Rect r = getrect(spotat(members, i), spotboundsoff);
         const Rect o = r;
         if (fliphorizontal()) {
@@ -205,7 +200,7 @@ void flipgroup(Handle members, int16_t m) {
 
 void flip(Handle list) {
     spotdo(list);
-    for (int32_t i = 0; i < count(list); i++) {
+    for (int32_t i = 0; i < listcount(list); i++) {
         if (!selected(spotat(list, i)) || lockedspot(spotat(list, i))) continue;
         transform(list, i, flipone);
         inval(list, i);
@@ -307,7 +302,7 @@ void rotone(uint8_t* s) {
 }
 
 void rotgroup(Handle members, const Rect* r) {
-    for (int32_t i = 0; i < count(members); i++) {
+    for (int32_t i = 0; i < listcount(members); i++) {
         const Rect b = getrect(spotat(members, i), spotboundsoff);
         const int16_t w = int16_t(b.right - b.left), h = int16_t(b.bottom - b.top);
         Point c{int16_t((b.top + b.bottom) >> 1), int16_t((b.left + b.right) >> 1)};
@@ -324,7 +319,7 @@ void rotgroup(Handle members, const Rect* r) {
 
 void rot(Handle list) {
     spotdo(list);
-    for (int32_t i = 0; i < count(list); i++) {
+    for (int32_t i = 0; i < listcount(list); i++) {
         if (!selected(spotat(list, i)) || lockedspot(spotat(list, i))) continue;
         inval(list, i);
         transform(list, i, rotone);
@@ -399,7 +394,7 @@ void spotalt3flags(Handle list, MenuRef menu) {
     if (!painting && openfield().index < 0 && opengraph().index < 0) {
         flags |= kOptFind;
         bool any = false, arc = false, poly = false;
-        for (int32_t i = 0; i < count(list); i++) {
+        for (int32_t i = 0; i < listcount(list); i++) {
             const uint8_t* s = spotat(list, i);
             if (!selected(s)) continue;
             any = true;

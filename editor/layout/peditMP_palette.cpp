@@ -16,6 +16,7 @@
 #include "editor/layout/peditMP_panels.h"
 #include "editor/layout/peditMP_select.h"
 #include "editor/layout/peditMP_view.h"
+#include "editor/layout/peditMP_spotutil.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/screenMP.h"
 #include "editor/shell/windowsMP.h"
@@ -77,19 +78,13 @@ WindowRef thewindow() {
     return layoutstate().window;
 }
 
-int32_t spotcount(Handle spots) {
-    return HandleIsLive(spots) ? GetHandleSize(spots) / int32_t(sizeof(SpotRecord)) : 0;
-}
-uint8_t* spotat(Handle spots, int32_t i) {
-    return HandlePtr(spots) + i * sizeof(SpotRecord);
-}
 void setselected(Handle spots, int32_t i, int16_t value) {
     std::memcpy(spotat(spots, i) + offsetof(SpotRecord, selected), &value, sizeof value);
 }
 
 void deselectall() {
     Handle spots = mirror().layerspots;
-    for (int32_t i = 0; i < spotcount(spots); i++) setselected(spots, i, 0);
+    for (int32_t i = 0; i < listcount(spots); i++) setselected(spots, i, 0);
     Rect view = cardview();
     InvalWindowRect(thewindow(), &view);
 }
@@ -290,7 +285,7 @@ void switchmode(int16_t mode) {
 }
 
 void selone(Handle spots, int32_t index) {
-    if (index < 0 || index >= spotcount(spots)) return;
+    if (index < 0 || index >= listcount(spots)) return;
     const uint8_t* s = spotat(spots, index);
     const bool hidden = (peek32(s, offsetof(SpotRecord, flags)) & 1) == 0;
     if (hidden && mirror().showhidden != kShowHidden) return;
@@ -298,8 +293,8 @@ void selone(Handle spots, int32_t index) {
 }
 
 void selectkind(Handle spots, int16_t kind) {
-    for (int32_t i = 0; i < spotcount(spots); i++) setselected(spots, i, 0);
-    for (int32_t i = 0; i < spotcount(spots); i++) {
+    for (int32_t i = 0; i < listcount(spots); i++) setselected(spots, i, 0);
+    for (int32_t i = 0; i < listcount(spots); i++) {
         const uint8_t* s = spotat(spots, i);
         const int16_t style = peek16(s, offsetof(SpotRecord, style));
         const bool match = kind == kKindBitmaps

@@ -12,6 +12,14 @@
 
 namespace pellamy::pedit {
 
+// The number of records in a spot list, 0 when its handle is nil or dead; the bytes of record i.
+inline int32_t listcount(Handle list) {
+    return HandleIsLive(list) ? GetHandleSize(list) / int32_t(sizeof(SpotRecord)) : 0;
+}
+inline uint8_t* spotat(Handle list, int32_t i) {
+    return HandlePtr(list) + i * int32_t(sizeof(SpotRecord));
+}
+
 // Fits the record to its object (a field, or a text graphic, whose bounds are both its rectangles): the
 // current port, the view and destination rectangles (a field's destination moved right by its left
 // margin), the lines broken again when the view's size changed, and a list field's table set-up

@@ -13,6 +13,7 @@
 #include "editor/layout/peditMP_inplace.h"
 #include "editor/layout/peditMP_props.h"
 #include "editor/layout/peditMP_view.h"
+#include "editor/layout/peditMP_spotutil.h"
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Windows.h"
@@ -29,7 +30,6 @@ namespace pellamy::pedit {
 
 namespace {
 
-constexpr int32_t kSpot = int32_t(sizeof(SpotRecord));
 constexpr int32_t kNativeControlFlag = 0x200000, kMulticolumnFlag = 0x40000000, kAutoWidthFlag = 0x400;
 constexpr int16_t kBevelButton = 205, kPopupButton = 206;
 // The narrowest pop-up button that fits its width to its menu.
@@ -52,12 +52,6 @@ constexpr Shortcut kStyleKeys[] = {{'b', 1},  {'i', 2},  {'u', 4},  {'o', 8},
 
 TextAttributeState& state() {
     return layoutstate().textattrs;
-}
-int32_t count(Handle list) {
-    return HandleIsLive(list) ? GetHandleSize(list) / kSpot : 0;
-}
-uint8_t* spotat(Handle list, int32_t i) {
-    return HandlePtr(list) + i * kSpot;
 }
 bool selected(const uint8_t* s) {
     return peek16(s, spotselectoff) != 0;
@@ -298,7 +292,7 @@ void getregtxt(WEReference we) {
 
 void getfirst(Handle list) {
     TextAttributeState& t = state();
-    for (int32_t i = 0; i < count(list) && t.mask == 0; i++) {
+    for (int32_t i = 0; i < listcount(list) && t.mask == 0; i++) {
         uint8_t* s = spotat(list, i);
         if (!selected(s)) continue;
         if (hastext(s)) {
@@ -323,7 +317,7 @@ void getfirst(Handle list) {
 }
 
 void getrest(Handle list) {
-    for (int32_t i = 0; i < count(list); i++) {
+    for (int32_t i = 0; i < listcount(list); i++) {
         uint8_t* s = spotat(list, i);
         if (!selected(s)) continue;
         if (hastext(s)) {
@@ -401,7 +395,7 @@ void setregutil(Handle list, int32_t index, WEReference we) {
     const int16_t at = int16_t(std::clamp<int16_t>(align, kAlignLeft, kAlignFull) - kAlignLeft);
     te.WESetOneAttribute(0, te.WEGetTextLength(we), kJustification, &kJustifications[at], sizeof(OSType), we);
     SetWERecDirtyFlag(we, 1);
-    if (index >= 0 && index < count(list)) {
+    if (index >= 0 && index < listcount(list)) {
         SpotRecord spot;
         std::memcpy(&spot, spotat(list, index), sizeof spot);
         if ((spot.style == spotlistfield || spot.style == spotscrollinglist) &&
@@ -432,7 +426,7 @@ void refit(Handle list, int32_t i) {
 
 // Every selected object of the list, and through selected groups every selected member, at any depth.
 void setobjects(Handle list) {
-    for (int32_t i = 0; i < count(list); i++) {
+    for (int32_t i = 0; i < listcount(list); i++) {
         uint8_t* s = spotat(list, i);
         if (!selected(s)) continue;
         if (const WEReference live = hastext(s) ? getwe(list, int16_t(i)) : 0) {
