@@ -641,36 +641,38 @@ int16_t wheeltext(ControlRef control, int16_t part, const uint8_t* spot, WERefer
     return 1;
 }
 
-void PobjRTwescrollcallbackproc(WEReference we) {
-    if (openfield().index < 0 || !we || we != openrecord() || !hookon(we, kVerticalHookTag)) return;
+namespace {
+
+// The open field's record scrolled (the hook of that tag on): the field's rectangles follow and, while
+// no bar is being tracked, the text is drawn again when the record has the bar of that flag; the
+// vertical hook also moves a ruler's fake control along.
+void scrolledtext(WEReference we, OSType tag, uint32_t barflag) {
+    if (openfield().index < 0 || !we || we != openrecord() || !hookon(we, tag)) return;
     TextEngineSeam& te = textengine();
     GrafPtr saved;
     GetPort(&saved);
     SetPort(te.WEGetPort(we));
     lockscreen();
-    if (te.WEGetFieldFlags(we) & kRecordVerticalBar) {
+    if (te.WEGetFieldFlags(we) & barflag) {
         calfieldrect(openfield().spots);
         if (!bars().tracking) te.WEUpdate(nilhandle, we);
     }
     SpotRecord s;
-    if (!bars().tracking && openspot(nilhandle, &s) && fieldhasruler(spotbytes(&s))) wefakecontrol(&s, we);
+    if (tag == kVerticalHookTag && !bars().tracking && openspot(nilhandle, &s) &&
+        fieldhasruler(spotbytes(&s)))
+        wefakecontrol(&s, we);
     unlockscreen();
     SetPort(saved);
 }
 
+}  // namespace
+
+void PobjRTwescrollcallbackproc(WEReference we) {
+    scrolledtext(we, kVerticalHookTag, kRecordVerticalBar);
+}
+
 void PobjRTwehorizontalscrollcallbackproc(WEReference we) {
-    if (openfield().index < 0 || !we || we != openrecord() || !hookon(we, kHorizontalHookTag)) return;
-    TextEngineSeam& te = textengine();
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(te.WEGetPort(we));
-    lockscreen();
-    if (te.WEGetFieldFlags(we) & kRecordHorizontalBar) {
-        calfieldrect(openfield().spots);
-        if (!bars().tracking) te.WEUpdate(nilhandle, we);
-    }
-    unlockscreen();
-    SetPort(saved);
+    scrolledtext(we, kHorizontalHookTag, kRecordHorizontalBar);
 }
 
 }  // namespace pellamy::pedit
