@@ -356,6 +356,26 @@ std::string processbars(const std::string& text, int32_t* first, int32_t* second
     return out;
 }
 
+namespace {
+
+// The first n bytes of a list item and of the word are the same in any case.
+bool samekey(const std::string& item, const std::string& word, size_t n) {
+    for (size_t k = 0; k < n; k++)
+        if (lowertable[uint8_t(item[k])] != lowertable[uint8_t(word[k])]) return false;
+    return true;
+}
+
+// The word becomes the template with its bars taken out; the selection is what stood between the two
+// bars, an insertion point at a lone bar, or at the start when there is none.
+void puttemplate(const std::string& text, std::string* word, int32_t* selstart, int32_t* selend) {
+    int32_t a = -1, b = -1;
+    *word = processbars(text, &a, &b);
+    *selstart = a < 0 ? 0 : a;
+    *selend = b < 0 ? *selstart : b;
+}
+
+}  // namespace
+
 bool myfinditem(int16_t listid, std::string* word, int32_t* selstart, int32_t* selend) {
     const int16_t count = editorcount(listid);
     for (int16_t i = 1; i <= count; i++) {
@@ -364,14 +384,8 @@ bool myfinditem(int16_t listid, std::string* word, int32_t* selstart, int32_t* s
         const std::string s(reinterpret_cast<const char*>(item + 1), item[0]);
         const size_t eq = s.find('=');
         if (eq == std::string::npos || eq != word->size()) continue;
-        bool same = true;
-        for (size_t k = 0; k < eq && same; k++)
-            same = lowertable[uint8_t(s[k])] == lowertable[uint8_t((*word)[k])];
-        if (!same) continue;
-        int32_t a = -1, b = -1;
-        *word = processbars(s.substr(eq + 1), &a, &b);
-        *selstart = a < 0 ? 0 : a;
-        *selend = b < 0 ? *selstart : b;
+        if (!samekey(s, *word, eq)) continue;
+        puttemplate(s.substr(eq + 1), word, selstart, selend);
         return true;
     }
     return false;
@@ -417,14 +431,8 @@ bool commandtemplate(std::string* word, int32_t* selstart, int32_t* selend) {
         if (eq == std::string::npos) continue;
         const size_t dot = s.find('.');
         if (dot == std::string::npos || dot > eq || dot != word->size()) continue;
-        bool same = true;
-        for (size_t k = 0; k < dot && same; k++)
-            same = lowertable[uint8_t(s[k])] == lowertable[uint8_t((*word)[k])];
-        if (!same) continue;
-        int32_t a = -1, b = -1;
-        *word = processbars(insertiontext(s), &a, &b);
-        *selstart = a < 0 ? 0 : a;
-        *selend = b < 0 ? *selstart : b;
+        if (!samekey(s, *word, dot)) continue;
+        puttemplate(insertiontext(s), word, selstart, selend);
         return true;
     }
     return false;
