@@ -153,34 +153,43 @@ Rect penswatch() {
     return r;
 }
 
-void fillpopup(const LayoutPenState& state) {
-    const Rect swatch = fillswatch();
-    Rect inner = swatch;
-    InsetRect(&inner, 1, 1);
-    EraseRect(&inner);
-    if (state.fillpattern == kNoPattern) {
-        FrameRect(&swatch);
-        drawlabel(inner, kSwatchNoneLabel);
-        return;
-    }
-    Pattern p;
-    if (tablepattern(state.patterns, state.fillpattern, &p)) FillRect(&inner, &p);
+namespace {
+
+// A swatch's inside erased: false, the swatch framed and labelled as having none, when no pattern is
+// chosen.
+bool openswatch(const Rect& swatch, int16_t pattern, Rect* inner) {
+    *inner = swatch;
+    InsetRect(inner, 1, 1);
+    EraseRect(inner);
+    if (pattern != kNoPattern) return true;
+    FrameRect(&swatch);
+    drawlabel(*inner, kSwatchNoneLabel);
+    return false;
+}
+
+// The swatch's frame, in black with the pen and colours back to normal.
+void closeswatch(const Rect& swatch) {
     PenNormal();
     RGBForeColor(&kBlack);
     RGBBackColor(&kWhite);
     FrameRect(&swatch);
 }
 
+}  // namespace
+
+void fillpopup(const LayoutPenState& state) {
+    const Rect swatch = fillswatch();
+    Rect inner;
+    if (!openswatch(swatch, state.fillpattern, &inner)) return;
+    Pattern p;
+    if (tablepattern(state.patterns, state.fillpattern, &p)) FillRect(&inner, &p);
+    closeswatch(swatch);
+}
+
 void penpopup(const LayoutPenState& state) {
     const Rect swatch = penswatch();
-    Rect inner = swatch;
-    InsetRect(&inner, 1, 1);
-    EraseRect(&inner);
-    if (state.penpattern == kNoPattern) {
-        FrameRect(&swatch);
-        drawlabel(inner, kSwatchNoneLabel);
-        return;
-    }
+    Rect inner;
+    if (!openswatch(swatch, state.penpattern, &inner)) return;
     Pattern p;
     if (!tablepattern(state.patterns, state.penpattern, &p)) return;
     const int16_t size = state.pensize;
@@ -189,10 +198,7 @@ void penpopup(const LayoutPenState& state) {
     if (bar.top < inner.top) bar.top = inner.top;
     if (bar.bottom > inner.bottom) bar.bottom = inner.bottom;
     FillRect(&bar, &p);
-    PenNormal();
-    RGBForeColor(&kBlack);
-    RGBBackColor(&kWhite);
-    FrameRect(&swatch);
+    closeswatch(swatch);
 }
 
 void invalpopup() {
