@@ -150,9 +150,9 @@ void paintwellinterior(const Rect& drawn) {
     PaintRoundRect(&r, kWellCorner, kWellCorner);
 }
 
-}  // namespace
-
-void DrawNewControlSpot(SpotRecord* object, Handle list, int16_t index) {
+// Draws the object's control lifted into the layout window, the theme's drawing state kept; an image
+// well without an icon also gets the white interior the platform may leave it.
+void drawcontrol(SpotRecord* object, Handle list, int16_t index, bool well) {
     if (!object) return;
     ThemeDrawingState state = 0;
     GetThemeDrawingState(&state);
@@ -160,33 +160,29 @@ void DrawNewControlSpot(SpotRecord* object, Handle list, int16_t index) {
     {
         CanvasWindow layout;
         if (liftcontrol(object, list, index)) {
-            drawcut(object, list, index);
+            const bool drawn = drawcut(object, list, index);
+            if (well && drawn && spoticonid(object) == 0 && probewhitewell()) {
+                Rect area = drawnarea(object);
+                if (!drawsoffscreen()) {
+                    const Rect inside = interior();
+                    SectRect(&area, &inside, &area);
+                }
+                paintwellinterior(area);
+            }
             lowercontrol(object, list, index);
         }
     }
     SetThemeDrawingState(state, true);
 }
 
+}  // namespace
+
+void DrawNewControlSpot(SpotRecord* object, Handle list, int16_t index) {
+    drawcontrol(object, list, index, false);
+}
+
 void DrawImageWellBtn(SpotRecord* object, Handle list, int16_t index) {
-    if (!object) return;
-    ThemeDrawingState state = 0;
-    GetThemeDrawingState(&state);
-    NormalizeThemeDrawingState();
-    {
-        CanvasWindow layout;
-        if (liftcontrol(object, list, index)) {
-            if (drawcut(object, list, index) && spoticonid(object) == 0 && probewhitewell()) {
-                Rect drawn = drawnarea(object);
-                if (!drawsoffscreen()) {
-                    const Rect inside = interior();
-                    SectRect(&drawn, &inside, &drawn);
-                }
-                paintwellinterior(drawn);
-            }
-            lowercontrol(object, list, index);
-        }
-    }
-    SetThemeDrawingState(state, true);
+    drawcontrol(object, list, index, true);
 }
 
 ControlDrawEntry controldrawentry(int16_t style) {
