@@ -248,6 +248,21 @@ void drawspot(Handle spots) {
     drawopenbmap(spots);
 }
 
+namespace {
+
+// Reads the shown spot at the index: false when there is none, and when its style is one the canvas
+// does not draw (framed in gray then, where the region takes it: everywhere with `whole` or no region).
+bool drawable(Handle spots, int16_t index, SpotRecord* spot, RgnHandle region, bool whole) {
+    if (!getspotat(spots, index, spot) || !shown(spot)) return false;
+    if (knownstyle(spottype(spot))) return true;
+    Rect b;
+    pellamy::lowcalc(spot, &b);
+    if (whole || !region || RectInRgn(&b, region)) grayframe(spot);
+    return false;
+}
+
+}  // namespace
+
 void lowdrawspots(int16_t mode, Handle spots, int16_t index) {
     drawobject(mode, spots, index, nilhandle);
 }
@@ -255,13 +270,7 @@ void lowdrawspots(int16_t mode, Handle spots, int16_t index) {
 void drawobject(int16_t mode, Handle spots, int16_t index, RgnHandle update) {
     CanvasWindow window;
     SpotRecord spot;
-    if (!getspotat(spots, index, &spot) || !shown(&spot)) return;
-    if (!knownstyle(spottype(&spot))) {
-        Rect b;
-        pellamy::lowcalc(&spot, &b);
-        if (!update || RectInRgn(&b, update)) grayframe(&spot);
-        return;
-    }
+    if (!drawable(spots, index, &spot, update, false)) return;
     if (spotkind(&spot) == spotbutton)
         if (const ControlDrawEntry entry = controldrawentry(spottype(&spot))) {
             drawcontrol(entry, &spot, spots, index, update);
@@ -300,13 +309,7 @@ void drawobject(int16_t mode, Handle spots, int16_t index, RgnHandle update) {
 void lowimagespots(int16_t mode, Handle spots, int16_t index, RgnHandle region) {
     CanvasWindow window;
     SpotRecord spot;
-    if (!getspotat(spots, index, &spot) || !shown(&spot)) return;
-    if (!knownstyle(spottype(&spot))) {
-        Rect b;
-        pellamy::lowcalc(&spot, &b);
-        if (canvas().printing || !region || RectInRgn(&b, region)) grayframe(&spot);
-        return;
-    }
+    if (!drawable(spots, index, &spot, region, canvas().printing != 0)) return;
     ::lowimagespots(mode, spots, index, canvas().printing ? nilhandle : region, currport());
 }
 
