@@ -5,6 +5,7 @@
 #include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
+#include "editor/shell/fileMP.h"
 #include "editor/store/cacheMP.h"
 
 #include <cstring>
@@ -57,6 +58,13 @@ int32_t bookentries() {
 
 int16_t getbook(int32_t row, BookEntry* entry) {
     return getrow(racks("getbook"), row, entry);
+}
+
+bool readablerow(int32_t row, RecordKind kind, BookEntry* entry) {
+    ProjectBrowserData& b = four();
+    *entry = BookEntry{};
+    getbook(row, entry);
+    return !unreadablerecord(b.project, checkvir(b.project, entry->recordid, kind));
 }
 
 int16_t putbook(int32_t row, const BookEntry* entry) {

@@ -13,6 +13,9 @@ namespace pellamy {
 
 // 0 and the entry at a row; 1 when the row is past the end (entry untouched).
 int16_t getbook(int32_t row, BookEntry* entry);
+// The entry at a row whose record is of the kind: false when that record is damaged in the file, after
+// the message that says so.
+bool readablerow(int32_t row, RecordKind kind, BookEntry* entry);
 // Writes the entry at a row; 1 when the row is past the end, nothing written.
 int16_t putbook(int32_t row, const BookEntry* entry);
 // Inserts the entry at the insertion row, which then moves past it; the first rack is made when the

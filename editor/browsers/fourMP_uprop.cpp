@@ -22,9 +22,8 @@ namespace pellamy {
 
 int16_t upropwind(int32_t row, PropertyEditor edit) {
     ProjectBrowserData& b = editorglobals.browsers.four;
-    BookEntry e{};
-    getbook(row, &e);
-    if (unreadablerecord(b.project, checkvir(b.project, e.recordid, RecordKind::wind))) return 1;
+    BookEntry e;
+    if (!readablerow(row, RecordKind::wind, &e)) return 1;
     Handle wind{};
     checkerr(getvir(b.project, e.recordid, &wind), "fourMP", "upropwind", __LINE__);
     // The row's rectangle is the browser's: its port is current while the editor runs.

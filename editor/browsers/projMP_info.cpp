@@ -131,11 +131,8 @@ namespace {
 
 int16_t codeobject(int32_t row, int16_t kind) {
     ProjectBrowserData& b = four();
-    BookEntry e{};
-    getbook(row, &e);
-    if (unreadablerecord(b.project, checkvir(b.project, e.recordid,
-                                             kind == kObjectMenu ? RecordKind::menu : RecordKind::wind)))
-        return 1;
+    BookEntry e;
+    if (!readablerow(row, kind == kObjectMenu ? RecordKind::menu : RecordKind::wind, &e)) return 1;
     const int32_t second = kind == kObjectMenu ? kMenuScriptSecond : 0;
     if (const WindowRef open = haswind(kScriptEditor, b.project, e.recordid, second, kind)) {
         BringToFront(open);
@@ -171,9 +168,8 @@ int16_t codemenu(int32_t row) {
 
 int16_t upropmenu(int32_t row) {
     ProjectBrowserData& b = four();
-    BookEntry e{};
-    getbook(row, &e);
-    if (unreadablerecord(b.project, checkvir(b.project, e.recordid, RecordKind::menu))) return 1;
+    BookEntry e;
+    if (!readablerow(row, RecordKind::menu, &e)) return 1;
     Handle menu{};
     fail(getvir(b.project, e.recordid, &menu), "upropmenu", __LINE__);
     Handle copy = propcopy(menu, offsetof(MenuObject, userprops));
@@ -205,11 +201,8 @@ namespace {
 int16_t lowobject(int32_t row, int16_t kind, const char* step) {
     ProjectBrowserData& b = four();
     const bool menu = kind == kObjectMenu;
-    BookEntry e{};
-    getbook(row, &e);
-    if (unreadablerecord(b.project,
-                         checkvir(b.project, e.recordid, menu ? RecordKind::menu : RecordKind::wind)))
-        return 1;
+    BookEntry e;
+    if (!readablerow(row, menu ? RecordKind::menu : RecordKind::wind, &e)) return 1;
     Handle object{};
     fail(getvir(b.project, e.recordid, &object), step, __LINE__);
     const int16_t item = menu ? dlogmenu(object, e.objectid, e.recordid, row + 1)

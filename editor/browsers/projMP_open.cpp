@@ -71,6 +71,14 @@ bool roomfor(int32_t record) {
     return true;
 }
 
+// The resource record at the row held, with room to edit it: false when the record is damaged in the
+// file or memory is short (after the message).
+bool heldxres(int32_t row, BookEntry* e, Handle* xres, const char* step) {
+    if (!readablerow(row, RecordKind::xres, e) || !roomfor(e->recordid)) return false;
+    fail(getvir(four().project, e->recordid, xres), step, __LINE__);
+    return true;
+}
+
 // The plug-in of the type from the list, loading it the first time: null when there is none.
 PluginEditorRecord* findplugin(OSType type) {
     Handle& list = editorglobals.browsers.pluginlist;
@@ -164,9 +172,8 @@ int16_t openwind(int32_t row) {
 
 int16_t openmenu(int32_t row) {
     ProjectBrowserData& b = four();
-    BookEntry e{};
-    getbook(row, &e);
-    if (unreadablerecord(b.project, checkvir(b.project, e.recordid, RecordKind::menu))) return 1;
+    BookEntry e;
+    if (!readablerow(row, RecordKind::menu, &e)) return 1;
     if (const WindowRef open = haswind(kMenuEditor, b.project, e.recordid, 0, 0)) {
         BringToFront(open);
         return 0;
@@ -183,12 +190,9 @@ int16_t openmenu(int32_t row) {
 
 int16_t openxres(int32_t row) {
     ProjectBrowserData& b = four();
-    BookEntry e{};
-    getbook(row, &e);
-    if (unreadablerecord(b.project, checkvir(b.project, e.recordid, RecordKind::xres))) return 1;
-    if (!roomfor(e.recordid)) return 1;
+    BookEntry e;
     Handle xres{};
-    fail(getvir(b.project, e.recordid, &xres), "openxres", __LINE__);
+    if (!heldxres(row, &e, &xres, "openxres")) return 1;
     int16_t result = 1;
     if (PluginEditorRecord* plugin = findplugin(e.restype)) {
         const PluginEditorMain main = plugin->main;
@@ -232,12 +236,9 @@ std::string architecturetext(const uint8_t* p, size_t n) {
 
 int16_t lowxres(int32_t row) {
     ProjectBrowserData& b = four();
-    BookEntry e{};
-    getbook(row, &e);
-    if (unreadablerecord(b.project, checkvir(b.project, e.recordid, RecordKind::xres))) return 1;
-    if (!roomfor(e.recordid)) return 1;
+    BookEntry e;
     Handle xres{};
-    fail(getvir(b.project, e.recordid, &xres), "lowxres", __LINE__);
+    if (!heldxres(row, &e, &xres, "lowxres")) return 1;
     Handle name = peekhandle(HandlePtr(xres), offsetof(XresObject, name));
     Handle data = peekhandle(HandlePtr(xres), offsetof(XresObject, data));
     bool code = false;
