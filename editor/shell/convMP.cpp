@@ -315,6 +315,23 @@ int16_t sndformat1to2(Handle sound) {
     return 0;
 }
 
+Handle newxresobject(ConstStr255Param name, Handle data) {
+    Handle nameh = DebugNewHandle(0);
+    Handle object = DebugNewHandleClear(sizeof(XresObject));
+    if (!nameh || !object) {
+        DebugDisposeHandle(nameh);
+        DebugDisposeHandle(object);
+        return nilhandle;
+    }
+    stringtohand(name, nameh);
+    XresObject x{};
+    x.kind = kXresKind;
+    x.name = nameh.id;
+    x.data = data.id;
+    std::memcpy(HandlePtr(object), &x, sizeof x);
+    return object;
+}
+
 void addxres(Handle object, ConstStr255Param name, int32_t resid, ResType type) {
     // A resource object is entered as every converted object is, in the resource directory.
     enterobject(object, name, resid, kResourceDirectory, type, "convMP", "addxres");
@@ -367,21 +384,12 @@ int16_t lowxres(ResType type) {
             skippedsound = true;
             continue;
         }
-        Handle nameh = DebugNewHandle(0);
-        Handle object = DebugNewHandleClear(sizeof(XresObject));
-        if (!nameh || !object) {
-            DebugDisposeHandle(nameh);
-            DebugDisposeHandle(object);
+        Handle object = newxresobject(name, data);
+        if (!object) {
             DebugDisposeHandle(data);
             failedcopy = true;
             continue;
         }
-        stringtohand(name, nameh);
-        XresObject x{};
-        x.kind = kXresKind;
-        x.name = nameh.id;
-        x.data = data.id;
-        std::memcpy(HandlePtr(object), &x, sizeof x);
         if (type == kColourTable) {
             if (GetHandleSize(data) < kClutCountAt + 2 || be16(data, kClutCountAt) != kClutSize256 ||
                 endianswapclut(HandlePtr(data), uint32_t(GetHandleSize(data)), 0)) {

@@ -68,6 +68,9 @@ void initxres(ConstStr255Param name, int16_t vrefnum, int32_t dirid);
 int16_t grabxres();
 // Stores the source's resources of one type into the project: 1 when cancelled.
 int16_t lowxres(ResType type);
+// A new unpacked resource record of the data (taken over when it is made) under a copy of the name:
+// nil when memory is short, the data left to the caller.
+Handle newxresobject(ConstStr255Param name, Handle data);
 // Adds the unpacked resource record (consumed) to the project and enters it in the resource directory
 // under the name, id and type.
 void addxres(Handle object, ConstStr255Param name, int32_t resid, ResType type);

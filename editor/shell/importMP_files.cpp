@@ -154,15 +154,8 @@ int16_t refusebatch(int16_t item) {
 void addtobatch(Handle data, ConstStr255Param name, ResType type, FSRef* file, int16_t index, int16_t count,
                 const char* fn) {
     EditorShellState& s = editorglobals.shell;
-    Handle nameh = DebugNewHandle(0);
-    Handle object = DebugNewHandleClear(sizeof(XresObject));
-    if (!nameh || !object) CHECK(memFullErr, fn);
-    stringtohand(name, nameh);
-    XresObject x{};
-    x.kind = kXresKind;
-    x.name = nameh.id;
-    x.data = data.id;
-    std::memcpy(HandlePtr(object), &x, sizeof x);
+    Handle object = newxresobject(name, data);
+    if (!object) CHECK(memFullErr, fn);
     addxres(object, name, s.batchid++, type);
     finishdirectory(kResourceDirectory, fn);
     if (index != count) return;
