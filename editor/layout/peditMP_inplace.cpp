@@ -367,21 +367,33 @@ void spotidle(int16_t argument) {
     if (openbmap().index >= 0) editorglobals.hooks.paint.bmapidle(argument);
 }
 
+namespace {
+
+// A key typed into an open record: the undoable typing run goes on (a delete over a selection starting
+// a new one) and *start is where the selection starts; false, after the message, when memory is short
+// for a typed character.
+bool starttyping(Handle spots, int16_t key, WEReference we, int32_t* start) {
+    int32_t end = 0;
+    textengine().WEGetSelection(start, &end, we);
+    startrun(spots, kUndoTyping, key == kDeleteKey && *start != end);
+    if (key != kDeleteKey && nomemory(1)) {
+        domessage(kMemoryList, kMemoryItem, 0);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void insertkey(int16_t key, Handle spots) {
-    TextEngineSeam& te = textengine();
     if (openbmap().index >= 0) {
         editorglobals.hooks.paint.bmapkey(openbmap().spots, key);
         return;
     }
     if (openfield().index >= 0 && openfield().record) {
         const WEReference we = openfield().record;
-        int32_t start = 0, end = 0;
-        te.WEGetSelection(&start, &end, we);
-        startrun(spots, kUndoTyping, key == kDeleteKey && start != end);
-        if (key != kDeleteKey && nomemory(1)) {
-            domessage(kMemoryList, kMemoryItem, 0);
-            return;
-        }
+        int32_t start = 0;
+        if (!starttyping(spots, key, we, &start)) return;
         // A table whose column width is fixed takes the key as any field does.
         if (GetWEIsTable(we) && !GetWEFixedColumnWidthFlag(we)) {
             GrafPtr port;
@@ -406,13 +418,8 @@ void insertkey(int16_t key, Handle spots) {
             return;
         }
         const WEReference we = opengraph().record;
-        int32_t start = 0, end = 0;
-        te.WEGetSelection(&start, &end, we);
-        startrun(spots, kUndoTyping, key == kDeleteKey && start != end);
-        if (key != kDeleteKey && nomemory(1)) {
-            domessage(kMemoryList, kMemoryItem, 0);
-            return;
-        }
+        int32_t start = 0;
+        if (!starttyping(spots, key, we, &start)) return;
         pellamy::wekey(uint8_t(key), we);
         calgraphrect(spots);
         return;
