@@ -123,20 +123,43 @@ Rect interior() {
     return v;
 }
 
+namespace {
+
+// Moves the record's text rectangle, its size kept, so that its top (vertical) or its left edge lies at
+// `want`, and draws the text again: false when it lay there already.
+bool movedest(WEReference we, bool vertical, int32_t want) {
+    TextEngineSeam& te = textengine();
+    LongRect dest;
+    te.WEGetDestRect(&dest, we);
+    int32_t& from = vertical ? dest.top : dest.left;
+    int32_t& to = vertical ? dest.bottom : dest.right;
+    if (from == want) return false;
+    to = want + (to - from);
+    from = want;
+    te.WESetDestRect(&dest, we);
+    te.WEUpdate(nilhandle, we);
+    return true;
+}
+
+// Tracks a click at the point in the bar: the text scrolled by the part hit, at once and while the
+// button is held.
+void trackbar(ControlRef c, Point pt, ControlActionUPP scroll) {
+    Rect r;
+    GetControlBounds(c, &r);
+    if (!PtInRect(pt, &r)) return;
+    const int16_t part = TestControl(c, pt);
+    if (!part) return;
+    scroll(c, part);
+    TrackControl(c, pt, scroll);
+}
+
+}  // namespace
+
 void scrolltext() {
     const WEReference we = openrecord();
     const ControlRef c = bars().globcontrolV;
     if (!we || !c) return;
-    TextEngineSeam& te = textengine();
-    LongRect dest;
-    te.WEGetDestRect(&dest, we);
-    const int32_t want = bars().pintop - GetControl32BitValue(c);
-    if (dest.top == want) return;
-    const int32_t height = dest.bottom - dest.top;
-    dest.top = want;
-    dest.bottom = want + height;
-    te.WESetDestRect(&dest, we);
-    te.WEUpdate(nilhandle, we);
+    movedest(we, true, bars().pintop - GetControl32BitValue(c));
 }
 
 // Moves the bar by the part held: `step` for an arrow, `page` for a page, within 0 and its maximum;
@@ -449,15 +472,7 @@ void runcontrol(Handle spots, Point pt) {
     pedit::controlup(spots, nullptr, nullptr, nullptr, 1);
     const ControlRef c = bars().globcontrolV;
     if (!c) return;
-    Rect r;
-    GetControlBounds(c, &r);
-    if (PtInRect(pt, &r)) {
-        const int16_t part = TestControl(c, pt);
-        if (part) {
-            controllscroll(c, part);
-            TrackControl(c, pt, controllscroll);
-        }
-    }
+    trackbar(c, pt, controllscroll);
     pedit::controldown(spots);
 }
 
@@ -467,15 +482,7 @@ void runhcontrol(Handle spots, Point pt) {
     hcontrolup(spots, nullptr, nullptr, nullptr, 1);
     const ControlRef c = bars().globcontrolH;
     if (!c) return;
-    Rect r;
-    GetControlBounds(c, &r);
-    if (PtInRect(pt, &r)) {
-        const int16_t part = TestControl(c, pt);
-        if (part) {
-            hcontrollscroll(c, part);
-            TrackControl(c, pt, hcontrollscroll);
-        }
-    }
+    trackbar(c, pt, hcontrollscroll);
     hcontroldown(spots);
 }
 
@@ -496,15 +503,9 @@ void hscrolltext() {
     const ControlRef c = bars().globcontrolH;
     const int32_t column = c ? std::max<int32_t>(0, GetControl32BitValue(c)) : 0;
     const int32_t want = bars().pinleft - column * GetWERecColumnWidth(we);
-    LongRect dest, view;
-    te.WEGetDestRect(&dest, we);
-    if (dest.left == want) return;
-    const int32_t width = dest.right - dest.left;
-    dest.left = want;
-    dest.right = want + width;
-    te.WESetDestRect(&dest, we);
-    te.WEUpdate(nilhandle, we);
+    if (!movedest(we, false, want)) return;
     if (column == 0) {
+        LongRect view;
         te.WEGetViewRect(&view, we);
         NormalizeThemeDrawingState();
         const Rect strip{int16_t(view.top), int16_t(view.left), int16_t(view.bottom), int16_t(want)};
