@@ -490,17 +490,27 @@ int16_t doSyntaxLookup(const std::string& word, bool tofront) {
     return 1;
 }
 
+namespace {
+
+// The selection less the blanks at its ends, in *a and *b: false when it starts or ends inside a word.
+bool trimmedselection(WEReference we, int32_t* a, int32_t* b) {
+    WEGetSelection(a, b, we);
+    const uint8_t* t = textof(we);
+    while (*a < *b && blank(t[*a])) ++*a;
+    while (*b > *a && blank(t[*b - 1])) --*b;
+    return (*a <= 0 || wordedge(t[*a - 1])) && (*b >= WEGetTextLength(we) || wordedge(t[*b]));
+}
+
+}  // namespace
+
 int16_t dosyntaxhelp(bool tofront) {
     const WEReference we = current();
     int32_t a = 0, b = 0;
-    WEGetSelection(&a, &b, we);
-    const uint8_t* t = textof(we);
-    while (a < b && blank(t[a])) a++;
-    while (b > a && blank(t[b - 1])) b--;
-    if ((a > 0 && !wordedge(t[a - 1])) || (b < WEGetTextLength(we) && !wordedge(t[b]))) {
+    if (!trimmedselection(we, &a, &b)) {
         PYBeep(0);
         return 0;
     }
+    const uint8_t* t = textof(we);
     select(a, b);
     const std::string word(reinterpret_cast<const char*>(t) + a, size_t(std::min(b - a, 255)));
     const int16_t result = doSyntaxLookup(word, tofront);
@@ -511,14 +521,11 @@ int16_t dosyntaxhelp(bool tofront) {
 bool dohelptemplate() {
     const WEReference we = current();
     int32_t a = 0, b = 0;
-    WEGetSelection(&a, &b, we);
-    const uint8_t* t = textof(we);
-    while (a < b && blank(t[a])) a++;
-    while (b > a && blank(t[b - 1])) b--;
-    if (a == b || (a > 0 && !wordedge(t[a - 1])) || (b < WEGetTextLength(we) && !wordedge(t[b]))) {
+    if (!trimmedselection(we, &a, &b) || a == b) {
         PYBeep(0);
         return false;
     }
+    const uint8_t* t = textof(we);
     std::string word(reinterpret_cast<const char*>(t) + a, size_t(std::min(b - a, 255)));
     std::string found = word;
     int32_t s0 = 0, s1 = 0;
