@@ -60,6 +60,12 @@ void drawlabel(const Rect& inner, int16_t item) {
     DrawString(text);
 }
 
+// The cell of column i and row j of a grid of square cells `left` pixels into the content.
+Rect gridcell(const Rect& content, int16_t left, int16_t i, int16_t j, int16_t size) {
+    return Rect{int16_t(content.top + j * size), int16_t(content.left + left + i * size),
+                int16_t(content.top + (j + 1) * size), int16_t(content.left + left + (i + 1) * size)};
+}
+
 // Draws the panel's sections into the current port, content at (left, top).
 void drawgrids(const Rect& content, bool colour, bool pen) {
     const LayoutPenState& st = layoutstate().pen;
@@ -68,10 +74,7 @@ void drawgrids(const Rect& content, bool colour, bool pen) {
         for (int16_t base : {kColourA, kColourB})
             for (int16_t i = 0; i < 16; i++)
                 for (int16_t j = 0; j < 16; j++) {
-                    const Rect c{int16_t(content.top + j * kColourCell),
-                                 int16_t(content.left + base + i * kColourCell),
-                                 int16_t(content.top + (j + 1) * kColourCell),
-                                 int16_t(content.left + base + (i + 1) * kColourCell)};
+                    const Rect c = gridcell(content, base, i, j, kColourCell);
                     PmForeColor(int16_t(16 * i + j));
                     PaintRect(&c);
                 }
@@ -79,10 +82,7 @@ void drawgrids(const Rect& content, bool colour, bool pen) {
     }
     for (int16_t i = 0; i < 8; i++)
         for (int16_t j = 0; j < 8; j++) {
-            const Rect c{int16_t(content.top + j * kPatternCell),
-                         int16_t(content.left + patterns + i * kPatternCell),
-                         int16_t(content.top + (j + 1) * kPatternCell),
-                         int16_t(content.left + patterns + (i + 1) * kPatternCell)};
+            const Rect c = gridcell(content, patterns, i, j, kPatternCell);
             const int16_t index = int16_t(8 * i + j);
             Pattern p;
             if (index == kNoPattern) {
@@ -315,35 +315,24 @@ constexpr Rect kNoCell{-10, -10, -10, -10};
 
 // The index of the cell the result code's field now holds in the state.
 int16_t cellindex(int16_t result, const LayoutPenState& s) {
-    switch (result) {
-    case kPanelPenPattern:
-        return s.penpattern;
-    case kPanelFillPattern:
-        return s.fillpattern;
-    case kPanelPenFore:
-        return s.penfore;
-    case kPanelFillFore:
-        return s.fillfore;
-    case kPanelPenBack:
-        return s.penback;
-    case kPanelFillBack:
-        return s.fillback;
-    case kPanelPenSize:
-        return int16_t(s.pensize - 1);
-    default:
-        return -1;
-    }
+    // The fields the results from the pen pattern to the fill's background set, in result order.
+    static constexpr int16_t LayoutPenState::*kFields[] = {
+        &LayoutPenState::penpattern, &LayoutPenState::fillpattern, &LayoutPenState::penfore,
+        &LayoutPenState::fillfore,   &LayoutPenState::penback,     &LayoutPenState::fillback};
+    if (result == kPanelPenSize) return int16_t(s.pensize - 1);
+    if (result < kPanelPenPattern || result > kPanelFillBack) return -1;
+    return s.*kFields[result - kPanelPenPattern];
 }
 
-// The mark of the cell under the pointer: a 3-pixel frame 3 pixels outside the cell, in xor, so that
-// drawing it again takes it away.
-void blinkie(WindowRef panel, const Rect& cell) {
+// A frame `outside` pixels outside the cell in the panel, in xor: as thick as it is outside when
+// `thick`, else of the panel's pen size.
+void xorframe(WindowRef panel, const Rect& cell, int16_t outside, bool thick) {
     GrafPtr saved;
     GetPort(&saved);
     SetPort(GetWindowPort(panel));
     Rect r = cell;
-    InsetRect(&r, -3, -3);
-    PenSize(3, 3);
+    InsetRect(&r, int16_t(-outside), int16_t(-outside));
+    if (thick) PenSize(outside, outside);
     PenMode(patXor);
     FrameRect(&r);
     PenNormal();
@@ -351,6 +340,12 @@ void blinkie(WindowRef panel, const Rect& cell) {
     GetWindowPortBounds(panel, &whole);
     FlushWindowRect(panel, &whole);
     SetPort(saved);
+}
+
+// The mark of the cell under the pointer: a 3-pixel frame 3 pixels outside the cell, in xor, so that
+// drawing it again takes it away.
+void blinkie(WindowRef panel, const Rect& cell) {
+    xorframe(panel, cell, 3, true);
 }
 
 void disposepaneltip() {
@@ -390,18 +385,7 @@ void checkpaneltip(WindowRef panel, int16_t index, const Rect& cell, int16_t res
 
 // The frame that shows a section's choice in the sticky panel: one pixel outside the cell, in xor.
 void choicemark(WindowRef panel, const Rect& cell) {
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(GetWindowPort(panel));
-    Rect r = cell;
-    InsetRect(&r, -1, -1);
-    PenMode(patXor);
-    FrameRect(&r);
-    PenNormal();
-    Rect whole{};
-    GetWindowPortBounds(panel, &whole);
-    FlushWindowRect(panel, &whole);
-    SetPort(saved);
+    xorframe(panel, cell, 1, false);
 }
 
 // The chosen settings become the current ones, shown in the swatches and given to the selected
