@@ -221,6 +221,21 @@ int16_t copyspot(Handle source, Handle destination, int16_t cls) {
     return noErr;
 }
 
+namespace {
+
+// Moves record i of the list into `into`, with what lives for it on screen forgotten, and closes the
+// gap it leaves.
+void takeout(Handle list, int32_t i, uint8_t* into) {
+    std::memcpy(into, spotat(list, i), kSpot);
+    forgetlive(list, i);
+    const int32_t n = listcount(list);
+    if (const int32_t after = n - i - 1; after > 0)
+        std::memmove(spotat(list, i), spotat(list, i) + kSpot, size_t(after) * size_t(kSpot));
+    SetHandleSize(list, (n - 1) * kSpot);
+}
+
+}  // namespace
+
 int16_t dumpspot(Handle list, int16_t cls) {
     if (!HandleIsLive(list)) return noErr;
     Handle gone = myNewHandle(0);
@@ -230,12 +245,7 @@ int16_t dumpspot(Handle list, int16_t cls) {
         const int32_t at = GetHandleSize(gone);
         SetHandleSize(gone, at + kSpot);
         if (MemError() != noErr) break;
-        std::memcpy(HandlePtr(gone) + at, spotat(list, i), kSpot);
-        forgetlive(list, i);
-        const int32_t n = listcount(list);
-        if (const int32_t after = n - i - 1; after > 0)
-            std::memmove(spotat(list, i), spotat(list, i) + kSpot, size_t(after) * size_t(kSpot));
-        SetHandleSize(list, (n - 1) * kSpot);
+        takeout(list, i, HandlePtr(gone) + at);
     }
     pellamy::dumpspot(gone);
     return MemError();
@@ -247,12 +257,7 @@ void squashutil(Handle list, int32_t index) {
     invalrange(list, index, index + 1, false);
     Handle gone = myNewHandle(kSpot);
     if (!gone) return;
-    std::memcpy(HandlePtr(gone), spotat(list, index), kSpot);
-    forgetlive(list, index);
-    const int32_t n = listcount(list);
-    if (const int32_t after = n - index - 1; after > 0)
-        std::memmove(spotat(list, index), spotat(list, index) + kSpot, size_t(after) * size_t(kSpot));
-    SetHandleSize(list, (n - 1) * kSpot);
+    takeout(list, index, HandlePtr(gone));
     pellamy::dumpspot(gone);
 }
 
