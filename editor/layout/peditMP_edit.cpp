@@ -623,6 +623,16 @@ void spoteditflags(Handle list, MenuRef menu) {
     bool p = listcount(st.objectclip) > 0;
     bool u = false, r = false;
     int16_t undotext = kCantUndoText, redotext = kCantRedoText;
+    // A kept copy offers Undo in its first phase and Redo once it was undone.
+    const auto offer = [&](int16_t phase) {
+        if (phase == 0) {
+            undotext = kUndoText;
+            u = true;
+        } else {
+            redotext = kRedoText;
+            r = true;
+        }
+    };
     const Target t = target();
     if (t == Target::field || t == Target::graphic) {
         const WEReference we = openrecord();
@@ -640,23 +650,9 @@ void spoteditflags(Handle list, MenuRef menu) {
         const PaintState& paint = ::mainglobals.rendering.paint;
         s = s || paint.selecting || paint.lassoing;
         p = p || scrapsize(kScrapFlavorTypePicture) > 0;
-        if (HandleIsLive(st.paintundobits) && st.paintundowindow == st.window) {
-            if (st.paintundophase == 0) {
-                undotext = kUndoText;
-                u = true;
-            } else {
-                redotext = kRedoText;
-                r = true;
-            }
-        }
+        if (HandleIsLive(st.paintundobits) && st.paintundowindow == st.window) offer(st.paintundophase);
     } else if (st.undostate != kUndoNone && st.undowindow == st.window) {
-        if (st.undophase == 0) {
-            undotext = kUndoText;
-            u = true;
-        } else {
-            redotext = kRedoText;
-            r = true;
-        }
+        offer(st.undophase);
     }
     Str255 text;
     editorstring(kLayoutTexts, undotext, text);
