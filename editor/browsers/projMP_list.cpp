@@ -62,32 +62,8 @@ ProjectBrowserData& four() {
     return tempfour();
 }
 
-int32_t entries() {
-    return ishandlevalid(four().curlib) ? bookentries() : 0;
-}
-
-uint8_t* flags() {
-    return HandlePtr(four().selflags);
-}
-
-bool selected(int32_t p) {
-    return p >= 0 && p < int32_t(GetHandleSize(four().selflags)) && flags()[p] != 0;
-}
-
-void invalwhole(WindowRef window) {
-    Rect r{};
-    GetWindowPortBounds(window, &r);
-    InvalWindowRect(window, &r);
-}
-
-Rect portbounds() {
-    Rect r{};
-    GetWindowPortBounds(four().window, &r);
-    return r;
-}
-
 Rect listarea() {
-    const Rect r = portbounds();
+    const Rect r = browserbounds();
     return Rect{kBrowserHeaderHeight, kBrowserListLeft, int16_t(r.bottom - kBrowserBar),
                 int16_t(r.right - kBrowserBar)};
 }
@@ -132,14 +108,14 @@ void typechars(OSType type, char out[4]) {
 
 // Clears every flag, sized to the list.
 void clearselection() {
-    mySetHandleSize(four().selflags, Size(entries()));
+    mySetHandleSize(four().selflags, Size(browserentries()));
     checkerr(MemError(), kModule, "findobj", __LINE__);
-    if (entries()) std::memset(flags(), 0, size_t(entries()));
+    if (browserentries()) std::memset(browserflags(), 0, size_t(browserentries()));
 }
 
 // The found entry: the insertion row at it, revealed.
 void showfound(int32_t p) {
-    flags()[p] = 1;
+    browserflags()[p] = 1;
     four().insertrow = p;
     revealinsertion();
 }
@@ -249,7 +225,7 @@ void runfind(bool resources) {
 
 void drawviewlist() {
     ProjectBrowserData& b = four();
-    const Rect port = portbounds();
+    const Rect port = browserbounds();
     const Rect header{0, 0, kBrowserHeaderHeight, port.right};
     RGBForeColor(&kLightGrey);
     PaintRect(&header);
@@ -351,7 +327,7 @@ void drawslot(int32_t i) {
     const int32_t p = b.toprow + i;
     const int16_t top = int16_t(kBrowserHeaderHeight + kBrowserRowHeight * i);
     const Rect row{top, kBrowserListLeft, int16_t(top + kBrowserRowHeight), kFarRight};
-    if (p >= entries()) {
+    if (p >= browserentries()) {
         EraseRect(&row);
         return;
     }
@@ -377,7 +353,7 @@ void drawslot(int32_t i) {
     entryname(e.recordid, s);
     drawat(kColumnName, int16_t(top + kBaseline), s);
     hline(top, kBrowserListLeft, kFarRight, kLightGrey);
-    if (selected(p) && i >= 0 && i <= b.visrows) {
+    if (browserselected(p) && i >= 0 && i <= b.visrows) {
         const Rect inv{int16_t(top + 1), kBrowserListLeft, int16_t(top + 16), kFarRight};
         InvertRect(&inv);
     }
@@ -403,9 +379,9 @@ void drawinsert() {
 
 void drawact() {
     ProjectBrowserData& b = four();
-    const int32_t n = entries();
+    const int32_t n = browserentries();
     for (int32_t i = 0; i <= b.visrows; i++)
-        if (selected(b.toprow + i) && b.toprow + i < n) {
+        if (browserselected(b.toprow + i) && b.toprow + i < n) {
             const int16_t top = int16_t(kBrowserHeaderHeight + kBrowserRowHeight * i);
             const Rect r{top, kBrowserListLeft, int16_t(top + kBrowserRowHeight), kFarRight};
             InvalWindowRect(b.window, &r);
@@ -419,7 +395,7 @@ void drawact() {
 
 void fourscrollist(ControlRef control, int16_t part) {
     ProjectBrowserData& b = four();
-    const int32_t n = entries(), over = n - b.visrows;
+    const int32_t n = browserentries(), over = n - b.visrows;
     const Rect area = listarea();
     const int32_t before = b.toprow;
     switch (part) {
@@ -469,7 +445,7 @@ void fourscrollist(ControlRef control, int16_t part) {
 void dochar(int16_t key) {
     ProjectBrowserData& b = four();
     const ProjectBrowserHooks& h = editorglobals.hooks.projbrowser;
-    const int32_t n = entries();
+    const int32_t n = browserentries();
     switch (key) {
     case 8:
         h.doedit(7);
@@ -479,7 +455,7 @@ void dochar(int16_t key) {
         if (n == 0) return;
         int32_t top = n, bottom = -1;
         for (int32_t p = 0; p < n; p++)
-            if (selected(p)) {
+            if (browserselected(p)) {
                 top = std::min(top, p);
                 bottom = p;
             }
@@ -501,7 +477,7 @@ void dochar(int16_t key) {
                                     : b.listmode == kListMenus ? h.openmenu
                                                                : h.openxres;
         for (int32_t p = 0; p < n; p++)
-            if (selected(p) && open(p) != 0) break;
+            if (browserselected(p) && open(p) != 0) break;
         if (!zoom) unlockscreen();
         return;
     }
@@ -515,7 +491,7 @@ void dochar(int16_t key) {
 int16_t findentries(int16_t radio, const uint8_t* text) {
     ProjectBrowserData& b = four();
     clearselection();
-    const int32_t n = entries();
+    const int32_t n = browserentries();
     if (n == 0) return 0;
     const int32_t number = textnumber(text);
     int32_t last = -1;
@@ -542,7 +518,7 @@ int16_t findentries(int16_t radio, const uint8_t* text) {
                 checkerr(putvir(b.project, e.recordid), kModule, "findobj", __LINE__);
             }
             if (match) {
-                flags()[p] = 1;
+                browserflags()[p] = 1;
                 last = p;
             }
         }
@@ -555,7 +531,7 @@ int16_t findentries(int16_t radio, const uint8_t* text) {
 int16_t findresources(int16_t radio, const uint8_t* text) {
     ProjectBrowserData& b = four();
     clearselection();
-    const int32_t n = entries();
+    const int32_t n = browserentries();
     OSType type = 0;
     if (text[0] == 4) type = OSType(text[1]) << 24 | OSType(text[2]) << 16 | OSType(text[3]) << 8 | text[4];
     const int32_t number = textnumber(text);
@@ -574,7 +550,7 @@ int16_t findresources(int16_t radio, const uint8_t* text) {
             match = e.objectid == number;
         }
         if (match) {
-            flags()[p] = 1;
+            browserflags()[p] = 1;
             last = p;
         }
     }
@@ -595,9 +571,9 @@ void findxres() {
 
 void printlist() {
     ProjectBrowserData& b = four();
-    const int32_t n = entries();
+    const int32_t n = browserentries();
     bool any = false;
-    for (int32_t p = 0; p < n && !any; p++) any = selected(p);
+    for (int32_t p = 0; p < n && !any; p++) any = browserselected(p);
     Str255 format;
     editorstring(kPrintFormats,
                  b.listmode == kListWindows ? kPrintWindows
@@ -607,7 +583,7 @@ void printlist() {
     const std::string f = utf8(format);
     BookEntry e{};
     for (int32_t p = 0; p < n; p++) {
-        if (any && !selected(p)) continue;
+        if (any && !browserselected(p)) continue;
         checkerr(getbook(p, &e), kModule, "printlist", __LINE__);
         Str255 name;
         entryname(e.recordid, name);

@@ -67,18 +67,6 @@ ProjectBrowserData& four() {
     return tempfour();
 }
 
-int32_t entries() {
-    return ishandlevalid(four().curlib) ? bookentries() : 0;
-}
-
-uint8_t* flags() {
-    return HandlePtr(four().selflags);
-}
-
-bool selected(int32_t p) {
-    return p >= 0 && p < int32_t(GetHandleSize(four().selflags)) && flags()[p] != 0;
-}
-
 // The window's private data handle when it is still one the module may use.
 Handle privatedata(WindowRef window) {
     DeskEntry e;
@@ -88,22 +76,10 @@ Handle privatedata(WindowRef window) {
     return e.privatedata;
 }
 
-void invalwhole(WindowRef window) {
-    Rect r{};
-    GetWindowPortBounds(window, &r);
-    InvalWindowRect(window, &r);
-}
-
-Rect portbounds() {
-    Rect r{};
-    GetWindowPortBounds(four().window, &r);
-    return r;
-}
-
 // Shows what the module drew (it draws outside updates too): the whole port.
 void flush() {
     const CGrafPtr port = GetWindowPort(four().window);
-    const Rect r = portbounds();
+    const Rect r = browserbounds();
     QDAddRectToDirtyRegion(port, &r);
     QDFlushPortBuffer(port, nilhandle);
 }
@@ -121,7 +97,7 @@ Rect headframe() {
 }
 
 Rect globalframe() {
-    Rect r = portbounds();
+    Rect r = browserbounds();
     SetPort(GetWindowPort(four().window));
     LocalRectToGlobalRect(&r);
     return r;
@@ -186,11 +162,11 @@ void openbrowser(ProjectContext* project) {
     SetWindowProperty(w, kRedrawCreator, kWheelTag, sizeof wheel, &wheel);
 
     b.visrows = browserrowsfit();
-    mySetHandleSize(b.selflags, Size(entries()));
-    if (entries()) std::memset(flags(), 0, size_t(entries()));
+    mySetHandleSize(b.selflags, Size(browserentries()));
+    if (browserentries()) std::memset(browserflags(), 0, size_t(browserentries()));
     placebar();
     fixbar();
-    b.insertrow = entries();
+    b.insertrow = browserentries();
 
     // Shown in front: the window in front before is deactivated and this one activated, as the shell
     // does when it brings a window forward.
@@ -251,7 +227,7 @@ int32_t rowat(int16_t v) {
 void invertrow(int32_t p) {
     const int32_t i = p - four().toprow;
     if (i < 0 || i > four().visrows) return;
-    const Rect r = portbounds();
+    const Rect r = browserbounds();
     Rect row{int16_t(kBrowserHeaderHeight + 1 + kBrowserRowHeight * i), kBrowserListLeft,
              int16_t(kBrowserHeaderHeight + 16 + kBrowserRowHeight * i), 20000};
     const Rect clip{kBrowserHeaderHeight, kBrowserListLeft, int16_t(r.bottom - kBrowserBar),
@@ -287,19 +263,19 @@ void trackselection(int32_t anchor, int32_t first, bool single) {
     while (WaitMouseUp()) {
         Point m{};
         GetMouse(&m);
-        const Rect r = portbounds();
+        const Rect r = browserbounds();
         if (m.v < kBrowserHeaderHeight)
             fourscrollist(bar, 20);
         else if (m.v > r.bottom - kBrowserBar)
             fourscrollist(bar, 21);
-        const int32_t n = entries();
+        const int32_t n = browserentries();
         const int32_t p = std::clamp(rowat(m.v), int32_t(0), std::max(n - 1, int32_t(0)));
         if (p == last) continue;
         if (single) {
             invertrow(last);
-            flags()[last] = 0;
+            browserflags()[last] = 0;
             invertrow(p);
-            flags()[p] = 1;
+            browserflags()[p] = 1;
         } else {
             rangelist(std::min(anchor, p), std::max(anchor, p));
             drawinterior();
@@ -319,7 +295,7 @@ void afterpopup() {
 
 // The list area in global coordinates: what the dialogs opened for the browser grow from.
 Rect globallist() {
-    const Rect r = portbounds();
+    const Rect r = browserbounds();
     Rect area{kBrowserHeaderHeight, kBrowserListLeft, int16_t(r.bottom - kBrowserBar),
               int16_t(r.right - kBrowserBar)};
     SetPort(GetWindowPort(four().window));
@@ -328,6 +304,30 @@ Rect globallist() {
 }
 
 }  // namespace
+
+int32_t browserentries() {
+    return ishandlevalid(four().curlib) ? bookentries() : 0;
+}
+
+uint8_t* browserflags() {
+    return HandlePtr(four().selflags);
+}
+
+bool browserselected(int32_t p) {
+    return p >= 0 && p < int32_t(GetHandleSize(four().selflags)) && browserflags()[p] != 0;
+}
+
+Rect browserbounds() {
+    Rect r{};
+    GetWindowPortBounds(four().window, &r);
+    return r;
+}
+
+void invalwhole(WindowRef window) {
+    Rect r{};
+    GetWindowPortBounds(window, &r);
+    InvalWindowRect(window, &r);
+}
 
 int16_t browserpopup(int16_t message, WindowRef window, Point where) {
     Str255 text;
@@ -425,7 +425,7 @@ void click(Point where, uint16_t modifiers, bool contextual, uint32_t when) {
         return;
     }
     const ProjectBrowserHooks& h = editorglobals.hooks.projbrowser;
-    const int32_t n = entries();
+    const int32_t n = browserentries();
     if (where.v < kBrowserHeaderHeight) {
         if (contextual)
             projectmenu(where);
@@ -475,7 +475,7 @@ void click(Point where, uint16_t modifiers, bool contextual, uint32_t when) {
         return;
     }
     if (modifiers & kCommandBit) {
-        flags()[r] = flags()[r] ? 0 : 1;
+        browserflags()[r] = browserflags()[r] ? 0 : 1;
         invertrow(r);
         flush();
         return;
@@ -483,9 +483,9 @@ void click(Point where, uint16_t modifiers, bool contextual, uint32_t when) {
     if (modifiers & kShiftBit) {
         int32_t anchor = -1;
         for (int32_t k = 0; k < r && anchor < 0; k++)
-            if (flags()[k]) anchor = k;
+            if (browserflags()[k]) anchor = k;
         for (int32_t k = n - 1; k > r && anchor < 0; k--)
-            if (flags()[k]) anchor = k;
+            if (browserflags()[k]) anchor = k;
         if (anchor < 0) anchor = r;
         rangelist(std::min(anchor, r), std::max(anchor, r));
         redrawrows();
@@ -505,7 +505,7 @@ void layoutlist() {
     invalwhole(b.window);
     b.visrows = browserrowsfit();
     placebar();
-    const int32_t n = entries();
+    const int32_t n = browserentries();
     if (b.toprow > n - b.visrows) b.toprow = std::max(n - b.visrows, int32_t(0));
     fixbar();
 }
@@ -556,8 +556,8 @@ void menusetup() {
     installmenu(int16_t(kBrowserEditMenus + b.listmode), kEditMenu);
     const MenuRef edit = GetMenuHandle(kEditMenu);
     bool any = false;
-    const int32_t n = entries();
-    for (int32_t p = 0; p < n && !any; p++) any = selected(p);
+    const int32_t n = browserentries();
+    for (int32_t p = 0; p < n && !any; p++) any = browserselected(p);
     const BrowserClipboard& clip = editorglobals.browsers.fourclip;
     comeditmenu(any, 0, 0, clip.count > 0 && clip.kind == b.listmode);
     if (edit) {
@@ -593,7 +593,7 @@ void printbrowser() {
 
 // Selects the entry with the record id alone and shows it.
 int16_t revealrecord(int32_t recordid) {
-    const int32_t n = entries();
+    const int32_t n = browserentries();
     BookEntry e{};
     for (int32_t p = 0; p < n; p++) {
         if (getbook(p, &e) != 0 || e.recordid != recordid) continue;
@@ -634,12 +634,12 @@ void restorebrowser(const ProjectBrowserData& saved) {
 }
 
 int32_t browserrowsfit() {
-    const Rect r = portbounds();
+    const Rect r = browserbounds();
     return std::max<int32_t>((r.bottom - kBrowserBar - kBrowserHeaderHeight) / kBrowserRowHeight, 0);
 }
 
 void placebar() {
-    const Rect r = portbounds();
+    const Rect r = browserbounds();
     const Rect place{kBrowserHeaderHeight, int16_t(r.right - kBrowserBar), int16_t(r.bottom - 14),
                      int16_t(r.right + 1)};
     SetControlBounds(four().scrollbar, &place);
@@ -647,7 +647,7 @@ void placebar() {
 
 void fixbar() {
     ProjectBrowserData& b = four();
-    const int32_t n = entries(), over = n - b.visrows;
+    const int32_t n = browserentries(), over = n - b.visrows;
     SetControl32BitMaximum(b.scrollbar, over > 0 ? kBrowserScrollScale : 0);
     if (over > 0 && FrontWindow() == b.window) {
         SetControl32BitValue(b.scrollbar, int32_t(int64_t(b.toprow) * kBrowserScrollScale / over));
@@ -660,7 +660,7 @@ void fixbar() {
 
 void revealinsertion() {
     ProjectBrowserData& b = four();
-    const int32_t n = entries(), rows = b.visrows;
+    const int32_t n = browserentries(), rows = b.visrows;
     if (n <= rows) return;
     const int32_t d = b.insertrow - b.toprow;
     if (d <= 0)
@@ -703,7 +703,7 @@ int32_t PfourRThandlemousewheelproc(const EventRecord* wheel) {
     const ProjectBrowserData before = savebrowser();
     if (PtInRect(where, &inside) && loadbrowser(window)) {
         ProjectBrowserData& b = four();
-        const int32_t n = entries(), over = n - b.visrows;
+        const int32_t n = browserentries(), over = n - b.visrows;
         if (ishandlevalid(b.curlib) && over > 0) {
             const uint16_t m = wheel->modifiers;
             const int32_t step = delta * ((m & kOptionBit) && (m & kCommandBit) ? 8
@@ -804,7 +804,7 @@ int32_t runlist(int16_t message, intptr_t parameter, WindowRef window) {
         h.babymenu(int32_t(parameter), 1);
         break;
     case kMsgGoTo:
-        if (b.listmode == kListWindows && parameter >= 1 && parameter <= entries()) {
+        if (b.listmode == kListWindows && parameter >= 1 && parameter <= browserentries()) {
             drawviewlist();
             h.openwind(int32_t(parameter - 1));
         }

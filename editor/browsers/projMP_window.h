@@ -36,6 +36,14 @@ int16_t loadbrowser(WindowRef window);
 // freed.
 inline constexpr int16_t kPopUpMenu = 8000, kPopUpTexts = 8000;
 int16_t browserpopup(int16_t message, WindowRef window, Point where);
+// The number of entries the current browser lists (0 without a directory), its selection flags (one
+// a row) and whether row p is selected.
+int32_t browserentries();
+uint8_t* browserflags();
+bool browserselected(int32_t p);
+// The current browser's port bounds; the whole port of a window invalidated.
+Rect browserbounds();
+void invalwhole(WindowRef window);
 // Stores the module state into its window's private data, when that handle is still valid.
 void storebrowser();
 // For handlers acting on a browser outside its handler (the wheel): a copy of the module state to put
