@@ -488,44 +488,58 @@ void dochar(int16_t key) {
 
 // ---- find ----
 
+namespace {
+
+// 1 after the row was made the insertion row and revealed; 0 for no row (-1).
+int16_t foundat(int32_t last) {
+    if (last < 0) return 0;
+    showfound(last);
+    return 1;
+}
+
+// Selects every one of the first n rows whose entry `match` takes, the last of them found (foundat).
+template <typename Match> int16_t selectmatches(int32_t n, const char* step, Match match) {
+    int32_t last = -1;
+    BookEntry e{};
+    for (int32_t p = 0; p < n; p++) {
+        checkerr(getbook(p, &e), kModule, step, __LINE__);
+        if (!match(e)) continue;
+        browserflags()[p] = 1;
+        last = p;
+    }
+    return foundat(last);
+}
+
+}  // namespace
+
 int16_t findentries(int16_t radio, const uint8_t* text) {
     ProjectBrowserData& b = four();
     clearselection();
     const int32_t n = browserentries();
     if (n == 0) return 0;
     const int32_t number = textnumber(text);
-    int32_t last = -1;
-    BookEntry e{};
-    if (radio == kFindNumber) {
-        last = std::clamp(number, int32_t(1), n) - 1;
-    } else {
+    if (radio == kFindNumber) return foundat(std::clamp(number, int32_t(1), n) - 1);
+    if (radio == kFindId) {
+        // The first entry with the id, found but not selected.
+        BookEntry e{};
         for (int32_t p = 0; p < n; p++) {
             checkerr(getbook(p, &e), kModule, "findobj", __LINE__);
-            bool match = false;
-            if (radio == kFindName) {
-                Str255 name;
-                checkerr(namevir(b.project, e.recordid, name), kModule, "findobj", __LINE__);
-                match = contains(name, text);
-            } else if (radio == kFindId) {
-                if (e.objectid == number) {
-                    last = p;
-                    break;
-                }
-            } else {
-                Handle record{};
-                checkerr(getvir(b.project, e.recordid, &record), kModule, "findobj", __LINE__);
-                match = scriptmatches(objectscript(record), radio, text);
-                checkerr(putvir(b.project, e.recordid), kModule, "findobj", __LINE__);
-            }
-            if (match) {
-                browserflags()[p] = 1;
-                last = p;
-            }
+            if (e.objectid == number) return foundat(p);
         }
+        return 0;
     }
-    if (last < 0) return 0;
-    showfound(last);
-    return 1;
+    return selectmatches(n, "findobj", [&](const BookEntry& e) {
+        if (radio == kFindName) {
+            Str255 name;
+            checkerr(namevir(b.project, e.recordid, name), kModule, "findobj", __LINE__);
+            return contains(name, text);
+        }
+        Handle record{};
+        checkerr(getvir(b.project, e.recordid, &record), kModule, "findobj", __LINE__);
+        const bool match = scriptmatches(objectscript(record), radio, text);
+        checkerr(putvir(b.project, e.recordid), kModule, "findobj", __LINE__);
+        return match;
+    });
 }
 
 int16_t findresources(int16_t radio, const uint8_t* text) {
@@ -535,28 +549,15 @@ int16_t findresources(int16_t radio, const uint8_t* text) {
     OSType type = 0;
     if (text[0] == 4) type = OSType(text[1]) << 24 | OSType(text[2]) << 16 | OSType(text[3]) << 8 | text[4];
     const int32_t number = textnumber(text);
-    int32_t last = -1;
-    BookEntry e{};
-    for (int32_t p = 0; p < n; p++) {
-        checkerr(getbook(p, &e), kModule, "findxres", __LINE__);
-        bool match = false;
+    return selectmatches(n, "findxres", [&](const BookEntry& e) {
         if (radio == kFindResName) {
             Str255 name;
             checkerr(namevir(b.project, e.recordid, name), kModule, "findxres", __LINE__);
-            match = contains(name, text);
-        } else if (radio == kFindResType) {
-            match = text[0] == 4 && e.restype == type;
-        } else {
-            match = e.objectid == number;
+            return contains(name, text);
         }
-        if (match) {
-            browserflags()[p] = 1;
-            last = p;
-        }
-    }
-    if (last < 0) return 0;
-    showfound(last);
-    return 1;
+        if (radio == kFindResType) return text[0] == 4 && e.restype == type;
+        return e.objectid == number;
+    });
 }
 
 void findobj() {
