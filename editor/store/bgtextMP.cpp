@@ -19,7 +19,6 @@ namespace pellamy {
 
 namespace {
 
-constexpr int32_t kSpotSize = sizeof(SpotRecord);
 // An unshared hilite entry: spot id, length, hilite, control value, 4 zero bytes.
 constexpr int32_t kHiliteEntry = 16;
 constexpr int32_t kHiliteLength = kHiliteEntry - 8;

@@ -22,12 +22,6 @@ namespace {
 
 using F = SlotForm;
 
-constexpr int32_t kSpotSize = sizeof(SpotRecord);
-constexpr int32_t kItemSize = sizeof(MenuItemEntry);
-constexpr int32_t kIotaSize = sizeof(IotaHeader);
-constexpr int32_t kAlt = sizeof(AltEntry);
-constexpr int32_t kMaxFixed = sizeof(WindObject);
-
 int16_t dupespotat(Handle* list, int32_t depth);
 int16_t dupeitems(Handle items, Handle* out);
 

@@ -55,10 +55,6 @@ constexpr auto kSpot = editortable(storedorders::spot, offsetof(SpotRecord, altd
 constexpr auto kIota = editortable(storedorders::iota);
 constexpr auto kLegacyIota = editortable(storedorders::legacyiota);
 
-constexpr int32_t kSpotSize = sizeof(SpotRecord);
-constexpr int32_t kItemSize = sizeof(MenuItemEntry);
-constexpr int32_t kIotaSize = sizeof(IotaHeader);
-constexpr int32_t kMaxFixed = sizeof(WindObject);  // the largest fixed part, a window's pages aside
 // A spot's script block shorter than this holds no text (only its trailer, or less): it is dropped.
 constexpr int32_t kShortestScript = scriptailsize + 1;
 // A packed alternate-data list of this many bytes or fewer holds no entry.
@@ -587,7 +583,6 @@ int16_t unpackalt(Handle list) {
     }
     total -= 2;
     SetHandleSize(list, total);
-    constexpr int32_t kAlt = sizeof(AltEntry);
     if (int64_t(count) * kAlt > total) {
         SetHandleSize(list, 0);
         return kErrDamagedRecord;

@@ -15,12 +15,6 @@ namespace {
 
 using F = SlotForm;
 
-constexpr int32_t kSpotSize = sizeof(SpotRecord);
-constexpr int32_t kItemSize = sizeof(MenuItemEntry);
-constexpr int32_t kIotaSize = sizeof(IotaHeader);
-constexpr int32_t kProp = sizeof(UserPropEntry);
-constexpr int32_t kAlt = sizeof(AltEntry);
-constexpr int32_t kMaxFixed = sizeof(WindObject);
 // The word a present slot is stored with.
 constexpr int32_t kPresent = 1;
 

@@ -7,11 +7,21 @@
 // list for spots and items), so that the record reads back in order.
 #pragma once
 #include "editor/store/transMP.h"
+#include "runtime/types/layouts.h"
 
 #include <cstdint>
 #include <span>
 
 namespace pellamy {
+
+// The sizes of the records the packer walks, in host order: a spot, a menu item, a text's header, an
+// alternate-data entry, a user property, and the largest fixed part (a window's, its pages aside).
+inline constexpr int32_t kSpotSize = sizeof(SpotRecord);
+inline constexpr int32_t kItemSize = sizeof(MenuItemEntry);
+inline constexpr int32_t kIotaSize = sizeof(IotaHeader);
+inline constexpr int32_t kAlt = sizeof(AltEntry);
+inline constexpr int32_t kProp = sizeof(UserPropEntry);
+inline constexpr int32_t kMaxFixed = sizeof(WindObject);
 
 // Appends the bytes, or the bytes of a handle from an offset, or a 16-bit value.
 int16_t appendbytes(Handle dest, int32_t* pos, int32_t* cap, const void* p, int32_t n);
