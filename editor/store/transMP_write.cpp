@@ -63,6 +63,18 @@ void markslots(Handle dest, int32_t at, const uint8_t* rec, std::span<const Edit
 }
 
 // The sub-blocks of a record's slots in table order. `depth` is the group depth of a spot list.
+// Appends a list's table: its *n whole entries of `size` bytes (none for an invalid handle), each
+// slot's word marked present or absent.
+int16_t writetable(Handle dest, int32_t* pos, int32_t* cap, Handle list, int32_t size,
+                   std::span<const EditorSlot> slots, int32_t* n) {
+    *n = pellamy::ishandlevalid(list) ? int32_t(GetHandleSize(list) / size) : 0;
+    const int32_t table = *pos;
+    if (int16_t err = appendfrom(dest, pos, cap, list, 0, *n * size)) return err;
+    for (int32_t i = 0; i < *n; i++)
+        markslots(dest, table + i * size, HandlePtr(list) + size_t(i) * size, slots);
+    return noErr;
+}
+
 int16_t writeslots(Handle dest, int32_t* pos, int32_t* cap, const uint8_t* rec,
                    std::span<const EditorSlot> slots, int32_t depth) {
     for (const EditorSlot& s : slots) {
@@ -97,15 +109,9 @@ int16_t writeslots(Handle dest, int32_t* pos, int32_t* cap, const uint8_t* rec,
 
 int16_t writespotsat(Handle dest, int32_t* pos, int32_t* cap, Handle list, int32_t depth) {
     if (depth > maxgroupdepth) return kErrDamagedRecord;
-    if (!pellamy::ishandlevalid(list)) return append16(dest, pos, cap, 0);
-    int32_t n = GetHandleSize(list) / kSpotSize;
-    int32_t table = *pos;
-    if (int16_t err = appendfrom(dest, pos, cap, list, 0, n * kSpotSize)) return err;
+    int32_t n = 0;
+    if (int16_t err = writetable(dest, pos, cap, list, kSpotSize, editorspotslots(), &n)) return err;
     uint8_t s[kSpotSize];
-    for (int32_t i = 0; i < n; i++) {
-        std::memcpy(s, HandlePtr(list) + size_t(i) * kSpotSize, kSpotSize);
-        markslots(dest, table + i * kSpotSize, s, editorspotslots());
-    }
     for (int32_t i = 0; i < n; i++) {
         std::memcpy(s, HandlePtr(list) + size_t(i) * kSpotSize, kSpotSize);
         Handle data = peekhandle(s, spotdataoff);
@@ -219,15 +225,9 @@ int16_t writespots(Handle dest, int32_t* pos, int32_t* cap, Handle list) {
 }
 
 int16_t writeitems(Handle dest, int32_t* pos, int32_t* cap, Handle items) {
-    if (!pellamy::ishandlevalid(items)) return append16(dest, pos, cap, 0);
-    int32_t n = GetHandleSize(items) / kItemSize;
-    int32_t table = *pos;
-    if (int16_t err = appendfrom(dest, pos, cap, items, 0, n * kItemSize)) return err;
+    int32_t n = 0;
+    if (int16_t err = writetable(dest, pos, cap, items, kItemSize, editoritemslots(), &n)) return err;
     uint8_t e[kItemSize];
-    for (int32_t i = 0; i < n; i++) {
-        std::memcpy(e, HandlePtr(items) + size_t(i) * kItemSize, kItemSize);
-        markslots(dest, table + i * kItemSize, e, editoritemslots());
-    }
     for (int32_t i = 0; i < n; i++) {
         std::memcpy(e, HandlePtr(items) + size_t(i) * kItemSize, kItemSize);
         if (int16_t err = writeslots(dest, pos, cap, e, editoritemslots(), 0)) return err;
