@@ -132,23 +132,35 @@ int16_t readandunpack(Handle buf, uint32_t size, uint32_t* pos, const uint8_t* s
 
 int16_t unpackspotat(Handle list, int32_t depth);
 
-int16_t unpackitems(Handle items) {
+// Unpacks a packed list of `entry`-byte records (a spot at the most) whose slots the table gives:
+// `read(size, &pos, stored, work, &ended)` reads one record's blocks and unpacks what they hold. After
+// a failure the records left keep no slot, so that the list can still be disposed.
+template <typename Read>
+int16_t unpacklist(Handle list, int32_t entry, std::span<const EditorSlot> slots, Read read) {
+    static_assert(kItemSize <= kSpotSize);
     int32_t n;
     uint32_t size;
-    if (int16_t err = takecount(items, kItemSize, &n, &size)) return err;
-    uint32_t pos = uint32_t(n) * kItemSize;
+    if (int16_t err = takecount(list, entry, &n, &size)) return err;
+    uint32_t pos = uint32_t(n) * uint32_t(entry);
     bool ended = false;
     int16_t err = noErr;
-    uint8_t stored[kItemSize], work[kItemSize];
+    uint8_t stored[kSpotSize], work[kSpotSize];
     for (int32_t i = 0; i < n; i++) {
-        std::memcpy(stored, HandlePtr(items) + size_t(i) * kItemSize, kItemSize);
-        std::memcpy(work, stored, kItemSize);
-        clearslots(work, kItem);
-        if (!err) err = readandunpack(items, size, &pos, stored, work, kItem, &ended);
-        std::memcpy(HandlePtr(items) + size_t(i) * kItemSize, work, kItemSize);
+        std::memcpy(stored, HandlePtr(list) + size_t(i) * size_t(entry), size_t(entry));
+        std::memcpy(work, stored, size_t(entry));
+        clearslots(work, slots);
+        if (!err) err = read(size, &pos, stored, work, &ended);
+        std::memcpy(HandlePtr(list) + size_t(i) * size_t(entry), work, size_t(entry));
     }
-    SetHandleSize(items, Size(n) * kItemSize);
+    SetHandleSize(list, Size(n) * entry);
     return err;
+}
+
+int16_t unpackitems(Handle items) {
+    return unpacklist(items, kItemSize, kItem,
+                      [&](uint32_t size, uint32_t* pos, const uint8_t* stored, uint8_t* work, bool* ended) {
+                          return readandunpack(items, size, pos, stored, work, kItem, ended);
+                      });
 }
 
 int16_t unpackslots(uint8_t* work, std::span<const EditorSlot> slots, int32_t depth) {
@@ -240,23 +252,10 @@ int16_t unpackspotat(Handle list, int32_t depth) {
         SetHandleSize(list, 0);
         return kErrDamagedRecord;
     }
-    int32_t n;
-    uint32_t size;
-    if (int16_t err = takecount(list, kSpotSize, &n, &size)) return err;
-    uint32_t pos = uint32_t(n) * kSpotSize;
-    bool ended = false;
-    int16_t err = noErr;
-    uint8_t stored[kSpotSize], work[kSpotSize];
-    for (int32_t i = 0; i < n; i++) {
-        std::memcpy(stored, HandlePtr(list) + size_t(i) * kSpotSize, kSpotSize);
-        std::memcpy(work, stored, kSpotSize);
-        clearslots(work, kSpot);
-        // After a failure the records left keep no slot, so that the list can still be disposed.
-        if (!err) err = readspot(list, size, &pos, stored, work, &ended, depth);
-        std::memcpy(HandlePtr(list) + size_t(i) * kSpotSize, work, kSpotSize);
-    }
-    SetHandleSize(list, Size(n) * kSpotSize);
-    return err;
+    return unpacklist(list, kSpotSize, kSpot,
+                      [&](uint32_t size, uint32_t* pos, const uint8_t* stored, uint8_t* work, bool* ended) {
+                          return readspot(list, size, pos, stored, work, ended, depth);
+                      });
 }
 
 int16_t unpackiotaform(Handle h, bool legacy) {
