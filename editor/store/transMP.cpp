@@ -275,9 +275,16 @@ int16_t unpackiotaform(Handle h, bool legacy) {
     return err;
 }
 
-// Replaces a list's or object's contents by the bytes written into `tmp`, once `release` has given up
-// what it owned. tmp is disposed.
-int16_t replacewith(Handle h, Handle tmp, int32_t len, int16_t (*release)(Handle)) {
+// Replaces a list's or object's contents by its stored form, which `write` writes, once `release` has
+// given up what it owned.
+int16_t rewrite(Handle h, int16_t (*write)(Handle, int32_t*, int32_t*, Handle), int16_t (*release)(Handle)) {
+    Handle tmp = DebugNewHandle(0);
+    if (!tmp) return memFullErr;
+    int32_t len = 0, cap = 0;
+    if (int16_t err = write(tmp, &len, &cap, h)) {
+        DebugDisposeHandle(tmp);
+        return err;
+    }
     if (GetHandleSize(h) < len) {
         if (OSErr err = DebugSetHandleSize(h, len)) {
             DebugDisposeHandle(tmp);
@@ -296,14 +303,7 @@ int16_t replacewith(Handle h, Handle tmp, int32_t len, int16_t (*release)(Handle
 template <int16_t (*write)(Handle, int32_t*, int32_t*, Handle), int16_t (*release)(Handle)>
 int16_t packinplace(Handle list) {
     if (!pellamy::ishandlevalid(list)) return noErr;
-    Handle tmp = DebugNewHandle(0);
-    if (!tmp) return memFullErr;
-    int32_t pos = 0, cap = 0;
-    if (int16_t err = write(tmp, &pos, &cap, list)) {
-        DebugDisposeHandle(tmp);
-        return err;
-    }
-    return replacewith(list, tmp, pos, release);
+    return rewrite(list, write, release);
 }
 
 int16_t releaseprops(Handle list) {
@@ -522,14 +522,7 @@ int16_t pack(Handle obj) {
     if (isdirectorykind(kind)) return noErr;
     if (objectfixedsize(obj, kind) == 0) return kErrDamagedRecord;
     if (kind == int16_t(RecordKind::back)) emptybackfields(obj);
-    Handle tmp = DebugNewHandle(0);
-    if (!tmp) return memFullErr;
-    int32_t pos = 0, cap = 0;
-    if (int16_t err = writeobject(tmp, &pos, &cap, obj)) {
-        DebugDisposeHandle(tmp);
-        return err;
-    }
-    return replacewith(obj, tmp, pos, [](Handle h) -> int16_t {
+    return rewrite(obj, writeobject, [](Handle h) -> int16_t {
         int16_t k = peek16(HandlePtr(h), 0);
         uint8_t fp[kMaxFixed];
         std::memcpy(fp, HandlePtr(h), size_t(fixedpartsize(k)));
