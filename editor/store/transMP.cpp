@@ -425,22 +425,11 @@ int64_t sizespotat(Handle list, int16_t selector, int32_t depth) {
 // ---- the slot tables ----
 
 std::span<const EditorSlot> editorslots(int16_t kind) {
-    switch (RecordKind(kind)) {
-    case RecordKind::head:
-        return kHead;
-    case RecordKind::wind:
-        return kWind;
-    case RecordKind::menu:
-        return kMenu;
-    case RecordKind::xres:
-        return kXres;
-    case RecordKind::card:
-        return kCard;
-    case RecordKind::back:
-        return kBack;
-    default:
-        return {};
-    }
+    // By kind: the directories (kinds 1 to 3) have none.
+    static const std::span<const EditorSlot> kByKind[] = {kHead, {},    {},    {},   kWind,
+                                                          kMenu, kXres, kCard, kBack};
+    if (!isrecordkind(kind)) return {};
+    return kByKind[kind];
 }
 std::span<const EditorSlot> editoritemslots() {
     return kItem;
