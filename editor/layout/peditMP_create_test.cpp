@@ -79,6 +79,16 @@ struct LayoutCreate : LayoutFixture {
         return s;
     }
     int16_t added() const { return int16_t(::spotcount(spots()) - before); }
+    // The field with an empty text added to the edited layer and opened for typing: its record.
+    WEReference openempty(SpotRecord* field) {
+        uint8_t packed[16];
+        emptypackedtext(packed);
+        Handle text = NewHandle(sizeof packed);
+        std::memcpy(HandlePtr(text), packed, sizeof packed);
+        setspotdata(field, text);
+        putupfield(spots(), addspot(spots(), field));
+        return openfield().record;
+    }
 };
 
 TEST_F(LayoutCreate, RectanglesAreTheSameWhicheverWayTheyAreDraggedAndShiftSquaresAtTheStart) {
@@ -422,14 +432,7 @@ TEST_F(LayoutCreate, AClickInAMultiColumnListScrollsBothWays) {
         const Rect box{20, 20, 200, 380};
         newspot(spots(), &f, multi ? spotscrollinglist : spotscrollingfield, spotfieldkind, 0, &box);
         if (multi) setspotflags(&f, spotflags(&f) | spotflagmulticolumn);
-        uint8_t packed[16];
-        emptypackedtext(packed);
-        Handle text = NewHandle(sizeof packed);
-        std::memcpy(HandlePtr(text), packed, sizeof packed);
-        setspotdata(&f, text);
-        const int32_t index = addspot(spots(), &f);
-        putupfield(spots(), index);
-        const WEReference we = openfield().record;
+        const WEReference we = openempty(&f);
         ASSERT_NE(we, 0u);
         scrollclick(spots(), Point{60, 100});
         int32_t vertical = 0, across = 0;
@@ -457,14 +460,7 @@ TEST_F(LayoutCreate, AClickInAScrollingFieldDrawsOnlyInsideItsFrame) {
         SpotRecord f{};
         const Rect box{40, 20, 5000, 380};  // past the card view's bottom
         newspot(spots(), &f, style, spotfieldkind, 0, &box);
-        uint8_t packed[16];
-        emptypackedtext(packed);
-        Handle text = NewHandle(sizeof packed);
-        std::memcpy(HandlePtr(text), packed, sizeof packed);
-        setspotdata(&f, text);
-        const int32_t index = addspot(spots(), &f);
-        putupfield(spots(), index);
-        const WEReference we = openfield().record;
+        const WEReference we = openempty(&f);
         ASSERT_NE(we, 0u);
         const WEClickLoopProcPtr loop = noteclickclip;
         ASSERT_EQ(WESetInfo(FourCC("clik"), &loop, we), noErr);
@@ -495,14 +491,7 @@ TEST_F(LayoutCreate, ATableFieldsColumnsWidenToTheWidestCellPlusThePadding) {
     const Rect box{20, 20, 200, 380};
     newspot(spots(), &t, spotlistfield, spotfieldkind, 0, &box);
     setspotflags(&t, spotflags(&t) | spotflagmulticolumn);
-    uint8_t packed[16];
-    emptypackedtext(packed);
-    Handle text = NewHandle(sizeof packed);
-    std::memcpy(HandlePtr(text), packed, sizeof packed);
-    setspotdata(&t, text);
-    const int32_t index = addspot(spots(), &t);
-    putupfield(spots(), index);
-    const WEReference we = openfield().record;
+    const WEReference we = openempty(&t);
     ASSERT_NE(we, 0u);
     initable(&t, we);  // the record set up as a table, as the canvas does for a multicolumn list
     ASSERT_TRUE(GetWEIsTable(we));
