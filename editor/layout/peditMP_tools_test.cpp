@@ -346,8 +346,7 @@ TEST_F(LayoutTools, TheFindDialogSelectsByNameAndKeepsItsChoices) {
     st.objectype = st.searchtype = 0;
     st.searchstring[0] = 0;
     // The name typed into the search text, then Find.
-    std::fputs("type Ring\n1\n", typed);
-    std::rewind(typed);
+    answer("type Ring\n1\n");
     alt3case(kItemFindObjects);
     EXPECT_EQ(selections(spots), (std::vector<int16_t>{0, 1, 0, 0}));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(st.searchstring + 1), st.searchstring[0]), "Ring");
@@ -355,24 +354,18 @@ TEST_F(LayoutTools, TheFindDialogSelectsByNameAndKeepsItsChoices) {
     EXPECT_EQ(st.searchtype, kSearchName);
     // The text comes back; buttons alone (the graphics, bitmaps and fields boxes cleared) find no
     // "Ring": Find beeps and the dialog stays, then the buttons' "OK" is found.
-    const long read = std::ftell(typed);
-    std::fputs("3\n4\n6\n1\ntype OK\n1\n", typed);
-    std::fseek(typed, read, SEEK_SET);
+    answer("3\n4\n6\n1\ntype OK\n1\n");
     alt3case(kItemFindObjects);
     EXPECT_EQ(selections(spots), (std::vector<int16_t>{0, 0, 1, 0}));
     EXPECT_EQ(st.objectype, kFindButtons);
     // With every box cleared Find stays disabled; Cancel keeps the selection and the choices.
-    const long again = std::ftell(typed);
-    std::fputs("5\n1\n2\n", typed);
-    std::fseek(typed, again, SEEK_SET);
+    answer("5\n1\n2\n");
     alt3case(kItemFindObjects);
     EXPECT_EQ(selections(spots), (std::vector<int16_t>{0, 0, 1, 0}));
     EXPECT_EQ(st.objectype, kFindButtons);
     // A search that finds nothing deselects while the dialog stays; Cancel then gives the selection
     // back as it was before the dialog.
-    const long failed = std::ftell(typed);
-    std::fputs("type zzz\n1\n2\n", typed);
-    std::fseek(typed, failed, SEEK_SET);
+    answer("type zzz\n1\n2\n");
     alt3case(kItemFindObjects);
     EXPECT_EQ(selections(spots), (std::vector<int16_t>{0, 0, 1, 0}));
 }
