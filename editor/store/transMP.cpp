@@ -12,6 +12,7 @@
 #include "runtime/recordstore/transMP_layout.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/transMP_pack.h"
+#include "runtime/recordstore/transMP_pack_core.h"
 #include "runtime/recordstore/transMP_pack_seams.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -285,19 +286,7 @@ int16_t rewrite(Handle h, int16_t (*write)(Handle, int32_t*, int32_t*, Handle), 
         DebugDisposeHandle(tmp);
         return err;
     }
-    if (GetHandleSize(h) < len) {
-        if (OSErr err = DebugSetHandleSize(h, len)) {
-            DebugDisposeHandle(tmp);
-            return err;
-        }
-    }
-    int16_t err = release(h);
-    if (!err) {
-        if (len > 0) std::memcpy(HandlePtr(h), HandlePtr(tmp), size_t(len));
-        SetHandleSize(h, len);
-    }
-    DebugDisposeHandle(tmp);
-    return err;
+    return packcore::replacewith(h, tmp, len, release);
 }
 
 template <int16_t (*write)(Handle, int32_t*, int32_t*, Handle), int16_t (*release)(Handle)>
