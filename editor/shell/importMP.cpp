@@ -458,25 +458,30 @@ int16_t convertresourcefile(int16_t srcvol, int32_t srcdir, ConstStr255Param src
     return 0;
 }
 
-int16_t import(int16_t* vrefnum, int32_t* dirid, StringPtr name) {
-    Str255 prompt, chosen;
-    importname(name, chosen);
+int16_t askimportplace(StringPtr name, int16_t* vrefnum, int32_t* dirid) {
+    Str255 prompt;
     editorstring(kImportErrors, kImportPrompt, prompt);
-    int16_t dstvol = 0;
-    int32_t dstdir = 0;
+    *vrefnum = 0;
+    *dirid = 0;
     uint8_t replacing = 0;
-    if (myNavPutDialog(prompt, chosen, kProjectFileType, kProjectFileCreator, &dstvol, &dstdir, &replacing) ||
-        dstdir == 0)
+    if (myNavPutDialog(prompt, name, kProjectFileType, kProjectFileCreator, vrefnum, dirid, &replacing) ||
+        *dirid == 0)
         return 1;
     FSRef ref{};
-    if (!FSMakeFSRef(dstvol, dstdir, cname(chosen).c_str(), &ref)) {
-        if (FSRefIsFolder(&ref)) {
-            showmessagewith(kNameIsFolder, chosen);
-            return 1;
-        }
+    if (!FSMakeFSRef(*vrefnum, *dirid, cname(name).c_str(), &ref) && FSRefIsFolder(&ref)) {
+        showmessagewith(kNameIsFolder, name);
+        return 1;
     }
     // A file of that name is replaced only when it is a project that is not open.
-    if (desterr(dstvol, dstdir, chosen)) return 1;
+    return desterr(*vrefnum, *dirid, name) ? 1 : 0;
+}
+
+int16_t import(int16_t* vrefnum, int32_t* dirid, StringPtr name) {
+    Str255 chosen;
+    importname(name, chosen);
+    int16_t dstvol = 0;
+    int32_t dstdir = 0;
+    if (askimportplace(chosen, &dstvol, &dstdir)) return 1;
     if (convertresourcefile(*vrefnum, *dirid, name, dstvol, dstdir, chosen)) return 1;
     *vrefnum = dstvol;
     *dirid = dstdir;

@@ -45,6 +45,10 @@ void finishdirectory(int32_t dirid, const char* function);
 // there is none), then "tv45".
 void importname(ConstStr255Param source, StringPtr out);
 
+// Asks where an imported project goes, under the name given (the name chosen comes back in it): 0 with
+// its folder; 1 when the user cancelled, or chose a folder's name or a file that may not be replaced
+// (after the message that says so).
+int16_t askimportplace(StringPtr name, int16_t* vrefnum, int32_t* dirid);
 // Converts the resource file named in its folder into a new project named `name` in the destination
 // folder, after the user's choice of resource types: 0 when it was written; 1 when nothing was made
 // (a refusal with its message, or a cancel: then no file is left, not even the work file).

@@ -83,7 +83,7 @@ void showalert(int16_t list, int16_t text, int16_t explanation) {
 int16_t startbatch(const FSRef* file, int16_t count, uint64_t total, int16_t manyname, const char* fn) {
     EditorShellState& s = editorglobals.shell;
     s.batchid = kFirstObjectId;
-    Str255 name, prompt;
+    Str255 name;
     if (count == 1) {
         std::string path;
         FSRefMakePath(file, &path);
@@ -95,20 +95,9 @@ int16_t startbatch(const FSRef* file, int16_t count, uint64_t total, int16_t man
         static constexpr uint8_t kExtension[] = {4, 't', 'v', '4', '5'};
         appendstring(kExtension, name);
     }
-    editorstring(kImportErrors, kImportPrompt, prompt);
     int16_t vol = 0;
     int32_t dir = 0;
-    uint8_t replacing = 0;
-    if (myNavPutDialog(prompt, name, kProjectFileType, kProjectFileCreator, &vol, &dir, &replacing) ||
-        dir == 0)
-        return 1;
-    FSRef ref{};
-    if (!FSMakeFSRef(vol, dir, cname(name).c_str(), &ref) && FSRefIsFolder(&ref)) {
-        showmessagewith(kNameIsFolder, name);
-        return 1;
-    }
-    // A file of that name is replaced only when it is a project that is not open.
-    if (desterr(vol, dir, name)) return 1;
+    if (askimportplace(name, &vol, &dir)) return 1;
     if (FSVolumeIsLocked(vol)) {
         notemessage(kImportErrors, kVolumeLocked);
         return 1;
