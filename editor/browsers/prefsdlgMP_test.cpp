@@ -5,6 +5,7 @@
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/prefsMP.h"
+#include "editor/shell/prefs_testkit.h"
 #include "editor/shell/runMP.h"
 #include "editor/shell/procsMP.h"
 #include "editor/pellamy/startupMP.h"
@@ -23,23 +24,12 @@
 namespace pellamy {
 namespace {
 
-class PrefsDialog : public ::testing::Test {
+class PrefsDialog : public PrefsFolderTest {
   protected:
+    PrefsDialog() : PrefsFolderTest("pellamyprefsdlg") {}
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() / ("pellamyprefsdlg" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder_);
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        oldconfig_ = old ? old : "";
-        hadconfig_ = old != nullptr;
-        setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
-        CFPreferencesResetForTests();
+        PrefsFolderTest::SetUp();
         readprefs();
-    }
-    void TearDown() override {
-        disposeprefs();
-        CFPreferencesResetForTests();
-        hadconfig_ ? setenv("XDG_CONFIG_HOME", oldconfig_.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
-        std::filesystem::remove_all(folder_);
     }
     // The preferences as the next start-up reads them.
     static EditorPrefs reread() {
@@ -48,9 +38,6 @@ class PrefsDialog : public ::testing::Test {
         readprefs();
         return editorglobals.shell.prefs;
     }
-    std::filesystem::path folder_;
-    std::string oldconfig_;
-    bool hadconfig_ = false;
     KeepState<EditorPrefs, EditorCoreState, EditorHooks> keep_{editorglobals.shell.prefs, editorglobals.core,
                                                                editorglobals.hooks};
 };

@@ -2,6 +2,7 @@
 // another type, and the fields written and read back through the file in the configuration folder.
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/prefsMP.h"
+#include "editor/shell/prefs_testkit.h"
 #include "platform/cf/CFObjects.h"
 #include "platform/cf/CFPreferences.h"
 #include "testing/state/keepstate.h"
@@ -15,23 +16,9 @@
 namespace pellamy {
 namespace {
 
-class EditorPrefsTest : public ::testing::Test {
+class EditorPrefsTest : public PrefsFolderTest {
   protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() / ("pellamyprefs" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder_);
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        oldconfig_ = old ? old : "";
-        hadconfig_ = old != nullptr;
-        setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
-        CFPreferencesResetForTests();
-    }
-    void TearDown() override {
-        disposeprefs();
-        CFPreferencesResetForTests();
-        hadconfig_ ? setenv("XDG_CONFIG_HOME", oldconfig_.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
-        std::filesystem::remove_all(folder_);
-    }
+    EditorPrefsTest() : PrefsFolderTest("pellamyprefs") {}
     static void set16(const char* key, int16_t value) {
         CFStringRef k = CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
         CFNumberRef v = CFNumberCreate(nullptr, kCFNumberSInt16Type, &value);
@@ -50,9 +37,6 @@ class EditorPrefsTest : public ::testing::Test {
         const Handle h = editorglobals.shell.prefs.globalscriptfont;
         return std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
     }
-    std::filesystem::path folder_;
-    std::string oldconfig_;
-    bool hadconfig_ = false;
     KeepState<EditorPrefs, EditorCoreState> keep_{editorglobals.shell.prefs, editorglobals.core};
 };
 
