@@ -2,7 +2,7 @@
 // dialogs write collected; both put back when the object goes.
 #pragma once
 #include "editor/pellamy/startupMP.h"
-#include "platform/toolbox/Dialogs.h"
+#include "editor/shell/import_testkit.h"
 
 #include <cstdio>
 #include <span>
@@ -10,33 +10,12 @@
 
 namespace pellamy {
 
-struct DialogLines {
-    std::string input;
-    FILE* in = nullptr;
-    FILE* out = nullptr;
-    FILE* previn = nullptr;
-    FILE* prevout = nullptr;
-    explicit DialogLines(std::string lines) : input(std::move(lines)) {
+// Answers with the lines given from the start, the editor's resources installed.
+struct DialogLines : DialogAnswers {
+    explicit DialogLines(const std::string& lines) {
         runinstalls(std::span(findstartupinstall("editorresources"), 1));
-        in = fmemopen(input.data(), input.size(), "r");
-        out = std::tmpfile();
-        SetDialogTerminal(in, out, &previn, &prevout);
+        (*this)(lines);
     }
-    ~DialogLines() {
-        SetDialogTerminal(previn, prevout);
-        std::fclose(in);
-        std::fclose(out);
-    }
-    // Everything the dialogs wrote so far.
-    std::string written() const {
-        std::fflush(out);
-        std::string s;
-        std::rewind(out);
-        for (int c; (c = std::fgetc(out)) != EOF;) s += char(c);
-        return s;
-    }
-    DialogLines(const DialogLines&) = delete;
-    DialogLines& operator=(const DialogLines&) = delete;
 };
 
 }  // namespace pellamy
