@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -159,25 +160,13 @@ void editvariable(int32_t row) {
 }
 
 void buttonpressed(int16_t button) {
-    switch (button) {
-    case 0:
-        debuggo(DebugMode::stepover);
-        break;
-    case 1:
-        debuggo(DebugMode::stepinto);
-        break;
-    case 2:
-        debuggo(DebugMode::stepout);
-        break;
-    case 3:
-        debuggo(DebugMode::run);
-        break;
-    case 4:
+    // The buttons from the left go on in these ways; the one after them abandons the run.
+    static constexpr DebugMode kGoes[] = {DebugMode::stepover, DebugMode::stepinto, DebugMode::stepout,
+                                          DebugMode::run};
+    if (button >= 0 && button < int16_t(std::size(kGoes)))
+        debuggo(kGoes[button]);
+    else if (button == int16_t(std::size(kGoes)))
         debugabandon();
-        break;
-    default:
-        break;
-    }
 }
 
 Point localof(WindowRef w, Point global) {
@@ -282,25 +271,9 @@ void watcherkey(WindowRef w, const EventRecord* e) {
         drawwatcher(w);
         return;
     }
-    switch (c) {
-    case 's':
-        buttonpressed(0);
-        break;
-    case 'i':
-        buttonpressed(1);
-        break;
-    case 'o':
-        buttonpressed(2);
-        break;
-    case 'r':
-        buttonpressed(3);
-        break;
-    case '.':
-        buttonpressed(4);
-        break;
-    default:
-        break;
-    }
+    // The buttons' keys, in the buttons' order.
+    constexpr std::string_view kButtonKeys = "sior.";
+    if (const size_t b = kButtonKeys.find(char(c)); b != std::string_view::npos) buttonpressed(int16_t(b));
 }
 
 // Control-Home and Control-End: the insertion point at the text's start or end, or with shift the
