@@ -100,6 +100,17 @@ struct Authoring : ::testing::Test {
         clearbreakpoints();
     }
     std::string out() { return typedfresh("put card field \"Out\""); }
+    // Types the line with standard input reading the lines given (from a file in the project's folder)
+    // and the standard output held back; standard input is /dev/null again afterwards.
+    void typedwithinput(const std::string& lines, const std::string& typed) {
+        const std::filesystem::path input = project.dir / "input.txt";
+        std::ofstream(input) << lines;
+        ASSERT_TRUE(std::freopen(input.c_str(), "r", stdin));
+        testing::internal::CaptureStdout();
+        typedfresh(typed);
+        testing::internal::GetCapturedStdout();
+        std::freopen("/dev/null", "r", stdin);
+    }
     // The owner text the sends key the button's script with.
     std::string buttonowner() {
         for (const ScriptSession& s : authoringown().sessions)
@@ -514,13 +525,7 @@ TEST_F(Authoring, EditUserPropsEditsTheRunningObjectsProperties) {
     typedfresh("define colour of button \"Go\"");
     typedfresh("set the colour of button \"Go\" to \"red\"");
     // Without a display the property window reads its moves on the terminal: select, retype, OK.
-    const std::filesystem::path moves = project.dir / "moves.txt";
-    std::ofstream(moves) << "select 1\ntext blue\nok\n";
-    ASSERT_TRUE(std::freopen(moves.c_str(), "r", stdin));
-    testing::internal::CaptureStdout();
-    typedfresh("edit the userProps of button \"Go\"");
-    testing::internal::GetCapturedStdout();
-    std::freopen("/dev/null", "r", stdin);
+    typedwithinput("select 1\ntext blue\nok\n", "edit the userProps of button \"Go\"");
     EXPECT_EQ(typedfresh("put the colour of button \"Go\""), "blue");
 }
 
@@ -539,13 +544,7 @@ TEST_F(Authoring, AtAStopALocalTakesTheValueTheUserGivesIt) {
                             Point{int16_t(watcher.top + 44), int16_t(watcher.left + 10)}, 0};
     PostEventToInternalQueue(&click);
     postkey('r');
-    const std::filesystem::path answer = project.dir / "answer.txt";
-    std::ofstream(answer) << "7\n";
-    ASSERT_TRUE(std::freopen(answer.c_str(), "r", stdin));
-    testing::internal::CaptureStdout();
-    typedfresh("send mouseUp to button \"Go\"");
-    testing::internal::GetCapturedStdout();
-    std::freopen("/dev/null", "r", stdin);
+    typedwithinput("7\n", "send mouseUp to button \"Go\"");
     EXPECT_EQ(out(), "total 80");
     ASSERT_FALSE(togglebreakpoint(key, 3));
 }
