@@ -135,33 +135,17 @@ void gotoline(WindowRef window, int32_t line) {
 std::string ownerof(const ObjectDescriptor* desc) {
     Handle text = DebugNewHandle(0);
     if (!HandleIsLive(text)) return {};
-    int16_t err = 0;
-    switch (desc->kind) {
-    case kObjectMenuItem:
-        err = builditemid(desc, atom_long, text);
-        break;
-    case kObjectMenu:
-        err = buildmenuid(desc, atom_long, text);
-        break;
-    case kObjectSpot:
-        err = buildspotid(desc, atom_long, text);
-        break;
-    case kObjectCard:
-        err = buildcardid(desc, atom_long, text);
-        break;
-    case kObjectBackground:
-        err = buildbackid(desc, atom_long, text);
-        break;
-    case kObjectWindow:
-        err = buildwindid(desc, atom_long, text);
-        break;
-    case kObjectProject:
-        err = buildfilename(desc->wind.path, atom_long, text);
-        break;
-    default:
-        err = kErrBadParameter;
-        break;
-    }
+    // The long id of each kind of object but the project, which is its file's name.
+    static constexpr struct {
+        int16_t kind;
+        int16_t (*build)(const ObjectDescriptor*, int16_t, Handle);
+    } kIds[] = {{kObjectMenuItem, builditemid},   {kObjectMenu, buildmenuid},
+                {kObjectSpot, buildspotid},       {kObjectCard, buildcardid},
+                {kObjectBackground, buildbackid}, {kObjectWindow, buildwindid}};
+    int16_t err = kErrBadParameter;
+    if (desc->kind == kObjectProject) err = buildfilename(desc->wind.path, atom_long, text);
+    for (const auto& id : kIds)
+        if (id.kind == desc->kind) err = id.build(desc, atom_long, text);
     std::string owner = err ? std::string() : handletext(text);
     DebugDisposeHandle(text);
     return owner;
