@@ -33,17 +33,23 @@ int16_t run(const ButtonDialog& d) {
     return RunButtonDialog(d);
 }
 
+// The editor's alert with the icon, the message and its explanation (an explanation that reads empty is
+// none); its buttons are the caller's.
+ButtonDialog editoralert(int16_t icon, const uint8_t* message, const uint8_t* explanation) {
+    ButtonDialog d;
+    d.title = "Pellamy";
+    d.icon = icon;
+    d.prompt = romantext(message);
+    d.explanation = romantext(explanation);
+    return d;
+}
+
 // The alert of message (list, item), with one or two buttons.
 ButtonDialog messagealert(int16_t list, int16_t item, int16_t kind) {
     Str255 text, message, explanation;
     messagetext(list, item, text);
     splitmessage(text, message, explanation);
-    ButtonDialog d;
-    d.title = "Pellamy";
-    d.icon = kind;
-    d.prompt = romantext(message);
-    d.explanation = romantext(explanation);
-    return d;
+    return editoralert(kind, message, explanation);
 }
 
 }  // namespace
@@ -103,11 +109,7 @@ int16_t doalert(int16_t list, int16_t messageitem, int16_t explanationitem, int1
     Str255 message, explanation;
     messagetext(list, messageitem, message);
     messagetext(list, explanationitem, explanation);
-    ButtonDialog d;
-    d.title = "Pellamy";
-    d.icon = kDialogIconPlain;
-    d.prompt = romantext(message);
-    d.explanation = romantext(explanation);  // an explanation that reads empty is none
+    ButtonDialog d = editoralert(kDialogIconPlain, message, explanation);
     const std::string deftitle = editortext(kAlertTitleList, defaultitem ? defaultitem : kDefaultTitleItem);
     // The buttons stand from left to right: the other, the cancel, the default.
     std::string titles[3];
@@ -130,11 +132,7 @@ int16_t doalert(int16_t list, int16_t messageitem, int16_t explanationitem, int1
 
 int16_t standardalert(int16_t icon, const uint8_t* text, const uint8_t* explanation, int16_t buttons,
                       const uint8_t* button1, const uint8_t* button2) {
-    ButtonDialog d;
-    d.title = "Pellamy";
-    d.icon = icon;
-    d.prompt = romantext(text);
-    d.explanation = romantext(explanation);
+    ButtonDialog d = editoralert(icon, text, explanation);
     const std::string first =
         button1 && button1[0] ? romantext(button1) : editortext(kAlertTitleList, kDefaultTitleItem);
     if (buttons >= 2) {
