@@ -11,6 +11,7 @@
 #include "authoring/watchAU.h"
 #include "editor/shell/dialogMP_items.h"
 #include "editor/shell/menusMP.h"
+#include "editor/shell/runMP.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/wescript/wescriptMP.h"
 #include "editor/wescript/wescriptMP_dialogs.h"
@@ -650,7 +651,7 @@ TEST(HandOffTime, FreshMeansNonZeroAndAtMostFiveSecondsOld) {
         uint32_t when;
         bool fresh;
     } cases[] = {{at, true}, {at - 5, true}, {at - 6, false}, {at + 1, false}, {0, false}};
-    for (const auto& c : cases) EXPECT_EQ(freshhandoff(c.when, at), c.fresh) << c.when;
+    for (const auto& c : cases) EXPECT_EQ(pellamy::freshtrantime(c.when, at), c.fresh) << c.when;
 }
 
 TEST_F(HandOff, AFreshHandOffOpensItsWindowAndCardAndMarksTheRuntime) {

@@ -1,5 +1,6 @@
 // The authoring program's side of the editor's Run (see handoffAU.h).
 #include "authoring/handoffAU.h"
+#include "editor/shell/runMP.h"
 
 #include "platform/cf/CFObjects.h"
 #include "platform/cf/CFPreferences.h"
@@ -21,9 +22,6 @@
 #include <cstring>
 
 namespace {
-
-// How long a hand-off stays fresh, in seconds.
-constexpr uint32_t kHandOffSeconds = 5;
 
 // A CF string that releases itself.
 struct Key {
@@ -78,17 +76,13 @@ int16_t openat(const std::string& path, int32_t wind, int32_t card) {
 
 }  // namespace
 
-bool freshhandoff(uint32_t when, uint32_t now) {
-    return when != 0 && now - when <= kHandOffSeconds;
-}
-
 int16_t readtranfile() {
     if (amialone()) return 0;
     Key domain(kRuntimePrefsDomain);
     int32_t when = 0;
     uint32_t now = 0;
     GetDateTime(&now);
-    if (!number("trantime", domain.ref, &when) || !freshhandoff(uint32_t(when), now)) return 0;
+    if (!number("trantime", domain.ref, &when) || !pellamy::freshtrantime(uint32_t(when), now)) return 0;
     const std::string project = data("tranfile", domain.ref);
     if (project.empty() || project[0] != '/') return 0;
     int32_t wind = 0, card = 0;

@@ -9,9 +9,6 @@
 #include <cstdint>
 #include <string>
 
-// Whether a "trantime" of `when` is fresh at `now` (seconds since 1904): non-zero and at most five
-// seconds before it (an unsigned difference, so a time after `now` is stale).
-bool freshhandoff(uint32_t when, uint32_t now);
 // Opens the project of a fresh hand-off: card "trancard" of window "tranwind" of the file "tranfile"
 // (card 1 of window 1 when either number is 0 or absent). 1 when it opened and the runtime is marked
 // as started by the editor; 0 when there was no fresh hand-off or its project did not open (the user

@@ -30,7 +30,8 @@ int16_t launch(const std::string& program, const std::string& document, bool kee
 // Coming back: opens the project, window and card of a fresh hand-off in the editor's domain, once.
 void opentran();
 // Whether a "trantime" of `when` is fresh at `now` (seconds since 1904): non-zero and at most
-// kHandOffSeconds before it.
+// kHandOffSeconds before it (an unsigned difference, so a time after `now` is stale). The editor and
+// the authoring program read each other's hand-offs by it.
 bool freshtrantime(uint32_t when, uint32_t now);
 // The runtime's program: the "tranTVapplication" value when it names one, else kRuntimeProgram in the
 // folder that holds the editor's folder; empty when neither is there.

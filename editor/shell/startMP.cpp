@@ -15,6 +15,7 @@
 #include "editor/shell/menusMP.h"
 #include "editor/shell/prefsMP.h"
 #include "editor/shell/procsMP.h"
+#include "editor/shell/runMP.h"
 #include "editor/shell/windowsMP.h"
 #include "platform/cf/CFObjects.h"
 #include "platform/cf/CFPreferences.h"
@@ -145,7 +146,7 @@ bool handedoff(uint32_t now) {
                         CFNumberGetValue(static_cast<CFNumberRef>(v), kCFNumberSInt64Type, &wide);
     if (v) CFRelease(v);
     const uint32_t when = uint32_t(uint64_t(wide));
-    return number && when != 0 && now - when <= kHandOffSeconds;
+    return number && freshtrantime(when, now);
 }
 
 void splash() {
