@@ -34,68 +34,32 @@ namespace {
 
 constexpr const char* kTranKeys[] = {"trantime", "tranfile", "tranwind", "trancard"};
 
-// A CF string that releases itself.
-struct Str {
-    CFStringRef ref;
-    explicit Str(const char* text) : ref(CFStringCreateWithCString(nullptr, text, kCFStringEncodingUTF8)) {}
-    ~Str() {
-        if (ref) CFRelease(ref);
-    }
-    Str(const Str&) = delete;
-    Str& operator=(const Str&) = delete;
-};
-
 void setnumber(const char* key, int32_t value, CFStringRef domain) {
-    Str k(key);
+    PrefsName k(key);
     CFNumberRef n = CFNumberCreate(nullptr, kCFNumberSInt32Type, &value);
     CFPreferencesSetAppValue(k.ref, n, domain);
     CFRelease(n);
 }
 
 void setdata(const char* key, const std::string& bytes, CFStringRef domain) {
-    Str k(key);
+    PrefsName k(key);
     CFDataRef d =
         CFDataCreate(nullptr, reinterpret_cast<const uint8_t*>(bytes.data()), CFIndex(bytes.size()));
     CFPreferencesSetAppValue(k.ref, d, domain);
     CFRelease(d);
 }
 
-// The number under the key, and whether there was one (absent or of another kind: false), kept to its
-// low 32 bits.
-bool getnumber(const char* key, CFStringRef domain, int32_t* value) {
-    Str k(key);
-    return CFPreferencesGetAppNumber32(k.ref, domain, value);
-}
-
 bool present(const char* key, CFStringRef domain) {
-    Str k(key);
+    PrefsName k(key);
     CFPropertyListRef v = CFPreferencesCopyAppValue(k.ref, domain);
     if (v) CFRelease(v);
     return v != nullptr;
-}
-
-bool getdata(const char* key, CFStringRef domain, std::string* bytes) {
-    Str k(key);
-    CFPropertyListRef v = CFPreferencesCopyAppValue(k.ref, domain);
-    const bool ok = v && CFGetTypeID(v) == CFDataGetTypeID();
-    if (ok) {
-        const CFDataRef d = static_cast<CFDataRef>(v);
-        bytes->assign(reinterpret_cast<const char*>(CFDataGetBytePtr(d)), size_t(CFDataGetLength(d)));
-    }
-    if (v) CFRelease(v);
-    return ok;
 }
 
 uint32_t now() {
     uint32_t secs = 0;
     GetDateTime(&secs);
     return secs;
-}
-
-std::string selfpath() {
-    char buf[4096];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    return n > 0 ? std::string(buf, size_t(n)) : std::string();
 }
 
 // The project file's alias: its full path; empty when it has none.
@@ -123,6 +87,35 @@ bool closeall() {
 
 }  // namespace
 
+PrefsName::PrefsName(const char* text)
+    : ref(CFStringCreateWithCString(nullptr, text, kCFStringEncodingUTF8)) {}
+PrefsName::~PrefsName() {
+    if (ref) CFRelease(ref);
+}
+
+bool prefsnumber(const char* key, CFStringRef domain, int32_t* value) {
+    PrefsName k(key);
+    return CFPreferencesGetAppNumber32(k.ref, domain, value);
+}
+
+bool prefsdata(const char* key, CFStringRef domain, std::string* bytes) {
+    PrefsName k(key);
+    CFPropertyListRef v = CFPreferencesCopyAppValue(k.ref, domain);
+    const bool ok = v && CFGetTypeID(v) == CFDataGetTypeID();
+    if (ok) {
+        const CFDataRef d = static_cast<CFDataRef>(v);
+        bytes->assign(reinterpret_cast<const char*>(CFDataGetBytePtr(d)), size_t(CFDataGetLength(d)));
+    }
+    if (v) CFRelease(v);
+    return ok;
+}
+
+std::string selfpath() {
+    char buf[4096];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, size_t(n)) : std::string();
+}
+
 bool freshtrantime(uint32_t when, uint32_t at) {
     return when != 0 && at - when <= kHandOffSeconds;
 }
@@ -130,7 +123,7 @@ bool freshtrantime(uint32_t when, uint32_t at) {
 void writetranfile(const ProjectContext* ctx) {
     const std::string alias = projectalias(ctx), editor = selfpath();
     if (alias.empty() || editor.empty()) return;
-    Str domain(kRuntimePrefsDomain);
+    PrefsName domain(kRuntimePrefsDomain);
     setnumber("tranwind", 1, domain.ref);
     setnumber("trancard", 1, domain.ref);
     setdata("tranPYapplication", editor, domain.ref);
@@ -141,7 +134,7 @@ void writetranfile(const ProjectContext* ctx) {
 
 int16_t launch(const std::string& program, const std::string& document, bool keeprunning, bool stamp) {
     if (!document.empty() || stamp) {
-        Str domain(kRuntimePrefsDomain);
+        PrefsName domain(kRuntimePrefsDomain);
         setnumber("trantime", int32_t(now()), domain.ref);
         CFPreferencesAppSynchronize(domain.ref);
     }
@@ -159,7 +152,7 @@ int16_t launch(const std::string& program, const std::string& document, bool kee
 
 std::string findruntime() {
     std::string alias;
-    if (getdata("tranTVapplication", editorprefsdomain(), &alias) && isprogram(alias)) return alias;
+    if (prefsdata("tranTVapplication", editorprefsdomain(), &alias) && isprogram(alias)) return alias;
     const std::string bundle = CFBundleGetBundlePath();
     const size_t slash = bundle.rfind('/');
     if (slash == std::string::npos) return std::string();
@@ -209,10 +202,10 @@ void runfile() {
 void opentran() {
     CFStringRef mine = editorprefsdomain();
     if (GetCurrentKeyModifiers() & optionKey) {
-        Str theirs(kRuntimePrefsDomain);
+        PrefsName theirs(kRuntimePrefsDomain);
         for (CFStringRef domain : {mine, theirs.ref}) {
             for (const char* key : kTranKeys) {
-                Str k(key);
+                PrefsName k(key);
                 CFPreferencesSetAppValue(k.ref, nullptr, domain);
             }
             CFPreferencesAppSynchronize(domain);
@@ -221,7 +214,7 @@ void opentran() {
     }
     int32_t when = 0;
     if (present("trantime", mine)) {
-        getnumber("trantime", mine, &when);
+        prefsnumber("trantime", mine, &when);
         if (when != 0) setnumber("trantime", 0, mine);
         if (!freshtrantime(uint32_t(when), now())) {
             CFPreferencesAppSynchronize(mine);
@@ -229,11 +222,11 @@ void opentran() {
         }
     }
     std::string alias;
-    const bool hasfile = getdata("tranfile", mine, &alias);
+    const bool hasfile = prefsdata("tranfile", mine, &alias);
     if (present("tranfile", mine)) setnumber("tranfile", 0, mine);
     int32_t wind = 0, card = 0;
-    if (getnumber("tranwind", mine, &wind) || present("tranwind", mine)) setnumber("tranwind", 0, mine);
-    if (getnumber("trancard", mine, &card) || present("trancard", mine)) setnumber("trancard", 0, mine);
+    if (prefsnumber("tranwind", mine, &wind) || present("tranwind", mine)) setnumber("tranwind", 0, mine);
+    if (prefsnumber("trancard", mine, &card) || present("trancard", mine)) setnumber("trancard", 0, mine);
     CFPreferencesAppSynchronize(mine);
     if (!hasfile || alias.empty() || alias[0] != '/') return;
     FSRef ref;

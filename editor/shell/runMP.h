@@ -5,6 +5,7 @@
 // the bytes of the file's full path. Main thread only.
 #pragma once
 #include "editor/store/starMP.h"
+#include "platform/cf/CFPreferences.h"
 
 #include <cstdint>
 #include <string>
@@ -29,6 +30,22 @@ void writetranfile(const ProjectContext* ctx);
 int16_t launch(const std::string& program, const std::string& document, bool keeprunning, bool stamp);
 // Coming back: opens the project, window and card of a fresh hand-off in the editor's domain, once.
 void opentran();
+// The transfer keys' reading, for the editor and the authoring program. A key or domain named by a C
+// string, as a CF string released when it goes:
+struct PrefsName {
+    CFStringRef ref;
+    explicit PrefsName(const char* text);
+    ~PrefsName();
+    PrefsName(const PrefsName&) = delete;
+    PrefsName& operator=(const PrefsName&) = delete;
+};
+// The number under the key kept to its low 32 bits, and whether there was one (absent or of another
+// kind: false).
+bool prefsnumber(const char* key, CFStringRef domain, int32_t* value);
+// The bytes of the data under the key (an alias record: the file's path), and whether there was data.
+bool prefsdata(const char* key, CFStringRef domain, std::string* bytes);
+// The path of this program's executable; empty when it cannot be read.
+std::string selfpath();
 // Whether a "trantime" of `when` is fresh at `now` (seconds since 1904): non-zero and at most
 // kHandOffSeconds before it (an unsigned difference, so a time after `now` is stale). The editor and
 // the authoring program read each other's hand-offs by it.
