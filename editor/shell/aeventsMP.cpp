@@ -31,20 +31,6 @@ void note(const AppleEvent* event) {
     editorglobals.shell.currentid = event->eventid;
 }
 
-void openpath(const std::string& path) {
-    FSRef ref;
-    int16_t vrefnum = 0;
-    int32_t dirid = 0;
-    std::string leaf;
-    if (FSPathMakeRef(path.c_str(), &ref, nullptr) != 0 || FSRefGetParent(&ref, &vrefnum, &dirid) != 0 ||
-        FSRefGetName(&ref, &leaf) != 0 || leaf.size() > 255)
-        return;
-    Str255 name;
-    name[0] = uint8_t(leaf.size());
-    std::memcpy(name + 1, leaf.data(), leaf.size());
-    lowopen(vrefnum, dirid, name);
-}
-
 OSErr openapplication(const AppleEvent* event) {
     if (held(event)) return errAEEventNotHandled;
     note(event);
@@ -73,10 +59,10 @@ OSErr Psys7MPaevtodoc(const AppleEvent* event, AppleEvent*, int32_t) {
     if (direct->descriptorType == typeAEList) {
         for (const AEDesc& item : direct->items) {
             std::string path;
-            if (AECoerceToText(&item, &path) == 0) openpath(path);
+            if (AECoerceToText(&item, &path) == 0) lowopenpath(path);
         }
     } else if (std::string path; AECoerceToText(direct, &path) == 0) {
-        openpath(path);
+        lowopenpath(path);
     }
     return 0;
 }

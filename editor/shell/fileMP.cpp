@@ -326,6 +326,20 @@ int16_t openrecords(ProjectContext* ctx) {
 
 }  // namespace
 
+int16_t lowopenpath(const std::string& path) {
+    FSRef ref;
+    int16_t vrefnum = 0;
+    int32_t dirid = 0;
+    std::string leaf;
+    if (FSPathMakeRef(path.c_str(), &ref, nullptr) != 0 || FSRefGetParent(&ref, &vrefnum, &dirid) != 0 ||
+        FSRefGetName(&ref, &leaf) != 0 || leaf.size() > 255)
+        return 1;
+    Str255 name;
+    name[0] = uint8_t(leaf.size());
+    std::memcpy(name + 1, leaf.data(), leaf.size());
+    return lowopen(vrefnum, dirid, name);
+}
+
 int16_t lowopen(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
     EditorShellState& shell = editorglobals.shell;
     if (sharedfile(vrefnum, dirid, name)) {

@@ -9,6 +9,7 @@
 #include "platform/quickdraw/QDTypes.h"
 
 #include <cstdint>
+#include <string>
 
 namespace pellamy {
 
@@ -48,6 +49,9 @@ int16_t addnew(ProjectContext* ctx);
 // for writing elsewhere) is refused with a message that names it and says why; the editor and the other
 // projects go on.
 int16_t lowopen(int16_t vrefnum, int32_t dirid, ConstStr255Param name);
+// The same for the file at the path: 1, and nothing opened, when no file is there or its name is longer
+// than 255 bytes.
+int16_t lowopenpath(const std::string& path);
 // A record of the project that can't be read whole (checkvir's or checklistvir's answer): false for 0;
 // else true, after the message that names the project and says that nothing was done with the record.
 // The caller then leaves what needed it undone; the project and its changes stay open. Short memory is

@@ -229,17 +229,7 @@ void opentran() {
     if (prefsnumber("trancard", mine, &card) || present("trancard", mine)) setnumber("trancard", 0, mine);
     CFPreferencesAppSynchronize(mine);
     if (!hasfile || alias.empty() || alias[0] != '/') return;
-    FSRef ref;
-    int16_t vrefnum = 0;
-    int32_t dirid = 0;
-    std::string leaf;
-    if (FSPathMakeRef(alias.c_str(), &ref, nullptr) != 0 || FSRefGetParent(&ref, &vrefnum, &dirid) != 0 ||
-        FSRefGetName(&ref, &leaf) != 0 || leaf.size() > 255)
-        return;
-    Str255 name;
-    name[0] = uint8_t(leaf.size());
-    std::memcpy(name + 1, leaf.data(), leaf.size());
-    if (lowopen(vrefnum, dirid, name) != 0) return;
+    if (lowopenpath(alias) != 0) return;
     if (wind && card) {
         runmain(kMsgGoTo, wind, FrontWindow());
         runmain(kMsgGoTo, card, FrontWindow());
