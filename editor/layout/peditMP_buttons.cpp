@@ -175,6 +175,8 @@ const ButtonKind* buttonkind(int16_t kind) {
 // that have their own routine or none).
 constexpr int16_t kButtonTools[] = {0, 0, 0, 5, 1, 0, 3, 4, 11, 6, 14, 10, 18, 20, 13, 8, 29, 31, 30, 0};
 constexpr int16_t kIndicatorTools[] = {0, 0, 15, 16, 19, 23, 12, 21, 22, 7, 17};
+// The variant of createfield each tool of the fields mode makes (0 for the tools that make none).
+constexpr int16_t kFieldTools[] = {0, 0, 0, kFieldPlain, kFieldScrolling, kFieldList, kFieldScrollingList};
 
 // The rectangle of the height and width centred on the point.
 Rect centred(Point p, int16_t height, int16_t width) {
@@ -428,46 +430,38 @@ void handleindicator(Handle spots, Point pt, LayoutTool tool) {
     PenNormal();
 }
 
+namespace {
+
+// A click of the field text tool: in the open field's text, or else the topmost field at the point
+// opened for typing and clicked into.
+void clickfieldtext(Handle spots, Point pt) {
+    OpenObject& open = openfield();
+    if (open.index >= 0 && open.spots == spots && ptinspot(spots, open.index, pt)) {
+        scrollclick(spots, pt);
+        return;
+    }
+    putdownfield(open.spots ? open.spots : spots);
+    for (int32_t i = ::spotcount(spots) - 1; i >= 0; i--) {
+        SpotRecord s;
+        if (!::getspotat(spots, int16_t(i), &s) || spotkind(&s) != spotfieldkind || !ptinspot(spots, i, pt))
+            continue;
+        putupfield(spots, i);
+        if (openfield().index >= 0) scrollclick(spots, pt);
+        FlushEvents(mDownMask | mUpMask);
+        return;
+    }
+}
+
+}  // namespace
+
 void handlefield(Handle spots, Point pt, LayoutTool tool) {
     xorgraypen();
-    switch (tool) {
-    case kToolArrow:
+    if (tool == kToolArrow)
         selectspot(spots, pt);
-        break;
-    case kToolFieldText: {
-        OpenObject& open = openfield();
-        if (open.index >= 0 && open.spots == spots && ptinspot(spots, open.index, pt)) {
-            scrollclick(spots, pt);
-            break;
-        }
-        putdownfield(open.spots ? open.spots : spots);
-        for (int32_t i = ::spotcount(spots) - 1; i >= 0; i--) {
-            SpotRecord s;
-            if (!::getspotat(spots, int16_t(i), &s) || spotkind(&s) != spotfieldkind ||
-                !ptinspot(spots, i, pt))
-                continue;
-            putupfield(spots, i);
-            if (openfield().index >= 0) scrollclick(spots, pt);
-            FlushEvents(mDownMask | mUpMask);
-            break;
-        }
-        break;
-    }
-    case kToolField:
-        createfield(spots, pt, kFieldPlain);
-        break;
-    case kToolScrollingField:
-        createfield(spots, pt, kFieldScrolling);
-        break;
-    case kToolListField:
-        createfield(spots, pt, kFieldList);
-        break;
-    case kToolScrollingList:
-        createfield(spots, pt, kFieldScrollingList);
-        break;
-    default:
-        break;
-    }
+    else if (tool == kToolFieldText)
+        clickfieldtext(spots, pt);
+    else if (tool > 0 && tool < int16_t(std::size(kFieldTools)) && kFieldTools[tool])
+        createfield(spots, pt, kFieldTools[tool]);
     PenNormal();
 }
 

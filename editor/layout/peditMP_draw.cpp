@@ -275,39 +275,18 @@ int32_t addspot(Handle spots, const SpotRecord* spot) {
 
 void handledraw(Handle spots, Point pt, LayoutTool tool) {
     xorgraypen();
-    switch (tool) {
-    case kToolArrow:
+    if (tool == kToolArrow)
         selectspot(spots, pt);
-        break;
-    case kToolText:
+    else if (tool == kToolText)
         createtext(spots, pt);
-        break;
-    case kToolLineStraight:
-        createline(spots, pt, 1);
-        break;
-    case kToolLine:
-        createline(spots, pt, 0);
-        break;
-    case kToolRectangle:
-        createrect(spots, pt, kShapeRectangle);
-        break;
-    case kToolRoundRect:
-        createrect(spots, pt, kShapeRoundRect);
-        break;
-    case kToolOval:
-        createrect(spots, pt, kShapeOval);
-        break;
-    case kToolArc:
+    else if (tool == kToolLineStraight || tool == kToolLine)
+        createline(spots, pt, tool == kToolLineStraight ? 1 : 0);
+    else if (tool >= kToolRectangle && tool <= kToolOval)  // in the order of the shapes
+        createrect(spots, pt, int16_t(kShapeRectangle + (tool - kToolRectangle)));
+    else if (tool == kToolArc)
         createarc(spots, pt);
-        break;
-    case kToolPolygon:
-    case kToolFreePolygon:
-    case kToolTracePolygon:
+    else if (tool >= kToolPolygon && tool <= kToolTracePolygon)
         createpoly(spots, pt, int16_t(tool - kToolPolygon));
-        break;
-    default:
-        break;
-    }
     PenNormal();
 }
 
