@@ -441,15 +441,11 @@ void clickfieldtext(Handle spots, Point pt) {
         return;
     }
     putdownfield(open.spots ? open.spots : spots);
-    for (int32_t i = ::spotcount(spots) - 1; i >= 0; i--) {
-        SpotRecord s;
-        if (!::getspotat(spots, int16_t(i), &s) || spotkind(&s) != spotfieldkind || !ptinspot(spots, i, pt))
-            continue;
-        putupfield(spots, i);
-        if (openfield().index >= 0) scrollclick(spots, pt);
-        FlushEvents(mDownMask | mUpMask);
-        return;
-    }
+    const int32_t i = topspotof(spots, pt, [](const SpotRecord* s) { return spotkind(s) == spotfieldkind; });
+    if (i < 0) return;
+    putupfield(spots, i);
+    if (openfield().index >= 0) scrollclick(spots, pt);
+    FlushEvents(mDownMask | mUpMask);
 }
 
 }  // namespace

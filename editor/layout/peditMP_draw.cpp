@@ -104,10 +104,9 @@ void createtext(Handle spots, Point pt) {
         return;
     }
     putdowngraph(open.spots ? open.spots : spots);
-    for (int32_t i = ::spotcount(spots) - 1; i >= 0; i--) {
-        SpotRecord s;
-        if (!::getspotat(spots, int16_t(i), &s) || spottype(&s) != spottextgraphic || !ptinspot(spots, i, pt))
-            continue;
+    if (const int32_t i =
+            topspotof(spots, pt, [](const SpotRecord* s) { return spottype(s) == spottextgraphic; });
+        i >= 0) {
         putupgraph(spots, i);
         if (opengraph().index >= 0) {
             dclick(pt, ev.when);

@@ -228,6 +228,14 @@ int32_t topspot(Handle list, Point p) {
     return -1;
 }
 
+int32_t topspotof(Handle list, Point p, bool (*takes)(const SpotRecord* spot)) {
+    for (int32_t i = ::spotcount(list) - 1; i >= 0; i--) {
+        SpotRecord s;
+        if (::getspotat(list, int16_t(i), &s) && takes(&s) && ptinspot(list, i, p)) return i;
+    }
+    return -1;
+}
+
 bool ptinhandles(const Rect& r, Point p, int16_t* handle) {
     const Rect corners[4] = {
         {int16_t(r.top - 3), int16_t(r.left - 3), int16_t(r.top + 2), int16_t(r.left + 2)},

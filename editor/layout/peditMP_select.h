@@ -12,6 +12,7 @@
 #pragma once
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
+#include "runtime/types/layouts.h"
 
 #include <cstdint>
 
@@ -58,6 +59,8 @@ uint16_t clickmodifiers();
 bool ptinspot(Handle list, int32_t index, Point p);
 // The topmost object the point hits, -1 none.
 int32_t topspot(Handle list, Point p);
+// The topmost object the point hits among those `takes` accepts, -1 none.
+int32_t topspotof(Handle list, Point p, bool (*takes)(const SpotRecord* spot));
 // Whether the point is on one of the four corner handles of the rectangle: 1 top-left, 2 top-right,
 // 3 bottom-right, 4 bottom-left in *handle (the first hit in that order).
 bool ptinhandles(const Rect& r, Point p, int16_t* handle);
