@@ -10,12 +10,14 @@
 #include "editor/pellamy/startupMP.h"
 #include "editor/store/cacheMP.h"
 #include "editor/store/store_testkit.h"
+#include "runtime/recordstore/starRT.h"
 #include "testing/project/projectbuilder.h"
 #include "testing/store/storecheck.h"
 
 #include <cstring>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace pellamy {
 
@@ -101,6 +103,19 @@ struct BrowserFixture : EditorStoreFixture {
         EXPECT_EQ(openvir(ctx.get()), 0);
         EXPECT_EQ(pellamy::openstar(folder.vrefnum, folder.dirid, PName(name), ctx.get()), 0);
         return ctx;
+    }
+    // Closes the project (its cache and store) and reads its record `id` from the file as the player
+    // does, into *bytes.
+    void readasplayer(int32_t id, std::vector<uint8_t>* bytes) {
+        closevir(project.get());
+        pellamy::closestar(project.get());
+        ::ProjectContext player{};
+        ASSERT_EQ(::openstar(folder.vrefnum, folder.dirid, PName("p.tv"), &player), 0);
+        Handle h = NewHandle(0);
+        ASSERT_EQ(::getstar(&player, id, h), 0);
+        bytes->assign(HandlePtr(h), HandlePtr(h) + GetHandleSize(h));
+        DisposeHandle(h);
+        ::closestar(&player);
     }
     // Loads the card browser's working copy for a window of the project, holding the window.
     void browsecards(ProjectContext* ctx, int32_t wind) {

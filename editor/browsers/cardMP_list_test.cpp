@@ -114,17 +114,10 @@ TEST_F(CardList, NewCardsReachTheFileOnlyAtSave) {
         if (save) {
             ASSERT_EQ(savevir(project.get()), 0);
         }
-        closevir(project.get());
-        pellamy::closestar(project.get());
-
-        ::ProjectContext player{};
-        ASSERT_EQ(::openstar(folder.vrefnum, folder.dirid, PName("p.tv"), &player), 0);
-        Handle h = NewHandle(0);
-        ASSERT_EQ(::getstar(&player, kWindA, h), 0);
-        const int32_t cards = peek32(HandlePtr(h), offsetof(WindObject, cards));
-        const int16_t firstpage = peek16(HandlePtr(h), offsetof(WindObject, pages) + 2);
-        DisposeHandle(h);
-        ::closestar(&player);
+        std::vector<uint8_t> wind;
+        ASSERT_NO_FATAL_FAILURE(readasplayer(kWindA, &wind));
+        const int32_t cards = peek32(wind.data(), offsetof(WindObject, cards));
+        const int16_t firstpage = peek16(wind.data(), offsetof(WindObject, pages) + 2);
         EXPECT_EQ(cards, save ? 5 : 3);
         EXPECT_EQ(firstpage, save ? 5 : 3);
 

@@ -128,22 +128,15 @@ TEST_F(WindowInfo, ConfirmingStoresStyleFlagsSizeAndNameForThePlayer) {
     ASSERT_EQ(getbook(0, &e), 0);
     EXPECT_EQ(uint32_t(e.namekey), uint32_t(tvproject::namekey("Big")));
     ASSERT_EQ(savevir(project.get()), 0);
-    closevir(project.get());
-    pellamy::closestar(project.get());
-
-    ::ProjectContext player{};
-    ASSERT_EQ(::openstar(folder.vrefnum, folder.dirid, PName("p.tv"), &player), 0);
-    Handle h = NewHandle(0);
-    ASSERT_EQ(::getstar(&player, kWindA, h), 0);
-    EXPECT_EQ(peek16(HandlePtr(h), offsetof(WindObject, style)), kStyleMetal);
+    std::vector<uint8_t> wind;
+    ASSERT_NO_FATAL_FAILURE(readasplayer(kWindA, &wind));
+    EXPECT_EQ(peek16(wind.data(), offsetof(WindObject, style)), kStyleMetal);
     // Close box was on and goes off, collapsible off sets 0x200, auto center on; the others stay.
-    EXPECT_EQ(uint32_t(peek32(HandlePtr(h), offsetof(WindObject, flags))), 0xEu | 0x200u | 0x40u);
+    EXPECT_EQ(uint32_t(peek32(wind.data(), offsetof(WindObject, flags))), 0xEu | 0x200u | 0x40u);
     const size_t r = offsetof(WindObject, rect);
-    EXPECT_EQ((std::vector<int16_t>{peek16(HandlePtr(h), r), peek16(HandlePtr(h), r + 2),
-                                    peek16(HandlePtr(h), r + 4), peek16(HandlePtr(h), r + 6)}),
+    EXPECT_EQ((std::vector<int16_t>{peek16(wind.data(), r), peek16(wind.data(), r + 2),
+                                    peek16(wind.data(), r + 4), peek16(wind.data(), r + 6)}),
               (std::vector<int16_t>{40, 30, 520, 670}));
-    DisposeHandle(h);
-    ::closestar(&player);
     project = open("p.tv");
 }
 
