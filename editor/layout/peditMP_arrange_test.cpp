@@ -447,6 +447,16 @@ struct TextOnCard : LayoutFixture {
         spots = layoutstate().mirror.layerspots;
         ASSERT_EQ(objects(spots), 2);
     }
+    // The field's record as the card draws it, made editable and styled by runs (a scroll of it
+    // reports nowhere).
+    WERecHandle editablerecord() {
+        ::mainglobals.hooks.textengine.scrolled = [](uint32_t) {};
+        const WERecHandle we = westupidestext(spots, 0);
+        if (!we) return we;
+        textengine().WEFeatureFlag(weFReadOnly, weBitClear, we);
+        textengine().WEFeatureFlag(weFMonoStyled, weBitClear, we);
+        return we;
+    }
     void TearDown() override {
         openfield() = OpenObject{};
         killobjects();
@@ -484,12 +494,9 @@ TEST_F(TextOnCard, AClearedFieldTakesItsLiveRecordWithIt) {
 }
 
 TEST_F(TextOnCard, ALiveRecordThatIsActiveChangesOnlyItsSelection) {
-    ::mainglobals.hooks.textengine.scrolled = [](uint32_t) {};
-    const WERecHandle we = westupidestext(spots, 0);
+    const WERecHandle we = editablerecord();
     ASSERT_NE(we, 0u);
     TextEngineSeam& te = textengine();
-    te.WEFeatureFlag(weFReadOnly, weBitClear, we);
-    te.WEFeatureFlag(weFMonoStyled, weBitClear, we);
     poke16(at(spots, 0), spotselectoff, 1);
     auto bold = [&](int32_t offset) {
         te.WESetSelection(offset, offset + 1, we);
@@ -520,12 +527,9 @@ TEST_F(TextOnCard, ALiveRecordThatIsActiveChangesOnlyItsSelection) {
 }
 
 TEST_F(TextOnCard, TheOpenFieldsSelectedRunsStepTheirOwnSizes) {
-    ::mainglobals.hooks.textengine.scrolled = [](uint32_t) {};
-    const WERecHandle we = westupidestext(spots, 0);
+    const WERecHandle we = editablerecord();
     ASSERT_NE(we, 0u);
     TextEngineSeam& te = textengine();
-    te.WEFeatureFlag(weFReadOnly, weBitClear, we);
-    te.WEFeatureFlag(weFMonoStyled, weBitClear, we);
     // "Some words here": "Some" at 10 points, "words" at 12.
     WETextStyle ten{kGeneva, 0, 0, 10, RGBColor{0, 0, 0}}, twelve{kGeneva, 0, 0, 12, RGBColor{0, 0, 0}};
     te.WESetSelection(0, 5, we);
