@@ -35,6 +35,13 @@ struct CardEntry : LayoutFixture {
         EXPECT_EQ(putvir(project.get(), built.windows.at(0)), 0);
         return found;
     }
+    // The layout window of card n, and that card's entry in the window's list with its page.
+    void opencard(size_t n, WindowRef* w, int32_t* page, uint8_t** e) {
+        *w = openlayout(n);
+        ASSERT_NE(*w, 0u);
+        *e = entry(built.cards.at(n), page);
+        ASSERT_NE(*e, nullptr);
+    }
     static std::vector<uint8_t> signature(const char* text) {
         std::vector<uint8_t> s(kSearchHintBytes);
         hash(s.data(), reinterpret_cast<const uint8_t*>(text), int32_t(std::strlen(text)));
@@ -43,11 +50,10 @@ struct CardEntry : LayoutFixture {
 };
 
 TEST_F(CardEntry, SaveWritesTheSizesAndTheSignatureOfTheTextsShownNow) {
-    const WindowRef w = openlayout(0);
-    ASSERT_NE(w, 0u);
+    WindowRef w = 0;
     int32_t page = 0;
-    uint8_t* e = entry(built.cards.at(0), &page);
-    ASSERT_NE(e, nullptr);
+    uint8_t* e = nullptr;
+    ASSERT_NO_FATAL_FAILURE(opencard(0, &w, &page, &e));
     uint8_t before[sizeof(CardListEntry)];
     std::memset(e + kCardEntrySizes, 0xEE, sizeof before - kCardEntrySizes);
     std::memcpy(before, e, sizeof before);
@@ -65,11 +71,10 @@ TEST_F(CardEntry, SaveWritesTheSizesAndTheSignatureOfTheTextsShownNow) {
 }
 
 TEST_F(CardEntry, ACardMissingFromTheListWritesNothing) {
-    const WindowRef w = openlayout(1);
-    ASSERT_NE(w, 0u);
+    WindowRef w = 0;
     int32_t page = 0;
-    uint8_t* e = entry(built.cards.at(1), &page);
-    ASSERT_NE(e, nullptr);
+    uint8_t* e = nullptr;
+    ASSERT_NO_FATAL_FAILURE(opencard(1, &w, &page, &e));
     // The entry names another record: the layout window's card is no longer listed.
     poke32(e, 0, 999999);
     uint8_t before[sizeof(CardListEntry)];
@@ -85,11 +90,10 @@ TEST_F(CardEntry, ACardMissingFromTheListWritesNothing) {
 // A card only looked at: saving and closing its layout window write nothing into its entry, and its
 // project keeps no modified mark.
 TEST_F(CardEntry, ACardOnlyLookedAtLeavesItsEntryAndItsProjectUnchanged) {
-    const WindowRef w = openlayout(0);
-    ASSERT_NE(w, 0u);
+    WindowRef w = 0;
     int32_t page = 0;
-    uint8_t* e = entry(built.cards.at(0), &page);
-    ASSERT_NE(e, nullptr);
+    uint8_t* e = nullptr;
+    ASSERT_NO_FATAL_FAILURE(opencard(0, &w, &page, &e));
     uint8_t before[sizeof(CardListEntry)];
     std::memcpy(before, e, sizeof before);
     ASSERT_EQ(project->changed, 0);
