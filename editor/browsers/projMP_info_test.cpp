@@ -55,6 +55,17 @@ struct Info : BrowserFixture {
         EXPECT_EQ(putvir(menus.get(), 0), 0);
         return v;
     }
+    // The entry of a headless window of the kind on the menus project, with `size` cleared bytes of
+    // private data; not listed yet.
+    DeskEntry windowentry(int16_t kind, const char* title, Size size) {
+        DeskEntry e{};
+        e.kind = kind;
+        const Rect bounds{40, 40, 200, 300};
+        e.window = NewHeadlessWindow(&bounds, 0, title);
+        e.project = menus.get();
+        e.privatedata = myNewHandleClear(size);
+        return e;
+    }
 };
 
 TEST_F(Info, ThePasswordAndTheIndexBoxesReachTheProject) {
@@ -103,12 +114,7 @@ TEST_F(Info, TheScriptButtonOpensTheProjectsScriptOnce) {
 }
 
 TEST_F(Info, RenamingAMenuRetitlesItsOpenEditorAndDisablesIt) {
-    DeskEntry e{};
-    e.kind = kMenuEditor;
-    const Rect bounds{40, 40, 200, 300};
-    e.window = NewHeadlessWindow(&bounds, 0, "Menu");
-    e.project = menus.get();
-    e.privatedata = myNewHandleClear(16);
+    DeskEntry e = windowentry(kMenuEditor, "Menu", 16);
     poke32(HandlePtr(e.privatedata), kBrowserWindowIdOffset, 14);
     ASSERT_EQ(addwind(&e), 0);
     switchsee(kListMenus);
@@ -139,12 +145,7 @@ TEST_F(Info, AMenuByRecordIdLeavesUpdatesOnWithoutZoomRects) {
 }
 
 TEST_F(Info, AnOpenScriptWindowComesForwardAndOtherWindowsNeedTheBrowser) {
-    DeskEntry e{};
-    e.kind = kScriptEditor;
-    const Rect bounds{40, 40, 200, 300};
-    e.window = NewHeadlessWindow(&bounds, 0, "Script");
-    e.project = menus.get();
-    e.privatedata = myNewHandleClear(32);
+    DeskEntry e = windowentry(kScriptEditor, "Script", 32);
     poke16(HandlePtr(e.privatedata), kScriptKindOffset, kObjectWindow);
     poke32(HandlePtr(e.privatedata), kScriptIdOffset, kWindA);
     ASSERT_EQ(addwind(&e), 0);
