@@ -112,6 +112,12 @@ struct Record {
         std::memcpy(&v, &b[at], 4);
         return v;
     }
+    // The bytes in a new handle.
+    Handle handle() const {
+        Handle h = NewHandle(Size(b.size()));
+        std::memcpy(HandlePtr(h), b.data(), b.size());
+        return h;
+    }
 };
 Record read(ProjectContext* ctx, int32_t id) {
     Handle h = NewHandle(0);
@@ -178,8 +184,7 @@ TEST_F(Import, AResourceFileBecomesAProjectOfItsWindowsMenusAndChosenResources) 
     // The format-1 sound is stored as format 2 of 1,014 bytes whose command points at 14.
     Record snd = read(ctx.get(), res[1].record);
     ASSERT_EQ(snd.s16(0), kXresKind);
-    Handle packed = NewHandle(Size(snd.b.size()));
-    std::memcpy(HandlePtr(packed), snd.b.data(), snd.b.size());
+    Handle packed = snd.handle();
     ASSERT_EQ(unpack(packed), 0);
     XresObject x;
     std::memcpy(&x, HandlePtr(packed), sizeof x);
@@ -209,8 +214,7 @@ TEST_F(Import, AResourceFileBecomesAProjectOfItsWindowsMenusAndChosenResources) 
     EXPECT_EQ(menus[0].object, 201);
     EXPECT_EQ(menus[1].object, 202);
     const Record apple = read(ctx.get(), menus[0].record);
-    Handle mh = NewHandle(Size(apple.b.size()));
-    std::memcpy(HandlePtr(mh), apple.b.data(), apple.b.size());
+    Handle mh = apple.handle();
     ASSERT_EQ(unpack(mh), 0);
     MenuObject mo;
     std::memcpy(&mo, HandlePtr(mh), sizeof mo);
@@ -381,8 +385,7 @@ TEST_F(Import, EveryResourceChosenArrivesOneForOne) {
     std::vector<Res> stored;
     for (const Entry& e : entries(ctx.get(), kResourceDirectory)) {
         const Record r = read(ctx.get(), e.record);
-        Handle h = NewHandle(Size(r.b.size()));
-        std::memcpy(HandlePtr(h), r.b.data(), r.b.size());
+        Handle h = r.handle();
         ASSERT_EQ(unpack(h), 0);
         XresObject x;
         std::memcpy(&x, HandlePtr(h), sizeof x);
