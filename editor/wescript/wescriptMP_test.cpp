@@ -265,6 +265,16 @@ struct WindowFixture : ColourFixture {
         editorglobals.script.replacestring[0] = uint8_t(std::strlen(replace));
         std::memcpy(editorglobals.script.replacestring + 1, replace, std::strlen(replace));
     }
+    // The item dragged from (100, 100) and dropped at (60, 120) of the window, in its text below a
+    // first line; the window's record loaded again.
+    void dropintext(const DragFakeItem& item) {
+        Point at{60, 120}, from{100, 100};
+        LocalToGlobal(GetWindowPort(window), &at);
+        LocalToGlobal(GetWindowPort(window), &from);
+        EXPECT_EQ(DragFakeArrive({item}, {from, at}, 0), noErr);
+        ResetDragForTesting();
+        loadscriptwindow(window);
+    }
 };
 
 TEST_F(WindowFixture, OpensUnindentedAndEnterSavesTheIndentedTextAndTail) {
@@ -1090,13 +1100,7 @@ TEST_F(WindowFixture, ADroppedFileGoesInAsItsPath) {
     open("put 1\r");
     KeepState<DragSeam*> keep{::mainglobals.seams.drag};
     runinstalls(std::span(findstartupinstall("layoutdrops"), 1));
-    Point at{60, 120}, from{100, 100};
-    LocalToGlobal(GetWindowPort(window), &at);
-    LocalToGlobal(GetWindowPort(window), &from);
-    const DragFakeItem file{{{FourCC("hfs "), path, 0}}};
-    EXPECT_EQ(DragFakeArrive({file}, {from, at}, 0), noErr);
-    ResetDragForTesting();
-    loadscriptwindow(window);
+    dropintext(DragFakeItem{{{FourCC("hfs "), path, 0}}});
     EXPECT_EQ(text().substr(0, 6), "put 1\r");
     EXPECT_NE(text().find(std::string(":") + (path + 5)), std::string::npos) << text();  // the system's form
     unlink(path);
@@ -1107,13 +1111,7 @@ TEST_F(WindowFixture, ADroppedTextGoesInColouredAndMarksTheRecord) {
     KeepState<DragSeam*> keep{::mainglobals.seams.drag};
     runinstalls(std::span(findstartupinstall("layoutdrops"), 1));
     const int32_t changed = calls.changed;
-    Point at{60, 120}, from{100, 100};  // in the text, below its one line
-    LocalToGlobal(GetWindowPort(window), &at);
-    LocalToGlobal(GetWindowPort(window), &from);
-    const DragFakeItem beep{{{FourCC("TEXT"), "beep", 0}}};
-    EXPECT_EQ(DragFakeArrive({beep}, {from, at}, 0), noErr);
-    ResetDragForTesting();
-    loadscriptwindow(window);
+    dropintext(DragFakeItem{{{FourCC("TEXT"), "beep", 0}}});
     EXPECT_EQ(text(), "put 1\rbeep");
     EXPECT_GT(calls.changed, changed);
     WERunInfo info{};
