@@ -34,6 +34,13 @@ void windchanged(const char* step) {
     checkerr(changevir(c.project, c.windrecord), "cardMP", step, __LINE__);
 }
 
+// One more in the window's count at the offset (its cards or backgrounds); the window is changed.
+void countup(size_t count, const char* step) {
+    uint8_t* w = HandlePtr(card().wind);
+    poke32(w, count, peek32(w, count) + 1);
+    windchanged(step);
+}
+
 // Takes the window's next id; the counter rises.
 int32_t takeid() {
     uint8_t* w = HandlePtr(card().wind);
@@ -154,9 +161,7 @@ void addcard(int32_t backrecord, int32_t backid, Handle backtexts) {
     checkerr(addvir(c.project, &cardrecord, obj), "cardMP", "addcard", __LINE__);
 
     const int32_t cardid = takeid();
-    uint8_t* w = HandlePtr(c.wind);
-    poke32(w, offsetof(WindObject, cards), peek32(w, offsetof(WindObject, cards)) + 1);
-    windchanged("addcard");
+    countup(offsetof(WindObject, cards), "addcard");
 
     CardListEntry e{};
     e.cardrecord = cardrecord;
@@ -184,9 +189,7 @@ int16_t newcard() {
         newback();
         return 0;
     }
-    CardListEntry e{};
-    checkerr(getword(c.insertrow > 0 ? c.insertrow - 1 : 0, &e) ? paramErr : noErr, "cardMP", "newcard",
-             __LINE__);
+    const CardListEntry e = entryat(c.insertrow > 0 ? c.insertrow - 1 : 0, "newcard");
     // The new card takes the texts of the card before it: one damaged in the file makes none.
     if (unreadablerow(c.insertrow > 0 ? c.insertrow - 1 : 0)) return 1;
     Handle obj{};
@@ -221,9 +224,7 @@ void newback() {
     int32_t backrecord = 0;
     checkerr(addvir(c.project, &backrecord, obj), "cardMP", "newback", __LINE__);
     const int32_t backid = takeid();
-    uint8_t* wp = HandlePtr(c.wind);
-    poke32(wp, offsetof(WindObject, backgrounds), peek32(wp, offsetof(WindObject, backgrounds)) + 1);
-    windchanged("newback");
+    countup(offsetof(WindObject, backgrounds), "newback");
     addcard(backrecord, backid, emptyhandle("newback"));
 }
 

@@ -307,8 +307,7 @@ void carddrawslot(int32_t r) {
     EraseRect(&row);
     const int32_t position = c.toprow + r;
     if (position < 0 || position >= count()) return;
-    CardListEntry e{};
-    checkerr(getword(position, &e) ? paramErr : noErr, "cardMP", "drawslot", __LINE__);
+    const CardListEntry e = entryat(position, "drawslot");
     const int16_t base = int16_t(row.top + kRowBaseline);
     ink(0);
     TextFace(bold);
