@@ -208,6 +208,19 @@ int16_t scrollwindow(HierSlot* context, Atom* atom, const uint8_t* script, Handl
     return 0;
 }
 
+// Reads the object named again into a fresh descriptor and its spot into s. On 0 the descriptor is
+// held (the caller releases it with writeobj); a name that is not a spot answers kErrNotASpot.
+int16_t spotagain(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                  ObjectDescriptor* desc, SpotBytes* s) {
+    *desc = ObjectDescriptor{};
+    if (int16_t err = dofront(context, atom, script, vartable, count, desc, 1, kFrontPlain)) return err;
+    if (!readspot(desc, s)) {
+        writeobj(desc);
+        return kErrNotASpot;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int16_t setloc(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t prop) {
@@ -309,11 +322,8 @@ int16_t setpoints(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
     if (desc.kind != kObjectSpot) return kErrNotASpot;
     // The value first, then the spot again, held.
     SpotBytes probe;
-    desc = ObjectDescriptor{};
-    if (int16_t err = dofront(context, atom, script, vartable, &count, &desc, 1, kFrontPlain)) return err;
-    const bool found = readspot(&desc, &probe);
+    if (int16_t err = spotagain(context, atom, script, vartable, &count, &desc, &probe)) return err;
     writeobj(&desc);
-    if (!found) return kErrNotASpot;
     const int16_t style = probe.style();
     const bool line = probe.kind() == spotgraphic && style == spotline;
     const bool polygon = (probe.kind() == spotgraphic && style == spotpolygon) ||
@@ -328,10 +338,9 @@ int16_t setpoints(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
     } else if (int16_t err = readpoints(context, atom + count, script, vartable, &points)) {
         return err;
     }
-    desc = ObjectDescriptor{};
-    if (int16_t err = dofront(context, atom, script, vartable, &count, &desc, 1, kFrontPlain)) return err;
     SpotBytes s;
-    if (!readspot(&desc, &s) || s.style() != style) {
+    if (int16_t err = spotagain(context, atom, script, vartable, &count, &desc, &s)) return err;
+    if (s.style() != style) {
         writeobj(&desc);
         return kErrNotASpot;
     }
@@ -373,12 +382,9 @@ int16_t setscroll(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
         return scrollwindow(context, atom, script, vartable, count);
     }
     if (kind != kObjectSpot) return kErrBadParameter;
-    desc = ObjectDescriptor{};
-    if (int16_t err = dofront(context, atom, script, vartable, &count, &desc, 1, kFrontPlain)) return err;
     SpotBytes s;
-    const bool found = readspot(&desc, &s);
+    if (int16_t err = spotagain(context, atom, script, vartable, &count, &desc, &s)) return err;
     writeobj(&desc);
-    if (!found) return kErrNotASpot;
     if (s.style() != spotscrollingfield && s.style() != spotscrollinglist) return kErrNotScrolling;
     const bool table = s.style() == spotscrollinglist && (s.flags() & spotflagmulticolumn);
     int32_t h = 0, v = 0, used = 0;
@@ -398,12 +404,7 @@ int16_t setscroll(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
         at += 2;
     }
     if (!endatom(atom[at].id)) return kErrExpectedEndOfLine;
-    desc = ObjectDescriptor{};
-    if (int16_t err = dofront(context, atom, script, vartable, &count, &desc, 1, kFrontPlain)) return err;
-    if (!readspot(&desc, &s)) {
-        writeobj(&desc);
-        return kErrNotASpot;
-    }
+    if (int16_t err = spotagain(context, atom, script, vartable, &count, &desc, &s)) return err;
     FieldSeam& fs = fieldseam();
     if (s.style() == spotscrollinglist && !table) v = std::min(v, kMaxListScroll);
     if (s.style() == spotscrollingfield) {
