@@ -48,17 +48,18 @@ struct Entry {
     const char* key;
     uint32_t given;
     const ValueWord* words;
+    int32_t RulerInfo::*cell;  // the numeric field an entry without words sets
 };
 constexpr Entry kEntries[] = {
-    {atom_textalign, "textAlign=", kRulerGivenAlignment, kAlignWords},
-    {atom_textdirection, "textDirection=", kRulerGivenDirection, kDirectionWords},
-    {atom_borderstyle, "borderStyle=", kRulerGivenBorder, kBorderWords},
-    {atom_leftindent, "leftIndent=", kRulerGivenLeftIndent, nullptr},
-    {atom_rightindent, "rightIndent=", kRulerGivenRightIndent, nullptr},
-    {atom_firstlineindent, "firstLineIndent=", kRulerGivenFirstIndent, nullptr},
-    {atom_linespacing, "lineSpacing=", kRulerGivenLineSpacing, nullptr},
-    {atom_spacebefore, "spaceBefore=", kRulerGivenSpaceBefore, nullptr},
-    {atom_spaceafter, "spaceAfter=", kRulerGivenSpaceAfter, nullptr},
+    {atom_textalign, "textAlign=", kRulerGivenAlignment, kAlignWords, nullptr},
+    {atom_textdirection, "textDirection=", kRulerGivenDirection, kDirectionWords, nullptr},
+    {atom_borderstyle, "borderStyle=", kRulerGivenBorder, kBorderWords, nullptr},
+    {atom_leftindent, "leftIndent=", kRulerGivenLeftIndent, nullptr, &RulerInfo::leftIndent},
+    {atom_rightindent, "rightIndent=", kRulerGivenRightIndent, nullptr, &RulerInfo::rightIndent},
+    {atom_firstlineindent, "firstLineIndent=", kRulerGivenFirstIndent, nullptr, &RulerInfo::firstIndent},
+    {atom_linespacing, "lineSpacing=", kRulerGivenLineSpacing, nullptr, &RulerInfo::lineSpacing},
+    {atom_spacebefore, "spaceBefore=", kRulerGivenSpaceBefore, nullptr, &RulerInfo::spaceBefore},
+    {atom_spaceafter, "spaceAfter=", kRulerGivenSpaceAfter, nullptr, &RulerInfo::spaceAfter},
 };
 
 const Entry* entryof(int32_t atom) {
@@ -168,26 +169,7 @@ int16_t lowsetrulerinfo(HierSlot* context, Atom* atom, const uint8_t* script, Ha
             value = int32_t(std::lround(std::max(n - 1, 0.0) * 65536.0));
         else
             value = points(n);
-        switch (e->given) {
-        case kRulerGivenLeftIndent:
-            r->leftIndent = value;
-            break;
-        case kRulerGivenRightIndent:
-            r->rightIndent = value;
-            break;
-        case kRulerGivenFirstIndent:
-            r->firstIndent = value;
-            break;
-        case kRulerGivenLineSpacing:
-            r->lineSpacing = value;
-            break;
-        case kRulerGivenSpaceBefore:
-            r->spaceBefore = value;
-            break;
-        default:
-            r->spaceAfter = value;
-            break;
-        }
+        r->*e->cell = value;
         r->givenMask |= e->given;
         if (value) r->nonzeroMask |= e->given;
     }
