@@ -175,12 +175,6 @@ template <size_t N> const char* nameof(const NamedValue (&table)[N], int32_t val
     return nullptr;
 }
 
-void cstring(const char* text, StringPtr out) {
-    const size_t n = std::min<size_t>(std::strlen(text), 255);
-    out[0] = uint8_t(n);
-    std::memcpy(out + 1, text, n);
-}
-
 // A stored text: cut at 255 bytes, trailing NULs dropped; nothing for a nil handle.
 void storedtext(Handle h, StringPtr out) {
     out[0] = 0;
@@ -262,7 +256,7 @@ void serialtext(uint32_t word, StringPtr s) {
                 break;
             }
     }
-    cstring(text.c_str(), s);
+    cstrtopstr(text.c_str(), s);
 }
 
 // The backdrop as a phrase of the backDrop setting; a picture's path is given whole, however long.
@@ -321,7 +315,7 @@ void memorysize(bool resident, StringPtr s) {
     char text[32];
     std::snprintf(text, sizeof text, "%llu",
                   (resident ? pages[1] : pages[0]) * uint64_t(sysconf(_SC_PAGESIZE)));
-    cstring(text, s);
+    cstrtopstr(text, s);
 }
 
 // The global properties that are not one field read plainly: 0 with the text, or 43.
@@ -335,8 +329,8 @@ int16_t othervalue(int32_t id, StringPtr s) {
         if (row.id == id) return storedtext(*row.field, s), int16_t(0);
     switch (id) {
     case atom_appleeventtimeout:
-        if (g.appshell.appleEventTimeout == -1) return cstring("default", s), int16_t(0);
-        if (g.appshell.appleEventTimeout == -2) return cstring("forever", s), int16_t(0);
+        if (g.appshell.appleEventTimeout == -1) return cstrtopstr("default", s), int16_t(0);
+        if (g.appshell.appleEventTimeout == -2) return cstrtopstr("forever", s), int16_t(0);
         longtostring(g.appshell.appleEventTimeout, s);
         return 0;
     case atom_foreground:
@@ -387,7 +381,7 @@ int16_t othervalue(int32_t id, StringPtr s) {
                 if (i) text += ',';
                 text += std::to_string(HandlePtr(g.appshell.ignoredkeys)[i]);
             }
-        cstring(text.c_str(), s);
+        cstrtopstr(text.c_str(), s);
         return 0;
     }
     case atom_dragflavors: {
@@ -400,7 +394,7 @@ int16_t othervalue(int32_t id, StringPtr s) {
         storedtext(g.appshell.dragobject, s);
         return 0;
     case atom_defaultfolder:
-        if (!HandleIsLive(g.appshell.defaultfolder)) return cstring("none", s), int16_t(0);
+        if (!HandleIsLive(g.appshell.defaultfolder)) return cstrtopstr("none", s), int16_t(0);
         storedtext(g.appshell.defaultfolder, s);
         return 0;
     case atom_paletteopacity:
@@ -412,7 +406,7 @@ int16_t othervalue(int32_t id, StringPtr s) {
         const MenuLine& line = g.dialogmenus.dockline;
         Str255 n;
         longtostring(g.dialogmenus.dockmenu ? line.menuid : 0, n);
-        cstring("menu ID ", s);
+        cstrtopstr("menu ID ", s);
         appendstring(n, s);
         appendstring(reinterpret_cast<ConstStr255Param>("\x04 of "), s);
         if (!g.dialogmenus.dockmenu) return 0;
@@ -444,22 +438,22 @@ int16_t othervalue(int32_t id, StringPtr s) {
         modetostring(g.rendering.offscreen.gScreenDepth, s);
         return 0;
     case atom_interpolation:
-        cstring(nameof(kInterpolations, g.appshell.interpolation) ?: "unknown", s);
+        cstrtopstr(nameof(kInterpolations, g.appshell.interpolation) ?: "unknown", s);
         return 0;
     case atom_pictcompression:
         if (const char* n = nameof(kCompressions, g.appshell.pictCompression))
-            cstring(n, s);
+            cstrtopstr(n, s);
         else
             longtostring(g.appshell.pictCompression, s);
         return 0;
     case atom_translucentdragopacity:
-        cstring(nameof(kDragOpacities, g.appshell.translucentDragOpacity) ?: "unknown", s);
+        cstrtopstr(nameof(kDragOpacities, g.appshell.translucentDragOpacity) ?: "unknown", s);
         return 0;
     case atom_twobytescript:
-        cstring(nameof(kScripts, g.valuecore.scriptcode) ?: "none", s);
+        cstrtopstr(nameof(kScripts, g.valuecore.scriptcode) ?: "none", s);
         return 0;
     case atom_language:
-        cstring("English", s);
+        cstrtopstr("English", s);
         return 0;
     case atom_lossyconversionchar:
         s[0] = 1, s[1] = g.valuecore.lossychar;
@@ -468,14 +462,14 @@ int16_t othervalue(int32_t id, StringPtr s) {
         longtostring((int32_t(g.appshell.penwidth) + int32_t(g.appshell.penheight)) / 2, s);
         return 0;
     case atom_textalign:
-        cstring(nameof(kAligns, g.appshell.textalign) ?: "", s);
+        cstrtopstr(nameof(kAligns, g.appshell.textalign) ?: "", s);
         return 0;
     case atom_textfont:
         GetFontName(g.rendering.textfont, s);
         return 0;
     case atom_textheight:
         if (g.appshell.textheight == -1)
-            cstring("auto", s);
+            cstrtopstr("auto", s);
         else
             longtostring(g.appshell.textheight, s);
         return 0;

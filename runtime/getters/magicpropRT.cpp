@@ -8,6 +8,7 @@
 #include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
+#include "runtime/valuecore/utilRT_strings.h"
 
 #include <algorithm>
 #include <cstring>
@@ -40,8 +41,7 @@ bool ismagicname(const uint8_t* spot, ConstStr255Param name) {
     if (!names || !name) return false;
     for (; *names; names++) {
         Str255 key{};
-        key[0] = uint8_t(std::strlen(*names));
-        std::memcpy(key + 1, *names, key[0]);
+        cstrtopstr(*names, key);
         if (myequalstring(key, name)) return true;
     }
     return false;

@@ -20,6 +20,7 @@
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
+#include "runtime/valuecore/utilRT_strings.h"
 
 #include <cstring>
 #include <string>
@@ -246,8 +247,7 @@ int16_t propkind(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
     } else {
         for (auto [k, text] : kKinds)
             if (k == desc.kind) {
-                name[0] = uint8_t(std::strlen(text));
-                std::memcpy(name + 1, text, name[0]);
+                cstrtopstr(text, name);
                 err = 0;
             }
     }
@@ -273,8 +273,7 @@ int16_t propstyle(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
         const int16_t style = peek16(HandlePtr(desc.wind.windata), offsetof(WindObject, style));
         const char* text =
             style >= 0 && size_t(style) < std::size(kWindowStyles) ? kWindowStyles[style] : "unknown";
-        name[0] = uint8_t(std::strlen(text));
-        std::memcpy(name + 1, text, name[0]);
+        cstrtopstr(text, name);
         err = 0;
     }
     writeobj(&desc);

@@ -6,6 +6,7 @@
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_new.h"
+#include "runtime/valuecore/utilRT_strings.h"
 
 #include <cctype>
 #include <cstdio>
@@ -126,11 +127,6 @@ void append(StringPtr s, const char* text) {
     for (; *text && s[0] < 255; ++text) s[++s[0]] = uint8_t(*text);
 }
 
-void setstring(StringPtr s, const char* text) {
-    s[0] = 0;
-    append(s, text);
-}
-
 // Appends "name," for each set bit of the table, then removes one trailing comma.
 void appendbits(StringPtr s, uint32_t bits, std::span<const StyleBitName> names) {
     for (const StyleBitName& n : names)
@@ -174,14 +170,14 @@ int16_t stylelist(int32_t style, StringPtr out) {
 
 int16_t spotkindstring(int16_t kind, StringPtr out) {
     if (kind < 0 || kind >= int16_t(std::size(kSpotKinds))) return kErrNoSuchProperty;
-    setstring(out, kSpotKinds[kind]);
+    cstrtopstr(kSpotKinds[kind], out);
     return 0;
 }
 
 int16_t spotstylestring(int16_t style, StringPtr out) {
     for (const StyleName& s : kSpotStyles)
         if (s.code == style) {
-            setstring(out, s.name);
+            cstrtopstr(s.name, out);
             return 0;
         }
     return kErrNoSuchProperty;

@@ -21,6 +21,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/utilRT_strings.h"
 
 #include <algorithm>
 #include <cstring>
@@ -50,12 +51,6 @@ constexpr CodeText kAlignTags[] = {{FourCC("deft"), "default"},
                                    {FourCC("rght"), "right"},
                                    {FourCC("cent"), "center"},
                                    {FourCC("full"), "full"}};
-
-void put(StringPtr out, const char* text) {
-    const size_t n = std::min<size_t>(std::strlen(text), 255);
-    out[0] = uint8_t(n);
-    std::memcpy(out + 1, text, n);
-}
 
 const char* named(const CodeText* table, size_t n, int32_t code) {
     for (size_t i = 0; i < n; i++)
@@ -187,11 +182,11 @@ int16_t buttontext(const SpotBytes& s, int16_t property, StringPtr out) {
     out[0] = 0;
     switch (property) {
     case atom_textalign:
-        put(out, named(kButtonAligns, std::size(kButtonAligns), s.w16(spottextalignoff)) ?: "default");
+        cstrtopstr(named(kButtonAligns, std::size(kButtonAligns), s.w16(spottextalignoff)) ?: "default", out);
         return 0;
     case atom_textcolor:
     case atom_textheight:
-        put(out, "0");
+        cstrtopstr("0", out);
         return 0;
     case atom_textsize:
         longtostring(s.w16(spottextsizeoff), out);
@@ -237,47 +232,47 @@ int16_t werectostring(int16_t property, WEReference we, StringPtr out, Handle cl
         bool matches[2] = {false, false}, same = false;
         if (te.WEMatchAttributes(-1, -1, FourCC("strk"), 1, 2, values, matches, &same, we) != 0)
             return kErrTextEngineNotAvailable;
-        put(out, !same ? "mixed" : matches[1] ? "true" : "false");
+        cstrtopstr(!same ? "mixed" : matches[1] ? "true" : "false", out);
         return 0;
     }
     case atom_textalign: {
         OSType tag = FourCC("deft");
         if (int16_t err = attribute(we, FourCC("pjst"), &tag, 4)) return err;
         if (!continuous(we, FourCC("pjst"), 4))
-            put(out, "mixed");
+            cstrtopstr("mixed", out);
         else
-            put(out, named(kAlignTags, std::size(kAlignTags), int32_t(tag)) ?: "default");
+            cstrtopstr(named(kAlignTags, std::size(kAlignTags), int32_t(tag)) ?: "default", out);
         return 0;
     }
     case atom_textbackgroundcolor:
     case atom_textcolor: {
         if (!colorworld()) {
-            put(out, "Unknown");
+            cstrtopstr("Unknown", out);
             return 0;
         }
         RGBColor c = ts.tsColor;
         if (property == atom_textbackgroundcolor) {
             if (int16_t err = attribute(we, FourCC("pbcl"), &c, 6)) return err;
             if (!continuous(we, FourCC("pbcl"), 6)) {
-                put(out, "mixed");
+                cstrtopstr("mixed", out);
                 return 0;
             }
         } else if (!(mode & weDoColor)) {
-            put(out, "mixed");
+            cstrtopstr("mixed", out);
             return 0;
         }
         const int32_t n = colournumber(clut, c);
         if (n)
             longtostring(n, out);
         else
-            put(out, "Unknown");
+            cstrtopstr("Unknown", out);
         return 0;
     }
     case atom_textfont:
         if (mode & weDoFont)
             windowseam().GetFontName(ts.tsFont, out);
         else
-            put(out, "mixed");
+            cstrtopstr("mixed", out);
         return 0;
     case atom_textheight: {
         // One line of text has its height; more lines, or none, are laid out automatically.
@@ -286,7 +281,7 @@ int16_t werectostring(int16_t property, WEReference we, StringPtr out, Handle cl
         bool oneline = n > 0 && te.WECountLines(we) == 1 && HandleValid(text);
         if (oneline) oneline = std::memchr(HandlePtr(text), kReturn, size_t(n)) == nullptr;
         if (!oneline || !(mode & weDoFont) || !(mode & weDoSize)) {
-            put(out, "Auto");
+            cstrtopstr("Auto", out);
             return 0;
         }
         FontInfo fi;
@@ -298,7 +293,7 @@ int16_t werectostring(int16_t property, WEReference we, StringPtr out, Handle cl
         int16_t ink = 0;
         if (int16_t err = attribute(we, FourCC("pptm"), &ink, 2)) return err;
         if (!continuous(we, FourCC("pptm"), 2)) {
-            put(out, "mixed");
+            cstrtopstr("mixed", out);
             return 0;
         }
         fred cell{};
@@ -311,32 +306,32 @@ int16_t werectostring(int16_t property, WEReference we, StringPtr out, Handle cl
         if (mode & weDoSize)
             longtostring(ts.tsSize, out);
         else
-            put(out, "mixed");
+            cstrtopstr("mixed", out);
         return 0;
     case atom_textstyle:
         if ((mode & weDoFace) && oneface(we))
             stylelist(ts.tsFace, out);
         else
-            put(out, "mixed");
+            cstrtopstr("mixed", out);
         return 0;
     case atom_underscore: {
         OSType code = 0;
         if (int16_t err = attribute(we, FourCC("unds"), &code, 4)) return err;
         if (!continuous(we, FourCC("unds"), 4)) {
-            put(out, "mixed");
+            cstrtopstr("mixed", out);
             return 0;
         }
         const char* name = code == 0 ? "none" : nullptr;
         for (const UnderlineName& u : ustyles())
             if (!name && u.code == code) name = u.name;
-        put(out, name ?: "unknown");
+        cstrtopstr(name ?: "unknown", out);
         return 0;
     }
     case atom_verticalshift: {
         int32_t shift = 0;
         if (int16_t err = attribute(we, FourCC("xshf"), &shift, 4)) return err;
         if (!continuous(we, FourCC("xshf"), 4)) {
-            put(out, "mixed");
+            cstrtopstr("mixed", out);
             return 0;
         }
         longtostring(shift >> 16, out);

@@ -16,6 +16,7 @@
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
+#include "runtime/valuecore/utilRT_strings.h"
 #include "runtime/valuecore/utilRT_words.h"
 
 #include <bit>
@@ -156,8 +157,7 @@ void themebackgroundtext(uint16_t word, StringPtr out) {
         std::snprintf(text, sizeof text, "%d", int(int8_t(word >> 8)));
     else
         std::snprintf(text, sizeof text, "%s", codename(themebackgroundnames(), word & 0xFF));
-    out[0] = uint8_t(std::strlen(text));
-    std::memcpy(out + 1, text, out[0]);
+    cstrtopstr(text, out);
 }
 
 int16_t propwind(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
