@@ -2,6 +2,7 @@
 // of a user property on a described object.
 #include "runtime/getters/magicpropRT.h"
 
+#include "runtime/getters/userprops_testkit.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -25,35 +26,20 @@ Str255& pstr(const char* text) {
 // One spot of the style in a spot list of its own, with user properties of the names (empty values).
 struct OneSpot {
     Handle list = DebugNewHandle(Size(sizeof(SpotRecord)));
-    Handle props = DebugNewHandle(0);
+    userpropskit::PropList props;
     ObjectDescriptor desc{};
     OneSpot(int16_t style, int16_t kind, int32_t flags, std::initializer_list<const char*> names) {
         std::memset(HandlePtr(list), 0, sizeof(SpotRecord));
         poke16(HandlePtr(list), spottypeoff, style);
         poke16(HandlePtr(list), spotkindoff, kind);
         poke32(HandlePtr(list), spotflagsoff, flags);
-        for (const char* n : names) {
-            UserPropEntry e{};
-            e.key = int32_t(namekey(pstr(n)));
-            PtrToHand(n, &e.name, Size(std::strlen(n)));
-            e.value = DebugNewHandle(0);
-            PtrAndHand(&e, props, sizeof e);
-        }
-        pokehandle(HandlePtr(list), spotuserpropsoff, props);
+        for (const char* n : names) props.add(n, "");
+        pokehandle(HandlePtr(list), spotuserpropsoff, props.list);
         desc.kind = kObjectSpot;
         desc.spotlist = list;
         desc.spotindex = 0;
     }
-    ~OneSpot() {
-        for (Size at = 0; at < GetHandleSize(props); at += Size(sizeof(UserPropEntry))) {
-            UserPropEntry e;
-            std::memcpy(&e, HandlePtr(props) + at, sizeof e);
-            DisposeHandle(e.name);
-            DisposeHandle(e.value);
-        }
-        DebugDisposeHandle(props);
-        DebugDisposeHandle(list);
-    }
+    ~OneSpot() { DebugDisposeHandle(list); }
 };
 
 TEST(MagicUserProps, NamesByStyle) {

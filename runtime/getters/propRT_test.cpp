@@ -7,6 +7,7 @@
 #include "runtime/commands/comRT_testkit.h"
 #include "runtime/getters/propnamesRT.h"
 #include "runtime/getters/proputilRT.h"
+#include "runtime/getters/userprops_testkit.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/fred_testkit.h"
@@ -275,31 +276,7 @@ TEST(ValueNames, SerialLookupByPrefixWithinAField) {
 
 namespace {
 
-// A user-property list of (name, value) entries, disposed with its handles.
-struct PropList {
-    Handle list = DebugNewHandle(0);
-    PropList(std::initializer_list<std::pair<const char*, const char*>> entries) {
-        for (auto [name, value] : entries) {
-            Str255 s;
-            fredkit::tostr(name, s);
-            UserPropEntry e{};
-            e.key = int32_t(namekey(s));
-            PtrToHand(name, &e.name, Size(std::strlen(name)));
-            PtrToHand(value, &e.value, Size(std::strlen(value)));
-            PtrAndHand(&e, list, sizeof e);
-        }
-    }
-    ~PropList() {
-        for (Size at = 0; at < GetHandleSize(list); at += Size(sizeof(UserPropEntry))) {
-            UserPropEntry e;
-            std::memcpy(&e, HandlePtr(list) + at, sizeof e);
-            DisposeHandle(e.name);
-            DisposeHandle(e.value);
-        }
-        DebugDisposeHandle(list);
-    }
-    int32_t count() const { return int32_t(GetHandleSize(list) / Size(sizeof(UserPropEntry))); }
-};
+using userpropskit::PropList;
 
 Str255& name(const char* text) {
     static Str255 s;
