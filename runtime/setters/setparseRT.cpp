@@ -117,12 +117,8 @@ bool sametext(ConstStr255Param s, const char* name) {
     return myequalstring(s, n);
 }
 
-struct ListStyleWord {
-    int16_t id;
-    int16_t flag;
-};
 // Each word is one atom; the synonyms share their word's atom.
-constexpr ListStyleWord kListStyleWords[] = {
+constexpr WordBit kListStyleWords[] = {
     {atom_selone, 0x80},     {atom_selextend, 0x40}, {atom_selcontig, 0x20},
     {atom_selclick, 0x10},   {atom_selflip, 0x04},   {atom_selfilled, 0x02},
     {atom_selredraw, 0x100}, {atom_selreset, 0},     {atom_comma, 0},
@@ -278,6 +274,23 @@ int16_t getalign(Handle text, int16_t* code) {
     return kErrBadParameter;
 }
 
+int16_t wordbits(const Atom* atoms, std::span<const WordBit> table, int16_t* bits) {
+    int16_t gathered = 0;
+    int16_t err = 0;
+    for (int32_t i = 0; atoms && atoms[i].id != atom_endofline && atoms[i].id != atom_endofhand; ++i) {
+        const WordBit* found = nullptr;
+        for (const WordBit& w : table)
+            if (w.atom == atoms[i].id) found = &w;
+        if (!found) {
+            err = kErrNotListStyle;
+            break;
+        }
+        gathered = int16_t(gathered | found->bit);
+    }
+    *bits = gathered;
+    return err;
+}
+
 int16_t getliststyles(Handle text, int16_t* flags) {
     *flags = 0;
     if (!HandleIsLive(text) || GetHandleSize(text) == 0) return 0;
@@ -286,22 +299,8 @@ int16_t getliststyles(Handle text, int16_t* flags) {
     Handle list{};
     if (!err) err = tokenizefred(&cell, &list);
     disposfred(&cell);
-    int16_t gathered = 0;
-    if (!err) {
-        const Atom* atoms = reinterpret_cast<const Atom*>(HandlePtr(list));
-        for (int32_t i = 0; atoms && atoms[i].id != atom_endofline && atoms[i].id != atom_endofhand; ++i) {
-            const ListStyleWord* found = nullptr;
-            for (const ListStyleWord& w : kListStyleWords)
-                if (w.id == atoms[i].id) found = &w;
-            if (!found) {
-                err = kErrNotListStyle;
-                break;
-            }
-            gathered = int16_t(gathered | found->flag);
-        }
-    }
+    if (!err) err = wordbits(reinterpret_cast<const Atom*>(HandlePtr(list)), kListStyleWords, flags);
     if (HandleIsLive(list)) DebugDisposeHandle(list);
-    *flags = gathered;
     return err;
 }
 

@@ -16,6 +16,7 @@
 #include "runtime/types/hierslot.h"
 
 #include <cstdint>
+#include <span>
 
 // The end of a setter's list of entries: the end of the handler, and while the entries are the
 // statement's own atoms (textform 0) also the end of the line.
@@ -56,6 +57,14 @@ void makearect(int32_t which, int32_t h, int32_t v, int32_t n, Rect* r);
 int16_t getalign(Handle text, int16_t* code);
 // The first word of the value as a keyword; atom_unknown for a value whose first word is no keyword.
 int32_t valuekeyword(fred* value);
+// A flag word and the bit it stands for.
+struct WordBit {
+    int32_t atom;
+    int16_t bit;
+};
+// The bits of the words from `atoms` to the end of the line ORed into *bits (written also on error): 0,
+// or 83 at a word the table does not have. Nil atoms are no words.
+int16_t wordbits(const Atom* atoms, std::span<const WordBit> table, int16_t* bits);
 // The list selection style words of the text ORed into *flags (written also on error 83).
 int16_t getliststyles(Handle text, int16_t* flags);
 // True for a button drawn as a native control whose style has minimum and maximum values (the groups

@@ -75,11 +75,7 @@ constexpr int16_t kAutoTextHeight = -1, kTextHeightMin = 5, kTextHeightMax = 200
 constexpr int32_t kItemStyleShift = 3, kItemStyleMask = 0x1F << kItemStyleShift;
 constexpr int16_t kCondenseExtend = 0x20 | 0x40;
 
-struct StyleWord {
-    int32_t atom;
-    int16_t bit;
-};
-constexpr StyleWord kStyleWords[] = {
+constexpr WordBit kStyleWords[] = {
     {atom_bold, 0x01},   {atom_italic, 0x02},   {atom_underline, 0x04}, {atom_outline, 0x08},
     {atom_shadow, 0x10}, {atom_condense, 0x20}, {atom_extend, 0x40},    {atom_group, 0x80},
     {atom_plain, 0},     {atom_comma, 0},
@@ -367,19 +363,7 @@ int16_t stylewords(Handle value, int16_t* face) {
     Handle list{};
     int16_t err = tokenize(copy, &list);
     int16_t gathered = 0;
-    if (!err) {
-        const Atom* atoms = reinterpret_cast<const Atom*>(HandlePtr(list));
-        for (int32_t i = 0; atoms[i].id != atom_endofline && atoms[i].id != atom_endofhand; ++i) {
-            const StyleWord* found = nullptr;
-            for (const StyleWord& w : kStyleWords)
-                if (w.atom == atoms[i].id) found = &w;
-            if (!found) {
-                err = kErrNotListStyle;
-                break;
-            }
-            gathered = int16_t(gathered | found->bit);
-        }
-    }
+    if (!err) err = wordbits(reinterpret_cast<const Atom*>(HandlePtr(list)), kStyleWords, &gathered);
     if (HandleIsLive(list)) DebugDisposeHandle(list);
     DebugDisposeHandle(copy);
     if (!err) *face = gathered;
