@@ -34,6 +34,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/utilRT_strings.h"
 
 #include <cstdio>
 #include <cstring>
@@ -58,8 +59,7 @@ int16_t evalbool(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
 }
 
 Str255& pname(Str255& s, const char* text) {
-    s[0] = uint8_t(std::strlen(text));
-    std::memcpy(s + 1, text, s[0]);
+    cstrtopstr(text, s);
     return s;
 }
 

@@ -22,6 +22,7 @@
 #include "runtime/valuecore/utilRT_words.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/utilRT_new.h"
+#include "runtime/valuecore/utilRT_strings.h"
 
 #include <cctype>
 #include <cstring>
@@ -112,8 +113,7 @@ bool emptycell(const fred* value) {
 
 bool sametext(ConstStr255Param s, const char* name) {
     Str255 n;
-    n[0] = uint8_t(std::strlen(name));
-    std::memcpy(n + 1, name, n[0]);
+    cstrtopstr(name, n);
     return myequalstring(s, n);
 }
 
@@ -335,8 +335,7 @@ bool hasMinMaxValues(const uint8_t* spot) {
             Str255 key;
             int16_t index = -1;
             for (const char* prop : {"popupData", "checkbox"}) {
-                key[0] = uint8_t(std::strlen(prop));
-                std::memcpy(key + 1, prop, key[0]);
+                cstrtopstr(prop, key);
                 if (HandleIsLive(props) && findprop(props, &index, key)) return true;
             }
             return false;

@@ -198,8 +198,7 @@ int16_t findefaultcurs(fred* value, int16_t which) {
     if (!isnumber) {
         for (const char* none : {"none", "empty", ""}) {
             Str255 n{};
-            n[0] = uint8_t(std::strlen(none));
-            std::memcpy(n + 1, none, n[0]);
+            cstrtopstr(none, n);
             if (samename(text, n)) {
                 replace(which, nilhandle);
                 return 0;

@@ -70,16 +70,14 @@ bool magicname(const SpotBytes& s, const char* name) {
 
 bool hasprop(const ObjectDescriptor* desc, const char* name) {
     Str255 s{};
-    s[0] = uint8_t(std::strlen(name));
-    std::memcpy(s + 1, name, s[0]);
+    cstrtopstr(name, s);
     return lowuserprop(desc, s, nullptr) == 0;
 }
 
 // The button's title becomes line n of its user property.
 void titlefrom(ObjectDescriptor* desc, SpotBytes* s, const char* name, int32_t n) {
     Str255 key{}, line{};
-    key[0] = uint8_t(std::strlen(name));
-    std::memcpy(key + 1, name, key[0]);
+    cstrtopstr(name, key);
     getmagicupropitem(s->b, key, n, line, nullptr);
     Handle title = peekhandle(s->b, spotnameoff);
     if (!validhandle(title)) {

@@ -22,6 +22,7 @@
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_strings.h"
 #include "runtime/valuecore/utilRT_tokens.h"
 
 #include <cstring>
@@ -143,8 +144,7 @@ const char* magicof(int16_t style) {
 }
 
 Str255& pname(Str255& s, const char* text) {
-    s[0] = uint8_t(std::strlen(text));
-    std::memcpy(s + 1, text, s[0]);
+    cstrtopstr(text, s);
     return s;
 }
 

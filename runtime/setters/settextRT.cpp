@@ -95,8 +95,7 @@ constexpr char kTextFontProperty[] = "\x0A__textFont";
 
 bool named(ConstStr255Param s, const char* name) {
     Str255 n;
-    n[0] = uint8_t(std::strlen(name));
-    std::memcpy(n + 1, name, n[0]);
+    cstrtopstr(name, n);
     return myequalstring(s, n);
 }
 
