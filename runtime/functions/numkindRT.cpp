@@ -99,20 +99,24 @@ int16_t doformatnumber(fred* source, fred* result, int16_t kind, ConstStr255Para
     return err == 0 ? 1 : 0;
 }
 
-int16_t formatnumber(Handle h, ConstStr255Param kindname, ConstStr255Param usingtext) {
-    const int16_t kind = numberkindtoform(kindname);
+int16_t convertnumberhandle(Handle h, int16_t kind, ConstStr255Param usingtext, NumberConvert convert) {
     if (kind == 0 || !validhandle(h)) return paramErr;
     fred source{};
     if (handtonewfred(h, &source)) return paramErr;
-    // Only the decimal and currency kinds honour a named locale.
-    if (kind != kNumberKindDecimal && kind != kNumberKindCurrency) usingtext = nullptr;
     fred result{};
     textonewfred("", &result);
     int16_t err = paramErr;
-    if (doformatnumber(&source, &result, kind, usingtext)) err = fredtohand(&result, h);
+    if (convert(&source, &result, kind, usingtext)) err = fredtohand(&result, h);
     disposfred(&source);
     disposfred(&result);
     return err;
+}
+
+int16_t formatnumber(Handle h, ConstStr255Param kindname, ConstStr255Param usingtext) {
+    const int16_t kind = numberkindtoform(kindname);
+    // Only the decimal and currency kinds honour a named locale.
+    if (kind != kNumberKindDecimal && kind != kNumberKindCurrency) usingtext = nullptr;
+    return convertnumberhandle(h, kind, usingtext, doformatnumber);
 }
 
 int16_t NSDecimalToFormattedString(const NSDecimal* value, int16_t style, ConstStr255Param usingtext,

@@ -43,6 +43,10 @@ int16_t doformatnumber(fred* source, fred* result, int16_t kind, ConstStr255Para
 // kinds always use the current locale. paramErr for a text that is no number or when nothing can be
 // written (the handle is then unchanged), else the error of writing the handle.
 int16_t formatnumber(Handle h, ConstStr255Param kindname, ConstStr255Param usingtext);
+// The handle's text converted in place by `convert` (doformatnumber or dounformatnumber) with the kind:
+// what formatnumber and unformatnumber answer, for a kind already looked up (0 for none).
+using NumberConvert = int16_t (*)(fred* source, fred* result, int16_t kind, ConstStr255Param usingtext);
+int16_t convertnumberhandle(Handle h, int16_t kind, ConstStr255Param usingtext, NumberConvert convert);
 // The decimal in a formatter style (0 to 5) as a short string in the runtime's encoding, cut at 255
 // bytes. The scientific style takes the number format's trailing and optional digit counts. 0, 1 when
 // no text was made or the style is outside 0 to 5 (the result text then says so), paramErr for a null

@@ -407,15 +407,5 @@ int16_t dounformatnumber(fred* source, fred* result, int16_t kind, ConstStr255Pa
 }
 
 int16_t unformatnumber(Handle h, ConstStr255Param kindname, ConstStr255Param usingtext) {
-    const int16_t kind = numberkindtoform(kindname);
-    if (kind == 0 || !validhandle(h)) return paramErr;
-    fred source{};
-    if (handtonewfred(h, &source)) return paramErr;
-    fred result{};
-    textonewfred("", &result);
-    int16_t err = paramErr;
-    if (dounformatnumber(&source, &result, kind, usingtext)) err = fredtohand(&result, h);
-    disposfred(&source);
-    disposfred(&result);
-    return err;
+    return convertnumberhandle(h, numberkindtoform(kindname), usingtext, dounformatnumber);
 }
