@@ -58,11 +58,6 @@ int16_t evalbool(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
     return err;
 }
 
-Str255& pname(Str255& s, const char* text) {
-    cstrtopstr(text, s);
-    return s;
-}
-
 // ---- the special forms ----
 
 // *the visible of [the] menuBar to v*, *of msg [window|box] to v*.
@@ -174,7 +169,7 @@ void referencesize(const ObjectDescriptor* desc, uint16_t kind, const Rect& cont
     ObjectDescriptor d = *desc;
     d.kind = kind;
     Str255 name;
-    pname(name, "referenceSize");
+    cstrtopstr("referenceSize", name);
     if (lowuserprop(&d, name, nullptr) != 0) lowdefine(&d, name, int16_t(atom_define));
     Handle list{};
     if (objectuserprops(&d, &list) != 0 || !validhandle(list)) return;
@@ -385,7 +380,7 @@ int16_t spotflags(ObjectDescriptor* desc, int32_t prop, int16_t on) {
     } else if (prop == atom_poparrow) {
         setflag(&s, *f, on);
         Str255 name;
-        pname(name, "popupData");
+        cstrtopstr("popupData", name);
         if (on && style == buttonbevel) {
             if (lowuserprop(desc, name, nullptr) != 0) lowdefine(desc, name, int16_t(atom_define));
         } else {

@@ -143,11 +143,6 @@ const char* magicof(int16_t style) {
     }
 }
 
-Str255& pname(Str255& s, const char* text) {
-    cstrtopstr(text, s);
-    return s;
-}
-
 bool buttonstyleknown(int16_t style) {
     return (style >= 200 && style <= 207) || (style >= 209 && style <= 223) || style == 225 || style == 226 ||
            (style >= 228 && style <= 232);
@@ -173,11 +168,12 @@ int16_t buttonstyle(ObjectDescriptor* desc, SpotBytes* s, int32_t word) {
     if (const char* magic = magicof(old)) {
         Handle list{};
         Str255 name;
-        if (objectuserprops(desc, &list) == 0 && validhandle(list)) propkillifempty(list, pname(name, magic));
+        cstrtopstr(magic, name);
+        if (objectuserprops(desc, &list) == 0 && validhandle(list)) propkillifempty(list, name);
     }
     if (w->magic) {
         Str255 name;
-        pname(name, w->magic);
+        cstrtopstr(w->magic, name);
         if (lowuserprop(desc, name, nullptr) != 0) lowdefine(desc, name, int16_t(atom_define));
     }
     // The user-property list may have become another handle.
