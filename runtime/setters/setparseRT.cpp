@@ -111,12 +111,6 @@ bool emptycell(const fred* value) {
     return false;
 }
 
-bool sametext(ConstStr255Param s, const char* name) {
-    Str255 n;
-    cstrtopstr(name, n);
-    return myequalstring(s, n);
-}
-
 // Each word is one atom; the synonyms share their word's atom.
 constexpr WordBit kListStyleWords[] = {
     {atom_selone, 0x80},     {atom_selextend, 0x40}, {atom_selcontig, 0x20},
@@ -131,6 +125,12 @@ int16_t writeentry(Handle list, int32_t index, fred* value) {
 }
 
 }  // namespace
+
+bool sametext(ConstStr255Param s, const char* name) {
+    Str255 n;
+    cstrtopstr(name, n);
+    return myequalstring(s, n);
+}
 
 int16_t lowloc(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                int32_t* h, int32_t* v) {

@@ -55,6 +55,8 @@ int16_t lowrect(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
 void makearect(int32_t which, int32_t h, int32_t v, int32_t n, Rect* r);
 // "left", "default", "center", "right", "full" (any case); 2 otherwise, the code not written.
 int16_t getalign(Handle text, int16_t* code);
+// Whether the short string is the C text under the runtime's case rule.
+bool sametext(ConstStr255Param s, const char* name);
 // The first word of the value as a keyword; atom_unknown for a value whose first word is no keyword.
 int32_t valuekeyword(fred* value);
 // A flag word and the bit it stands for.

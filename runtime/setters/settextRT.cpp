@@ -93,12 +93,6 @@ constexpr struct {
 // The user property that names a button's font.
 constexpr char kTextFontProperty[] = "\x0A__textFont";
 
-bool named(ConstStr255Param s, const char* name) {
-    Str255 n;
-    cstrtopstr(name, n);
-    return myequalstring(s, n);
-}
-
 bool istextstyle(int16_t style) {
     return style == spotfield || style == spotscrollingfield;
 }
@@ -272,7 +266,7 @@ int16_t globaltext(int16_t property, Handle value) {
     }
     case atom_textheight: {
         textof(value, text);
-        if (named(text, "auto")) {
+        if (sametext(text, "auto")) {
             mainglobals.appshell.textheight = kAutoTextHeight;
             return 0;
         }
@@ -435,7 +429,7 @@ int16_t westyletorec(int16_t property, WEReference we, Handle value, Handle clut
     case atom_underscore: {
         textof(value, text);
         for (const UnderlineName& u : ustyles())
-            if (named(text, u.name)) return oneattribute(FourCC("unds"), &u.code, 4, we);
+            if (sametext(text, u.name)) return oneattribute(FourCC("unds"), &u.code, 4, we);
         return kErrBadParameter;
     }
     case atom_verticalshift: {
