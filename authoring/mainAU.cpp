@@ -12,26 +12,14 @@
 // steps into, Shift-F11 steps out and F5 runs.
 #include "authoring/handoffAU.h"
 #include "authoring/startupAU.h"
-#include "runtime/core/fatalRT.h"
 #include "platform/toolbox/ToolboxBackend.h"
-#include "runtime/appshell/mainRT_loop.h"
-#include "runtime/appshell/mainRT_open.h"
 #include "runtime/core/mainglobals.h"
-#include "runtime/player/mainRT_abort.h"
 #include "runtime/player/mainRT_start.h"
-#include "runtime/player/mainRT_terminal.h"
-
-#include <unistd.h>
-
-#include <cstdio>
 
 int main(int argc, char** argv) {
     const PlayerArgs args = parseplayerargs(argc, argv);
     if (args.bad) {
-        std::fprintf(stderr,
-                     "Tolvane: unknown option %s\nusage: Tolvane [--headless] [--trust-externals] "
-                     "[--send MESSAGE] [PROJECT [MESSAGE ...]]\n",
-                     args.badoption.c_str());
+        reportbadoption("Tolvane", args);
         return 2;
     }
     if (!args.headless) initgtkbackend(&argc, &argv);
@@ -39,15 +27,5 @@ int main(int argc, char** argv) {
     if (tvstartup(argc, argv, table) != 0) return 0;
     // Started by the editor's Run, with no project named: the project the editor handed over.
     if (mainglobals.appshell.windcount == 0) readtranfile();
-    if (!toolbox().headless()) {
-        openterminalbox(STDIN_FILENO, stdout);
-        if (mainglobals.appshell.windcount == 0 && !amialone()) openfile();
-        mainloop();
-    } else {
-        catchinterruptkey(true);
-        runterminal(stdin, stdout);
-        if (mainglobals.appshell.windcount > 0) quitall();
-    }
-    dumpglobs(0);
-    myExitToShell(0);
+    runplayer();
 }

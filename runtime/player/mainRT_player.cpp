@@ -13,43 +13,17 @@
 // the end of input quits with status 0 (with a project open as the quit command does). A fatal error
 // ends the program with a non-zero status after its message and the crash log. While the terminal is
 // the message box, Ctrl-C (SIGINT) stops the running script and the player goes on.
-#include "runtime/core/fatalRT.h"
 #include "platform/toolbox/ToolboxBackend.h"
-#include "runtime/appshell/mainRT_loop.h"
-#include "runtime/appshell/mainRT_open.h"
 #include "runtime/player/mainRT_start.h"
-#include "runtime/core/mainglobals.h"
-#include "runtime/player/mainRT_abort.h"
-#include "runtime/player/mainRT_terminal.h"
-
-#include <unistd.h>
-
-#include <cstdio>
 
 int main(int argc, char** argv) {
     const PlayerArgs args = parseplayerargs(argc, argv);
     if (args.bad) {
-        std::fprintf(
-            stderr,
-            "TolvanePlayer: unknown option %s\nusage: TolvanePlayer [--headless] [--trust-externals] "
-            "[--send MESSAGE] [PROJECT [MESSAGE ...]]\n",
-            args.badoption.c_str());
+        reportbadoption("TolvanePlayer", args);
         return 2;
     }
     // The backend is chosen before any window exists: gtk when a display opens.
     if (!args.headless) initgtkbackend(&argc, &argv);
     if (tvstartup(argc, argv) != 0) return 0;
-    if (!toolbox().headless()) {
-        openterminalbox(STDIN_FILENO, stdout);
-        // Launched without a project: the user chooses one (a cancel ends the program).
-        if (mainglobals.appshell.windcount == 0 && !amialone()) openfile();
-        mainloop();
-    } else {
-        catchinterruptkey(true);
-        runterminal(stdin, stdout);
-        // The end of input is a quit: the windows close with their messages and write their records back.
-        if (mainglobals.appshell.windcount > 0) quitall();
-    }
-    dumpglobs(0);
-    myExitToShell(0);
+    runplayer();
 }

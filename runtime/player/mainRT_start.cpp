@@ -20,9 +20,11 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/resources/Resources.h"
 #include "platform/toolbox/Menus.h"
+#include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/fatalRT.h"
+#include "runtime/player/mainRT_abort.h"
 #include "runtime/player/mainRT_crashlog.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_open.h"
@@ -476,4 +478,27 @@ int16_t tvstartup(int argc, char** argv, std::span<const StartupInstall> table) 
     // The message a relaunching instance handed over (its "open" of a card, window or project).
     if (!args.send.empty()) sendlaunchmessage(args.send.c_str());
     return 0;
+}
+
+void reportbadoption(const char* program, const PlayerArgs& args) {
+    std::fprintf(stderr,
+                 "%s: unknown option %s\nusage: %s [--headless] [--trust-externals] [--send MESSAGE] "
+                 "[PROJECT [MESSAGE ...]]\n",
+                 program, args.badoption.c_str(), program);
+}
+
+void runplayer() {
+    if (!toolbox().headless()) {
+        openterminalbox(STDIN_FILENO, stdout);
+        // Launched without a project: the user chooses one (a cancel ends the program).
+        if (mainglobals.appshell.windcount == 0 && !amialone()) openfile();
+        mainloop();
+    } else {
+        catchinterruptkey(true);
+        runterminal(stdin, stdout);
+        // The end of input is a quit: the windows close with their messages and write their records back.
+        if (mainglobals.appshell.windcount > 0) quitall();
+    }
+    dumpglobs(0);
+    myExitToShell(0);
 }

@@ -81,3 +81,12 @@ struct PlayerArgs {
     std::string send;  // the message of the --send option, sent once the program has started
 };
 PlayerArgs parseplayerargs(int argc, char** argv);
+// Says on standard error that `program` does not know the option `args` stopped at, with its usage line.
+void reportbadoption(const char* program, const PlayerArgs& args);
+
+// A started program's run and end, as the player's: with a screen, standard input (a terminal or a
+// pipe) is the message box too, a program launched without a project has the user choose one (a cancel
+// ends it), and the main loop runs until the program is quit; without one the terminal is the message
+// box, Ctrl-C stops the running script, and the end of input quits (with a project open as the quit
+// command does). The process then ends with status 0.
+[[noreturn]] void runplayer();
