@@ -96,15 +96,8 @@ int16_t DoInitialize() {
     // properties, as the runtime's start-up sets them.
     g.appshell.openfield = -1, g.appshell.readbmap = -1, g.appshell.readgraph = -1, g.appshell.mousespot = -1;
     g.interpreter.leveldepth = -1;
-    sizedhandle(&g.appshell.windtable, 4096);
-    sizedhandle(&g.valuecore.numberformat, 64);
-    sizedhandle(&g.valuecore.defaultnumberformat, 64);
-    sizedhandle(&g.appshell.fileType, 64);
-    sizedhandle(&g.valuecore.resulttext, 1024);
-    sizedhandle(&g.valuecore.globalvars, 1024);
+    initworkhandles();
     sizedhandle(&g.appshell.picturebuffer, 4096);
-    const uint32_t gray[2] = {0xAA55AA55u, 0xAA55AA55u};
-    std::memcpy(g.appshell.graypattern, gray, sizeof g.appshell.graypattern);
     initparameters();
     runinstalls(pluginstartupinstalls());
     g.interpreter.lockmessages = 1;

@@ -230,6 +230,19 @@ void initparameters() {
     g.valuecore.allowmathresults = 0;
 }
 
+void initworkhandles() {
+    MainGlobals& g = mainglobals;
+    sizedhandle(&g.appshell.windtable, 4096);
+    sizedhandle(&g.valuecore.numberformat, 64);
+    sizedhandle(&g.valuecore.defaultnumberformat, 64);
+    sizedhandle(&g.appshell.fileType, 64);
+    sizedhandle(&g.valuecore.resulttext, 1024);
+    sizedhandle(&g.valuecore.globalvars, 1024);
+    // The dimmed pattern: 0xAA55AA55 twice, in host order.
+    const uint32_t gray[2] = {0xAA55AA55u, 0xAA55AA55u};
+    std::memcpy(g.appshell.graypattern, gray, sizeof g.appshell.graypattern);
+}
+
 void initglobs() {
     initglobs(startupinstalls());
 }
@@ -261,16 +274,7 @@ void initglobs(std::span<const StartupInstall> table) {
     g.appshell.hasQTVRMgr = g.appshell.hasquicktime ? hasqtvr() : 0;
     g.appshell.ourpsn = int32_t(getpid());
     g.appshell.findrect = Rect{32767, 32767, -32768, -32768};
-    // The work handles, empty or with room to start with.
-    sizedhandle(&g.appshell.windtable, 4096);
-    sizedhandle(&g.valuecore.numberformat, 64);
-    sizedhandle(&g.valuecore.defaultnumberformat, 64);
-    sizedhandle(&g.appshell.fileType, 64);
-    sizedhandle(&g.valuecore.resulttext, 1024);
-    sizedhandle(&g.valuecore.globalvars, 1024);
-    // The dimmed pattern: 0xAA55AA55 twice, in host order.
-    const uint32_t gray[2] = {0xAA55AA55u, 0xAA55AA55u};
-    std::memcpy(g.appshell.graypattern, gray, sizeof g.appshell.graypattern);
+    initworkhandles();
     g.appshell.curdrag = 0;
     g.appshell.dragobject = NewHandle(0);
     initparameters();

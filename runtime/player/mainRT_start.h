@@ -38,6 +38,9 @@ void loadprefs();
 void initparameters();
 // The paint and text properties as start-up sets them (reset paint).
 void lowreset();
+// The work handles, empty with room to start with (the window table, the number formats, the file
+// type, the result text and the global variables), and the dimmed pattern.
+void initworkhandles();
 // Fills the global record after the offscreen buffer exists (runs the start-up table's installs).
 void initglobs();
 void initglobs(std::span<const StartupInstall> table);
