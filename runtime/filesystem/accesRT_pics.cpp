@@ -13,6 +13,7 @@
 #include "platform/toolbox/WindowPorts.h"
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/interpreter/evalRT.h"
+#include "runtime/media/PmovieRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/filesystem/fileopsRT.h"
 #include "runtime/filesystem/forksRT.h"
@@ -93,14 +94,7 @@ int16_t picsoptions(HierSlot* context, Atom* a, const uint8_t* text, Handle vars
             break;
         }
         case atom_repeat:
-            if (a[1].id == atom_forever) {
-                o->forever = true;
-                a += 2;
-                break;
-            }
-            if (int16_t err = expressionlong(context, a + 1, text, vars, &used, &o->repeat)) return err;
-            a += 1 + used;
-            if (a->id == atom_times) a++;
+            if (int16_t err = repeatoption(context, &a, text, vars, &o->forever, &o->repeat)) return err;
             break;
         case atom_at:
             if (int16_t err = getloc(context, a + 1, text, vars, &used, &o->h, &o->v)) return err;

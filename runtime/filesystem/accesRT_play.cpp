@@ -15,6 +15,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/functions/funRT.h"
 #include "runtime/interpreter/evalRT.h"
+#include "runtime/media/PmovieRT.h"
 #include "runtime/media/recordRT.h"
 #include "runtime/objectrefs/cardrefRT.h"
 #include "runtime/objectrefs/objrefRT.h"
@@ -182,14 +183,7 @@ int16_t filmoptions(HierSlot* context, Atom* a, const uint8_t* text, Handle vars
             }
             break;
         case atom_repeat:
-            if (a[1].id == atom_forever) {
-                s->forever = true;
-                a += 2;
-                break;
-            }
-            if (int16_t err = expressionlong(context, a + 1, text, vars, &used, &s->repeat)) return err;
-            a += 1 + used;
-            if (a->id == atom_times) a++;
+            if (int16_t err = repeatoption(context, &a, text, vars, &s->forever, &s->repeat)) return err;
             break;
         case atom_wait:
             if (int16_t err = waittime(context, a + 1, text, vars, &used, &s->delay)) return err;

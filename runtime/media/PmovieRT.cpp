@@ -240,18 +240,13 @@ int16_t parseplay(HierSlot* context, Atom* a, const uint8_t* text, Handle vars, 
             a += 1 + used;
             break;
         }
-        case atom_repeat:
-            if (a[1].id == atom_forever) {
-                o->forever = true;
-                a += 2;
-                break;
-            } else {
-                if (int16_t err = expressionlong(context, a + 1, text, vars, &used, &o->repeat)) return err;
-                a += 1 + used;
-                if (a->id == atom_times) a++;
-                o->forever = false;
-            }
+        case atom_repeat: {
+            // A count plays that many times, not forever.
+            bool forever = false;
+            if (int16_t err = repeatoption(context, &a, text, vars, &forever, &o->repeat)) return err;
+            o->forever = forever;
             break;
+        }
         case atom_show:
             if (a[1].id == atom_poster) {
                 o->poster = true, o->showtime = false;
@@ -814,4 +809,20 @@ void dumpmoovs(WindowRef window, int16_t redraw) {
     }
     WindRecord r;
     if (redraw && getwind(window, &r)) drawedit(&r, nullptr);
+}
+
+int16_t repeatoption(HierSlot* context, Atom** at, const uint8_t* text, Handle vars, bool* forever,
+                     int32_t* count) {
+    Atom* a = *at;
+    if (a[1].id == atom_forever) {
+        *forever = true;
+        *at = a + 2;
+        return 0;
+    }
+    int32_t used = 0;
+    if (int16_t err = expressionlong(context, a + 1, text, vars, &used, count)) return err;
+    a += 1 + used;
+    if (a->id == atom_times) a++;
+    *at = a;
+    return 0;
 }

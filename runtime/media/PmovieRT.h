@@ -71,6 +71,10 @@ int16_t playmovie(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
 // handle (the caller's) and *next at the atom after it, or the evaluator's error.
 int16_t movieoperand(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, Atom** next,
                      Handle* path);
+// The repeat option of the play commands, at the atom *at ("repeat"): "forever" sets *forever, a count
+// ("repeat N [times]") sets *count and leaves *forever; 0 with *at past the option, or the evaluator's error.
+int16_t repeatoption(HierSlot* context, Atom** at, const uint8_t* text, Handle vars, bool* forever,
+                     int32_t* count);
 // Sets the result text for a movie error (0 sets nothing); answers what storing it answered.
 int16_t qterr(int16_t err);
 
