@@ -10,6 +10,7 @@
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/rendering/spotgeomRT.h"
+#include "runtime/textengine/weRT.h"
 #include "runtime/types/layouts.h"
 
 #include <algorithm>

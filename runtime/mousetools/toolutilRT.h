@@ -14,9 +14,6 @@
 inline constexpr int16_t kHandlesCorners = 1, kHandlesPoints = 2, kHandlesLineEnds = 3, kHandlesRotation = 4,
                          kHandlesArcEnds = 5;
 
-// The group face bit of a text style: a run of grouped characters is clicked and measured as one.
-inline constexpr uint8_t kGroupFace = 0x80;
-
 // Selects start..end in the instance and tells whether every character of it carries the group face.
 bool groupedrange(WEReference we, int32_t start, int32_t end);
 // Whether `p` (card coordinates) hits one of the handles of entry `index` of the list: the spot's

@@ -17,6 +17,7 @@
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/seams/DrawSeam.h"
 #include "runtime/seams/WindowSeam.h"
+#include "runtime/textengine/weRT.h"
 
 #include <cstring>
 
@@ -27,7 +28,6 @@ constexpr OSType kClutType = FourCC("clut");
 constexpr int16_t kPaletteStyle = 6, kCustomPaletteStyle = 9;
 // The palette mode: the 16-bit word after the rectangle of a card or background record.
 constexpr size_t kPaletteModeOffset = offsetof(CardObject, reserved14);
-constexpr uint8_t kGroupFace = 0x80;
 
 template <class T> T peek(const uint8_t* p, size_t at) {
     T v;

@@ -52,10 +52,14 @@ static_assert(sizeof(LineRecord) == 20);
 inline constexpr uint16_t kLineParaStart = 0x8000;  // bit 15 of lineAscentBits
 inline constexpr uint16_t kLineAscentMask = 0x7FFF;
 
+// The group face bit of a text style ("grup"): a run of grouped characters is clicked and measured as
+// one, and drawn with the group line under it when groups are shown.
+inline constexpr uint8_t kGroupFace = 0x80;
+
 // The text style: everything of a style record but its two metrics.
 struct RunStyle {
     int16_t fontFamily;
-    uint8_t faceBits;   // bit 7 the "grup" attribute
+    uint8_t faceBits;   // bit 7 the "grup" attribute (kGroupFace)
     uint8_t runFlags;   // stored: bit 7 right to left; in a masked style change: the face mask
     int16_t pointSize;  // 1..32767; 0 in a request means 12
     RGBColor textColor;

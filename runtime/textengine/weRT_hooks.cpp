@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr uint8_t kGroupFace = 0x80;    // the "grup" face bit
 constexpr int32_t kMaxScrollStep = 50;  // pixels one pass of the click loop scrolls at most
 
 const WEStandardHooks kStandardHooks = {
