@@ -65,30 +65,6 @@ int16_t style(const uint8_t* s) {
     return peek16(s, spottypeoff);
 }
 
-// Reads the trailing 16-bit count of a packed list of `entry`-byte entries and takes it off. Answers
-// the count in *n (0 for a list shorter than its count or a negative count) and the size of what is
-// left in *size; kErrDamagedRecord, with the list emptied, when the entries the count claims do not fit.
-int16_t takecount(Handle list, int32_t entry, int32_t* n, uint32_t* size) {
-    *n = 0;
-    *size = 0;
-    Size total = GetHandleSize(list);
-    if (total < 2) {
-        SetHandleSize(list, 0);
-        return noErr;
-    }
-    int16_t count = peek16(HandlePtr(list), size_t(total - 2));
-    total -= 2;
-    SetHandleSize(list, total);
-    if (count < 0) count = 0;
-    if (int64_t(count) * entry > total) {
-        SetHandleSize(list, 0);
-        return kErrDamagedRecord;
-    }
-    *n = count;
-    *size = uint32_t(total);
-    return noErr;
-}
-
 // Clears the slots of a table in a record.
 void clearslots(uint8_t* rec, std::span<const EditorSlot> slots) {
     for (const EditorSlot& s : slots) pokehandle(rec, s.slot, nilhandle);

@@ -256,21 +256,32 @@ int16_t fastalt(Handle dest, int32_t* pos, int32_t* cap, Handle list) {
 
 // ---- user properties and alternate data in place ----
 
-int16_t unpackprop(Handle h) {
-    if (!validhandle(h)) return noErr;
-    Size size = GetHandleSize(h);
-    if (size < 2) {
-        SetHandleSize(h, 0);
+int16_t takecount(Handle list, int32_t entry, int32_t* n, uint32_t* size) {
+    *n = 0;
+    *size = 0;
+    Size total = GetHandleSize(list);
+    if (total < 2) {
+        SetHandleSize(list, 0);
         return noErr;
     }
-    int16_t count = peek16(HandlePtr(h), size_t(size - 2));
-    size -= 2;
-    SetHandleSize(h, size);
-    int32_t n = count > 0 ? count : 0;
-    if (int64_t(n) * kProp > size) {
-        SetHandleSize(h, 0);
+    int16_t count = peek16(HandlePtr(list), size_t(total - 2));
+    total -= 2;
+    SetHandleSize(list, total);
+    if (count < 0) count = 0;
+    if (int64_t(count) * entry > total) {
+        SetHandleSize(list, 0);
         return kErrDamagedRecord;
     }
+    *n = count;
+    *size = uint32_t(total);
+    return noErr;
+}
+
+int16_t unpackprop(Handle h) {
+    if (!validhandle(h)) return noErr;
+    int32_t n = 0;
+    uint32_t size = 0;
+    if (int16_t err = takecount(h, kProp, &n, &size)) return err;
     uint32_t pos = uint32_t(n) * kProp;
     int32_t kept = 0;
     for (int32_t i = 0; i < n; i++) {

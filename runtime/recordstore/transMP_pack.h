@@ -54,6 +54,11 @@ int32_t getsize(Handle obj);
 
 // ---- user properties and alternate data, in place ----
 
+// Reads the trailing 16-bit count of a packed list of `entry`-byte entries and takes it off. Answers
+// the count in *n (0 for a list shorter than its count or a negative count) and the size of what is
+// left in *size; kErrDamagedRecord, with the list emptied, when the entries the count claims do not fit.
+int16_t takecount(Handle list, int32_t entry, int32_t* n, uint32_t* size);
+
 // A stored user-property block (its data, without the length word) into a UserPropList. Entries whose
 // name or value block is missing are dropped. kErrDamagedRecord (the list left empty) when the count
 // claims more entries than the block holds; -108, with the entries read so far kept, when a handle

@@ -49,19 +49,9 @@ int16_t releaseitems(Handle items) {
 }
 
 int16_t unpackitems(Handle items) {
-    Size size = GetHandleSize(items);
-    if (size < 2) {
-        SetHandleSize(items, 0);
-        return noErr;
-    }
-    int16_t count = peek16(HandlePtr(items), size_t(size - 2));
-    size -= 2;
-    SetHandleSize(items, size);
-    int32_t n = count > 0 ? count : 0;
-    if (int64_t(n) * kItem > size) {
-        SetHandleSize(items, 0);
-        return kErrDamagedRecord;
-    }
+    int32_t n = 0;
+    uint32_t size = 0;
+    if (int16_t err = takecount(items, kItem, &n, &size)) return err;
     uint32_t pos = uint32_t(n) * kItem;
     uint8_t stored[kItem], work[kItem];
     for (int32_t i = 0; i < n; i++) {

@@ -444,19 +444,9 @@ int16_t unpackspotat(Handle list, int32_t depth) {
         SetHandleSize(list, 0);
         return kErrDamagedRecord;
     }
-    Size size = GetHandleSize(list);
-    if (size < 2) {
-        SetHandleSize(list, 0);
-        return noErr;
-    }
-    int16_t count = peek16(HandlePtr(list), size_t(size - 2));
-    size -= 2;
-    SetHandleSize(list, size);
-    int32_t n = count > 0 ? count : 0;
-    if (int64_t(n) * kSpot > size) {
-        SetHandleSize(list, 0);
-        return kErrDamagedRecord;
-    }
+    int32_t n = 0;
+    uint32_t size = 0;
+    if (int16_t err = takecount(list, kSpot, &n, &size)) return err;
     uint32_t pos = uint32_t(n) * kSpot;
     // Each unpacked record is written over its stored one once the next stored record has been read
     // (reading a copy while its stores are still on their way to the cache waits for them).
