@@ -239,11 +239,7 @@ void BandTracking::end() {
 
 void newspot(Handle spots, SpotRecord* spot, int16_t style, int16_t kind, int16_t select,
              const Rect* bounds) {
-    std::memset(spot, 0, sizeof *spot);
-    defaultspot(spotbytes(spot));
-    setspottype(spot, style);
-    setspotkind(spot, kind);
-    setspotselect(spot, select);
+    startspot(spot, style, kind, select);
     setspotid(spot, nextspotid(spots));
     setspotbounds(spot, *bounds);
 }

@@ -221,11 +221,7 @@ int16_t creationmemory(int32_t reserve) {
 
 void newcreation(Handle list, SpotRecord* s, int16_t style, int16_t kind, int16_t select,
                  const Rect* bounds) {
-    std::memset(s, 0, sizeof *s);
-    defaultspot(spotbytes(s));
-    setspottype(s, style);
-    setspotkind(s, kind);
-    setspotselect(s, select);
+    startspot(s, style, kind, select);
     int32_t id = kFirstSpotId - 1;
     SpotRecord other;
     for (int16_t i = 0; i < spotcount(list); i++)

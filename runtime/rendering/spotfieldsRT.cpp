@@ -1,6 +1,8 @@
 // Entries of a spot list, copied in and out with their bounds checked.
 #include "runtime/rendering/spotfieldsRT.h"
 
+#include "runtime/recordstore/transMP_pack.h"
+
 namespace {
 
 constexpr Size kSpotSize = sizeof(SpotRecord);
@@ -30,4 +32,12 @@ bool putspotat(Handle list, int16_t index, const SpotRecord* in) {
     if (!inlist(list, index)) return false;
     std::memcpy(HandlePtr(list) + size_t(index) * kSpotSize, in, kSpotSize);
     return true;
+}
+
+void startspot(SpotRecord* spot, int16_t style, int16_t kind, int16_t select) {
+    std::memset(spot, 0, sizeof *spot);
+    defaultspot(spotbytes(spot));
+    setspottype(spot, style);
+    setspotkind(spot, kind);
+    setspotselect(spot, select);
 }

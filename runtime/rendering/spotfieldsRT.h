@@ -99,6 +99,10 @@ inline bool spothasflag(const SpotRecord* spot, int32_t bit) {
     return (spotflags(spot) & bit) != 0;
 }
 
+// A new spot: zeroed, the values of a new spot (defaultspot), and the style, kind and select word
+// given; its id and bounds are left to the caller.
+void startspot(SpotRecord* spot, int16_t style, int16_t kind, int16_t select);
+
 // ---- entries of a spot list ----
 
 // The number of whole records in the list; 0 for a nil or invalid handle.
