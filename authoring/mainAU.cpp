@@ -12,19 +12,12 @@
 // steps into, Shift-F11 steps out and F5 runs.
 #include "authoring/handoffAU.h"
 #include "authoring/startupAU.h"
-#include "platform/toolbox/ToolboxBackend.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/player/mainRT_start.h"
 
 int main(int argc, char** argv) {
-    const PlayerArgs args = parseplayerargs(argc, argv);
-    if (args.bad) {
-        reportbadoption("Tolvane", args);
-        return 2;
-    }
-    if (!args.headless) initgtkbackend(&argc, &argv);
     const std::vector<StartupInstall> table = authoringinstalls();
-    if (tvstartup(argc, argv, table) != 0) return 0;
+    if (const int status = startplayerprogram("Tolvane", &argc, &argv, table); status >= 0) return status;
     // Started by the editor's Run, with no project named: the project the editor handed over.
     if (mainglobals.appshell.windcount == 0) readtranfile();
     runplayer();

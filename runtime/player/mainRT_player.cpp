@@ -13,17 +13,10 @@
 // the end of input quits with status 0 (with a project open as the quit command does). A fatal error
 // ends the program with a non-zero status after its message and the crash log. While the terminal is
 // the message box, Ctrl-C (SIGINT) stops the running script and the player goes on.
-#include "platform/toolbox/ToolboxBackend.h"
 #include "runtime/player/mainRT_start.h"
 
 int main(int argc, char** argv) {
-    const PlayerArgs args = parseplayerargs(argc, argv);
-    if (args.bad) {
-        reportbadoption("TolvanePlayer", args);
-        return 2;
-    }
-    // The backend is chosen before any window exists: gtk when a display opens.
-    if (!args.headless) initgtkbackend(&argc, &argv);
-    if (tvstartup(argc, argv) != 0) return 0;
+    if (const int status = startplayerprogram("TolvanePlayer", &argc, &argv, startupinstalls()); status >= 0)
+        return status;
     runplayer();
 }

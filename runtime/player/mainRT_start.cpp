@@ -484,11 +484,17 @@ int16_t tvstartup(int argc, char** argv, std::span<const StartupInstall> table) 
     return 0;
 }
 
-void reportbadoption(const char* program, const PlayerArgs& args) {
-    std::fprintf(stderr,
-                 "%s: unknown option %s\nusage: %s [--headless] [--trust-externals] [--send MESSAGE] "
-                 "[PROJECT [MESSAGE ...]]\n",
-                 program, args.badoption.c_str(), program);
+int startplayerprogram(const char* program, int* argc, char*** argv, std::span<const StartupInstall> table) {
+    const PlayerArgs args = parseplayerargs(*argc, *argv);
+    if (args.bad) {
+        std::fprintf(stderr,
+                     "%s: unknown option %s\nusage: %s [--headless] [--trust-externals] [--send MESSAGE] "
+                     "[PROJECT [MESSAGE ...]]\n",
+                     program, args.badoption.c_str(), program);
+        return 2;
+    }
+    if (!args.headless) initgtkbackend(argc, argv);
+    return tvstartup(*argc, *argv, table) != 0 ? 0 : -1;
 }
 
 void runplayer() {

@@ -84,8 +84,11 @@ struct PlayerArgs {
     std::string send;  // the message of the --send option, sent once the program has started
 };
 PlayerArgs parseplayerargs(int argc, char** argv);
-// Says on standard error that `program` does not know the option `args` stopped at, with its usage line.
-void reportbadoption(const char* program, const PlayerArgs& args);
+// The start of a program's main as the player's: its arguments read (an unknown option is reported on
+// standard error with the usage line of `program`, and answers 2), the gtk backend chosen unless
+// --headless (before any window exists), and tvstartup with the start-up table given. -1 when the
+// program runs on (runplayer), else the status the program ends with.
+int startplayerprogram(const char* program, int* argc, char*** argv, std::span<const StartupInstall> table);
 
 // A started program's run and end, as the player's: with a screen, standard input (a terminal or a
 // pipe) is the message box too, a program launched without a project has the user choose one (a cancel
