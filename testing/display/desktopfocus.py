@@ -49,10 +49,17 @@ def main():
                     if not s.asked("the short name of this window", name):
                         continue
                     # The answers showed the message box, which takes the typing keys while it shows.
-                    s.typed("hide message box")
-                    focus(wid, env)
-                    xdo(env, "key", "x")
-                    s.asked('card field "Heard"', "%s got x" % name)
+                    # The line that hides it runs when the main loop reads it, and a key that reached
+                    # the player first went to the box: a key the field did not hear is pressed again
+                    # after another hide.
+                    before = len(s.problems)
+                    for _ in range(3):
+                        s.typed("hide message box")
+                        focus(wid, env)
+                        xdo(env, "key", "x")
+                        if s.asked('card field "Heard"', "%s got x" % name, within=10):
+                            del s.problems[before:]
+                            break
                 if s.problems:
                     fail("; ".join(s.problems))
         finally:
