@@ -139,10 +139,13 @@ def newwindow(pid, env, before=frozenset()):
 def xserver():
     """An Xvfb server of its own, on the display number the server itself chose as free (-displayfd, so
     that servers started at the same time never take one number), and that number; None, None when it
-    does not start within WINDOW_SECONDS."""
+    does not start within WINDOW_SECONDS. Its keys do not repeat (-r): on a loaded machine xdotool's
+    release can come more than the repeat delay after its press, and the repeats would reach whatever
+    window the press opened."""
     readend, writeend = os.pipe()
     server = subprocess.Popen(["Xvfb", "-displayfd", str(writeend), "-screen", "0", "1024x768x24", "-nolisten",
-                               "tcp"], pass_fds=(writeend,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                               "tcp", "-r"], pass_fds=(writeend,), stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
     os.close(writeend)
     number = b""
     deadline = time.monotonic() + WINDOW_SECONDS
