@@ -29,19 +29,6 @@ template <class T> T peek(const uint8_t* p, size_t at) {
     return v;
 }
 
-// The record id of the rack's item of the type and id, or 0.
-int32_t findinrack(Handle rack, OSType type, int32_t id) {
-    const Size size = GetHandleSize(rack);
-    const uint8_t* p = HandlePtr(rack);
-    if (!p) return 0;
-    for (int32_t at = 2; at + rackrecordentry <= size; at += rackrecordentry) {
-        BookEntry e;
-        std::memcpy(&e, p + at, sizeof e);
-        if (e.restype == type && e.objectid == id) return e.recordid;
-    }
-    return 0;
-}
-
 // Walks the project's resource directory for the resource of the type and id and hands its data
 // handle (as stored, still owned by the record cache) to `take`. 1 when found, else 0. Record-store
 // failures are fatal, naming `routine`.
@@ -114,6 +101,18 @@ bool deep() {
 }
 
 }  // namespace
+
+int32_t findinrack(Handle rack, OSType type, int32_t id) {
+    const Size size = GetHandleSize(rack);
+    const uint8_t* p = HandlePtr(rack);
+    if (!p) return 0;
+    for (int32_t at = 2; at + rackrecordentry <= size; at += rackrecordentry) {
+        BookEntry e;
+        std::memcpy(&e, p + at, sizeof e);
+        if (e.restype == type && e.objectid == id) return e.recordid;
+    }
+    return 0;
+}
 
 int16_t lowicon(ProjectContext* project, int32_t id, uint8_t* buffer) {
     return withresource(project, kIconType, id, "lowicon", [&](Handle data) -> int16_t {

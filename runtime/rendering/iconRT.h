@@ -29,6 +29,8 @@ using IconFamilyRef = Handle;
 // The second-flags bit a button's drawing sets while its icon was last drawn from an icon family.
 inline constexpr uint8_t spotflag2iconfamily = 0x08;
 
+// The record id of the rack's item of the type and id, or 0.
+int32_t findinrack(Handle rack, OSType type, int32_t id);
 // 1 and the 128 bytes of the project's 'ICON' of the id; 0 (the buffer as it was) when it has none or
 // the resource is not exactly 128 bytes.
 int16_t lowicon(ProjectContext* project, int32_t id, uint8_t* buffer);

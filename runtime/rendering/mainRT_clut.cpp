@@ -7,6 +7,7 @@
 #include "platform/resources/Resources.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/rendering/iconRT.h"
 #include "runtime/rendering/portsRT.h"
 #include "runtime/types/objdesc.h"
 #include "runtime/recordstore/endianswapMP_resources.h"
@@ -39,19 +40,6 @@ void newseed(Handle ctab) {
     if (!mainglobals.rendering.hascolor || GetHandleSize(ctab) < kCTabHeader) return;
     int32_t seed = GetCTSeed();
     std::memcpy(HandlePtr(ctab), &seed, 4);
-}
-
-// The rack's entry for a 'clut' of the id: the resource's record id, or 0.
-int32_t findinrack(Handle rack, int16_t id) {
-    Size size = GetHandleSize(rack);
-    const uint8_t* p = HandlePtr(rack);
-    if (!p) return 0;
-    for (int32_t at = 2; at + rackrecordentry <= size; at += rackrecordentry) {
-        BookEntry e;
-        std::memcpy(&e, p + at, sizeof e);
-        if (e.restype == kClutType && e.objectid == id) return e.recordid;
-    }
-    return 0;
 }
 
 bool ispalettestyle(int16_t style) {
@@ -89,7 +77,7 @@ int16_t readclut(const RecordReader& reader, int16_t id, Handle* out) {
         int32_t rackid = peek<int32_t>(HandlePtr(lib), at + offsetof(PageRef, recordid));
         Handle rack{};
         CHECKERR(reader.get(reader.project, rackid, &rack), "lowclut");
-        int32_t resid = findinrack(rack, id);
+        int32_t resid = findinrack(rack, kClutType, id);
         if (!resid) {
             CHECKERR(reader.put(reader.project, rackid), "lowclut");
             continue;
