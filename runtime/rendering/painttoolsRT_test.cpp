@@ -143,6 +143,20 @@ struct PaintRun {
         paintprops();
     }
     Handle list() const { return mainglobals.appshell.currwind.cardspots; }
+    // The text tool's click at (24,40), the mouse not moved: it opens the bitmap "eight".
+    int16_t clicktext() const {
+        Track t({});
+        return dotext(list(), pt(24, 40));
+    }
+    // The rectangle tool's square from (20,20) to (40,40), and the selection tool's drag around it.
+    int16_t drawsquare() const {
+        Track t({pt(40, 40)});
+        return genericrect(list(), pt(20, 20), kShapeRect);
+    }
+    int16_t selectsquare() const {
+        Track t({pt(42, 42)});
+        return doselect(list(), pt(18, 18));
+    }
 };
 
 TEST(PaintTools, EachToolPaintsTheOpenEightBitBitmap) {
@@ -259,10 +273,7 @@ TEST(PaintTools, TheCardWindowsKeysTypeIntoThePaintText) {
     PaintRun r;
     ASSERT_TRUE(r.started);
     PaintState& s = mainglobals.rendering.paint;
-    {
-        Track t({});
-        ASSERT_EQ(dotext(r.list(), pt(24, 40)), 0);
-    }
+    ASSERT_EQ(r.clicktext(), 0);
     ASSERT_EQ(s.texting, 1);
     EXPECT_EQ(liveobjects().bitmap.index, s.paintspot);
     for (const char c : std::string("Ab\bc")) EXPECT_EQ(charcase(int16_t(c)), 0);
@@ -294,10 +305,7 @@ TEST(PaintIdle, TheAntsPhasesAreOneStripeMovedDownARowEach) {
 TEST(PaintIdle, EveryPaintToolHasItsCursor) {
     PaintRun r;
     ASSERT_TRUE(r.started);
-    {
-        Track t({});
-        ASSERT_EQ(dotext(r.list(), pt(24, 40)), 0);  // the bitmap "eight" is open
-    }
+    ASSERT_EQ(r.clicktext(), 0);  // the bitmap "eight" is open
     const Point in = pt(30, 30), out = pt(300, 150);
     const struct {
         int16_t tool;
@@ -334,10 +342,7 @@ TEST(PaintIdle, TheIdleStepAnimatesTheSelectionAndTheCaret) {
     PaintRun r;
     ASSERT_TRUE(r.started);
     PaintState& s = mainglobals.rendering.paint;
-    {
-        Track t({});
-        ASSERT_EQ(dotext(r.list(), pt(24, 40)), 0);
-    }
+    ASSERT_EQ(r.clicktext(), 0);
     killtext();
     selallbits();
     ASSERT_EQ(s.selecting, 1);
@@ -360,10 +365,7 @@ TEST(PaintIdle, TheIdleStepAnimatesTheSelectionAndTheCaret) {
     EXPECT_NE(windowpixels(), ants);  // the ants marched
     killselect();
 
-    {
-        Track t({});
-        ASSERT_EQ(dotext(r.list(), pt(24, 40)), 0);
-    }
+    ASSERT_EQ(r.clicktext(), 0);
     for (const char c : std::string("Hi")) EXPECT_EQ(bmapkey(int16_t(c)), 0);
     const std::vector<uint32_t> typed = windowpixels();
     s.nextime = 0;
@@ -381,10 +383,7 @@ TEST(PaintIdle, PaintedPixelsAreShownWhileTheToolRuns) {
     PaintRun r;
     ASSERT_TRUE(r.started);
     PaintState& s = mainglobals.rendering.paint;
-    {
-        Track t({});
-        ASSERT_EQ(dotext(r.list(), pt(24, 40)), 0);
-    }
+    ASSERT_EQ(r.clicktext(), 0);
     killtext();
     const CGrafPtr port = GetWindowPort(mainglobals.appshell.currwind.window);
     QDFlushPortBuffer(port, RgnHandle{});  // what the text tool drew is shown first
@@ -490,10 +489,7 @@ TEST(PaintSelection, AFloatingSelectionShowsWhereItIsBeforeItIsCommitted) {
     ASSERT_TRUE(p.started);
     const Handle list = p.list();
     PaintState& s = mainglobals.rendering.paint;
-    {
-        Track t({pt(40, 40)});
-        ASSERT_EQ(genericrect(list, pt(20, 20), kShapeRect), 0);
-    }
+    ASSERT_EQ(p.drawsquare(), 0);
     const CGrafPtr port = GetWindowPort(mainglobals.appshell.currwind.window);
     const int32_t width = GetPortPixMap(port)->bounds.right - GetPortPixMap(port)->bounds.left;
     auto shown = [&](int16_t h, int16_t v) { return windowpixels()[size_t(v) * size_t(width) + size_t(h)]; };
@@ -639,16 +635,10 @@ TEST(PaintSelection, ARectangleMovesAndALassoTakesWhatItEncloses) {
     ASSERT_TRUE(p.started);
     const Handle list = p.list();
     PaintState& s = mainglobals.rendering.paint;
-    {
-        Track t({pt(40, 40)});
-        ASSERT_EQ(genericrect(list, pt(20, 20), kShapeRect), 0);
-    }
+    ASSERT_EQ(p.drawsquare(), 0);
     const std::vector<uint8_t> square = layer();
     // Select the square and drag it right by 30: its old place is white, the new one holds it.
-    {
-        Track t({pt(42, 42)});
-        ASSERT_EQ(doselect(list, pt(18, 18)), 0);
-    }
+    ASSERT_EQ(p.selectsquare(), 0);
     EXPECT_EQ(s.selecting, 1);
     EXPECT_EQ(s.newselect, 1);
     {
@@ -696,14 +686,8 @@ TEST(PaintSelection, OptionCommandDragsLeaveATrailOfCopies) {
         ASSERT_TRUE(p.started);
         const Handle list = p.list();
         const PaintState& s = mainglobals.rendering.paint;
-        {
-            Track t({pt(40, 40)});
-            ASSERT_EQ(genericrect(list, pt(20, 20), kShapeRect), 0);
-        }
-        {
-            Track t({pt(42, 42)});
-            ASSERT_EQ(doselect(list, pt(18, 18)), 0);
-        }
+        ASSERT_EQ(p.drawsquare(), 0);
+        ASSERT_EQ(p.selectsquare(), 0);
         {
             Track t({pt(40, 30), pt(50, 30), pt(60, 30)}, mods);
             ASSERT_EQ(doselect(list, pt(30, 30)), 0);
@@ -816,12 +800,8 @@ TEST(PaintClipboard, ACopiedSelectionPastesCentredAndALassoStaysALasso) {
     MemoryClipboard clipboard;
     const Handle list = p.list();
     PaintState& s = mainglobals.rendering.paint;
-    {
-        Track t({pt(40, 40)});
-        ASSERT_EQ(genericrect(list, pt(20, 20), kShapeRect), 0);
-        Track t2({pt(42, 42)});
-        ASSERT_EQ(doselect(list, pt(18, 18)), 0);
-    }
+    ASSERT_EQ(p.drawsquare(), 0);
+    ASSERT_EQ(p.selectsquare(), 0);
     const std::vector<uint8_t> original = layer();
     auto at = [&](const std::vector<uint8_t>& px, int16_t h, int16_t v) {
         return px[size_t(v - s.sourcerect.top) * s.rowbytes + size_t(h - s.sourcerect.left)];
