@@ -348,13 +348,7 @@ void LowDrawPolygonBtn(SpotRecord* spot, int16_t mode) {
 
 void LowFillRectBtn(const SpotRecord* spot) {
     const Rect b = spotbounds(spot);
-    if (const int16_t s = spotshadow(spot)) {
-        shadowpat(spotmode(spot));
-        Rect moved = b;
-        OffsetRect(&moved, s, s);
-        PaintRect(&moved);
-        PenNormal();
-    }
+    paintshadow(spot, b);
     const Pattern pat = spotfillpat(spot);
     PenPat(&pat);
     spotforeback(spot, spotfillfore(spot), spotfillback(spot), setfillforeback);

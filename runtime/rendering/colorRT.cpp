@@ -177,6 +177,17 @@ void shadowpat(int16_t style) {
     PenPat(&p);
 }
 
+bool paintshadow(const SpotRecord* spot, const Rect& bounds) {
+    const int16_t s = spotshadow(spot);
+    if (!s) return false;
+    shadowpat(spotmode(spot));
+    Rect moved = bounds;
+    OffsetRect(&moved, s, s);
+    PaintRect(&moved);
+    PenNormal();
+    return true;
+}
+
 size_t PutBytes(void* info, const void* bytes, size_t count) {
     Handle* data = static_cast<Handle*>(info);
     if (!data || count == 0) return count;

@@ -28,6 +28,10 @@ uint16_t grayPenRGB(RGBColor* c);
 uint16_t grayTextRGB(RGBColor* c);
 void penmode(int16_t code);
 void shadowpat(int16_t style);
+// Paints the spot's shadow behind the bounds: the rectangle moved down and right by the shadow's
+// depth, in the shadow pattern of the spot's mode, the pen normal after. False (nothing painted) for
+// a spot without a shadow.
+bool paintshadow(const SpotRecord* spot, const Rect& bounds);
 // Appends the bytes to the growable data handle given as the consumer's information; answers count.
 size_t PutBytes(void* info, const void* bytes, size_t count);
 

@@ -333,14 +333,7 @@ void LowDrawField(SpotRecord* spot, int16_t mode, Handle list, int16_t index, in
         SetThemeBackground(windowbrush(&mainglobals.appshell.currwind), screendepth,
                            mainglobals.rendering.hascolor != 0);
     } else if (spotshowfill(spot)) {
-        if (const int16_t s = spotshadow(spot)) {
-            shadowpat(spotmode(spot));
-            Rect shade = bounds;
-            OffsetRect(&shade, s, s);
-            PaintRect(&shade);
-            PenNormal();
-            restcolor();
-        }
+        if (paintshadow(spot, bounds)) restcolor();
         const Pattern fill = spotfillpat(spot);
         PenPat(&fill);
         if (!aslist) spotforeback(spot, spotfillfore(spot), spotfillback(spot), setfillforeback);
