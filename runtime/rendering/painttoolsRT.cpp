@@ -108,6 +108,16 @@ Rect square(Point p, int16_t side) {
     return Rect{p.v, p.h, int16_t(p.v + side), int16_t(p.h + side)};
 }
 
+// The rectangle tool's shape of the kind (rectangle, round rectangle, oval) in r, painted or framed.
+void drawshape(int16_t kind, const Rect* r, bool paint) {
+    if (kind == kShapeRect)
+        paint ? PaintRect(r) : FrameRect(r);
+    else if (kind == kShapeRoundRect)
+        paint ? PaintRoundRect(r, kRoundCorner, kRoundCorner) : FrameRoundRect(r, kRoundCorner, kRoundCorner);
+    else
+        paint ? PaintOval(r) : FrameOval(r);
+}
+
 }  // namespace
 
 void dabshape(int16_t kind, uint8_t* out) {
@@ -260,21 +270,11 @@ int16_t genericrect(Handle list, Point p, int16_t kind) {
         restorebits();
         if (props().filled) {
             fillcolorup();
-            if (kind == kShapeRect)
-                PaintRect(&r);
-            else if (kind == kShapeRoundRect)
-                PaintRoundRect(&r, kRoundCorner, kRoundCorner);
-            else
-                PaintOval(&r);
+            drawshape(kind, &r, true);
         }
         if (props().showpen) {
             pencolorup();
-            if (kind == kShapeRect)
-                FrameRect(&r);
-            else if (kind == kShapeRoundRect)
-                FrameRoundRect(&r, kRoundCorner, kRoundCorner);
-            else
-                FrameOval(&r);
+            drawshape(kind, &r, false);
         }
         PenNormal();
         blackonwhite();
