@@ -334,6 +334,14 @@ void controlvalues(const SpotRecord* spot, ThemeControlInfo* info) {
     if (style == buttonpopuparrow && !info->orientation) info->orientation = kThemeArrowSouth;
 }
 
+// The dash of a radio button or check box of mixed value: a line 2 pixels high across its box at v.
+void mixeddash(int16_t left, int16_t v) {
+    PenSize(1, 2);
+    MoveTo(int16_t(left + 6), v);
+    LineTo(int16_t(left + 11), v);
+    PenNormal();
+}
+
 }  // namespace
 
 // ---- the classic buttons ----
@@ -581,11 +589,7 @@ void hilitespotcolor(const SpotRecord* spot) {
             const Rect dot{int16_t(mid - 3), int16_t(left + 6), int16_t(mid + 3), int16_t(left + 12)};
             PaintOval(&dot);
         } else {
-            PenSize(1, 2);
-            const int16_t v = int16_t((mid - 4 + mid + 3) / 2);
-            MoveTo(int16_t(left + 6), v);
-            LineTo(int16_t(left + 11), v);
-            PenNormal();
+            mixeddash(left, int16_t((mid - 4 + mid + 3) / 2));
         }
         break;
     case buttoncheckbox:
@@ -595,11 +599,7 @@ void hilitespotcolor(const SpotRecord* spot) {
             MoveTo(int16_t(left + 13), int16_t(mid - 5));
             LineTo(int16_t(left + 4), int16_t(mid + 4));
         } else {
-            PenSize(1, 2);
-            const int16_t v = int16_t((mid - 5 + mid + 3) / 2);
-            MoveTo(int16_t(left + 6), v);
-            LineTo(int16_t(left + 11), v);
-            PenNormal();
+            mixeddash(left, int16_t((mid - 5 + mid + 3) / 2));
         }
         break;
     default:
