@@ -377,22 +377,12 @@ void arcbounds(const Rect* oval, int16_t start, int16_t arc, Rect* out) {
     addpoint(out, p);
     arcpoint(oval, below360(end), &p);
     addpoint(out, p);
+    // The oval's top, right, bottom and left points, at 0, 90, 180 and 270 degrees: each the arc passes
+    // widens the bounds (m is a multiple of 90; a negative angle adds none).
+    const Point quarters[4] = {Point{oval->top, centre.h}, Point{centre.v, oval->right},
+                               Point{oval->bottom, centre.h}, Point{centre.v, oval->left}};
     for (int32_t m = (start / 90) * 90 + 90; m <= (end / 90) * 90; m += 90) {
-        switch (below360(m)) {
-        case 0:
-            addpoint(out, Point{oval->top, centre.h});
-            break;
-        case 90:
-            addpoint(out, Point{centre.v, oval->right});
-            break;
-        case 180:
-            addpoint(out, Point{oval->bottom, centre.h});
-            break;
-        case 270:
-            addpoint(out, Point{centre.v, oval->left});
-            break;
-        default:
-            break;
-        }
+        const int16_t at = below360(m);
+        if (at >= 0) addpoint(out, quarters[at / 90]);
     }
 }
