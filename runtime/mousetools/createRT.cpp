@@ -60,17 +60,7 @@ bool containerbutton(int16_t style) {
 }
 
 bool containergraphic(const SpotRecord& s) {
-    switch (spottype(&s)) {
-    case spotrectangle:
-    case spotroundrect:
-    case spotoval:
-    case spotline:
-    case spotpolygon:
-    case spotarc:
-        return spotshowfill(&s) && !validhandle(spotaltdata(&s));
-    default:
-        return false;
-    }
+    return isshapestyle(spottype(&s)) && spotshowfill(&s) && !validhandle(spotaltdata(&s));
 }
 
 bool emptyrect(const Rect& r) {

@@ -115,16 +115,10 @@ OSStatus enclosing(const SpotRecord* e, bool active, bool metal, int16_t depth, 
         return ApplyThemeBackground(kThemeBackgroundWindowHeader, &b, active, depth, colour) ? 1 : 0;
     case buttonlistheader:
         return ApplyThemeBackground(kThemeBackgroundListViewWindowHeader, &b, active, depth, colour) ? 1 : 0;
-    case spotrectangle:
-    case spotroundrect:
-    case spotoval:
-    case spotline:
-    case spotpolygon:
-    case spotarc:
+    default:
+        if (!isshapestyle(spottype(e))) return 1;
         graphicfill(e, active, depth, colour);
         return 0;
-    default:
-        return 1;
     }
 }
 

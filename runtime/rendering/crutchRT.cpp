@@ -276,18 +276,7 @@ void keepstamp(CGPDFDocumentRef pdf, uint64_t stamp) {
 
 bool crutchable(const SpotRecord* spot) {
     if (spotkind(spot) != spotgraphic || spotthemefill(spot) || spotthemepen(spot)) return false;
-    switch (spottype(spot)) {
-    case spotrectangle:
-    case spotroundrect:
-    case spotoval:
-    case spotline:
-    case spotpolygon:
-    case spottextgraphic:
-    case spotarc:
-        return true;
-    default:
-        return false;
-    }
+    return isshapestyle(spottype(spot)) || spottype(spot) == spottextgraphic;
 }
 
 Rect crutchframe(const SpotRecord* s) {

@@ -99,6 +99,22 @@ inline bool spothasflag(const SpotRecord* spot, int32_t bit) {
     return (spotflags(spot) & bit) != 0;
 }
 
+// A graphic style drawn as a shape with a pen and a fill: the rectangle, round rectangle, oval, line,
+// polygon and arc (not a bitmap, a text graphic or a group).
+inline bool isshapestyle(int16_t style) {
+    switch (style) {
+    case spotrectangle:
+    case spotroundrect:
+    case spotoval:
+    case spotline:
+    case spotpolygon:
+    case spotarc:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A new spot: zeroed, the values of a new spot (defaultspot), and the style, kind and select word
 // given; its id and bounds are left to the caller.
 void startspot(SpotRecord* spot, int16_t style, int16_t kind, int16_t select);
