@@ -19,6 +19,7 @@
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/drawpassRT.h"
 #include "runtime/rendering/hiliteRT.h"
+#include "runtime/rendering/portsRT.h"
 #include "runtime/rendering/hittestRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/seams/TextEngineSeam.h"
@@ -158,12 +159,7 @@ int16_t createdrawtext(Handle list, Point start, int16_t) {
         return kToolMadeNothing;
     }
     if (const int16_t err = creationmemory(kTextReserve)) return err;
-    const RenderingState& r = mainglobals.rendering;
-    TextFont(r.textfont);
-    TextSize(r.textsize);
-    TextFace(uint8_t(r.textstyle));
-    FontInfo font{};
-    GetFontInfo(&font);
+    const FontInfo font = usetoolfont();
     const int16_t below = int16_t(font.descent + font.leading);
     const bool quartz = windowUsesQuartz(&a.currwind) != 0;
     PenNormal();

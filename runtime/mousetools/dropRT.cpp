@@ -35,6 +35,7 @@
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/rendering/hiliteRT.h"
+#include "runtime/rendering/portsRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/rendering/spotgeomRT.h"
 #include "runtime/textengine/weRT.h"
@@ -817,10 +818,7 @@ bool pointerdrop(WindowRef window, DragRef drag) {
 
 bool ReceiveTextDropInPointerWd(WindowRef, DragRef drag, uint16_t index, DragItemRef, Point drop) {
     const Rect r = droppedfieldrect(drop, index);
-    const RenderingState& a = mainglobals.rendering;
-    TextFont(a.textfont);
-    TextFace(uint8_t(a.textstyle));
-    TextSize(a.textsize);
+    usetoolfont();
     WEReference we = fieldinstance(r);
     if (!we) return false;
     if (int16_t err = CollectOneDraggedTextItem(drag, index, we)) {

@@ -10,6 +10,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/rendering/paintRT.h"
 #include "runtime/rendering/paintidleRT.h"
+#include "runtime/rendering/portsRT.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_misc.h"
@@ -456,12 +457,7 @@ int16_t dotext(Handle list, Point p) {
 
 void lowtext(int16_t caret, Rect* textrect, Rect* caretrect) {
     PaintState& s = ps();
-    const RenderingState& r = mainglobals.rendering;
-    TextFont(r.textfont);
-    TextSize(r.textsize);
-    TextFace(uint8_t(r.textstyle));
-    FontInfo fi{};
-    GetFontInfo(&fi);
+    const FontInfo fi = usetoolfont();
     const int16_t lineheight = int16_t(fi.ascent + fi.descent + 1);
     int16_t b = s.textpoint.v;
     const int16_t h = s.textpoint.h;

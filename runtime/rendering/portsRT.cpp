@@ -3,6 +3,7 @@
 #include "runtime/rendering/portsRT.h"
 #include "runtime/rendering/renderingown.h"
 
+#include "platform/quickdraw/QDText.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/seams/WindowSeam.h"
 
@@ -55,6 +56,16 @@ void restcolorpat() {
     Pattern white;
     GetQDGlobalsWhite(&white);
     BackPat(&white);
+}
+
+FontInfo usetoolfont() {
+    const RenderingState& r = mainglobals.rendering;
+    TextFont(r.textfont);
+    TextSize(r.textsize);
+    TextFace(uint8_t(r.textstyle));
+    FontInfo font{};
+    GetFontInfo(&font);
+    return font;
 }
 
 void grayoutline(const Rect& r) {
