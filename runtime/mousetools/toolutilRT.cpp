@@ -8,6 +8,7 @@
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/rendering/drawcardRT.h"
+#include "runtime/rendering/paintidleRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/rendering/spotgeomRT.h"
 #include "runtime/textengine/weRT.h"
@@ -171,12 +172,5 @@ void limitbits(Rect* r, Point anchor, Point current, int32_t limit, int16_t word
         w = w * 99 / 100;
         h = h * 99 / 100;
     } while ((w + 15) / 16 * 2 * h * factor > limit);
-    if (anchor.h < current.h)
-        r->right = int16_t(r->left + w);
-    else
-        r->left = int16_t(r->right - w);
-    if (anchor.v < current.v)
-        r->bottom = int16_t(r->top + h);
-    else
-        r->top = int16_t(r->bottom - h);
+    sizetoward(r, anchor, current, int16_t(w), int16_t(h));
 }

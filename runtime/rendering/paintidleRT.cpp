@@ -194,14 +194,18 @@ Rect strokerect(Point a, Point b, int16_t penwidth, int16_t penheight) {
 
 void squarerect(Rect* r, Point start, Point pointer) {
     const int16_t side = int16_t(std::min(r->bottom - r->top, r->right - r->left));
-    if (start.v < pointer.v)
-        r->bottom = int16_t(r->top + side);
+    sizetoward(r, start, pointer, side, side);
+}
+
+void sizetoward(Rect* r, Point anchor, Point toward, int16_t width, int16_t height) {
+    if (anchor.h < toward.h)
+        r->right = int16_t(r->left + width);
     else
-        r->top = int16_t(r->bottom - side);
-    if (start.h < pointer.h)
-        r->right = int16_t(r->left + side);
+        r->left = int16_t(r->right - width);
+    if (anchor.v < toward.v)
+        r->bottom = int16_t(r->top + height);
     else
-        r->left = int16_t(r->right - side);
+        r->top = int16_t(r->bottom - height);
 }
 
 void advanceglide() {

@@ -34,6 +34,9 @@ Rect strokerect(Point a, Point b, int16_t penwidth, int16_t penheight);
 // The rectangle spanned by start and pointer made a square of its shorter side: the corner at the start
 // point stays and the square grows toward the pointer (the tools' rule for Shift).
 void squarerect(Rect* r, Point start, Point pointer);
+// Gives the rectangle the width and height, keeping its edges on the side of the anchor: it grows from
+// the anchor toward the other point.
+void sizetoward(Rect* r, Point anchor, Point toward, int16_t width, int16_t height);
 // Makes the window's project's pattern and brush tables (from its head record) the ones painting uses.
 void paintables(const WindRecord& window);
 // Sets the cursor for paint tool `tool` at the card point (nothing while lockCursor is true).
