@@ -83,24 +83,8 @@ int16_t navigatelist(EventRecord* event, ListHandle list) {
 int16_t searchlist(EventRecord* event, ListHandle list) {
     const uint8_t ch = uint8_t(event->message & charCodeMask);
     if (!IsValidList(list) || !typeselectkey(ch)) return 0;
-    MouseToolsState& t = mainglobals.mousetools;
-    if (t.typeaheadlist != list) {
-        t.typeaheadlist = list;
-        t.typeaheadlength = 0;
-    }
-    const uint32_t now = TickCount();
-    if (ch == kBackspace) {
-        if (t.typeaheadlength > 0) t.typeaheadlength--;
-    } else {
-        if (t.typeaheadlength > int16_t(sizeof t.typeahead) - 1) {
-            messageboxseam().TVBeep(0);
-            t.typeaheadlength = 0;
-            return 0;
-        }
-        if (now - t.typeaheadtick > kSearchListPause) t.typeaheadlength = 0;
-        t.typeahead[t.typeaheadlength++] = ch;
-    }
-    t.typeaheadtick = now;
+    if (!typeaheadprefix(list, ch)) return 0;
+    const MouseToolsState& t = mainglobals.mousetools;
     const bool drawing = GetListDrawingMode(list);
     LSetDrawingMode(false, list);
     Cell c{0, 0};
@@ -113,6 +97,28 @@ int16_t searchlist(EventRecord* event, ListHandle list) {
         myLUpdate(nilhandle, list);
     }
     return 1;
+}
+
+bool typeaheadprefix(uint32_t list, uint8_t key) {
+    MouseToolsState& t = mainglobals.mousetools;
+    if (t.typeaheadlist != list) {
+        t.typeaheadlist = list;
+        t.typeaheadlength = 0;
+    }
+    const uint32_t now = TickCount();
+    if (key == kBackspace) {
+        if (t.typeaheadlength > 0) t.typeaheadlength--;
+    } else {
+        if (t.typeaheadlength > int16_t(sizeof t.typeahead) - 1) {
+            messageboxseam().TVBeep(0);
+            t.typeaheadlength = 0;
+            return false;
+        }
+        if (now - t.typeaheadtick > kSearchListPause) t.typeaheadlength = 0;
+        t.typeahead[t.typeaheadlength++] = key;
+    }
+    t.typeaheadtick = now;
+    return true;
 }
 
 int16_t LSearchIndirect(const uint8_t* text, int16_t length, const void* proc, Cell* cell, ListHandle list) {

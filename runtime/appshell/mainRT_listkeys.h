@@ -22,6 +22,10 @@ int16_t navigatelist(EventRecord* event, ListHandle list);
 // 1 when the key is one of type-select (a letter, digit, white space, punctuation or backspace), even
 // when no cell matched (nothing is then selected); 0 otherwise.
 int16_t searchlist(EventRecord* event, ListHandle list);
+// The type-ahead prefix after the key, typed into the list (mainglobals.mousetools' fields): a
+// backspace takes the last byte away, any other key is added, and another list or a pause longer than
+// kSearchListPause starts the prefix again. False, the prefix emptied after a beep, when it is full.
+bool typeaheadprefix(uint32_t list, uint8_t key);
 // From *cell, column by column and in each from *cell's row, the first cell whose text begins with the
 // bytes: 1 with *cell set to it, 0 when none or *cell lies outside the list.
 int16_t LSearchIndirect(const uint8_t* text, int16_t length, const void* proc, Cell* cell, ListHandle list);

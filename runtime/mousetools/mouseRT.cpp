@@ -6,6 +6,7 @@
 #include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_keys.h"
+#include "runtime/appshell/mainRT_listkeys.h"
 #include "runtime/commands/findRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/evalRT.h"
@@ -142,29 +143,8 @@ bool typeaheadkey(uint8_t key) {
 // that starts with the prefix becomes the selection. *changed when a cell other than the one selected
 // before was chosen.
 void typeahead(uint32_t list, uint8_t key, bool* changed) {
-    MouseToolsState& t = state();
-    if (!typeaheadkey(key)) return;
-    if (t.typeaheadlist != list) {
-        t.typeaheadlist = list;
-        t.typeaheadlength = 0;
-    }
-    const uint32_t now = TickCount();
-    if (key == kBackspace) {
-        if (t.typeaheadlength > 0) t.typeaheadlength--;
-    } else {
-        if (t.typeaheadlength > int16_t(sizeof t.typeahead) - 1) {
-            messageboxseam().TVBeep(0);
-            t.typeaheadlength = 0;
-            return;
-        }
-        if (now - t.typeaheadtick < kTypeAheadTicks)
-            t.typeahead[t.typeaheadlength++] = key;
-        else {
-            t.typeahead[0] = key;
-            t.typeaheadlength = 1;
-        }
-    }
-    t.typeaheadtick = now;
+    if (!typeaheadkey(key) || !typeaheadprefix(list, key)) return;
+    const MouseToolsState& t = state();
     ListSeam& ls = listseam();
     const int32_t before = firstselected(list);
     deselectall(list);

@@ -4,6 +4,7 @@
 // Installed as the command hooks of the same names. Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "runtime/appshell/mainRT_listkeys.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/hierslot.h"
 
@@ -17,5 +18,6 @@ int16_t comdrag(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
 // 0 (also when the object is no list field with a live list, or the key is empty).
 int16_t comlistkey(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 
-// The type-ahead pause: a key later than this many ticks after the one before starts a new prefix.
-inline constexpr uint32_t kTypeAheadTicks = 91;
+// The type-ahead pause: a key this many ticks or more after the one before starts a new prefix (the
+// list keys' pause, passed).
+inline constexpr uint32_t kTypeAheadTicks = kSearchListPause + 1;
