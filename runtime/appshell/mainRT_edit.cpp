@@ -642,16 +642,20 @@ int16_t testspot(Handle spots, Point where) {
 }
 
 int16_t spotunder(Point where, Handle* list) {
+    return spotunderby(where, list, testspot);
+}
+
+int16_t spotunderby(Point where, Handle* list, int16_t (*hit)(Handle spots, Point where)) {
     const WindRecord& c = mainglobals.appshell.currwind;
     *list = Handle{};
     if (!c.theback) {
-        const int16_t i = testspot(c.cardspots, where);
+        const int16_t i = hit(c.cardspots, where);
         if (i >= 0) {
             *list = c.cardspots;
             return i;
         }
     }
-    const int16_t i = testspot(c.backspots, where);
+    const int16_t i = hit(c.backspots, where);
     if (i >= 0) *list = c.backspots;
     return i;
 }

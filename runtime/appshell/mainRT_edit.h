@@ -95,6 +95,8 @@ int16_t testspot(Handle spots, Point where);
 // background is being edited, then the background's. Its index, with its list in *list; -1 and null
 // when none is hit.
 int16_t spotunder(Point where, Handle* list);
+// The same by another hit test of a list (the tools' rule).
+int16_t spotunderby(Point where, Handle* list, int16_t (*hit)(Handle spots, Point where));
 
 // ---- the timed flush of buffered windows ----
 // Flushes every card window (and the message box) whose oldest unflushed drawing, stamped by

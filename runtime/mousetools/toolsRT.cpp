@@ -128,18 +128,7 @@ int16_t sendto(Handle list, int16_t index, const char* text) {
 
 // The spot under the point: the card's (unless the background is edited), then the background's.
 int16_t spothit(Point where, Handle* list) {
-    const WindRecord& c = mainglobals.appshell.currwind;
-    *list = Handle{};
-    if (!c.theback) {
-        const int16_t i = hittool(c.cardspots, where);
-        if (i >= 0) {
-            *list = c.cardspots;
-            return i;
-        }
-    }
-    const int16_t i = hittool(c.backspots, where);
-    if (i >= 0) *list = c.backspots;
-    return i;
+    return spotunderby(where, list, hittool);
 }
 
 // Whether the window still shows the card and window noted (a handler may have gone elsewhere).
