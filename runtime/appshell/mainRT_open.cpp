@@ -575,6 +575,27 @@ std::string windowname(Handle windata) {
     return std::string(reinterpret_cast<const char*>(HandlePtr(name)), size_t(GetHandleSize(name)));
 }
 
+namespace {
+
+// The window staying on its card, taken back to the browse tool: the background no longer edited (and
+// "editBackgroundChange false" sent when it was), the flag bit cleared, the record put back, the card
+// drawn when asked and the window noted as recent. 0, or the error of the handler.
+int16_t browseagain(WindRecord& c, bool draw, int16_t editingback) {
+    c.theback = 0;
+    c.thetool = kToolBrowse;
+    clearflagbit(c);
+    putwind(c.window, &c);
+    if (draw) drawarrived(c);
+    addrecent();
+    if (editingback) {
+        const Message m("editBackgroundChange false");
+        return senderror(cardsend(m.text, kSendUnlocked, c.window));
+    }
+    return 0;
+}
+
+}  // namespace
+
 int16_t openwindow(CardForm* form, int16_t shared, int16_t hidden) {
     mainglobals.appshell.changestamp++;
     ProjectContext* project = nullptr;
@@ -588,17 +609,7 @@ int16_t openwindow(CardForm* form, int16_t shared, int16_t hidden) {
         if (r.cardnum == card) {
             WindRecord& c = mainglobals.appshell.currwind;
             setinvis(c, hidden != 0);
-            c.theback = 0;
-            c.thetool = kToolBrowse;
-            clearflagbit(c);
-            putwind(c.window, &c);
-            if (!hidden) drawarrived(c);
-            addrecent();
-            if (editingback) {
-                const Message m("editBackgroundChange false");
-                return senderror(cardsend(m.text, kSendUnlocked, c.window));
-            }
-            return 0;
+            return browseagain(c, !hidden, editingback);
         }
         CardListEntry entry{};
         if (int16_t err = cardentry(r, card, &entry)) return err;
@@ -817,17 +828,7 @@ int16_t gotosecond(ProjectContext* project, int32_t card, int32_t windnum) {
     const int16_t editingback = c.theback;
     if (project == c.path && windnum == c.windnum) {
         if (card != c.cardnum) return arrive(card, true, "gotosecond");
-        c.theback = 0;
-        c.thetool = kToolBrowse;
-        clearflagbit(c);
-        putwind(c.window, &c);
-        drawarrived(c);
-        addrecent();
-        if (editingback) {
-            const Message m("editBackgroundChange false");
-            return senderror(cardsend(m.text, kSendUnlocked, c.window));
-        }
-        return 0;
+        return browseagain(c, true, editingback);
     }
     WindRecord open{};
     if (haswind(project, windnum, &open)) {
