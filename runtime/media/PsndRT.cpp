@@ -306,6 +306,15 @@ int16_t lowplaymoovsnd(Handle name, int16_t forever) {
     return 0;
 }
 
+int16_t expressionname(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used,
+                       StringPtr name) {
+    fred v{};
+    if (int16_t err = expression(context, atom, text, vars, used, &v)) return err;
+    const int16_t err = fredtostring(&v, name);
+    disposfred(&v);
+    return err;
+}
+
 int16_t playsound(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     checksound(0);
     MediaOwn& own = mediaown();
@@ -344,13 +353,9 @@ int16_t playsound(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
         DebugDisposeHandle(name);
         return r == kStoppedFile ? putresultitem(kResultSoundFileNotFound) : r;
     }
-    fred v{};
     int32_t used = 0;
-    if (int16_t err = expression(context, a, text, vars, &used, &v)) return err;
     Str255 name{};
-    const int16_t err = fredtostring(&v, name);
-    disposfred(&v);
-    if (err) return err;
+    if (int16_t err = expressionname(context, a, text, vars, &used, name)) return err;
     const bool play = a[used].id <= 1;  // no word after the name
     Handle sound = nilhandle;
     if (!lowsnd(mainglobals.appshell.currwind.path, name, &sound) &&

@@ -33,6 +33,10 @@ void soundname(StringPtr name);
 // The play time of the sound file playing (the queue's first, else the background one) as movie time
 // text ("00:00:01:15"), counted by the frames mixed since it started; empty when none plays.
 void getmoovfileplaytime(StringPtr text);
+// A full expression read as a sound's name (fredtostring): 0 with the name and *used covering the
+// expression, or the expression's error or the conversion's.
+int16_t expressionname(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used,
+                       StringPtr name);
 // 1 and a new handle with a copy of the data of the project's 'snd ' resource of that name, as stored;
 // 0 when it has none.
 int16_t lowsnd(ProjectContext* project, ConstStr255Param name, Handle* out);

@@ -80,13 +80,9 @@ int16_t recordsound(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
     // The sound input manager is always there; a device may not be.
     if (!SoundInputDevice()) return putresultitem(kResultNoInputDevice);
     if (atom->id == atom_file) return putresultitem(kResultNoRecordToFile);
-    fred v{};
     int32_t used = 0;
-    if (int16_t err = expression(context, atom, text, vars, &used, &v)) return err;
     Str255 name{};
-    const int16_t err = fredtostring(&v, name);
-    disposfred(&v);
-    if (err) return err;
+    if (int16_t err = expressionname(context, atom, text, vars, &used, name)) return err;
     // No recording dialog is shown: the corner is read for the form's sake and handed on.
     Point corner{};
     OSType quality = kQualityBest;
@@ -129,12 +125,8 @@ int16_t recordsound(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
 
 // The name of the sound the expression after the "sound" atom gives, with nothing after it.
 int16_t soundnamed(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, StringPtr name) {
-    fred v{};
     int32_t used = 0;
-    if (int16_t err = expression(context, atom + 1, text, vars, &used, &v)) return err;
-    const int16_t err = fredtostring(&v, name);
-    disposfred(&v);
-    if (err) return err;
+    if (int16_t err = expressionname(context, atom + 1, text, vars, &used, name)) return err;
     if (!atomends(atom + 1 + used)) return errorword(kErrExpectedEndOfLine, atom + 1 + used, text);
     return 0;
 }
@@ -195,12 +187,8 @@ int16_t closesound(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
 
 int16_t getsound(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used,
                  OpenSound* entry) {
-    fred v{};
-    if (int16_t err = expression(context, atom, text, vars, used, &v)) return err;
     Str255 name{};
-    const int16_t err = fredtostring(&v, name);
-    disposfred(&v);
-    if (err) return err;
+    if (int16_t err = expressionname(context, atom, text, vars, used, name)) return err;
     *entry = OpenSound{};
     std::memcpy(entry->name, name, size_t(name[0]) + 1);
     if (const auto found = findopen(name); found != mediaown().opensounds.end()) {
