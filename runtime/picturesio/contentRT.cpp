@@ -84,25 +84,31 @@ void url_set_buf(UrlContext* context, const uint8_t* buffer, int32_t length) {
     context->total = length ? context->total + length : 0;
 }
 
-int16_t url_decompress_init(UrlContext* context) {
-    if (context->kind != kContentRTF) return 0;
-    const int16_t err = RTFInitialize(&context->output, &context->decoder);
-    if (err == memFullErr) {
-        nomemory(context->total * 2);
-        return kErrNoMemory;
-    }
-    return err;
-}
+namespace {
 
-int16_t url_decompress(UrlContext* context) {
-    if (context->kind != kContentRTF) return 0;
-    const int16_t err = RTFDecode(context->output, context->buffer, context->length, &context->decoder);
+// What a step of the RTF decoder answered: 0 for none; memFullErr asks for twice the bytes read so far
+// and answers kErrNoMemory; any other error answers `failed`.
+int16_t decoderanswer(const UrlContext* context, int16_t err, int16_t failed) {
     if (err == 0) return 0;
     if (err == memFullErr) {
         nomemory(context->total * 2);
         return kErrNoMemory;
     }
-    return kErrRTFNotStreamed;
+    return failed;
+}
+
+}  // namespace
+
+int16_t url_decompress_init(UrlContext* context) {
+    if (context->kind != kContentRTF) return 0;
+    const int16_t err = RTFInitialize(&context->output, &context->decoder);
+    return decoderanswer(context, err, err);
+}
+
+int16_t url_decompress(UrlContext* context) {
+    if (context->kind != kContentRTF) return 0;
+    const int16_t err = RTFDecode(context->output, context->buffer, context->length, &context->decoder);
+    return decoderanswer(context, err, kErrRTFNotStreamed);
 }
 
 int16_t url_decompress_done(UrlContext* context) {
