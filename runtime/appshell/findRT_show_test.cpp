@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -40,11 +43,21 @@ bool topedgeblack(const Rect& r) {
     return true;
 }
 
-TEST(FindShow, FramesTheMatchAndTheNextFindTakesTheFrameOff) {
-    TempProject project{"findframe", manifest(), {{"card.script", ""}}};
-    ASSERT_TRUE(project.built) << project.error;
+// Each test's project, of its manifest and an empty card script, and the player started on it; the
+// player ends before the project goes.
+class FindShow : public ::testing::Test {
+  protected:
+    void start(const std::string& name, const std::string& text) {
+        project.emplace(name, text, std::vector<std::pair<std::string, std::string>>{{"card.script", ""}});
+        ASSERT_TRUE(project->built) << project->error;
+        ASSERT_TRUE(startplayer(project->file));
+    }
+    std::optional<TempProject> project;
     PlayerRun run;
-    ASSERT_TRUE(startplayer(project.file));
+};
+
+TEST_F(FindShow, FramesTheMatchAndTheNextFindTakesTheFrameOff) {
+    ASSERT_NO_FATAL_FAILURE(start("findframe", manifest()));
     EXPECT_EQ(typed("find \"zebra\""), "");
     const Rect first = mainglobals.appshell.findrect;
     ASSERT_LT(first.top, first.bottom);
@@ -67,11 +80,8 @@ TEST(FindShow, FramesTheMatchAndTheNextFindTakesTheFrameOff) {
     EXPECT_FALSE(topedgeblack(first));
 }
 
-TEST(FindShow, AClickInTheCardTakesTheFrameOffAndTheNextFindStartsAfresh) {
-    TempProject project{"findclick", manifest(), {{"card.script", ""}}};
-    ASSERT_TRUE(project.built) << project.error;
-    PlayerRun run;
-    ASSERT_TRUE(startplayer(project.file));
+TEST_F(FindShow, AClickInTheCardTakesTheFrameOffAndTheNextFindStartsAfresh) {
+    ASSERT_NO_FATAL_FAILURE(start("findclick", manifest()));
     EXPECT_EQ(typed("find \"zebra\""), "");
     const Rect framed = mainglobals.appshell.findrect;
     ASSERT_TRUE(topedgeblack(framed));
@@ -89,11 +99,8 @@ TEST(FindShow, AClickInTheCardTakesTheFrameOffAndTheNextFindStartsAfresh) {
 }
 
 // A redraw of the window for an update frames the match again over the card it draws.
-TEST(FindShow, AnUpdateOfTheWindowKeepsTheFrame) {
-    TempProject project{"findupdate", manifest(), {{"card.script", ""}}};
-    ASSERT_TRUE(project.built) << project.error;
-    PlayerRun run;
-    ASSERT_TRUE(startplayer(project.file));
+TEST_F(FindShow, AnUpdateOfTheWindowKeepsTheFrame) {
+    ASSERT_NO_FATAL_FAILURE(start("findupdate", manifest()));
     EXPECT_EQ(typed("find \"zebra\""), "");
     const Rect framed = mainglobals.appshell.findrect;
     ASSERT_TRUE(topedgeblack(framed));
@@ -106,11 +113,8 @@ TEST(FindShow, AnUpdateOfTheWindowKeepsTheFrame) {
 }
 
 // A typed key other than return or enter takes the frame off as a click does; return and enter keep it.
-TEST(FindShow, ATypedKeyTakesTheFrameOffUnlessItIsReturnOrEnter) {
-    TempProject project{"findkey", manifest(), {{"card.script", ""}}};
-    ASSERT_TRUE(project.built) << project.error;
-    PlayerRun run;
-    ASSERT_TRUE(startplayer(project.file));
+TEST_F(FindShow, ATypedKeyTakesTheFrameOffUnlessItIsReturnOrEnter) {
+    ASSERT_NO_FATAL_FAILURE(start("findkey", manifest()));
     struct Case {
         uint16_t what;
         uint32_t character;
@@ -140,13 +144,10 @@ TEST(FindShow, ATypedKeyTakesTheFrameOffUnlessItIsReturnOrEnter) {
 
 // A match that wraps onto a second line is framed along the outline of its highlight, not round its
 // bounds: the top edge is black only above the first line's part.
-TEST(FindShow, AMatchOverTwoLinesIsFramedAlongItsOutline) {
+TEST_F(FindShow, AMatchOverTwoLinesIsFramedAlongItsOutline) {
     const std::string lines = onecardmanifest("Wrapped", "100,100,400,500") +
                               "field \"Narrow\" rect 20,20,80,140 text \"some words zebra crossing here\"\n";
-    TempProject project{"findoutline", lines, {{"card.script", ""}}};
-    ASSERT_TRUE(project.built) << project.error;
-    PlayerRun run;
-    ASSERT_TRUE(startplayer(project.file));
+    ASSERT_NO_FATAL_FAILURE(start("findoutline", lines));
     EXPECT_EQ(typed("find string \"zebra crossing\""), "");
     const Rect r = mainglobals.appshell.findrect;
     ASSERT_LT(r.top, r.bottom);
