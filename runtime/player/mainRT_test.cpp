@@ -725,6 +725,19 @@ TEST(PlayerStartup, StackFloorFromTheRealStack) {
     EXPECT_EQ(nostack(kStackReserve), 0);
 }
 
+// Starts the player on the arguments (the program's name first) with what it writes on standard error
+// caught in *err: tvstartup's answer. The arguments and *argv, their pointers, must outlive the run, as
+// a program's own do.
+int16_t startcapturing(std::vector<std::string>& args, std::vector<char*>* argv, std::string* err) {
+    setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
+    for (std::string& a : args) argv->push_back(a.data());
+    argv->push_back(nullptr);
+    ::testing::internal::CaptureStderr();
+    const int16_t started = tvstartup(int(args.size()), argv->data());
+    *err = ::testing::internal::GetCapturedStderr();
+    return started;
+}
+
 // The whole start-up without a screen: one virtual screen of 1024 × 768 at 32 bits and an offscreen
 // buffer of that size; the arguments after the project are sent as messages to its card until one
 // fails. A folder given as the project is refused as a FIFO is.
@@ -733,13 +746,9 @@ TEST(PlayerStartup, StackFloorFromTheRealStack) {
 TEST(PlayerStartup, StartsHeadlessAndSendsTheLaunchArguments) {
     // What the run writes on standard error, then its buffer depth, its size and the message box.
     auto run = [](std::vector<std::string> args) {
-        setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
         std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::testing::internal::CaptureStderr();
-        const int16_t started = tvstartup(int(args.size()), argv.data());
-        std::string out = ::testing::internal::GetCapturedStderr();
+        std::string out;
+        const int16_t started = startcapturing(args, &argv, &out);
         if (started != 0) out += "start-up ended";
         const Rect r = GetOffScreenBounds();
         char line[200];
@@ -780,13 +789,9 @@ TEST(PlayerStartup, StartsHeadlessAndSendsTheLaunchArguments) {
 // it arrives whole and is never run. An argument that names no file stays a message.
 TEST(PlayerStartup, DocumentArgumentsOpenThroughOpenUserProject) {
     auto box = [](std::vector<std::string> args) {
-        setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
         std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::testing::internal::CaptureStderr();
-        tvstartup(int(args.size()), argv.data());
-        const std::string err = ::testing::internal::GetCapturedStderr();
+        std::string err;
+        startcapturing(args, &argv, &err);
         const std::string shown = handletext(mainglobals.appshell.msgboxtext);
         tvshutdown();
         return err + shown;
