@@ -142,8 +142,7 @@ TEST(ShapedWindow, WithoutStructureGraphicsTheWindowIsItsRectangle) {
 TEST(WindowRects, AWindowIsKeptOnItsScreen) {
     const TempProject project("onscreen", onecardmanifest("On", "100,100,300,400"), {{"card.script", ""}});
     const PlayerRun run;
-    ASSERT_TRUE(project.built) << project.error;
-    ASSERT_TRUE(startplayer(project.file));
+    ASSERT_NO_FATAL_FAILURE(startbuilt(project));
     const WindowRef w = mainglobals.appshell.currwind.window;
     const int16_t top = kTitleBarHeight;
     struct Case {
@@ -178,8 +177,7 @@ TEST(WindowRects, AWindowIsKeptOnItsScreen) {
 TEST(WindowRects, ARestyledPaletteComesBackWhenTheProgramDoes) {
     const TempProject project("palette", onecardmanifest("Palette"), {{"card.script", ""}});
     const PlayerRun run;
-    ASSERT_TRUE(project.built) << project.error;
-    ASSERT_TRUE(startplayer(project.file));
+    ASSERT_NO_FATAL_FAILURE(startbuilt(project));
     typed("set the style of this window to palette");
     const WindowRef w = mainglobals.appshell.currwind.window;
     ASSERT_TRUE(IsWindowShown(w));
@@ -198,8 +196,7 @@ TEST(WindowRects, AWindowShownAgainStaysBehindThePalettes) {
                               "background \"T\"\ncard \"D\" background \"T\"\n",
                               {{"card.script", ""}});
     const PlayerRun run;
-    ASSERT_TRUE(project.built) << project.error;
-    ASSERT_TRUE(startplayer(project.file));
+    ASSERT_NO_FATAL_FAILURE(startbuilt(project));
     typed("open window \"Tools\"");
     typed("set the style of window \"Tools\" to palette");
     WindRecord tools{}, main{};
@@ -218,8 +215,7 @@ TEST(WindowRects, ARestyledWindowShowsItsScrollBarsInTheScrollingStyleOnly) {
     const TempProject project("restyle", onecardmanifest("Restyle", "100,100,300,500", "300,400"),
                               {{"card.script", ""}});
     const PlayerRun run;
-    ASSERT_TRUE(project.built) << project.error;
-    ASSERT_TRUE(startplayer(project.file));
+    ASSERT_NO_FATAL_FAILURE(startbuilt(project));
     auto shown = [] {
         const WindRecord& c = mainglobals.appshell.currwind;
         return std::string(IsControlVisible(c.horcontrol) ? "h" : "-") +

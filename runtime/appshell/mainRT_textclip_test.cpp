@@ -36,10 +36,7 @@ void putclip(const std::string& s) {
 
 class TextTargets : public testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(project.built) << project.error;
-        ASSERT_TRUE(startplayer(project.file));
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startbuilt(project)); }
     // A search field with the keyboard focus, its text and selection.
     ControlRef focused(const std::string& text, int16_t start, int16_t end) {
         const WindowRef w = mainglobals.appshell.currwind.window;

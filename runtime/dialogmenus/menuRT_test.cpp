@@ -54,10 +54,7 @@ const char* kCard =
 struct MenuFixture : ::testing::Test {
     playerkit::TempProject project{"menus", kManifest, {{"pick.script", kPick}, {"card.script", kCard}}};
     playerkit::PlayerRun run;
-    void SetUp() override {
-        ASSERT_TRUE(project.built) << project.error;
-        ASSERT_TRUE(playerkit::startplayer(project.file));
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(playerkit::startbuilt(project)); }
 };
 
 // The bar's menus and submenus by ID and title, in order.

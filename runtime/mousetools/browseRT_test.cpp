@@ -42,8 +42,7 @@ struct Clicks : ::testing::Test {
     PlayerRun run;
     WindRecord w{};
     void SetUp() override {
-        ASSERT_TRUE(project.built) << project.error;
-        ASSERT_TRUE(startplayer(project.file));
+        ASSERT_NO_FATAL_FAILURE(startbuilt(project));
         w = mainglobals.appshell.currwind;
     }
     std::string log() { return typed("put log"); }

@@ -27,10 +27,7 @@ struct Builders : ::testing::Test {
     TempProject project{"ctlbuildrt", kManifest, {}};
     PlayerRun run;
     std::vector<ControlRef> made;
-    void SetUp() override {
-        ASSERT_TRUE(project.built) << project.error;
-        ASSERT_TRUE(startplayer(project.file));
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startbuilt(project)); }
     void TearDown() override {
         for (ControlRef c : made) DisposeControl(c);
     }

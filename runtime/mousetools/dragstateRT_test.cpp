@@ -103,8 +103,7 @@ bool pathmouse(Point* where, void* user) {
 class CardDrags : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(project.built) << project.error;
-        ASSERT_TRUE(startplayer(project.file));
+        ASSERT_NO_FATAL_FAILURE(startbuilt(project));
         typed("set the allowDragAndDrop to true");
         typed("set the allowDrop of card field \"Target\" to true");
         list = mainglobals.appshell.currwind.cardspots;

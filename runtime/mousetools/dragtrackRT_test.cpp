@@ -74,8 +74,7 @@ OSErr snapshot(DragTrackingMessage message, WindowRef, void*, DragRef drag) {
 class Favourites : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(project.built) << project.error;
-        ASSERT_TRUE(startplayer(project.file));
+        ASSERT_NO_FATAL_FAILURE(startbuilt(project));
         typed("set the allowDragAndDrop to true");
         typed("set the allowDrop of button \"Box\" to true");
         for (const char* object : kObjects)

@@ -52,8 +52,7 @@ const Point kInField{110, 32};
 class Drops : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(project.built) << project.error;
-        ASSERT_TRUE(startplayer(project.file));
+        ASSERT_NO_FATAL_FAILURE(startbuilt(project));
         typed("set the allowDragAndDrop to true");
         typed("set the allowDrop of card field \"Target\" to true");
         typed("put empty into log");
@@ -513,8 +512,7 @@ const char kRedrawManifest[] = "project\n"
 class DropRedraws : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(project.built) << project.error;
-        ASSERT_TRUE(startplayer(project.file));
+        ASSERT_NO_FATAL_FAILURE(startbuilt(project));
         typed("set the allowDragAndDrop to true");
     }
     // The card window's pixels as they are now.

@@ -41,8 +41,7 @@ const char kManifest[] = "project\n"
 class FieldClicks : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(project.built) << project.error;
-        ASSERT_TRUE(startplayer(project.file));
+        ASSERT_NO_FATAL_FAILURE(startbuilt(project));
         typed("put \"alpha beta\" & return & \"gamma delta\" & return & \"epsilon zeta eta\" into card field "
               "\"Words\"");
         typed("set the lockText of card field \"Words\" to true");

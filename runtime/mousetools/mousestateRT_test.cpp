@@ -104,8 +104,7 @@ struct Tracking : ::testing::Test {
     WindRecord w{};
     ControlRef control = 0;
     void SetUp() override {
-        ASSERT_TRUE(project.built) << project.error;
-        ASSERT_TRUE(startplayer(project.file));
+        ASSERT_NO_FATAL_FAILURE(startbuilt(project));
         w = mainglobals.appshell.currwind;
         NoteMousePosition(Point{0, 0});  // the real mouse away from the button
     }

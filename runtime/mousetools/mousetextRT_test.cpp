@@ -40,8 +40,7 @@ bool blank(char c) {
 class MouseText : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(project.built) << project.error;
-        ASSERT_TRUE(startplayer(project.file));
+        ASSERT_NO_FATAL_FAILURE(startbuilt(project));
         typed("put \"The quick brown fox\" & return & \"jumps over\" && \"the lazy dog\" & return & "
               "\"and runs away\" into card field \"Styled\"");
         typed("set the textSize of word 2 of card field \"Styled\" to 24");

@@ -35,8 +35,7 @@ const char kScript[] = "on scrollField\n  global log\n  put \"scrolled,\" after 
 class FieldScrollBars : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(project.built) << project.error;
-        ASSERT_TRUE(startplayer(project.file));
+        ASSERT_NO_FATAL_FAILURE(startbuilt(project));
         typed("put empty into L");
         for (int i = 1; i <= 40; i++) typed("put \"line " + std::to_string(i) + "\" & return after L");
         typed("put L into card field \"Long\"");

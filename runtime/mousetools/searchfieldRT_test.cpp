@@ -41,10 +41,7 @@ struct Live : ::testing::Test {
     TempProject project{"searchfieldrt", kManifest, {{"p.script", logger()}}};
     PlayerRun run;
     ControlRef control = 0;
-    void SetUp() override {
-        ASSERT_TRUE(project.built) << project.error;
-        ASSERT_TRUE(startplayer(project.file));
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startbuilt(project)); }
     void TearDown() override {
         if (control) DisposeControl(control);
     }

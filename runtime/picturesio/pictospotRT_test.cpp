@@ -67,10 +67,7 @@ std::string rect(const Rect& r) {
 
 class PictToSpot : public testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(project.built) << project.error;
-        ASSERT_TRUE(playerkit::startplayer(project.file));
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(playerkit::startbuilt(project)); }
     playerkit::TempProject project{"pictospot", playerkit::onecardmanifest("P"), {{"card.script", ""}}};
     playerkit::PlayerRun run;
 };

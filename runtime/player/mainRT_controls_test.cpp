@@ -31,8 +31,7 @@ struct ScriptedControlChanges : ::testing::Test {
     TempProject project{"livecontrols", kManifest, {}};
     PlayerRun run;
     void SetUp() override {
-        ASSERT_TRUE(project.built) << project.error;
-        ASSERT_TRUE(startplayer(project.file));
+        ASSERT_NO_FATAL_FAILURE(startbuilt(project));
         typed("set the style of button \"Push\" to roundRect");
         typed("set the showName of button \"Push\" to true");
         typed("set the style of button \"Tabs\" to tabs");

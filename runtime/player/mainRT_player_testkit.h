@@ -147,6 +147,13 @@ inline PlayerArguments& playerarguments() {
     return tvstartup(3, a.argv) == 0 && mainglobals.appshell.currwind.window;
 }
 
+// Starts the headless player on the built project: a failed build (with its error) or start-up fails
+// the test. A set-up calls it through ASSERT_NO_FATAL_FAILURE.
+inline void startbuilt(const TempProject& project) {
+    ASSERT_TRUE(project.built) << project.error;
+    ASSERT_TRUE(startplayer(project.file));
+}
+
 // A project built as TempProject builds it, with the headless player started on it for the life of the
 // object (PlayerRun ends it): `started` is false when the build or the start-up failed (the project's
 // `error` tells of a failed build).

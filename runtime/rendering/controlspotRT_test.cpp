@@ -39,10 +39,7 @@ const char kManifest[] = "project\n"
 struct LiveControls : ::testing::Test {
     TempProject project{"livecontrols", kManifest, {}};
     PlayerRun run;
-    void SetUp() override {
-        ASSERT_TRUE(project.built) << project.error;
-        ASSERT_TRUE(startplayer(project.file));
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startbuilt(project)); }
     WindRecord& w() { return mainglobals.appshell.currwind; }
     SpotRecord spot(Handle list, int16_t index) {
         SpotRecord s{};
