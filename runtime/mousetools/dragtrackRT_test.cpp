@@ -88,6 +88,14 @@ class Favourites : public ::testing::Test {
         RemoveTrackingHandler(snapshot, 0);
         mainglobals.appshell.allowFavorites = 0;
     }
+    // Favourites off, and the "Long" field made a scrolling one of 40 lines that takes drops.
+    void scrollinglong() {
+        mainglobals.appshell.allowFavorites = 0;
+        typed("set the style of card field \"Long\" to scrolling");
+        typed("set the allowDrop of card field \"Long\" to true");
+        for (int i = 1; i <= 40; i++)
+            typed("put \"line " + std::to_string(i) + "\" & return after card field \"Long\"");
+    }
     // Every favourites list emptied, then one set.
     void favour(const std::string& object, const std::string& name, const std::string& value) {
         for (const char* o : kObjects)
@@ -259,11 +267,7 @@ TEST_F(Favourites, TheDraggedSpotIsNeverItsOwnTarget) {
 }
 
 TEST_F(Favourites, ADragRestingNearTheEdgeOfAScrollingFieldScrollsItWithinItsRange) {
-    mainglobals.appshell.allowFavorites = 0;
-    typed("set the style of card field \"Long\" to scrolling");
-    typed("set the allowDrop of card field \"Long\" to true");
-    for (int i = 1; i <= 40; i++)
-        typed("put \"line " + std::to_string(i) + "\" & return after card field \"Long\"");
+    scrollinglong();
     const auto scroll = [] { return std::stoi(typed("put the scroll of card field \"Long\"")); };
     ASSERT_EQ(scroll(), 0);
     // Resting 4 pixels above the bottom edge, then let go outside the window: 12 pixels a step.
@@ -291,11 +295,7 @@ TEST_F(Favourites, ADragRestingNearTheEdgeOfAScrollingFieldScrollsItWithinItsRan
 }
 
 TEST_F(Favourites, AClosedScrollingFieldUnderADragScrollsAndItsBarShowsTheNewScroll) {
-    mainglobals.appshell.allowFavorites = 0;
-    typed("set the style of card field \"Long\" to scrolling");
-    typed("set the allowDrop of card field \"Long\" to true");
-    for (int i = 1; i <= 40; i++)
-        typed("put \"line " + std::to_string(i) + "\" & return after card field \"Long\"");
+    scrollinglong();
     // The field's text instance is the one tracking makes for it.
     const Handle list = mainglobals.appshell.currwind.cardspots;
     SpotRecord s;
