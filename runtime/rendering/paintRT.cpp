@@ -54,6 +54,65 @@ void dimifinactive(const SpotRecord* spot) {
     }
 }
 
+// The transparent mode's masks of the bitmap's pixels: clears to the background colour the shape of
+// what is not white, in a colour world (the colour table's white) and in a one-bit one.
+void clearcolourmask(GWorldPtr world, const Rect& r) {
+    int32_t masksize;
+    int16_t maskrow;
+    calcsizewidth(&r, &masksize, &maskrow, 1);
+    if (Ptr mask = NewPtrClear(masksize)) {
+        const BitMap maskbits{reinterpret_cast<uint8_t*>(mask), maskrow, r};
+        const RGBColor seed{0, 0, 0};
+        CalcCMask(GetPortBitMapForCopyBits(world), &maskbits, &r, &r, &seed, PdrawRTmatchproc, 0);
+        clearmask(reinterpret_cast<uint8_t*>(mask), maskrow, r);
+        DisposePtr(mask);
+    }
+}
+
+void clearonebitmask(const uint8_t* rows, int16_t rowbytes, const Rect& r) {
+    const int32_t size = int32_t(rowbytes) * (r.bottom - r.top);
+    if (Ptr mask = NewPtrClear(size)) {
+        CalcMask(rows, mask, rowbytes, rowbytes, int16_t(r.bottom - r.top), int16_t(rowbytes / 2));
+        clearmask(reinterpret_cast<uint8_t*>(mask), rowbytes, r);
+        DisposePtr(mask);
+    }
+}
+
+// Draws the bitmap spot's pixel rows, of 8 bits in the current colour table (colour) or of one bit, in
+// its mode (the transparent mode through the mask of its pixels), then dims it in an inactive window.
+void drawpixelrows(SpotRecord* spot, bool colour) {
+    const int16_t depth = colour ? 8 : 1;
+    int16_t rowbytes;
+    uint8_t* rows = pixelrows(spot, depth, &rowbytes);
+    if (!rows) return;
+    const Rect r = spotbounds(spot);
+    GWorldPtr world;
+    const Handle clut = colour ? mainglobals.rendering.curclut : nilhandle;
+    if (NewGWorldFromPtr(&world, depth, &r, clut, 0, 0, rows, rowbytes) != noErr) return;
+    PixMapHandle pm = GetGWorldPixMap(world);
+    if (LockPixels(pm)) {
+        if (colour) {
+            PenNormal();
+            Pattern white;
+            GetQDGlobalsWhite(&white);
+            BackPat(&white);
+        }
+        blackonwhite();
+        int16_t copymode = spotmode(spot);
+        if (copymode == kTransparentMode) {
+            copymode = srcOr;
+            if (colour)
+                clearcolourmask(world, r);
+            else
+                clearonebitmask(rows, rowbytes, r);
+        }
+        copypixels(world, r, copymode);
+        UnlockPixels(pm);
+    }
+    DisposeGWorld(world);
+    dimifinactive(spot);
+}
+
 }  // namespace
 
 void LowDrawPaintGrc(SpotRecord* spot, int16_t mode, int16_t depth) {
@@ -78,67 +137,10 @@ void LowDrawPaintGrc(SpotRecord* spot, int16_t mode, int16_t depth) {
 }
 
 void LowDrawColorPaintGrc(SpotRecord* spot) {
-    constexpr int16_t depth = 8;
-    int16_t rowbytes;
-    uint8_t* rows = pixelrows(spot, depth, &rowbytes);
-    if (!rows) return;
-    const Rect r = spotbounds(spot);
-    GWorldPtr world;
-    if (NewGWorldFromPtr(&world, depth, &r, mainglobals.rendering.curclut, 0, 0, rows, rowbytes) != noErr)
-        return;
-    PixMapHandle pm = GetGWorldPixMap(world);
-    if (LockPixels(pm)) {
-        PenNormal();
-        Pattern white;
-        GetQDGlobalsWhite(&white);
-        BackPat(&white);
-        blackonwhite();
-        int16_t copymode = spotmode(spot);
-        if (copymode == kTransparentMode) {
-            copymode = srcOr;
-            int32_t masksize;
-            int16_t maskrow;
-            calcsizewidth(&r, &masksize, &maskrow, 1);
-            if (Ptr mask = NewPtrClear(masksize)) {
-                const BitMap maskbits{reinterpret_cast<uint8_t*>(mask), maskrow, r};
-                const RGBColor seed{0, 0, 0};
-                CalcCMask(GetPortBitMapForCopyBits(world), &maskbits, &r, &r, &seed, PdrawRTmatchproc, 0);
-                clearmask(reinterpret_cast<uint8_t*>(mask), maskrow, r);
-                DisposePtr(mask);
-            }
-        }
-        copypixels(world, r, copymode);
-        UnlockPixels(pm);
-    }
-    DisposeGWorld(world);
-    dimifinactive(spot);
+    drawpixelrows(spot, true);
 }
 
 void LowDrawBWPaintGrc(SpotRecord* spot) {
     if (spotcolorbits(spot)) return;
-    constexpr int16_t depth = 1;
-    int16_t rowbytes;
-    uint8_t* rows = pixelrows(spot, depth, &rowbytes);
-    if (!rows) return;
-    const Rect r = spotbounds(spot);
-    GWorldPtr world;
-    if (NewGWorldFromPtr(&world, depth, &r, nilhandle, 0, 0, rows, rowbytes) != noErr) return;
-    PixMapHandle pm = GetGWorldPixMap(world);
-    if (LockPixels(pm)) {
-        blackonwhite();
-        int16_t copymode = spotmode(spot);
-        if (copymode == kTransparentMode) {
-            copymode = srcOr;
-            const int32_t size = int32_t(rowbytes) * (r.bottom - r.top);
-            if (Ptr mask = NewPtrClear(size)) {
-                CalcMask(rows, mask, rowbytes, rowbytes, int16_t(r.bottom - r.top), int16_t(rowbytes / 2));
-                clearmask(reinterpret_cast<uint8_t*>(mask), rowbytes, r);
-                DisposePtr(mask);
-            }
-        }
-        copypixels(world, r, copymode);
-        UnlockPixels(pm);
-    }
-    DisposeGWorld(world);
-    dimifinactive(spot);
+    drawpixelrows(spot, false);
 }
