@@ -155,13 +155,7 @@ TEST(SpotLayout, WithoutAutoResizeNothingMovesAndAMissingReferenceSizeIsMadeWith
 // A layout that moves the spots ends the painting of a bitmap first: its layer would no longer lie
 // over the spot.
 TEST(SpotLayout, ALayoutEndsThePaintingInProgress) {
-    std::string pixels;
-    for (int y = 0; y < 40; y++) pixels += std::string(80 * 2, '0') + "\n";
-    const ProjectPlayer run("layoutpaint",
-                            "project\nwindow \"Paint\" rect 100,100,400,500\nbackground \"B\"\n"
-                            "card \"C\" background \"B\"\n"
-                            "graphic bitmap white rect 20,20,60,100 pixels white.hex depth 8\n",
-                            {{"white.hex", pixels}});
+    const ProjectPlayer run = whitebitmapplayer("layoutpaint", "100,100,400,500", Rect{20, 20, 60, 100});
     ASSERT_TRUE(run.started) << run.project.error;
     typed("set autoResize of background 1 to true");
     typed("define anchorData of graphic 1 as \"RTRB\"");

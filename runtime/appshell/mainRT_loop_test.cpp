@@ -1304,13 +1304,7 @@ TEST(DispatcherThroughThePlayer, ClicksKeysAndIdleReachTheCard) {
 // The first click in a document window behind only brings it forward, and ends what the window in
 // front was doing: the field being edited and the painting of a bitmap.
 TEST(DispatcherThroughThePlayer, AClickThatSelectsAWindowBehindEndsThePaintingInProgress) {
-    std::string pixels;
-    for (int y = 0; y < 40; y++) pixels += std::string(80 * 2, '0') + "\n";
-    const ProjectPlayer run("selectpaint",
-                            "project\nwindow \"Paint\" rect 100,100,400,500\nbackground \"B\"\n"
-                            "card \"C\" background \"B\"\n"
-                            "graphic bitmap white rect 20,20,60,100 pixels white.hex depth 8\n",
-                            {{"white.hex", pixels}});
+    const ProjectPlayer run = whitebitmapplayer("selectpaint", "100,100,400,500", Rect{20, 20, 60, 100});
     ASSERT_TRUE(run.started) << run.project.error;
     const WindowRef front = mainglobals.appshell.currwind.window;
     ShowWindow(front);

@@ -16,13 +16,7 @@ namespace {
 using namespace playerkit;
 
 TEST(SaveRevert, BothEndThePaintingInProgress) {
-    std::string pixels;
-    for (int y = 0; y < 40; y++) pixels += std::string(80 * 2, '0') + "\n";
-    const ProjectPlayer run("savepaint",
-                            "project\nwindow \"Paint\" rect 100,100,400,500\nbackground \"B\"\n"
-                            "card \"C\" background \"B\"\n"
-                            "graphic bitmap white rect 20,20,60,100 pixels white.hex depth 8\n",
-                            {{"white.hex", pixels}});
+    const ProjectPlayer run = whitebitmapplayer("savepaint", "100,100,400,500", Rect{20, 20, 60, 100});
     ASSERT_TRUE(run.started) << run.project.error;
     KeepState keep(mainglobals.appshell.fillfore);
     mainglobals.appshell.fillfore = 255;  // black: a bitmap left all white would go

@@ -309,13 +309,7 @@ TEST(PaintToolClicks, TheDispatcherRunsThePaintTools) {
 // browse tool puts it down: the pencil, brush and spray ink in the fill colour, the line and the shapes'
 // frames in the pen colour.
 TEST(PaintToolClicks, EachToolsDragLeavesItsPixels) {
-    std::string pixels;
-    for (int y = 0; y < 100; y++) pixels += std::string(360 * 2, '0') + "\n";
-    const ProjectPlayer run("paintdrags",
-                            "project\nwindow \"Paint\" rect 100,100,300,480\nbackground \"B\"\n"
-                            "card \"C\" background \"B\"\n"
-                            "graphic bitmap white rect 10,10,110,370 pixels white.hex depth 8\n",
-                            {{"white.hex", pixels}});
+    const ProjectPlayer run = whitebitmapplayer("paintdrags", "100,100,300,480", Rect{10, 10, 110, 370});
     ASSERT_TRUE(run.started) << run.project.error;
     typed("set the fillFore to 256");
     typed("set the lineSize to 2");

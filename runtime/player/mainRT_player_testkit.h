@@ -166,6 +166,20 @@ struct ProjectPlayer {
         : project(name, manifest, scripts), started(project.built && startplayer(project.file)) {}
 };
 
+// A ProjectPlayer on a project of one window "Paint" (at the global rectangle "top,left,bottom,right")
+// whose card holds one 8-bit bitmap graphic, all white, over the card rectangle: a bitmap to paint in.
+inline ProjectPlayer whitebitmapplayer(const std::string& name, const std::string& window, Rect bitmap) {
+    const int width = bitmap.right - bitmap.left, height = bitmap.bottom - bitmap.top;
+    std::string pixels;
+    for (int y = 0; y < height; y++) pixels += std::string(size_t(width) * 2, '0') + "\n";
+    return ProjectPlayer(name,
+                         "project\nwindow \"Paint\" rect " + window +
+                             "\nbackground \"B\"\ncard \"C\" background \"B\"\n" +
+                             printed("graphic bitmap white rect %d,%d,%d,%d pixels white.hex depth 8\n",
+                                     bitmap.top, bitmap.left, bitmap.bottom, bitmap.right),
+                         {{"white.hex", pixels}});
+}
+
 // Makes the window a scrolling one in place: its style word and its bars shown, as a restyle leaves
 // them.
 inline void makescrolling(const WindRecord& w) {
