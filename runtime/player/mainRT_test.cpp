@@ -725,6 +725,19 @@ TEST(PlayerStartup, StackFloorFromTheRealStack) {
     EXPECT_EQ(nostack(kStackReserve), 0);
 }
 
+// Builds the project `name` in the folder from the manifest and script files given (name and text,
+// "project.txt" the manifest), in a source folder of its own there: 0 and *path, the project's, or the
+// build's error with *error telling why.
+int16_t buildin(const fs::path& folder, const std::string& name,
+                const std::vector<std::pair<std::string, std::string>>& files, std::string* path,
+                std::string* error) {
+    const fs::path source = folder / (name + ".src");
+    fs::create_directories(source);
+    for (const auto& [file, text] : files) std::ofstream(source / file) << text;
+    *path = (folder / name).string();
+    return tvproject::buildmanifestproject(source.string(), *path, error);
+}
+
 // Starts the player on the arguments (the program's name first) with what it writes on standard error
 // caught in *err: tvstartup's answer. The arguments and *argv, their pointers, must outlive the run, as
 // a program's own do.
@@ -761,13 +774,13 @@ TEST(PlayerStartup, StartsHeadlessAndSendsTheLaunchArguments) {
         return out + line;
     };
     TempFolder scratch;
-    const fs::path manifest = scratch.path / "one.src";
-    fs::create_directories(manifest);
-    std::ofstream(manifest / "project.txt") << "project\nwindow Main rect 40,40,340,440\nbackground B\n"
-                                               "card one background B\n";
-    const std::string project = (scratch.path / "One").string();
-    std::string error;
-    ASSERT_EQ(tvproject::buildmanifestproject(manifest.string(), project, &error), 0) << error;
+    std::string project, error;
+    ASSERT_EQ(buildin(scratch.path, "One",
+                      {{"project.txt",
+                        "project\nwindow Main rect 40,40,340,440\nbackground B\ncard one background B\n"}},
+                      &project, &error),
+              0)
+        << error;
     EXPECT_THAT(run({"TolvanePlayer", "--headless", project, "YES", "put 5", "put 6 into x"}),
                 ::testing::ContainsRegex("depth 32 size 1024x768 box <5>"));
     // A line that begins with a statement word runs as a handler of its own; its error ends the list.
@@ -797,15 +810,15 @@ TEST(PlayerStartup, DocumentArgumentsOpenThroughOpenUserProject) {
         return err + shown;
     };
     TempFolder scratch;
-    const fs::path manifest = scratch.path / "docs.src";
-    fs::create_directories(manifest);
-    std::ofstream(manifest / "project.txt") << "project\nwindow Main rect 40,40,340,440\nbackground B\n"
-                                               "card one background B script card.script\n";
-    std::ofstream(manifest / "card.script")
-        << "on openUserProject p\n  put \"<\" & p & \">\"\nend openUserProject\n";
-    const std::string project = (scratch.path / "Docs").string();
-    std::string error;
-    ASSERT_EQ(tvproject::buildmanifestproject(manifest.string(), project, &error), 0) << error;
+    std::string project, error;
+    ASSERT_EQ(
+        buildin(scratch.path, "Docs",
+                {{"project.txt", "project\nwindow Main rect 40,40,340,440\nbackground B\n"
+                                 "card one background B script card.script\n"},
+                 {"card.script", "on openUserProject p\n  put \"<\" & p & \">\"\nend openUserProject\n"}},
+                &project, &error),
+        0)
+        << error;
     const fs::path doc = scratch.path / "say \"hi\" & beep.txt";
     std::ofstream(doc) << "x";
     std::string hfs = doc.string().substr(1);
