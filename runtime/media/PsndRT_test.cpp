@@ -27,6 +27,13 @@ struct MediaFixture : ::testing::Test {
         mainglobals.own.media.reset();
         DisposeHandle(mainglobals.valuecore.resulttext);
     }
+    // "play file" with nothing after it: what the play command answers.
+    static int16_t playfile() {
+        Atom words[2]{};
+        words[0].id = atom_file;
+        words[1].id = atom_endofline;
+        return playsound(nullptr, words, nullptr, nilhandle);
+    }
     std::string result() const {
         const Handle h = mainglobals.valuecore.resulttext;
         return std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
@@ -74,10 +81,7 @@ TEST_F(MediaFixture, StopWithNothingPlayingChangesNothing) {
 
 TEST_F(MediaFixture, VolumeAtZeroOnlySetsTheMessage) {
     mainglobals.appshell.soundvolume = 0;
-    Atom words[2]{};
-    words[0].id = atom_file;
-    words[1].id = atom_endofline;
-    EXPECT_EQ(playsound(nullptr, words, nullptr, nilhandle), 0);
+    EXPECT_EQ(playfile(), 0);
     EXPECT_EQ(result(), "The sound volume is off.");
     EXPECT_EQ(soundisplaying(), 0);
 }
@@ -87,10 +91,7 @@ TEST_F(MediaFixture, VolumeAtZeroOnlySetsTheMessage) {
 TEST_F(MediaFixture, PlayFileWithoutFilePlaybackOnlySetsTheMessage) {
     mainglobals.appshell.soundvolume = 0x01000100;
     mainglobals.appshell.nofileplay = 1;
-    Atom words[2]{};
-    words[0].id = atom_file;
-    words[1].id = atom_endofline;
-    EXPECT_EQ(playsound(nullptr, words, nullptr, nilhandle), 0);
+    EXPECT_EQ(playfile(), 0);
     EXPECT_EQ(result(), "Sound files cannot be played.");
     EXPECT_EQ(soundisplaying(), 0);
 }
