@@ -91,6 +91,12 @@ struct Printing {
         std::memcpy(HandlePtr(back) + offsetof(BackObject, width), &width, 2);
         mainglobals.appshell.currwind.backdata = back;
     }
+    // A filled rectangle graphic, id 1, over the rectangle of the card.
+    void filledbox(cardkit::Card& c, Rect r) {
+        SpotRecord box = cardkit::graphic(spotrectangle, 1, r);
+        setspotshowfill(&box, 1);
+        cardkit::append(c.card(), box);
+    }
     // An image spot of the quarters at the rectangle, its picture information changed.
     template <typename Change> void imagespot(cardkit::Card& c, int32_t id, Rect r, Change change) {
         SpotRecord s = cardkit::graphic(spotrectangle, id, r);
@@ -145,9 +151,7 @@ TEST(PrintCard, PagesHoldTheCardAsItIsDrawn) {
     cardkit::Card c(640, 480, 32);
     Printing p;
     p.cardsize(640, 480);
-    SpotRecord box = cardkit::graphic(spotrectangle, 1, Rect{300, 500, 420, 620});
-    setspotshowfill(&box, 1);
-    cardkit::append(c.card(), box);
+    p.filledbox(c, Rect{300, 500, 420, 620});
     p.imagespot(c, 2, Rect{40, 40, 100, 160},
                 [](PictInfo* pi) { pi->flags |= kPictFlagMagnify, pi->magnify = 2.0f; });
     p.imagespot(c, 3, Rect{140, 40, 200, 160},
@@ -178,9 +182,7 @@ TEST(PrintCard, ScaleAreaFrameAndLabel) {
     cardkit::Card c(640, 480, 32);
     Printing p;
     p.cardsize(640, 480);
-    SpotRecord box = cardkit::graphic(spotrectangle, 1, Rect{0, 0, 480, 640});
-    setspotshowfill(&box, 1);
-    cardkit::append(c.card(), box);
+    p.filledbox(c, Rect{0, 0, 480, 640});
     c.draw();
 
     ASSERT_EQ(p.print(kPrintScale, "scaled.pdf"), 0);
