@@ -40,14 +40,20 @@ std::string text(const uint8_t* spot, int16_t atom) {
     return s;
 }
 
+// A graphic spot of the type, all else zero.
+SpotRecord graphicof(int16_t type) {
+    SpotRecord s{};
+    setspottype(&s, type);
+    setspotkind(&s, spotgraphic);
+    return s;
+}
+
 // A graphic spot given a 64 x 32 picture at (10, 10) as the picture data setter gives it.
 struct ImageSpot {
     KeepState<RefHooks> keep{mainglobals.hooks.refs};
-    SpotRecord s{};
+    SpotRecord s = graphicof(spotrectangle);
     ImageSpot() {
         startupkit::install({"refhooks"});
-        setspottype(&s, spotrectangle);
-        setspotkind(&s, spotgraphic);
         setspotid(&s, 7);
         setspotbounds(&s, Rect{10, 10, 20, 20});
         EXPECT_EQ(makepictinfo(bytes()), 1);
@@ -177,9 +183,7 @@ TEST(PictureChangeRequest, EachMaskedFieldAsTheSetterGivesIt) {
 TEST(PictureInfoText, APolygonTakingItsPicturesSizeTakesItsPointsAlong) {
     KeepState keep(mainglobals.hooks.refs);
     startupkit::install({"refhooks"});
-    SpotRecord s{};
-    setspotkind(&s, spotgraphic);
-    setspottype(&s, spotpolygon);
+    SpotRecord s = graphicof(spotpolygon);
     setspotbounds(&s, Rect{10, 10, 20, 20});
     const Point corners[] = {{10, 10}, {10, 20}, {20, 20}};
     setspotdata(&s, NewPolyFromPoints(corners, 3));
@@ -204,9 +208,7 @@ TEST(PictureInfoText, APolygonTakingItsPicturesSizeTakesItsPointsAlong) {
 TEST(PictureInfoText, APictureThatCannotBeLoadedLeavesNoPictureBlocks) {
     KeepState keep(mainglobals.hooks.refs);
     startupkit::install({"refhooks"});
-    SpotRecord s{};
-    setspotkind(&s, spotgraphic);
-    setspottype(&s, spotrectangle);
+    SpotRecord s = graphicof(spotrectangle);
     ASSERT_EQ(makepictinfo(spotbytes(&s)), 1);
     EXPECT_EQ(GetAspectMode(spotpictalt(&s)), kAspectFill);
     EXPECT_EQ(getinfoptr(spotpictalt(&s), nullptr)->flags, kPictFlagNew);
@@ -239,9 +241,7 @@ TEST(PictureInfoText, APicturePathOpensAndReadsBackFromEitherForm) {
                  {"kept in the system encoding, flagged UTF-8", roman, 1},
                  {"kept in the system encoding", roman, 0}};
     for (const Case& c : cases) {
-        SpotRecord s{};
-        setspottype(&s, spotrectangle);
-        setspotkind(&s, spotgraphic);
+        SpotRecord s = graphicof(spotrectangle);
         setspotid(&s, 7);
         setspotbounds(&s, Rect{10, 10, 20, 20});
         ASSERT_EQ(makepictinfo(spotbytes(&s)), 1);
