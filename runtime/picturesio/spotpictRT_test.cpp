@@ -173,6 +173,15 @@ TEST(SpotPict, ThePicturesShapesAndTextComeBackAsTheSameSpots) {
     dumpspot(back);
 }
 
+// The open card's spots drawn into a picture and read back, into *back: the card must have opened and
+// the spots come back as many and of the same kinds.
+void roundtrip(const OpenCard& open, Handle* back) {
+    ASSERT_TRUE(open.card) << open.project.error;
+    *back = throughpicture(open.card);
+    ASSERT_TRUE(*back);
+    ASSERT_EQ(kinds(*back), kinds(open.card));
+}
+
 // Filled shapes with a thick pen: the picture paints each fill inside its frame, and each comes back
 // as one spot with its fill, its pen and the frame's geometry.
 TEST(SpotPict, FilledFramedShapesComeBackAsOneSpotEach) {
@@ -186,11 +195,9 @@ TEST(SpotPict, FilledFramedShapesComeBackAsOneSpotEach) {
                                       "angles 0,90 oval 20,150,180,310\n"
                                       "graphic polygon P points 120,150/160,200/170,160 fill on "
                                       "pensize 2,2\n"};
-    ASSERT_TRUE(open.card) << open.project.error;
+    Handle back = nilhandle;
+    ASSERT_NO_FATAL_FAILURE(roundtrip(open, &back));
     const Handle card = open.card;
-    const Handle back = throughpicture(card);
-    ASSERT_TRUE(back);
-    ASSERT_EQ(kinds(back), kinds(card));
     for (int16_t i = 0; i < spotcount(card); i++) {
         SpotRecord s{}, was{};
         getspotat(back, i, &s);
@@ -218,11 +225,8 @@ TEST(SpotPict, AFramedTextGraphicComesBackWhole) {
                                     "card C background B\n"
                                     "graphic text T rect 20,20,80,220 fill on pen on pensize 2,2 "
                                     "text \"Framed words\"\n"};
-    ASSERT_TRUE(open.card) << open.project.error;
-    const Handle card = open.card;
-    const Handle back = throughpicture(card);
-    ASSERT_TRUE(back);
-    ASSERT_EQ(kinds(back), kinds(card));
+    Handle back = nilhandle;
+    ASSERT_NO_FATAL_FAILURE(roundtrip(open, &back));
     SpotRecord s{};
     getspotat(back, 0, &s);
     EXPECT_EQ(spotshowfill(&s), 1);
