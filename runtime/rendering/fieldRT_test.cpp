@@ -149,6 +149,30 @@ TEST_F(FieldDrawing, AShownCardsFieldsKeepTheirLaidOutInstances) {
     }
 }
 
+// Two empty scrolling fields side by side from the card's top to `bottom`: one scrolled by 25, one
+// with wide margins and its pen shown. The scrolled one's record as it was appended.
+SpotRecord twoemptyscrolling(Card& c, int16_t bottom) {
+    SpotRecord scrolled = field(spotscrollingfield, 1, Rect{10, 10, bottom, 140}, "");
+    setspotfieldscroll(&scrolled, 25);
+    cardkit::append(c.card(), scrolled);
+    SpotRecord wide = field(spotscrollingfield, 2, Rect{10, 150, bottom, 290}, "");
+    setspotflags(&wide, spotflagvisible | spotflagwidemargins);
+    setspotshowpen(&wide, 1);
+    cardkit::append(c.card(), wide);
+    return scrolled;
+}
+
+// Draws the card, then again with the field of text added, and ends the process after writing "fonts"
+// and whether the fonts were loaded (or a text instance made) by the first drawing and by the second.
+[[noreturn]] void fontsloaded(Card& c, const SpotRecord& text) {
+    c.draw();
+    const bool empty = platquickdraw.fonts.built() || WECountInstances() != 0;
+    cardkit::append(c.card(), text);
+    c.draw();
+    std::fprintf(stderr, "fonts %d %d\n", int(empty), int(platquickdraw.fonts.built()));
+    std::_Exit(0);
+}
+
 // A card whose plain field is empty is drawn without loading the fonts (in a process of its own, for
 // this one loads them for its other tests); a field with text loads them.
 TEST(FieldDrawingDeathTest, AnEmptyPlainFieldNeedsNoFonts) {
@@ -156,12 +180,7 @@ TEST(FieldDrawingDeathTest, AnEmptyPlainFieldNeedsNoFonts) {
     auto run = [] {
         Card c(200, 120, 32);
         cardkit::append(c.card(), field(spotfield, 1, Rect{10, 10, 50, 190}, ""));
-        c.draw();
-        const bool empty = platquickdraw.fonts.built();
-        cardkit::append(c.card(), field(spotfield, 2, Rect{60, 10, 100, 190}, "text"));
-        c.draw();
-        std::fprintf(stderr, "fonts %d %d\n", int(empty), int(platquickdraw.fonts.built()));
-        std::_Exit(0);
+        fontsloaded(c, field(spotfield, 2, Rect{60, 10, 100, 190}, "text"));
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "fonts 0 1");
 }
@@ -173,19 +192,8 @@ TEST(FieldDrawingDeathTest, EmptyScrollingFieldsNeedNoFonts) {
     auto run = [] {
         mainglobals.appshell.scrollbarwidth = 15;
         Card c(300, 160, 32);
-        SpotRecord scrolled = field(spotscrollingfield, 1, Rect{10, 10, 70, 140}, "");
-        setspotfieldscroll(&scrolled, 25);
-        cardkit::append(c.card(), scrolled);
-        SpotRecord wide = field(spotscrollingfield, 2, Rect{10, 150, 70, 290}, "");
-        setspotflags(&wide, spotflagvisible | spotflagwidemargins);
-        setspotshowpen(&wide, 1);
-        cardkit::append(c.card(), wide);
-        c.draw();
-        const bool empty = platquickdraw.fonts.built() || WECountInstances() != 0;
-        cardkit::append(c.card(), field(spotscrollingfield, 3, Rect{80, 10, 150, 140}, "text"));
-        c.draw();
-        std::fprintf(stderr, "fonts %d %d\n", int(empty), int(platquickdraw.fonts.built()));
-        std::_Exit(0);
+        twoemptyscrolling(c, 70);
+        fontsloaded(c, field(spotscrollingfield, 3, Rect{80, 10, 150, 140}, "text"));
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "fonts 0 1");
 }
@@ -197,13 +205,7 @@ TEST_F(FieldDrawing, AnEmptyScrollingFieldDrawsAsItsInstanceDoes) {
     KeepState<FieldSeam*> fields(mainglobals.seams.field);
     ASSERT_EQ(startupkit::install({"recordtexthooks", "fieldseam"}), 0);
     Card c(300, 120, 32);
-    SpotRecord scrolled = field(spotscrollingfield, 1, Rect{10, 10, 100, 140}, "");
-    setspotfieldscroll(&scrolled, 25);
-    cardkit::append(c.card(), scrolled);
-    SpotRecord wide = field(spotscrollingfield, 2, Rect{10, 150, 100, 290}, "");
-    setspotflags(&wide, spotflagvisible | spotflagwidemargins);
-    setspotshowpen(&wide, 1);
-    cardkit::append(c.card(), wide);
+    SpotRecord scrolled = twoemptyscrolling(c, 100);
     cardkit::append(c.card(), field(spotscrollingfield, 3, Rect{104, 10, 114, 140}, ""));
     auto pixels = [&] {
         std::vector<uint16_t> all;
