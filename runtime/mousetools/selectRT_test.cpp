@@ -80,6 +80,40 @@ void forgetclicks() {
     mainglobals.appshell.lastclicktime = 0;
 }
 
+// The knobs of the card's spot `index` shown as the select word gives them, the log emptied, and the
+// mouse pressed at `down`, moved through the moves and released at the last (card points).
+void dragknob(int16_t index, int16_t select, Point down, const std::vector<Point>& moves,
+              uint16_t modifiers = 0) {
+    const Handle list = mainglobals.appshell.currwind.cardspots;
+    SpotRecord s;
+    getspotat(list, index, &s);
+    setspotselect(&s, select);
+    putspotat(list, index, &s);
+    forgetclicks();
+    typed("put empty into log");
+    std::vector<Point> global;
+    for (Point m : moves) global.push_back(mousekit::global(m));
+    clickkit::press(mousekit::global(down), global, global.back(), modifiers);
+}
+
+// The geometry of the card's spot `index`: its bounds "top,left,bottom,right", and a line's ends, a
+// polygon's points or an arc's angles.
+std::string geometry(int16_t index) {
+    SpotRecord s;
+    getspotat(mainglobals.appshell.currwind.cardspots, index, &s);
+    const Rect b = spotbounds(&s);
+    std::string t = std::to_string(b.top) + "," + std::to_string(b.left) + "," + std::to_string(b.bottom) +
+                    "," + std::to_string(b.right);
+    if (spottype(&s) == spotline) {
+        const Point a = spotlinestart(&s), z = spotlineend(&s);
+        t += " from " + std::to_string(a.v) + "," + std::to_string(a.h) + " to " + std::to_string(z.v) + "," +
+             std::to_string(z.h);
+    }
+    if (spottype(&s) == spotarc)
+        t += " angles " + std::to_string(spotstartangle(&s)) + "," + std::to_string(spotarcangle(&s));
+    return t;
+}
+
 struct Step {
     const char* what;
     int16_t tool;
@@ -95,10 +129,9 @@ class SelectTools : public ::testing::Test {
 };
 
 TEST_F(SelectTools, ClicksDragsAndMarqueesGiveTheRectsOfTheTable) {
-    ASSERT_TRUE(project.built) << project.error;
     {
         const PlayerRun run;
-        ASSERT_TRUE(startplayer(project.file));
+        ASSERT_NO_FATAL_FAILURE(startbuilt(project));
         const Step steps[] = {
             {"a click selects the button alone",
              kToolPointer,
@@ -222,9 +255,8 @@ TEST_F(SelectTools, ClicksDragsAndMarqueesGiveTheRectsOfTheTable) {
 }
 
 TEST_F(SelectTools, LockedSpotsStayWhileTheRestOfTheSelectionMoves) {
-    ASSERT_TRUE(project.built) << project.error;
     const PlayerRun run;
-    ASSERT_TRUE(startplayer(project.file));
+    ASSERT_NO_FATAL_FAILURE(startbuilt(project));
     SpotRecord bee;
     getspotat(mainglobals.appshell.currwind.cardspots, 1, &bee);
     setspotflags(&bee, spotflags(&bee) | spotflaglocked);
@@ -249,9 +281,8 @@ struct Resize {
 
 // Native controls keep their natural sizes while their bottom-right knob is dragged from 130,120.
 TEST_F(SelectTools, NativeControlsKeepTheirNaturalSizesWhileResized) {
-    ASSERT_TRUE(project.built) << project.error;
     const PlayerRun run;
-    ASSERT_TRUE(startplayer(project.file));
+    ASSERT_NO_FATAL_FAILURE(startbuilt(project));
     struct Row {
         const char* style;
         Point to;
@@ -270,37 +301,23 @@ TEST_F(SelectTools, NativeControlsKeepTheirNaturalSizesWhileResized) {
         // width without autoWidth.
         {"popupMenu", {200, 300}, "99,20,121,300"},
     };
-    const Handle list = mainglobals.appshell.currwind.cardspots;
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.style) + " to " + std::to_string(r.to.v) + "," + std::to_string(r.to.h));
         typed("choose browse tool");
         typed(std::string("set the style of button \"Bee\" to ") + r.style);
         typed("set the rect of button \"Bee\" to 20,100,120,130");
         typed("choose pointer tool");
-        SpotRecord s;
-        getspotat(list, 1, &s);
-        setspotselect(&s, kSelectCorners);
-        putspotat(list, 1, &s);
-        forgetclicks();
-        typed("put empty into log");
-        const std::vector<Point> moves{mousekit::global(r.to)};
-        clickkit::press(mousekit::global(Point{130, 120}), moves, moves.back(), 0);
-        getspotat(list, 1, &s);
-        const Rect b = spotbounds(&s);
-        EXPECT_EQ(std::to_string(b.top) + "," + std::to_string(b.left) + "," + std::to_string(b.bottom) +
-                      "," + std::to_string(b.right),
-                  r.after);
+        dragknob(1, kSelectCorners, Point{130, 120}, {r.to});
+        EXPECT_EQ(geometry(1), r.after);
         EXPECT_EQ(typed("put log"), "pointerDown,resizeButton,");
     }
 }
 
 TEST_F(SelectTools, CornerKnobsResizeAgainstTheOppositeCorner) {
-    ASSERT_TRUE(project.built) << project.error;
     {
         const PlayerRun run;
-        ASSERT_TRUE(startplayer(project.file));
+        ASSERT_NO_FATAL_FAILURE(startbuilt(project));
         typed("choose pointer tool");
-        const Handle list = mainglobals.appshell.currwind.cardspots;
         const Resize resizes[] = {
             {"the bottom right corner follows the pointer",
              0,
@@ -326,20 +343,8 @@ TEST_F(SelectTools, CornerKnobsResizeAgainstTheOppositeCorner) {
         };
         for (const Resize& r : resizes) {
             SCOPED_TRACE(r.what);
-            SpotRecord s;
-            getspotat(list, 2, &s);
-            setspotselect(&s, kSelectCorners);
-            putspotat(list, 2, &s);
-            forgetclicks();
-            typed("put empty into log");
-            std::vector<Point> moves;
-            for (Point m : r.moves) moves.push_back(mousekit::global(m));
-            clickkit::press(mousekit::global(r.down), moves, moves.back(), r.modifiers);
-            getspotat(list, 2, &s);
-            const Rect b = spotbounds(&s);
-            EXPECT_EQ(std::to_string(b.top) + "," + std::to_string(b.left) + "," + std::to_string(b.bottom) +
-                          "," + std::to_string(b.right),
-                      r.after);
+            dragknob(2, kSelectCorners, r.down, r.moves, r.modifiers);
+            EXPECT_EQ(geometry(2), r.after);
             EXPECT_EQ(typed("put log"), "pointerDown,resizeField,");
         }
         // A scripted click on a knob ends after "pointerDown": the button is not really down.
@@ -376,28 +381,11 @@ struct Reshape {
     const char* after;  // the spot's geometry after the release
 };
 
-std::string geometry(int16_t index) {
-    SpotRecord s;
-    getspotat(mainglobals.appshell.currwind.cardspots, index, &s);
-    const Rect b = spotbounds(&s);
-    std::string t = std::to_string(b.top) + "," + std::to_string(b.left) + "," + std::to_string(b.bottom) +
-                    "," + std::to_string(b.right);
-    if (spottype(&s) == spotline) {
-        const Point a = spotlinestart(&s), z = spotlineend(&s);
-        t += " from " + std::to_string(a.v) + "," + std::to_string(a.h) + " to " + std::to_string(z.v) + "," +
-             std::to_string(z.h);
-    }
-    if (spottype(&s) == spotarc)
-        t += " angles " + std::to_string(spotstartangle(&s)) + "," + std::to_string(spotarcangle(&s));
-    return t;
-}
-
 TEST(ReshapeTools, KnobsMoveLineEndsPolygonPointsAndArcAngles) {
     const TempProject project("reshapetools", kShapes, {{"card.script", toollogger()}});
-    ASSERT_TRUE(project.built) << project.error;
     {
         const PlayerRun run;
-        ASSERT_TRUE(startplayer(project.file));
+        ASSERT_NO_FATAL_FAILURE(startbuilt(project));
         typed("choose pointer tool");
         const Handle list = mainglobals.appshell.currwind.cardspots;
         const Reshape reshapes[] = {
@@ -428,28 +416,14 @@ TEST(ReshapeTools, KnobsMoveLineEndsPolygonPointsAndArcAngles) {
         };
         for (const Reshape& r : reshapes) {
             SCOPED_TRACE(r.what);
-            SpotRecord s;
-            getspotat(list, r.spot, &s);
-            setspotselect(&s, r.select);
-            putspotat(list, r.spot, &s);
-            forgetclicks();
-            typed("put empty into log");
-            std::vector<Point> moves;
-            for (Point m : r.moves) moves.push_back(mousekit::global(m));
-            clickkit::press(mousekit::global(r.down), moves, moves.back());
+            dragknob(r.spot, r.select, r.down, r.moves);
             EXPECT_EQ(geometry(r.spot), r.after);
             EXPECT_EQ(typed("put log"), "pointerDown,resizeGraphic,");
         }
         // The rotation knob on the polygon's first point, turned a quarter clockwise about the middle of
         // its bounds (160,450): the polygon, 120 tall and 100 wide, lies on its side.
+        dragknob(1, kSelectFirstPoint, Point{100, 400}, {Point{110, 510}});
         SpotRecord p;
-        getspotat(list, 1, &p);
-        setspotselect(&p, kSelectFirstPoint);
-        putspotat(list, 1, &p);
-        forgetclicks();
-        typed("put empty into log");
-        clickkit::press(mousekit::global(Point{100, 400}), {mousekit::global(Point{110, 510})},
-                        mousekit::global(Point{110, 510}));
         getspotat(list, 1, &p);
         const Rect turned = spotbounds(&p);
         EXPECT_NEAR(turned.bottom - turned.top, 100, 2);
