@@ -33,6 +33,34 @@ DialogItem item(int16_t type, DialogRect r, const std::string& text = std::strin
     return i;
 }
 
+// A 32-bit offscreen world of the bounds, current while the object lives (`made` when it could be
+// made); the world current before is made current again at its end.
+struct DrawnWorld {
+    explicit DrawnWorld(const Rect& bounds) {
+        GetGWorld(&savedport, &saveddevice);
+        made = NewGWorld(&world, 32, &bounds, nilhandle, 0, 0) == 0;
+        if (made) SetGWorld(world, 0);
+    }
+    ~DrawnWorld() {
+        if (!made) return;
+        SetGWorld(savedport, saveddevice);
+        DisposeGWorld(world);
+    }
+    DrawnWorld(const DrawnWorld&) = delete;
+    DrawnWorld& operator=(const DrawnWorld&) = delete;
+    bool made = false;
+    CGrafPtr savedport = 0;
+    GDHandle saveddevice = 0;
+    GWorldPtr world = 0;
+};
+
+// The colour of the current port's pixel.
+RGBColor pixel(int16_t h, int16_t v) {
+    RGBColor c;
+    GetCPixel(h, v, &c);
+    return c;
+}
+
 // A dialog record over its own variable table (disposed with it), the variables' hooks installed.
 struct Dialog {
     ScriptDialogRecord d;
@@ -97,26 +125,19 @@ TEST(ScriptDialogDrawing, GoldenDialogOfEveryKindAndTheUserItemFigures) {
     g.setvar(g.d.count, "uvet\\User items draw their own text at size nine, wrapped to the item.");
     g.d.model.focus = 7;
 
-    CGrafPtr savedport = 0;
-    GDHandle saveddevice = 0;
-    GetGWorld(&savedport, &saveddevice);
-    GWorldPtr world = 0;
     const Rect bounds{0, 0, 250, 420};
-    ASSERT_EQ(NewGWorld(&world, 32, &bounds, nilhandle, 0, 0), 0);
-    SetGWorld(world, 0);
+    const DrawnWorld drawn(bounds);
+    ASSERT_TRUE(drawn.made);
     drawscriptdialog(g.d);
     EXPECT_EQ(golden::compare("scriptdialog"), "");
     // A user item whose variable went missing, or whose figure is unknown, draws nothing.
-    RGBColor before, after;
-    GetCPixel(22, 152, &before);
+    const RGBColor before = pixel(22, 152);
     dumpvars(g.d.vars);
     g.d.vars = newvartable(0);
     g.d.model.items.back().procslot = kSlotUserAction;
     drawuseritem(g.d, g.d.count);
-    GetCPixel(22, 152, &after);
+    const RGBColor after = pixel(22, 152);
     EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
-    SetGWorld(savedport, saveddevice);
-    DisposeGWorld(world);
 }
 
 // A picture of the size filled with one colour, as stored bytes.
@@ -146,16 +167,11 @@ TEST(ScriptDialogDrawing, UserItemPicturesFollowTheirVariable) {
     DialogItem u = item(kItemUser, {10, 10, 110, 110});
     u.procslot = kSlotUserAction;
     g.add(u);
-    CGrafPtr savedport = 0;
-    GDHandle saveddevice = 0;
-    GetGWorld(&savedport, &saveddevice);
-    GWorldPtr world = 0;
     const Rect bounds{0, 0, 120, 120};
-    ASSERT_EQ(NewGWorld(&world, 32, &bounds, nilhandle, 0, 0), 0);
-    SetGWorld(world, 0);
+    const DrawnWorld drawn(bounds);
+    ASSERT_TRUE(drawn.made);
     auto at = [](int16_t h, int16_t v) {
-        RGBColor c;
-        GetCPixel(h, v, &c);
+        const RGBColor c = pixel(h, v);
         if (c.green > 0x8000) return '-';  // white, or anything light
         return c.red > 0x8000 ? 'r' : c.blue > 0x8000 ? 'b' : '-';
     };
@@ -171,8 +187,6 @@ TEST(ScriptDialogDrawing, UserItemPicturesFollowTheirVariable) {
         EXPECT_EQ(at(60, 20), c.top) << c.text;
         EXPECT_EQ(at(60, 60), c.middle) << c.text;
     }
-    SetGWorld(savedport, saveddevice);
-    DisposeGWorld(world);
     CloseResFile(ref);
 }
 
@@ -324,18 +338,10 @@ TEST(ScriptDialogSlots, TheFiltersAndUserItemsFindTheDialogByItsNumber) {
     }
 
     // The frame is drawn in the user item's rectangle for the live dialog only.
-    CGrafPtr savedport = 0;
-    GDHandle saveddevice = 0;
-    GetGWorld(&savedport, &saveddevice);
-    GWorldPtr world = 0;
     const Rect bounds{0, 0, 70, 70};
-    ASSERT_EQ(NewGWorld(&world, 32, &bounds, nilhandle, 0, 0), 0);
-    SetGWorld(world, 0);
-    auto dark = [](int16_t h, int16_t v) {
-        RGBColor c;
-        GetCPixel(h, v, &c);
-        return c.red < 0x8000;
-    };
+    const DrawnWorld drawn(bounds);
+    ASSERT_TRUE(drawn.made);
+    auto dark = [](int16_t h, int16_t v) { return pixel(h, v).red < 0x8000; };
     EraseRect(&bounds);
     PdialogRTdrawBox(8, 3);
     PdialogRTdrawBox(7, 9);
@@ -350,8 +356,6 @@ TEST(ScriptDialogSlots, TheFiltersAndUserItemsFindTheDialogByItsNumber) {
     g.setvar(3, "uvee\\");
     PdialogRTdialoguseraction(7, 3);
     EXPECT_FALSE(dark(10, 10)) << "erased";
-    SetGWorld(savedport, saveddevice);
-    DisposeGWorld(world);
 }
 
 }  // namespace
