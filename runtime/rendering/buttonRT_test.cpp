@@ -58,19 +58,13 @@ SpotRecord button(int16_t style, Rect r, const std::string& name, uint32_t flags
         .bounds(r.top, r.left, r.bottom, r.right);
     SpotRecord spot;
     std::memcpy(&spot, s.rec.data(), sizeof spot);
-    Pattern black, white;
-    std::memset(black.pat, 0xFF, 8);
-    std::memset(white.pat, 0, 8);
-    setspotpenpat(&spot, black);
-    setspotpenwidth(&spot, 1);
-    setspotpenheight(&spot, 1);
-    setspotshowpen(&spot, 1);
+    cardkit::blackpen(&spot);
     setspotshowfill(&spot, 1);
-    setspotpenfore(&spot, 255);
-    setspotfillfore(&spot, 255);
     setspottextfont(&spot, 3);
     setspottextsize(&spot, 12);
     if (style == spotrectbutton || style == spotpolygon2) {
+        Pattern white;
+        std::memset(white.pat, 0, 8);
         setspotfillpat(&spot, white);
     } else {
         setspotflags(&spot, int32_t(uint32_t(spotflags(&spot)) | spotflagversion4));

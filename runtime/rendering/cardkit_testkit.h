@@ -30,21 +30,28 @@ inline Handle handleof(const tvproject::Bytes& b) {
     return h;
 }
 
+// The spot's pen black, 1 by 1 and shown, and its pen and fill colours black (255).
+inline void blackpen(SpotRecord* spot) {
+    Pattern black;
+    std::memset(black.pat, 0xFF, 8);
+    setspotpenpat(spot, black);
+    setspotpenwidth(spot, 1);
+    setspotpenheight(spot, 1);
+    setspotshowpen(spot, 1);
+    setspotpenfore(spot, 255);
+    setspotfillfore(spot, 255);
+}
+
 // A graphic spot of the style: visible, black pen 1 by 1 shown, white fill not shown, copy mode.
 inline SpotRecord graphic(int16_t style, int32_t id, Rect r) {
     tvproject::Spot s(style, spotgraphic, id);
     s.flags(uint32_t(spotflagvisible)).bounds(r.top, r.left, r.bottom, r.right);
     SpotRecord spot;
     std::memcpy(&spot, s.rec.data(), sizeof spot);
+    blackpen(&spot);
     Pattern black;
     std::memset(black.pat, 0xFF, 8);
-    setspotpenpat(&spot, black);
     setspotfillpat(&spot, black);
-    setspotpenwidth(&spot, 1);
-    setspotpenheight(&spot, 1);
-    setspotshowpen(&spot, 1);
-    setspotpenfore(&spot, 255);
-    setspotfillfore(&spot, 255);
     if (style == spotarc) setspotarcoval(&spot, r);
     if (style == spotline) {
         setspotlinestart(&spot, Point{r.top, r.left});
