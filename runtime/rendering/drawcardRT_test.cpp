@@ -44,6 +44,15 @@ const char* kLayers =
     "graphic arc slice rect 110,140,150,220 angles 90,180 fill on fillfore 60\n"
     "end\n";
 
+// The card's first spot made the one being edited in *live (the live field or text graphic), in the
+// current card window, through a new text instance of the rectangle that holds the text.
+void editlive(Card& c, LiveObject* live, const LongRect& r, const std::string& text) {
+    WEReference we = 0;
+    ASSERT_EQ(textengine().WENew(&r, &r, 0, &we), 0);
+    if (!text.empty()) textengine().WEInsert(text.data(), int32_t(text.size()), we);
+    *live = LiveObject{c.card(), 0, we, mainglobals.appshell.currwind.window};
+}
+
 TEST(CardGolden, ABackgroundWhoseSpotsShowThroughTheCard) {
     for (int16_t depth : {32, 8}) {
         Card c(320, 200, depth);
@@ -197,12 +206,9 @@ TEST(CardDrawing, DrawspotPacksTheEditedListFieldsLiveText) {
         setspotdata(&f, cardkit::textdata("old"));
         cardkit::append(c.card(), f);
         TextEngineSeam& te = textengine();
-        const LongRect r{10, 10, 50, 50};
-        WEReference we = 0;
-        ASSERT_EQ(te.WENew(&r, &r, 0, &we), 0);
-        te.WEInsert("new rows", 8, we);
+        ASSERT_NO_FATAL_FAILURE(editlive(c, &liveobjects().field, LongRect{10, 10, 50, 50}, "new rows"));
+        const WEReference we = liveobjects().field.text;
         te.WESetPort(0x1234, we);
-        liveobjects().field = LiveObject{c.card(), 0, we, mainglobals.appshell.currwind.window};
         drawspot(c.card());
         SpotRecord after;
         getspotat(c.card(), 0, &after);
@@ -316,19 +322,14 @@ TEST(CardDrawing, TheEditedTextGraphicIsDrawnOnTopWithItsLiveText) {
     SpotRecord over = graphic(spotrectangle, 2, Rect{20, 100, 50, 180});
     setspotshowfill(&over, 1);
     cardkit::append(c.card(), over);
-    TextEngineSeam& te = textengine();
-    const LongRect r{11, 11, 59, 189};
-    WEReference we = 0;
-    ASSERT_EQ(te.WENew(&r, &r, 0, &we), 0);
-    te.WEInsert("live text typed in", 18, we);
     LiveObjects& live = liveobjects();
-    live.graphic = LiveObject{c.card(), 0, we, mainglobals.appshell.currwind.window};
+    ASSERT_NO_FATAL_FAILURE(editlive(c, &live.graphic, LongRect{11, 11, 59, 189}, "live text typed in"));
     c.draw();
     EXPECT_EQ(golden::compare("livegraphic"), "");
     // The rectangle that lies in front in the list is erased by the live graphic.
     EXPECT_TRUE(c.white(170, 40));
+    textengine().WEDispose(live.graphic.text);
     live.graphic = LiveObject{};
-    te.WEDispose(we);
 }
 
 // The field being edited is drawn after the card's spots with its shadow, its frame and its live text,
@@ -346,20 +347,15 @@ TEST(CardDrawing, TheEditedFieldIsDrawnLastWithItsShadowFrameAndText) {
     setspotshowfill(&over, 1);
     setspotfillfore(&over, 35);
     cardkit::append(c.card(), over);
-    TextEngineSeam& te = textengine();
-    const LongRect r{12, 14, 58, 146};
-    WEReference we = 0;
-    ASSERT_EQ(te.WENew(&r, &r, 0, &we), 0);
-    te.WEInsert("typed into the open field", 25, we);
     LiveObjects& live = liveobjects();
-    live.field = LiveObject{c.card(), 0, we, mainglobals.appshell.currwind.window};
+    ASSERT_NO_FATAL_FAILURE(editlive(c, &live.field, LongRect{12, 14, 58, 146}, "typed into the open field"));
     c.draw();
     EXPECT_EQ(golden::compare("livefield"), "");
     EXPECT_TRUE(c.white(140, 40));   // the oval is covered inside the field
     EXPECT_FALSE(c.white(152, 62));  // the shadow below and right
     EXPECT_FALSE(c.white(180, 60));  // the oval outside the field
+    textengine().WEDispose(live.field.text);
     live.field = LiveObject{};
-    te.WEDispose(we);
 }
 
 // The open field's rectangle is erased before its live text is drawn, so its edit-text frame and its
@@ -372,18 +368,15 @@ TEST(CardDrawing, TheEditedFieldDrawsItsEditFrameAndRulerOverItsText) {
     setspotshowpen(&f, 0);
     setspotflags(&f, int32_t(uint32_t(spotflags(&f)) | spotflagshowframe));
     cardkit::append(c.card(), f);
-    TextEngineSeam& te = textengine();
-    const LongRect r{12, 14, 58, 146};
-    WEReference we = 0;
-    ASSERT_EQ(te.WENew(&r, &r, 0, &we), 0);
     KeepState keep(mainglobals.hooks.fieldruler);
     static uint32_t ruledwith;
     ruledwith = 0;
     mainglobals.hooks.fieldruler.drawruler = [](const uint8_t*, uint32_t text, bool) { ruledwith = text; };
-    liveobjects().field = LiveObject{c.card(), 0, we, mainglobals.appshell.currwind.window};
+    ASSERT_NO_FATAL_FAILURE(editlive(c, &liveobjects().field, LongRect{12, 14, 58, 146}, ""));
+    const WEReference we = liveobjects().field.text;
     c.draw();
     liveobjects().field = LiveObject{};
-    te.WEDispose(we);
+    textengine().WEDispose(we);
     EXPECT_EQ(ruledwith, uint32_t(we));
     EXPECT_FALSE(c.white(80, 10));  // the frame's top edge
     EXPECT_TRUE(c.white(80, 30));   // the text area inside it
