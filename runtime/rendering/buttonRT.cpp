@@ -94,9 +94,7 @@ void spotnametext(const SpotRecord* spot, Str255 out) {
 // pattern-bit-clear mode (deep devices drew the name in grey already).
 void greyname(const SpotRecord* spot, const Rect& box) {
     if (deep() || !spothasflag(spot, spotflagdisabled)) return;
-    Pattern g;
-    GetQDGlobalsGray(&g);
-    PenPat(&g);
+    penstandard(GetQDGlobalsGray);
     PenMode(patBic);
     PaintRect(&box);
     PenNormal();

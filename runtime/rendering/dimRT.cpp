@@ -2,6 +2,7 @@
 #include "runtime/rendering/dimRT.h"
 
 #include "runtime/rendering/drawpassRT.h"
+#include "runtime/rendering/portsRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/seams/WindowSeam.h"
 
@@ -41,16 +42,12 @@ void GrayOutBox(const Rect* r) {
         RGBForeColor(&gray);
         RGBBackColor(&white);
         PenMode(addMax);
-        Pattern black;
-        GetQDGlobalsBlack(&black);
-        PenPat(&black);
+        penstandard(GetQDGlobalsBlack);
         PaintRect(r);
         RGBForeColor(&fore);
         RGBBackColor(&back);
     } else {
-        Pattern grey;
-        GetQDGlobalsGray(&grey);
-        PenPat(&grey);
+        penstandard(GetQDGlobalsGray);
         PenMode(notPatBic);
         PaintRect(r);
     }

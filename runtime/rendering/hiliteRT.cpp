@@ -6,6 +6,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/rendering/cardwindRT.h"
 #include "runtime/rendering/drawpassRT.h"
+#include "runtime/rendering/portsRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/rendering/spotgeomRT.h"
 #include "runtime/seams/DrawSeam.h"
@@ -29,12 +30,7 @@ bool visibleorshown(const SpotRecord* spot) {
 
 // Sets the pen's pattern to gray or to black.
 void penpattern(bool gray) {
-    Pattern p;
-    if (gray)
-        GetQDGlobalsGray(&p);
-    else
-        GetQDGlobalsBlack(&p);
-    PenPat(&p);
+    penstandard(gray ? GetQDGlobalsGray : GetQDGlobalsBlack);
 }
 
 // Whether knobs show for this entry of the list now.

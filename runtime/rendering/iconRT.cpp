@@ -307,9 +307,7 @@ void drawicnsbtn(const SpotRecord* spot, ConstStr255Param name, IconFamilyRef ic
             const RGBColor grey{kDisabledGrey, kDisabledGrey, kDisabledGrey};
             RGBForeColor(&grey);
         } else if (hasname) {
-            Pattern g;
-            GetQDGlobalsGray(&g);
-            PenPat(&g);
+            penstandard(GetQDGlobalsGray);
             PenMode(patBic);
             const Rect box{int16_t(baseline - m.ascent - 2), int16_t(left - 2),
                            int16_t(baseline + m.descent + 2), int16_t(left + w + 2)};

@@ -304,9 +304,7 @@ void PmainRTdrawgrouproc(int32_t offset, int32_t length, const uint8_t* text, Ha
     GetPen(&end);
     PenState saved;
     GetPenState(&saved);
-    Pattern grey;
-    GetQDGlobalsGray(&grey);
-    PenPat(&grey);
+    penstandard(GetQDGlobalsGray);
     PenSize(2, 2);
     MoveTo(start.h, int16_t(start.v + 2));
     Line(TextWidth(text, int16_t(offset), n), 0);

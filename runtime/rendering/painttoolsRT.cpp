@@ -73,12 +73,7 @@ void blackonwhite() {
 }
 
 void solid(bool black) {
-    Pattern p;
-    if (black)
-        GetQDGlobalsBlack(&p);
-    else
-        GetQDGlobalsWhite(&p);
-    PenPat(&p);
+    penstandard(black ? GetQDGlobalsBlack : GetQDGlobalsWhite);
 }
 
 // The points from a towards b one pixel at a time, a included and b not.

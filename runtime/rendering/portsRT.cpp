@@ -58,6 +58,12 @@ void restcolorpat() {
     BackPat(&white);
 }
 
+void penstandard(void (*get)(Pattern*)) {
+    Pattern p;
+    get(&p);
+    PenPat(&p);
+}
+
 FontInfo usetoolfont() {
     const RenderingState& r = mainglobals.rendering;
     TextFont(r.textfont);

@@ -1,8 +1,8 @@
 // Drawing ports and geometry helpers that the card-window and rendering code share: scratch ports over
 // a caller's pixel buffer and the byte arithmetic of such buffers, the current device's depth and the
-// current port, the standard colours and drawing procedures, the tools' text font, 8-byte patterns, two
-// proximity tests, the exchange of two handles' contents, the default text attributes of stored field text,
-// and the RTF reader's size scale factor.
+// current port, the standard colours and drawing procedures, the tools' text font, the pen's standard
+// patterns, 8-byte patterns, two proximity tests, the exchange of two handles' contents, the default text
+// attributes of stored field text, and the RTF reader's size scale factor.
 //
 // Every caller that draws into its own buffer follows one order: openport; fixpixmap with the colour
 // flag; calcsizewidth for the buffer's rectangle at depth 8 (colour) or 1 to size the buffer; fill a
@@ -26,6 +26,9 @@ void setstandarderaseprocs(CGrafPtr port);
 void restcolor();
 // The standard colours and a white back pattern, so that bits copy as they are.
 void restcolorpat();
+// Sets the pen's pattern to the standard pattern its getter gives (GetQDGlobalsBlack, GetQDGlobalsGray
+// ...).
+void penstandard(void (*get)(Pattern*));
 // Sets the current port's text to the tools' text font, size and style (those new text takes) and
 // answers the font's metrics.
 FontInfo usetoolfont();
