@@ -95,49 +95,55 @@ Pattern glide() {
     return p;
 }
 
-// The marching ants: a one-pixel frame just inside the selection, xor-ed in the phase's stripes.
-void antsstep() {
+// One step of the selection's animation on a copy of the work layer: the selection's rectangle framed
+// (or painted) in the phase's stripes in the pen mode, and shown in the window, through the lasso's
+// mask when `masked`.
+void stripestep(int16_t mode, bool paint, bool masked) {
     PaintState& s = ps();
     LayerPort work;
     if (!workcopy(&work)) return;
     PenNormal();
-    PenMode(patXor);
+    PenMode(mode);
     const Pattern p = glide();
     PenPat(&p);
-    FrameRect(&s.selectrect);
+    if (paint)
+        PaintRect(&s.selectrect);
+    else
+        FrameRect(&s.selectrect);
     PenNormal();
-    towindow(work.world, &s.selectrect, nullptr);
+    const BitMap mask{masked ? HandlePtr(s.maskbits) : nullptr, s.maskrowbytes, s.sourcerect};
+    towindow(work.world, &s.selectrect, masked ? &mask : nullptr);
     portdown(&work);
+}
+
+// The marching ants: a one-pixel frame just inside the selection, xor-ed in the phase's stripes.
+void antsstep() {
+    stripestep(patXor, false, false);
 }
 
 // The lasso selection striped by the phase's pattern (white where the pattern is white), copied
 // through the mask.
 void lassostep() {
-    PaintState& s = ps();
-    if (!HandleValid(s.maskbits)) return;
-    LayerPort work;
-    if (!workcopy(&work)) return;
-    PenNormal();
-    PenMode(notPatBic);
-    const Pattern p = glide();
-    PenPat(&p);
-    PaintRect(&s.selectrect);
-    PenNormal();
-    const BitMap mask{HandlePtr(s.maskbits), s.maskrowbytes, s.sourcerect};
-    towindow(work.world, &s.selectrect, &mask);
-    portdown(&work);
+    if (!HandleValid(ps().maskbits)) return;
+    stripestep(notPatBic, true, true);
+}
+
+// The part of the layer (the bitmap's source layer or the work layer) within the rectangle and the
+// bitmap, shown in the window when it is shown.
+void showlayer(Handle bits, const Rect* r) {
+    const PaintState& s = ps();
+    Rect shown;
+    if (!windowshown() || !SectRect(r, &s.sourcerect, &shown)) return;
+    LayerPort layer;
+    if (!portup(bits, &layer)) return;
+    towindow(layer.world, &shown, nullptr);
+    portdown(&layer);
 }
 
 }  // namespace
 
 void showbits(const Rect* r) {
-    PaintState& s = ps();
-    Rect shown;
-    if (!windowshown() || !SectRect(r, &s.sourcerect, &shown)) return;
-    LayerPort src;
-    if (!portup(s.sourcebits, &src)) return;
-    towindow(src.world, &shown, nullptr);
-    portdown(&src);
+    showlayer(ps().sourcebits, r);
 }
 
 void drawselection(int16_t scale) {
@@ -174,13 +180,7 @@ void drawselection(int16_t scale) {
 }
 
 void showwork(const Rect* r) {
-    PaintState& s = ps();
-    Rect shown;
-    if (!windowshown() || !SectRect(r, &s.sourcerect, &shown)) return;
-    LayerPort work;
-    if (!portup(s.workbits, &work)) return;
-    towindow(work.world, &shown, nullptr);
-    portdown(&work);
+    showlayer(ps().workbits, r);
 }
 
 Rect strokerect(Point a, Point b, int16_t penwidth, int16_t penheight) {
