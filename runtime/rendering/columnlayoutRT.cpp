@@ -98,28 +98,12 @@ bool wholenumber(std::string_view s, int64_t lo, int64_t hi, int64_t* out) {
 
 // The parts of a value split at ":".
 std::vector<std::string_view> parts(std::string_view s) {
-    std::vector<std::string_view> out;
-    size_t i = 0;
-    while (true) {
-        const size_t c = s.find(':', i);
-        out.push_back(s.substr(i, c == std::string_view::npos ? std::string_view::npos : c - i));
-        if (c == std::string_view::npos) break;
-        i = c + 1;
-    }
-    return out;
+    return splitat(s, ':');
 }
 
 // The values of a line split at ",".
 std::vector<std::string_view> commavalues(std::string_view s) {
-    std::vector<std::string_view> out;
-    size_t i = 0;
-    while (true) {
-        const size_t c = s.find(',', i);
-        out.push_back(s.substr(i, c == std::string_view::npos ? std::string_view::npos : c - i));
-        if (c == std::string_view::npos) break;
-        i = c + 1;
-    }
-    return out;
+    return splitat(s, ',');
 }
 
 struct Parse {
@@ -713,6 +697,18 @@ void keepformats(Parse* p) {
 }
 
 }  // namespace
+
+std::vector<std::string_view> splitat(std::string_view s, char at) {
+    std::vector<std::string_view> out;
+    size_t i = 0;
+    while (true) {
+        const size_t c = s.find(at, i);
+        out.push_back(s.substr(i, c == std::string_view::npos ? std::string_view::npos : c - i));
+        if (c == std::string_view::npos) break;
+        i = c + 1;
+    }
+    return out;
+}
 
 bool prepArray(Handle array, ArrayGeometry* g) {
     if (!validhandle(array)) return false;

@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // Column types: what a column's items are and how they are drawn.
 inline constexpr int16_t kColText = 0;
@@ -173,6 +175,10 @@ bool parseAndSetEverything(Handle columnlayout, Handle* table, int16_t* cellHeig
 void disposecolumntable(Handle table);
 // True when the handle is a column table: valid, and its size the header plus numCols entries.
 bool isListTabHandle(Handle h);
+
+// The parts of a text split at a character (one part more than it holds of the character; an empty text
+// is one empty part). The parts view the text.
+std::vector<std::string_view> splitat(std::string_view s, char at);
 
 // The colour n (brought into 1 to 256) of a palette: entry n - 1; black when the palette lacks it.
 RGBColor palettecolor(Handle palette, int32_t n);

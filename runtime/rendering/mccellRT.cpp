@@ -355,18 +355,6 @@ bool applyheader(CellDraw* d, const std::vector<std::string_view>& ps, size_t fo
 
 }  // namespace
 
-std::vector<std::string_view> splitat(std::string_view s, char at) {
-    std::vector<std::string_view> out;
-    size_t i = 0;
-    while (true) {
-        const size_t c = s.find(at, i);
-        out.push_back(s.substr(i, c == std::string_view::npos ? std::string_view::npos : c - i));
-        if (c == std::string_view::npos) break;
-        i = c + 1;
-    }
-    return out;
-}
-
 bool blackhilite(const CellDraw* d) {
     return isblack(d->HiliteRGB) || ((d->tab->flags & kTabHilite) && isblack(d->tab->hiliteColor));
 }

@@ -45,8 +45,5 @@ std::string datetext(int16_t type, std::string_view item);
 // Whether the highlight colour is black (the port's, or HILITE's when it gave one).
 bool blackhilite(const CellDraw* d);
 
-// The parts of a text split at a character (one part more than it holds of the character; an empty text
-// is one empty part). The parts view the text.
-std::vector<std::string_view> splitat(std::string_view s, char at);
 // The cell's selection background: HILITE's colour, the theme's, or the port's highlight colour.
 RGBColor selectioncolor(const CellDraw* d);
