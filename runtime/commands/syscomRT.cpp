@@ -351,20 +351,11 @@ int16_t comothers(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
 }
 
 void initcommandtable() {
-    auto& procs = commandsown().procs;
-    procs.fill(comothers);
-    // One pass over the rows, from the last: an id's first row is the one kept, as findrow finds it.
-    for (size_t r = std::size(kCommands); r-- > 0;)
-        if (isatomcommand(kCommands[r].id))
-            procs[size_t(kCommands[r].id - atom_firstcommand)] = kCommands[r].proc;
+    fillbyid(commandsown().procs, atom_firstcommand, isatomcommand, CommandProc(comothers), kCommands);
 }
 
 int16_t mergecommands(std::span<const CommandRow> rows) {
-    for (const CommandRow& row : rows) {
-        if (!isatomcommand(row.id)) return kErrBadParameter;
-        commandsown().procs[size_t(row.id - atom_firstcommand)] = row.proc;
-    }
-    return 0;
+    return mergebyid(commandsown().procs, atom_firstcommand, isatomcommand, rows);
 }
 
 CommandProc commandproc(int32_t id) {
@@ -374,18 +365,7 @@ CommandProc commandproc(int32_t id) {
 }
 
 std::vector<HandlerStatus> commandtable(std::span<const std::span<const CommandRow>> linked) {
-    std::vector<HandlerStatus> rows;
-    for (const CommandRow& row : kCommands) {
-        const char* name = row.name;
-        for (const std::span<const CommandRow> table : linked)
-            for (const CommandRow& other : table)
-                if (other.id == row.id) name = other.name;
-        bool pending = false, partly = false;
-        for (const char* p : kPendingCommands) pending = pending || std::strcmp(p, name) == 0;
-        for (const char* p : kPartlyPendingCommands) partly = partly || std::strcmp(p, name) == 0;
-        rows.push_back(HandlerStatus{row.id, name, pending, partly});
-    }
-    return rows;
+    return namedrowstates(kCommands, linked, kPendingCommands, kPartlyPendingCommands);
 }
 
 const char* commandname(int32_t id) {

@@ -377,12 +377,8 @@ int16_t funcase(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
 }
 
 void initfunctiontable() {
-    auto& procs = functionsown().procs;
-    procs.fill(neverfunproc);
-    // One pass over the rows, from the last: an id's first row is the one kept, as findrow finds it.
-    for (size_t r = std::size(kFunctions); r-- > 0;)
-        if (isatomfunction(kFunctions[r].id))
-            procs[size_t(kFunctions[r].id - atom_firstfunction)] = kFunctions[r].proc;
+    fillbyid(functionsown().procs, atom_firstfunction, isatomfunction, FunctionProc(neverfunproc),
+             kFunctions);
     functionsown().outsidecount = 0;
 }
 
@@ -414,18 +410,7 @@ FunctionProc functionproc(int32_t id) {
 }
 
 std::vector<HandlerStatus> functiontable(std::span<const std::span<const FunctionRow>> linked) {
-    std::vector<HandlerStatus> rows;
-    for (const FunctionRow& row : kFunctions) {
-        const char* name = row.name;
-        for (const std::span<const FunctionRow> table : linked)
-            for (const FunctionRow& other : table)
-                if (other.id == row.id) name = other.name;
-        bool pending = false, partly = false;
-        for (const char* p : kPendingFunctions) pending = pending || std::strcmp(p, name) == 0;
-        for (const char* p : kPartlyPendingFunctions) partly = partly || std::strcmp(p, name) == 0;
-        rows.push_back(HandlerStatus{row.id, name, pending, partly});
-    }
-    return rows;
+    return namedrowstates(kFunctions, linked, kPendingFunctions, kPartlyPendingFunctions);
 }
 
 const char* functionname(int32_t id) {

@@ -529,11 +529,7 @@ void initgettertable() {
 }
 
 int16_t mergegetters(std::span<const GetterRow> rows) {
-    for (const GetterRow& row : rows) {
-        if (!isatomproperty(row.id)) return kErrBadParameter;
-        gettersown().procs[size_t(row.id - atom_firstproperty)] = row.proc;
-    }
-    return 0;
+    return mergebyid(gettersown().procs, atom_firstproperty, isatomproperty, rows);
 }
 
 GetterProc getterproc(int32_t id) {
@@ -541,17 +537,7 @@ GetterProc getterproc(int32_t id) {
 }
 
 std::vector<HandlerStatus> gettertable(std::span<const std::span<const GetterRow>> linked) {
-    std::vector<HandlerStatus> rows;
-    for (const OwnRow& row : kGetters) {
-        bool pending = false;
-        for (const auto proc : kPendingProcs) pending = pending || proc == row.proc;
-        const char* name = row.proc ? nameofproc(kGetterNames, row.proc, nullptr) : "none";
-        for (const std::span<const GetterRow> table : linked)
-            for (const GetterRow& other : table)
-                if (other.id == row.id) name = other.name, pending = false;
-        rows.push_back(HandlerStatus{row.id, name, pending});
-    }
-    return rows;
+    return procrowstates(kGetters, kPendingProcs, kGetterNames, linked);
 }
 
 const char* gettername(int32_t id) {

@@ -497,11 +497,7 @@ void initsettertable() {
 }
 
 int16_t mergesetters(std::span<const SetterRow> rows) {
-    for (const SetterRow& row : rows) {
-        if (!isatomproperty(row.id)) return kErrBadParameter;
-        settersown().procs[size_t(row.id - atom_firstproperty)] = row.proc;
-    }
-    return 0;
+    return mergebyid(settersown().procs, atom_firstproperty, isatomproperty, rows);
 }
 
 SetterProc setterproc(int32_t id) {
@@ -509,17 +505,7 @@ SetterProc setterproc(int32_t id) {
 }
 
 std::vector<HandlerStatus> settertable(std::span<const std::span<const SetterRow>> linked) {
-    std::vector<HandlerStatus> rows;
-    for (const OwnRow& row : kSetters) {
-        bool pending = false;
-        for (const auto proc : kPendingProcs) pending = pending || proc == row.proc;
-        const char* name = row.proc ? nameofproc(kSetterNames, row.proc, nullptr) : "none";
-        for (const std::span<const SetterRow> table : linked)
-            for (const SetterRow& other : table)
-                if (other.id == row.id) name = other.name, pending = false;
-        rows.push_back(HandlerStatus{row.id, name, pending});
-    }
-    return rows;
+    return procrowstates(kSetters, kPendingProcs, kSetterNames, linked);
 }
 
 const char* settername(int32_t id) {
