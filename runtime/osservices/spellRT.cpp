@@ -365,20 +365,24 @@ int16_t ignoredwords(const Call& c, Atom* atom, int32_t* used, fred* value) {
     return textvalue("", value);
 }
 
-int16_t learnword(const Call& c, Atom* atom, int32_t* used, fred* value) {
+// learnWord and unlearnWord: the word (an empty one is passed over) goes to the dictionary's `verb`;
+// the value is empty.
+int16_t dictionaryword(const Call& c, Atom* atom, int32_t* used, fred* value,
+                       void (*CocoaProcs::*verb)(CFStringRef word)) {
     CFStringRef word = nullptr;
     if (int16_t err = evalstring(c, atom, used, &word)) return err;
-    if (procs() && procs()->LearnWord && CFStringGetLength(word) > 0) procs()->LearnWord(word);
+    CocoaProcs* p = procs();
+    if (p && p->*verb && CFStringGetLength(word) > 0) (p->*verb)(word);
     CFRelease(word);
     return textvalue("", value);
 }
 
+int16_t learnword(const Call& c, Atom* atom, int32_t* used, fred* value) {
+    return dictionaryword(c, atom, used, value, &CocoaProcs::LearnWord);
+}
+
 int16_t unlearnword(const Call& c, Atom* atom, int32_t* used, fred* value) {
-    CFStringRef word = nullptr;
-    if (int16_t err = evalstring(c, atom, used, &word)) return err;
-    if (procs() && procs()->UnLearnWord && CFStringGetLength(word) > 0) procs()->UnLearnWord(word);
-    CFRelease(word);
-    return textvalue("", value);
+    return dictionaryword(c, atom, used, value, &CocoaProcs::UnLearnWord);
 }
 
 int16_t haslearnedword(const Call& c, Atom* atom, int32_t* used, fred* value) {
