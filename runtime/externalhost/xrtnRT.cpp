@@ -81,36 +81,19 @@ int16_t evaluate(TVHandle h, fred* value, XRtnBlockPtr b) {
     return err;
 }
 
-template <class Text> int16_t evalhandle(Text expr, TVHandle* out, XRtnBlockPtr b) {
+// Evaluates the expression and, when it has a value, hands the value to `take` for `out`.
+template <class Text, class Out, class Take>
+int16_t evalinto(Text expr, Out* out, XRtnBlockPtr b, Take take) {
     fred v{};
     int16_t err = evaluate(expr, &v, b);
-    if (!err) {
-        Handle h{};
-        if (fredtonewh(&v, &h) == 0) *out = tvhandle(h);
-    }
+    if (!err) take(&v, out);
     disposfred(&v);
     return err;
 }
-template <class Text> int16_t evalstring(Text expr, StringPtr out, XRtnBlockPtr b) {
-    fred v{};
-    int16_t err = evaluate(expr, &v, b);
-    if (!err) fredtostring(&v, out);
-    disposfred(&v);
-    return err;
-}
-template <class Text> int16_t evaldouble(Text expr, double* out, XRtnBlockPtr b) {
-    fred v{};
-    int16_t err = evaluate(expr, &v, b);
-    if (!err) fredtodouble(&v, out);
-    disposfred(&v);
-    return err;
-}
-template <class Text> int16_t evallong(Text expr, int32_t* out, XRtnBlockPtr b) {
-    fred v{};
-    int16_t err = evaluate(expr, &v, b);
-    if (!err) fredtolong(&v, out);
-    disposfred(&v);
-    return err;
+// A new handle of the value's text (none when it cannot be made).
+void takehandle(fred* v, TVHandle* out) {
+    Handle h{};
+    if (fredtonewh(v, &h) == 0) *out = tvhandle(h);
 }
 
 // ---- globals ----
@@ -326,28 +309,28 @@ int16_t PDecodeParam(int16_t index, const unsigned char* list, XRtnBlockPtr b) {
 }
 
 int16_t PEvalExpHandle(const unsigned char* e, TVHandle* out, XRtnBlockPtr b) {
-    return evalhandle(e, out, b);
+    return evalinto(e, out, b, takehandle);
 }
 int16_t PEvalExpString(const unsigned char* e, unsigned char* out, XRtnBlockPtr b) {
-    return evalstring(e, out, b);
+    return evalinto(e, out, b, fredtostring);
 }
 int16_t PEvalExpDouble(const unsigned char* e, double* out, XRtnBlockPtr b) {
-    return evaldouble(e, out, b);
+    return evalinto(e, out, b, fredtodouble);
 }
 int16_t PEvalExpLong(const unsigned char* e, int32_t* out, XRtnBlockPtr b) {
-    return evallong(e, out, b);
+    return evalinto(e, out, b, fredtolong);
 }
 int16_t PEvalLongExpHandle(TVHandle e, TVHandle* out, XRtnBlockPtr b) {
-    return evalhandle(e, out, b);
+    return evalinto(e, out, b, takehandle);
 }
 int16_t PEvalLongExpString(TVHandle e, unsigned char* out, XRtnBlockPtr b) {
-    return evalstring(e, out, b);
+    return evalinto(e, out, b, fredtostring);
 }
 int16_t PEvalLongExpDouble(TVHandle e, double* out, XRtnBlockPtr b) {
-    return evaldouble(e, out, b);
+    return evalinto(e, out, b, fredtodouble);
 }
 int16_t PEvalLongExpLong(TVHandle e, int32_t* out, XRtnBlockPtr b) {
-    return evallong(e, out, b);
+    return evalinto(e, out, b, fredtolong);
 }
 
 int16_t PGetGlobalHandle(const unsigned char* name, TVHandle* out) {
@@ -365,19 +348,20 @@ int16_t PGetGlobalString(const unsigned char* name, unsigned char* out) {
     disposfred(&v);
     return 0;
 }
-int16_t PGetGlobalDouble(const unsigned char* name, double* out) {
+// A global's value as a number: 1 when there is no such global, else what `convert` answers.
+template <class Out>
+int16_t globalnumber(const unsigned char* name, Out* out, int16_t (*convert)(fred*, Out*)) {
     fred v{};
     if (getglobalcell(name, &v)) return 1;
-    const int16_t err = fredtodouble(&v, out);
+    const int16_t err = convert(&v, out);
     disposfred(&v);
     return err;
 }
+int16_t PGetGlobalDouble(const unsigned char* name, double* out) {
+    return globalnumber(name, out, fredtodouble);
+}
 int16_t PGetGlobalLong(const unsigned char* name, int32_t* out) {
-    fred v{};
-    if (getglobalcell(name, &v)) return 1;
-    const int16_t err = fredtolong(&v, out);
-    disposfred(&v);
-    return err;
+    return globalnumber(name, out, fredtolong);
 }
 int16_t PSetGlobalHandle(const unsigned char* name, TVHandle text) {
     const Handle h = hosthandle(text);
