@@ -89,6 +89,23 @@ int16_t withoutclause(Atom** at, const uint8_t* text) {
     return 0;
 }
 
+// The layout words, each one option bit.
+struct LayoutWord {
+    int16_t word;
+    uint32_t bit;
+};
+constexpr LayoutWord kLayoutWords[] = {
+    {atom_center, kPrintCenter}, {atom_frame, kPrintFrame},           {atom_scale, kPrintScale},
+    {atom_label, kPrintLabel},   {atom_rasterized, kPrintRasterized},
+};
+
+// The option bit of a layout word, or 0 for another word.
+uint32_t layoutbit(int16_t word) {
+    for (const LayoutWord& w : kLayoutWords)
+        if (w.word == word) return w.bit;
+    return 0;
+}
+
 // The options after the target; a field takes only jobName, to, with and without.
 int16_t options(HierSlot* context, Atom* a, const uint8_t* text, Handle vars, bool field, PrintRequest* q) {
     PrintState& s = state();
@@ -99,9 +116,12 @@ int16_t options(HierSlot* context, Atom* a, const uint8_t* text, Handle vars, bo
             continue;
         }
         const int16_t word = a->id;
-        const bool cardonly = word == atom_center || word == atom_frame || word == atom_from ||
-                              word == atom_scale || word == atom_label || word == atom_rasterized;
-        if (field && cardonly) return errorword(kErrExpectedEndOfLine, a, text);
+        const uint32_t layout = layoutbit(word);
+        if (field && (layout || word == atom_from)) return errorword(kErrExpectedEndOfLine, a, text);
+        if (layout) {
+            s.options |= layout, a++;
+            continue;
+        }
         switch (word) {
         case atom_jobname: {
             if (atomends(a + 1)) return errorword(kErrBadParameter, a, text);
@@ -133,21 +153,6 @@ int16_t options(HierSlot* context, Atom* a, const uint8_t* text, Handle vars, bo
             } else {
                 return errorword(kErrBadParameter, a + 1, text);
             }
-            break;
-        case atom_center:
-            s.options |= kPrintCenter, a++;
-            break;
-        case atom_frame:
-            s.options |= kPrintFrame, a++;
-            break;
-        case atom_scale:
-            s.options |= kPrintScale, a++;
-            break;
-        case atom_label:
-            s.options |= kPrintLabel, a++;
-            break;
-        case atom_rasterized:
-            s.options |= kPrintRasterized, a++;
             break;
         case atom_from: {
             Point p1{}, p2{};
