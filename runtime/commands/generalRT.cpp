@@ -653,34 +653,37 @@ Rect within(WindowRef window, const Rect& area) {
     return c;
 }
 
-}  // namespace
-
-int16_t comconstrain(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    clearresult();
-    WindowRef window = 0;
-    int16_t screen = 0;
-    if (int16_t err = screenclause(context, atom, text, vars, &window, &screen)) return err;
-    if (!window) return 0;
-    place(window, within(window, usablearea(screen)));
-    return 0;
+// The content rectangle c moved so that the whole window, frame and all, is centred in the area.
+Rect centred(WindowRef window, const Rect& c, const Rect& area) {
+    const int32_t w = c.right - c.left, h = c.bottom - c.top;
+    const Rect f = framewidths(window);
+    const int32_t left = (area.left + area.right - (w + f.left + f.right)) / 2 + f.left;
+    const int32_t top = (area.top + area.bottom - (h + f.top + f.bottom)) / 2 + f.top;
+    return Rect{int16_t(top), int16_t(left), int16_t(top + h), int16_t(left + w)};
 }
 
-int16_t comcenter(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+// constrain and center: the window of the screen clause placed within the usable area of its screen,
+// and centred there for center.
+int16_t fitwindow(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, bool centre) {
     clearresult();
     WindowRef window = 0;
     int16_t screen = 0;
     if (int16_t err = screenclause(context, atom, text, vars, &window, &screen)) return err;
     if (!window) return 0;
     const Rect area = usablearea(screen);
-    Rect c = within(window, area);
-    const int32_t w = c.right - c.left, h = c.bottom - c.top;
-    const Rect f = framewidths(window);
-    // The whole window, frame and all, centred in the area.
-    const int32_t left = (area.left + area.right - (w + f.left + f.right)) / 2 + f.left;
-    const int32_t top = (area.top + area.bottom - (h + f.top + f.bottom)) / 2 + f.top;
-    c = Rect{int16_t(top), int16_t(left), int16_t(top + h), int16_t(left + w)};
-    place(window, c);
+    const Rect c = within(window, area);
+    place(window, centre ? centred(window, c, area) : c);
     return 0;
+}
+
+}  // namespace
+
+int16_t comconstrain(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    return fitwindow(context, atom, text, vars, false);
+}
+
+int16_t comcenter(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    return fitwindow(context, atom, text, vars, true);
 }
 
 int16_t comcascade(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
