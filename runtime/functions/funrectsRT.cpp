@@ -61,6 +61,15 @@ int16_t argument(Call* c, fred* value) {
     return 0;
 }
 
+// One argument read by `convert` (fredtodouble, fredtolong, fredtobool ...).
+template <class T> int16_t argumentas(Call* c, T* out, int16_t (*convert)(fred*, T*)) {
+    fred f{};
+    if (int16_t err = argument(c, &f)) return err;
+    const int16_t err = convert(&f, out);
+    disposfred(&f);
+    return err;
+}
+
 int16_t comma(Call* c) {
     if (c->at->id != atom_comma) return kErrNoComma;
     c->at++;
@@ -268,12 +277,8 @@ int16_t funrects(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
         return booltonewfred(meet, value);
     }
     if (fn == atom_scalerect) {
-        fred f{};
-        if (int16_t err = argument(&c, &f)) return err;
         double factor = 0;
-        const int16_t err = fredtodouble(&f, &factor);
-        disposfred(&f);
-        if (err) return err;
+        if (int16_t err = argumentas(&c, &factor, fredtodouble)) return err;
         if (!(factor > 0)) return kErrBadParameter;
         if (int16_t e = callend(&c, atom, count)) return e;
         return rectonewfred(scalerect(&r, factor), value);
@@ -452,12 +457,8 @@ int16_t funquads(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     if (int16_t err = comma(&c)) return err;
     Matrix m;
     if (fn == atom_rotatequad) {
-        fred a{};
-        if (int16_t err = argument(&c, &a)) return err;
         int32_t angle = 0;
-        const int16_t err = fredtolong(&a, &angle);
-        disposfred(&a);
-        if (err) return err;
+        if (int16_t err = argumentas(&c, &angle, fredtolong)) return err;
         m = rotation(angle % 360, (R.right - R.left) / 2.0, (R.bottom - R.top) / 2.0);
     } else {
         Point s{}, centre{};
@@ -469,11 +470,7 @@ int16_t funquads(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     int16_t fitted = 0;
     if (c.at->id == atom_comma) {
         c.at++;
-        fred f{};
-        if (int16_t err = argument(&c, &f)) return err;
-        const int16_t err = fredtobool(&f, &fitted);
-        disposfred(&f);
-        if (err) return err;
+        if (int16_t err = argumentas(&c, &fitted, fredtobool)) return err;
     }
     c.paren = true;
     if (int16_t err = callend(&c, atom, count)) return err;
