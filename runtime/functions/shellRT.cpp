@@ -38,24 +38,18 @@ void replacebyte(Handle h, uint8_t from, uint8_t to) {
 
 // Evaluates the expression at *a into a new handle of its text, moving *a past it.
 int16_t evaltext(HierSlot* context, Atom** a, const uint8_t* text, Handle vars, Handle* out) {
-    fred cell{};
     int32_t used = 0;
-    if (int16_t err = expression(context, *a, text, vars, &used, &cell)) return err;
+    if (int16_t err = expressiontext(context, *a, text, vars, &used, out)) return err;
     *a += used;
-    const int16_t err = fredtonewh(&cell, out);
-    disposfred(&cell);
-    if (err) return err;
     return HandleIsLive(*out) ? 0 : kErrNoMemory;
 }
 
+// Evaluates the expression at *a as a whole number, moving *a past it.
 int16_t evallong(HierSlot* context, Atom** a, const uint8_t* text, Handle vars, int32_t* out) {
-    fred cell{};
     int32_t used = 0;
-    if (int16_t err = expression(context, *a, text, vars, &used, &cell)) return err;
+    if (int16_t err = expressionlong(context, *a, text, vars, &used, out)) return err;
     *a += used;
-    const int16_t err = fredtolong(&cell, out);
-    disposfred(&cell);
-    return err;
+    return 0;
 }
 
 // A text for the child: in text mode returns become line feeds and the system encoding becomes UTF-8.
