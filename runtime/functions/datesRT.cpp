@@ -44,15 +44,6 @@ int64_t secondsof(const Parts& p) {
     return s;
 }
 
-// The string's text as bytes of MacRoman (unrepresentable characters as "?"), at most 255.
-std::string romanbytes(CFStringRef s) {
-    uint8_t buf[256] = {};
-    CFIndex used = 0;
-    CFStringGetBytes(s, CFRangeMake(0, CFStringGetLength(s)), kCFStringEncodingMacRoman, '?', false, buf, 255,
-                     &used);
-    return std::string(reinterpret_cast<const char*>(buf), size_t(used));
-}
-
 // The characters of the string from `from` on, spaces trimmed from both ends, as a new string.
 CFStringRef restof(CFStringRef s, CFIndex from) {
     CFIndex end = CFStringGetLength(s);
@@ -189,6 +180,15 @@ int16_t readlocale(CFStringRef s, Parts* p) {
 }
 
 }  // namespace
+
+// The string's text as bytes of MacRoman (unrepresentable characters as "?"), at most 255.
+std::string romanbytes(CFStringRef s) {
+    uint8_t buf[256] = {};
+    CFIndex used = 0;
+    CFStringGetBytes(s, CFRangeMake(0, CFStringGetLength(s)), kCFStringEncodingMacRoman, '?', false, buf, 255,
+                     &used);
+    return std::string(reinterpret_cast<const char*>(buf), size_t(used));
+}
 
 int16_t getlongdatetime(fred* cell, int64_t* seconds, int16_t) {
     *seconds = 0;

@@ -12,6 +12,7 @@
 #include "runtime/types/fred.h"
 
 #include <cstdint>
+#include <string>
 
 // Output forms.
 inline constexpr int16_t kDateFormSeconds = 3221;
@@ -32,6 +33,9 @@ int16_t getlongdatetime(fred* cell, int64_t* seconds, int16_t uselocale);
 // The same for text bytes, and for a handle's text: -50 for a null result pointer or an invalid handle.
 int16_t stringtolongdatetime(const uint8_t* text, int32_t length, int16_t uselocale, int64_t* seconds);
 int16_t handtolongdatetime(Handle h, int16_t uselocale, int64_t* seconds);
+
+// The string's text as bytes of MacRoman (unrepresentable characters as "?"), at most 255.
+std::string romanbytes(CFStringRef s);
 
 // Appends the source's date in the first form, then (when not 0) a space and the second form, to the
 // result cell (initialised text). A source that is no date leaves the result untouched; an unknown form

@@ -189,14 +189,6 @@ const LocaleFact kFacts[] = {
     {atom_measurementsystem, &kCFLocaleMeasurementSystem, false},
 };
 
-std::string roman(CFStringRef s) {
-    uint8_t buf[256] = {};
-    CFIndex used = 0;
-    CFStringGetBytes(s, CFRangeMake(0, CFStringGetLength(s)), kCFStringEncodingMacRoman, '?', false, buf, 255,
-                     &used);
-    return std::string(reinterpret_cast<const char*>(buf), size_t(used));
-}
-
 }  // namespace
 
 int16_t fundate(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
@@ -250,12 +242,12 @@ int16_t funlocale(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
         CFLocaleRef us = CFLocaleCreate(nullptr, CFSTR("en_US"));
         CFStringRef name = CFLocaleCopyDisplayNameForPropertyValue(us, *fact->key, v);
         if (name) {
-            answer = roman(v) + "\t" + roman(name);
+            answer = romanbytes(v) + "\t" + romanbytes(name);
             CFRelease(name);
         }
         if (us) CFRelease(us);
     } else if (v) {
-        answer = roman(v);
+        answer = romanbytes(v);
     }
     CFRelease(locale);
     return textonewfred(answer.c_str(), value);
