@@ -156,12 +156,8 @@ int16_t funexists(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
 
 int16_t funerrortext(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                      fred* value) {
-    fred n{};
-    if (int16_t err = oneargument(context, atom, text, vars, count, &n)) return err;
     int32_t index = 0;
-    const int16_t err = fredtolong(&n, &index);
-    disposfred(&n);
-    if (err) return err;
+    if (int16_t err = onelongargument(context, atom, text, vars, count, &index)) return err;
     // The message the error dialog shows for that number, with the words of the error when they are its.
     std::string out;
     if (index > 0 && index <= kLastScriptError) out = errormessage(int16_t(index));

@@ -295,12 +295,8 @@ int16_t funumbr(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
 int16_t funcurr(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                 fred* value) {
     const int32_t word = atom->id == atom_the ? atom[1].id : atom->id;
-    fred cell{};
-    if (int16_t err = oneargument(context, atom, text, vars, count, &cell)) return err;
     int32_t n = 0;
-    const int16_t err = fredtolong(&cell, &n);
-    disposfred(&cell);
-    if (err) return err;
+    if (int16_t err = onelongargument(context, atom, text, vars, count, &n)) return err;
     Handle out = NewHandle(0);
     if (!out) return kErrNoMemory;
     ObjectDescriptor d{};

@@ -18,6 +18,7 @@
 #include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/intlRT_search.h"
 #include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_read.h"
 
 #include <array>
 #include <cstring>
@@ -485,6 +486,15 @@ int16_t oneargument(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
     }
     *count = int32_t(arg - atom) + used + 1;
     return 0;
+}
+
+int16_t onelongargument(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                        int32_t* n) {
+    fred cell{};
+    if (int16_t err = oneargument(context, atom, text, vars, count, &cell)) return err;
+    const int16_t err = fredtolong(&cell, n);
+    disposfred(&cell);
+    return err;
 }
 
 int16_t arguments(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int16_t required,

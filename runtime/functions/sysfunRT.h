@@ -73,6 +73,10 @@ int16_t oneobject(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
 // evaluator's error (the cell then holds nothing).
 int16_t oneargument(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                     fred* value);
+// The one argument, as oneargument reads it, as a whole number (fredtolong): 0 with *n, oneargument's
+// errors or the conversion's.
+int16_t onelongargument(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                        int32_t* n);
 // The arguments of "F(a, b, ...)" (or "the F(...)"): `required` arguments, then up to `optional` more,
 // each present when a comma follows the one before it, evaluated into values[0..]; *given says how many.
 // *count covers the call through its ")". 49 without "(", 39 for a missing comma between required
