@@ -131,20 +131,23 @@ int16_t readvalue(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
     return 0;
 }
 
-int16_t readlong(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* n) {
+// The value after "to", as readvalue reads it, converted by `convert` (fredtolong, fredtobool).
+template <class T>
+int16_t readvalueas(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, T* out,
+                    int16_t (*convert)(fred*, T*)) {
     fred v{};
     int16_t err = readvalue(context, atom, script, vartable, &v);
-    if (!err) err = fredtolong(&v, n);
+    if (!err) err = convert(&v, out);
     disposfred(&v);
     return err;
 }
 
+int16_t readlong(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* n) {
+    return readvalueas(context, atom, script, vartable, n, fredtolong);
+}
+
 int16_t readbool(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t* flag) {
-    fred v{};
-    int16_t err = readvalue(context, atom, script, vartable, &v);
-    if (!err) err = fredtobool(&v, flag);
-    disposfred(&v);
-    return err;
+    return readvalueas(context, atom, script, vartable, flag, fredtobool);
 }
 
 void windword(Handle windata, size_t off, int16_t value) {
