@@ -113,11 +113,7 @@ int16_t filmpicture(int16_t form, Handle name, Handle container, PicHandle* pic)
 
 int16_t accestext(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used,
                   Handle* out) {
-    fred v{};
-    if (int16_t err = expression(context, atom, text, vars, used, &v)) return err;
-    const int16_t err = fredtonewh(&v, out);
-    disposfred(&v);
-    return err;
+    return expressiontext(context, atom, text, vars, used, out);
 }
 
 int16_t speedword(Atom* atom, const uint8_t* text, int32_t* delay, int32_t* used) {
