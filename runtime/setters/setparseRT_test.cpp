@@ -6,6 +6,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/getters/flagpropRT.h"
 #include "runtime/getters/proputilRT.h"
+#include "runtime/getters/userprops_testkit.h"
 #include "runtime/interpreter/evalRT_testkit.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/seams/FileSeam.h"
@@ -283,16 +284,8 @@ TEST_F(Parse, DatesAndGraphicReferences) {
 }
 
 TEST_F(Parse, UserPropertyValuesForExternals) {
-    Handle list = NewHandle(0);
-    for (const char* name : {"color", "size"}) {
-        Str255 s;
-        fredkit::tostr(name, s);
-        UserPropEntry e{};
-        e.key = int32_t(namekey(s));
-        PtrToHand(name, &e.name, Size(std::strlen(name)));
-        e.value = NewHandle(0);
-        PtrAndHand(&e, list, sizeof e);
-    }
+    userpropskit::PropList props{{"color", ""}, {"size", ""}};
+    const Handle list = props.list;
     Str255 name;
     fredkit::tostr("size", name);
     fred v = cell("12");
@@ -312,13 +305,6 @@ TEST_F(Parse, UserPropertyValuesForExternals) {
     EXPECT_EQ(modpropertyidx(list, -1, &v), kErrNoSuchUserProperty);
     EXPECT_EQ(modpropertyidx(nilhandle, 0, &v), kErrNoSuchUserProperty);
     disposfred(&v);
-    for (Size at = 0; at < GetHandleSize(list); at += Size(sizeof(UserPropEntry))) {
-        UserPropEntry e;
-        std::memcpy(&e, HandlePtr(list) + at, sizeof e);
-        DisposeHandle(e.name);
-        DisposeHandle(e.value);
-    }
-    DisposeHandle(list);
 }
 
 TEST_F(Parse, ContentsReplaceOrEmptyTheSlot) {
@@ -361,16 +347,7 @@ TEST_F(Parse, RestatedStatementsKeepQuotesAndLength) {
 
 TEST(MinMaxValues, NativeControlButtonsByStyle) {
     ASSERT_EQ(startupkit::install({"variablehooks"}), 0);
-    Handle props = NewHandle(0);
-    {
-        Str255 s;
-        fredkit::tostr("checkbox", s);
-        UserPropEntry e{};
-        e.key = int32_t(namekey(s));
-        PtrToHand("checkbox", &e.name, 8);
-        e.value = NewHandle(0);
-        PtrAndHand(&e, props, sizeof e);
-    }
+    userpropskit::PropList props{{"checkbox", ""}};
     struct Case {
         int16_t kind, style;
         int32_t flags;
@@ -390,14 +367,9 @@ TEST(MinMaxValues, NativeControlButtonsByStyle) {
         spot.kind = c.kind;
         spot.style = c.style;
         spot.flags = c.flags;
-        spot.userprops = c.withprops ? props.id : 0;
+        spot.userprops = c.withprops ? props.list.id : 0;
         EXPECT_EQ(hasMinMaxValues(reinterpret_cast<const uint8_t*>(&spot)), c.yes) << c.style;
     }
-    UserPropEntry e;
-    std::memcpy(&e, HandlePtr(props), sizeof e);
-    DisposeHandle(e.name);
-    DisposeHandle(e.value);
-    DisposeHandle(props);
 }
 
 namespace {
