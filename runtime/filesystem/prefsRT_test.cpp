@@ -43,6 +43,17 @@ struct Preferences : CommandTest {
         EXPECT_EQ(kit.call("read preference \"" + key + "\""), 0);
         return kit.var("it");
     }
+    // Stores key "k" of another program, org.example.other, as that program would; whether its file
+    // took it.
+    static bool writeotherprogram(CFPropertyListRef value) {
+        CFStringRef other = CFStringCreateWithCString(nullptr, "org.example.other", kCFStringEncodingUTF8);
+        CFStringRef key = CFStringCreateWithCString(nullptr, "k", kCFStringEncodingUTF8);
+        CFPreferencesSetAppValue(key, value, other);
+        const bool synchronized = CFPreferencesAppSynchronize(other);
+        CFRelease(key);
+        CFRelease(other);
+        return synchronized;
+    }
     std::string dir, old;
     bool hadold = false;
 };
@@ -111,14 +122,10 @@ TEST_F(Preferences, DomainClauses) {
     EXPECT_FALSE(std::filesystem::exists(dir + "/.GlobalPreferences.plist"));
     EXPECT_EQ(readback("k"), "7");
     // Another program's values are read.
-    CFStringRef other = CFStringCreateWithCString(nullptr, "org.example.other", kCFStringEncodingUTF8);
-    CFStringRef key = CFStringCreateWithCString(nullptr, "k", kCFStringEncodingUTF8);
     CFStringRef seven = CFStringCreateWithCString(nullptr, "7", kCFStringEncodingUTF8);
-    CFPreferencesSetAppValue(key, seven, other);
-    ASSERT_TRUE(CFPreferencesAppSynchronize(other));
+    const bool written = writeotherprogram(seven);
     CFRelease(seven);
-    CFRelease(key);
-    CFRelease(other);
+    ASSERT_TRUE(written);
     EXPECT_EQ(kit.call("read preference \"k\" for application id \"org.example.other\""), 0);
     EXPECT_EQ(kit.var("it"), "7");
     EXPECT_EQ(kit.call("write 1 to preference \"k\" for host"), kErrBadParameter);
@@ -179,12 +186,7 @@ TEST_F(Preferences, DeleteRemovesTheKey) {
     EXPECT_EQ(readback("k"), "");
     EXPECT_EQ(readback("j"), "2");
     // Another program's values and the shared domain's stay.
-    CFStringRef other = CFStringCreateWithCString(nullptr, "org.example.other", kCFStringEncodingUTF8);
-    CFStringRef key = CFStringCreateWithCString(nullptr, "k", kCFStringEncodingUTF8);
-    CFPreferencesSetAppValue(key, kCFBooleanTrue, other);
-    ASSERT_TRUE(CFPreferencesAppSynchronize(other));
-    CFRelease(key);
-    CFRelease(other);
+    ASSERT_TRUE(writeotherprogram(kCFBooleanTrue));
     EXPECT_EQ(kit.call("delete preference \"k\" for application id \"org.example.other\""), 0);
     EXPECT_NE(kit.result(), "");
     EXPECT_EQ(kit.call("read preference \"k\" for application id \"org.example.other\""), 0);
