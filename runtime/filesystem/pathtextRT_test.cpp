@@ -29,6 +29,13 @@ std::string take(Handle h) {
     return s;
 }
 
+// The text after the converter has rewritten a handle of it in place.
+std::string converted(void (*convert)(Handle), const std::string& s) {
+    Handle h = text(s);
+    convert(h);
+    return take(h);
+}
+
 TEST(PathText, HfsPosixAndUrlFormsOfTheSamePaths) {
     struct Case {
         const char* hfs;    // UTF-8
@@ -166,33 +173,17 @@ TEST(PathText, RelativeAndFolderPathsAndOnesThatNameNothing) {
 TEST(PathText, TheConvertersRewriteTheHandleOrLeaveIt) {
     const char* home = std::getenv("HOME");
     ASSERT_NE(home, nullptr);
-    Handle h = text("~/Documents/a");
-    posix2posixutf(h);
-    EXPECT_EQ(take(h), std::string(home) + "/Documents/a");
-    h = text("~joe/x");
-    posix2posixutf(h);
-    EXPECT_EQ(take(h), std::string(home) + "joe/x");
+    EXPECT_EQ(converted(posix2posixutf, "~/Documents/a"), std::string(home) + "/Documents/a");
+    EXPECT_EQ(converted(posix2posixutf, "~joe/x"), std::string(home) + "joe/x");
     // MacRoman in, UTF-8 out, and back.
-    h = text("tmp:Caf\x8e");
-    hfs2posixutf(h);
-    EXPECT_EQ(take(h), "/tmp/Caf\xc3\xa9");
-    h = text("/tmp/Caf\xc3\xa9");
-    posixutf2hfs(h);
-    EXPECT_EQ(take(h), "tmp:Caf\x8e");
+    EXPECT_EQ(converted(hfs2posixutf, "tmp:Caf\x8e"), "/tmp/Caf\xc3\xa9");
+    EXPECT_EQ(converted(posixutf2hfs, "/tmp/Caf\xc3\xa9"), "tmp:Caf\x8e");
     // Bytes that are no UTF-8, and a name MacRoman cannot spell, leave the text as it was.
-    h = text("/tmp/\xff\xfe");
-    posixutf2hfs(h);
-    EXPECT_EQ(take(h), "/tmp/\xff\xfe");
-    h = text("/tmp/\xe2\x82\xac\xe4\xb8\xad");
-    posixutf2posix(h);
-    EXPECT_EQ(take(h), "/tmp/\xe2\x82\xac\xe4\xb8\xad");
+    EXPECT_EQ(converted(posixutf2hfs, "/tmp/\xff\xfe"), "/tmp/\xff\xfe");
+    EXPECT_EQ(converted(posixutf2posix, "/tmp/\xe2\x82\xac\xe4\xb8\xad"), "/tmp/\xe2\x82\xac\xe4\xb8\xad");
     // An HFS text is never expanded; an empty handle and none are left alone.
-    h = text("~x:y");
-    hfs2posix(h);
-    EXPECT_EQ(take(h), "/~x/y");
-    h = text("");
-    hfs2posix(h);
-    EXPECT_EQ(take(h), "");
+    EXPECT_EQ(converted(hfs2posix, "~x:y"), "/~x/y");
+    EXPECT_EQ(converted(hfs2posix, ""), "");
     hfs2posix(nilhandle);
     EXPECT_EQ(tildexpand(nilhandle), 37);
 }
@@ -207,9 +198,7 @@ TEST(PathText, TheTwoByteScriptDecidesTheEncodings) {
     EXPECT_EQ(current_text_encoding(), CFStringEncoding(1));
     EXPECT_EQ(current_path_encoding(), kCFStringEncodingUTF8);
     // A Shift_JIS path under the Japanese script.
-    Handle h = text("tmp:\x93\xfa\x96\x7b");
-    hfs2posixutf(h);
-    EXPECT_EQ(take(h), "/tmp/\xe6\x97\xa5\xe6\x9c\xac");
+    EXPECT_EQ(converted(hfs2posixutf, "tmp:\x93\xfa\x96\x7b"), "/tmp/\xe6\x97\xa5\xe6\x9c\xac");
     mainglobals.appshell.twoByteMode = 0;
     mainglobals.appshell.twobytescriptcode = 0;
 }
