@@ -141,6 +141,20 @@ int16_t speedword(Atom* atom, const uint8_t* text, int32_t* delay, int32_t* used
     }
 }
 
+int16_t endingwords(Atom* atom, const uint8_t* text, bool* keep, bool* click, bool* mouse) {
+    if (atom->id == atom_keep) {
+        if (atom[1].id != atom_pict) return errorword(kErrBadParameter, atom + 1, text);
+        *keep = true;
+    } else if (atom[1].id == atom_click) {
+        *click = true;
+    } else if (atom[1].id == atom_mouse) {
+        *click = *mouse = true;
+    } else {
+        return errorword(kErrBadParameter, atom + 1, text);
+    }
+    return 0;
+}
+
 void clearresulttext() {
     if (HandleIsLive(mainglobals.valuecore.resulttext)) SetHandleSize(mainglobals.valuecore.resulttext, 0);
 }

@@ -102,18 +102,8 @@ int16_t picsoptions(HierSlot* context, Atom* a, const uint8_t* text, Handle vars
             a += 1 + used;
             break;
         case atom_keep:
-            if (a[1].id != atom_pict) return errorword(kErrBadParameter, a + 1, text);
-            o->keep = true;
-            a += 2;
-            break;
         case atom_until:
-            if (a[1].id == atom_click) {
-                o->untilclick = true;
-            } else if (a[1].id == atom_mouse) {
-                o->untilclick = o->untilmouse = true;
-            } else {
-                return errorword(kErrBadParameter, a + 1, text);
-            }
+            if (int16_t err = endingwords(a, text, &o->keep, &o->untilclick, &o->untilmouse)) return err;
             a += 2;
             break;
         default:

@@ -249,18 +249,8 @@ int16_t filmoptions(HierSlot* context, Atom* a, const uint8_t* text, Handle vars
             break;
         }
         case atom_keep:
-            if (a[1].id != atom_pict) return errorword(kErrBadParameter, a + 1, text);
-            s->keep = true;
-            a += 2;
-            break;
         case atom_until:
-            if (a[1].id == atom_click) {
-                s->stoponclick = true;
-            } else if (a[1].id == atom_mouse) {
-                s->stoponclick = s->untilmouse = true;
-            } else {
-                return errorword(kErrBadParameter, a + 1, text);
-            }
+            if (int16_t err = endingwords(a, text, &s->keep, &s->stoponclick, &s->untilmouse)) return err;
             a += 2;
             break;
         case atom_with: {

@@ -174,6 +174,8 @@ TEST(PictureSequence, TenFramesRecordedFromTheCardPlayBackAsTheyWere) {
     EXPECT_EQ(typedresult("play pics \"" + scratch.file("none.pics") + "\""), "The file cannot be opened.");
     EXPECT_EQ(playerkit::typederror("play pics \"" + path + "\" very"), kErrBadParameter);
     EXPECT_EQ(playerkit::typederror("play pics \"" + path + "\" sideways"), kErrBadParameter);
+    EXPECT_EQ(playerkit::typederror("play pics \"" + path + "\" keep sideways"), kErrBadParameter);
+    EXPECT_EQ(playerkit::typederror("play pics \"" + path + "\" until sideways"), kErrBadParameter);
     EXPECT_EQ(playerkit::typederror("open pics \"" + path + "\" at \"10,10,10,40\""), kErrEmptyRect);
     EXPECT_EQ(playerkit::typederror("open pics \"" + path + "\" now"), kErrExpectedEndOfLine);
     EXPECT_EQ(mainglobals.filesystem.picsopen, 0);
@@ -286,6 +288,8 @@ TEST(Film, OptionsShowTheFramesInTheirOrder) {
     EXPECT_EQ(playerkit::typederror("play film \"" + f.sheet + "\" frame list \"1,2\" frame 3"),
               kErrBadParameter);
     EXPECT_EQ(playerkit::typederror("play film \"" + f.sheet + "\" with nosuchink"), kErrBadParameter);
+    EXPECT_EQ(playerkit::typederror("play film \"" + f.sheet + "\" keep sideways"), kErrBadParameter);
+    EXPECT_EQ(playerkit::typederror("play film \"" + f.sheet + "\" until sideways"), kErrBadParameter);
     EXPECT_EQ(playerkit::typederror("play film \"" + f.sheet + "\" mouseTrack card 1"), kErrNotASpot);
     EXPECT_EQ(playerkit::typederror("play film \"" + f.sheet + "\" sound sideways \"x\""), kErrBadParameter);
     EXPECT_EQ(typedresult("play film \"nothing\""), "No film is open under that name.");
