@@ -63,20 +63,12 @@ int16_t value(HierSlot* context, Atom* at, const uint8_t* script, Handle vars, f
 
 // A switch value: 0 with *flag, 15 (the flag false), or an evaluation error.
 int16_t switchvalue(HierSlot* context, Atom* at, const uint8_t* script, Handle vars, int16_t* flag) {
-    fred cell{};
     *flag = 0;
-    if (int16_t err = value(context, at, script, vars, &cell)) return err;
-    const int16_t err = fredtobool(&cell, flag);
-    disposfred(&cell);
-    return err;
+    return readconverted(value, context, at, script, vars, flag, fredtobool);
 }
 
 int16_t numbervalue(HierSlot* context, Atom* at, const uint8_t* script, Handle vars, int32_t* n) {
-    fred cell{};
-    if (int16_t err = value(context, at, script, vars, &cell)) return err;
-    const int16_t err = fredtolong(&cell, n);
-    disposfred(&cell);
-    return err;
+    return readconverted(value, context, at, script, vars, n, fredtolong);
 }
 
 int16_t textvalue(HierSlot* context, Atom* at, const uint8_t* script, Handle vars, std::string* out) {

@@ -14,6 +14,7 @@
 #include "runtime/types/atom.h"
 #include "runtime/types/fred.h"
 #include "runtime/types/hierslot.h"
+#include "runtime/valuecore/utilRT_cells.h"
 
 #include <cstdint>
 #include <span>
@@ -28,6 +29,20 @@ using EntriesParser = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* 
                                   void* request, int16_t textform);
 int16_t setterentries(HierSlot* context, Atom* value, const uint8_t* script, Handle vars, EntriesParser parse,
                       void* request);
+
+// A statement's value read by `read`, then converted by `convert` (fredtolong, fredtobool ...) and
+// freed: the reader's error, else the converter's.
+using ValueReader = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars,
+                                fred* value);
+template <class T>
+int16_t readconverted(ValueReader read, HierSlot* context, Atom* atom, const uint8_t* script, Handle vars,
+                      T* out, int16_t (*convert)(fred*, T*)) {
+    fred v{};
+    if (int16_t err = read(context, atom, script, vars, &v)) return err;
+    const int16_t err = convert(&v, out);
+    disposfred(&v);
+    return err;
+}
 
 // Alignment codes.
 inline constexpr int16_t kAlignLeft = -2, kAlignRight = -1, kAlignDefault = 0, kAlignCenter = 1,

@@ -21,6 +21,7 @@
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/setters/setcoreRT.h"
 #include "runtime/setters/setfrontRT.h"
+#include "runtime/setters/setparseRT.h"
 #include "runtime/setters/setresRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
@@ -131,23 +132,12 @@ int16_t readvalue(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
     return 0;
 }
 
-// The value after "to", as readvalue reads it, converted by `convert` (fredtolong, fredtobool).
-template <class T>
-int16_t readvalueas(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, T* out,
-                    int16_t (*convert)(fred*, T*)) {
-    fred v{};
-    int16_t err = readvalue(context, atom, script, vartable, &v);
-    if (!err) err = convert(&v, out);
-    disposfred(&v);
-    return err;
-}
-
 int16_t readlong(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* n) {
-    return readvalueas(context, atom, script, vartable, n, fredtolong);
+    return readconverted(readvalue, context, atom, script, vartable, n, fredtolong);
 }
 
 int16_t readbool(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t* flag) {
-    return readvalueas(context, atom, script, vartable, flag, fredtobool);
+    return readconverted(readvalue, context, atom, script, vartable, flag, fredtobool);
 }
 
 void windword(Handle windata, size_t off, int16_t value) {
