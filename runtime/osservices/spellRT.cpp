@@ -97,22 +97,24 @@ int16_t evaluate(const Call& c, Atom* atom, int32_t* used, fred* cell) {
     return err;
 }
 
-// The next expression as a new string; 37 when none can be made of its value.
-int16_t evalstring(const Call& c, Atom* atom, int32_t* used, CFStringRef* out) {
-    *out = nullptr;
+// The next expression's value converted by `convert` into *out.
+template <class T>
+int16_t evalas(const Call& c, Atom* atom, int32_t* used, T* out, int16_t (*convert)(fred*, T*)) {
     fred cell{};
     int16_t err = evaluate(c, atom, used, &cell);
-    if (!err) err = fredtonewcfstring(&cell, out);
+    if (!err) err = convert(&cell, out);
     disposfred(&cell);
     return err;
 }
 
+// The next expression as a new string; 37 when none can be made of its value.
+int16_t evalstring(const Call& c, Atom* atom, int32_t* used, CFStringRef* out) {
+    *out = nullptr;
+    return evalas(c, atom, used, out, fredtonewcfstring);
+}
+
 int16_t evallong(const Call& c, Atom* atom, int32_t* used, int32_t* out) {
-    fred cell{};
-    int16_t err = evaluate(c, atom, used, &cell);
-    if (!err) err = fredtolong(&cell, out);
-    disposfred(&cell);
-    return err;
+    return evalas(c, atom, used, out, fredtolong);
 }
 
 // The string's text in the encoding as bytes; false when a character cannot be converted and no
