@@ -70,6 +70,15 @@ struct Dial : CommandTest {
         fs::create_symlink(slave, root / "dev" / name);
         SerialSetDeviceRoots((root / "class").string(), (root / "dev").string());
     }
+    // A modem on a pseudo-terminal as ttyACM0, with the log on: whether the terminal opened. The test
+    // closes both ends.
+    bool openmodem(int* master, int* slave) {
+        char name[256] = {};
+        if (openpty(master, slave, name, nullptr, nullptr) != 0) return false;
+        device("ttyACM0", name);
+        setlog(1);
+        return true;
+    }
 };
 
 // The keys heard in a mono 16-bit WAV file at the mix rate, 10 ms at a time, as runs of a key ('-' for
@@ -188,10 +197,7 @@ TEST_F(Dial, ACommaBeforeTheFirstToneWaits) {
 
 TEST_F(Dial, AModemGetsTheDialStringAndThePortClosesWhenDue) {
     int master = -1, slave = -1;
-    char name[256] = {};
-    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-    device("ttyACM0", name);
-    setlog(1);
+    ASSERT_TRUE(openmodem(&master, &slave));
     ASSERT_EQ(kit.call("dial \"555,1212\" with modem"), 0);
     char seen[64] = {};
     ASSERT_GT(read(master, seen, sizeof seen - 1), 0);
@@ -223,10 +229,7 @@ TEST_F(Dial, AModemGetsTheDialStringAndThePortClosesWhenDue) {
 
 TEST_F(Dial, TheSerialWayFailsWith221) {
     int master = -1, slave = -1;
-    char name[256] = {};
-    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-    device("ttyACM0", name);
-    setlog(1);
+    ASSERT_TRUE(openmodem(&master, &slave));
     const struct {
         const char* what;
         uint32_t control;
