@@ -734,6 +734,34 @@ int16_t ListScripts(Args* a, fred* value) {
     return kErrBadParameter;
 }
 
+// open: the component, and nothing more before the ")".
+int16_t OpenOnly(Args* a, fred* value) {
+    const int16_t status = OpenSpecifiedComponent(a, value);
+    return !status && a->at->id != atom_rightparn ? kErrNoCloseParen : status;
+}
+int16_t CheckField(Args* a, fred* value) {
+    return CheckOrCompileField(a, value, true);
+}
+int16_t CompileField(Args* a, fred* value) {
+    return CheckOrCompileField(a, value, false);
+}
+
+// The verbs of script(), each with its routine; a verb that `opens` opens the component its operands
+// name before the routine runs.
+struct ScriptVerb {
+    int16_t verb;
+    int16_t (*run)(Args* a, fred* value);
+    bool opens;
+};
+constexpr ScriptVerb kScriptVerbs[] = {
+    {atom_open, OpenOnly, false},         {atom_close, CloseComponent, false},
+    {atom_type, ScriptType, false},       {atom_list, ListScripts, false},
+    {atom_do, RunUnCompiledScript, true}, {atom_run, RunCompiledScript, true},
+    {atom_load, LoadScript, true},        {atom_unload, DisposeScript, true},
+    {atom_edit, EditScript, true},        {atom_check, CheckField, true},
+    {atom_compile, CompileField, true},
+};
+
 }  // namespace
 
 ComponentInstance GetOpenComponent(ConstStr255Param name, int32_t* index) {
@@ -837,53 +865,12 @@ int16_t funscript(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
                   fred* value) {
     Args a{context, text, vars, atom + 2, 2};
     const int16_t verb = a.at->id;
-    int16_t status = 0;
-    switch (verb) {
-    case atom_open:
-        status = OpenSpecifiedComponent(&a, value);
-        if (!status && a.at->id != atom_rightparn) status = kErrNoCloseParen;
-        break;
-    case atom_close:
-        status = CloseComponent(&a, value);
-        break;
-    case atom_type:
-        status = ScriptType(&a, value);
-        break;
-    case atom_list:
-        status = ListScripts(&a, value);
-        break;
-    case atom_do:
-    case atom_run:
-    case atom_load:
-    case atom_unload:
-    case atom_edit:
-    case atom_check:
-    case atom_compile:
-        if ((status = OpenSpecifiedComponent(&a, value))) break;
-        switch (verb) {
-        case atom_do:
-            status = RunUnCompiledScript(&a, value);
-            break;
-        case atom_run:
-            status = RunCompiledScript(&a, value);
-            break;
-        case atom_load:
-            status = LoadScript(&a, value);
-            break;
-        case atom_unload:
-            status = DisposeScript(&a, value);
-            break;
-        case atom_edit:
-            status = EditScript(&a, value);
-            break;
-        default:
-            status = CheckOrCompileField(&a, value, verb == atom_check);
-            break;
-        }
-        break;
-    default:
-        return kErrBadParameter;
-    }
+    const ScriptVerb* form = nullptr;
+    for (const ScriptVerb& v : kScriptVerbs)
+        if (v.verb == verb) form = &v;
+    if (!form) return kErrBadParameter;
+    int16_t status = form->opens ? OpenSpecifiedComponent(&a, value) : int16_t(0);
+    if (!status) status = form->run(&a, value);
     // The evaluator steps past the call through its ")".
     while (a.at->id != atom_rightparn && a.at->id != atom_endofline) step(&a);
     if (a.at->id == atom_rightparn) step(&a);
