@@ -66,28 +66,38 @@ void appendobject(const SpotRecord& s, Form form, bool background, const std::st
     if (longform) out->append(suffix);
 }
 
-// "(" object [, form [, which]] ")": the descriptor held on success (and *n past the ")").
-int16_t readargs(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* n,
-                 ObjectDescriptor* desc, Form* form, Which* which, bool options) {
+// What a call names: the card or background, the form of its entries and which of them; `count` covers
+// the call through its ")".
+struct Selection {
+    ObjectDescriptor desc{};
+    Form form = Form::shortrefs;
+    Which which = Which::all;
+    int32_t count = 0;
+};
+
+// "(" object [, form [, which]] ")" (the form and which only with `options`): the descriptor held on
+// success.
+int16_t readargs(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, bool options,
+                 Selection* s) {
     if (atom[1].id != atom_leftparn) return kErrNoOpenParen;
     int32_t used = 0;
-    if (int16_t err = scanobj(context, atom + 2, text, vars, &used, desc)) return err;
+    if (int16_t err = scanobj(context, atom + 2, text, vars, &used, &s->desc)) return err;
     int32_t i = 2 + used;
     int16_t err = 0;
     if (options && atom[i].id == atom_comma) {
         switch (atom[i + 1].id) {
         case atom_short:
         case atom_abbr:
-            *form = Form::shortrefs;
+            s->form = Form::shortrefs;
             break;
         case atom_long:
-            *form = Form::longrefs;
+            s->form = Form::longrefs;
             break;
         case atom_style:
-            *form = Form::styles;
+            s->form = Form::styles;
             break;
         case atom_kind:
-            *form = Form::kinds;
+            s->form = Form::kinds;
             break;
         default:
             err = kErrBadParameter;
@@ -95,21 +105,21 @@ int16_t readargs(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
         i += 2;
         if (!err && atom[i].id == atom_comma) {
             if (atom[i + 1].id == atom_first)
-                *which = Which::first;
+                s->which = Which::first;
             else if (atom[i + 1].id == atom_last)
-                *which = Which::last;
+                s->which = Which::last;
             else
                 err = kErrBadParameter;
             i += 2;
         }
     }
     if (!err && atom[i].id != atom_rightparn) err = kErrNoCloseParen;
-    if (!err && desc->kind != kObjectCard && desc->kind != kObjectBackground) err = kErrBadParameter;
+    if (!err && s->desc.kind != kObjectCard && s->desc.kind != kObjectBackground) err = kErrBadParameter;
     if (err) {
-        writeobj(desc);
+        writeobj(&s->desc);
         return err;
     }
-    *n = i + 1;
+    s->count = i + 1;
     return 0;
 }
 
@@ -117,11 +127,11 @@ int16_t readargs(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
 
 int16_t getselected(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                     fred* value) {
-    ObjectDescriptor desc{};
-    Form form = Form::shortrefs;
-    Which which = Which::all;
-    int32_t n = 0;
-    if (int16_t err = readargs(context, atom, text, vars, &n, &desc, &form, &which, true)) return err;
+    Selection selection;
+    if (int16_t err = readargs(context, atom, text, vars, true, &selection)) return err;
+    ObjectDescriptor& desc = selection.desc;
+    const Form form = selection.form;
+    const Which which = selection.which;
     const bool background = desc.kind == kObjectBackground;
     std::string suffix;
     if (form == Form::longrefs) {
@@ -160,22 +170,20 @@ int16_t getselected(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
         if (found >= 0) appendobject(spotof(list, found), form, background, suffix, true, &out);
     }
     writeobj(&desc);
-    *count = n;
+    *count = selection.count;
     return charstonewfred(out.data(), int32_t(out.size()), value);
 }
 
 int16_t haselected(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                    fred* value) {
-    ObjectDescriptor desc{};
-    Form form = Form::shortrefs;
-    Which which = Which::all;
-    int32_t n = 0;
-    if (int16_t err = readargs(context, atom, text, vars, &n, &desc, &form, &which, false)) return err;
+    Selection selection;
+    if (int16_t err = readargs(context, atom, text, vars, false, &selection)) return err;
+    ObjectDescriptor& desc = selection.desc;
     bool any = false;
     const Handle list = ownspots(desc);
     if (desc.wind.thetool != kToolBrowse)
         for (int16_t i = 0; i < spotcountof(list) && !any; i++) any = isselected(spotof(list, i));
     writeobj(&desc);
-    *count = n;
+    *count = selection.count;
     return booltonewfred(any ? 1 : 0, value);
 }
