@@ -110,6 +110,16 @@ bool continuous(WEReference we, OSType tag, int32_t size) {
     return textengine().WEMatchAttributes(-1, -1, tag, size, 0, nullptr, nullptr, &same, we) == 0 && same;
 }
 
+// The attribute over the selection into *value when it has one value there: true. False with "mixed" in
+// out and *err 0 when it has several, or with the attribute's error in *err.
+bool oneattribute(WEReference we, OSType tag, void* value, int32_t size, StringPtr out, int16_t* err) {
+    *err = attribute(we, tag, value, size);
+    if (*err) return false;
+    if (continuous(we, tag, size)) return true;
+    cstrtopstr("mixed", out);
+    return false;
+}
+
 // Whether every style run over the selection has the same face: each face bit is set throughout it or
 // nowhere in it.
 bool oneface(WEReference we) {
@@ -237,11 +247,9 @@ int16_t werectostring(int16_t property, WEReference we, StringPtr out, Handle cl
     }
     case atom_textalign: {
         OSType tag = FourCC("deft");
-        if (int16_t err = attribute(we, FourCC("pjst"), &tag, 4)) return err;
-        if (!continuous(we, FourCC("pjst"), 4))
-            cstrtopstr("mixed", out);
-        else
-            cstrtopstr(named(kAlignTags, std::size(kAlignTags), int32_t(tag)) ?: "default", out);
+        int16_t err = 0;
+        if (!oneattribute(we, FourCC("pjst"), &tag, 4, out, &err)) return err;
+        cstrtopstr(named(kAlignTags, std::size(kAlignTags), int32_t(tag)) ?: "default", out);
         return 0;
     }
     case atom_textbackgroundcolor:
@@ -252,11 +260,8 @@ int16_t werectostring(int16_t property, WEReference we, StringPtr out, Handle cl
         }
         RGBColor c = ts.tsColor;
         if (property == atom_textbackgroundcolor) {
-            if (int16_t err = attribute(we, FourCC("pbcl"), &c, 6)) return err;
-            if (!continuous(we, FourCC("pbcl"), 6)) {
-                cstrtopstr("mixed", out);
-                return 0;
-            }
+            int16_t err = 0;
+            if (!oneattribute(we, FourCC("pbcl"), &c, 6, out, &err)) return err;
         } else if (!(mode & weDoColor)) {
             cstrtopstr("mixed", out);
             return 0;
@@ -290,14 +295,10 @@ int16_t werectostring(int16_t property, WEReference we, StringPtr out, Handle cl
         return 0;
     }
     case atom_textink: {
-        int16_t ink = 0;
-        if (int16_t err = attribute(we, FourCC("pptm"), &ink, 2)) return err;
-        if (!continuous(we, FourCC("pptm"), 2)) {
-            cstrtopstr("mixed", out);
-            return 0;
-        }
+        int16_t ink = 0, err = 0;
+        if (!oneattribute(we, FourCC("pptm"), &ink, 2, out, &err)) return err;
         fred cell{};
-        if (int16_t err = modetonewfred(ink, 0, &cell)) return err;
+        if ((err = modetonewfred(ink, 0, &cell))) return err;
         fredtostring(&cell, out);
         disposfred(&cell);
         return 0;
@@ -316,11 +317,8 @@ int16_t werectostring(int16_t property, WEReference we, StringPtr out, Handle cl
         return 0;
     case atom_underscore: {
         OSType code = 0;
-        if (int16_t err = attribute(we, FourCC("unds"), &code, 4)) return err;
-        if (!continuous(we, FourCC("unds"), 4)) {
-            cstrtopstr("mixed", out);
-            return 0;
-        }
+        int16_t err = 0;
+        if (!oneattribute(we, FourCC("unds"), &code, 4, out, &err)) return err;
         const char* name = code == 0 ? "none" : nullptr;
         for (const UnderlineName& u : ustyles())
             if (!name && u.code == code) name = u.name;
@@ -329,11 +327,8 @@ int16_t werectostring(int16_t property, WEReference we, StringPtr out, Handle cl
     }
     case atom_verticalshift: {
         int32_t shift = 0;
-        if (int16_t err = attribute(we, FourCC("xshf"), &shift, 4)) return err;
-        if (!continuous(we, FourCC("xshf"), 4)) {
-            cstrtopstr("mixed", out);
-            return 0;
-        }
+        int16_t err = 0;
+        if (!oneattribute(we, FourCC("xshf"), &shift, 4, out, &err)) return err;
         longtostring(shift >> 16, out);
         return 0;
     }
