@@ -14,11 +14,18 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
 enum class Form { shortrefs, longrefs, styles, kinds };
 enum class Which { all, first, last };
+
+// The words of the entries' forms.
+constexpr std::pair<int16_t, Form> kFormWords[] = {
+    {atom_short, Form::shortrefs}, {atom_abbr, Form::shortrefs}, {atom_long, Form::longrefs},
+    {atom_style, Form::styles},    {atom_kind, Form::kinds},
+};
 
 // The card's or background's own spots (nil for any other object).
 Handle ownspots(const ObjectDescriptor& desc) {
@@ -85,23 +92,9 @@ int16_t readargs(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     int32_t i = 2 + used;
     int16_t err = 0;
     if (options && atom[i].id == atom_comma) {
-        switch (atom[i + 1].id) {
-        case atom_short:
-        case atom_abbr:
-            s->form = Form::shortrefs;
-            break;
-        case atom_long:
-            s->form = Form::longrefs;
-            break;
-        case atom_style:
-            s->form = Form::styles;
-            break;
-        case atom_kind:
-            s->form = Form::kinds;
-            break;
-        default:
-            err = kErrBadParameter;
-        }
+        err = kErrBadParameter;
+        for (const auto& [word, form] : kFormWords)
+            if (atom[i + 1].id == word) s->form = form, err = 0;
         i += 2;
         if (!err && atom[i].id == atom_comma) {
             if (atom[i + 1].id == atom_first)
