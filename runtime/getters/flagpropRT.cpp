@@ -90,12 +90,9 @@ int16_t itemflag(const ObjectDescriptor* desc, int32_t id, int16_t* flag) {
     if (!validhandle(items) || desc->index < 0 || at + sizeof(MenuItemEntry) > size_t(GetHandleSize(items)))
         return kErrNoSuchMenuItem;
     const int32_t word = peek32(HandlePtr(items) + at, offsetof(MenuItemEntry, flags));
-    const int32_t bit = id == atom_disabled     ? itemdisabled
-                        : id == atom_divideline ? itemdivideline
-                        : id == atom_checkmark  ? itemcheckmark
-                                                : 0;
-    if (!bit) return kErrNoSuchProperty;
-    *flag = (word & bit) != 0;
+    const FlagBit* f = flagbit(kItemFlags, id);
+    if (!f) return kErrNoSuchProperty;
+    *flag = (word & f->bit) != 0;
     return 0;
 }
 
@@ -106,12 +103,9 @@ int16_t cardflag(const ObjectDescriptor* desc, int32_t id, int16_t* flag) {
 }
 
 int16_t backflag(const ObjectDescriptor* desc, int32_t id, int16_t* flag) {
-    const int32_t bit = id == atom_cantdelete           ? backcantdelete
-                        : id == atom_autoresize         ? backautoresize
-                        : id == atom_autobackgroundsize ? backautosize
-                                                        : 0;
-    if (!bit) return kErrBadParameter;
-    *flag = (recordflags(desc->wind.backdata, offsetof(BackObject, flags)) & bit) != 0;
+    const FlagBit* f = flagbit(kBackFlags, id);
+    if (!f) return kErrBadParameter;
+    *flag = (recordflags(desc->wind.backdata, offsetof(BackObject, flags)) & f->bit) != 0;
     return 0;
 }
 

@@ -73,6 +73,18 @@ inline constexpr FlagBit kWindowFlags[] = {
     {atom_autodim, windnoautodim, true, false},
 };
 
+// The flags of a menu item's flag long and of a background record's flag long.
+inline constexpr FlagBit kItemFlags[] = {
+    {atom_disabled, itemdisabled, false, false},
+    {atom_divideline, itemdivideline, false, false},
+    {atom_checkmark, itemcheckmark, false, false},
+};
+inline constexpr FlagBit kBackFlags[] = {
+    {atom_cantdelete, backcantdelete, false, false},
+    {atom_autoresize, backautoresize, false, false},
+    {atom_autobackgroundsize, backautosize, false, false},
+};
+
 // The row of the atom in the table, or nullptr.
 inline const FlagBit* flagbit(std::span<const FlagBit> table, int32_t atom) {
     for (const FlagBit& f : table)

@@ -139,11 +139,9 @@ int16_t menuflag(ObjectDescriptor* desc, int32_t prop, int16_t on) {
 }
 
 int16_t itemflag(ObjectDescriptor* desc, int32_t prop, int16_t on) {
-    const int32_t bit = prop == atom_disabled     ? itemdisabled
-                        : prop == atom_divideline ? itemdivideline
-                        : prop == atom_checkmark  ? itemcheckmark
-                                                  : 0;
-    if (!bit) return kErrNoSuchProperty;
+    const FlagBit* row = flagbit(kItemFlags, prop);
+    if (!row) return kErrNoSuchProperty;
+    const int32_t bit = row->bit;
     const MenuLine& l = desc->menuline;
     const size_t at = size_t(desc->index) * sizeof(MenuItemEntry);
     if (!validhandle(l.items) || desc->index < 0 ||
@@ -181,11 +179,9 @@ void referencesize(const ObjectDescriptor* desc, uint16_t kind, const Rect& cont
 }
 
 int16_t backflag(ObjectDescriptor* desc, int32_t prop, int16_t on) {
-    const int32_t bit = prop == atom_cantdelete           ? backcantdelete
-                        : prop == atom_autoresize         ? backautoresize
-                        : prop == atom_autobackgroundsize ? backautosize
-                                                          : 0;
-    if (!bit) return kErrNoSuchProperty;
+    const FlagBit* row = flagbit(kBackFlags, prop);
+    if (!row) return kErrNoSuchProperty;
+    const int32_t bit = row->bit;
     if (prop == atom_autoresize && on) {
         const Rect content = windobjectrect(desc->wind.windata);
         referencesize(desc, kObjectBackground, content);
