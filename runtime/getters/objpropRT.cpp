@@ -48,10 +48,6 @@ const BuilderRow* builders(uint16_t kind) {
     return nullptr;
 }
 
-bool endatom(int32_t id) {
-    return id == atom_endofline || id == atom_endofhand;
-}
-
 // The optional name form and the property word: *form the form (dflt when none), *n past them.
 void readform(const Atom* atom, int32_t* n, int16_t* form, bool* given, int16_t dflt) {
     *n = 0;

@@ -26,6 +26,11 @@ inline constexpr int32_t kNameFormLast = atom_lastnameform + 1;
 int16_t propertyobject(HierSlot* context, Atom* ref, const uint8_t* script, Handle vartable, int32_t* used,
                        ObjectDescriptor* desc);
 
+// Whether an atom of the id ends a statement: the end of its line or of its handler.
+inline bool endatom(int32_t id) {
+    return id == atom_endofline || id == atom_endofhand;
+}
+
 // The getter prologue: a leading "the" skipped, the property word, "of", and the reference after it
 // resolved into a zeroed descriptor (a chunk word read as a destination first). 0 with *count covering
 // the phrase and the object held; 5 without "of"; or the resolver's error, nothing held.

@@ -3,10 +3,12 @@
 
 #include "platform/ipc/AppleEvents.h"
 #include "platform/time/Timing.h"
+#include "runtime/commands/handlerrowRT.h"
 #include "runtime/core/mainglobals.h"
 #include "platform/foundation/CFCore.h"
 #include "runtime/functions/lcacheRT.h"
 #include "runtime/getters/globalgetRT.h"
+#include "runtime/getters/objpropRT.h"
 #include "runtime/getters/spotreadRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/lexRT.h"
@@ -244,16 +246,6 @@ constexpr SetRow kRows[] = {
     {atom_editorname, Act::kEffect},
     {atom_dockmenu, Act::kMenus},
 };
-
-const SetRow* findrow(int32_t id) {
-    for (const SetRow& row : kRows)
-        if (row.id == id) return &row;
-    return nullptr;
-}
-
-bool endatom(int32_t id) {
-    return id == atom_endofline || id == atom_endofhand;
-}
 
 // The number clamped to the row's range and then to what the field can hold, so that a number beyond
 // a 16-bit field's range stores its nearest end, not its low 16 bits.
@@ -498,7 +490,7 @@ int16_t setglobal(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
     if (atom->id == atom_the) ++atom;
     if (atom[1].id != atom_to) return kErrChunkBadIndex;
     Atom* value = atom + 2;
-    const SetRow* row = findrow(prop);
+    const SetRow* row = findrowbyid(kRows, prop);
     if (!row) return kErrNoSuchProperty;
     if (row->act == Act::kEffect) {
         const int16_t err = seteffectglobal(context, value, script, vartable, prop);

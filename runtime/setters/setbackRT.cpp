@@ -2,6 +2,7 @@
 #include "runtime/setters/setbackRT.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/getters/objpropRT.h"
 #include "runtime/getters/spotreadRT.h"
 #include "runtime/getters/windpropRT.h"
 #include "runtime/interpreter/evalRT.h"
@@ -37,10 +38,6 @@ namespace {
 
 constexpr uint8_t kNoNilHilite = 0x02;
 constexpr int32_t kMaxCellNumber = 256;
-
-bool endatom(int32_t id) {
-    return id == atom_endofline || id == atom_endofhand;
-}
 
 // One background of the window as the card list uses it.
 struct BackUse {

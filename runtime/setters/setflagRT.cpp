@@ -6,6 +6,7 @@
 #include "runtime/getters/flagpropRT.h"
 #include "runtime/getters/flagtableRT.h"
 #include "runtime/getters/geompropRT.h"
+#include "runtime/getters/objpropRT.h"
 #include "runtime/getters/propnamesRT.h"
 #include "runtime/getters/proputilRT.h"
 #include "runtime/getters/spotreadRT.h"
@@ -43,10 +44,6 @@ namespace {
 
 constexpr int16_t kWriteOnly = 5;  // the text engine's read-only feature
 constexpr int16_t kAutoWidthRoom = 4;
-
-bool endatom(int32_t id) {
-    return id == atom_endofline || id == atom_endofhand;
-}
 
 int16_t evalbool(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t* flag) {
     fred v{};

@@ -60,10 +60,6 @@ void dropholds(ObjectDescriptor* desc) {
     desc->menuline.menulib = desc->menuline.menudata = desc->menuline.items = nilhandle;
 }
 
-bool endatom(int32_t id) {
-    return id == atom_endofline || id == atom_endofhand;
-}
-
 }  // namespace
 
 int32_t atomstackdepth() {

@@ -3,6 +3,7 @@
 
 #include "platform/toolbox/Controls.h"
 #include "runtime/getters/geompropRT.h"
+#include "runtime/getters/objpropRT.h"
 #include "runtime/getters/spotreadRT.h"
 #include "runtime/getters/windpropRT.h"
 #include "runtime/interpreter/evalRT.h"
@@ -32,10 +33,6 @@ namespace {
 constexpr int32_t kMaxSize = 32767;
 constexpr int32_t kMaxListScroll = 32767, kMaxHScroll = 32000;
 constexpr size_t kMaxPolygonBytes = 32767;
-
-bool endatom(int32_t id) {
-    return id == atom_endofline || id == atom_endofhand;
-}
 
 bool pointproperty(int32_t prop) {
     return prop == atom_loc || prop == atom_topleft || prop == atom_topright || prop == atom_bottomleft ||

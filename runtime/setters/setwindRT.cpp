@@ -10,6 +10,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/getters/flagtableRT.h"
 #include "runtime/getters/geompropRT.h"
+#include "runtime/getters/objpropRT.h"
 #include "runtime/getters/propnamesRT.h"
 #include "runtime/getters/windpropRT.h"
 #include "runtime/interpreter/evalRT.h"
@@ -42,10 +43,6 @@ namespace {
 constexpr int32_t kFullOpacity = 100;
 constexpr int32_t kMaxHiliteColor = 256;
 constexpr int16_t kCancelled = -998;  // a toolChange handler's answer that keeps the old tool
-
-bool endatom(int32_t id) {
-    return id == atom_endofline || id == atom_endofhand;
-}
 
 void putbig(uint8_t* p, float f) {
     uint32_t bits = std::bit_cast<uint32_t>(f);
