@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -236,6 +237,14 @@ int16_t rewritecards(ProjectContext* project, Handle windrecord, Handle table, i
 }
 
 // sort [ascending | descending] [kind] by expression.
+// The words of the sort kinds.
+constexpr std::pair<int16_t, SortKind> kKindWords[] = {
+    {atom_text, sorttext},
+    {atom_numeric, sortnumeric},
+    {atom_datetime, sortdatetime},
+    {atom_intl, sortinternational},
+};
+
 int16_t sortcards(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     bool descending = false;
     if (atom->id == atom_descending) {
@@ -246,22 +255,12 @@ int16_t sortcards(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     }
     mainglobals.appshell.cardlistchanges++;
     SortKind kind = sorttext;
-    switch (atom->id) {
-    case atom_text:
-        kind = sorttext, atom++;
-        break;
-    case atom_numeric:
-        kind = sortnumeric, atom++;
-        break;
-    case atom_datetime:
-        kind = sortdatetime, atom++;
-        break;
-    case atom_intl:
-        kind = sortinternational, atom++;
-        break;
-    default:
-        break;
-    }
+    for (const auto& [word, named] : kKindWords)
+        if (atom->id == word) {
+            kind = named;
+            atom++;
+            break;
+        }
     if (atom->id != atom_by) return errorword(kErrExpectedBy, atom, text);
     Atom* by = atom + 1;
 
