@@ -44,13 +44,9 @@ void volumebusy(uint64_t device) {
 int16_t comunmount(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     Atom* a = atom + 1;
     if (a->id == atom_volume) a++;
-    fred cell{};
     int32_t used = 0;
-    if (int16_t err = expression(context, a, text, vars, &used, &cell)) return err;
     Handle h = nilhandle;
-    const int16_t err = fredtonewh(&cell, &h);
-    disposfred(&cell);
-    if (err) return err;
+    if (int16_t err = expressiontext(context, a, text, vars, &used, &h)) return err;
     if (!HandleIsLive(h)) return kErrNoMemory;
     std::string path(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
     DebugDisposeHandle(h);

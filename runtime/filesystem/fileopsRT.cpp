@@ -429,13 +429,9 @@ bool FSRefIsPackage(const FSRef* ref) {
 int16_t deletefilex(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     emptyresult();
     const bool folderform = atom->id == atom_folder;
-    fred cell{};
     int32_t used = 0;
-    if (int16_t err = expression(context, atom + 1, text, vars, &used, &cell)) return err;
     Handle path = nilhandle;
-    int16_t err = fredtonewh(&cell, &path);
-    disposfred(&cell);
-    if (err) return err;
+    if (int16_t err = expressiontext(context, atom + 1, text, vars, &used, &path)) return err;
     if (!HandleIsLive(path)) return kErrNoMemory;
     const std::string given(reinterpret_cast<const char*>(HandlePtr(path)), size_t(GetHandleSize(path)));
     FSRef ref{};

@@ -262,13 +262,9 @@ int16_t newprojectx(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
         }
         if (err) return err;
     } else {
-        fred cell{};
         int32_t used = 0;
-        if (int16_t err = expression(context, a, text, vars, &used, &cell)) return err;
         Handle name = nilhandle;
-        const int16_t err = fredtonewh(&cell, &name);
-        disposfred(&cell);
-        if (err) return err;
+        if (int16_t err = expressiontext(context, a, text, vars, &used, &name)) return err;
         const Size n = GetHandleSize(name);
         const bool colon = n > 0 && HandlePtr(name)[n - 1] == ':';
         const OSErr bad = colon ? OSErr(bdNamErr) : userfilepath(name, &path);

@@ -171,13 +171,8 @@ Handle GetDragData(DragRef drag, int32_t index, OSType flavour, bool type) {
 int16_t fundragdata(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                     fred* value) {
     if (atom[1].id != atom_leftparn) return kErrNoOpenParen;
-    fred v{};
-    int32_t used = 0;
-    if (int16_t err = expression(context, atom + 2, text, vars, &used, &v)) return err;
-    int32_t item = 0;
-    const int16_t err = fredtolong(&v, &item);
-    disposfred(&v);
-    if (err) return err;
+    int32_t used = 0, item = 0;
+    if (int16_t err = expressionlong(context, atom + 2, text, vars, &used, &item)) return err;
     if (atom[2 + used].id == atom_endofline) return kErrNoCloseParen;
     int32_t i = 2 + used + 1;  // past the comma after the item number
     Str255 flavour{};

@@ -129,14 +129,9 @@ int16_t funtaskpipes(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
     Atom* a = openparen(atom);
     if (!a) return kErrNoOpenParen;
     const int16_t word = atom->id == atom_the ? atom[1].id : atom->id;
-    fred cell{};
-    int32_t used = 0;
-    if (int16_t err = expression(context, a, text, vars, &used, &cell)) return err;
+    int32_t used = 0, pid = 0;
+    if (int16_t err = expressionlong(context, a, text, vars, &used, &pid)) return err;
     a += used;
-    int32_t pid = 0;
-    const int16_t converr = fredtolong(&cell, &pid);
-    disposfred(&cell);
-    if (converr) return converr;
     bool textmode = true;
     if (a->id == atom_comma) {
         a++;
