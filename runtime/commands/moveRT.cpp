@@ -80,16 +80,6 @@ int32_t clampsetting(int32_t v, int32_t low) {
     return std::clamp(v, low, kMaxSetting);
 }
 
-// A whole-number clause value.
-int16_t wholevalue(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used,
-                   int32_t* value) {
-    fred v{};
-    int16_t err = expression(context, atom, text, vars, used, &v);
-    if (!err) err = fredtolong(&v, value);
-    disposfred(&v);
-    return err;
-}
-
 Point pointat(Handle list, int32_t i) {
     Point p;
     std::memcpy(&p, HandlePtr(list) + size_t(i) * sizeof p, sizeof p);
@@ -208,12 +198,12 @@ int16_t comove(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
     int16_t err = 0;
     if (a->id == atom_nudge || a->id == atom_jump) {
         jump = a->id == atom_jump;
-        err = wholevalue(context, a + 1, text, vars, &used, &speed);
+        err = expressionlong(context, a + 1, text, vars, &used, &speed);
         speed = clampsetting(speed, 1);
         a += 1 + used;
     }
     if (!err && a->id == atom_wait) {
-        err = wholevalue(context, a + 1, text, vars, &used, &wait);
+        err = expressionlong(context, a + 1, text, vars, &used, &wait);
         wait = clampsetting(wait, 0);
         a += 1 + used;
     }
