@@ -38,19 +38,7 @@ bool isurltext(const std::string& s) {
 
 // Percent escapes for every byte that is not a URL character (the "%" itself among them).
 std::string escaped(const std::string& s) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        const bool plain = std::isalnum(c) || std::strchr("-._~/!$&'()*+,;=:@?#", c);
-        if (plain && c != 0) {
-            out += char(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
+    return percentescaped(s, "-._~/!$&'()*+,;=:@?#");
 }
 
 // The folder URL of a POSIX folder path, ending in "/".

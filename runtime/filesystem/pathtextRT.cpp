@@ -50,21 +50,25 @@ std::string systemtext(const uint8_t* bytes, size_t n, CFStringEncoding from) {
     return lines;
 }
 
-std::string posixtofileurl(const std::string& posix) {
+std::string percentescaped(const std::string& s, const char* marks) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string url = "file://";
-    for (unsigned char c : posix) {
+    std::string out;
+    for (unsigned char c : s) {
         const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                           std::strchr("-._~/!$&'()*+,;=:@", c);
+                           std::strchr(marks, c);
         if (plain && c != 0) {
-            url += char(c);
+            out += char(c);
         } else {
-            url += '%';
-            url += kHex[c >> 4];
-            url += kHex[c & 15];
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
         }
     }
-    return url;
+    return out;
+}
+
+std::string posixtofileurl(const std::string& posix) {
+    return "file://" + percentescaped(posix, "-._~/!$&'()*+,;=:@");
 }
 
 bool fileurltoposix(const std::string& url, std::string* posix) {
