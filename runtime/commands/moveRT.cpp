@@ -67,11 +67,8 @@ int16_t readlist(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
 // One item of a joined list: its expression's value as a whole number; *at moves past it.
 int16_t item(HierSlot* context, Atom* atoms, const uint8_t* joined, Handle vars, int32_t* at,
              int32_t* value) {
-    fred v{};
     int32_t used = 0;
-    int16_t err = expression(context, atoms + *at, joined, vars, &used, &v);
-    if (!err) err = fredtolong(&v, value);
-    disposfred(&v);
+    const int16_t err = expressionlong(context, atoms + *at, joined, vars, &used, value);
     *at += used;
     return err;
 }

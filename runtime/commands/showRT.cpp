@@ -458,11 +458,8 @@ int16_t scanvisi(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     } else if (a->id == atom_slow) {
         speed = 4, a++;
     } else if (a->id == atom_for || a->id == atom_wait) {
-        fred t{};
         int32_t n = 0, count = 0;
-        err = expression(context, a + 1, text, vars, &count, &t);
-        if (!err) err = fredtolong(&t, &n);
-        disposfred(&t);
+        err = expressionlong(context, a + 1, text, vars, &count, &n);
         speed = int16_t(std::clamp<int32_t>(n, INT16_MIN, INT16_MAX));
         a += 1 + count;
         if (a->id == atom_ticks) a++;

@@ -173,19 +173,14 @@ int16_t funextractext(HierSlot* context, Atom* atom, const uint8_t* text, Handle
                       fred* value) {
     Atom* a = openparen(atom);
     if (!a) return kErrNoOpenParen;
-    fred cell{};
     int32_t used = 0;
-    if (int16_t err = expression(context, a, text, vars, &used, &cell)) return err;
     Handle path = nilhandle;
-    int16_t err = fredtonewh(&cell, &path);
-    disposfred(&cell);
+    int16_t err = expressiontext(context, a, text, vars, &used, &path);
     if (err) return err;
     a += used;
     Handle kind = nilhandle;
     if (a->id == atom_comma) {
-        err = expression(context, a + 1, text, vars, &used, &cell);
-        if (!err) err = fredtonewh(&cell, &kind);
-        disposfred(&cell);
+        err = expressiontext(context, a + 1, text, vars, &used, &kind);
         a += 1 + used;
     }
     if (!err && a->id != atom_rightparn) err = kErrNoCloseParen;

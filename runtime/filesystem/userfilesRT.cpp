@@ -422,10 +422,7 @@ int16_t comread(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
             mode = until == 0 ? ReadMode::toend : ReadMode::until;
         }
     } else if (!err && a->id == atom_for) {
-        fred cell{};
-        err = expression(context, a + 1, text, vars, &used, &cell);
-        if (!err) err = fredtolong(&cell, &count);
-        disposfred(&cell);
+        err = expressionlong(context, a + 1, text, vars, &used, &count);
     } else if (!err) {
         err = kErrExpectedForUntil;
     }

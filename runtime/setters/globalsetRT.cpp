@@ -362,11 +362,8 @@ int16_t setignoredkeys(HierSlot* context, Atom* value, const uint8_t* script, Ha
     int32_t at = 0;
     while (!err) {
         Atom* atoms = reinterpret_cast<Atom*>(HandlePtr(list));
-        fred cell{};
         int32_t n = 0, count = 0;
-        err = expression(context, atoms + at, HandlePtr(text), vartable, &count, &cell);
-        if (!err) err = fredtolong(&cell, &n);
-        disposfred(&cell);
+        err = expressionlong(context, atoms + at, HandlePtr(text), vartable, &count, &n);
         if (err) break;
         if (n < 0 || n > 255) {
             err = kErrBadParameter;

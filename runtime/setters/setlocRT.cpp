@@ -53,10 +53,7 @@ int16_t readplace(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
     } else if (prop == atom_rect) {
         err = getrect(context, atom, script, vartable, &used, r);
     } else {
-        fred value{};
-        err = expression(context, atom, script, vartable, &used, &value);
-        if (!err) err = fredtolong(&value, n);
-        disposfred(&value);
+        err = expressionlong(context, atom, script, vartable, &used, n);
     }
     if (!err && !endatom(atom[used].id)) err = kErrExpectedEndOfLine;
     return err;
