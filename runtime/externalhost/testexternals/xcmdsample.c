@@ -44,6 +44,26 @@ static void call(XCmdBlockPtr b, int16_t request) {
     b->entryPoint();
 }
 
+/* The result and the text handle the request gave back, as "result:text:size" (size -1 for no handle);
+   the handle is disposed. */
+static void handleanswer(XCmdBlockPtr b, char* out, size_t size) {
+    TVHandle v = (TVHandle)b->outArgs[0];
+    snprintf(out, size, "%d:%s:%d", b->result, v ? (const char*)TVHandlePtr(v) : "",
+             v ? (int)TVGetHandleSize(v) : -1);
+    if (v) TVDisposeHandle(v);
+}
+
+/* Calls a resource request with the name as its second argument and a new handle of the data (the text
+   without its NUL) as its third; the handle is disposed after. */
+static void callwithdata(XCmdBlockPtr b, const unsigned char* name, const char* data, int16_t request) {
+    TVHandle h = TVNewHandle((int32_t)strlen(data));
+    memcpy(TVHandlePtr(h), data, strlen(data));
+    b->inArgs[1] = (intptr_t)name;
+    b->inArgs[2] = (intptr_t)h;
+    call(b, request);
+    TVDisposeHandle(h);
+}
+
 TV_EXTERNAL_ENTRY void main(XCmdBlockPtr b) {
     const char* op = param(b, 0);
     char out[512];
@@ -79,10 +99,7 @@ TV_EXTERNAL_ENTRY void main(XCmdBlockPtr b) {
         b->inArgs[0] = (intptr_t)h;
         call(b, xreqEvalExprLong);
         TVDisposeHandle(h);
-        TVHandle v = (TVHandle)b->outArgs[0];
-        snprintf(out, sizeof out, "%d:%s:%d", b->result, v ? (const char*)TVHandlePtr(v) : "",
-                 v ? (int)TVGetHandleSize(v) : -1);
-        if (v) TVDisposeHandle(v);
+        handleanswer(b, out, sizeof out);
         answer(b, out);
     } else if (!strcmp(op, "setglobal")) {
         pstring(s1, param(b, 1));
@@ -164,13 +181,7 @@ TV_EXTERNAL_ENTRY void main(XCmdBlockPtr b) {
         pstring(s2, param(b, 4));
         b->outArgs[0] = 0;
         if (!strcmp(verb, "add")) {
-            const char* data = param(b, 4);
-            TVHandle h = TVNewHandle((int32_t)strlen(data));
-            memcpy(TVHandlePtr(h), data, strlen(data));
-            b->inArgs[1] = (intptr_t)s1;
-            b->inArgs[2] = (intptr_t)h;
-            call(b, xreqAddResource);
-            TVDisposeHandle(h);
+            callwithdata(b, s1, param(b, 4), xreqAddResource);
             snprintf(out, sizeof out, "%d:%ld", b->result, (long)b->outArgs[0]);
         } else if (!strcmp(verb, "get") || !strcmp(verb, "getid")) {
             b->inArgs[1] = !strcmp(verb, "get") ? (intptr_t)s1 : atol(param(b, 3));
@@ -180,13 +191,7 @@ TV_EXTERNAL_ENTRY void main(XCmdBlockPtr b) {
                      h ? (const char*)TVHandlePtr(h) : "");
             if (h && b->result == 0) TVDisposeHandle(h);
         } else if (!strcmp(verb, "replace")) {
-            const char* data = param(b, 4);
-            TVHandle h = TVNewHandle((int32_t)strlen(data));
-            memcpy(TVHandlePtr(h), data, strlen(data));
-            b->inArgs[1] = (intptr_t)s1;
-            b->inArgs[2] = (intptr_t)h;
-            call(b, xreqReplaceResourceByName);
-            TVDisposeHandle(h);
+            callwithdata(b, s1, param(b, 4), xreqReplaceResourceByName);
             snprintf(out, sizeof out, "%d", b->result);
         } else if (!strcmp(verb, "delete") || !strcmp(verb, "deleteid")) {
             b->inArgs[1] = !strcmp(verb, "delete") ? (intptr_t)s1 : atol(param(b, 3));
@@ -245,10 +250,7 @@ TV_EXTERNAL_ENTRY void main(XCmdBlockPtr b) {
             TVDisposeHandle(h);
             snprintf(out, sizeof out, "%d", b->result);
         } else {
-            TVHandle v = (TVHandle)b->outArgs[0];
-            snprintf(out, sizeof out, "%d:%s:%d", b->result, v ? (const char*)TVHandlePtr(v) : "",
-                     v ? (int)TVGetHandleSize(v) : -1);
-            if (v) TVDisposeHandle(v);
+            handleanswer(b, out, sizeof out);
         }
         answer(b, out);
     } else if (!strcmp(op, "uprop")) {
@@ -346,15 +348,18 @@ TV_EXTERNAL_ENTRY void main(XCmdBlockPtr b) {
         pstring(s1, param(b, 3));
         b->inArgs[1] = !strcmp(how, "name") ? (intptr_t)s1 : atol(param(b, 3));
         b->outArgs[0] = 0;
-        call(b, !strcmp(how, "name") ? xreqPictureByName : !strcmp(how, "id") ? xreqPictureByID : xreqPictureByNumber);
+        call(b, !strcmp(how, "name") ? xreqPictureByName
+                : !strcmp(how, "id") ? xreqPictureByID
+                                     : xreqPictureByNumber);
         if (b->result != xresSucc) {
             snprintf(out, sizeof out, "%d", b->result);
         } else {
             const XPictureInfo* pix = (const XPictureInfo*)b->outArgs[0];
             uint8_t* pixels = TVHandlePtr(pix->data);
             if (b->paramCount > 4 && pixels) pixels[0] = (uint8_t)atol(param(b, 4));
-            snprintf(out, sizeof out, "0:%d,%d,%d,%d:%d:%d:%d:%d", pix->bounds[0], pix->bounds[1], pix->bounds[2],
-                     pix->bounds[3], pix->colour, pix->rowbytes, pix->mode, pixels ? pixels[0] : -1);
+            snprintf(out, sizeof out, "0:%d,%d,%d,%d:%d:%d:%d:%d", pix->bounds[0], pix->bounds[1],
+                     pix->bounds[2], pix->bounds[3], pix->colour, pix->rowbytes, pix->mode,
+                     pixels ? pixels[0] : -1);
         }
         answer(b, out);
     } else if (!strcmp(op, "install")) {
