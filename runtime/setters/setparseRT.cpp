@@ -32,17 +32,6 @@ namespace {
 // How long the animated cursor shows each frame.
 constexpr int32_t kCursorFrameMs = 500;
 
-// One expression converted to an integer.
-int16_t readint(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* used,
-                int32_t* out) {
-    fred cell{};
-    int16_t err = expression(context, atom, script, vartable, used, &cell);
-    if (err) return err;
-    err = fredtolong(&cell, out);
-    disposfred(&cell);
-    return err;
-}
-
 using LowReader = int16_t (*)(HierSlot*, Atom*, const uint8_t*, Handle, int32_t*, void*);
 
 int16_t lowlocreader(HierSlot* c, Atom* a, const uint8_t* s, Handle vt, int32_t* n, void* out) {
@@ -135,12 +124,12 @@ bool sametext(ConstStr255Param s, const char* name) {
 int16_t lowloc(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                int32_t* h, int32_t* v) {
     int32_t used = 0;
-    int16_t err = readint(context, atom, script, vartable, &used, h);
+    int16_t err = expressionlong(context, atom, script, vartable, &used, h);
     if (err) return err;
     *count = used;
     if (atom[used].id != atom_comma) return kErrNoComma;
     int32_t second = 0;
-    err = readint(context, atom + used + 1, script, vartable, &second, v);
+    err = expressionlong(context, atom + used + 1, script, vartable, &second, v);
     if (err) return err;
     *count = used + 1 + second;
     return 0;
@@ -174,7 +163,7 @@ int16_t lowrect(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
     int32_t n = 0;
     for (int i = 0; i < 4; ++i) {
         int32_t used = 0, value = 0;
-        int16_t err = readint(context, atom + n, script, vartable, &used, &value);
+        int16_t err = expressionlong(context, atom + n, script, vartable, &used, &value);
         if (err) return err;
         *parts[i] = int16_t(value);
         n += used;
