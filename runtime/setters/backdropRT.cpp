@@ -7,6 +7,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/seams/WindowSeam.h"
+#include "runtime/setters/setparseRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
@@ -333,12 +334,9 @@ int16_t singletext(HierSlot* context, Atom* value, const uint8_t* script, Handle
         *text = value->id == atom_none ? "none" : value->id == atom_black ? "black" : "white";
         return 0;
     }
-    fred v{};
     int32_t used = 0;
-    if (int16_t err = expression(context, value, script, vars, &used, &v)) return err;
     Str255 s;
-    fredtotext(&v, s);
-    disposfred(&v);
+    if (int16_t err = shorttextat(context, value, script, vars, &used, s)) return err;
     text->assign(reinterpret_cast<const char*>(s + 1), s[0]);
     return 0;
 }

@@ -368,12 +368,9 @@ int16_t serialitems(HierSlot* context, Atom* atoms, const uint8_t* script, Handl
         const SerialItem& item = kSerialItems[k];
         if (ends(a)) return 0;
         if (a->id != atom_comma) {
-            fred cell{};
             int32_t used = 0;
-            if (int16_t err = expression(context, a, script, vars, &used, &cell)) return err;
             Str255 text;
-            fredtotext(&cell, text);
-            disposfred(&cell);
+            if (int16_t err = shorttextat(context, a, script, vars, &used, text)) return err;
             const int16_t found = getservalue(text, item.first, item.last);
             if (found >= 0) *word = (*word & ~item.mask) | ((uint32_t(found) << item.shift) & item.mask);
             a += used;
@@ -415,15 +412,12 @@ int16_t setserialcontrol(HierSlot* context, Atom* at, const uint8_t* script, Han
 int16_t setsoundvolume(HierSlot* context, Atom* at, const uint8_t* script, Handle vars, int16_t prop) {
     int32_t h = 0, v = 0;
     int32_t used = 0;
-    fred cell{};
     // A point sets the two channels, one number both.
     bool point = false;
     {
         int32_t n = 0;
-        if (int16_t err = expression(context, at, script, vars, &used, &cell)) return err;
         Str255 text;
-        fredtotext(&cell, text);
-        disposfred(&cell);
+        if (int16_t err = shorttextat(context, at, script, vars, &used, text)) return err;
         point = !ends(at + used) || std::memchr(text + 1, ',', text[0]) != nullptr;
         if (!point) {
             if (stringtolong(text, &n) != 0) return kErrNotInteger;

@@ -121,13 +121,10 @@ int16_t readpoints(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     std::vector<int32_t> numbers;
     int32_t at = 0;
     for (;;) {
-        fred value{};
         int32_t used = 0;
-        if (int16_t err = expression(context, atom + at, script, vartable, &used, &value)) return err;
-        at += used;
         Str255 text{};
-        fredtotext(&value, text);
-        disposfred(&value);
+        if (int16_t err = shorttextat(context, atom + at, script, vartable, &used, text)) return err;
+        at += used;
         // A value may hold several numbers itself.
         std::string all(reinterpret_cast<const char*>(text + 1), text[0]);
         size_t from = 0;

@@ -115,6 +115,15 @@ int16_t writeentry(Handle list, int32_t index, fred* value) {
 
 }  // namespace
 
+int16_t shorttextat(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* used,
+                    StringPtr out) {
+    fred cell{};
+    if (int16_t err = expression(context, atom, script, vars, used, &cell)) return err;
+    fredtotext(&cell, out);
+    disposfred(&cell);
+    return 0;
+}
+
 bool sametext(ConstStr255Param s, const char* name) {
     Str255 n;
     cstrtopstr(name, n);

@@ -48,6 +48,11 @@ int16_t readconverted(ValueReader read, HierSlot* context, Atom* atom, const uin
 inline constexpr int16_t kAlignLeft = -2, kAlignRight = -1, kAlignDefault = 0, kAlignCenter = 1,
                          kAlignFull = 2;
 
+// The expression at the atom as a short string (its text, as fredtotext cuts it), *used covering it: 0
+// or the expression's error.
+int16_t shorttextat(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* used,
+                    StringPtr out);
+
 // A point *h,v* at the atoms: written out in the statement (the first operand followed by a comma or an
 // operator), or the text of one operand. *count covers what was read.
 int16_t getloc(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
