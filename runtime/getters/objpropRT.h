@@ -16,6 +16,11 @@
 
 #include <cstdint>
 
+// Whether an atom of the id ends a statement: the end of its line or of its handler.
+inline bool endatom(int32_t id) {
+    return id == atom_endofline || id == atom_endofhand;
+}
+
 // The atoms a name form may take before "name" or "id"; passed to the builders unchanged.
 inline constexpr int32_t kNameFormFirst = atom_firstnameform - 1;
 inline constexpr int32_t kNameFormLast = atom_lastnameform + 1;
@@ -25,11 +30,6 @@ inline constexpr int32_t kNameFormLast = atom_lastnameform + 1;
 // object. *used receives the atoms read.
 int16_t propertyobject(HierSlot* context, Atom* ref, const uint8_t* script, Handle vartable, int32_t* used,
                        ObjectDescriptor* desc);
-
-// Whether an atom of the id ends a statement: the end of its line or of its handler.
-inline bool endatom(int32_t id) {
-    return id == atom_endofline || id == atom_endofhand;
-}
 
 // The getter prologue: a leading "the" skipped, the property word, "of", and the reference after it
 // resolved into a zeroed descriptor (a chunk word read as a destination first). 0 with *count covering
