@@ -15,14 +15,16 @@ namespace {
 
 class ObjectGetTest : public ObjectSetTest {};
 
+// A property phrase and what it answers.
+struct Phrase {
+    const char* expression;
+    const char* value;  // or "<error N>"
+};
+
 }  // namespace
 
 TEST_F(ObjectGetTest, NumberKindAndStyle) {
-    struct Case {
-        const char* expression;
-        const char* value;  // or "<error N>"
-    };
-    const Case cases[] = {
+    const Phrase cases[] = {
         {"the number of card 3", "3"},
         {"the number of button 2", "2"},  // the third spot, the second button
         {"the number of field 1", "1"},
@@ -43,7 +45,7 @@ TEST_F(ObjectGetTest, NumberKindAndStyle) {
         {"the commandChar of card 1", "<error 2>"},
         {"the number card 1", "<error 5>"},
     };
-    for (const Case& c : cases) EXPECT_EQ(get(c.expression), c.value) << c.expression;
+    for (const Phrase& c : cases) EXPECT_EQ(get(c.expression), c.value) << c.expression;
 }
 
 // A spot or card part a handler names by an ordinal or a literal is read once, in the handler's compiled
@@ -55,11 +57,7 @@ TEST_F(ObjectGetTest, NumberKindAndStyle) {
 // handler is looked for by its new name; and a number names its part by its text under the numberFormat
 // of the time.
 TEST_F(ObjectGetTest, KeptPartsAnswerAsTheirParseDoes) {
-    struct Case {
-        const char* expression;
-        const char* value;  // or "<error N>"
-    };
-    const Case cases[] = {
+    const Phrase cases[] = {
         {"the name of button 1", "card button \"OK\""},
         {"the short name of card button \"ok\"", "OK"},
         {"the id of card field \"Name\"", "2"},
@@ -96,7 +94,7 @@ TEST_F(ObjectGetTest, KeptPartsAnswerAsTheirParseDoes) {
         const int16_t err = kit->callfunction(call, &value);
         return err ? "<error " + std::to_string(err) + ">" : value;
     };
-    for (const Case& c : cases) {
+    for (const Phrase& c : cases) {
         std::string quoted;
         for (const char* p = c.expression; *p; p++)
             quoted += *p == '"' ? std::string("\" & quote & \"") : std::string(1, *p);
