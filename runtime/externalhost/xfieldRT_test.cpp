@@ -64,27 +64,25 @@ class ExternalFields : public objset::ObjectSetTest {
         fs::remove_all(home);
         ObjectSetTest::TearDown();
     }
-    // The sample's answer to its arguments, each passed as a quoted literal.
-    std::string xsample(std::initializer_list<std::string> args) {
-        std::string line = "xsample";
-        const char* sep = " ";
+    // The arguments as quoted literals separated by commas.
+    static std::string quoted(std::initializer_list<std::string> args) {
+        std::string list;
+        const char* sep = "";
         for (const std::string& a : args) {
-            line += sep + ("\"" + a + "\"");
+            list += sep + ("\"" + a + "\"");
             sep = ", ";
         }
-        const int16_t err = kit->call(line);
+        return list;
+    }
+    // The sample's answer to its arguments, each passed as a quoted literal.
+    std::string xsample(std::initializer_list<std::string> args) {
+        const int16_t err = kit->call(args.size() ? "xsample " + quoted(args) : std::string("xsample"));
         return err ? "error " + std::to_string(err) : kit->result();
     }
     // The sample native external's answer to its arguments, each a quoted literal.
     std::string native(std::initializer_list<std::string> args) {
-        std::string call = "native(";
-        const char* sep = "";
-        for (const std::string& a : args) {
-            call += sep + ("\"" + a + "\"");
-            sep = ", ";
-        }
         std::string value;
-        const int16_t err = kit->callfunction(call + ")", &value);
+        const int16_t err = kit->callfunction("native(" + quoted(args) + ")", &value);
         return err ? "error " + std::to_string(err) : value;
     }
 };
