@@ -506,17 +506,14 @@ constexpr GetterName kGetterNames[] = {TV_PENDING_GETTERS(TV_NAME) TV_PENDING_GL
 #undef TV_BUILT_GETTERS
 #undef TV_NAME
 
-// This library's getter of every property atom, by atom less atom_firstproperty.
-constexpr auto kGetProcs = procsbyid<GetterProc, kPropertyCount>(atom_firstproperty, [](int32_t id) {
-    const OwnRow* row = findrowbyid(kGetters, id);
-    return row ? row->proc : neverproc;
-});
-
-// This library's getter of an atom outside the property range.
-GetterProc owngetter(int32_t id) {
+// This library's getter of an atom, in the property range or outside it.
+constexpr GetterProc owngetter(int32_t id) {
     const OwnRow* row = findrowbyid(kGetters, id);
     return row ? row->proc : neverproc;
 }
+
+// This library's getter of every property atom, by atom less atom_firstproperty.
+constexpr auto kGetProcs = procsbyid<GetterProc, kPropertyCount>(atom_firstproperty, owngetter);
 
 }  // namespace
 

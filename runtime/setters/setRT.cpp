@@ -473,18 +473,15 @@ constexpr SetterName kSetterNames[] = {TV_PENDING_SETTERS(TV_NAME) TV_BUILT_SETT
 #undef TV_BUILT_SETTERS
 #undef TV_NAME
 
-// This library's setter of every property atom, by atom less atom_firstproperty (nullptr, kSet65, for the
-// calendar properties that answer 65).
-constexpr auto kSetProcs = procsbyid<SetterProc, kSettableCount>(atom_firstproperty, [](int32_t id) {
-    const OwnRow* row = findrowbyid(kSetters, id);
-    return row ? row->proc : neverproc;
-});
-
-// This library's setter of an atom outside the property range.
-SetterProc ownsetter(int32_t id) {
+// This library's setter of an atom, in the property range or outside it.
+constexpr SetterProc ownsetter(int32_t id) {
     const OwnRow* row = findrowbyid(kSetters, id);
     return row ? row->proc : neverproc;
 }
+
+// This library's setter of every property atom, by atom less atom_firstproperty (nullptr, kSet65, for the
+// calendar properties that answer 65).
+constexpr auto kSetProcs = procsbyid<SetterProc, kSettableCount>(atom_firstproperty, ownsetter);
 
 }  // namespace
 
