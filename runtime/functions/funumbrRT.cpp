@@ -36,36 +36,43 @@
 
 namespace {
 
-// The spot filter a spot word counts (a `SpotKindCode`, or every spot); -1 for a word that is none.
+// A counted word and what it stands for.
+struct CountWord {
+    int32_t word;
+    int16_t code;
+};
+
+// The spot words with the spot filter each counts (a `SpotKindCode`, or every spot).
+constexpr CountWord kSpotFilters[] = {
+    {atom_btns, spotbutton},
+    {atom_grcs, spotgraphic},
+    {atom_fields, spotfieldkind},
+    {atom_parts, filterallspots},
+};
+
+// The plural chunk words with the chunk type each counts.
+constexpr CountWord kChunkTypes[] = {
+    {atom_lines, atom_line},
+    {atom_items, atom_item},
+    {atom_words, atom_word},
+    {atom_characters, atom_char},
+};
+
+// The code of the word in the table, or `none`.
+template <size_t N> int16_t codeof(const CountWord (&table)[N], int32_t word, int16_t none) {
+    for (const CountWord& row : table)
+        if (row.word == word) return row.code;
+    return none;
+}
+
+// The spot filter a spot word counts; -1 for a word that is none.
 int16_t spotfilter(int32_t id) {
-    switch (id) {
-    case atom_btns:
-        return spotbutton;
-    case atom_grcs:
-        return spotgraphic;
-    case atom_fields:
-        return spotfieldkind;
-    case atom_parts:
-        return filterallspots;
-    default:
-        return -1;
-    }
+    return codeof(kSpotFilters, id, -1);
 }
 
 // The chunk type a plural chunk word counts; 0 for a word that is none.
 int16_t chunktype(int32_t id) {
-    switch (id) {
-    case atom_lines:
-        return atom_line;
-    case atom_items:
-        return atom_item;
-    case atom_words:
-        return atom_word;
-    case atom_characters:
-        return atom_char;
-    default:
-        return 0;
-    }
+    return codeof(kChunkTypes, id, 0);
 }
 
 // The state of one count: the atoms read so far, whether the call has parentheses, and the object
