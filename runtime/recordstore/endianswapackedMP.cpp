@@ -98,18 +98,10 @@ int16_t walkscriptdata(uint8_t* data, uint32_t len, const Walk& w) {
 
 int16_t walktextdata(uint8_t* data, uint32_t len, const Walk& w) {
     if (len == 0) return 0;
-    if (len < 2 + kTrailerSize) return kErrDamagedRecord;
-    int16_t runs = int16_t(host16(data, w));
-    uint32_t n = runs > 0 ? uint32_t(runs) : 0;
-    if (2 + 20ull * n + kTrailerSize > len) return kErrDamagedRecord;
+    // The style runs, laid out as a style scrap, then the trailer.
+    if (len < kTrailerSize) return kErrDamagedRecord;
+    if (int16_t err = walkstyl(data, len - kTrailerSize, w)) return err;
     if (!w.apply) return 0;
-    flip16(data);
-    for (uint32_t i = 0; i < n; i++) {
-        uint8_t* e = data + 2 + 20 * i;
-        flip32(e);
-        flip16s(e + 4, 3);
-        flip16s(e + 12, 4);
-    }
     uint8_t* t = data + len - kTrailerSize;
     flip16s(t, 5);
     flip32(t + 10);
