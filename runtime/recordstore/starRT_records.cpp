@@ -322,43 +322,44 @@ int16_t newoffset(ProjectContext* ctx, int32_t id, uint32_t offset) {
 // ---- reading ----
 
 // Each read below is one read of the store (starbeginread): the slot's header and its data come from
-// the same commit.
-
-int16_t getstar(ProjectContext* ctx, int32_t id, Handle h) {
+// the same commit. `read` is given the slot's offset and header and answers an error.
+namespace {
+template <class Read> int16_t readslot(ProjectContext* ctx, int32_t id, Read read) {
     uint32_t offset;
     StarDirEntry d;
     int16_t err = starbeginread(ctx);
     if (!err) err = findslot(ctx, id, &offset, &d);
-    if (!err && validhandle(h)) {
-        err = DebugSetHandleSize(h, Size(d.datasize));
-        if (!err && d.datasize) err = starread(ctx, offset + kStarDirSize, HandlePtr(h), d.datasize);
-        if (!err && d.datasize >= 2) err = endianswapackedstar(h, 0);
-    }
+    if (!err) err = read(offset, d);
     starendread(ctx);
     return err;
+}
+}  // namespace
+
+int16_t getstar(ProjectContext* ctx, int32_t id, Handle h) {
+    return readslot(ctx, id, [&](uint32_t offset, const StarDirEntry& d) -> int16_t {
+        if (!validhandle(h)) return 0;
+        int16_t err = DebugSetHandleSize(h, Size(d.datasize));
+        if (!err && d.datasize) err = starread(ctx, offset + kStarDirSize, HandlePtr(h), d.datasize);
+        if (!err && d.datasize >= 2) err = endianswapackedstar(h, 0);
+        return err;
+    });
 }
 
 int16_t sizestar(ProjectContext* ctx, int32_t id, uint32_t* size) {
-    uint32_t offset;
-    StarDirEntry d;
-    int16_t err = starbeginread(ctx);
-    if (!err) err = findslot(ctx, id, &offset, &d);
-    if (!err) *size = d.datasize;
-    starendread(ctx);
-    return err;
+    return readslot(ctx, id, [&](uint32_t, const StarDirEntry& d) -> int16_t {
+        *size = d.datasize;
+        return 0;
+    });
 }
 
 int16_t namestar(ProjectContext* ctx, int32_t id, uint8_t* buffer) {
-    uint32_t offset;
-    StarDirEntry d;
-    int16_t err = starbeginread(ctx);
-    if (!err) err = findslot(ctx, id, &offset, &d);
-    if (!err && d.datasize < kStarNameBytes && d.datasize)
-        err = starread(ctx, offset + kStarDirSize, buffer + kStarNameBytes - d.datasize, d.datasize);
-    else if (!err && d.datasize >= kStarNameBytes)
-        err = starread(ctx, offset + kStarDirSize + d.datasize - kStarNameBytes, buffer, kStarNameBytes);
-    starendread(ctx);
-    return err;
+    return readslot(ctx, id, [&](uint32_t offset, const StarDirEntry& d) -> int16_t {
+        if (d.datasize >= kStarNameBytes)
+            return starread(ctx, offset + kStarDirSize + d.datasize - kStarNameBytes, buffer, kStarNameBytes);
+        if (d.datasize)
+            return starread(ctx, offset + kStarDirSize, buffer + kStarNameBytes - d.datasize, d.datasize);
+        return 0;
+    });
 }
 
 // ---- writing ----
