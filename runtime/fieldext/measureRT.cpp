@@ -29,7 +29,9 @@ namespace {
 struct Measured {
     SpotRecord spot{};
     bool open = false;
-    int16_t tool = 0;  // the current tool of the object's window
+    int16_t tool = 0;        // the current tool of the object's window
+    WEReference we = 0;      // the instance of its text (readtext)
+    bool temporary = false;  // whether that instance was made for the measure
 };
 
 bool textfield(const SpotRecord& s) {
@@ -90,22 +92,29 @@ WEReference instanceof (Measured * m, bool* temporary) {
     return we;
 }
 
+// The spot of a one-argument form (readmeasured) and the instance of its text (instanceof): 0, the
+// reference's error, or kErrNoMemory when no instance can be made.
+int16_t readtext(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                 Measured* m) {
+    if (int16_t err = readmeasured(context, atom, text, vars, count, m)) return err;
+    m->we = instanceof (m, &m->temporary);
+    return m->we ? 0 : kErrNoMemory;
+}
+
 }  // namespace
 
 int16_t funtextheightsum(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                          fred* value) {
     Measured m;
-    if (int16_t err = readmeasured(context, atom, text, vars, count, &m)) return err;
-    bool temporary = false;
-    const WEReference we = instanceof (&m, &temporary);
-    if (!we) return kErrNoMemory;
-    if (temporary && listfield(m.spot)) {
+    if (int16_t err = readtext(context, atom, text, vars, count, &m)) return err;
+    const WEReference we = m.we;
+    if (m.temporary && listfield(m.spot)) {
         // A list keeps one item a line: only returns break its lines.
         WEInstallCrOnlyHook(we);
         WECalText(we);
     }
     const int32_t height = WEGetHeight(0, WECountLines(we), we);
-    if (temporary) WEDispose(we);
+    if (m.temporary) WEDispose(we);
     return longtonewfred(height, value);
 }
 
@@ -137,19 +146,18 @@ int16_t funtextmargins(HierSlot* context, Atom* atom, const uint8_t* text, Handl
 int16_t funtextwidthmax(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                         fred* value) {
     Measured m;
-    if (int16_t err = readmeasured(context, atom, text, vars, count, &m)) return err;
-    bool temporary = false;
-    const WEReference we = instanceof (&m, &temporary);
-    WERec* r = we ? _WERecOf(we) : nullptr;
+    if (int16_t err = readtext(context, atom, text, vars, count, &m)) return err;
+    const WEReference we = m.we;
+    WERec* r = _WERecOf(we);
     if (!r) {
-        if (temporary) WEDispose(we);
+        if (m.temporary) WEDispose(we);
         return kErrNoMemory;
     }
     const bool measured = (r->statusWord & statusMeasureWidest) != 0;
     r->statusWord |= statusMeasureWidest;
     WECalText(we);
     const int32_t widest = r->widestLine + 1;
-    if (temporary)
+    if (m.temporary)
         WEDispose(we);
     else if (!measured)
         r->statusWord &= ~statusMeasureWidest;
