@@ -138,3 +138,10 @@ inline void warmup() {
 }
 
 }  // namespace wefuzz
+
+// Every target warms up once, before its first input. Each target includes this header from its one
+// source file, so the definition stands once in each program.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    wefuzz::warmup();
+    return 0;
+}

@@ -2,11 +2,6 @@
 // inserted text. A damaged stream must be refused with the text unchanged.
 #include "runtime/textengine/weRT_fuzz_testkit.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    wefuzz::warmup();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Handle stream = wefuzz::handof(data, size);
     Handle rulers = nilhandle;

@@ -4,11 +4,6 @@
 // text unchanged.
 #include "runtime/textengine/weRT_fuzz_testkit.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    wefuzz::warmup();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const size_t split = std::min<size_t>(data[0], size - 1);

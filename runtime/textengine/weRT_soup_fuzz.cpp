@@ -3,11 +3,6 @@
 // objects land only on placeholders inside the inserted range.
 #include "runtime/textengine/weRT_fuzz_testkit.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    wefuzz::warmup();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Handle soup = wefuzz::handof(data, size);
     wefuzz::put({{FourCC("SOUP"), soup}});

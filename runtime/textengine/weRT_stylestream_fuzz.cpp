@@ -3,11 +3,6 @@
 // A damaged stream must be refused with the text unchanged; nothing may read outside a handle.
 #include "runtime/textengine/weRT_fuzz_testkit.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    wefuzz::warmup();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Handle stream = wefuzz::handof(data, size);
     Handle styles = nilhandle;
