@@ -258,11 +258,9 @@ TEST_F(Refs, SafeReleaseFreesTheDescriptorsOwnRecords) {
 // Field contents: the stored text, the on-screen text of the field being edited, a changed live text
 // of a shown card, and the errors of spots that are no fields and references that are no spots.
 TEST_F(Refs, FieldContents) {
-    fakes::FakeTextEngine engine;
-    fakes::FakeField field;
-    KeepState keep(mainglobals.seams.textengine, mainglobals.seams.field);
-    mainglobals.seams.textengine = &engine;
-    mainglobals.seams.field = &field;
+    reftest::FakeTextSeams seams;
+    fakes::FakeTextEngine& engine = seams.engine;
+    fakes::FakeField& field = seams.field;
     auto contents = [&](const char* source, std::string* out) {
         Lexed l(source);
         fred text{};

@@ -80,6 +80,28 @@ class TableSeam : public fakes::BlankWindow {
     bool IsValidWindowPtr(WindowRef w) override;
 };
 
+// A fake text engine and a fake field behind the seams while it lives; the seams are put back after.
+struct FakeTextSeams {
+    fakes::FakeTextEngine engine;
+    fakes::FakeField field;
+    KeepState<TextEngineSeam*, FieldSeam*> keep{mainglobals.seams.textengine, mainglobals.seams.field};
+    FakeTextSeams() {
+        mainglobals.seams.textengine = &engine;
+        mainglobals.seams.field = &field;
+    }
+};
+
+// A fake text engine and the headless window table behind the seams while it lives.
+struct FakeTextWindows {
+    fakes::FakeTextEngine engine;
+    TableSeam windows;
+    KeepState<TextEngineSeam*, WindowSeam*> keep{mainglobals.seams.textengine, mainglobals.seams.window};
+    FakeTextWindows() {
+        mainglobals.seams.textengine = &engine;
+        mainglobals.seams.window = &windows;
+    }
+};
+
 class MenuSetSeam : public fakes::BlankMessageBox {
   public:
     std::vector<MenuLine> lines;

@@ -83,11 +83,9 @@ TEST(SpotPredicates, TheTextToolTurnsListsIntoText) {
 // cleanwerecs with only clean set leaves an instance with unsaved changes; without it packs that
 // instance's text into its spot first.
 TEST(FieldHelpers, CleanWerecsPacksBeforeItDisposes) {
-    fakes::FakeTextEngine engine;
-    KeepState keep(mainglobals.seams.textengine, mainglobals.seams.window);
-    mainglobals.seams.textengine = &engine;
-    reftest::TableSeam windows;
-    mainglobals.seams.window = &windows;
+    reftest::FakeTextWindows seams;
+    fakes::FakeTextEngine& engine = seams.engine;
+    reftest::TableSeam& windows = seams.windows;
     const WEReference we = engine.make("typed", engine.defaultstyle);
     engine.at(we).userinfo[FourCC("DIRT")] = 1;
     auto s = spot(spotscrollingfield, spotfieldkind);
@@ -199,11 +197,9 @@ TEST(FieldHelpers, ControlToSpot) {
 
 // A field that only moved keeps its scroll position; a resized one is re-wrapped from its top.
 TEST(FieldHelpers, ResyncWerects) {
-    fakes::FakeTextEngine engine;
-    fakes::FakeField field;
-    KeepState keep(mainglobals.seams.textengine, mainglobals.seams.field);
-    mainglobals.seams.textengine = &engine;
-    mainglobals.seams.field = &field;
+    reftest::FakeTextSeams seams;
+    fakes::FakeTextEngine& engine = seams.engine;
+    fakes::FakeField& field = seams.field;
     auto s = spot(spotscrollingfield, spotfieldkind);
     poke32(s.data(), offsetof(SpotRecord, scroll72), 30);
     const WEReference we = engine.make("text", engine.defaultstyle);
@@ -231,11 +227,9 @@ TEST(FieldHelpers, ResyncWerects) {
 
 // Undo histories are reset for every kept instance with changes except the open field's.
 TEST(FieldHelpers, CleanWeundos) {
-    fakes::FakeTextEngine engine;
-    KeepState keep(mainglobals.seams.textengine, mainglobals.seams.window);
-    mainglobals.seams.textengine = &engine;
-    reftest::TableSeam windows;
-    mainglobals.seams.window = &windows;
+    reftest::FakeTextWindows seams;
+    fakes::FakeTextEngine& engine = seams.engine;
+    reftest::TableSeam& windows = seams.windows;
     const WEReference a = engine.make("a", engine.defaultstyle), b = engine.make("b", engine.defaultstyle);
     Handle list = NewHandle(2 * 98);
     for (int32_t i = 0; i < 2; i++) {
