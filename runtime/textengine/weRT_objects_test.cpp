@@ -84,6 +84,18 @@ struct Objects : EngineFixture {
         EXPECT_EQ(WEGetObjectAtOffset(at, &object, we), noErr);
         return object;
     }
+    // Puts a "SOUP" of one element at offset 0 ("PICT", no data, 20 high, `width` wide) with its
+    // placeholder at offset 1.
+    void putpictsoup(int16_t width, WEReference we) {
+        const int32_t head[4] = {0, int32_t(kPict), 0, 0};
+        const int16_t size[4] = {20, width, 0, 0};
+        std::string soup(reinterpret_cast<const char*>(head), sizeof head);
+        soup.append(reinterpret_cast<const char*>(size), sizeof size);
+        Handle h = tvhandles::hand(soup);
+        const OSType type = FourCC("SOUP");
+        ASSERT_EQ(WEPut(1, 1, "\x01", 1, kWEEncodingOwnText, 0, 1, &type, &h, we), noErr);
+        DisposeHandle(h);
+    }
 };
 
 TEST_F(Objects, TheRegistryLooksInTheInstanceFirstAndListsBothTables) {
@@ -296,14 +308,7 @@ TEST_F(Objects, ASoupWithANegativeSizeMakesAnObjectThatTakesNoRoom) {
     const WEReference we = make("ab", 200);
     rec(we)->refValue |= kRefObjectsAllowed;
     // One element at offset 0: "PICT", no data, height 20, width -32738.
-    const int32_t head[4] = {0, int32_t(kPict), 0, 0};
-    const int16_t size[4] = {20, -32738, 0, 0};
-    std::string soup(reinterpret_cast<const char*>(head), sizeof head);
-    soup.append(reinterpret_cast<const char*>(size), sizeof size);
-    Handle h = tvhandles::hand(soup);
-    const OSType type = FourCC("SOUP");
-    ASSERT_EQ(WEPut(1, 1, "\x01", 1, kWEEncodingOwnText, 0, 1, &type, &h, we), noErr);
-    DisposeHandle(h);
+    ASSERT_NO_FATAL_FAILURE(putpictsoup(-32738, we));
     WEObjectReference object = 0;
     ASSERT_EQ(WEGetObjectAtOffset(1, &object, we), noErr);
     EXPECT_EQ(WEGetObjectSize(object).h, 0);
@@ -505,14 +510,7 @@ TEST_F(Objects, AnObjectMadeFromFormattingKeepsItsCharactersUnderlineStyle) {
     const WEReference souped = make("ab", 200);
     rec(souped)->refValue |= kRefObjectsAllowed;
     ASSERT_EQ(WESetOneAttribute(0, 2, FourCC("unds"), &kDouble, 4, souped), noErr);
-    const int32_t head[4] = {0, int32_t(kPict), 0, 0};
-    const int16_t size[4] = {20, 20, 0, 0};
-    std::string soup(reinterpret_cast<const char*>(head), sizeof head);
-    soup.append(reinterpret_cast<const char*>(size), sizeof size);
-    Handle h = tvhandles::hand(soup);
-    const OSType type = FourCC("SOUP");
-    ASSERT_EQ(WEPut(1, 1, "\x01", 1, kWEEncodingOwnText, 0, 1, &type, &h, souped), noErr);
-    DisposeHandle(h);
+    ASSERT_NO_FATAL_FAILURE(putpictsoup(20, souped));
     ASSERT_EQ(WEGetObjectAtOffset(1, &object, souped), noErr);
     EXPECT_EQ(underline(1, souped), kDouble);
 }
