@@ -28,12 +28,7 @@ class ScriptedMouse : public fakes::BlankWindow {
 };
 
 struct Click : EngineFixture {
-    ScriptedMouse mouse;
-    KeepState<WindowSeam*> keep{mainglobals.seams.window};
-    void SetUp() override {
-        EngineFixture::SetUp();
-        mainglobals.seams.window = &mouse;
-    }
+    Standin<ScriptedMouse, WindowSeam> mouse{mainglobals.seams.window};
     void TearDown() override {
         _WEForgetRgn(&textengineown().hiliteRgn);
         EngineFixture::TearDown();

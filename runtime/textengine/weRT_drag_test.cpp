@@ -62,13 +62,7 @@ class MemoryDrags : public dragtest::MemoryDrags {
 };
 
 struct Drag : EngineFixture {
-    MemoryDrags drags;
-    KeepState<DragSeam*> keepdrag{mainglobals.seams.drag};
-    void SetUp() override {
-        EngineFixture::SetUp();
-        mainglobals.seams.drag = &drags;
-    }
-    void TearDown() override { EngineFixture::TearDown(); }
+    Standin<MemoryDrags, DragSeam> drags{mainglobals.seams.drag};
     // The mouse over the edge before the offset of the one-line text.
     void mouseat(int32_t offset) { drags.mouse = Point{5, int16_t(offset * cw('a'))}; }
     // A drag of the text from the instance itself: the sender flavour names it.

@@ -499,12 +499,7 @@ TEST_F(Edit, ParagraphRunsSkipParagraphsTheRangeOnlyPartlyCovers) {
 using fakes::MemoryClipboard;
 
 struct Clipboard : Edit {
-    MemoryClipboard clip;
-    KeepState<ClipboardSeam*> keep{mainglobals.seams.clipboard};
-    void SetUp() override {
-        Edit::SetUp();
-        mainglobals.seams.clipboard = &clip;
-    }
+    Standin<MemoryClipboard, ClipboardSeam> clip{mainglobals.seams.clipboard};
 };
 
 TEST_F(Clipboard, CutAndPasteCarryTheTextWithItsStyles) {
@@ -590,12 +585,7 @@ class Mouse : public fakes::BlankWindow {
 };
 
 struct Pointer : Edit {
-    Mouse mouse;
-    KeepState<WindowSeam*> keep{mainglobals.seams.window};
-    void SetUp() override {
-        Edit::SetUp();
-        mainglobals.seams.window = &mouse;
-    }
+    Standin<Mouse, WindowSeam> mouse{mainglobals.seams.window};
     void TearDown() override {
         _WEForgetRgn(&textengineown().hiliteRgn);
         Edit::TearDown();

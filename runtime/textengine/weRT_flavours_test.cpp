@@ -339,13 +339,7 @@ TEST_F(Flavours, ADamagedFlavourIsRefusedBeforeTheTextChanges) {
 using fakes::MemoryClipboard;
 
 struct Copying : Flavours {
-    MemoryClipboard clip;
-    KeepState<ClipboardSeam*> keepclipboard{mainglobals.seams.clipboard};
-    void SetUp() override {
-        Flavours::SetUp();
-        mainglobals.seams.clipboard = &clip;
-    }
-    void TearDown() override { Flavours::TearDown(); }
+    Standin<MemoryClipboard, ClipboardSeam> clip{mainglobals.seams.clipboard};
 };
 
 TEST_F(Copying, ACopyPutsTheFlavourListAndASelectedObjectItsOwnFlavour) {

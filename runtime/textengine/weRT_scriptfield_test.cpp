@@ -158,12 +158,7 @@ TEST_F(ScriptField, AStyleOverTheWholeScriptLeavesOneRunOfIt) {
 }
 
 struct ScriptDrag : EngineFixture {
-    dragtest::MemoryDrags drags;
-    KeepState<DragSeam*> keepdrag{mainglobals.seams.drag};
-    void SetUp() override {
-        EngineFixture::SetUp();
-        mainglobals.seams.drag = &drags;
-    }
+    Standin<dragtest::MemoryDrags, DragSeam> drags{mainglobals.seams.drag};
     // A handler whose middle line is one level in, three spaces a level.
     WEReference handler(uint32_t status) {
         const WEReference we = make("on mouseUp\rbeep\rend mouseUp");

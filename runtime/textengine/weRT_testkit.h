@@ -9,6 +9,7 @@
 #include "runtime/textengine/weRT.h"
 #include "testing/handles/handles.h"
 #include "testing/startup/startupkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,14 @@ namespace wetest {
 inline constexpr int16_t kCourier = 22;   // Liberation Mono: every character as wide as every other
 inline constexpr int16_t kMonaco = 4;     // DejaVu Sans Mono
 inline constexpr int16_t kOsaka = 16384;  // the first Japanese font
+
+// A fake that stands behind a seam while it lives: once made it is what the seam points at, and the
+// seam is put back when it goes. A fixture holds one as a member in place of the fake itself.
+template <class Fake, class Seam> struct Standin : Fake {
+    KeepState<Seam*> keep;
+    explicit Standin(Seam*& seam) : keep(seam) { seam = this; }
+    using Fake::operator=;  // a fresh fake's state, still behind the seam
+};
 
 struct EngineFixture : ::testing::Test {
     startupkit::DrawingHooks drawing;
