@@ -44,6 +44,18 @@ struct RTFObjects : ObjectsFixture {
         }
         return s;
     }
+    // The object at offset 1 is a picture holding the bytes of `pic`, shown `width` by `height`.
+    void expectpicture(WEReference we, PicHandle pic, int16_t width, int16_t height,
+                       WEObjectReference* found = nullptr) {
+        WEObjectReference object = 0;
+        ASSERT_EQ(WEGetObjectAtOffset(1, &object, we), noErr);
+        if (found) *found = object;
+        const IotaHeader rec = record(object);
+        EXPECT_EQ(rec.subtype, kIotaKindPicture);
+        EXPECT_EQ(textof(Handle{rec.data}), textof(pic));
+        EXPECT_EQ(WEGetObjectSize(object).h, width);
+        EXPECT_EQ(WEGetObjectSize(object).v, height);
+    }
 };
 
 TEST_F(RTFObjects, AHyperlinkFieldBecomesATextLinkWithItsAddressAndText) {
@@ -87,13 +99,7 @@ TEST_F(RTFObjects, AMacPictureIsInsertedAsItsBytesAtItsScaledSize) {
                                    "\\picscaley200 " +
                                    hex(pic) + "}}{\\nonshppict{\\pict\\wmetafile8 00}}y}");
     EXPECT_EQ(text(we), "x\x01y");
-    WEObjectReference object = 0;
-    ASSERT_EQ(WEGetObjectAtOffset(1, &object, we), noErr);
-    const IotaHeader rec = record(object);
-    EXPECT_EQ(rec.subtype, kIotaKindPicture);
-    EXPECT_EQ(textof(Handle{rec.data}), textof(pic));
-    EXPECT_EQ(WEGetObjectSize(object).h, 50);
-    EXPECT_EQ(WEGetObjectSize(object).v, 100);
+    expectpicture(we, pic, 50, 100);
 }
 
 // An RTFD package: a folder holding the picture file "dot.pict" (a picture file: a 512-byte header and
@@ -128,12 +134,7 @@ TEST_F(RTFDPackage, AnAttachmentBecomesAPictureNamedAfterItsFile) {
     EXPECT_EQ(text(we), "a\x01"
                         "b");
     WEObjectReference object = 0;
-    ASSERT_EQ(WEGetObjectAtOffset(1, &object, we), noErr);
-    const IotaHeader rec = record(object);
-    EXPECT_EQ(rec.subtype, kIotaKindPicture);
-    EXPECT_EQ(textof(Handle{rec.data}), textof(pic));
-    EXPECT_EQ(WEGetObjectSize(object).h, 40);
-    EXPECT_EQ(WEGetObjectSize(object).v, 30);
+    ASSERT_NO_FATAL_FAILURE(expectpicture(we, pic, 40, 30, &object));
     char name[32] = {};
     int32_t size = 0;
     ASSERT_EQ(WEGetObjectProperty(object, FourCC("OEDE"), FourCC("pnam"), sizeof name, &size, name), noErr);
