@@ -157,16 +157,23 @@ TEST(PackedRecords, HostOrderReadingOfTheWindow) {
     EXPECT_EQ(std::memcmp(r + blocks[2].at + 4 + 16 + 4, blur, 4), 0);
 }
 
-TEST(PackedRecords, HostOrderReadingOfTheMenuItems) {
-    Exact x(menurecord(Order::big));
+// Converts the stored record to host order and finds its second block, which is of the form given and
+// ends in the count given: *body is the block's data.
+static void hostsecondblock(Exact& x, BlockForm form, int16_t count, const uint8_t** body) {
     ASSERT_EQ(endianswapackedrecord(x.p.get(), x.n, 0), 0);
     int16_t n;
     StoredBlock blocks[8];
     ASSERT_EQ(scanstoredrecord(x.p.get(), x.n, blocks, &n), 0);
-    ASSERT_EQ(blocks[1].form, BlockForm::items);
-    const uint8_t* items = x.p.get() + blocks[1].at + 4;
+    ASSERT_EQ(blocks[1].form, form);
+    *body = x.p.get() + blocks[1].at + 4;
+    EXPECT_EQ(peek16(*body, blocks[1].length - 2), count);
+}
+
+TEST(PackedRecords, HostOrderReadingOfTheMenuItems) {
+    Exact x(menurecord(Order::big));
+    const uint8_t* items = nullptr;
     // 126 bytes of entries, then the items' sub-blocks, then the count 3.
-    EXPECT_EQ(peek16(items, blocks[1].length - 2), 3);
+    ASSERT_NO_FATAL_FAILURE(hostsecondblock(x, BlockForm::items, 3, &items));
     EXPECT_EQ(peek32(items, 42 + offsetof(MenuItemEntry, flags)), 0x5);
     EXPECT_EQ(peek32(items, 126), 3);  // item 0's name block: "New"
     EXPECT_EQ(std::memcmp(items + 126 + 4, "New", 3), 0);
@@ -174,13 +181,8 @@ TEST(PackedRecords, HostOrderReadingOfTheMenuItems) {
 
 TEST(PackedRecords, HostOrderReadingOfTheCardSpots) {
     Exact x(cardrecord(Order::big));
-    ASSERT_EQ(endianswapackedrecord(x.p.get(), x.n, 0), 0);
-    int16_t n;
-    StoredBlock blocks[8];
-    ASSERT_EQ(scanstoredrecord(x.p.get(), x.n, blocks, &n), 0);
-    ASSERT_EQ(blocks[1].form, BlockForm::spots);
-    const uint8_t* list = x.p.get() + blocks[1].at + 4;
-    EXPECT_EQ(peek16(list, blocks[1].length - 2), 6);
+    const uint8_t* list = nullptr;
+    ASSERT_NO_FATAL_FAILURE(hostsecondblock(x, BlockForm::spots, 6, &list));
     EXPECT_EQ(peek16(list, 0), spotgroup);
     EXPECT_EQ(peek32(list, 98 + offsetof(SpotRecord, flags)), 0x800);
     // The native button's control value and its bytes 42, 43 and 46 to 49.
@@ -346,28 +348,23 @@ TEST(PackedSubBlocks, NegativeCountsConvertOnlyTheCount) {
     EXPECT_EQ(Bytes(y.p.get() + 4, y.p.get() + 16), Bytes(12, 0x33));
 }
 
+// A sub-block walker that also answers the size it took, as a walker whose size is not asked for.
+template <int16_t (*walk)(uint8_t*, uint32_t, uint32_t*, int16_t)>
+int16_t sizeunasked(uint8_t* p, uint32_t n, int16_t dir) {
+    uint32_t taken;
+    return walk(p, n, &taken, dir);
+}
+
 TEST(PackedSubBlocks, DamagedBlocksAreRefused) {
     auto spotlist = [](uint8_t* p, uint32_t n, int16_t dir) { return endianswapackedspots(p, n, dir, 1); };
-    auto props = [](uint8_t* p, uint32_t n, int16_t dir) {
-        uint32_t t;
-        return endianswapackeduprops(p, n, &t, dir);
-    };
-    auto alts = [](uint8_t* p, uint32_t n, int16_t dir) {
-        uint32_t t;
-        return endianswapackedalts(p, n, &t, dir);
-    };
+    auto props = sizeunasked<endianswapackeduprops>;
+    auto alts = sizeunasked<endianswapackedalts>;
     auto text = [](uint8_t* p, uint32_t n, int16_t dir) {
         uint32_t t;
         return endianswapfieldata(p, n, &t, 1, dir);
     };
-    auto script = [](uint8_t* p, uint32_t n, int16_t dir) {
-        uint32_t t;
-        return endianswapackedscript(p, n, &t, dir);
-    };
-    auto obj = [](uint8_t* p, uint32_t n, int16_t dir) {
-        uint32_t t;
-        return endianswapackedobj(p, n, &t, dir);
-    };
+    auto script = sizeunasked<endianswapackedscript>;
+    auto obj = sizeunasked<endianswapackedobj>;
     auto iota = [](uint8_t* p, uint32_t n, int16_t dir) { return endianswapackediota(p, n, dir); };
     struct Case {
         const char* what;
