@@ -521,36 +521,24 @@ TEST_F(Instance, StandardTextDrawingSharesTheSlopAndMarksGroups) {
     const uint8_t* text = reinterpret_cast<const uint8_t*>("ab");
     const uint8_t* cr = reinterpret_cast<const uint8_t*>("\rb");
     KeepState keep(mainglobals.rendering.showgroups);
-    int32_t plain, marked, markedcr, faceafter;
-    {
+    // Draws two bytes with the group face bit set and answers the pixels inked; *face is the port's face
+    // after the drawing.
+    auto drawgrouped = [&](const uint8_t* bytes, int16_t showgroups, uint8_t* face) {
         Canvas canvas;
         TextFace(0x80);
         MoveTo(2, 12);
-        mainglobals.rendering.showgroups = 0;
-        _WEStdDrawText(text, 2, 0, kOnlySegment, we);
-        plain = canvas.inked();
+        mainglobals.rendering.showgroups = showgroups;
+        _WEStdDrawText(bytes, 2, 0, kOnlySegment, we);
         GrafPtr port;
         GetPort(&port);
         int16_t f, z;
-        uint8_t face;
-        GetPortTextStyle(port, &f, &z, &face);
-        faceafter = face;
-    }
-    {
-        Canvas canvas;
-        TextFace(0x80);
-        MoveTo(2, 12);
-        mainglobals.rendering.showgroups = 1;
-        _WEStdDrawText(text, 2, 0, kOnlySegment, we);
-        marked = canvas.inked();
-    }
-    {
-        Canvas canvas;
-        TextFace(0x80);
-        MoveTo(2, 12);
-        _WEStdDrawText(cr, 2, 0, kOnlySegment, we);
-        markedcr = canvas.inked();
-    }
+        GetPortTextStyle(port, &f, &z, face);
+        return canvas.inked();
+    };
+    uint8_t faceafter = 0, face = 0;
+    const int32_t plain = drawgrouped(text, 0, &faceafter);
+    const int32_t marked = drawgrouped(text, 1, &face);
+    const int32_t markedcr = drawgrouped(cr, 1, &face);
     EXPECT_GT(plain, 0);
     EXPECT_EQ(faceafter, 0x80);   // the group bit is given back to the port
     EXPECT_GT(marked, plain);     // the grey mark under the text
