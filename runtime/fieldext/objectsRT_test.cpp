@@ -19,6 +19,13 @@ namespace {
 
 using Log = std::vector<std::string>;
 
+// The colour of a pixel of the current port.
+RGBColor pixel(int16_t h, int16_t v) {
+    RGBColor c;
+    GetCPixel(h, v, &c);
+    return c;
+}
+
 // The bytes of a TIFF file of the size, in stripes of the two colours.
 Handle tiffbytes(int32_t width, int32_t height, uint32_t a, uint32_t b) {
     char path[] = "/tmp/tvfieldtiffXXXXXX";
@@ -61,8 +68,7 @@ struct Pictures : ObjectsFixture {
         int32_t n = 0;
         for (int16_t v = dest.top; v < dest.bottom; v++)
             for (int16_t h = dest.left; h < dest.right; h++) {
-                RGBColor c;
-                GetCPixel(h, v, &c);
+                const RGBColor c = pixel(h, v);
                 n += c.blue > 0xC000 && c.red < 0x4000;
             }
         return n;
@@ -100,8 +106,7 @@ TEST_F(Pictures, ADescentCommentLowersThePictureBelowTheBaseline) {
         EXPECT_EQ(WEGetObjectSize(object).v, 12) << c.what;
     }
     // Measuring drew nothing into the port.
-    RGBColor c;
-    GetCPixel(4, 4, &c);
+    const RGBColor c = pixel(4, 4);
     EXPECT_EQ(c.green, 0xFFFF);
     EXPECT_EQ(c.red, 0xFFFF);
 }
@@ -192,8 +197,7 @@ TEST_F(Pictures, AnImageLinkOfAnotherTypeIsSizedAndDrawnFromItsImage) {
     EXPECT_EQ(WEGetObjectSize(link).v, 12);
     const Rect dest{40, 40, 52, 60};
     EXPECT_EQ(HandleDrawIota(&dest, link), noErr);
-    RGBColor c;
-    GetCPixel(45, 45, &c);
+    const RGBColor c = pixel(45, 45);
     EXPECT_EQ(c.red, 0xFFFF);
     EXPECT_EQ(c.green, 0);
 }
@@ -222,8 +226,7 @@ TEST_F(Pictures, AFieldsTextIsDimmedUnlessItIsPrinted) {
         int32_t n = 0;
         for (int16_t v = 0; v < 30; v++)
             for (int16_t h = 0; h < 200; h++) {
-                RGBColor c;
-                GetCPixel(h, v, &c);
+                const RGBColor c = pixel(h, v);
                 n += c.red < 0x4000 && c.green < 0x4000 && c.blue < 0x4000;
             }
         return n;
