@@ -30,22 +30,18 @@ inline int32_t sizesum(int64_t total) {
 // ---- the entries ----
 
 // Entry i of a list, and its store (i within the list: the caller checks the count).
-inline UserPropEntry propentry(Handle list, int32_t i) {
-    UserPropEntry e;
+template <class Entry> Entry listentry(Handle list, int32_t i) {
+    Entry e;
     std::memcpy(&e, HandlePtr(list) + size_t(i) * sizeof e, sizeof e);
     return e;
 }
-inline void setpropentry(Handle list, int32_t i, const UserPropEntry& e) {
+template <class Entry> void setlistentry(Handle list, int32_t i, const Entry& e) {
     std::memcpy(HandlePtr(list) + size_t(i) * sizeof e, &e, sizeof e);
 }
-inline AltEntry altentry(Handle list, int32_t i) {
-    AltEntry e;
-    std::memcpy(&e, HandlePtr(list) + size_t(i) * sizeof e, sizeof e);
-    return e;
-}
-inline void setaltentry(Handle list, int32_t i, const AltEntry& e) {
-    std::memcpy(HandlePtr(list) + size_t(i) * sizeof e, &e, sizeof e);
-}
+inline constexpr auto propentry = listentry<UserPropEntry>;
+inline constexpr auto setpropentry = setlistentry<UserPropEntry>;
+inline constexpr auto altentry = listentry<AltEntry>;
+inline constexpr auto setaltentry = setlistentry<AltEntry>;
 
 // ---- user properties ----
 
