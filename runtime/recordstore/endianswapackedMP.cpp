@@ -42,6 +42,21 @@ int16_t trailingcount(uint8_t* data, uint32_t len, const Walk& w) {
     return n;
 }
 
+// The n entries of `size` bytes at the start of a list's data, then their sub-blocks, then the count:
+// `entry` is given each entry, the end of the sub-blocks (the count's place) and the place of the next
+// sub-block, which it moves past what it takes. Nothing for a count of 0 or less; kErrDamagedRecord
+// when the entries do not fit, else the first error `entry` answers.
+template <class Entry>
+int16_t walkentries(uint8_t* data, uint32_t len, int16_t n, uint32_t size, Entry entry) {
+    if (n <= 0) return 0;
+    const uint32_t limit = len - 2;
+    if (size * uint32_t(n) > limit) return kErrDamagedRecord;
+    uint32_t pos = size * uint32_t(n);
+    for (int16_t i = 0; i < n; i++)
+        if (int16_t err = entry(data + size * uint32_t(i), limit, &pos)) return err;
+    return 0;
+}
+
 }  // namespace
 
 int16_t subblock(uint8_t* p, uint32_t avail, const Walk& w, uint32_t* length, uint32_t* taken) {
@@ -124,21 +139,17 @@ int16_t walkbacktexts(uint8_t* data, uint32_t len, const Walk& w) {
 
 int16_t walkpropsdata(uint8_t* data, uint32_t len, const Walk& w) {
     if (len < 2) return kErrDamagedRecord;
-    int16_t n = trailingcount(data, len, w);
-    if (n <= 0) return 0;
-    uint32_t limit = len - 2;
-    if (kPropSize * uint32_t(n) > limit) return kErrDamagedRecord;
-    uint32_t pos = kPropSize * uint32_t(n);
-    for (int16_t i = 0; i < n; i++) {
+    const int16_t n = trailingcount(data, len, w);
+    return walkentries(data, len, n, kPropSize, [&](uint8_t* e, uint32_t limit, uint32_t* pos) -> int16_t {
         for (int part = 0; part < 2; part++) {  // the name, then the value
             uint32_t taken;
-            if (int16_t err = walkblock(BlockForm::plain, data + pos, limit - pos, w, &taken, false))
+            if (int16_t err = walkblock(BlockForm::plain, data + *pos, limit - *pos, w, &taken, false))
                 return err;
-            pos += taken;
+            *pos += taken;
         }
-        if (w.apply) flip32s(data + kPropSize * uint32_t(i), 3);
-    }
-    return 0;
+        if (w.apply) flip32s(e, 3);
+        return 0;
+    });
 }
 
 int16_t walkaltsdata(uint8_t* data, uint32_t len, const Walk& w) {
@@ -148,25 +159,22 @@ int16_t walkaltsdata(uint8_t* data, uint32_t len, const Walk& w) {
     // A count with a zero low byte and a non-zero high byte was written in the other order by an older
     // writer: the list is passed over.
     if ((count & 0xFF00) && !(count & 0x00FF)) return 0;
-    int16_t n = int16_t(count);
-    if (n <= 0) return 0;
-    uint32_t limit = len - 2;
-    if (kAltSize * uint32_t(n) > limit) return kErrDamagedRecord;
-    uint32_t pos = kAltSize * uint32_t(n);
-    for (int16_t i = 0; i < n; i++) {
-        uint8_t* e = data + kAltSize * uint32_t(i);
-        int32_t kind = int32_t(host32(e, w));
-        // Only an entry with a non-zero presence word has a block (flattened lists keep entries
-        // without one).
-        if (load32(e + 4) != 0) {
-            uint32_t s, taken;
-            if (int16_t err = subblock(data + pos, limit - pos, w, &s, &taken)) return err;
-            if (int16_t err = walkaltcontent(kind, data + pos + 4, s, w.deeper())) return err;
-            pos += taken;
-        }
-        if (w.apply) flip32s(e, 2);
-    }
-    return 0;
+    return walkentries(data, len, int16_t(count), kAltSize,
+                       [&](uint8_t* e, uint32_t limit, uint32_t* pos) -> int16_t {
+                           int32_t kind = int32_t(host32(e, w));
+                           // Only an entry with a non-zero presence word has a block (flattened lists keep
+                           // entries without one).
+                           if (load32(e + 4) != 0) {
+                               uint32_t s, taken;
+                               if (int16_t err = subblock(data + *pos, limit - *pos, w, &s, &taken))
+                                   return err;
+                               if (int16_t err = walkaltcontent(kind, data + *pos + 4, s, w.deeper()))
+                                   return err;
+                               *pos += taken;
+                           }
+                           if (w.apply) flip32s(e, 2);
+                           return 0;
+                       });
 }
 
 int16_t walkaltcontent(int32_t kind, uint8_t* data, uint32_t len, const Walk& w) {
@@ -259,13 +267,9 @@ int16_t walkspotlist(uint8_t* data, uint32_t len, const Walk& w, bool card) {
     if (w.depth > kMaxDepth) return kErrDamagedRecord;
     // Records, padded sub-blocks and the count: a spot list is always of even length.
     if (len < 2 || (len & 1)) return kErrDamagedRecord;
-    int16_t n = trailingcount(data, len, w);
-    if (n <= 0) return 0;
-    uint32_t limit = len - 2;
-    if (kSpotSize * uint32_t(n) > limit) return kErrDamagedRecord;
-    uint32_t pos = kSpotSize * uint32_t(n);
-    for (int16_t i = 0; i < n; i++) {
-        uint8_t* r = data + kSpotSize * uint32_t(i);
+    const int16_t n = trailingcount(data, len, w);
+    return walkentries(data, len, n, kSpotSize, [&](uint8_t* r, uint32_t limit, uint32_t* at) -> int16_t {
+        uint32_t& pos = *at;
         int16_t style = int16_t(host16(r, w));
         int16_t kind = int16_t(host16(r + 2, w));
         uint32_t flags = host32(r + 10, w);
@@ -293,23 +297,18 @@ int16_t walkspotlist(uint8_t* data, uint32_t len, const Walk& w, bool card) {
             pos += taken;
         }
         if (w.apply) flipspot(r, style, kind, flags);
-    }
-    return 0;
+        return 0;
+    });
 }
 
 int16_t walkitemsdata(uint8_t* data, uint32_t len, const Walk& w) {
     if (len < 2 || (len & 1)) return kErrDamagedRecord;
-    int16_t n = trailingcount(data, len, w);
-    if (n <= 0) return 0;
-    uint32_t limit = len - 2;
-    if (kItemSize * uint32_t(n) > limit) return kErrDamagedRecord;
-    uint32_t pos = kItemSize * uint32_t(n);
-    for (int16_t i = 0; i < n; i++) {
-        uint8_t* item = data + kItemSize * uint32_t(i);
-        if (int16_t err = walkorder(storeditemorder(), item, data, limit, &pos, w, false, false)) return err;
+    const int16_t n = trailingcount(data, len, w);
+    return walkentries(data, len, n, kItemSize, [&](uint8_t* item, uint32_t limit, uint32_t* pos) -> int16_t {
+        if (int16_t err = walkorder(storeditemorder(), item, data, limit, pos, w, false, false)) return err;
         if (w.apply) flipitem(item);
-    }
-    return 0;
+        return 0;
+    });
 }
 
 int16_t walkiota(uint8_t* p, uint32_t avail, const Walk& w, bool legacy) {
