@@ -146,17 +146,7 @@ TEST_F(Damage, AJournalAppliesOnlyToItsOwnFile) {
     ASSERT_EQ(open(), 0);
     for (int i = 0; i < 25; i++) add(90 + 13 * uint32_t(i));
     // The commit's clear fails: the journal stays live, as a crash at the end of the save leaves it.
-    FSWriteProc saved = FSSetWriteProc([](int fd, const void* p, uint64_t n, int64_t off) -> int64_t {
-        const auto* c = static_cast<const uint8_t*>(p);
-        if (n == 32 && off == 0 && std::all_of(c, c + 32, [](uint8_t x) { return x == 0; })) {
-            errno = EIO;
-            return -1;
-        }
-        return pwrite(fd, p, size_t(n), off);
-    });
-    ctx->headchanged = 1;
-    EXPECT_NE(flushstar(ctx), 0);
-    FSSetWriteProc(saved);
+    flushfailingtheclear();
     const std::vector<uint8_t> jrn = readfile(journal());
     const std::vector<uint8_t> file = readfile(path());
     ASSERT_GT(jrn.size(), 32u);

@@ -117,17 +117,7 @@ struct Journal : StoreProjectTest {
         ASSERT_EQ(open(), 0);
         changes();
         // The commit's clear fails: the journal stays live on disk as a crash would leave it.
-        FSWriteProc saved = FSSetWriteProc([](int fd, const void* b, uint64_t n, int64_t off) -> int64_t {
-            const auto* p = static_cast<const uint8_t*>(b);
-            if (n == 32 && off == 0 && std::all_of(p, p + 32, [](uint8_t c) { return c == 0; })) {
-                errno = EIO;
-                return -1;
-            }
-            return pwrite(fd, b, size_t(n), off);
-        });
-        ctx->headchanged = 1;
-        EXPECT_NE(flushstar(ctx), 0);
-        FSSetWriteProc(saved);
+        flushfailingtheclear();
         *file = readfile(path());
         *jrn = readfile(journal());
         ASSERT_EQ(batches(*jrn).size(), 1u);

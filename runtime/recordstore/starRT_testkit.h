@@ -3,10 +3,15 @@
 // added and saved through the store and into the model alike.
 #pragma once
 #include "runtime/core/fatalRT_testkit.h"
+#include "platform/files/Files.h"
 #include "runtime/recordstore/starRT.h"
 #include "testing/store/storecheck.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <random>
 #include <string>
 #include <vector>
@@ -41,6 +46,21 @@ struct StoreProjectTest : ::testing::Test {
     void flush() {
         ctx->headchanged = 1;
         ASSERT_EQ(flushstar(ctx), 0);
+    }
+    // A flush whose commit fails to clear the journal (the write of 32 zero bytes at offset 0 answers
+    // EIO): the flush fails and the journal stays live on disk, as a crash at the end of a save leaves it.
+    void flushfailingtheclear() {
+        FSWriteProc saved = FSSetWriteProc([](int fd, const void* p, uint64_t n, int64_t off) -> int64_t {
+            const auto* c = static_cast<const uint8_t*>(p);
+            if (n == 32 && off == 0 && std::all_of(c, c + 32, [](uint8_t x) { return x == 0; })) {
+                errno = EIO;
+                return -1;
+            }
+            return pwrite(fd, p, size_t(n), off);
+        });
+        ctx->headchanged = 1;
+        EXPECT_NE(flushstar(ctx), 0);
+        FSSetWriteProc(saved);
     }
     // A new record of `size` random bytes; its id.
     int32_t add(uint32_t size) {
