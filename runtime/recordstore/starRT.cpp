@@ -75,6 +75,13 @@ OSErr nametoutf8(ConstStr255Param name, std::string* out) {
     return noErr;
 }
 
+// The file of the name in the folder: noErr with *ref, or the name's or the look-up's error.
+OSErr namedfile(int16_t vrefnum, int32_t dirid, ConstStr255Param name, FSRef* ref) {
+    std::string uname;
+    OSErr err = nametoutf8(name, &uname);
+    return err ? err : FSMakeFSRef(vrefnum, dirid, uname.c_str(), ref);
+}
+
 // UTF-8 text in the system encoding (characters it lacks become '?').
 std::string utf8tosystem(const std::string& s) {
     std::u16string units;
@@ -445,11 +452,9 @@ int16_t formatstar(const FSRef* ref) {
 }
 
 int16_t deletestar(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
-    std::string uname;
-    OSErr err = nametoutf8(name, &uname);
-    if (err) return err;
     FSRef ref;
-    if ((err = FSMakeFSRef(vrefnum, dirid, uname.c_str(), &ref))) return err;
+    OSErr err = namedfile(vrefnum, dirid, name, &ref);
+    if (err) return err;
     if ((err = starjournalremove(&ref))) return err;
     return FSDeleteObject(&ref);
 }
@@ -506,11 +511,8 @@ static int16_t convertolder(const FSRef* ref, ConstStr255Param name, StarHeader*
 }
 
 int16_t verifystar(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
-    std::string uname;
-    OSErr err = nametoutf8(name, &uname);
-    if (err) return err;
     FSRef ref;
-    err = FSMakeFSRef(vrefnum, dirid, uname.c_str(), &ref);
+    OSErr err = namedfile(vrefnum, dirid, name, &ref);
     if (err) return err;
     int16_t fork = 0;
     err = FSOpenFork(&ref, fsCurPerm, &fork);
@@ -590,9 +592,7 @@ int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectC
     bool writable = fork != 0 && FSForkIsWritable(fork);
     OSErr err = noErr;
     if (!fork) {
-        std::string uname;
-        if ((err = nametoutf8(name, &uname))) return err;
-        if ((err = FSMakeFSRef(vrefnum, dirid, uname.c_str(), &ref))) return err;
+        if ((err = namedfile(vrefnum, dirid, name, &ref))) return err;
         writable = !ctx->openforreading && FSOpenFork(&ref, fsRdWrPerm, &fork) == noErr;
         if (!writable && (err = FSOpenFork(&ref, fsRdPerm, &fork))) return err;
     }
