@@ -306,15 +306,26 @@ int16_t flatobject(Handle dest, int32_t* pos, int32_t* cap, Handle obj, bool pac
 
 }  // namespace packcore
 
+namespace {
+// The kind of a record to pack or unpack: 0 with *kind, which is -1 when there is nothing to do (no
+// handle, or a directory, used as stored); kErrDamagedRecord when it holds no record kind.
+int16_t objectkindof(Handle h, int16_t* kind) {
+    *kind = -1;
+    if (!validhandle(h)) return noErr;
+    if (GetHandleSize(h) < 2) return kErrDamagedRecord;
+    const int16_t k = peek16(HandlePtr(h), 0);
+    if (!isrecordkind(k)) return kErrDamagedRecord;
+    if (!isdirectorykind(k)) *kind = k;
+    return noErr;
+}
+}  // namespace
+
 // ---- unpacking ----
 
 int16_t unpack(Handle rec) {
-    if (!validhandle(rec)) return noErr;
-    if (GetHandleSize(rec) < 2) return kErrDamagedRecord;
-    int16_t kind = peek16(HandlePtr(rec), 0);
-    if (!isrecordkind(kind)) return kErrDamagedRecord;
-    if (isdirectorykind(kind)) return noErr;
-    return unpackobject(rec, kind);
+    int16_t kind;
+    if (int16_t err = objectkindof(rec, &kind)) return err;
+    return kind < 0 ? noErr : unpackobject(rec, kind);
 }
 
 namespace {
@@ -338,11 +349,9 @@ int16_t unpackback(Handle rec) {
 // ---- packing and flattening ----
 
 int16_t pack(Handle obj) {
-    if (!validhandle(obj)) return noErr;
-    if (GetHandleSize(obj) < 2) return kErrDamagedRecord;
-    int16_t kind = peek16(HandlePtr(obj), 0);
-    if (!isrecordkind(kind)) return kErrDamagedRecord;
-    if (isdirectorykind(kind)) return noErr;
+    int16_t kind;
+    if (int16_t err = objectkindof(obj, &kind)) return err;
+    if (kind < 0) return noErr;
     if (objectfixedsize(obj, kind) == 0) return kErrDamagedRecord;
     if (kind == int16_t(RecordKind::back)) emptybackfields(obj);
     // The object is flattened into its own block, after its fixed part: no second block is made, filled
