@@ -3,22 +3,16 @@
 #include "runtime/types/errors.h"
 
 std::span<const OrderedBlock> storedorder(int16_t kind) {
-    switch (RecordKind(kind)) {
-    case RecordKind::head:
-        return storedorders::head;
-    case RecordKind::wind:
-        return storedorders::wind;
-    case RecordKind::menu:
-        return storedorders::menu;
-    case RecordKind::xres:
-        return storedorders::xres;
-    case RecordKind::card:
-        return storedorders::card;
-    case RecordKind::back:
-        return storedorders::back;
-    default:
-        return {};
-    }
+    // The orders by kind; a directory's record holds no blocks.
+    static constexpr struct {
+        RecordKind kind;
+        std::span<const OrderedBlock> order;
+    } orders[] = {{RecordKind::head, storedorders::head}, {RecordKind::wind, storedorders::wind},
+                  {RecordKind::menu, storedorders::menu}, {RecordKind::xres, storedorders::xres},
+                  {RecordKind::card, storedorders::card}, {RecordKind::back, storedorders::back}};
+    for (const auto& o : orders)
+        if (o.kind == RecordKind(kind)) return o.order;
+    return {};
 }
 
 std::span<const OrderedBlock> storeditemorder() {
