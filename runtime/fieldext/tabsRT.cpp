@@ -324,13 +324,11 @@ uint8_t _WETabLineBreak(const uint8_t* text, int32_t textLength, int32_t runStar
 }
 
 OSErr WEInstallEraseHook(WEReference we) {
-    const WEEraseProcPtr hook = _WEColorizedErase;
-    return WESetInfo(FourCC("eras"), &hook, we);
+    return _WESetInfoProc(FourCC("eras"), WEEraseProcPtr(_WEColorizedErase), we);
 }
 
 OSErr WERemoveEraseHook(WEReference we) {
-    const WEEraseProcPtr none = nullptr;
-    return WESetInfo(FourCC("eras"), &none, we);
+    return _WESetInfoProc(FourCC("eras"), WEEraseProcPtr(nullptr), we);
 }
 
 void _WEColorizedErase(const Rect* r, WEReference) {

@@ -546,6 +546,10 @@ OSErr _WESetField(const WESelectorEntry* table, OSType selector, const void* val
 // hook (pass the address of a routine pointer of the hook's kind).
 OSErr WEGetInfo(OSType selector, void* info, WEReference we);
 OSErr WESetInfo(OSType selector, const void* info, WEReference we);
+// WESetInfo of a procedure (a hook's selector), nullptr taking the hook away.
+template <class Proc> OSErr _WESetInfoProc(OSType selector, Proc proc, WEReference we) {
+    return WESetInfo(selector, &proc, we);
+}
 OSErr WESetUserInfo(OSType tag, uint32_t value, WEReference we);
 OSErr WEGetUserInfo(OSType tag, uint32_t* value, WEReference we);
 // WEGetUserInfo of an instance already found (_WERecOf).

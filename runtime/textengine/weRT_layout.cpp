@@ -566,13 +566,11 @@ uint8_t _WENoWrapLineBreak(const uint8_t* text, int32_t, int32_t runStart, int32
 }
 
 OSErr WEInstallCrOnlyHook(WEReference we) {
-    const WELineBreakProcPtr hook = _WENoWrapLineBreak;
-    return WESetInfo(FourCC("lbrk"), &hook, we);
+    return _WESetInfoProc(FourCC("lbrk"), WELineBreakProcPtr(_WENoWrapLineBreak), we);
 }
 
 OSErr WERemoveCrOnlyHook(WEReference we) {
-    const WELineBreakProcPtr none = nullptr;
-    return WESetInfo(FourCC("lbrk"), &none, we);
+    return _WESetInfoProc(FourCC("lbrk"), WELineBreakProcPtr(nullptr), we);
 }
 
 bool WEIsCrOnly(WEReference we) {
