@@ -172,11 +172,7 @@ struct ObjectsFixture : ::testing::Test {
 
     // An instance of the text with the four handler sets, `width` wide, laid out.
     WEReference make(const std::string& text, int32_t width = 300) {
-        const LongRect dest{0, 0, 120, width}, view{0, 0, 120, width};
-        WEReference we = 0;
-        EXPECT_EQ(WENew(&dest, &view, 0, &we), noErr);
-        made.push_back(we);
-        EXPECT_EQ(WEUseText(tvhandles::hand(text), we), noErr);
+        const WEReference we = wetest::newinstance(tvhandles::hand(text), 120, width, &made);
         EXPECT_EQ(InstallPictureObject(we), noErr);
         EXPECT_EQ(InstallTIFFObject(we), noErr);
         EXPECT_EQ(InstallHyperlinkObjects(we), noErr);

@@ -62,11 +62,7 @@ RunStyle elementstyle(const StyleElement& e) {
 // the first element's style as the style it types in; a text without elements the trailer's style),
 // the trailer's justification and the field flags it keeps.
 WEReference load(const Packed& p, std::vector<WEReference>* made) {
-    const LongRect dest{0, 0, 2000, 300}, view{0, 0, 2000, 300};
-    WEReference we = 0;
-    EXPECT_EQ(WENew(&dest, &view, 0, &we), noErr);
-    made->push_back(we);
-    EXPECT_EQ(WEUseText(tvhandles::hand(p.chars), we), noErr);
+    const WEReference we = newinstance(tvhandles::hand(p.chars), 2000, 300, made);
     const int32_t n = int32_t(p.chars.size());
     if (!p.elements.empty() && n > 0) {
         Bytes scrap(2 + 20 * p.elements.size());

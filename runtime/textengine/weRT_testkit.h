@@ -30,6 +30,17 @@ template <class Fake, class Seam> struct Standin : Fake {
     using Fake::operator=;  // a fresh fake's state, still behind the seam
 };
 
+// A new instance `height` by `width` pixels given the text's handle, not yet laid out; it joins `made`,
+// the instances the test disposes of.
+inline WEReference newinstance(Handle text, int32_t height, int32_t width, std::vector<WEReference>* made) {
+    const LongRect dest{0, 0, height, width}, view = dest;
+    WEReference we = 0;
+    EXPECT_EQ(WENew(&dest, &view, 0, &we), noErr);
+    made->push_back(we);
+    EXPECT_EQ(WEUseText(text, we), noErr);
+    return we;
+}
+
 struct EngineFixture : ::testing::Test {
     startupkit::DrawingHooks drawing;
     int16_t font = 0, size = 0;
@@ -53,11 +64,7 @@ struct EngineFixture : ::testing::Test {
     }
     // An instance whose destination is `width` pixels wide, holding the text, laid out.
     WEReference make(const std::string& text, int32_t width = 1000) {
-        const LongRect dest{0, 0, 2000, width}, view{0, 0, 2000, width};
-        WEReference we = 0;
-        EXPECT_EQ(WENew(&dest, &view, 0, &we), noErr);
-        made.push_back(we);
-        EXPECT_EQ(WEUseText(tvhandles::hand(text), we), noErr);
+        const WEReference we = newinstance(tvhandles::hand(text), 2000, width, &made);
         EXPECT_EQ(WECalText(we), noErr);
         return we;
     }
