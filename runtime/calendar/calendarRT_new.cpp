@@ -205,6 +205,18 @@ int16_t daynumbers(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     return 0;
 }
 
+// An ordinal and a weekday ("first monday", the words after "the") as the week of the month and the
+// day; kErrBadParameter for another word.
+int16_t ordinalweekday(const Atom* a, RecurrenceRequest* request) {
+    const int16_t week = lookup(kOrdinals, std::size(kOrdinals), a[0].id);
+    if (!week) return kErrBadParameter;
+    const int16_t day = lookup(kWeekdays, std::size(kWeekdays), a[1].id);
+    if (!day) return kErrBadParameter;
+    request->weekOfMonth = week;
+    request->days[0] = uint8_t(day);
+    return 0;
+}
+
 }  // namespace
 
 int16_t evalalarm(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* count,
@@ -353,12 +365,7 @@ int16_t evalrecurrence(HierSlot* context, Atom* atom, const uint8_t* script, Han
                     if ((err = daynumbers(context, a + 1, script, vars, &used, 31, request))) return err;
                     a += 1 + used;
                 } else if (a->id == atom_the) {
-                    const int16_t week = lookup(kOrdinals, std::size(kOrdinals), a[1].id);
-                    if (!week) return kErrBadParameter;
-                    const int16_t day = lookup(kWeekdays, std::size(kWeekdays), a[2].id);
-                    if (!day) return kErrBadParameter;
-                    request->weekOfMonth = week;
-                    request->days[0] = uint8_t(day);
+                    if ((err = ordinalweekday(a + 1, request))) return err;
                     a += 3;
                 } else {
                     a++;
@@ -367,12 +374,7 @@ int16_t evalrecurrence(HierSlot* context, Atom* atom, const uint8_t* script, Han
         } else if (request->frequency == atom_years) {
             if (a->id == atom_on) {
                 if (a[1].id != atom_the) return kErrGlobalWithoutThe;
-                const int16_t week = lookup(kOrdinals, std::size(kOrdinals), a[2].id);
-                if (!week) return kErrBadParameter;
-                const int16_t day = lookup(kWeekdays, std::size(kWeekdays), a[3].id);
-                if (!day) return kErrBadParameter;
-                request->weekOfMonth = week;
-                request->days[0] = uint8_t(day);
+                if ((err = ordinalweekday(a + 2, request))) return err;
                 a += 4;
             }
             if (a->id != atom_in) return kErrChunkNoOf;
