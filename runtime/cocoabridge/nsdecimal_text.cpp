@@ -269,6 +269,30 @@ int16_t nsdInitWithString(const char* text, NSDecimal* out) {
     return 1;
 }
 
+namespace {
+// The text as the string `s` read by a bundle reader with its locale or format `with` (both released
+// here): 1 when there is no string, 0 with *out when it reads, else the retry of the text. The bundle
+// answers from the value it leaves in the local when the text does not parse, so the local starts as
+// NaN: an unparsed text must not read as the zero a zero-filled value is.
+template <class Read>
+int16_t readformatted(const char* text, CFStringRef s, CFStringRef with, NSDecimal* out, Read read) {
+    if (!s) {
+        CFRelease(with);
+        return 1;
+    }
+    NSDecimal local;
+    nsdsetnan(&local);
+    const int ok = read(&local);
+    CFRelease(s);
+    CFRelease(with);
+    if (ok) {
+        nsd()->nsdCopy(out, &local);
+        return 0;
+    }
+    return retry(text, out);
+}
+}  // namespace
+
 int16_t nsdInitWithFormattedStringUsingLocale(const char* text, NSDecimal* out, int16_t style,
                                               ConstStr255Param locale) {
     Str255 id;
@@ -280,22 +304,9 @@ int16_t nsdInitWithFormattedStringUsingLocale(const char* text, NSDecimal* out, 
     }
     CFStringRef s = CFStringCreateWithCString(
         nullptr, text, twobytemode() ? kCFStringEncodingUTF8 : kCFStringEncodingMacRoman);
-    if (!s) {
-        CFRelease(loc);
-        return 1;
-    }
-    // The bundle answers from the value it leaves in the local when the text does not parse, so the
-    // local starts as NaN: an unparsed text must not read as the zero a zero-filled value is.
-    NSDecimal local;
-    nsdsetnan(&local);
-    int ok = nsd()->nsdInitWithFormattedStringUsingLocale(s, &local, style, loc);
-    CFRelease(s);
-    CFRelease(loc);
-    if (ok) {
-        nsd()->nsdCopy(out, &local);
-        return 0;
-    }
-    return retry(text, out);
+    return readformatted(text, s, loc, out, [&](NSDecimal* local) {
+        return nsd()->nsdInitWithFormattedStringUsingLocale(s, local, style, loc);
+    });
 }
 
 int16_t nsdLegacyInitWithStringAndFormat(const char* text, NSDecimal* out, int16_t style,
@@ -304,20 +315,9 @@ int16_t nsdLegacyInitWithStringAndFormat(const char* text, NSDecimal* out, int16
     CFStringRef s = CFStringCreateWithCString(
         nullptr, text,
         twobytemode() ? CFStringEncoding(mainglobals.valuecore.scriptcode) : kCFStringEncodingMacRoman);
-    if (!s) {
-        CFRelease(fmt);
-        return 1;
-    }
-    NSDecimal local;
-    nsdsetnan(&local);  // as above
-    int ok = nsd()->nsdLegacyInitWithStringAndFormat(s, &local, style, fmt);
-    CFRelease(s);
-    CFRelease(fmt);
-    if (ok) {
-        nsd()->nsdCopy(out, &local);
-        return 0;
-    }
-    return retry(text, out);
+    return readformatted(text, s, fmt, out, [&](NSDecimal* local) {
+        return nsd()->nsdLegacyInitWithStringAndFormat(s, local, style, fmt);
+    });
 }
 
 CFStringRef nsdCreateScientificString(const NSDecimal* value, int16_t forced, int16_t optional) {
