@@ -17,6 +17,16 @@ struct Stores : ::testing::TestWithParam<Mode> {
     void SetUp() override { bridgeup(); }
     void TearDown() override { resetnumberformat(); }
 };
+
+// Ends a random decimal whose `length` mantissa words are drawn: a top word of 0 becomes 1, then the
+// exponent is drawn (zero two times in three, else one of `exponents` values around zero) and the sign
+// (negative one time in three).
+template <class Next> void endrandomnumber(fred& cell, int length, uint32_t exponents, Next& next) {
+    if (length > 0 && cell.number.mantissa[length - 1] == 0) cell.number.mantissa[length - 1] = 1;
+    const int exponent = next(3) ? 0 : int(next(exponents)) - int(exponents / 2);
+    cell.number.header = uint32_t(uint8_t(int8_t(exponent))) | uint32_t(length) << 8 |
+                         (length > 0 && next(3) == 0 ? kNSDecimalNegative : 0u);
+}
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(OwnerAndCopy, Stores, ::testing::Values(Mode::owner, Mode::copy),
@@ -88,10 +98,7 @@ TEST(NumberCellText, WrittenAtOnceAsNsd2stringWritesIt) {
         cell.type = next(2) ? kFredInteger : kFredFraction;
         const int length = next(4) ? int(1 + next(4)) : int(next(9));
         for (int w = 0; w < length; w++) cell.number.mantissa[w] = uint16_t(next(0x10000));
-        if (length > 0 && cell.number.mantissa[length - 1] == 0) cell.number.mantissa[length - 1] = 1;
-        const int exponent = next(3) ? 0 : int(next(41)) - 20;
-        cell.number.header = uint32_t(uint8_t(int8_t(exponent))) | uint32_t(length) << 8 |
-                             (length > 0 && next(3) == 0 ? kNSDecimalNegative : 0u);
+        endrandomnumber(cell, length, 41, next);
         const char* format = formats[next(std::size(formats))];
         setformat(format);
         const ValueCoreOwn& fmt = valuecoreown();
@@ -137,10 +144,7 @@ TEST(NumberCellText, AWholeNumberReadWithoutItsTextIsTheNumberItsTextReads) {
         cell.type = next(4) ? kFredInteger : kFredFraction;
         const int length = int(next(4));
         for (int w = 0; w < length; w++) cell.number.mantissa[w] = uint16_t(next(w == 1 ? 0x8000 : 0x10000));
-        if (length > 0 && cell.number.mantissa[length - 1] == 0) cell.number.mantissa[length - 1] = 1;
-        const int exponent = next(3) ? 0 : int(next(7)) - 3;
-        cell.number.header = uint32_t(uint8_t(int8_t(exponent))) | uint32_t(length) << 8 |
-                             (length > 0 && next(3) == 0 ? kNSDecimalNegative : 0u);
+        endrandomnumber(cell, length, 7, next);
         const char* format = formats[next(std::size(formats))];
         setformat(format);
         read += check(cell, format);
