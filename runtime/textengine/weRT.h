@@ -437,6 +437,13 @@ inline constexpr int16_t kStylMaxCount = 32767;
 
 // The live instance record of a reference, nullptr for none.
 WERec* _WERecOf(WEReference we);
+// Whether the instance's text is read-only (its read-only feature is on).
+inline bool _WEIsReadOnly(const WERec* r) {
+    return (r->featureWord & (1u << featureReadOnly)) != 0;
+}
+// The record of an instance whose text a call is to change: noErr with *r; paramErr for no instance,
+// kErrWEReadOnly for a read-only one.
+OSErr _WEChangeableRec(WEReference we, WERec** r);
 
 OSErr WENew(const LongRect* destRect, const LongRect* viewRect, uint32_t features, WEReference* we);
 void WEDispose(WEReference we);

@@ -48,10 +48,6 @@ bool modifierdown(DragRef drag, uint16_t key) {
     return ((down | up) & key) != 0;
 }
 
-bool readonly(const WERec* r) {
-    return (r->featureWord & (1u << featureReadOnly)) != 0;
-}
-
 struct Owned {
     Handle h = nilhandle;
     ~Owned() { _WEForgetHandle(&h); }
@@ -172,7 +168,7 @@ int16_t _WESendFlavor(OSType type, DragItemRef item, DragRef drag, Handle out) {
 
 bool WECanAcceptDrag(DragRef drag, WEReference we) {
     const WERec* r = _WERecOf(we);
-    if (!r || readonly(r)) return false;
+    if (!r || _WEIsReadOnly(r)) return false;
     DragSeam& ds = dragseam();
     uint16_t items = 0;
     if (ds.CountDragItems(drag, &items) != noErr) return false;
@@ -282,7 +278,7 @@ OSErr _WEDrag(Point hitPt, uint16_t modifiers, uint32_t, WEReference we) {
         r->currentDrag = 0;
         WEUpdate(nilhandle, we);
         r = _WERecOf(we);
-        if (!err && !readonly(r) && WEDraggedToTrash(drag) && !_WEIsOptionDrag(drag)) err = WEDelete(we);
+        if (!err && !_WEIsReadOnly(r) && WEDraggedToTrash(drag) && !_WEIsOptionDrag(drag)) err = WEDelete(we);
     }
     if (drag) ds.DisposeDrag(drag);
     _WEForgetRgn(&outline);

@@ -30,10 +30,6 @@ constexpr OSType kFlavourText = FourCC("TEXT"), kFlavourStyl = FourCC("styl"), k
                  kFlavourRulers = FourCC("WEru"), kFlavourSoup = FourCC("SOUP"), kFlavourRTF = FourCC("RTF ");
 constexpr int16_t kAllocHinted = 2;  // the allocation kind with the hint feature
 
-bool readonly(const WERec* r) {
-    return (r->featureWord & (1u << featureReadOnly)) != 0;
-}
-
 int16_t allockind(const WERec* r) {
     return (r->featureWord & (1u << featureAllocHint)) ? kAllocHinted : 0;
 }
@@ -308,9 +304,8 @@ OSErr WEInsert(const void* text, int32_t length, Handle styl, Handle soup, WERef
 
 OSErr WEInsertFormattedText(const void* text, int32_t length, Handle styl, Handle soup, Handle paraFormat,
                             Handle rulers, WEReference we) {
-    const WERec* r = _WERecOf(we);
-    if (!r) return paramErr;
-    if (readonly(r)) return kErrWEReadOnly;
+    WERec* r = nullptr;
+    if (OSErr err = _WEChangeableRec(we, &r)) return err;
     const OSType types[] = {kFlavourStyl, FourCC("SOUP"), FourCC("WEpf"), FourCC("WEru")};
     const Handle handles[] = {styl, soup, paraFormat, rulers};
     return WEPut(-1, -1, text, length, kWEEncodingOwnText, smart(r) ? kWEPutIntelligent : 0, 4, types,
@@ -318,9 +313,8 @@ OSErr WEInsertFormattedText(const void* text, int32_t length, Handle styl, Handl
 }
 
 OSErr WEDelete(WEReference we) {
-    WERec* r = _WERecOf(we);
-    if (!r) return paramErr;
-    if (readonly(r)) return kErrWEReadOnly;
+    WERec* r = nullptr;
+    if (OSErr err = _WEChangeableRec(we, &r)) return err;
     WEStopInlineSession(we);
     r = _WERecOf(we);
     if (r->selFrom == r->selTo) return noErr;
@@ -445,9 +439,8 @@ void WESetPreferUTXTFlag(int16_t flag) {
 OSErr WEPaste(WEReference we) {
     TextEngineState& te = mainglobals.textengine;
     const ClearPreference clear{te};
-    WERec* r = _WERecOf(we);
-    if (!r) return paramErr;
-    if (readonly(r)) return kErrWEReadOnly;
+    WERec* r = nullptr;
+    if (OSErr err = _WEChangeableRec(we, &r)) return err;
     // Unicode text first when it is asked for or the instance has several scripts, else plain text with
     // its style scrap, else rich text, else Unicode text.
     const uint32_t smartoption = smart(r) ? kWEPutIntelligent : 0;
@@ -499,7 +492,7 @@ OSErr WEPaste(WEReference we) {
 
 bool WECanPaste(WEReference we) {
     const WERec* r = _WERecOf(we);
-    if (!r || readonly(r)) return false;
+    if (!r || _WEIsReadOnly(r)) return false;
     if (_WEHasScrapFlavor(kFlavourText) || _WEHasScrapFlavor(kFlavourUnicode)) return true;
     // Without text, the flavour of an object the instance can hold.
     if (!(r->refValue & kRefObjectsAllowed)) return false;
@@ -600,9 +593,8 @@ OSErr WEPasteTextMinusIndenting(WEReference we) {
     TextEngineState& te = mainglobals.textengine;
     const ClearPreference clear{te};
     if (_WEHasScrapFlavor(kFlavourUnicode) && !_WEHasScrapFlavor(kFlavourText)) te.preferutxt = 1;
-    WERec* r = _WERecOf(we);
-    if (!r) return paramErr;
-    if (readonly(r)) return kErrWEReadOnly;
+    WERec* r = nullptr;
+    if (OSErr err = _WEChangeableRec(we, &r)) return err;
     auto markpaste = [&](OSErr err) {
         if (err == noErr)
             if (UndoAction* a = _WETopAction(we)) a->kind = weAKPaste;

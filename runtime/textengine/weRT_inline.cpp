@@ -97,7 +97,7 @@ OSErr _WEHandleUpdateActiveInputArea(const WETSMEvent* event) {
     const WEReference we = event->instance;
     WERec* r = _WERecOf(we);
     if (!r) return kErrAEParamMissing;
-    if (r->featureWord & (1u << featureReadOnly)) return kErrWEReadOnly;
+    if (_WEIsReadOnly(r)) return kErrWEReadOnly;
     if (event->textLength < 0 || (event->textLength > 0 && !event->text)) return paramErr;
     if (r->tsmPreUpdateHook) r->tsmPreUpdateHook(we);
     if (r->statusWord & statusCaretShown) _WEBlinkCaret(we);

@@ -304,6 +304,12 @@ int16_t WEFeatureFlag(int16_t feature, int16_t action, WEReference we) {
 
 // ---- accessors ----
 
+OSErr _WEChangeableRec(WEReference we, WERec** r) {
+    *r = _WERecOf(we);
+    if (!*r) return paramErr;
+    return _WEIsReadOnly(*r) ? kErrWEReadOnly : noErr;
+}
+
 Handle WEGetText(WEReference we) {
     const WERec* r = _WERecOf(we);
     return r ? r->textH : nilhandle;

@@ -144,7 +144,7 @@ void WEKey(uint16_t key, uint16_t modifiers, WEReference we) {
     LongPt lp;
     WEPointToLongPoint(mouse, &lp);
     if (WELongPointInLongRect(&lp, &r->viewBounds)) ObscureCursor();
-    if (r->featureWord & (1u << featureReadOnly)) return;
+    if (_WEIsReadOnly(r)) return;
     // A selection that ends inside a two-byte character is taken with the whole character.
     _WEPinToCharacters(&r->selFrom, &r->selTo, we);
     int16_t kind = weAKTyping;

@@ -11,10 +11,6 @@
 
 namespace {
 
-bool readonly(const WERec* r) {
-    return (r->featureWord & (1u << featureReadOnly)) != 0;
-}
-
 // A script field (the owner's auto-indent flag) keeps no undo of its style changes.
 bool scriptfield(const WERec* r) {
     return (r->refValue & kRefAutoIndent) != 0;
@@ -82,9 +78,8 @@ void _WECollapseStyles(const StyleRecord& style, WERec* r) {
 }
 
 OSErr WESetStyle(uint32_t mode, const RunStyle* style, WEReference we) {
-    WERec* r = _WERecOf(we);
-    if (!r) return paramErr;
-    if (readonly(r)) return kErrWEReadOnly;
+    WERec* r = nullptr;
+    if (OSErr err = _WEChangeableRec(we, &r)) return err;
     WEStopInlineSession(we);
     r = _WERecOf(we);
     // A script editor's whole text takes a style over one plain style: its colouring runs are
@@ -124,9 +119,8 @@ OSErr WESetStyle(uint32_t mode, const RunStyle* style, WEReference we) {
 }
 
 OSErr WESetRuler(uint32_t mode, const RulerRecord* ruler, WEReference we) {
-    WERec* r = _WERecOf(we);
-    if (!r) return paramErr;
-    if (readonly(r)) return kErrWEReadOnly;
+    WERec* r = nullptr;
+    if (OSErr err = _WEChangeableRec(we, &r)) return err;
     WEStopInlineSession(we);
     r = _WERecOf(we);
     int32_t s = r->selFrom, e = r->selTo;
@@ -149,9 +143,8 @@ OSErr WESetDirection(int8_t direction, WEReference we) {
 }
 
 OSErr WEChangeCase(int16_t upper, WEReference we) {
-    WERec* r = _WERecOf(we);
-    if (!r) return paramErr;
-    if (readonly(r)) return kErrWEReadOnly;
+    WERec* r = nullptr;
+    if (OSErr err = _WEChangeableRec(we, &r)) return err;
     WEStopInlineSession(we);
     r = _WERecOf(we);
     _WEModify(r->selFrom, r->selTo, r->selTo - r->selFrom, weAKCaseChange, kUndoTextChange, we);
@@ -183,9 +176,8 @@ OSErr WEChangeCase(int16_t upper, WEReference we) {
 }
 
 OSErr WEUseSoup(Handle soup, WEReference we) {
-    WERec* r = _WERecOf(we);
-    if (!r) return paramErr;
-    if (readonly(r)) return kErrWEReadOnly;
+    WERec* r = nullptr;
+    if (OSErr err = _WEChangeableRec(we, &r)) return err;
     // The objects go to the placeholders from the selection's start on.
     if (OSErr err = _WEApplySoup(r->selFrom, r->textByteCount, soup, we)) return err;
     r = _WERecOf(we);
@@ -193,9 +185,8 @@ OSErr WEUseSoup(Handle soup, WEReference we) {
 }
 
 OSErr WEUseStyleScrap(Handle styl, WEReference we) {
-    WERec* r = _WERecOf(we);
-    if (!r) return paramErr;
-    if (readonly(r)) return kErrWEReadOnly;
+    WERec* r = nullptr;
+    if (OSErr err = _WEChangeableRec(we, &r)) return err;
     if (OSErr err = _WEApplyTextEditStyleScrap(r->selFrom, r->selTo, styl, we)) return err;
     return _WERedraw(r->selFrom, r->selTo, we);
 }

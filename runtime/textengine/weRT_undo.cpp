@@ -346,9 +346,8 @@ void _WEModify(int32_t start, int32_t end, int32_t newLength, int16_t kind, uint
 OSErr _WEDoAction(Handle action) {
     if (!HandleIsLive(action)) return nilHandleErr;
     const WEReference we = actionof(action)->instance;
-    WERec* r = _WERecOf(we);
-    if (!r) return paramErr;
-    if (r->featureWord & (1u << featureReadOnly)) return kErrWEReadOnly;
+    WERec* r = nullptr;
+    if (OSErr err = _WEChangeableRec(we, &r)) return err;
     if (r->statusWord & statusCaretShown) _WEBlinkCaret(we);
     const bool undoing = (r->featureWord & (1u << featureUndo)) != 0;
     const bool composite = (actionof(action)->flags & kUndoComposite) != 0;

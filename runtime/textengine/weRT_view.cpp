@@ -134,7 +134,7 @@ void _WEBlinkCaret(WEReference we) {
     WERec* r = _WERecOf(we);
     if (!r || !(r->statusWord & statusActive)) return;
     const bool shown = (r->statusWord & statusCaretShown) != 0;
-    if ((r->featureWord & (1u << featureReadOnly)) && !shown) return;
+    if (_WEIsReadOnly(r) && !shown) return;
     // One writing direction: the caret takes the direction of the paragraph. With a bidirectional script
     // it takes the keyboard's direction, or shows both halves when the system asks for a dual caret.
     int16_t direction = 1;
