@@ -49,26 +49,28 @@ std::string encode(const std::u16string& units, int16_t format) {
     return out;
 }
 
-}  // namespace
-
-int32_t _WEMapCCsMacToUnicode(char16_t* units, int32_t count) {
+// The units with the paragraph end and the object character of one side made those of the other.
+int32_t mapcontrols(char16_t* units, int32_t count, char16_t paragraph, char16_t toparagraph, char16_t object,
+                    char16_t toobject) {
     for (int32_t i = 0; i < count; i++) {
-        if (units[i] == kCarriageReturn)
-            units[i] = kParagraphSeparator;
-        else if (units[i] == kWEObjectCharacter)
-            units[i] = kObjectReplacement;
+        if (units[i] == paragraph)
+            units[i] = toparagraph;
+        else if (units[i] == object)
+            units[i] = toobject;
     }
     return count;
 }
 
+}  // namespace
+
+int32_t _WEMapCCsMacToUnicode(char16_t* units, int32_t count) {
+    return mapcontrols(units, count, kCarriageReturn, kParagraphSeparator, kWEObjectCharacter,
+                       kObjectReplacement);
+}
+
 int32_t _WEMapCCsUnicodeToMac(char16_t* units, int32_t count) {
-    for (int32_t i = 0; i < count; i++) {
-        if (units[i] == kParagraphSeparator)
-            units[i] = kCarriageReturn;
-        else if (units[i] == kObjectReplacement)
-            units[i] = kWEObjectCharacter;
-    }
-    return count;
+    return mapcontrols(units, count, kParagraphSeparator, kCarriageReturn, kObjectReplacement,
+                       kWEObjectCharacter);
 }
 
 void _WEEndianSwap(const char16_t* source, char16_t* dest, int32_t count) {
