@@ -456,25 +456,28 @@ OSErr replaytop(Handle* source) {
     return err;
 }
 
+// The record of an instance about to undo or redo, its inline session ended: paramErr for no instance,
+// kErrWEActionOpen while an action is open.
+OSErr replayable(WEReference we, WERec** r) {
+    if (!_WERecOf(we)) return paramErr;
+    WEStopInlineSession(we);
+    *r = _WERecOf(we);
+    return ((*r)->statusWord & statusActionOpen) ? kErrWEActionOpen : noErr;
+}
+
 }  // namespace
 
 OSErr WEUndo(WEReference we) {
-    WERec* r = _WERecOf(we);
-    if (!r) return paramErr;
-    WEStopInlineSession(we);
-    r = _WERecOf(we);
-    if (r->statusWord & statusActionOpen) return kErrWEActionOpen;
+    WERec* r = nullptr;
+    if (OSErr err = replayable(we, &r)) return err;
     Handle* source = &r->undoChain;
     if (!(r->featureWord & (1u << featureMultiUndo)) && !r->undoChain) source = &r->redoChain;
     return replaytop(source);
 }
 
 OSErr WERedo(WEReference we) {
-    WERec* r = _WERecOf(we);
-    if (!r) return paramErr;
-    WEStopInlineSession(we);
-    r = _WERecOf(we);
-    if (r->statusWord & statusActionOpen) return kErrWEActionOpen;
+    WERec* r = nullptr;
+    if (OSErr err = replayable(we, &r)) return err;
     return replaytop(&r->redoChain);
 }
 
