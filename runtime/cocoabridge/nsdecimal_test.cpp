@@ -1,5 +1,6 @@
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/cocoabridge/nsdecimal_short.h"
+#include "runtime/cocoabridge/xorshift_testkit.h"
 
 #include "runtime/core/mainglobals.h"
 
@@ -833,13 +834,7 @@ namespace {
 // and the edges of the four-word mantissa.
 std::vector<NSDecimal> plainshapes() {
     std::vector<NSDecimal> out;
-    uint64_t seed = 0x9E3779B97F4A7C15ull;
-    auto next = [&] {
-        seed ^= seed << 13;
-        seed ^= seed >> 7;
-        seed ^= seed << 17;
-        return seed;
-    };
+    XorShift next;
     for (int words = 0; words <= 8; words++)
         for (int e = -128; e <= 127; e += 3)
             for (int k = 0; k < 3; k++) {

@@ -1,5 +1,6 @@
 #include "runtime/valuecore/utilRT_read.h"
 
+#include "runtime/cocoabridge/xorshift_testkit.h"
 #include "runtime/valuecore/fred_testkit.h"
 
 using namespace fredkit;
@@ -362,11 +363,9 @@ TEST_P(Readers, DoublesAreTheNearestDouble) {
                                       "5e-1",
                                       "1e0",
                                       "00000000000000000001.5"};
-    uint64_t seed = 0xD1B54A32D192ED03ull;
+    XorShift next(0xD1B54A32D192ED03ull);
     for (int k = 0; k < 200; k++) {
-        seed ^= seed << 13;
-        seed ^= seed >> 7;
-        seed ^= seed << 17;
+        const uint64_t seed = next();
         std::string t = std::to_string(seed % 100000000000000000ull);
         const int e = int((seed >> 40) % 61) - 30;
         if (k % 3 == 0) t.insert(t.size() / 2, ".");
@@ -515,13 +514,7 @@ TEST_P(Readers, ShortDoubleReaderAgreesWithTheGeneralOne) {
 
     // Random texts over the bytes numbers are made of, and random well-formed numbers of 1 to 40 digits
     // with exponents beyond the decimal's range at both ends.
-    uint64_t seed = 0x9E3779B97F4A7C15ull;
-    auto next = [&] {
-        seed ^= seed << 13;
-        seed ^= seed >> 7;
-        seed ^= seed << 17;
-        return seed;
-    };
+    XorShift next;
     static const char kBytes[] = "0123456789.-eE +x";
     int took = 0;
     for (int k = 0; k < 3000; k++) {
