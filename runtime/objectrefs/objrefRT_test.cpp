@@ -34,8 +34,6 @@ using namespace reftest;
 
 namespace {
 
-using Builder = int16_t (*)(const ObjectDescriptor*, int16_t, Handle);
-
 struct Refs : ::testing::Test {
     World world;
     ProjectContext* ctx = nullptr;
@@ -544,12 +542,7 @@ TEST_F(Embedded, ReferenceTexts) {
         int32_t n = 0;
         EXPECT_EQ(resolve("object 1 of card field 1", &desc, &n), 0);
         desc.index = index;
-        Handle h = NewHandle(0);
-        b(&desc, form, h);
-        std::string s(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
-        DisposeHandle(h);
-        writeobj(&desc);
-        return s;
+        return builtreference(b, &desc, form);
     };
     const std::string chain = "card ID 1001 of window ID 100 of project \"Main\"";
     EXPECT_EQ(text(1, buildiotaid, atom_abbr), "object id 7 of card field ID 2");

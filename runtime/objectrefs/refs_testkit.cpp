@@ -10,6 +10,7 @@
 #include "runtime/objectrefs/cardrefRT.h"
 #include "runtime/objectrefs/lookupRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
+#include "runtime/objectrefs/objrefRT.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/FileSeam.h"
 #include "runtime/types/atomids.h"
@@ -310,6 +311,15 @@ void World::release(ObjectDescriptor* desc) {
         EXPECT_EQ(putvir(w.path, headrecordid), 0);
     }
     dumpfile(w.path);
+}
+
+std::string builtreference(Builder builder, ObjectDescriptor* desc, int16_t form) {
+    Handle text = NewHandle(0);
+    builder(desc, form, text);
+    std::string s(reinterpret_cast<const char*>(HandlePtr(text)), size_t(GetHandleSize(text)));
+    DisposeHandle(text);
+    writeobj(desc);
+    return s;
 }
 
 void World::closeall() {

@@ -122,6 +122,11 @@ struct Lexed {
     const uint8_t* script() const;
 };
 
+// A builder of a reference's text: the descriptor in a form (abbreviated, short, long ...) into a handle.
+using Builder = int16_t (*)(const ObjectDescriptor*, int16_t, Handle);
+// The text the builder makes of the descriptor in the form; the descriptor is released after.
+std::string builtreference(Builder builder, ObjectDescriptor* desc, int16_t form);
+
 // Installs the seams, the fake evaluator and the path services; opens projects and windows; undoes all
 // of it on destruction.
 class World {

@@ -20,19 +20,12 @@ using namespace reftest;
 
 namespace {
 
-using Builder = int16_t (*)(const ObjectDescriptor*, int16_t, Handle);
-
 std::string build(const char* source, Builder builder, int16_t form) {
     Lexed l(source);
     ObjectDescriptor desc{};
     int32_t n = 0;
     EXPECT_EQ(scanobj(nullptr, l.atoms(), l.script(), nilhandle, &n, &desc), 0) << source;
-    Handle text = NewHandle(0);
-    builder(&desc, form, text);
-    std::string s(reinterpret_cast<const char*>(HandlePtr(text)), size_t(GetHandleSize(text)));
-    DisposeHandle(text);
-    writeobj(&desc);
-    return s;
+    return builtreference(builder, &desc, form);
 }
 
 std::string text(Handle h) {
