@@ -87,6 +87,18 @@ void releaseguest(GuestLocale& g) {
         f = nullptr;
     }
 }
+
+// Sets the formatter's currency symbol to `symbol` with `part` replaced by `replacement` when the
+// result can be written in Mac Roman; false, and nothing set, when it cannot.
+bool setreplaced(NumberFormatter* f, const std::u16string& symbol, const std::u16string& part,
+                 const char* replacement) {
+    std::u16string t = symbol;
+    replaceall(&t, part, UTF8ToUTF16(replacement));
+    if (!macromanok(t)) return false;
+    f->setCurrencySymbol(t);
+    return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -177,25 +189,13 @@ int RomanizeCurrencySymbol(NumberFormatter* f) {
     while (e < cleaned.size() && set.find(cleaned[e]) != std::u16string::npos) e++;
     if (e > b) {
         std::u16string run = cleaned.substr(b, e - b);
-        if (const UnicodeSymbol* r = FindUnicodeSymbol(UTF16ToUTF8(run).c_str())) {
-            std::u16string t = cleaned;
-            replaceall(&t, run, UTF8ToUTF16(r->replacement));
-            if (macromanok(t)) {
-                f->setCurrencySymbol(t);
-                return 1;
-            }
-        }
+        const UnicodeSymbol* r = FindUnicodeSymbol(UTF16ToUTF8(run).c_str());
+        if (r && setreplaced(f, cleaned, run, r->replacement)) return 1;
     }
     std::u16string bare = cleaned;
     if (bare.size() >= 2 && bare.back() == u'.') bare.pop_back();
-    if (const CompoundSymbol* r = FindCompoundSymbol(UTF16ToUTF8(bare).c_str())) {
-        std::u16string t = cleaned;
-        replaceall(&t, bare, UTF8ToUTF16(r->replacement));
-        if (macromanok(t)) {
-            f->setCurrencySymbol(t);
-            return 1;
-        }
-    }
+    const CompoundSymbol* r = FindCompoundSymbol(UTF16ToUTF8(bare).c_str());
+    if (r && setreplaced(f, cleaned, bare, r->replacement)) return 1;
     systemlog(u"Symbol '" + symbol + u"' didn't convert! (" + UTF8ToUTF16(f->currencyCode()) + u" in " +
               UTF8ToUTF16(f->locale()) + u")\n");
     return 0;
