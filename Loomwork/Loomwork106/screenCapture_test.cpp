@@ -11,10 +11,9 @@
 
 namespace {
 
-using screentestkit::showwindow;
-using screentestkit::spawn;
+using screentestkit::RedAndBlue;
+using screentestkit::showredandblue;
 using screentestkit::stop;
-using screentestkit::waitfor;
 using screentestkit::withoutdisplay;
 
 std::string text(CFStringRef s) {
@@ -57,13 +56,9 @@ Taken taken(CaptureImageRef image) {
 
 TEST(WindowQueries, AnotherProgramsWindowsAreFoundByTitleAndPlace) {
     UNDER_XVFB("WindowQueries.AnotherProgramsWindowsAreFoundByTitleAndPlace");
-    const pid_t wm = spawn("openbox");
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    ScreenWindow r, b;
-    const pid_t red = showwindow("Red", 0xFF0000, 40, 60, 120, 80);
-    ASSERT_TRUE(waitfor("Red \xc3\xa9", &r));
-    const pid_t blue = showwindow("Blue", 0x0000FF, 300, 200, 100, 50);
-    ASSERT_TRUE(waitfor("Blue \xc3\xa9", &b));
+    RedAndBlue shown;
+    ASSERT_NO_FATAL_FAILURE(showredandblue(&shown));
+    const auto& [wm, red, blue, r, b] = shown;
     const std::string program = r.program;
     CFStringRef app = str(program), wrongcase = str(program + "X"), redtitle = str(r.name);
 

@@ -8,10 +8,9 @@
 
 namespace {
 
-using screentestkit::showwindow;
-using screentestkit::spawn;
+using screentestkit::RedAndBlue;
+using screentestkit::showredandblue;
 using screentestkit::stop;
-using screentestkit::waitfor;
 using screentestkit::withoutdisplay;
 
 uint32_t at(const ScreenImage& image, int32_t x, int32_t y) {
@@ -20,14 +19,10 @@ uint32_t at(const ScreenImage& image, int32_t x, int32_t y) {
 
 TEST(ScreenCapture, WindowsOfAnotherProgramAreListedAndTaken) {
     UNDER_XVFB("ScreenCapture.WindowsOfAnotherProgramAreListedAndTaken");
-    const pid_t wm = spawn("openbox");
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     // One after the other, so that the second is in front.
-    ScreenWindow r, b;
-    const pid_t red = showwindow("Red", 0xFF0000, 40, 60, 120, 80);
-    ASSERT_TRUE(waitfor("Red \xc3\xa9", &r));
-    const pid_t blue = showwindow("Blue", 0x0000FF, 300, 200, 100, 50);
-    ASSERT_TRUE(waitfor("Blue \xc3\xa9", &b));
+    RedAndBlue shown;
+    ASSERT_NO_FATAL_FAILURE(showredandblue(&shown));
+    const auto& [wm, red, blue, r, b] = shown;
     EXPECT_EQ(r.pid, red);
     EXPECT_EQ(b.pid, blue);
     EXPECT_FALSE(r.program.empty());

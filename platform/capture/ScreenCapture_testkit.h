@@ -79,6 +79,21 @@ inline bool waitfor(const std::string& name, ScreenWindow* out) {
     return false;
 }
 
+// The window manager and the two windows the window tests show, each once it is on screen: red at
+// (40, 60), 120 × 80, then blue at (300, 200), 100 × 50, in front of it.
+struct RedAndBlue {
+    pid_t wm = 0, red = 0, blue = 0;
+    ScreenWindow r, b;
+};
+inline void showredandblue(RedAndBlue* shown) {
+    shown->wm = spawn("openbox");
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    shown->red = showwindow("Red", 0xFF0000, 40, 60, 120, 80);
+    ASSERT_TRUE(waitfor("Red \xc3\xa9", &shown->r));
+    shown->blue = showwindow("Blue", 0x0000FF, 300, 200, 100, 50);
+    ASSERT_TRUE(waitfor("Blue \xc3\xa9", &shown->b));
+}
+
 // Ends the process and waits for it.
 inline void stop(pid_t pid, int sig = SIGKILL) {
     kill(pid, sig);
