@@ -121,6 +121,12 @@ TEST(Extractor, AWalkOutOfTimeKeepsWhatItHad) {
     DoRelease();
 }
 
+// The project's metadata, read by the extractor, with some text in it.
+void readwithtext(const std::string& path, ProjectMetadata* m) {
+    ASSERT_TRUE(collectProjectText(path.c_str(), m));
+    ASSERT_NE(m->kMDItemTextContent, "");
+}
+
 // Gives the project at the path the password key `key` in record 0.
 void setpasswordkey(const Folder& f, const std::string& name, int32_t key) {
     const pluginkit::StoreName at = pluginkit::storename(f, name);
@@ -138,8 +144,7 @@ TEST(Extractor, AProjectWithAPasswordIsNotRead) {
     Folder f;
     const std::string path = walkproject(f, "locked");
     ProjectMetadata m;
-    ASSERT_TRUE(collectProjectText(path.c_str(), &m));
-    ASSERT_NE(m.kMDItemTextContent, "");
+    ASSERT_NO_FATAL_FAILURE(readwithtext(path, &m));
     setpasswordkey(f, "locked", 0x1234567);
     EXPECT_FALSE(collectProjectText(path.c_str(), &m));
     EXPECT_EQ(m.kMDItemTextContent, "");
@@ -153,8 +158,7 @@ TEST(Extractor, OlderVersionsAreReadAndLeftAsTheyWere) {
     Folder f;
     const std::string current = walkproject(f, "current.tv");
     ProjectMetadata want;
-    ASSERT_TRUE(collectProjectText(current.c_str(), &want));
-    ASSERT_NE(want.kMDItemTextContent, "");
+    ASSERT_NO_FATAL_FAILURE(readwithtext(current, &want));
     for (const char version : {'\x01', '\x03'}) {
         std::string bytes = pluginkit::readfile(current);
         bytes[0] = 0, bytes[1] = 2, bytes[2] = 0, bytes[3] = version;
