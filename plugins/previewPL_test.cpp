@@ -40,6 +40,11 @@ card D1 background B2
 graphic rectangle G rect 10,10,90,190 fill on fillfore 5
 )";
 
+// The three-card project of that name whose "previewCard" is `card`: the path it was written to.
+std::string previewing(const Folder& f, const std::string& name, const char* card) {
+    return pluginkit::makeproject(f, name, kThreeCards, {{"previewCard", tvproject::bytes(card)}});
+}
+
 // The thumbnail of the file at 64: its PNG read back, or an empty image when none was written.
 golden::Image thumbnail(const std::string& project, const Folder& f, int16_t* result) {
     const std::string out = f.file("out.png");
@@ -121,30 +126,21 @@ TEST(Thumbnail, DrawsThePreviewCard) {
     ASSERT_EQ(result, 0);
     EXPECT_EQ(first.width, 64);
     EXPECT_EQ(first.height, 32);
-    const golden::Image third =
-        thumbnail(pluginkit::makeproject(f, "third", kThreeCards,
-                                         {{"previewCard", tvproject::bytes("card 3 of window 1")}}),
-                  f, &result);
+    const golden::Image third = thumbnail(previewing(f, "third", "card 3 of window 1"), f, &result);
     ASSERT_EQ(result, 0);
     EXPECT_NE(third.rgb, first.rgb);
-    const golden::Image other = thumbnail(
-        pluginkit::makeproject(f, "other", kThreeCards, {{"previewCard", tvproject::bytes("CD 1 OF WD 2")}}),
-        f, &result);
+    const golden::Image other = thumbnail(previewing(f, "other", "CD 1 OF WD 2"), f, &result);
     ASSERT_EQ(result, 0);
     EXPECT_NE(other.rgb, first.rgb);
     EXPECT_NE(other.rgb, third.rgb);
-    const golden::Image missing =
-        thumbnail(pluginkit::makeproject(f, "missing", kThreeCards,
-                                         {{"previewCard", tvproject::bytes("card 9 of window 1")}}),
-                  f, &result);
+    const golden::Image missing = thumbnail(previewing(f, "missing", "card 9 of window 1"), f, &result);
     ASSERT_EQ(result, 0);
     EXPECT_EQ(missing.rgb, first.rgb);
     // A refusal in any case, and a value that breaks the rules, give a placeholder of the thumbnail's
     // square, the refusal's own.
     int n = 0;
     for (const char* value : {"None", "NONE", "card 0 of window 1"}) {
-        const std::string p = pluginkit::makeproject(f, "refused" + std::to_string(++n), kThreeCards,
-                                                     {{"previewCard", tvproject::bytes(value)}});
+        const std::string p = previewing(f, "refused" + std::to_string(++n), value);
         const golden::Image im = thumbnail(p, f, &result);
         EXPECT_EQ(result, 0) << value;
         EXPECT_EQ(im.width, 64) << value;
