@@ -16,21 +16,8 @@
 
 namespace {
 
-struct BarFixture : testing::Test {
-    WindowRef window = 0;
-    ControlRef bar = 0;
-    void SetUp() override {
-        const Rect bounds{100, 100, 300, 400};
-        window = CreateNewWindow(6, 0, 1024, &bounds);
-        const Rect vbar{-1, 285, 186, 301};  // 16 wide, 187 long
-        bar = NewControl(window, &vbar, "", true, 0, 0, 300, kControlScrollBarLiveProc, 0);
-        SetControlViewSize(bar, 186);
-    }
-    void TearDown() override { DisposeWindow(window); }
-};
-
-// A window for the native controls to sit in.
-struct NativeControls : testing::Test {
+// A window of 300 × 200 at (100, 100) for the controls to sit in.
+struct InWindow : testing::Test {
     WindowRef w = 0;
     void SetUp() override {
         const Rect bounds{100, 100, 300, 400};
@@ -38,6 +25,20 @@ struct NativeControls : testing::Test {
     }
     void TearDown() override { DisposeWindow(w); }
 };
+
+// A live vertical scroll bar at the window's right edge.
+struct BarFixture : InWindow {
+    ControlRef bar = 0;
+    void SetUp() override {
+        InWindow::SetUp();
+        const Rect vbar{-1, 285, 186, 301};  // 16 wide, 187 long
+        bar = NewControl(w, &vbar, "", true, 0, 0, 300, kControlScrollBarLiveProc, 0);
+        SetControlViewSize(bar, 186);
+    }
+};
+
+// A window for the native controls to sit in.
+struct NativeControls : InWindow {};
 
 TEST_F(BarFixture, PartsFollowTheArrowsThumbAndPages) {
     const Rect thumb = ScrollBarThumb(bar);
@@ -60,10 +61,10 @@ TEST_F(BarFixture, PartsFollowTheArrowsThumbAndPages) {
     EXPECT_EQ(end.bottom, 186 - 16);  // right above the down arrow at the maximum
     EXPECT_EQ(TestControl(bar, Point{20, 290}), kControlPageUpPart);
     ControlRef found = 0;
-    EXPECT_EQ(FindControl(Point{2, 290}, window, &found), kControlUpButtonPart);
+    EXPECT_EQ(FindControl(Point{2, 290}, w, &found), kControlUpButtonPart);
     EXPECT_EQ(found, bar);
     HideControl(bar);
-    EXPECT_EQ(FindControl(Point{2, 290}, window, &found), kControlNoPart);
+    EXPECT_EQ(FindControl(Point{2, 290}, w, &found), kControlNoPart);
     EXPECT_EQ(found, 0u);
 }
 
@@ -150,7 +151,7 @@ TEST_F(BarFixture, TheThumbFollowsTheMouseWhileTheButtonIsDownAndTheActionSeesEv
 }
 
 TEST_F(BarFixture, DrawingLandsInTheWindowSurfaceOnlyWhenShown) {
-    std::vector<uint32_t>* s = WindowSurface(window);
+    std::vector<uint32_t>* s = WindowSurface(w);
     std::fill(s->begin(), s->end(), 0xFF123456u);
     HideControl(bar);
     Draw1Control(bar);
@@ -160,8 +161,8 @@ TEST_F(BarFixture, DrawingLandsInTheWindowSurfaceOnlyWhenShown) {
     EXPECT_EQ((*s)[size_t(100 * 300 + 285)] & 0xFFFFFFu, 0u);  // the frame's left edge
     EXPECT_NE((*s)[size_t(100 * 300 + 290)], 0xFF123456u);     // the track
     EXPECT_EQ((*s)[size_t(100 * 300 + 280)], 0xFF123456u);     // left of the bar
-    EXPECT_TRUE(QDIsPortBufferDirty(GetWindowPort(window)));   // waiting for the flush
-    QDFlushPortBuffer(GetWindowPort(window), RgnHandle{});     // shown, what was drawn is opaque
+    EXPECT_TRUE(QDIsPortBufferDirty(GetWindowPort(w)));        // waiting for the flush
+    QDFlushPortBuffer(GetWindowPort(w), RgnHandle{});          // shown, what was drawn is opaque
     EXPECT_EQ((*s)[size_t(100 * 300 + 285)], 0xFF000000u);
 }
 
@@ -682,7 +683,7 @@ bool acceptsodd(ControlRef, uint32_t item) {
 // browser takes a record, and only one of the latest version.
 TEST_F(BarFixture, ADataBrowserAsksItsOwnerThroughItsCallbacks) {
     const Rect r{10, 10, 100, 200};
-    const ControlRef browser = NewControl(window, &r, "", true, 0, 0, 0, kControlDataBrowserProc, 0);
+    const ControlRef browser = NewControl(w, &r, "", true, 0, 0, 0, kControlDataBrowserProc, 0);
     char data[] = "x";
     EXPECT_EQ(SetDataBrowserItemData(browser, 7, FourCC("0001"), data), errDataBrowserPropertyNotSupported);
     EXPECT_FALSE(DataBrowserAcceptsDrag(browser, 1));
@@ -699,9 +700,9 @@ TEST_F(BarFixture, ADataBrowserAsksItsOwnerThroughItsCallbacks) {
     EXPECT_EQ(SetDataBrowserItemData(browser, 8, FourCC("0001"), data), errDataBrowserPropertyNotSupported);
     EXPECT_TRUE(DataBrowserAcceptsDrag(browser, 3));
     EXPECT_FALSE(DataBrowserAcceptsDrag(browser, 4));
-    EXPECT_FALSE(IsAutomaticControlDragTrackingEnabledForWindow(window));
-    EXPECT_EQ(SetAutomaticControlDragTrackingEnabledForWindow(window, true), noErr);
-    EXPECT_TRUE(IsAutomaticControlDragTrackingEnabledForWindow(window));
+    EXPECT_FALSE(IsAutomaticControlDragTrackingEnabledForWindow(w));
+    EXPECT_EQ(SetAutomaticControlDragTrackingEnabledForWindow(w, true), noErr);
+    EXPECT_TRUE(IsAutomaticControlDragTrackingEnabledForWindow(w));
     EXPECT_EQ(SetAutomaticControlDragTrackingEnabledForWindow(0, true), paramErr);
 }
 
@@ -709,7 +710,7 @@ TEST_F(BarFixture, ADataBrowserAsksItsOwnerThroughItsCallbacks) {
 // them; when the minimums do not fit each keeps its minimum. Before, each shows at its maximum.
 TEST_F(BarFixture, ADataBrowsersColumnsShareItsWidthBetweenTheirLimits) {
     const Rect r{10, 10, 100, 260};
-    const ControlRef browser = NewControl(window, &r, "", true, 0, 0, 0, kControlDataBrowserProc, 0);
+    const ControlRef browser = NewControl(w, &r, "", true, 0, 0, 0, kControlDataBrowserProc, 0);
     // title, property, type, flags, minimum, maximum, justification
     SetControlDataText(browser, 1, kControlDataBrowserColumnTag, "Name\t0001\ttext\t0\t80\t200\t0");
     SetControlDataText(browser, 2, kControlDataBrowserColumnTag, "Size\t0002\ttext\t0\t20\t100\t0");
