@@ -174,13 +174,19 @@ TEST(ListDialogKeys, TheWheelScrollsMoreRowsWithModifierKeys) {
     EXPECT_EQ(ListWheelRows(true, true), 20);
 }
 
-TEST(TerminalDialogs, ChoosersTakeOnlyWhatTheirKindMayChoose) {
-    char folder[] = "/tmp/tvdialogsXXXXXX";
+// Makes a new folder from the template (its last six letters XXXXXX) and gives its path resolved.
+void newfolder(char* folder, std::string* resolvedpath) {
     ASSERT_TRUE(mkdtemp(folder));
-    // The chosen path comes resolved: no "." or ".." and no link among its folders.
     char resolved[PATH_MAX];
     ASSERT_TRUE(realpath(folder, resolved));
-    const std::string base = resolved;
+    *resolvedpath = resolved;
+}
+
+TEST(TerminalDialogs, ChoosersTakeOnlyWhatTheirKindMayChoose) {
+    char folder[] = "/tmp/tvdialogsXXXXXX";
+    // The chosen path comes resolved: no "." or ".." and no link among its folders.
+    std::string base;
+    ASSERT_NO_FATAL_FAILURE(newfolder(folder, &base));
     std::ofstream(base + "/a.txt") << "x";
     std::ofstream(base + "/p.png") << "x";
     ASSERT_EQ(mkdir((base + "/s").c_str(), 0700), 0);
@@ -228,10 +234,8 @@ TEST(TerminalDialogs, ChoosersTakeOnlyWhatTheirKindMayChoose) {
 // the panel's test, and the extension check box named in the prompt and kept.
 TEST(TerminalDialogs, PanelsTakeSeveralItemsAndTestEachOne) {
     char folder[] = "/tmp/tvpanelXXXXXX";
-    ASSERT_TRUE(mkdtemp(folder));
-    char resolved[PATH_MAX];
-    ASSERT_TRUE(realpath(folder, resolved));
-    const std::string base = resolved;
+    std::string base;
+    ASSERT_NO_FATAL_FAILURE(newfolder(folder, &base));
     for (const char* f : {"/a.txt", "/b.txt", "/no.txt"}) std::ofstream(base + f) << "x";
     struct Case {
         const char* input;
