@@ -51,15 +51,19 @@ TEST(RemotePrograms, ListsTheHostsProgramsAsURLs) {
     EXPECT_EQ(request, expected);
 }
 
+// The list of a host of `count` programs, and the numbers of programs it was asked for; the host is
+// stopped before this returns.
+void listfrom(int count, std::vector<int>* asked, std::vector<std::string>* list) {
+    std::string error;
+    Host host(lister(count, asked));
+    const std::string url = host.url();
+    ASSERT_TRUE(CreateListOfRemoteProcesses(&url, list, &error)) << error;
+}
+
 TEST(RemotePrograms, AFullReplyAsksAgainForTwiceAsMany) {
     std::vector<int> asked;
     std::vector<std::string> list;
-    std::string error;
-    {
-        Host host(lister(600, &asked));
-        const std::string url = host.url();
-        ASSERT_TRUE(CreateListOfRemoteProcesses(&url, &list, &error)) << error;
-    }
+    ASSERT_NO_FATAL_FAILURE(listfrom(600, &asked, &list));
     EXPECT_EQ(asked, (std::vector<int>{512, 1024}));
     ASSERT_EQ(list.size(), 600u);
     EXPECT_NE(list[599].find("/p599"), std::string::npos);
@@ -68,12 +72,7 @@ TEST(RemotePrograms, AFullReplyAsksAgainForTwiceAsMany) {
 TEST(RemotePrograms, TheBufferStopsGrowingAtItsCap) {
     std::vector<int> asked;
     std::vector<std::string> list;
-    std::string error;
-    {
-        Host host(lister(100000, &asked));
-        const std::string url = host.url();
-        ASSERT_TRUE(CreateListOfRemoteProcesses(&url, &list, &error)) << error;
-    }
+    ASSERT_NO_FATAL_FAILURE(listfrom(100000, &asked, &list));
     EXPECT_EQ(asked.back(), kRemoteMostPrograms);
     EXPECT_EQ(list.size(), size_t(kRemoteMostPrograms));
 }
