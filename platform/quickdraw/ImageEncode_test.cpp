@@ -42,6 +42,14 @@ uint32_t le16(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | (b[at + 1] << 8);
 }
 
+// The file's pixels decoded into *out, which the caller disposes of; they must be the whole kW × kH.
+void decodewhole(const std::vector<uint8_t>& file, Ptr* out) {
+    int32_t w = 0, h = 0;
+    ASSERT_EQ(ImageDecode(file.data(), file.size(), out, &w, &h), noErr);
+    ASSERT_EQ(w, kW);
+    ASSERT_EQ(h, kH);
+}
+
 }  // namespace
 
 TEST(ImageEncode, LosslessFormatsDecodeToThePixelsTheyWereGiven) {
@@ -82,10 +90,7 @@ TEST(ImageEncode, LosslessFormatsDecodeToThePixelsTheyWereGiven) {
         const std::vector<uint8_t> file = bytesof(h);
         EXPECT_EQ(ImageFormatOf(file.data(), file.size()), c.format);
         Ptr out = nullptr;
-        int32_t w = 0, hh = 0;
-        ASSERT_EQ(ImageDecode(file.data(), file.size(), &out, &w, &hh), noErr);
-        ASSERT_EQ(w, kW);
-        ASSERT_EQ(hh, kH);
+        ASSERT_NO_FATAL_FAILURE(decodewhole(file, &out));
         for (int32_t y = 0; y < kH; y++)
             for (int32_t x = 0; x < kW; x++)
                 ASSERT_EQ(at(reinterpret_cast<uint8_t*>(out), kW * 4, x, y), at(px.data(), kRow, x, y))
@@ -113,10 +118,7 @@ TEST(ImageEncode, TheOptionsShowInTheFiles) {
             if (le16(b, ifd + 2 + i * 12) == 259) compression = le16(b, ifd + 2 + i * 12 + 8);
         EXPECT_EQ(compression, uint32_t(c));
         Ptr back = nullptr;
-        int32_t w = 0, hh = 0;
-        ASSERT_EQ(ImageDecode(b.data(), b.size(), &back, &w, &hh), noErr);
-        ASSERT_EQ(w, kW);
-        ASSERT_EQ(hh, kH);
+        ASSERT_NO_FATAL_FAILURE(decodewhole(b, &back));
         for (int32_t y = 0; y < kH; y++)
             for (int32_t x = 0; x < kW; x++) {
                 uint32_t want = 0, got = 0;
