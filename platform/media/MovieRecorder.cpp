@@ -5,6 +5,7 @@
 // 600 / fps units long at the movie's scale of 600. (Neither GStreamer muxer takes the animation codec's
 // stream.) Every stored number is big-endian.
 #include "platform/media/MovieRecorder.h"
+#include "platform/media/GStreamer.h"
 #include "platform/media/LayerState.h"
 
 #include <gst/app/gstappsink.h>
@@ -153,11 +154,8 @@ int16_t NewMovieRecorder(const char* path, int32_t width, int32_t height, int32_
     if (!path || width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF || fps <= 0 ||
         fps > int32_t(kTimeScale))
         return kRecorderNotMade;
+    if (!StartGStreamer()) return kRecorderNotMade;
     GError* error = nullptr;
-    if (!gst_init_check(nullptr, nullptr, &error)) {
-        if (error) g_error_free(error);
-        return kRecorderNotMade;
-    }
     // Only numbers go into the pipeline's text.
     char text[512];
     std::snprintf(

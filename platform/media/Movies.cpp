@@ -4,6 +4,7 @@
 // so a segment's end is the end-of-stream the bus reports.
 #include "platform/media/Movies.h"
 #include "platform/files/Files.h"
+#include "platform/media/GStreamer.h"
 #include "platform/media/LayerState.h"
 #include "platform/media/SoundOutput.h"
 
@@ -183,11 +184,8 @@ int16_t OpenMovieFile(const char* path, Movie* movie) {
     std::fclose(f);
     if (check) return check;
 
+    if (!StartGStreamer()) return badFileFormat;
     GError* error = nullptr;
-    if (!gst_init_check(nullptr, nullptr, &error)) {
-        if (error) g_error_free(error);
-        return badFileFormat;
-    }
     MovieSlot s;
     GstElement* playbin = gst_element_factory_make("playbin", nullptr);
     GstElement* frames = gst_parse_bin_from_description(kFrameSink, TRUE, &error);

@@ -1,6 +1,7 @@
 // Sound input (see SoundInput.h): the test source's WAV file or the device's pipeline, resampled to the
 // quality's rate and written as a format-1 'snd ' resource.
 #include "platform/media/SoundInput.h"
+#include "platform/media/GStreamer.h"
 #include "platform/media/SoundData.h"
 #include "platform/media/SoundOutput.h"
 #include "platform/files/Files.h"
@@ -55,13 +56,7 @@ bool hassetting() {
 
 // The device's pipeline at ready, or null when no device opens (or GStreamer cannot start).
 GstElement* opendevice() {
-    GError* error = nullptr;
-    if (!gst_init_check(nullptr, nullptr, &error)) {
-        if (error) g_error_free(error);
-        return nullptr;
-    }
-    GstElement* pipeline = gst_parse_launch(kDevicePipeline, &error);
-    if (error) g_error_free(error);
+    GstElement* pipeline = LaunchGStreamerPipeline(kDevicePipeline);
     if (!pipeline) return nullptr;
     GstElement* fake = nullptr;
     if (gst_element_set_state(pipeline, GST_STATE_READY) != GST_STATE_CHANGE_SUCCESS ||

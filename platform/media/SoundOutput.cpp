@@ -2,6 +2,7 @@
 // sink are the mixer's, in the media layer's state; one lock guards the channels between the main
 // thread's calls and the mixer thread, and is never held while a call-back runs or a block is written.
 #include "platform/media/SoundOutput.h"
+#include "platform/media/GStreamer.h"
 #include "platform/media/LayerState.h"
 
 #include <gst/app/gstappsrc.h>
@@ -81,13 +82,7 @@ void gstclose(SoundSink* sink) {
 }
 
 bool gstopen(SoundSink* sink) {
-    GError* error = nullptr;
-    if (!gst_init_check(nullptr, nullptr, &error)) {
-        if (error) g_error_free(error);
-        return false;
-    }
-    GstElement* pipeline = gst_parse_launch(kPipeline, &error);
-    if (error) g_error_free(error);
+    GstElement* pipeline = LaunchGStreamerPipeline(kPipeline);
     if (!pipeline) return false;
     sink->pipeline = pipeline;
     sink->appsrc = gst_bin_get_by_name(reinterpret_cast<GstBin*>(pipeline), "mix");

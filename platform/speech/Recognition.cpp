@@ -4,6 +4,7 @@
 #include "platform/speech/LayerState.h"
 
 #include "platform/files/Files.h"
+#include "platform/media/GStreamer.h"
 #include "platform/media/SoundData.h"
 #include "platform/media/SoundInput.h"
 #include "platform/memory/Memory.h"
@@ -96,13 +97,7 @@ void closeinput(SoundInput* in) {
 }
 
 bool opendevice(SoundInput* in) {
-    GError* error = nullptr;
-    if (!gst_init_check(nullptr, nullptr, &error)) {
-        if (error) g_error_free(error);
-        return false;
-    }
-    GstElement* pipeline = gst_parse_launch(kInputPipeline, &error);
-    if (error) g_error_free(error);
+    GstElement* pipeline = LaunchGStreamerPipeline(kInputPipeline);
     if (!pipeline) return false;
     in->pipeline = pipeline;
     GstBin* bin = reinterpret_cast<GstBin*>(pipeline);
