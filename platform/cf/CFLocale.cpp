@@ -120,6 +120,20 @@ CFAbsoluteTime fromudate(UDate d) {
     return d / kMillis - kUnix2001;
 }
 
+// Adds a new string of the text to the end of the list.
+void appendstring(CFMutableArrayRef list, const std::string& text) {
+    CFStringRef s = makestring(text);
+    CFArrayAppendValue(list, s);
+    CFRelease(s);
+}
+
+// A new list of the strings of the texts, which end with a null; an empty list for no texts.
+CFArrayRef stringsof(const char* const* texts) {
+    CFMutableArrayRef list = CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
+    for (const char* const* p = texts; p && *p; p++) appendstring(list, *p);
+    return list;
+}
+
 }  // namespace
 
 struct __CFLocale {
@@ -337,31 +351,17 @@ CFArrayRef CFLocaleCopyPreferredLanguages() {
     for (std::string tag : tags) {
         for (char& c : tag)
             if (c == '_') c = '-';
-        CFStringRef s = makestring(tag);
-        CFArrayAppendValue(list, s);
-        CFRelease(s);
+        appendstring(list, tag);
     }
     return list;
 }
 
 CFArrayRef CFLocaleCopyISOLanguageCodes() {
-    CFMutableArrayRef list = CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
-    for (const char* const* p = uloc_getISOLanguages(); p && *p; p++) {
-        CFStringRef s = makestring(std::string(*p));
-        CFArrayAppendValue(list, s);
-        CFRelease(s);
-    }
-    return list;
+    return stringsof(uloc_getISOLanguages());
 }
 
 CFArrayRef CFLocaleCopyISOCountryCodes() {
-    CFMutableArrayRef list = CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
-    for (const char* const* p = uloc_getISOCountries(); p && *p; p++) {
-        CFStringRef s = makestring(std::string(*p));
-        CFArrayAppendValue(list, s);
-        CFRelease(s);
-    }
-    return list;
+    return stringsof(uloc_getISOCountries());
 }
 
 CFArrayRef CFLocaleCopyISOCurrencyCodes() {
@@ -372,9 +372,7 @@ CFArrayRef CFLocaleCopyISOCurrencyCodes() {
     int32_t length = 0;
     while (const char* code = uenum_next(codes, &length, &st)) {
         if (U_FAILURE(st)) break;
-        CFStringRef s = makestring(std::string(code, size_t(length)));
-        CFArrayAppendValue(list, s);
-        CFRelease(s);
+        appendstring(list, std::string(code, size_t(length)));
     }
     uenum_close(codes);
     return list;
@@ -385,9 +383,7 @@ CFArrayRef CFLocaleCopyAvailableLocaleIdentifiers() {
     for (int32_t i = 0, n = uloc_countAvailable(); i < n; i++) {
         const char* id = uloc_getAvailable(i);
         if (!id) continue;
-        CFStringRef s = makestring(std::string(id));
-        CFArrayAppendValue(list, s);
-        CFRelease(s);
+        appendstring(list, id);
     }
     return list;
 }

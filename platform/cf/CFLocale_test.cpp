@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -202,6 +203,32 @@ TEST(CFLocale, ClockCanBeReplaced) {
     EXPECT_EQ(CFAbsoluteTimeGetCurrent(), kInstant);
     CFSetClockProc(nullptr);
     EXPECT_GT(CFAbsoluteTimeGetCurrent(), kInstant);
+}
+
+// The lists of codes hold ICU's codes as strings, in ICU's order, and leave no object behind.
+TEST(CFLocale, CodeListsHoldICUsCodesAsStrings) {
+    const long live = CFLiveObjectCount();
+    const struct {
+        CFArrayRef (*copy)();
+        const char* first;
+        const char* some;
+    } lists[] = {{CFLocaleCopyISOLanguageCodes, "aa", "de"},
+                 {CFLocaleCopyISOCountryCodes, "AD", "US"},
+                 {CFLocaleCopyISOCurrencyCodes, nullptr, "EUR"},
+                 {CFLocaleCopyAvailableLocaleIdentifiers, nullptr, "en_US"}};
+    for (const auto& l : lists) {
+        CFArrayRef codes = l.copy();
+        std::vector<std::string> all;
+        for (CFIndex i = 0; i < CFArrayGetCount(codes); i++)
+            all.push_back(text(static_cast<CFStringRef>(CFArrayGetValueAtIndex(codes, i))));
+        EXPECT_GT(all.size(), 100u) << l.some;
+        if (l.first) {
+            EXPECT_EQ(all.front(), l.first);
+        }
+        EXPECT_NE(std::find(all.begin(), all.end(), l.some), all.end()) << l.some;
+        CFRelease(codes);
+    }
+    EXPECT_EQ(CFLiveObjectCount(), live);
 }
 
 }  // namespace
