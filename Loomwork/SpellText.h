@@ -37,6 +37,18 @@ inline std::u16string LWUTF16(CFStringRef s) {
     return std::u16string(reinterpret_cast<const char16_t*>(p), size_t(CFStringGetLength(s)));
 }
 
+// The UTF-8 text of the string's UTF-16 units from `location` on, `length` of them, in *out; false
+// when the range is empty or not within the string.
+inline bool LWUTF8Range(CFStringRef s, int32_t location, int32_t length, std::string* out) {
+    const std::u16string t = LWUTF16(s);
+    if (location < 0 || length <= 0 || size_t(location) + size_t(length) > t.size()) return false;
+    const CFStringRef part =
+        CFStringCreateWithCharacters(nullptr, reinterpret_cast<const UniChar*>(t.data()) + location, length);
+    *out = LWUTF8(part);
+    CFRelease(part);
+    return true;
+}
+
 // A new string of UTF-8 text (nullptr when it is not UTF-8).
 inline CFStringRef LWNewString(const std::string& text) {
     return CFStringCreateWithBytes(nullptr, reinterpret_cast<const uint8_t*>(text.data()),

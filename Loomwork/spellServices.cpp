@@ -64,12 +64,8 @@ CFArrayRef CopyGuessesForWord(CFStringRef word) {
 CFArrayRef CompletionsForWord(int32_t location, int32_t length, CFStringRef text, CFStringRef language,
                               int32_t tag) {
     (void)tag;
-    return LW_GUARDED(CFArrayRef(nullptr), LWMaybeInjected(); const std::u16string t = LWUTF16(text);
-                      if (location < 0 || length <= 0 ||
-                          size_t(location) + size_t(length) > t.size()) return CFArrayRef(nullptr);
-                      const CFStringRef partial = CFStringCreateWithCharacters(
-                          nullptr, reinterpret_cast<const UniChar*>(t.data()) + location, length);
-                      const std::string word = LWUTF8(partial); CFRelease(partial);
+    return LW_GUARDED(CFArrayRef(nullptr), LWMaybeInjected(); std::string word;
+                      if (!LWUTF8Range(text, location, length, &word)) return CFArrayRef(nullptr);
                       return LWNewStringArray(SpellCompletions(word, LWUTF8(language))););
 }
 

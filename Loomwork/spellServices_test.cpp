@@ -2,6 +2,7 @@
 #include "Loomwork/Loomwork106/Exports106.h"
 #include "Loomwork/LoomworkExports.h"
 #include "Loomwork/LoomworkFrame.h"
+#include "Loomwork/SpellText.h"
 #include "runtime/cocoabridge/nsdprocs.h"
 
 #include <gtest/gtest.h>
@@ -110,3 +111,24 @@ TEST(SpellExports, TheUsersLocaleSetting) {
 }
 
 }  // namespace
+
+// A range of a string's UTF-16 units as UTF-8: the word the guesses and completions are asked for.
+TEST(SpellText, ARangeOfAStringIsItsUTF8) {
+    const CFStringRef text = LWNewString("the caf\xc3\xa9 elepha");
+    const struct {
+        int32_t location, length;
+        bool ok;
+        const char* word;
+    } cases[] = {
+        {4, 4, true, "caf\xc3\xa9"}, {9, 6, true, "elepha"}, {0, 15, true, "the caf\xc3\xa9 elepha"},
+        {9, 7, false, ""},           {4, 0, false, ""},      {-1, 3, false, ""},
+    };
+    for (const auto& c : cases) {
+        std::string word;
+        EXPECT_EQ(LWUTF8Range(text, c.location, c.length, &word), c.ok) << c.location << "," << c.length;
+        EXPECT_EQ(word, c.word) << c.location << "," << c.length;
+    }
+    std::string none;
+    EXPECT_FALSE(LWUTF8Range(nullptr, 0, 1, &none));
+    CFRelease(text);
+}

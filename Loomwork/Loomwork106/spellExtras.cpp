@@ -8,13 +8,9 @@
 CFArrayRef GuessesForWordWithOptions(int32_t location, int32_t length, CFStringRef text, CFStringRef language,
                                      int32_t tag) {
     (void)tag;  // guesses do not depend on a document's ignored words
-    return LW_LATER_GUARDED(CFArrayRef(nullptr), const std::u16string t = LWUTF16(text);
-                            if (location < 0 || length <= 0 ||
-                                size_t(location) + size_t(length) > t.size()) return CFArrayRef(nullptr);
-                            const CFStringRef word = CFStringCreateWithCharacters(
-                                nullptr, reinterpret_cast<const UniChar*>(t.data()) + location, length);
-                            const std::string w = LWUTF8(word); CFRelease(word);
-                            return LWNewStringArray(SpellGuesses(w, LWUTF8(language))););
+    return LW_LATER_GUARDED(CFArrayRef(nullptr), std::string word;
+                            if (!LWUTF8Range(text, location, length, &word)) return CFArrayRef(nullptr);
+                            return LWNewStringArray(SpellGuesses(word, LWUTF8(language))););
 }
 
 uint8_t GetAutoIdentify() {
