@@ -1,5 +1,5 @@
-// The image-file writers as this bundle carries them: the first bundle's, in this bundle's exception
-// wrapper.
+// The image-file writers as the two later bundles carry them: the first bundle's, in their exception
+// wrapper. Both bundles compile this file, and each exports its own.
 #include "Loomwork/Loomwork105/Exports105.h"
 #include "Loomwork/imageSavers.h"
 

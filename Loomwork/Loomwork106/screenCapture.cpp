@@ -1,8 +1,8 @@
-// Pictures of the screen and the windows of any program, the image-file writers the host's capture
-// command uses, and the window queries: the third bundle's face over platform/capture. Every call
+// Pictures of the screen and the windows of any program, and the window queries: the third bundle's
+// face over platform/capture (its image-file writers, which the host's capture command uses, are the
+// second bundle's Loomwork105/imageWriters.cpp, compiled into this bundle too). Every call
 // takes the window list afresh (front to back, desktop and dock windows left out) and keeps nothing.
 #include "Loomwork/Loomwork106/Exports106.h"
-#include "Loomwork/imageSavers.h"
 #include "Loomwork/SpellText.h"
 
 #include "platform/capture/ScreenCapture.h"
@@ -157,18 +157,6 @@ int32_t captureAllWindowsOfApp(CFStringRef app, uint32_t options, CaptureImageRe
                             for (const ScreenWindow& w
                                  : ScreenWindows()) if (owned(w, name)) list.push_back(w.id);
                             return capturewindows(list, options, out););
-}
-
-void cgiSaveAsTIFFFile(CaptureImageRef image, CFStringRef path) {
-    LW_LATER_GUARDED(0, lwsavers::save(image, path, lwsavers::Kind::tiff); return 0;);
-}
-
-void cgiSaveAsJPEGFile(CaptureImageRef image, CFStringRef path) {
-    LW_LATER_GUARDED(0, lwsavers::save(image, path, lwsavers::Kind::jpeg); return 0;);
-}
-
-void cgiSaveAsPNGFile(CaptureImageRef image, CFStringRef path) {
-    LW_LATER_GUARDED(0, lwsavers::save(image, path, lwsavers::Kind::png); return 0;);
 }
 
 namespace {
