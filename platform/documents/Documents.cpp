@@ -2,6 +2,7 @@
 // loaded on the first PDF read, so that a program that never reads one does not load it (and the dozen
 // libraries it needs) at start-up.
 #include "platform/documents/Documents.h"
+#include "platform/documents/BinaryPlist.h"
 #include "platform/documents/LayerState.h"
 
 #include "platform/documents/ZipArchive.h"
@@ -449,12 +450,16 @@ bool DocumentPDFToText(const uint8_t* bytes, size_t length, std::string* text) {
     return true;
 }
 
-bool DocumentBinaryPlistToXML(const uint8_t* bytes, size_t length, std::string* xml) {
-    xml->clear();
-    if (length < 8 || length > UINT32_MAX || std::memcmp(bytes, "bplist00", 8) != 0) return false;
+plist_t BinaryPlistRoot(const uint8_t* bytes, size_t length) {
+    if (length < 8 || length > UINT32_MAX || std::memcmp(bytes, "bplist00", 8) != 0) return nullptr;
     plist_t root = nullptr;
     plist_from_bin(reinterpret_cast<const char*>(bytes), uint32_t(length), &root);
-    return plistxml(root, xml);
+    return root;
+}
+
+bool DocumentBinaryPlistToXML(const uint8_t* bytes, size_t length, std::string* xml) {
+    xml->clear();
+    return plistxml(BinaryPlistRoot(bytes, length), xml);
 }
 
 bool DocumentPlistToXML(const uint8_t* bytes, size_t length, std::string* xml) {

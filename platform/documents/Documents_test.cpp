@@ -1,6 +1,7 @@
 // Document text: HTML pages as the text they show, and a small PDF's page text.
 #include "platform/documents/Documents.h"
 #include "platform/documents/Documents_testkit.h"
+#include "platform/documents/WebArchive.h"
 #include "platform/documents/ZipArchive.h"
 
 #include <gtest/gtest.h>
@@ -63,20 +64,41 @@ TEST(DocumentText, PDFPagesAndRefusals) {
         DocumentPDFToText(reinterpret_cast<const uint8_t*>(pdf.data()), cut, &text);
 }
 
-TEST(DocumentText, BinaryPropertyListsAsXML) {
-    // The binary form of the one-string list "hi", written by hand: header, object, offset table, trailer.
+// The binary form of the one-string list "hi", written by hand: header, object, offset table, trailer.
+std::string hilist() {
     std::string bin = "bplist00";
     bin += "\x52hi";  // an ASCII string of 2
     bin += '\x08';    // its offset
     const char trailer[32] = {0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1,
                               0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 11};
     bin.append(trailer, sizeof trailer);
+    return bin;
+}
+
+TEST(DocumentText, BinaryPropertyListsAsXML) {
+    const std::string bin = hilist();
     std::string xml;
     ASSERT_TRUE(DocumentBinaryPlistToXML(reinterpret_cast<const uint8_t*>(bin.data()), bin.size(), &xml));
     EXPECT_NE(xml.find("<string>hi</string>"), std::string::npos) << xml;
     const std::string text = "<plist>no</plist>";
     EXPECT_FALSE(DocumentBinaryPlistToXML(reinterpret_cast<const uint8_t*>(text.data()), text.size(), &xml));
     EXPECT_FALSE(DocumentBinaryPlistToXML(reinterpret_cast<const uint8_t*>(bin.data()), 12, &xml));
+}
+
+TEST(DocumentText, WebArchivesKeepTheirPage) {
+    const std::string html = "<p>caf\xc3\xa9</p>";
+    std::vector<uint8_t> archive;
+    ASSERT_TRUE(DocumentWebArchive(html, &archive));
+    std::string page;
+    ASSERT_TRUE(DocumentWebArchivePage(archive.data(), archive.size(), &page));
+    EXPECT_EQ(page, html);
+    // Bytes cut short of the header, bytes of another header, and a property list that is no archive.
+    EXPECT_FALSE(DocumentWebArchivePage(archive.data(), 7, &page));
+    EXPECT_EQ(page, "");
+    archive[0] = 'B';
+    EXPECT_FALSE(DocumentWebArchivePage(archive.data(), archive.size(), &page));
+    const std::string bin = hilist();
+    EXPECT_FALSE(DocumentWebArchivePage(reinterpret_cast<const uint8_t*>(bin.data()), bin.size(), &page));
 }
 
 const char kWordBody[] =

@@ -1,11 +1,11 @@
 // Web archives through libplist (see WebArchive.h).
 #include "platform/documents/WebArchive.h"
+#include "platform/documents/BinaryPlist.h"
 
 #include <plist/plist.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 bool DocumentWebArchive(const std::string& html, std::vector<uint8_t>* out) {
     out->clear();
@@ -29,9 +29,7 @@ bool DocumentWebArchive(const std::string& html, std::vector<uint8_t>* out) {
 
 bool DocumentWebArchivePage(const uint8_t* bytes, size_t length, std::string* html) {
     html->clear();
-    if (length < 8 || length > UINT32_MAX || std::memcmp(bytes, "bplist00", 8) != 0) return false;
-    plist_t root = nullptr;
-    plist_from_bin(reinterpret_cast<const char*>(bytes), uint32_t(length), &root);
+    plist_t root = BinaryPlistRoot(bytes, length);
     if (!root) return false;
     bool found = false;
     if (plist_get_node_type(root) == PLIST_DICT) {
