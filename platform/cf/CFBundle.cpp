@@ -1,6 +1,7 @@
 // The information property list of the main bundle, through libplist.
 #include "platform/cf/CFBundle.h"
 #include "platform/cf/LayerState.h"
+#include "platform/cf/PlistEntries.h"
 #include "platform/files/Files.h"
 
 #include <plist/plist.h>
@@ -74,20 +75,8 @@ CFInfoValue convert(plist_t node) {
     }
     case PLIST_DICT: {
         v.kind = CFInfoValue::kDictionary;
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(node, &it);
-        for (;;) {
-            char* key = nullptr;
-            plist_t item = nullptr;
-            plist_dict_next_item(node, it, &key, &item);
-            if (!item) {
-                std::free(key);
-                break;
-            }
-            v.entries.push_back(CFInfoEntry{key ? key : "", convert(item)});
-            std::free(key);
-        }
-        std::free(it);
+        for (const auto& [key, item] : PlistEntries(node))
+            v.entries.push_back(CFInfoEntry{key, convert(item)});
         break;
     }
     case PLIST_ARRAY: {

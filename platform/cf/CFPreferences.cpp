@@ -1,6 +1,7 @@
 // Preferences domains as property-list files, written through a temporary file and a rename.
 #include "platform/cf/CFPreferences.h"
 #include "platform/cf/LayerState.h"
+#include "platform/cf/PlistEntries.h"
 
 #include <plist/plist.h>
 
@@ -99,23 +100,12 @@ void scrub(plist_t node, int depth) {
         }
     } else if (t == PLIST_DICT) {
         std::vector<std::string> damaged;
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(node, &it);
-        for (;;) {
-            char* key = nullptr;
-            plist_t value = nullptr;
-            plist_dict_next_item(node, it, &key, &value);
-            if (!value) {
-                std::free(key);
-                break;
-            }
+        for (const auto& [key, value] : PlistEntries(node)) {
             if (plist_get_node_type(value) == PLIST_STRING && damagedstring(value))
-                damaged.push_back(key ? key : "");
+                damaged.push_back(key);
             else
                 scrub(value, depth + 1);
-            std::free(key);
         }
-        std::free(it);
         for (const std::string& key : damaged) plist_dict_remove_item(node, key.c_str());
     }
 }
