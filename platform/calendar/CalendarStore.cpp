@@ -873,18 +873,29 @@ std::vector<CalItem> caltasks(const std::vector<CalCalendar>& calendars) {
     return out;
 }
 
-bool caleventwithuid(const std::string& uid, double occurrence, CalItem* out) {
+namespace {
+
+// The master item of that kind with that id, read into *item along with its calendar and file; *file
+// keeps the file's parse. Null when no calendar holds the item or its file or the item does not read
+// (*item is left alone unless the file reads).
+icalcomponent* readmaster(const std::string& uid, CalItemKind kind, ParsedFile* file, CalItem* item) {
     std::string path;
     CalCalendar cal;
-    if (!findfile(uid, kCalEvent, &path, &cal)) return false;
+    if (!findfile(uid, kind, &path, &cal) || !parsefile(path, file)) return nullptr;
+    icalcomponent* master = mastercomponent(file->root, componentkind(kind));
+    item->kind = kind;
+    item->calendaruid = cal.uid;
+    item->path = path;
+    return master && readitem(master, item) ? master : nullptr;
+}
+
+}  // namespace
+
+bool caleventwithuid(const std::string& uid, double occurrence, CalItem* out) {
     ParsedFile file;
-    if (!parsefile(path, &file)) return false;
-    icalcomponent* master = mastercomponent(file.root, ICAL_VEVENT_COMPONENT);
     CalItem series;
-    series.kind = kCalEvent;
-    series.calendaruid = cal.uid;
-    series.path = path;
-    if (!master || !readitem(master, &series)) return false;
+    icalcomponent* master = readmaster(uid, kCalEvent, &file, &series);
+    if (!master) return false;
     if (occurrence == kCalNoDate) {
         *out = series;
         return true;
@@ -899,16 +910,8 @@ bool caleventwithuid(const std::string& uid, double occurrence, CalItem* out) {
 }
 
 bool caltaskwithuid(const std::string& uid, CalItem* out) {
-    std::string path;
-    CalCalendar cal;
-    if (!findfile(uid, kCalTask, &path, &cal)) return false;
     ParsedFile file;
-    if (!parsefile(path, &file)) return false;
-    icalcomponent* master = mastercomponent(file.root, ICAL_VTODO_COMPONENT);
-    out->kind = kCalTask;
-    out->calendaruid = cal.uid;
-    out->path = path;
-    return master && readitem(master, out);
+    return readmaster(uid, kCalTask, &file, out) != nullptr;
 }
 
 bool calsaveitem(CalItem* item, int16_t span, std::string* error) {
