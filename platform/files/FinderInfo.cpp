@@ -82,6 +82,23 @@ bool parse(const std::vector<uint8_t>& b, std::vector<Entry>* entries) {
     return true;
 }
 
+// A file's sidecar: the file's path and status, and the sidecar's bytes and entry table (no entries
+// when there is no sidecar or it is damaged).
+struct Sidecar {
+    std::string path;
+    struct stat st;
+    std::vector<uint8_t> bytes;
+    std::vector<Entry> entries;
+};
+
+// Reads the sidecar of the file: an error when the file is not there.
+OSErr readsidecar(const FSRef* ref, Sidecar* s) {
+    if (OSErr err = FSRefMakePath(ref, &s->path)) return err;
+    if (stat(s->path.c_str(), &s->st) != 0) return FSErrorFromErrno(errno);
+    if (!readWhole(FSSidecarPath(s->path), &s->bytes) || !parse(s->bytes, &s->entries)) s->entries.clear();
+    return noErr;
+}
+
 }  // namespace
 
 std::string FSSidecarPath(const std::string& path) {
@@ -131,16 +148,11 @@ OSType FSTypeForName(const char* name) {
 
 OSErr FSReadResourceFork(const FSRef* ref, std::vector<uint8_t>* bytes) {
     bytes->clear();
-    std::string path;
-    if (OSErr err = FSRefMakePath(ref, &path)) return err;
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return FSErrorFromErrno(errno);
-    std::vector<uint8_t> sidecar;
-    std::vector<Entry> entries;
-    if (!readWhole(FSSidecarPath(path), &sidecar) || !parse(sidecar, &entries)) return noErr;
-    for (const Entry& e : entries)
+    Sidecar s;
+    if (OSErr err = readsidecar(ref, &s)) return err;
+    for (const Entry& e : s.entries)
         if (e.id == kResourceForkEntry) {
-            bytes->assign(sidecar.begin() + e.offset, sidecar.begin() + e.offset + e.length);
+            bytes->assign(s.bytes.begin() + e.offset, s.bytes.begin() + e.offset + e.length);
             break;
         }
     return noErr;
@@ -148,28 +160,21 @@ OSErr FSReadResourceFork(const FSRef* ref, std::vector<uint8_t>* bytes) {
 
 OSErr FSGetFinderInfo(const FSRef* ref, FileInfo* info) {
     if (!info) return paramErr;
-    std::string path;
-    OSErr err = FSRefMakePath(ref, &path);
-    if (err) return err;
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return FSErrorFromErrno(errno);
+    Sidecar s;
+    if (OSErr err = readsidecar(ref, &s)) return err;
     std::memset(info, 0, sizeof *info);
-    std::vector<uint8_t> bytes;
-    std::vector<Entry> entries;
-    if (readWhole(FSSidecarPath(path), &bytes) && parse(bytes, &entries)) {
-        for (const Entry& e : entries) {
-            if (e.id != kFinderInfoEntry || e.length < 16) continue;
-            const uint8_t* p = bytes.data() + e.offset;
-            info->fileType = get32(p);
-            info->fileCreator = get32(p + 4);
-            info->finderFlags = get16(p + 8);
-            info->location.v = int16_t(get16(p + 10));
-            info->location.h = int16_t(get16(p + 12));
-            info->reservedField = get16(p + 14);
-            return noErr;
-        }
+    for (const Entry& e : s.entries) {
+        if (e.id != kFinderInfoEntry || e.length < 16) continue;
+        const uint8_t* p = s.bytes.data() + e.offset;
+        info->fileType = get32(p);
+        info->fileCreator = get32(p + 4);
+        info->finderFlags = get16(p + 8);
+        info->location.v = int16_t(get16(p + 10));
+        info->location.h = int16_t(get16(p + 12));
+        info->reservedField = get16(p + 14);
+        return noErr;
     }
-    if (!S_ISDIR(st.st_mode)) info->fileType = FSTypeForName(path.c_str());
+    if (!S_ISDIR(s.st.st_mode)) info->fileType = FSTypeForName(s.path.c_str());
     return noErr;
 }
 
@@ -281,20 +286,14 @@ OSErr FSWriteResourceFork(const FSRef* ref, const std::vector<uint8_t>& bytes) {
 OSErr FSGetExtensionHidden(const FSRef* ref, bool* hidden) {
     if (!hidden) return paramErr;
     *hidden = false;
-    std::string path;
-    if (OSErr err = FSRefMakePath(ref, &path)) return err;
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return FSErrorFromErrno(errno);
-    std::vector<uint8_t> bytes;
-    std::vector<Entry> entries;
-    if (readWhole(FSSidecarPath(path), &bytes) && parse(bytes, &entries)) {
-        for (const Entry& e : entries) {
-            if (e.id != kFinderInfoEntry || e.length < 16) continue;
-            if (e.length >= kExtendedFlagsAt + 2)
-                *hidden =
-                    (get16(bytes.data() + e.offset + kExtendedFlagsAt) & kExtendedFlagExtensionHidden) != 0;
-            break;
-        }
+    Sidecar s;
+    if (OSErr err = readsidecar(ref, &s)) return err;
+    for (const Entry& e : s.entries) {
+        if (e.id != kFinderInfoEntry || e.length < 16) continue;
+        if (e.length >= kExtendedFlagsAt + 2)
+            *hidden =
+                (get16(s.bytes.data() + e.offset + kExtendedFlagsAt) & kExtendedFlagExtensionHidden) != 0;
+        break;
     }
     return noErr;
 }
