@@ -33,15 +33,11 @@ CFObjectBase* base(CFTypeRef o) {
 
 template <class T> T* newobject(Kind kind) {
     T* t = new T();
-    t->base.magic = kMagic;
-    t->base.kind = kind;
-    t->base.refs = 1;
-    t->base.constant = false;
-    t->base.finalize = [](CFObjectBase* b) {
+    StartCFObject(&t->base, kind, [](CFObjectBase* b) {
         b->magic = 0;
         delete reinterpret_cast<T*>(b);
         platfoundation.cflive--;
-    };
+    });
     platfoundation.cflive++;
     return t;
 }
@@ -230,11 +226,7 @@ CFMutableStringRef makestring(const char16_t* units, size_t count) {
     } else {
         s = new __CFString();
     }
-    s->base.magic = kMagic;
-    s->base.kind = kString;
-    s->base.refs = 1;
-    s->base.constant = false;
-    s->base.finalize = [](CFObjectBase* b) {
+    StartCFObject(&s->base, kString, [](CFObjectBase* b) {
         b->magic = 0;
         auto* x = reinterpret_cast<__CFString*>(b);
         if (platfoundationthread.strings.spare.size() < 32 && x->text.capacity() <= 256)
@@ -242,7 +234,7 @@ CFMutableStringRef makestring(const char16_t* units, size_t count) {
         else
             delete x;
         platfoundation.cflive--;
-    };
+    });
     platfoundation.cflive++;
     s->text.assign(units, count);
     return s;

@@ -15,18 +15,24 @@ struct CFObjectBase {
     void (*finalize)(CFObjectBase*);
 };
 
+// Starts the header of a new object of the kind, with one reference; the last CFRelease calls
+// `finalize`, the making code's own.
+inline void StartCFObject(CFObjectBase* head, uint32_t kind, void (*finalize)(CFObjectBase*)) {
+    head->magic = kCFObjectMagic;
+    head->kind = kind;
+    head->refs = 1;
+    head->constant = false;
+    head->finalize = finalize;
+}
+
 // A new object of type T (a struct whose first member `head` is the CFObjectBase) of the given kind,
 // with one reference; CFRelease's last release deletes it with this code's own delete.
 template <class T> T* NewCFObject(uint32_t kind) {
     T* t = new T();
-    t->head.magic = kCFObjectMagic;
-    t->head.kind = kind;
-    t->head.refs = 1;
-    t->head.constant = false;
-    t->head.finalize = [](CFObjectBase* b) {
+    StartCFObject(&t->head, kind, [](CFObjectBase* b) {
         T* self = reinterpret_cast<T*>(b);
         self->head.magic = 0;
         delete self;
-    };
+    });
     return t;
 }
