@@ -1,6 +1,7 @@
 // libFuzzer target for the RTF reader: any bytes give runs or answer false, without reading outside
 // them; no run is empty, and the runs written as RTF and read again hold the same text.
 #include "platform/documents/RichText.h"
+#include "platform/documents/Runs_fuzz_testkit.h"
 
 #include <cstdlib>
 #include <string>
@@ -9,11 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<DocumentRun> runs;
     if (!DocumentRTFToRuns(data, size, &runs)) return 0;
-    for (const DocumentRun& r : runs)
-        if (r.text.empty()) std::abort();
-    const std::string rtf = DocumentRunsToRTF(runs);
-    std::vector<DocumentRun> again;
-    if (!DocumentRTFToRuns(reinterpret_cast<const uint8_t*>(rtf.data()), rtf.size(), &again)) std::abort();
+    const std::vector<DocumentRun> again = runsfuzz::throughrtf(runs);
     // Control characters other than tab and line end (those of "\uN") are not written.
     std::string want, got = DocumentRunsText(again);
     for (const char c : DocumentRunsText(runs))

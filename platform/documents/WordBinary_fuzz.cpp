@@ -2,6 +2,7 @@
 // outside them; no run is empty, and the runs written as RTF, or as a Word document, and read again
 // hold the same text.
 #include "platform/documents/RichText.h"
+#include "platform/documents/Runs_fuzz_testkit.h"
 #include "platform/documents/WordBinary.h"
 
 #include <cstdlib>
@@ -11,11 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<DocumentRun> runs;
     if (!DocumentWordToRuns(data, size, &runs)) return 0;
-    for (const DocumentRun& r : runs)
-        if (r.text.empty()) std::abort();
-    const std::string rtf = DocumentRunsToRTF(runs);
-    std::vector<DocumentRun> again;
-    if (!DocumentRTFToRuns(reinterpret_cast<const uint8_t*>(rtf.data()), rtf.size(), &again)) std::abort();
+    std::vector<DocumentRun> again = runsfuzz::throughrtf(runs);
     if (DocumentRunsText(again) != DocumentRunsText(runs)) std::abort();
     const std::string word = DocumentRunsToWord(runs);
     if (!DocumentWordToRuns(reinterpret_cast<const uint8_t*>(word.data()), word.size(), &again) ||
