@@ -1,5 +1,6 @@
 // Fuzz target: any bytes as a 'cicn' resource, decoded and plotted into a small world.
 #include "platform/quickdraw/Icons.h"
+#include "platform/quickdraw/Icons_testkit.h"
 
 static_assert(TV_ADDRESS_SANITIZER, "the handle pool does not see the sanitizer");
 
@@ -10,12 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GWorldPtr world = 0;
     const Rect r{0, 0, 40, 40};
     if (NewGWorld(&world, 32, &r, nilhandle, 0, 0) != noErr) return 0;
-    CGrafPtr saved;
-    GDHandle device;
-    GetGWorld(&saved, &device);
-    SetGWorld(world, 0);
-    PlotIconImage(&image, &r, kTransformSelected);
-    SetGWorld(saved, device);
+    iconkit::plotinto(world, image, r, kTransformSelected);
     DisposeGWorld(world);
     return 0;
 }

@@ -1,6 +1,7 @@
 // Fuzz target: any bytes as an 'icns' resource: its size, and its image decoded at two sizes and
 // plotted into an 8-bit world (made once: an 8-bit world's colour search tables are costly to build).
 #include "platform/quickdraw/Icons.h"
+#include "platform/quickdraw/Icons_testkit.h"
 
 static_assert(TV_ADDRESS_SANITIZER, "the handle pool does not see the sanitizer");
 
@@ -14,11 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static GWorldPtr world = 0;
     const Rect r{0, 0, 12, 12};  // small: copying into 8 bits searches the colour table per pixel
     if (!world && NewGWorld(&world, 8, &r, nilhandle, 0, 0) != noErr) return 0;
-    CGrafPtr saved;
-    GDHandle device;
-    GetGWorld(&saved, &device);
-    SetGWorld(world, 0);
-    PlotIconImage(&image, &r, kTransformDisabled);
-    SetGWorld(saved, device);
+    iconkit::plotinto(world, image, r, kTransformDisabled);
     return 0;
 }

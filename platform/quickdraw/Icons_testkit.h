@@ -1,6 +1,9 @@
 // Stored icon resources for the tests: a black-and-white 'ICON', a colour 'cicn' of 8-bit pixels and
-// an 'icns' family of chosen elements, all big-endian as a project stores them.
+// an 'icns' family of chosen elements, all big-endian as a project stores them; and an icon plotted
+// into a world.
 #pragma once
+#include "platform/quickdraw/Icons.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
@@ -117,6 +120,16 @@ inline Bytes l8mk() {
     Bytes m(1024, 0xFF);
     for (int i = 0; i < 32 * 8; i++) m[size_t(i)] = 0;
     return m;
+}
+
+// Plots the image into r of the world with the transform, the current world put back after.
+inline void plotinto(GWorldPtr world, const IconImage& image, const Rect& r, int16_t transform) {
+    CGrafPtr saved;
+    GDHandle device;
+    GetGWorld(&saved, &device);
+    SetGWorld(world, 0);
+    PlotIconImage(&image, &r, transform);
+    SetGWorld(saved, device);
 }
 
 }  // namespace iconkit
