@@ -3,6 +3,7 @@
 
 #include "platform/ipc/COBS.h"
 #include "platform/process/Programs.h"
+#include "platform/text/PercentEscape.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/toolbox/Feedback.h"
 
@@ -107,27 +108,12 @@ bool ismine(const std::string& host) {
     return mine;
 }
 
-// The name escaped for a URL's path segment: every byte but the unreserved characters as %XX.
-std::string escaped(const std::string& utf8) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : utf8) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += char(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
-
 // The program's name resolved against the target URL as a relative reference.
 std::string resolved(const URLParts& base, const std::string& name) {
     const size_t slash = base.path.rfind('/');
     const std::string dir = slash == std::string::npos ? "/" : base.path.substr(0, slash + 1);
-    return base.authority + dir + escaped(name);
+    // The name escaped for a URL's path segment: every byte but the unreserved characters as %XX.
+    return base.authority + dir + PercentEscaped(name, "-._~");
 }
 
 // A connection to the host's port within the ticks: the socket, or -1 with the error text.

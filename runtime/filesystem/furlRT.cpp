@@ -3,6 +3,7 @@
 
 #include "runtime/filesystem/pathtextRT.h"
 #include "runtime/filesystem/userfilesRT.h"
+#include "platform/text/PercentEscape.h"
 
 #include <climits>
 #include <cstdlib>
@@ -38,7 +39,7 @@ bool isurltext(const std::string& s) {
 
 // Percent escapes for every byte that is not a URL character (the "%" itself among them).
 std::string escaped(const std::string& s) {
-    return percentescaped(s, "-._~/!$&'()*+,;=:@?#");
+    return PercentEscaped(s, "-._~/!$&'()*+,;=:@?#");
 }
 
 // The folder URL of a POSIX folder path, ending in "/".

@@ -1,0 +1,20 @@
+// Percent escapes (see PercentEscape.h).
+#include "platform/text/PercentEscape.h"
+
+#include <cctype>
+#include <cstring>
+
+std::string PercentEscaped(const std::string& text, const char* plain) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (c != 0 && (std::isalnum(c) || std::strchr(plain, c))) {
+            out += char(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
