@@ -2,6 +2,6 @@
 #pragma once
 #include <string>
 
-// The text with every byte but the letters and digits (std::isalnum) and the bytes of `plain` written
-// as "%XX" in upper-case hexadecimal; a NUL byte is always written so.
+// The text with every byte but the ASCII letters and digits and the bytes of `plain` written as "%XX"
+// in upper-case hexadecimal (the letters of no locale count); a NUL byte is always written so.
 std::string PercentEscaped(const std::string& text, const char* plain);

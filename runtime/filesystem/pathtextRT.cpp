@@ -2,6 +2,7 @@
 #include "runtime/filesystem/pathtextRT.h"
 
 #include "platform/files/Files.h"
+#include "platform/text/PercentEscape.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/pathformRT.h"
@@ -50,25 +51,8 @@ std::string systemtext(const uint8_t* bytes, size_t n, CFStringEncoding from) {
     return lines;
 }
 
-std::string percentescaped(const std::string& s, const char* marks) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                           std::strchr(marks, c);
-        if (plain && c != 0) {
-            out += char(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
-
 std::string posixtofileurl(const std::string& posix) {
-    return "file://" + percentescaped(posix, "-._~/!$&'()*+,;=:@");
+    return "file://" + PercentEscaped(posix, "-._~/!$&'()*+,;=:@");
 }
 
 bool fileurltoposix(const std::string& url, std::string* posix) {

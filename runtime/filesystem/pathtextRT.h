@@ -20,10 +20,6 @@ int16_t allowUnixCallbacks();
 // become "?". Bytes not valid in the encoding are read as MacRoman.
 std::string systemtext(const uint8_t* bytes, size_t n, CFStringEncoding from);
 
-// The text with each byte that is not an ASCII letter or digit, nor one of the `marks`, written as a
-// percent escape ("%20"); a NUL is always escaped.
-std::string percentescaped(const std::string& s, const char* marks);
-
 // A file URL ("file:///a%20b") of an absolute POSIX path, and back; the way back is false for a URL of
 // another scheme or host, a malformed escape, or an escaped NUL.
 std::string posixtofileurl(const std::string& posix);
