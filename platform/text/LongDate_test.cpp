@@ -1,4 +1,5 @@
 #include "platform/text/LongDate.h"
+#include "platform/text/LongDate_testkit.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +9,7 @@
 
 namespace {
 
-LongDateTime secondsof(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-    LongDateRec r{};
-    r.year = int16_t(y), r.month = int16_t(mo), r.day = int16_t(d);
-    r.hour = int16_t(h), r.minute = int16_t(mi), r.second = int16_t(s);
-    LongDateTime t = 0;
-    LongDateToSeconds(&r, &t);
-    return t;
-}
+using longdatekit::secondsof;
 
 // Runs the body with the local time zone set, restoring the previous one.
 struct Zone {

@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/cf/CFLocale.h"
 #include "platform/text/LongDate.h"
+#include "platform/text/LongDate_testkit.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/functions/datesRT.h"
@@ -33,14 +34,7 @@ inline CFAbsoluteTime fixedclock() {
     return kInstant;
 }
 
-inline LongDateTime secondsof(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-    LongDateRec r{};
-    r.year = int16_t(y), r.month = int16_t(mo), r.day = int16_t(d);
-    r.hour = int16_t(h), r.minute = int16_t(mi), r.second = int16_t(s);
-    LongDateTime t = 0;
-    LongDateToSeconds(&r, &t);
-    return t;
-}
+using longdatekit::secondsof;
 
 using scriptkit::celltext;
 
