@@ -213,6 +213,14 @@ def playertest(tools):
     return os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
 
 
+def builttest(tools, required=False):
+    """The arguments of a test of a window of a project built for it, PLAYER PROJECTBUILD FOLDER TITLE,
+    the first three as absolute paths, once the test runs under an X server of its own with the tools
+    (see underxvfb)."""
+    underxvfb(tools, required=required)
+    return tuple(os.path.abspath(a) for a in sys.argv[1:4]) + (sys.argv[4],)
+
+
 def editortest(tools=("xdotool", "openbox")):
     """The arguments of a test of the editor, PELLAMY PLAYER PROJECTBUILD, as absolute paths, once the
     test runs under an X server of its own with the tools (see underxvfb)."""

@@ -10,16 +10,13 @@ box on standard input.
 
 Exits 77 (skipped) with a message when Xvfb or xdotool is missing or the X server does not start.
 """
-import os
 import sys
 
-from displaykit import Session, openedwindow, underxvfb  # noqa: E402
+from displaykit import Session, builttest, openedwindow  # noqa: E402
 
 
 def main():
-    player, builder, folder, title = (os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]),
-                                      os.path.abspath(sys.argv[3]), sys.argv[4])
-    underxvfb(("xdotool",))
+    player, builder, folder, title = builttest(("xdotool",))
     with Session(player, folder, builder=builder, name="EditKeys") as s:
         wid = openedwindow(title, s.env)
         s.asked("1 + 1", "2")

@@ -11,10 +11,9 @@ the card and the field hold is asked through the message box on standard input.
 
 Exits 77 (skipped) with a message when Xvfb or xdotool is missing or the X server does not start.
 """
-import os
 import sys
 
-from displaykit import Session, focus, openedwindow, underxvfb  # noqa: E402
+from displaykit import Session, builttest, focus, openedwindow  # noqa: E402
 
 # The keys pressed with no field open, and what the card notes for each.
 CARD_KEYS = [
@@ -27,9 +26,7 @@ CARD_KEYS = [
 
 
 def main():
-    player, builder, folder, title = (os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]),
-                                      os.path.abspath(sys.argv[3]), sys.argv[4])
-    underxvfb(("xdotool",))
+    player, builder, folder, title = builttest(("xdotool",))
     with Session(player, folder, builder=builder, name="Keys") as s:
         wid = openedwindow(title, s.env)
         s.asked("1 + 1", "2")

@@ -11,18 +11,15 @@ the message box on standard input.
 The tools it needs (Xvfb, xdotool) are in scripts/packages.txt; one missing is a failure.
 Exits 77 (skipped) only when the X server does not start.
 """
-import os
 import subprocess
 import sys
 import time
 
-from displaykit import Session, geometry, openedwindow, underxvfb  # noqa: E402
+from displaykit import Session, builttest, geometry, openedwindow  # noqa: E402
 
 
 def main():
-    player, builder, folder, title = (os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]),
-                                      os.path.abspath(sys.argv[3]), sys.argv[4])
-    underxvfb(("xdotool",), required=True)
+    player, builder, folder, title = builttest(("xdotool",), required=True)
     s = Session(player, folder, builder=builder, name="Menus")
     env, typed, asked, problems, proc = s.env, s.typed, s.asked, s.problems, s.proc
 

@@ -10,12 +10,11 @@ click chooses File's first item.
 The tools it needs (Xvfb, xdotool, xwd) are in scripts/packages.txt; one missing is a failure.
 Exits 77 (skipped) only when the X server does not start.
 """
-import os
 import subprocess
 import sys
 import time
 
-from displaykit import Session, dark, findwindow, geometry, grab, openedwindow, underxvfb  # noqa: E402
+from displaykit import Session, builttest, dark, findwindow, geometry, grab, openedwindow  # noqa: E402
 
 # The bar's strip at the top of the card window.
 BAR_HEIGHT = 22
@@ -27,9 +26,7 @@ def barink(window, env):
 
 
 def main():
-    player, builder, folder, title = (os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]),
-                                      os.path.abspath(sys.argv[3]), sys.argv[4])
-    underxvfb(("xdotool", "xwd"), required=True)
+    player, builder, folder, title = builttest(("xdotool", "xwd"), required=True)
     s = Session(player, folder, builder=builder, name="Menus")
     env, typed, asked, problems = s.env, s.typed, s.asked, s.problems
 

@@ -10,19 +10,16 @@ message box on standard input.
 FOLDER is projects/keys, whose field "Long" lies at 190,20,290,380 in the window. Exits 77 (skipped)
 with a message when Xvfb or xdotool is missing or the X server does not start.
 """
-import os
 import sys
 
-from displaykit import Session, cardgeometry, openedwindow, underxvfb  # noqa: E402
+from displaykit import Session, builttest, cardgeometry, openedwindow  # noqa: E402
 
 # A point inside the long field, in the window.
 FIELD_X, FIELD_Y = 200, 240
 
 
 def main():
-    player, builder, folder, title = (os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]),
-                                      os.path.abspath(sys.argv[3]), sys.argv[4])
-    underxvfb(("xdotool",))
+    player, builder, folder, title = builttest(("xdotool",))
     with Session(player, folder, builder=builder, name="Keys") as s:
         wid = openedwindow(title, s.env)
         s.asked("1 + 1", "2")
