@@ -397,6 +397,25 @@ def steadyshot(wid, env, what, seconds=30, card=False):
     return shot
 
 
+def dialogwindow(title, env):
+    """The newest window of that title, made the active one (each step of a modal dialog shows it in a
+    window of its own); the test fails when none shows."""
+    wid = findwindow(title, env, tries=100, last=True)
+    if not wid:
+        fail("the dialog %s did not show" % title)
+    xdo(env, "windowactivate", "--sync", wid, check=False)
+    return wid
+
+
+def pressdialog(env, title, point, pause=1.0):
+    """Clicks at a point of the dialog of that title (see dialogwindow), `pause` seconds before the next
+    step."""
+    wid = dialogwindow(title, env)
+    xdo(env, "mousemove", "--window", wid, str(point[0]), str(point[1]))
+    xdo(env, "click", "1")
+    time.sleep(pause)
+
+
 def focus(wid, env, seconds=30):
     """Gives the window the keyboard focus and waits until the X server answers that it has it, so that
     keys typed next go to it and no focus change comes between them. True when it has it."""

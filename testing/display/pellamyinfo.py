@@ -28,8 +28,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Steps, editortest, fail, findwindow, firstlayout, grab, homeenv, keystrokes,  # noqa: E402
-                        projectfrom, readback, region, starteditor, stop, waitfor, windowmanager, xdo)
+from displaykit import (Steps, dialogwindow, editortest, fail, findwindow, firstlayout, grab, homeenv,  # noqa: E402
+                        keystrokes, projectfrom, readback, region, starteditor, stop, waitfor, windowmanager, xdo)
 
 PROJECT = """window main rect 40,40,360,520
 background back cardsize 440,280
@@ -82,10 +82,7 @@ def main():
 
         def dialog(title):
             # Each step of a dialog shows it in a window of its own: the newest of that title.
-            wid = findwindow(title, env, tries=100, last=True)
-            if not wid:
-                fail("the dialog %s did not show" % title)
-            xdo(env, "windowactivate", "--sync", wid, check=False)
+            wid = dialogwindow(title, env)
             time.sleep(0.3)
             return wid
 

@@ -20,7 +20,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (editortest, fail, findwindow, geometry, homeenv, projectfrom, readback,  # noqa: E402
+from displaykit import (editortest, fail, findwindow, geometry, homeenv, pressdialog, projectfrom, readback,  # noqa: E402
                         shootscreen, starteditor, stop, waitfor, windowmanager, xdo)
 from pellamyfile import DECK, keys  # noqa: E402
 
@@ -52,17 +52,6 @@ def opened(title, env, what, tries=100):
     if not wid:
         fail(what)
     return wid
-
-
-def press(env, title, point, pause=1.0):
-    """Clicks at a point of the dialog of that title (its modal step opens it again after each item)."""
-    wid = findwindow(title, env, tries=100, last=True)
-    if not wid:
-        fail("the dialog %s did not show" % title)
-    xdo(env, "windowactivate", "--sync", wid, check=False)
-    xdo(env, "mousemove", "--window", wid, str(point[0]), str(point[1]))
-    xdo(env, "click", "1")
-    time.sleep(pause)
 
 
 def click(env, window, offset, pause=1.0):
@@ -103,9 +92,9 @@ def main():
             dialog = opened("Preferences", env, "Control-comma opened no preferences dialog")
             xdo(env, "type", "--delay", "60", "300")
             click(env, dialog, COMPACT_CHECK)
-            press(env, "Preferences", TEXT_DEFAULTS, pause=2)
+            pressdialog(env, "Preferences", TEXT_DEFAULTS, pause=2)
             opened("Text Defaults", env, "Text Defaults... opened no dialog")
-            press(env, "Text Defaults", CARD_SIZE_POPUP)
+            pressdialog(env, "Text Defaults", CARD_SIZE_POPUP)
             shoot(env, "textdefaults")
             keys(env, "Return", pause=2)
             opened("Preferences", env, "the preferences did not come back after the text defaults")

@@ -20,8 +20,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (dark, fail, findwindow, grab, homeenv, keystrokes, lineafter, pixels, readlines,  # noqa: E402
-                        stop, underxvfb, windowmanager, writeppm, xdo)
+from displaykit import (dark, dialogwindow, fail, findwindow, grab, homeenv, keystrokes, lineafter, pixels,  # noqa: E402
+                        pressdialog, readlines, stop, underxvfb, windowmanager, writeppm)
 
 INFO, SIZE = "Window Info", "Window Size"
 METAL_TILE = (173, 163)  # tile 10's middle in the dialog: the box at (10, 40), row 2, column 2
@@ -31,22 +31,8 @@ CLOSE_BOX = (390, 48)    # item 7
 SIZE_BUTTON = (400, 395)  # item 6
 
 
-def click(env, title, point):
-    """Clicks at a point of the dialog of that title, which opens again after each step it ends."""
-    wid = findwindow(title, env, tries=100, last=True)
-    if not wid:
-        fail("the dialog %s did not show" % title)
-    xdo(env, "windowactivate", "--sync", wid, check=False)
-    xdo(env, "mousemove", "--window", wid, str(point[0]), str(point[1]))
-    xdo(env, "click", "1")
-    time.sleep(0.6)
-
-
 def keys(env, title, *names):
-    wid = findwindow(title, env, tries=100, last=True)
-    if not wid:
-        fail("the dialog %s did not show" % title)
-    xdo(env, "windowactivate", "--sync", wid, check=False)
+    dialogwindow(title, env)
     keystrokes(env, *names)
 
 
@@ -74,14 +60,14 @@ def main():
             if not findwindow(INFO, env, tries=300):
                 fail("the window info dialog did not appear")
             time.sleep(1.0)
-            click(env, INFO, METAL_TILE)
+            pressdialog(env, INFO, METAL_TILE, pause=0.6)
             shot = grab(findwindow(INFO, env, tries=100, last=True), env)
             if dark(shot, METAL_RING) < 50 or dark(shot, PLAIN_RING) > 0:
                 fail("the chosen metal tile is not ringed (%d, beside tile 0 %d)"
                      % (dark(shot, METAL_RING), dark(shot, PLAIN_RING)))
-            click(env, INFO, CLOSE_BOX)
+            pressdialog(env, INFO, CLOSE_BOX, pause=0.6)
             screenshot(env, INFO, "pellamywindowinfo.ppm")
-            click(env, INFO, SIZE_BUTTON)
+            pressdialog(env, INFO, SIZE_BUTTON, pause=0.6)
             # The focus starts in the monitor's width: two Tabs reach the window's width.
             keys(env, SIZE, "Tab", "Tab", "type:640", "Tab", "type:480")
             screenshot(env, SIZE, "pellamywindowsize.ppm")
