@@ -374,12 +374,7 @@ void createfield(Handle spots, Point pt, int16_t variant) {
                           : variant == kFieldScrollingList ? spotscrollinglist
                                                            : spotfield;
     Rect r = trackband(
-        pt, style, Rect{pt.v, pt.h, pt.v, pt.h},
-        [&](Point now) {
-            Rect n = spanrect(pt, now);
-            pedit::shiftrect(&n, pt, now);
-            return n;
-        },
+        pt, style, Rect{pt.v, pt.h, pt.v, pt.h}, [&](Point now) { return spanoutline(pt, now); },
         [&](const Rect& n) { FrameRect(&n); });
     if (noshape(r)) return;
     const Rect reference = r;

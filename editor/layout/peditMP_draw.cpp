@@ -258,6 +258,12 @@ void penfromsettings(SpotRecord* spot) {
     setspotpenheight(spot, pen.pensize);
 }
 
+Rect spanoutline(Point start, Point now) {
+    Rect r = spanrect(start, now);
+    pedit::shiftrect(&r, start, now);
+    return r;
+}
+
 int32_t addspot(Handle spots, const SpotRecord* spot) {
     if (!HandleIsLive(spots)) return -1;
     const int32_t count = ::spotcount(spots);
@@ -292,12 +298,7 @@ void createrect(Handle spots, Point pt, int16_t shape) {
     if (hitmemory(kCreateMemory)) return;
     spotdo(spots);
     Rect r = trackband(
-        pt, style, Rect{pt.v, pt.h, pt.v, pt.h},
-        [&](Point now) {
-            Rect n = spanrect(pt, now);
-            pedit::shiftrect(&n, pt, now);
-            return n;
-        },
+        pt, style, Rect{pt.v, pt.h, pt.v, pt.h}, [&](Point now) { return spanoutline(pt, now); },
         [&](const Rect& n) {
             if (shape == kShapeRectangle)
                 FrameRect(&n);

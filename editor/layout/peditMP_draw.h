@@ -49,6 +49,9 @@ void newspot(Handle spots, SpotRecord* spot, int16_t style, int16_t kind, int16_
 // A new graphic's pen and fill from the loaded window's pen settings: no pen (fill) for the pattern
 // kNoPattern, else the table's pattern; the four colours; the pen size both ways.
 void penfromsettings(SpotRecord* spot);
+// The outline of a creation drag from the start to the pointer: the rectangle they span, made a
+// square while the shift key is held (shiftrect).
+Rect spanoutline(Point start, Point now);
 // The state of a rubber band between its steps (trackband).
 struct BandTracking {
     BandTracking(Point start, int16_t style, Rect first);
