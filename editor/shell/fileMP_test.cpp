@@ -16,6 +16,7 @@
 #include "editor/shell/recentMP.h"
 #include "editor/shell/runMP.h"
 #include "editor/shell/saveMP.h"
+#include "editor/shell/shell_testkit.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/store/cacheMP.h"
 #include "editor/store/passwordMP.h"
@@ -84,23 +85,6 @@ std::string errortext(int16_t item) {
     return t.substr(0, t.find('\r'));
 }
 
-// The project browser as the browsers will give it: a window a project, listed with the project.
-int32_t browser(int16_t message, intptr_t parameter, WindowRef window) {
-    if (message == kMsgOpen) {
-        const Rect r{40, 40, 240, 340};
-        DeskEntry e;
-        e.kind = kProjectBrowser;
-        e.window = CreateNewWindow(kDocumentWindowClass, 0, -1, &r);
-        ShowWindow(e.window);
-        e.project = reinterpret_cast<ProjectContext*>(parameter);
-        addwind(&e);
-    } else if (message == kMsgClose && parameter == 0) {
-        dumpwind(window);
-        DisposeWindow(window);
-    }
-    return 0;
-}
-
 // Dialogs answered from a script: the put dialog's paths, the buttons' items, the messages noted.
 struct ScriptedDialogs : fakes::BlankDialog {
     std::deque<std::string> paths;  // an empty path cancels
@@ -144,13 +128,10 @@ struct EditorFiles : ::testing::Test {
         ASSERT_EQ(runinstalls(std::span(findstartupinstall("editorresources"), 1)), 0);
         setfatalhook(throwfatal);
         editorglobals.hooks.store = EditorStoreHooks{firstbutton, noinit, nokick, nodump, plenty, plenty};
-        editorglobals.hooks.windows.runlist = browser;
+        editorglobals.hooks.windows.runlist = standinbrowser<true>;
         editorglobals.hooks.core.alert = okalert;
         alerted().clear();
-        ASSERT_EQ(pellamy::createstar(folder.vrefnum, folder.dirid, PName("work")), 0);
-        ASSERT_EQ(pellamy::openstar(folder.vrefnum, folder.dirid, PName("work"), &work), 0);
-        work.store.nojournal = 1;
-        editorglobals.store.workfile = &work;
+        ASSERT_NO_FATAL_FAILURE(openworkfile(folder, &work));
         ::mainglobals.seams.dialog = &dialogs;
         shell.opencount = 0;
         shell.untitledcount = 0;

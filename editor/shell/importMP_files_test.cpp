@@ -9,6 +9,7 @@
 #include "editor/shell/fileMP.h"
 #include "editor/shell/import_testkit.h"
 #include "editor/shell/menusMP.h"
+#include "editor/shell/shell_testkit.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/store/starMP.h"
 #include "editor/store/store_testkit.h"
@@ -395,22 +396,6 @@ TEST_F(Batches, ABundleAddsItsExecutableUnderItsDeclaredType) {
     EXPECT_EQ(alerts, 1);
 }
 
-// The project browser as the browsers give it: a window a project, listed with the project.
-int32_t browser(int16_t message, intptr_t parameter, WindowRef window) {
-    if (message == kMsgOpen) {
-        const Rect r{40, 40, 240, 340};
-        DeskEntry e;
-        e.kind = kProjectBrowser;
-        e.window = CreateNewWindow(kDocumentWindowClass, 0, -1, &r);
-        e.project = reinterpret_cast<ProjectContext*>(parameter);
-        addwind(&e);
-    } else if (message == kMsgClose && parameter == 0) {
-        dumpwind(window);
-        DisposeWindow(window);
-    }
-    return 0;
-}
-
 // The File menu's batches: the files chosen on the dialogs' terminal, the new project opened.
 struct MenuBatches : Batches {
     DialogAnswers answer;
@@ -418,13 +403,10 @@ struct MenuBatches : Batches {
     void SetUp() override {
         Batches::SetUp();
         ASSERT_EQ(runinstalls(std::span(findstartupinstall("editorresources"), 1)), 0);
-        editorglobals.hooks.windows.runlist = browser;
+        editorglobals.hooks.windows.runlist = standinbrowser<false>;
         editorglobals.hooks.store.availmem = [] { return INT32_MAX; };
         editorglobals.hooks.store.availwork = [] { return INT32_MAX; };
-        ASSERT_EQ(pellamy::createstar(folder.vrefnum, folder.dirid, PName("work")), 0);
-        ASSERT_EQ(pellamy::openstar(folder.vrefnum, folder.dirid, PName("work"), &work), 0);
-        work.store.nojournal = 1;
-        editorglobals.store.workfile = &work;
+        ASSERT_NO_FATAL_FAILURE(openworkfile(folder, &work));
         editorglobals.shell.opencount = 0;
     }
     void TearDown() override {
