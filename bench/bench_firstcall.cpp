@@ -33,17 +33,9 @@
 namespace {
 
 using benchchild::Child;
+using benchpeers::Case;
 using benchpeers::keep;
 using Clock = std::chrono::steady_clock;
-
-struct Case {
-    const char* name;
-    const char* line;
-    const char* answer;
-    double ops;
-    const char* tcl;
-    const char* python;
-};
 
 const Case kCases[] = {
     {"loop", "loopadd(1000000)", "500000500000", 1e6, "run loop {loopadd 1000000} 1e6",

@@ -30,6 +30,17 @@ inline std::filesystem::path projectcopy(const std::string& bench) {
     return std::filesystem::temp_directory_path() / ("tv_bench_" + bench + "_" + std::to_string(getpid()));
 }
 
+// One case of a table timed beside the peers: its name, the line typed, the answer expected, how many
+// operations the line runs, and the peers' calls of the same work.
+struct Case {
+    const char* name;
+    const char* line;
+    const char* answer;
+    double ops;
+    const char* tcl;
+    const char* python;
+};
+
 // The least positive of the times kept so far (0 for none).
 inline void keep(double* best, double v) {
     if (v > 0 && (*best == 0 || v < *best)) *best = v;
