@@ -342,6 +342,13 @@ def waitfor(test, seconds):
         time.sleep(0.1)
 
 
+def rewritten(path, made, what, seconds=30):
+    """Waits until the file is written again (its modification time is no longer `made`); the test fails
+    with `what` when it is not within the seconds."""
+    if not waitfor(lambda: os.stat(path).st_mtime_ns != made, seconds):
+        fail(what)
+
+
 def ended(proc, seconds=10):
     """Whether the process ends within the seconds (see waitfor)."""
     return bool(waitfor(lambda: proc.poll() is not None, seconds))

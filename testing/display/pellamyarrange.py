@@ -28,7 +28,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from displaykit import (Session, Steps, editortest, fail, findwindow, firstlayout, homeenv, projectfolder,  # noqa: E402
-                        projectfrom, readback, starteditor, stop, waitfor, windowmanager, xdo)
+                        projectfrom, readback, rewritten, starteditor, stop, windowmanager, xdo)
 
 
 def pngsize(data):
@@ -217,8 +217,7 @@ def main():
                 key("ctrl+v")
                 shoot("player-text-pasted")
             key("ctrl+s")
-            if not waitfor(lambda: os.stat(project).st_mtime_ns != made, 30):
-                fail("Control-S did not save the project")
+            rewritten(project, made, "Control-S did not save the project")
             shoot("saved")
         finally:
             stop(proc)

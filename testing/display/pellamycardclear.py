@@ -21,7 +21,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (editortest, fail, homeenv, projectfrom, shootscreen, starteditor, stop,  # noqa: E402
+from displaykit import (editortest, fail, homeenv, projectfrom, rewritten, shootscreen, starteditor, stop,  # noqa: E402
                         windowmanager, xdo)
 from pellamyfile import DECK, keys, titled, waitfor  # noqa: E402
 
@@ -126,8 +126,7 @@ def main():
             shoot(env, "cut")
             made = os.stat(deck).st_mtime_ns
             keys(env, "ctrl+s", pause=2)
-            if not waitfor(lambda: os.stat(deck).st_mtime_ns != made, 30):
-                fail("Control-S did not save Deck")
+            rewritten(deck, made, "Control-S did not save Deck")
             keys(env, "ctrl+q", pause=2)
             if not waitfor(lambda: proc.poll() is not None, 20):
                 fail("Control-Q did not end Pellamy")

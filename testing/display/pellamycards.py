@@ -21,8 +21,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (editortest, fail, findwindow, geometry, homeenv, projectfrom, readback,  # noqa: E402
-                        shootscreen, starteditor, stop, waitfor, windowmanager, xdo)
+from displaykit import (editortest, fail, findwindow, geometry, homeenv, projectfrom, readback, rewritten,  # noqa: E402
+                        shootscreen, starteditor, stop, windowmanager, xdo)
 from pellamyfile import DECK, keys  # noqa: E402
 
 OTHER = """# One window of one card.
@@ -61,8 +61,7 @@ def typed(env, text, pause=1.0):
 def saved(env, path, what):
     made = os.stat(path).st_mtime_ns
     keys(env, "ctrl+s", pause=0.5)
-    if not waitfor(lambda: os.stat(path).st_mtime_ns != made, 30):
-        fail("Control-S did not save %s" % what)
+    rewritten(path, made, "Control-S did not save %s" % what)
 
 
 def main():

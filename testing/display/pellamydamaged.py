@@ -19,8 +19,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (editortest, fail, findwindow, homeenv, projectfrom, shootscreen, starteditor,  # noqa: E402
-                        stop, windowmanager, xdo)
+from displaykit import (editortest, fail, findwindow, homeenv, projectfrom, rewritten, shootscreen,  # noqa: E402
+                        starteditor, stop, windowmanager, xdo)
 from pellamyfile import DECK, OPEN, filemenu, keys, pasted, titled, typed, waitfor  # noqa: E402
 
 
@@ -76,8 +76,7 @@ def main():
             time.sleep(1)
             made = os.stat(deck).st_mtime_ns
             keys(env, "ctrl+s", pause=1)
-            if not waitfor(lambda: os.stat(deck).st_mtime_ns != made, 30):
-                fail("Control-S did not save the changed project after the refusal")
+            rewritten(deck, made, "Control-S did not save the changed project after the refusal")
             titled(cards, env, "Save left the modified mark")
             shoot(env, "saved")
             keys(env, "ctrl+q", pause=2)

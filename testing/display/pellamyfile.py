@@ -23,7 +23,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (editortest, fail, findwindow, geometry, homeenv, projectfrom, readback,  # noqa: E402
+from displaykit import (editortest, fail, findwindow, geometry, homeenv, projectfrom, readback, rewritten,  # noqa: E402
                         shootscreen, starteditor, stop, waitfor, windowmanager, xdo)
 
 DECK = """# A window of three cards on two backgrounds.
@@ -167,8 +167,7 @@ def main():
             titled(r'\*' + cards, env, "clearing a card did not mark the project")
             made = os.stat(copy).st_mtime_ns
             keys(env, "ctrl+s", pause=1)
-            if not waitfor(lambda: os.stat(copy).st_mtime_ns != made, 30):
-                fail("Control-S did not save the copy")
+            rewritten(copy, made, "Control-S did not save the copy")
             titled(cards, env, "Save left the modified mark")
             before = os.path.getsize(copy)
             keys(env, "ctrl+k", pause=3)

@@ -24,7 +24,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (editortest, fail, findwindow, geometry, homeenv, pngbytes, projectfrom,  # noqa: E402
+from displaykit import (editortest, fail, findwindow, geometry, homeenv, pngbytes, projectfrom, rewritten,  # noqa: E402
                         shootscreen, starteditor, stop, waitfor, windowmanager, xdo)
 
 HOME_PROJECT = 'window "Home" rect 40,40,340,440\nbackground "Plain"\ncard "home" background "Plain"\n'
@@ -251,8 +251,7 @@ def main():
             shoot(env, "picture-pasted")
             made = os.stat(start).st_mtime_ns
             xdo(env, "key", "ctrl+s")
-            if not waitfor(lambda: os.stat(start).st_mtime_ns != made, 30):
-                fail("Control-S did not save the project with the pasted picture")
+            rewritten(start, made, "Control-S did not save the project with the pasted picture")
             xdo(env, "key", "ctrl+q")
             time.sleep(2)
         finally:

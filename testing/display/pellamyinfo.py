@@ -29,7 +29,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from displaykit import (Steps, dialogwindow, editortest, fail, findwindow, firstlayout, grab, homeenv,  # noqa: E402
-                        keystrokes, projectfrom, readback, region, starteditor, stop, waitfor, windowmanager, xdo)
+                        keystrokes, projectfrom, readback, region, rewritten, starteditor, stop, windowmanager, xdo)
 
 PROJECT = """window main rect 40,40,360,520
 background back cardsize 440,280
@@ -178,8 +178,7 @@ def main():
             xdo(env, "windowactivate", "--sync", layout, check=False)
             time.sleep(0.5)
             xdo(env, "key", "ctrl+s")
-            if not waitfor(lambda: os.stat(project).st_mtime_ns != made, 30):
-                fail("Control-S did not save the project")
+            rewritten(project, made, "Control-S did not save the project")
             shoot("saved")
         finally:
             stop(proc)

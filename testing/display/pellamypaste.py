@@ -18,8 +18,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (editortest, fail, findwindow, homeenv, projectfrom, readback, shootscreen,  # noqa: E402
-                        starteditor, stop, waitfor, windowmanager, xdo)
+from displaykit import (editortest, fail, findwindow, homeenv, projectfrom, readback, rewritten,  # noqa: E402
+                        shootscreen, starteditor, stop, windowmanager, xdo)
 
 SOURCE = """# A window of five cards on two backgrounds.
 window "Stack" rect 40,40,340,440
@@ -88,8 +88,7 @@ def main():
             xdo(env, "key", "ctrl+e")
             time.sleep(2)
             xdo(env, "key", "ctrl+s")
-            if not waitfor(lambda: os.stat(target).st_mtime_ns != made, 30):
-                fail("Control-S did not save the target")
+            rewritten(target, made, "Control-S did not save the target")
             xdo(env, "key", "F10")
             time.sleep(0.5)
             xdo(env, "key", "Right", "Right")

@@ -20,8 +20,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (editortest, fail, findwindow, geometry, homeenv, pressdialog, projectfrom, readback,  # noqa: E402
-                        shootscreen, starteditor, stop, waitfor, windowmanager, xdo)
+from displaykit import (editortest, fail, findwindow, geometry, homeenv, pressdialog, projectfrom,  # noqa: E402
+                        readback, rewritten, shootscreen, starteditor, stop, waitfor, windowmanager, xdo)
 from pellamyfile import DECK, keys  # noqa: E402
 
 DECKLINES = [
@@ -119,8 +119,7 @@ def main():
             shoot(env, "replaced")
             made = os.stat(deck).st_mtime_ns
             keys(env, "ctrl+s", pause=1)
-            if not waitfor(lambda: os.stat(deck).st_mtime_ns != made, 30):
-                fail("Control-S did not save Deck")
+            rewritten(deck, made, "Control-S did not save Deck")
             quit(env, proc)
 
             # Another run reads the settings back: confirming its dialog writes them again unchanged.

@@ -31,7 +31,8 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from displaykit import (Steps, dark, fail, findwindow, grab, homeenv, projectfrom, resourceview,  # noqa: E402
-                        screenshot, settled, starteditor, stop, underxvfb, waitfor, windowmanager, writepng, xdo)
+                        rewritten, screenshot, settled, starteditor, stop, underxvfb, waitfor, windowmanager,
+                        writepng, xdo)
 
 # Five rectangles of one card, in list order: (top, left, bottom, right).
 RECTS = [(20, 30, 50, 90), (80, 120, 100, 150), (40, 200, 90, 260), (130, 60, 170, 100), (110, 250, 140, 330)]
@@ -366,8 +367,7 @@ def run(pellamy, player, builder, dump, cardshot, testdata, home):
         made = os.stat(project).st_mtime_ns
         xdo(env, "windowactivate", "--sync", browser, check=False)
         xdo(env, "key", "ctrl+s")
-        if not waitfor(lambda: os.stat(project).st_mtime_ns != made, 30):
-            fail("Control-S did not save the project")
+        rewritten(project, made, "Control-S did not save the project")
         if not waitfor(lambda: not xdotitle(browser, env).startswith("*"), 10):
             fail("the saved project still shows its modified mark")
 
@@ -425,8 +425,7 @@ def run(pellamy, player, builder, dump, cardshot, testdata, home):
         made = os.stat(project).st_mtime_ns
         xdo(env, "windowactivate", "--sync", layout, check=False)
         xdo(env, "key", "ctrl+s")
-        if not waitfor(lambda: os.stat(project).st_mtime_ns != made, 30):
-            fail("Control-S in the layout window did not save the project")
+        rewritten(project, made, "Control-S in the layout window did not save the project")
         shoot("saved")
     finally:
         stop(proc)
