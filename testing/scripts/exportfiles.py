@@ -18,6 +18,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "pdf
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "display"))
 from displaykit import imaging  # noqa: E402
 from samepage import png_pixels  # noqa: E402
+from scriptkit import Failures  # noqa: E402
 
 Image = imaging()
 
@@ -67,11 +68,8 @@ class Text(html.parser.HTMLParser):
 
 def main():
     player, builder, project = sys.argv[1:4]
-    failures = []
-
-    def check(ok, what):
-        if not ok:
-            failures.append(what)
+    failures = Failures()
+    check = failures.check
 
     with tempfile.TemporaryDirectory() as scratch:
         built = os.path.join(scratch, "Pictures")
@@ -146,9 +144,7 @@ def main():
             check((dw, dh) == (w, h) and pdf == png, "the PDF page shows the card's pixels")
         else:
             failures.append("pdftocairo rendered nothing")
-    for f in failures:
-        print("FAIL:", f)
-    return 1 if failures else 0
+    return failures.verdict()
 
 
 if __name__ == "__main__":

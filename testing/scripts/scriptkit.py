@@ -42,3 +42,18 @@ def verdict(problems):
     for p in problems:
         print(p)
     return 1 if problems else 0
+
+
+class Failures(list):
+    """The failures a test finds, in the order it finds them."""
+
+    def check(self, ok, what):
+        """Notes `what` when `ok` is false."""
+        if not ok:
+            self.append(what)
+
+    def verdict(self):
+        """Prints each failure ("FAIL: ..."), one a line; the test's exit code (1 when there is one)."""
+        for f in self:
+            print("FAIL:", f)
+        return 1 if self else 0

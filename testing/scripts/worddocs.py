@@ -15,6 +15,8 @@ import subprocess
 import sys
 import tempfile
 
+from scriptkit import Failures
+
 STYLES = 'the textStyle of word 1 of card field "Note" && the textStyle of word 2 of card field "Note" && ' \
          'the textStyle of word 3 of card field "Note" && word 4 of card field "Note"'
 SOURCE = "**bold** *italic* [under]{.underline} plain\n"
@@ -25,11 +27,8 @@ def main():
     if not shutil.which("pandoc"):
         print("pandoc is not installed")
         return 77
-    failures = []
-
-    def check(ok, what):
-        if not ok:
-            failures.append(what)
+    failures = Failures()
+    check = failures.check
 
     with tempfile.TemporaryDirectory() as scratch:
         built = os.path.join(scratch, "Notes")
@@ -81,9 +80,7 @@ def main():
         doc = os.path.join(folder, "notes.doc")
         with open(doc, "rb") as f:
             check(f.read(8) == bytes.fromhex("d0cf11e0a1b11ae1"), "notes.doc is a compound document")
-    for f in failures:
-        print("FAIL:", f)
-    return 1 if failures else 0
+    return failures.verdict()
 
 
 if __name__ == "__main__":
