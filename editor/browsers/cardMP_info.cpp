@@ -308,12 +308,8 @@ int16_t sizechoice(const std::vector<BackSize>& sizes, int16_t width, int16_t he
 
 int16_t locard(int32_t position) {
     CardBrowserData& c = card();
-    if (unreadablerow(position)) return 1;
-    const CardListEntry e = entryat(position, "locard");
-    if (nomemory(2 * e.memsize)) {
-        browsermessage(kMsgNoMemoryToOpen);
-        return 1;
-    }
+    CardListEntry e;
+    if (!openablerow(position, "locard", &e)) return 1;
     Handle obj{};
     check(getvir(c.project, e.cardrecord, &obj), "locard");
     Str255 wname;
@@ -378,12 +374,8 @@ int16_t locard(int32_t position) {
 
 int16_t loback(int32_t position) {
     CardBrowserData& c = card();
-    if (unreadablerow(position)) return 1;
-    const CardListEntry e = entryat(position, "loback");
-    if (nomemory(2 * e.memsize)) {
-        browsermessage(kMsgNoMemoryToOpen);
-        return 1;
-    }
+    CardListEntry e;
+    if (!openablerow(position, "loback", &e)) return 1;
     Handle obj{};
     check(getvir(c.project, e.backrecord, &obj), "loback");
     Str255 wname;

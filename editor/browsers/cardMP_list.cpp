@@ -116,6 +116,16 @@ bool unreadablerow(int32_t position) {
     return unreadablerecord(project, err);
 }
 
+bool openablerow(int32_t position, const char* step, CardListEntry* entry) {
+    if (unreadablerow(position)) return false;
+    *entry = entryat(position, step);
+    if (nomemory(2 * entry->memsize)) {
+        browsermessage(kMsgNoMemoryToOpen);
+        return false;
+    }
+    return true;
+}
+
 int16_t getword(int32_t position, CardListEntry* entry) {
     return getrow(pages("getword"), position, entry);
 }

@@ -44,6 +44,9 @@ int32_t cardentries();
 // Whether the card of a row, or its background, does not read whole from the project (damaged in the
 // file): true after the message that says so; the caller leaves the row alone.
 bool unreadablerow(int32_t position);
+// The entry of a row whose card or background is to be opened: false, after the message that says why,
+// when the row does not read whole (unreadablerow) or there is no memory to open it.
+bool openablerow(int32_t position, const char* step, CardListEntry* entry);
 // Shows message `item` of the browsers' list with the stop icon.
 void browsermessage(int16_t item);
 // Asks with message `item` in a caution alert with OK and Cancel: true for OK.

@@ -326,12 +326,8 @@ int16_t opencard(int32_t position, int16_t mode) {
 namespace {
 int16_t codeobject(int32_t position, bool background) {
     const char* step = background ? "codeback" : "codecard";
-    if (unreadablerow(position)) return 1;
-    const CardListEntry e = entryat(position, step);
-    if (nomemory(2 * e.memsize)) {
-        browsermessage(kMsgNoMemoryToOpen);
-        return 1;
-    }
+    CardListEntry e;
+    if (!openablerow(position, step, &e)) return 1;
     CardBrowserData& c = card();
     const int16_t kind = background ? kObjectBackground : kObjectCard;
     const int32_t record = background ? e.backrecord : e.cardrecord;
