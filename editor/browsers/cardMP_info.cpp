@@ -12,7 +12,6 @@
 #include "editor/core/utilMP_files.h"
 #include "editor/core/utilMP_text.h"
 #include "editor/shell/menusMP.h"
-#include "editor/shell/screenMP.h"
 #include "editor/shell/titleMP.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/store/cacheMP.h"
@@ -330,9 +329,7 @@ int16_t locard(int32_t position) {
         showcounts(&d, kCardCounts, peekhandle(HandlePtr(obj), offsetof(CardObject, spots)));
         d.context = &state;
         d.hit = cardhit;
-        const uint32_t menus = DisableMenuBar();
-        item = runbrowserdialog(&d);
-        ReEnableMenuBar(menus);
+        item = runwithoutmenus(&d);
     }
     if (item == kInfoOK || item == kInfoScript || item == kInfoLayout || item == kInfoBackground) {
         uint8_t* o = HandlePtr(obj);
@@ -414,9 +411,7 @@ int16_t loback(int32_t position) {
         d.context = &state;
         d.hit = backhit;
         d.filter = backfilter;
-        const uint32_t menus = DisableMenuBar();
-        item = runbrowserdialog(&d);
-        ReEnableMenuBar(menus);
+        item = runwithoutmenus(&d);
     }
     if (item == kInfoOK || item == kInfoScript || item == kInfoLayout) {
         state.tempback.flags = (dialogitem(&d, kBackCantDelete).value ? kFlagCantDelete : 0) |

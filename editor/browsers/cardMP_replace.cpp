@@ -10,7 +10,6 @@
 #include "editor/core/messagesMP.h"
 #include "editor/core/utilMP_files.h"
 #include "editor/shell/menusMP.h"
-#include "editor/shell/screenMP.h"
 #include "editor/shell/fileMP.h"
 #include "editor/store/cacheMP.h"
 #include "editor/store/hintMP.h"
@@ -172,9 +171,7 @@ void replback() {
     enableitem(&d, 1, false);
     d.hit = replacehit;
     d.filter = replacefilter;
-    const uint32_t menus = DisableMenuBar();
-    const int16_t item = runbrowserdialog(&d);
-    ReEnableMenuBar(menus);
+    const int16_t item = runwithoutmenus(&d);
     const int32_t chosen = chosenrow(&d);
     if (item != 1 || chosen < 0) {
         carddrawinterior();

@@ -9,7 +9,6 @@
 #include "editor/core/messagesMP.h"
 #include "editor/core/utilMP_system.h"
 #include "editor/shell/dialogMP.h"
-#include "editor/shell/screenMP.h"
 #include "platform/toolbox/Feedback.h"
 
 namespace pellamy {
@@ -90,9 +89,7 @@ void cardfindobj() {
     FindState state;
     d.context = &state;
     d.hit = findhit;
-    const uint32_t menus = DisableMenuBar();
-    const int16_t item = runbrowserdialog(&d);
-    ReEnableMenuBar(menus);
+    const int16_t item = runwithoutmenus(&d);
     if (item == 1 && state.found >= 0) {
         revealrow(editorglobals.browsers.card.insertrow);
         carddrawinterior();

@@ -3,6 +3,7 @@
 
 #include "editor/core/resourcesMP.h"
 #include "editor/core/utilMP_system.h"
+#include "editor/shell/screenMP.h"
 
 #include "platform/text/TextEncoding.h"
 #include "platform/quickdraw/QDText.h"
@@ -903,6 +904,13 @@ int16_t runbrowserdialog(BrowserDialog* d) {
         if (done) return ended;
         describe(d);
     }
+}
+
+int16_t runwithoutmenus(BrowserDialog* d) {
+    const uint32_t menus = DisableMenuBar();
+    const int16_t item = runbrowserdialog(d);
+    ReEnableMenuBar(menus);
+    return item;
 }
 
 void getdialogtext(BrowserDialog* d, int16_t n, StringPtr text) {

@@ -185,6 +185,8 @@ inline constexpr int16_t kDialogPopupDefinition = 400;
 bool loadbrowserdialog(int16_t id, BrowserDialog* dialog);
 // Runs it: the item that ended it.
 int16_t runbrowserdialog(BrowserDialog* dialog);
+// Runs it with the menu bar disabled while it shows: the item that ended it.
+int16_t runwithoutmenus(BrowserDialog* dialog);
 
 DialogItem& dialogitem(BrowserDialog* dialog, int16_t n);
 // A text item's text as a short string (at most 255 bytes), and set (its whole text selected).
