@@ -4,10 +4,11 @@ one hook slot (`mainglobals.hooks.GROUP.SLOT(...)`, or through a local alias of 
 most a `return` of its answer or of 0 after it.  A handler is such a function with the signature of a
 built-in command, function, getter or setter (HierSlot*, Atom*, const uint8_t*, Handle ...).
 Usage: forwarders.py TREE [--list]"""
-import re, subprocess, sys
+import os, re, sys
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from checks import tracked  # noqa: E402
 tree = sys.argv[1]
-files = [f for f in subprocess.run(["git", "-C", tree, "ls-files", "-z", "runtime"], capture_output=True,
-                                    text=True).stdout.split("\0")
+files = [f for f in tracked(tree, "runtime")
          if f.endswith(".cpp") and not re.search(r"_(test|testkit|fuzz)\.cpp$", f)]
 strip = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
 head = re.compile(r"(?m)^(?:static\s+|inline\s+|extern \"C\"\s+)*[\w:<>*&\s]+?\b(\w+)\s*\(([^;{}]*)\)\s*(?:noexcept\s*)?\{")

@@ -4,9 +4,11 @@ to fields of the global record (`mainglobals.X... = ...`) and, among them, the h
 assignment of a field from a local that the same file copied out of that very field
 (`T v = mainglobals.P; ... mainglobals.P = v;`), or a write back of the whole record or a sub-record
 from a copy.  Usage: handrestores.py TREE [--list]"""
-import re, subprocess, sys
+import os, re, sys
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from checks import tracked  # noqa: E402
 tree = sys.argv[1]
-files = subprocess.run(["git", "-C", tree, "ls-files", "-z"], capture_output=True, text=True).stdout.split("\0")
+files = tracked(tree)
 tests = [f for f in files if re.search(r"(_test|_testkit)\.(cpp|h)$|_fuzz\.cpp$", f)
          or (f.startswith("testing/") and f.endswith((".cpp", ".h")))]
 PATH = r"mainglobals(?:\.[A-Za-z_]\w*(?:\[[^\]]*\])?)*"

@@ -7,7 +7,9 @@ own state by the rule of CONTRIBUTING.md, unless it is a global property or sett
 Usage: sharedfields.py TREE [--all] [--documented DIR]   (prints the fields that one library alone names, or
 every field; with --documented only those whose name, in any case, no backticked word of the Markdown files in DIR gives)"""
 import glob
-import collections, re, subprocess, sys
+import collections, os, re, sys
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from checks import tracked  # noqa: E402
 tree = sys.argv[1]
 strip = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
 core = strip.sub("", open(f"{tree}/runtime/core/subsystems.h").read())
@@ -39,8 +41,7 @@ for m in re.finditer(r"\bstruct\s+(\w+State)\s*\{", core):
             w = re.findall(r"(\w+)\s*(?:=.*)?$", part.strip())
             if w: names.append(w[-1])
     fields[member[m.group(1)]] = names
-files = [f for f in subprocess.run(["git", "-C", tree, "ls-files", "-z", "runtime", "platform", "Loomwork"],
-                                    capture_output=True, text=True).stdout.split("\0")
+files = [f for f in tracked(tree, "runtime", "platform", "Loomwork")
          if f.endswith((".cpp", ".h")) and not re.search(r"_(test|testkit|fuzz)\.(cpp|h)$", f)
          and f != "runtime/core/subsystems.h"]
 users = collections.defaultdict(set)
