@@ -2,6 +2,7 @@
 // (fetched, marked changed, released, spilled to the work file) and save, beside the player's own open
 // and save of the same 500 cards (each read and written back through its store, then flushed). Each
 // round starts from a fresh copy of the project file, made outside the timing.
+#include "bench/editorstore.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/store/cacheMP.h"
 #include "runtime/core/fatalRT_testkit.h"
@@ -21,10 +22,6 @@ namespace {
 constexpr int32_t kCards = 10000;
 constexpr int32_t kChanged = 500;
 
-int32_t plenty() {
-    return INT32_MAX;
-}
-
 struct Fixture {
     ScratchFolder folder;
     PName name{"large.tv45"};
@@ -39,16 +36,8 @@ struct Fixture {
         if (tp::writeproject(project, folder.vrefnum, folder.dirid, name) != 0)
             throw std::runtime_error("writeproject");
         file = readfile(folder.file("large.tv45"));
-        work = blank();
-        pellamy::createstar(folder.vrefnum, folder.dirid, PName("work"));
-        pellamy::openstar(folder.vrefnum, folder.dirid, PName("work"), work.get());
-        pellamy::editorglobals.store.workfile = work.get();
-        pellamy::editorglobals.hooks.store.availwork = plenty;
-    }
-    static std::unique_ptr<pellamy::ProjectContext> blank() {
-        auto ctx = std::make_unique<pellamy::ProjectContext>();
-        std::memset(static_cast<void*>(ctx.get()), 0, sizeof(pellamy::ProjectContext));
-        return ctx;
+        work = editorbench::openworkfile(folder);
+        pellamy::editorglobals.hooks.store.availwork = editorbench::plenty;
     }
     void fresh() { writefile(folder.file("large.tv45"), file); }
     int32_t card(int32_t k) const { return project.cards[size_t(k * (kCards / kChanged))]; }
@@ -65,7 +54,7 @@ void BM_EditorOpenChangeSave(benchmark::State& state) {
         state.PauseTiming();
         f.fresh();
         state.ResumeTiming();
-        auto ctx = Fixture::blank();
+        auto ctx = editorbench::blankcontext();
         pellamy::openvir(ctx.get());
         if (pellamy::openstar(f.folder.vrefnum, f.folder.dirid, f.name, ctx.get()))
             state.SkipWithError("open");

@@ -4,6 +4,7 @@
 // unpacked and added to the target's record cache under new ids, the window last). Beside it, the same
 // 500 cards pasted through the card browser's clipboard into a window of the target that has none.
 // Each round pastes into a fresh copy of the target, opened outside the timing.
+#include "bench/editorstore.h"
 #include "editor/browsers/cardMP_clip.h"
 #include "editor/browsers/cardMP_list.h"
 #include "editor/browsers/fourMP_list.h"
@@ -28,17 +29,8 @@ constexpr int32_t kCards = 500;
 // The target's windows: its own and one without cards.
 constexpr int32_t kTargetWindows = 2;
 
-int32_t plenty() {
-    return INT32_MAX;
-}
 int16_t nopurge(int32_t) {
     return 0;
-}
-
-std::unique_ptr<pellamy::ProjectContext> blank() {
-    auto ctx = std::make_unique<pellamy::ProjectContext>();
-    std::memset(static_cast<void*>(ctx.get()), 0, sizeof(pellamy::ProjectContext));
-    return ctx;
 }
 
 // Shows a project's windows list in the project browser's working copy.
@@ -81,7 +73,7 @@ struct Fixture {
     int32_t sourcewindow = 0, emptywindow = 0;
     Fixture() {
         setfatalhook(throwingfatalhook);
-        pellamy::editorglobals.hooks.store.availwork = plenty;
+        pellamy::editorglobals.hooks.store.availwork = editorbench::plenty;
         pellamy::editorglobals.hooks.memory.purgemem = nopurge;
         tp::Shape big;
         big.cards = kCards;
@@ -100,14 +92,11 @@ struct Fixture {
             tp::writeproject(to, folder.vrefnum, folder.dirid, PName("target.tv")))
             throw std::runtime_error("writeproject");
         target = readfile(folder.file("target.tv"));
-        work = blank();
-        pellamy::createstar(folder.vrefnum, folder.dirid, PName("work"));
-        pellamy::openstar(folder.vrefnum, folder.dirid, PName("work"), work.get());
-        pellamy::editorglobals.store.workfile = work.get();
+        work = editorbench::openworkfile(folder);
         source = open("source.tv");
     }
     std::unique_ptr<pellamy::ProjectContext> open(const char* name) {
-        auto ctx = blank();
+        auto ctx = editorbench::blankcontext();
         pellamy::openvir(ctx.get());
         if (pellamy::openstar(folder.vrefnum, folder.dirid, PName(name), ctx.get()))
             throw std::runtime_error("openstar");

@@ -3,6 +3,7 @@
 // folder and opened through the editor's store. LayoutWindow opens its first card in the layout window.
 #pragma once
 
+#include "bench/editorstore.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/layout/peditMP.h"
 #include "editor/pellamy/startupMP.h"
@@ -22,16 +23,6 @@
 
 namespace editorbench {
 
-inline int32_t plenty() {
-    return INT32_MAX;
-}
-
-inline std::unique_ptr<pellamy::ProjectContext> blankcontext() {
-    auto c = std::make_unique<pellamy::ProjectContext>();
-    std::memset(static_cast<void*>(c.get()), 0, sizeof(pellamy::ProjectContext));
-    return c;
-}
-
 struct EditorProject {
     ScratchFolder folder;
     tvproject::Project built;
@@ -48,10 +39,7 @@ struct EditorProject {
         built = std::move(project);
         if (tvproject::writeproject(built, folder.vrefnum, folder.dirid, PName(name)) != 0)
             throw std::runtime_error("writeproject");
-        work = blankcontext();
-        pellamy::createstar(folder.vrefnum, folder.dirid, PName("work"));
-        pellamy::openstar(folder.vrefnum, folder.dirid, PName("work"), work.get());
-        pellamy::editorglobals.store.workfile = work.get();
+        work = openworkfile(folder);
         ctx = blankcontext();
         if (pellamy::openvir(ctx.get()) != 0 ||
             pellamy::openstar(folder.vrefnum, folder.dirid, PName(name), ctx.get()) != 0)
