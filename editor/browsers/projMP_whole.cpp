@@ -68,6 +68,17 @@ CardListEntry pageentry(Handle page, int32_t e) {
 void setpageentry(Handle page, int32_t e, const CardListEntry& entry) {
     std::memcpy(HandlePtr(page) + kKindSize + sizeof entry * size_t(e), &entry, sizeof entry);
 }
+// Each page of a window held from the project, in order: `visit(page)` while the page is held, released
+// after.
+template <typename Visit> void eachpage(ProjectContext* project, Handle wind, const char* step, Visit visit) {
+    for (int16_t k = 0; k < pagecount(wind); k++) {
+        const int32_t pageid = pagerecord(wind, k);
+        Handle page{};
+        check(getvir(project, pageid, &page), step);
+        visit(page);
+        check(putvir(project, pageid), step);
+    }
+}
 
 ProjectContext* work() {
     return editorglobals.store.workfile;
@@ -100,14 +111,10 @@ void estimate() {
         Handle wind{};
         check(getvir(b.project, e.recordid, &wind), "copylimits");
         count(getsize(wind), 1);
-        for (int16_t k = 0; k < pagecount(wind); k++) {
-            const int32_t pageid = pagerecord(wind, k);
-            Handle page{};
-            check(getvir(b.project, pageid, &page), "copylimits");
+        eachpage(b.project, wind, "copylimits", [&](Handle page) {
             count(getsize(page), 1);
             for (int32_t c = 0; c < pageentries(page); c++) count(pageentry(page, c).memsize, 2);
-            check(putvir(b.project, pageid), "copylimits");
-        }
+        });
         check(putvir(b.project, e.recordid), "copylimits");
     }
 }
@@ -357,18 +364,14 @@ bool unreadableentry(const BookEntry& e) {
     std::vector<int32_t> cards, backs;
     Handle wind{};
     check(getvir(p, e.recordid, &wind), "copylimits");
-    for (int16_t k = 0; k < pagecount(wind); k++) {
-        const int32_t pageid = pagerecord(wind, k);
-        Handle page{};
-        check(getvir(p, pageid, &page), "copylimits");
+    eachpage(p, wind, "copylimits", [&](Handle page) {
         for (int32_t c = 0; c < pageentries(page); c++) {
             const CardListEntry entry = pageentry(page, c);
             cards.push_back(entry.cardrecord);
             if (std::find(backs.begin(), backs.end(), entry.backrecord) == backs.end())
                 backs.push_back(entry.backrecord);
         }
-        check(putvir(p, pageid), "copylimits");
-    }
+    });
     check(putvir(p, e.recordid), "copylimits");
     int16_t err = 0;
     for (size_t i = 0; !err && i < cards.size(); i++) err = checkvir(p, cards[i], RecordKind::card);
