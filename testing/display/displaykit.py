@@ -357,9 +357,7 @@ def ended(proc, seconds=10):
 def aftersplash(title, env, what):
     """The window of that title (looked for as findwindow does, up to 30 seconds), made the active
     window once the editor's splash has gone; the test fails with `what` when none comes."""
-    wid = findwindow(title, env, tries=300)
-    if not wid:
-        fail(what)
+    wid = openedwindow(title, env, what, tries=300)
     time.sleep(1.5)  # the splash goes first
     xdo(env, "windowactivate", "--sync", wid)
     return wid
@@ -407,9 +405,7 @@ def steadyshot(wid, env, what, seconds=30, card=False):
 def dialogwindow(title, env):
     """The newest window of that title, made the active one (each step of a modal dialog shows it in a
     window of its own); the test fails when none shows."""
-    wid = findwindow(title, env, tries=100, last=True)
-    if not wid:
-        fail("the dialog %s did not show" % title)
+    wid = openedwindow(title, env, "the dialog %s did not show" % title, tries=100, last=True)
     xdo(env, "windowactivate", "--sync", wid, check=False)
     return wid
 
@@ -726,16 +722,13 @@ def firstlayout(env):
     xdo(env, "key", "Down")
     time.sleep(0.5)
     xdo(env, "key", "Return")
-    cards = findwindow('.*Cards of .*', env, tries=100)
-    if not cards:
-        fail("Return on the window's row opened no card browser")
+    cards = openedwindow('.*Cards of .*', env, "Return on the window's row opened no card browser", tries=100)
     time.sleep(1.5)
     xdo(env, "windowactivate", "--sync", cards, check=False)
     time.sleep(0.5)
     xdo(env, "mousemove", "--window", cards, "120", "90", "click", "--repeat", "2", "--delay", "80", "1")
-    layout = findwindow('.*Card "first".*', env, tries=200)
-    if not layout:
-        fail("a double click on the first card opened no layout window")
+    layout = openedwindow('.*Card "first".*', env, "a double click on the first card opened no layout window",
+                          tries=200)
     time.sleep(2)
     return layout
 
@@ -743,9 +736,7 @@ def firstlayout(env):
 def resourceview(env):
     """The project browser of Demo.tv once the splash has gone, made to show the project's resources
     (Control-3); its id. The test fails when it does not appear."""
-    browser = findwindow('[*]?Project "Demo.tv"', env, tries=600)
-    if not browser:
-        fail("the project browser did not appear")
+    browser = openedwindow('[*]?Project "Demo.tv"', env, "the project browser did not appear", tries=600)
     time.sleep(4)  # the splash goes first
     xdo(env, "windowactivate", "--sync", browser, check=False)
     xdo(env, "key", "ctrl+3")

@@ -5,7 +5,7 @@ import os
 import subprocess
 import time
 
-from displaykit import fail, findwindow, grab, lineafter, readlines, waitfor, xdo
+from displaykit import fail, grab, lineafter, openedwindow, readlines, waitfor, xdo
 
 # The card's corner in the window's content at scroll values 0; the desk's grey.
 CARD_LEFT, CARD_TOP = 33, 12
@@ -67,9 +67,7 @@ def layoutwindow(lines, env):
     card = lineafter(lines, "card ", 60)
     if not card:
         fail("the layout window did not open")
-    wid = findwindow('.*Card "first".*', env, tries=300)
-    if not wid:
-        fail("no window of the card \"first\" appeared")
+    wid = openedwindow('.*Card "first".*', env, "no window of the card \"first\" appeared", tries=300)
     return tuple(int(w) for w in card.split()[1:5]), wid
 
 

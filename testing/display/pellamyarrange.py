@@ -27,8 +27,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, Steps, editortest, fail, findwindow, firstlayout, homeenv, projectfolder,  # noqa: E402
-                        projectfrom, readback, rewritten, starteditor, stop, windowmanager, xdo)
+from displaykit import (Session, Steps, editortest, fail, findwindow, firstlayout, homeenv, openedwindow,  # noqa: E402
+                        projectfolder, projectfrom, readback, rewritten, starteditor, stop, windowmanager, xdo)
 
 
 def pngsize(data):
@@ -161,9 +161,8 @@ def main():
             click(235, 350)  # the button
             key("ctrl+c")
             menu(LAYOUT, NEXT_CARD, LAYOUT + 30)
-            second = findwindow('.*Card "second".*', env, tries=100)
-            if not second:
-                fail("Next Card opened no layout window of the second card")
+            second = openedwindow('.*Card "second".*', env, "Next Card opened no layout window of the second card",
+                                  tries=100)
             xdo(env, "windowactivate", "--sync", second, check=False)
             time.sleep(1)
             key("ctrl+v")

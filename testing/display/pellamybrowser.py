@@ -25,8 +25,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (aftersplash, ended, fail, findwindow, grab, helpasked, helpstandin, homeenv,  # noqa: E402
-                        keepshot, stop, underxvfb, windowmanager, xdo)
+from displaykit import (aftersplash, ended, fail, grab, helpasked, helpstandin, homeenv, keepshot,  # noqa: E402
+                        openedwindow, stop, underxvfb, windowmanager, xdo)
 
 TITLE = 'Project "browser.tv"'
 HEADER, ROW, LISTLEFT = 58, 16, 44
@@ -120,9 +120,7 @@ def run(program, builder, fixture):
             time.sleep(0.8)
             # Find by type: the kinds come as a list (Type is the second), then the text.
             xdo(env, "key", "ctrl+f")
-            finder = findwindow("Find Resource", env, tries=100)
-            if not finder:
-                fail("Control-F did not open the find dialog")
+            finder = openedwindow("Find Resource", env, "Control-F did not open the find dialog", tries=100)
             time.sleep(0.8)
             xdo(env, "key", "Down", "Return")
             time.sleep(1.0)
@@ -134,9 +132,7 @@ def run(program, builder, fixture):
             # Print: the dialog's file printer takes Return and writes the list into a PDF file.
             xdo(env, "windowactivate", "--sync", wid)
             xdo(env, "key", "ctrl+p")
-            dialog = findwindow("Print", env, tries=100)
-            if not dialog:
-                fail("Control-P did not open the print dialog")
+            dialog = openedwindow("Print", env, "Control-P did not open the print dialog", tries=100)
             time.sleep(1.0)
             xdo(env, "windowfocus", "--sync", dialog, "key", "Return")
             pdfs = []
@@ -159,9 +155,8 @@ def run(program, builder, fixture):
             xdo(env, "key", "Down")
             settle(wid, env, lambda s: rowdark(s, 0), "the down arrow did not select the first window again")
             xdo(env, "key", "ctrl+t")
-            script = findwindow('Script of window "Hello".*', env, tries=100, last=True)
-            if not script:
-                fail("Control-T did not open the window's script")
+            script = openedwindow('Script of window "Hello".*', env, "Control-T did not open the window's script",
+                                  tries=100, last=True)
             xdo(env, "windowactivate", "--sync", script, check=False)
             time.sleep(0.5)
             xdo(env, "type", "--delay", "40", "put")
@@ -179,9 +174,8 @@ def run(program, builder, fixture):
             # The script typed into changed the project: the quit asks to save it, and Return saves.
             xdo(env, "windowactivate", "--sync", wid)
             xdo(env, "key", "ctrl+q")
-            prompt = findwindow("Pellamy", env, tries=100, last=True)
-            if not prompt:
-                fail("Control-Q did not ask to save the changed project")
+            prompt = openedwindow("Pellamy", env, "Control-Q did not ask to save the changed project", tries=100,
+                                  last=True)
             time.sleep(0.5)
             xdo(env, "windowactivate", "--sync", prompt, check=False)
             xdo(env, "key", "Return")

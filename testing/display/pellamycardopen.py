@@ -16,7 +16,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import fail, findwindow, grab, homeenv, shootscreen, stop, underxvfb, windowmanager, xdo  # noqa: E402
+from displaykit import (fail, findwindow, grab, homeenv, openedwindow, shootscreen, stop, underxvfb,  # noqa: E402
+                        windowmanager, xdo)
 
 
 def main():
@@ -27,9 +28,7 @@ def main():
         manager = windowmanager(env)
         proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=home)
         try:
-            browser = findwindow('Cards of .*', env, tries=300)
-            if not browser:
-                fail("the card browser did not appear")
+            browser = openedwindow('Cards of .*', env, "the card browser did not appear", tries=300)
             time.sleep(2.5)  # the splash goes first
             # The first card's row lies below the browser's header band. On a loaded machine the splash
             # can still hold the first clicks, or the two clicks come too far apart to be a double

@@ -21,8 +21,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (editortest, fail, findwindow, geometry, homeenv, projectfrom, readback, rewritten,  # noqa: E402
-                        shootscreen, starteditor, stop, windowmanager, xdo)
+from displaykit import (editortest, fail, findwindow, geometry, homeenv, openedwindow, projectfrom,  # noqa: E402
+                        readback, rewritten, shootscreen, starteditor, stop, windowmanager, xdo)
 from pellamyfile import DECK, keys  # noqa: E402
 
 OTHER = """# One window of one card.
@@ -81,9 +81,8 @@ def main():
             time.sleep(4)  # the splash goes and both browsers are drawn
             keys(env, "Down")
             keys(env, "Return", pause=2)
-            cards = findwindow('[*]?Cards of "Deck" ID = 100', env, tries=100)
-            if not cards:
-                fail("Return on the window's row opened no card browser")
+            cards = openedwindow('[*]?Cards of "Deck" ID = 100', env,
+                                 "Return on the window's row opened no card browser", tries=100)
             shoot(env, "opened")
             keys(env, "Down")
             keys(env, "ctrl+c")

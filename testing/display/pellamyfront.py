@@ -27,8 +27,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from displaykit import (cardframe, fail, findwindow, focus, geometry, grab, homeenv, markedtitles,  # noqa: E402
-                        projectfrom, screenshot, settled, shootscreen, shownwindows, starteditor, stop, underxvfb,
-                        waitfor, windowmanager, windowtitles, xdo)
+                        openedwindow, projectfrom, screenshot, settled, shootscreen, shownwindows, starteditor,
+                        stop, underxvfb, waitfor, windowmanager, windowtitles, xdo)
 
 PROJECT = """window main rect 40,40,360,520
 background back cardsize 440,280
@@ -72,9 +72,7 @@ def typedatonce(env, browser, problems):
     xdo(env, "key", "Down")
     time.sleep(0.5)
     xdo(env, "key", "ctrl+t")
-    script = findwindow('Script of window "main".*', env, tries=100)
-    if not script:
-        fail("Control-T did not open the window's script")
+    script = openedwindow('Script of window "main".*', env, "Control-T did not open the window's script", tries=100)
     if not waitfor(lambda: screenshot(script, env), 30):
         fail("the new script window could not be dumped")
     if not focus(script, env):
@@ -133,9 +131,7 @@ def cardbrowser(env, browser):
     xdo(env, "key", "Down")
     time.sleep(0.3)
     xdo(env, "key", "Return")
-    cards = findwindow('\\*?Cards of .*', env, tries=300)
-    if not cards:
-        fail("Return on the window's row opened no card browser")
+    cards = openedwindow('\\*?Cards of .*', env, "Return on the window's row opened no card browser", tries=300)
     drawn(env, cards, "card browser")
     return cards
 

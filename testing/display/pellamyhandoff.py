@@ -22,7 +22,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, focus, homeenv, shootscreen, shownwindows, stop,  # noqa: E402
+from displaykit import (fail, findwindow, focus, homeenv, openedwindow, shootscreen, shownwindows, stop,  # noqa: E402
                         underxvfb, waitfor, windowmanager, xdo)
 
 TRIP = """project
@@ -105,9 +105,8 @@ def main():
                                 cwd=home)
         runtime = back = None
         try:
-            browser = findwindow('Project "Trip.tv"', env, tries=600)
-            if not browser:
-                fail("the editor showed no project browser of Trip")
+            browser = openedwindow('Project "Trip.tv"', env, "the editor showed no project browser of Trip",
+                                   tries=600)
             # The splash goes: the browser is the editor's one window.
             if not waitfor(lambda: shownwindows(proc.pid, env) == {browser}, 60):
                 fail("the editor's splash did not go")
@@ -116,9 +115,7 @@ def main():
                 proc.wait(timeout=30)
             except subprocess.TimeoutExpired:
                 fail("the editor did not quit after Run")
-            card = findwindow("Trip", env, tries=300)
-            if not card:
-                fail("Tolvane showed no window Trip after the editor's Run")
+            card = openedwindow("Trip", env, "Tolvane showed no window Trip after the editor's Run", tries=300)
             runtime = pidof(card, env)
             if not runtime or os.path.realpath("/proc/%d/exe" % runtime) != os.path.realpath(tolvane):
                 fail("the window Trip is not Tolvane's")
@@ -128,17 +125,14 @@ def main():
             if answer != "Trip":
                 fail("Tolvane's window is %r" % answer)
             key(env, card, "Right")
-            second = findwindow("Second", env)
-            if not second:
-                fail("the Right arrow did not go to the window Second in Tolvane")
+            second = openedwindow("Second", env, "the Right arrow did not go to the window Second in Tolvane")
             shoot(env, "second")
             key(env, second, "Down")
             quit = time.monotonic()
             if not ended(runtime):
                 fail("Tolvane did not quit at the Down arrow")
-            browser = findwindow('Project "Trip.tv"', env)
-            if not browser:
-                fail("the editor did not come back on Trip after Tolvane quit")
+            browser = openedwindow('Project "Trip.tv"', env,
+                                   "the editor did not come back on Trip after Tolvane quit")
             back = pidof(browser, env)
             cards = findwindow('Cards of "Second" ID = [0-9]+', env)
             layout = findwindow('Card "b2" ID = [0-9]+', env)

@@ -24,8 +24,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (editortest, fail, findwindow, geometry, homeenv, pngbytes, projectfrom, rewritten,  # noqa: E402
-                        shootscreen, starteditor, stop, waitfor, windowmanager, xdo)
+from displaykit import (editortest, fail, findwindow, geometry, homeenv, openedwindow, pngbytes,  # noqa: E402
+                        projectfrom, rewritten, shootscreen, starteditor, stop, waitfor, windowmanager, xdo)
 
 HOME_PROJECT = 'window "Home" rect 40,40,340,440\nbackground "Plain"\ncard "home" background "Plain"\n'
 
@@ -82,9 +82,7 @@ def printed(env, browser, home):
     xdo(env, "windowactivate", "--sync", browser)
     time.sleep(0.5)
     xdo(env, "key", "ctrl+p")
-    dialog = findwindow("Print", env, tries=100)
-    if not dialog:
-        fail("Control-P did not open the print dialog")
+    dialog = openedwindow("Print", env, "Control-P did not open the print dialog", tries=100)
     time.sleep(1.0)
     xdo(env, "windowfocus", "--sync", dialog, "key", "Return")
     pdfs = waitfor(lambda: [p for p in glob.glob(os.path.join(home, "**", "*.pdf"), recursive=True)
@@ -165,9 +163,7 @@ def main():
                  (["F10", "Right"] + ["Up"] * 7 + ["Return"], "Bell.icns", "Bell.tv45", ("Bell",)),
                  (["F10", "Right"] + ["Up"] * 6 + ["Return"], "Tone.aiff", "Tone.tv45", ("Tone",))]
         try:
-            first = findwindow('Project "Home.tv"', env, tries=600)
-            if not first:
-                fail("the project browser did not appear")
+            first = openedwindow('Project "Home.tv"', env, "the project browser did not appear", tries=600)
             time.sleep(3)  # the splash goes
             for keys, source, project, names in steps:
                 xdo(env, "windowactivate", "--sync", first)
@@ -185,9 +181,8 @@ def main():
                         fail("the choice of resource types did not open")
                     time.sleep(1)
                     xdo(env, "key", "Return")
-                browser = findwindow('Project "%s"' % project, env, tries=200)
-                if not browser:
-                    fail("the new project %s did not open in its browser" % project)
+                browser = openedwindow('Project "%s"' % project, env,
+                                       "the new project %s did not open in its browser" % project, tries=200)
                 time.sleep(1.5)
                 if source.endswith(".rsrc"):
                     xdo(env, "windowactivate", "--sync", browser)
@@ -224,9 +219,8 @@ def main():
             xdo(env, "windowactivate", "--sync", cards, check=False)
             time.sleep(0.5)
             xdo(env, "mousemove", "--window", cards, "120", "90", "click", "--repeat", "2", "--delay", "80", "1")
-            layout = findwindow('.*Card "home".*', env, tries=200)
-            if not layout:
-                fail("a double click on the card opened no layout window")
+            layout = openedwindow('.*Card "home".*', env, "a double click on the card opened no layout window",
+                                  tries=200)
             time.sleep(2)
             # A click on the card's empty middle makes the layout window the active one.
             xdo(env, "mousemove", "--window", layout, "283", "188", "click", "1")

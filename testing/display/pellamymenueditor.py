@@ -22,8 +22,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, fail, findwindow, homeenv, pixels, screenshot, stop, underxvfb,  # noqa: E402
-                        windowmanager, writepng, xdo)
+from displaykit import (Session, fail, findwindow, homeenv, openedwindow, pixels, screenshot, stop,  # noqa: E402
+                        underxvfb, windowmanager, writepng, xdo)
 
 MANIFEST = """project
 window Menus
@@ -52,9 +52,7 @@ def iteminfo(env, name=None, key=None, checks=(), shot=None, opener="Return"):
     """The key (Return, or Control-I for the Edit menu's Item Info) opens the selected item's info
     dialog; the name and key are typed, the boxes clicked, and Return presses OK."""
     xdo(env, "key", opener)
-    dialog = findwindow("Item Info", env, tries=100)
-    if not dialog:
-        fail("the item's info dialog did not open")
+    dialog = openedwindow("Item Info", env, "the item's info dialog did not open", tries=100)
     xdo(env, "windowactivate", "--sync", dialog)
     time.sleep(0.3)
     if name is not None:
@@ -105,9 +103,7 @@ def main():
         proc = subprocess.Popen([editor, project], env=env, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL, cwd=home)
         try:
-            browser = findwindow('.*menus\\.tv.*', env, tries=300)
-            if not browser:
-                fail("the project browser did not appear")
+            browser = openedwindow('.*menus\\.tv.*', env, "the project browser did not appear", tries=300)
             time.sleep(1.5)  # the splash goes first
             xdo(env, "windowactivate", "--sync", browser)
             time.sleep(0.5)
@@ -116,9 +112,8 @@ def main():
             xdo(env, "key", "Down")
             time.sleep(0.3)
             xdo(env, "key", "Return")
-            window = findwindow('.*"File".*', env, tries=100)
-            if not window:
-                fail("Return in the project browser's menus did not open the menu editor")
+            window = openedwindow('.*"File".*', env,
+                                  "Return in the project browser's menus did not open the menu editor", tries=100)
             time.sleep(0.5)
             xdo(env, "windowactivate", "--sync", window)
             time.sleep(0.5)

@@ -36,8 +36,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (drag, fail, findwindow, geometry, grab, homeenv, pixels, pngbytes, settled,  # noqa: E402
-                        shownwindows, stop, underxvfb, waitfor, windowmanager, writeppm, xdo)
+from displaykit import (drag, fail, findwindow, geometry, grab, homeenv, openedwindow, pixels, pngbytes,  # noqa: E402
+                        settled, shownwindows, stop, underxvfb, waitfor, windowmanager, writeppm, xdo)
 from layoutkit import CARD_LEFT, CARD_TOP, layoutwindow, menustrip, mousepath, readppm, slot, startlayout  # noqa: E402
 
 # The paint palette's slots.
@@ -150,9 +150,7 @@ def main():
             def opened(title, what, name):
                 # The window of that title once it has had a second to draw, its picture written to
                 # $TV_SHOTS as pellamypaint-NAME.ppm; the test fails with `what` when none comes.
-                window = findwindow(title, env, tries=100)
-                if not window:
-                    fail(what)
+                window = openedwindow(title, env, what, tries=100)
                 time.sleep(1.0)
                 if shots:
                     writeppm(grab(window, env), os.path.join(shots, "pellamypaint-%s.ppm" % name))

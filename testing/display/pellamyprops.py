@@ -22,8 +22,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (dark, fail, findwindow, grab, helpasked, helpstandin, homeenv, keepshot,  # noqa: E402
-                        lineafter, readlines, stop, underxvfb, windowmanager, writeppm, xdo)
+from displaykit import (dark, fail, grab, helpasked, helpstandin, homeenv, keepshot, lineafter,  # noqa: E402
+                        openedwindow, readlines, stop, underxvfb, windowmanager, writeppm, xdo)
 
 TITLE = 'User Properties of "main"'
 # The window's layout at its first size (640 x 360): the buttons' centres and the list's first row.
@@ -57,9 +57,7 @@ def run(program, player):
         try:
             if not lineafter(lines, "opened", 60):
                 fail("the testkit did not start")
-            window = findwindow("User Properties.*", env, tries=300)
-            if not window:
-                fail("the property window did not appear")
+            window = openedwindow("User Properties.*", env, "the property window did not appear", tries=300)
             time.sleep(1.0)
 
             def click(at):
@@ -72,9 +70,8 @@ def run(program, player):
 
             def newprop(name, value):
                 click(NEW)
-                dialog = findwindow("New Property", env, tries=100, last=True)
-                if not dialog:
-                    fail("the new-property dialog did not appear for %r" % name)
+                dialog = openedwindow("New Property", env, "the new-property dialog did not appear for %r" % name,
+                                      tries=100, last=True)
                 xdo(env, "windowactivate", "--sync", dialog, check=False)
                 typed(name)
                 xdo(env, "key", "Return")

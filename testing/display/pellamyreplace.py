@@ -20,7 +20,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (editortest, fail, findwindow, geometry, homeenv, pressdialog, projectfrom,  # noqa: E402
+from displaykit import (editortest, fail, geometry, homeenv, openedwindow, pressdialog, projectfrom,  # noqa: E402
                         readback, rewritten, shootscreen, starteditor, stop, waitfor, windowmanager, xdo)
 from pellamyfile import DECK, keys  # noqa: E402
 
@@ -48,9 +48,7 @@ def shoot(env, name):
 
 
 def opened(title, env, what, tries=100):
-    wid = findwindow(title, env, tries=tries)
-    if not wid:
-        fail(what)
+    wid = openedwindow(title, env, what, tries=tries)
     return wid
 
 

@@ -21,9 +21,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, focus, geometry, grab, homeenv, markedtitles, projectfrom,  # noqa: E402
-                        shootscreen, shownwindows, starteditor, stop, underxvfb, waitfor, windowmanager, windowtitles,
-                        xdo)
+from displaykit import (fail, findwindow, focus, geometry, grab, homeenv, markedtitles, openedwindow,  # noqa: E402
+                        projectfrom, shootscreen, shownwindows, starteditor, stop, underxvfb, waitfor,
+                        windowmanager, windowtitles, xdo)
 
 PLAIN = """window main rect 40,40,360,520
 background back cardsize 440,280
@@ -103,9 +103,7 @@ def browsersfit(env, pid, browser, problems):
     xdo(env, "key", "Down")
     time.sleep(0.3)
     xdo(env, "key", "Return")
-    cards = findwindow('\\*?Cards of .*', env, tries=100)
-    if not cards:
-        fail("Return on the window's row opened no card browser")
+    cards = openedwindow('\\*?Cards of .*', env, "Return on the window's row opened no card browser", tries=100)
     time.sleep(1.5)
     fills(cards, env, "card browser", problems)
     lastmenu(cards, pid, env, "card browser", problems)
@@ -157,9 +155,8 @@ def main():
             xdo(env, "key", "Down")
             time.sleep(0.3)
             xdo(env, "key", "Return")
-            editor = findwindow('.*Menu "File".*', env, tries=100)
-            if not editor:
-                fail("Return on the menu's row opened no menu editor")
+            editor = openedwindow('.*Menu "File".*', env, "Return on the menu's row opened no menu editor",
+                                  tries=100)
             time.sleep(1.5)
             shoot(env, "editor")
             if not all(apart(corner(editor, env), corner(w, env)) for w in (first, second)):

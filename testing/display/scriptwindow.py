@@ -24,8 +24,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (aftersplash, ended, fail, findwindow, homeenv, lineafter, newwindow, pixels,  # noqa: E402
-                        readlines, screenshot, shootscreen, shownwindows, stop, underxvfb, windowmanager, writeppm, xdo)
+from displaykit import (aftersplash, ended, fail, homeenv, lineafter, newwindow, openedwindow, pixels,  # noqa: E402
+                        readlines, screenshot, shootscreen, shownwindows, stop, underxvfb, windowmanager, writeppm,
+                        xdo)
 
 TITLE = '.*"Go".*'
 # The Script menu's title in the window's menu bar, on the screen.
@@ -123,9 +124,7 @@ def main():
                 xdo(env, "mousemove", *SCRIPTMENU, "click", "1")
                 time.sleep(0.8)
                 xdo(env, "key", *keys, "Return")
-                shown = findwindow(title, env, tries=100, last=True)
-                if not shown:
-                    fail("the %r dialog did not appear" % title)
+                shown = openedwindow(title, env, "the %r dialog did not appear" % title, tries=100, last=True)
                 time.sleep(0.8)
                 if os.environ.get("TV_SHOTS"):
                     dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout

@@ -27,8 +27,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, atcard, fail, findwindow, focus, geometry, homeenv, newwindow, pixels,  # noqa: E402
-                        shownwindows, stop, underxvfb, windowmanager, writeppm, xdo)
+from displaykit import (Session, atcard, fail, findwindow, focus, geometry, homeenv, newwindow,  # noqa: E402
+                        openedwindow, pixels, shownwindows, stop, underxvfb, windowmanager, writeppm, xdo)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -104,9 +104,7 @@ def filtereditor(s, env, card):
     picture = os.path.join(ROOT, "runtime", "picturesio", "testdata", "pict_fill.png")
     s.typed('set the picture of graphic "Pic" to file "%s"' % picture)
     s.typed('edit the filters of graphic "Pic"')
-    editor = findwindow("Filters of.*", env, tries=100)
-    if not editor:
-        fail("the picture-filter editor did not open")
+    editor = openedwindow("Filters of.*", env, "the picture-filter editor did not open", tries=100)
     xdo(env, "windowmove", editor, 40, 420)
     time.sleep(0.8)
 
@@ -204,14 +202,10 @@ def main():
         manager = windowmanager(env)
         try:
             with Session(tolvane, fixture, env=env, builder=builder, name="Demo") as s:
-                card = findwindow("Demo", env, tries=300)
-                if not card:
-                    fail("the project's window did not appear")
+                card = openedwindow("Demo", env, "the project's window did not appear", tries=300)
                 button = (card, 150, 115)  # the button Go in the card
                 s.typed('edit the script of button "Go"')
-                script = findwindow("Script of.*", env, tries=100)
-                if not script:
-                    fail("the script window did not open")
+                script = openedwindow("Script of.*", env, "the script window did not open", tries=100)
                 xdo(env, "windowmove", script, 520, 60)
                 time.sleep(1)
                 # After "10" on line 4 (the strip is 28 high, a line 12): a 0 makes it 100.

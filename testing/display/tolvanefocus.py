@@ -15,8 +15,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, cardgrab, fail, findwindow, focus, homeenv, openedwindow, projectfolder,  # noqa: E402
-                        stop, underxvfb, waitfor, windowmanager, xdo)
+from displaykit import (Session, cardgrab, fail, focus, homeenv, openedwindow, projectfolder, stop,  # noqa: E402
+                        underxvfb, waitfor, windowmanager, xdo)
 
 PROJECT = """project
 window "Demo" rect 60,100,360,500
@@ -47,9 +47,7 @@ def main():
             with Session(tolvane, folder, env=env, builder=builder, name="Demo") as s:
                 demo = openedwindow("Demo", env)
                 s.typed("edit the script of this card")
-                script = findwindow("Script of card .*", env, tries=100)
-                if not script:
-                    fail("no script window opened for the card")
+                script = openedwindow("Script of card .*", env, "no script window opened for the card", tries=100)
                 # The message box, which takes the typing keys while it shows, is hidden first; the
                 # desktop gives the new script window the focus before the card window is activated.
                 s.typed("hide message box")
