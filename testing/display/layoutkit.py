@@ -108,15 +108,21 @@ def cardshown(wid, env, player, left, top, width, height, seconds=20):
     return last[0], found
 
 
-def mousepath(env, wid, points):
-    """Presses the mouse at the first of the window's points, moves it through the others (a twentieth
-    of a second apart) and lets go, half a second before the next step."""
+def mousedownpath(env, wid, points, pause=0.05):
+    """Presses the mouse at the first of the window's points and moves it through the others (`pause`
+    seconds apart), the button still down."""
     xdo(env, "mousemove", "--window", wid, *points[0])
     time.sleep(0.2)
     xdo(env, "mousedown", 1)
     time.sleep(0.1)
     for p in points[1:]:
         xdo(env, "mousemove", "--window", wid, *p)
-        time.sleep(0.05)
+        time.sleep(pause)
+
+
+def mousepath(env, wid, points):
+    """Presses the mouse at the first of the window's points, moves it through the others (a twentieth
+    of a second apart) and lets go, half a second before the next step."""
+    mousedownpath(env, wid, points)
     xdo(env, "mouseup", 1)
     time.sleep(0.5)

@@ -38,7 +38,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from displaykit import (drag, fail, findwindow, geometry, grab, homeenv, openedwindow, pixels, pngbytes,  # noqa: E402
                         settled, shownwindows, stop, underxvfb, waitfor, windowmanager, writeppm, xdo)
-from layoutkit import CARD_LEFT, CARD_TOP, layoutwindow, menustrip, mousepath, readppm, slot, startlayout  # noqa: E402
+from layoutkit import (CARD_LEFT, CARD_TOP, layoutwindow, menustrip, mousedownpath, mousepath, readppm, slot,  # noqa: E402
+                       startlayout)
 
 # The paint palette's slots.
 SELECT, LASSO, BRUSH, PENCIL, BUCKET, LINE, RECT, OVAL = 2, 3, 7, 8, 9, 12, 13, 14
@@ -121,13 +122,7 @@ def main():
             def held(points, name, until, look=None):
                 # A drag whose screenshot is taken before the button comes up, once it shows what
                 # `until` looks for (or LOOK_SECONDS have passed).
-                xdo(env, "mousemove", "--window", wid, *points[0])
-                time.sleep(0.2)
-                xdo(env, "mousedown", 1)
-                time.sleep(0.1)
-                for p in points[1:]:
-                    xdo(env, "mousemove", "--window", wid, *p)
-                    time.sleep(0.2)
+                mousedownpath(env, wid, points, pause=0.2)
                 image = looked("during-" + name, until, look)
                 xdo(env, "mouseup", 1)
                 time.sleep(0.5)
