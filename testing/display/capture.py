@@ -17,7 +17,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import Session, fail, imaging, stop, underxvfb, windowmanager  # noqa: E402
+from displaykit import Session, ending, fail, imaging, underxvfb, windowmanager  # noqa: E402
 
 Image = imaging()
 
@@ -55,7 +55,7 @@ def main():
     manager = windowmanager(env)
     window = subprocess.Popen([colourwindow, TITLE, "FF0000", str(PLACE[0]), str(PLACE[1]), str(WIDTH),
                                str(HEIGHT)], env=env, stdout=subprocess.PIPE, text=True)
-    try:
+    with ending(window, manager):
         wid = int(window.stdout.readline())
         with tempfile.TemporaryDirectory() as out, Session(player, folder, env, builder=builder,
                                                            name="Pictures") as s:
@@ -121,9 +121,6 @@ def main():
             if os.path.exists(path("none.png")):
                 s.problems.append("a window that is not there was written")
             code = s.verdict("captured", clean=True)
-    finally:
-        stop(window)
-        stop(manager)
     sys.exit(code)
 
 

@@ -273,6 +273,16 @@ def stop(proc):
     proc.wait()
 
 
+@contextlib.contextmanager
+def ending(*procs):
+    """The processes given, each ended in turn (see stop) when the block ends, however it ends."""
+    try:
+        yield procs
+    finally:
+        for proc in procs:
+            stop(proc)
+
+
 # The help program the editor's Syntax Lookup starts: its file name beside the editor, as the editor's
 # resources give it.
 HELPAPP = "Tolvane Help"

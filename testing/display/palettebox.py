@@ -15,7 +15,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import Session, fail, openedwindow, playertest, stop, waitfor, windowmanager  # noqa: E402
+from displaykit import Session, ending, fail, openedwindow, playertest, waitfor, windowmanager  # noqa: E402
 
 
 def mapped(wid, env):
@@ -29,7 +29,7 @@ def main():
     env = dict(os.environ)
     manager = windowmanager(env)
     saved = tempfile.TemporaryDirectory()
-    try:
+    with ending(manager):
         with Session(player, project, env, scratch=saved) as s:
             openedwindow(title, env)
             s.typed("set the style of this window to palette")
@@ -44,8 +44,6 @@ def main():
                 fail("with the message box shown, the palette is visible %s and %s" % (
                     s.reply("put the visible of this window", 30), "mapped" if mapped(wid, env) else "unmapped"))
             print("the palette stayed on the screen beside the message box")
-    finally:
-        stop(manager)
     return s.verdict()
 
 

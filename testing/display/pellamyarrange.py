@@ -27,8 +27,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, Steps, editortest, fail, findwindow, firstlayout, homeenv, openedwindow,  # noqa: E402
-                        projectfolder, projectfrom, readback, rewritten, starteditor, stop, windowmanager, xdo)
+from displaykit import (Session, Steps, editortest, ending, fail, findwindow, firstlayout, homeenv,  # noqa: E402
+                        openedwindow, projectfolder, projectfrom, readback, rewritten, starteditor, windowmanager,
+                        xdo)
 
 
 def pngsize(data):
@@ -104,7 +105,7 @@ def main():
                                  capture_output=True, timeout=20)
             return run.stdout if run.returncode == 0 else None
 
-        try:
+        with ending(proc, manager):
             layout = firstlayout(env)
 
             def click(v, h, modifier=None, window=layout):
@@ -218,9 +219,6 @@ def main():
             key("ctrl+s")
             rewritten(project, made, "Control-S did not save the project")
             shoot("saved")
-        finally:
-            stop(proc)
-            stop(manager)
         readback(player, project, LINES, home, "the objects")
         print("the player read every object back as the editor left it")
 

@@ -25,8 +25,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (aftersplash, ended, fail, grab, helpasked, helpstandin, homeenv, keepshot,  # noqa: E402
-                        openedwindow, stop, underxvfb, windowmanager, xdo)
+from displaykit import (aftersplash, ended, ending, fail, grab, helpasked, helpstandin, homeenv, keepshot,  # noqa: E402
+                        openedwindow, underxvfb, windowmanager, xdo)
 
 TITLE = 'Project "browser.tv"'
 HEADER, ROW, LISTLEFT = 58, 16, 44
@@ -95,7 +95,7 @@ def run(program, builder, fixture):
         manager = windowmanager(env)
         proc = subprocess.Popen([program, project], env=env, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL, cwd=home)
-        try:
+        with ending(proc, manager):
             wid = aftersplash(TITLE, env, "the project browser did not appear")
             time.sleep(0.5)
             shot = shoot(wid, env, "windows")
@@ -181,9 +181,6 @@ def run(program, builder, fixture):
             xdo(env, "key", "Return")
             if not ended(proc):
                 fail("Control-Q did not quit")
-        finally:
-            stop(proc)
-            stop(manager)
 
 
 if __name__ == "__main__":

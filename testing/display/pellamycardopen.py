@@ -16,7 +16,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, grab, homeenv, openedwindow, shootscreen, stop, underxvfb,  # noqa: E402
+from displaykit import (ending, fail, findwindow, grab, homeenv, openedwindow, shootscreen, underxvfb,  # noqa: E402
                         windowmanager, xdo)
 
 
@@ -27,7 +27,7 @@ def main():
         env = homeenv(home)
         manager = windowmanager(env)
         proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=home)
-        try:
+        with ending(proc, manager):
             browser = openedwindow('Cards of .*', env, "the card browser did not appear", tries=300)
             time.sleep(2.5)  # the splash goes first
             # The first card's row lies below the browser's header band. On a loaded machine the splash
@@ -51,9 +51,6 @@ def main():
             if strip < 100:
                 fail("the layout window shows no tool palette along its left edge")
             print("the card browser opened the first card in a layout window")
-        finally:
-            stop(proc)
-            stop(manager)
 
 
 if __name__ == "__main__":

@@ -21,8 +21,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (editortest, fail, findwindow, geometry, homeenv, openedwindow, projectfrom,  # noqa: E402
-                        readback, rewritten, shootscreen, starteditor, stop, windowmanager, xdo)
+from displaykit import (editortest, ending, fail, findwindow, geometry, homeenv, openedwindow,  # noqa: E402
+                        projectfrom, readback, rewritten, shootscreen, starteditor, windowmanager, xdo)
 from pellamyfile import DECK, keys  # noqa: E402
 
 OTHER = """# One window of one card.
@@ -72,7 +72,7 @@ def main():
         other = projectfrom(builder, home, "Other", OTHER)
         manager = windowmanager(env)
         proc = starteditor(pellamy, [other, deck], env, home, log="w")
-        try:
+        with ending(proc, manager):
             front = findwindow('Project "Deck.tv"', env, tries=600)
             back = findwindow('Project "Other.tv"', env, tries=100)
             if not (front and back):
@@ -130,9 +130,6 @@ def main():
             keys(env, "ctrl+v", pause=2)
             shoot(env, "otherpasted")
             saved(env, other, "Other")
-        finally:
-            stop(proc)
-            stop(manager)
         readback(player, deck, DECKLINES, home, "Deck.tv")
         readback(player, other, OTHERLINES, home, "Other.tv")
 

@@ -19,8 +19,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (editortest, fail, findwindow, homeenv, projectfrom, rewritten, shootscreen,  # noqa: E402
-                        starteditor, stop, windowmanager, xdo)
+from displaykit import (editortest, ending, fail, findwindow, homeenv, projectfrom, rewritten,  # noqa: E402
+                        shootscreen, starteditor, windowmanager, xdo)
 from pellamyfile import DECK, OPEN, filemenu, keys, pasted, titled, typed, waitfor  # noqa: E402
 
 
@@ -46,7 +46,7 @@ def main():
         damaged = open(cut, "rb").read()
         manager = windowmanager(env)
         proc = starteditor(pellamy, [deck], env, home, log="w")
-        try:
+        with ending(proc, manager):
             browser = titled('Project "Deck.tv"', env, "the project browser did not appear", tries=600)
             time.sleep(4)  # the splash goes and the browser is drawn
             keys(env, "Down")
@@ -82,9 +82,6 @@ def main():
             keys(env, "ctrl+q", pause=2)
             if not waitfor(lambda: proc.poll() is not None, 20):
                 fail("Control-Q did not end Pellamy")
-        finally:
-            stop(proc)
-            stop(manager)
         run = subprocess.run([player, "--headless", deck], input="put the number of cards of window 1\n",
                              capture_output=True, text=True, timeout=60, cwd=home)
         if run.stdout.splitlines()[:1] != ["4"]:

@@ -22,7 +22,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Steps, dragsource, fail, geometry, homeenv, lineafter, middle, pngbytes,  # noqa: E402
+from displaykit import (Steps, dragsource, ending, fail, geometry, homeenv, lineafter, middle, pngbytes,  # noqa: E402
                         pressandmove, stop, underxvfb, windowmanager, xdo)
 from layoutkit import CARD_LEFT, CARD_TOP, inthefront, layoutwindow, menustrip, startlayout  # noqa: E402
 
@@ -57,7 +57,7 @@ def main():
         manager = windowmanager(env)
         proc, lines, shown = startlayout(layoutshot, folder, home, env)
         shoot = Steps(env, "pellamydrops").taken
-        try:
+        with ending(proc, manager):
             wid = layoutwindow(lines, env)[1]
             inthefront(wid, env)
             bar = menustrip(wid, env)
@@ -172,9 +172,6 @@ def main():
             shoot("penpanel-closed")
             xdo(env, "key", "ctrl+s")
             time.sleep(2.0)
-        finally:
-            stop(proc)
-            stop(manager)
         project = os.path.join(shown, "p.tv")
         asked = "\n".join([
             "put the number of card fields && the number of card graphics",

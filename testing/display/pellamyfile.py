@@ -23,8 +23,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (editortest, fail, findwindow, geometry, homeenv, projectfrom, readback, rewritten,  # noqa: E402
-                        shootscreen, starteditor, stop, waitfor, windowmanager, xdo)
+from displaykit import (editortest, ending, fail, findwindow, geometry, homeenv, projectfrom, readback,  # noqa: E402
+                        rewritten, shootscreen, starteditor, waitfor, windowmanager, xdo)
 
 DECK = """# A window of three cards on two backgrounds.
 window "Deck" rect 40,40,340,440
@@ -110,7 +110,7 @@ def main():
         workfile = os.path.join(home, "cache", "pellamy", "Pellamy Work File")
         manager = windowmanager(env)
         proc = starteditor(pellamy, [deck], env, home, log="w")
-        try:
+        with ending(proc, manager):
             browser = titled('Project "Deck.tv"', env, "the project browser did not appear unmarked", tries=600)
             time.sleep(4)  # the splash goes and the browser is drawn
             if findwindow(r'\*Project "Deck.tv"', env, tries=1):
@@ -225,9 +225,6 @@ def main():
                 fail("Control-Q did not end Pellamy")
             if os.path.exists(workfile):
                 fail("the work file outlived the editor")
-        finally:
-            stop(proc)
-            stop(manager)
         readback(player, copy, COPYLINES, home, "the compacted copy")
 
 

@@ -26,7 +26,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (cardframe, fail, findwindow, focus, geometry, grab, homeenv, markedtitles,  # noqa: E402
+from displaykit import (cardframe, ending, fail, findwindow, focus, geometry, grab, homeenv, markedtitles,  # noqa: E402
                         openedwindow, projectfrom, screenshot, settled, shootscreen, shownwindows, starteditor,
                         stop, underxvfb, waitfor, windowmanager, windowtitles, xdo)
 
@@ -169,7 +169,7 @@ def layoutwork(pellamy, project, env, home, problems):
     """The layout window opened, sized, closed and opened again; its keys; the browser's Control-2;
     Control-Q."""
     proc, browser = started(pellamy, project, env, home)
-    try:
+    with ending(proc):
         cards = cardbrowser(env, browser)
         layout = openlayout(env, cards, proc)
         shoot(env, "opened")
@@ -216,8 +216,6 @@ def layoutwork(pellamy, project, env, home, problems):
         if not waitfor(lambda: proc.poll() is not None, 30):
             shoot(env, "quit")
             problems.append("Control-Q did not quit at once: %r" % windowtitles(proc.pid, env))
-    finally:
-        stop(proc)
 
 
 def undoredo(env, layout, problems):
@@ -257,7 +255,7 @@ def undoredo(env, layout, problems):
 def scripttyping(pellamy, project, env, home, problems):
     """A second run: the typed keys of a new script window."""
     proc, browser = started(pellamy, project, env, home)
-    try:
+    with ending(proc):
         typedatonce(env, browser, problems)
         layout = openlayout(env, cardbrowser(env, browser), proc)
         # One key, one command: Control-I is the objects' info (nothing is selected), option-Control-I
@@ -278,8 +276,6 @@ def scripttyping(pellamy, project, env, home, problems):
             xdo(env, "key", "Escape")
             time.sleep(0.8)
         undoredo(env, layout, problems)
-    finally:
-        stop(proc)
 
 
 def main():
@@ -290,11 +286,9 @@ def main():
         project = projectfrom(builder, home, "Front", PROJECT)
         manager = windowmanager(env)
         problems = []
-        try:
+        with ending(manager):
             layoutwork(pellamy, project, env, home, problems)
             scripttyping(pellamy, project, env, home, problems)
-        finally:
-            stop(manager)
         if problems:
             fail("; ".join(problems))
     print("typed keys drawn at once, no marks without a change, keys of the window in front")

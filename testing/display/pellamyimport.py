@@ -24,8 +24,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (editortest, fail, findwindow, geometry, homeenv, openedwindow, pngbytes,  # noqa: E402
-                        projectfrom, rewritten, shootscreen, starteditor, stop, waitfor, windowmanager, xdo)
+from displaykit import (editortest, ending, fail, findwindow, geometry, homeenv, openedwindow, pngbytes,  # noqa: E402
+                        projectfrom, rewritten, shootscreen, starteditor, waitfor, windowmanager, xdo)
 
 HOME_PROJECT = 'window "Home" rect 40,40,340,440\nbackground "Plain"\ncard "home" background "Plain"\n'
 
@@ -162,7 +162,7 @@ def main():
         steps = [(["ctrl+alt+i"], "Art.rsrc", "Art.tv45", ("Star", "Chime")),
                  (["F10", "Right"] + ["Up"] * 7 + ["Return"], "Bell.icns", "Bell.tv45", ("Bell",)),
                  (["F10", "Right"] + ["Up"] * 6 + ["Return"], "Tone.aiff", "Tone.tv45", ("Tone",))]
-        try:
+        with ending(proc, manager):
             first = openedwindow('Project "Home.tv"', env, "the project browser did not appear", tries=600)
             time.sleep(3)  # the splash goes
             for keys, source, project, names in steps:
@@ -248,9 +248,6 @@ def main():
             rewritten(start, made, "Control-S did not save the project with the pasted picture")
             xdo(env, "key", "ctrl+q")
             time.sleep(2)
-        finally:
-            stop(proc)
-            stop(manager)
         for project in ("Art.tv45", "Bell.tv45", "Tone.tv45"):
             if not os.path.exists(os.path.join(home, project)):
                 fail("%s was not written" % project)

@@ -28,8 +28,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Steps, dialogwindow, editortest, fail, findwindow, firstlayout, grab, homeenv,  # noqa: E402
-                        keystrokes, projectfrom, readback, region, rewritten, starteditor, stop, windowmanager, xdo)
+from displaykit import (Steps, dialogwindow, editortest, ending, fail, findwindow, firstlayout, grab,  # noqa: E402
+                        homeenv, keystrokes, projectfrom, readback, region, rewritten, starteditor, windowmanager,
+                        xdo)
 
 PROJECT = """window main rect 40,40,360,520
 background back cardsize 440,280
@@ -100,7 +101,7 @@ def main():
             keystrokes(env, *names)
             time.sleep(0.3)
 
-        try:
+        with ending(proc, manager):
             layout = firstlayout(env)
 
             def doubleclick(v, h):
@@ -180,9 +181,6 @@ def main():
             xdo(env, "key", "ctrl+s")
             rewritten(project, made, "Control-S did not save the project")
             shoot("saved")
-        finally:
-            stop(proc)
-            stop(manager)
         readback(player, project, LINES, home, "the objects")
         print("the player read every object back as the info dialogs left it")
 

@@ -23,7 +23,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, geometry, grab, homeenv, keepshot, pixels, region, shootscreen, stop,  # noqa: E402
+from displaykit import (ending, fail, geometry, grab, homeenv, keepshot, pixels, region, shootscreen,  # noqa: E402
                         underxvfb, waitfor, windowmanager, xdo)
 from layoutkit import cardshown, inthefront, layoutwindow, playerimage, same, startlayout  # noqa: E402
 
@@ -55,7 +55,7 @@ def main():
         player = playerimage(layoutshot, cardshot, folder, home, env)
         manager = windowmanager(env)
         proc, lines, _ = startlayout(layoutshot, folder, home, env)
-        try:
+        with ending(proc, manager):
             (left, top, width, height), wid = layoutwindow(lines, env)
             inthefront(wid, env)
             shot, found = cardshown(wid, env, player, left, top, width, height)
@@ -117,9 +117,6 @@ def main():
             if not all(frame):
                 fail("Dim Background changed the card's own rectangle")
             print("the layout window shows the card as the player does (%dx%d)" % (width, height))
-        finally:
-            stop(proc)
-            stop(manager)
 
 
 if __name__ == "__main__":

@@ -22,7 +22,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, fail, findwindow, homeenv, openedwindow, pixels, screenshot, stop,  # noqa: E402
+from displaykit import (Session, ending, fail, findwindow, homeenv, openedwindow, pixels, screenshot,  # noqa: E402
                         underxvfb, windowmanager, writepng, xdo)
 
 MANIFEST = """project
@@ -102,7 +102,7 @@ def main():
         manager = windowmanager(env)
         proc = subprocess.Popen([editor, project], env=env, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL, cwd=home)
-        try:
+        with ending(proc):
             browser = openedwindow('.*menus\\.tv.*', env, "the project browser did not appear", tries=300)
             time.sleep(1.5)  # the splash goes first
             xdo(env, "windowactivate", "--sync", browser)
@@ -151,8 +151,6 @@ def main():
                 proc.wait(timeout=20)
             except subprocess.TimeoutExpired:
                 fail("Control-Q did not quit the editor")
-        finally:
-            stop(proc)
         # The player on the saved project.
         s = Session(player, project, env=env)
         with s:

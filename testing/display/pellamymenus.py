@@ -18,8 +18,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (ended, fail, findwindow, geometry, homeenv, lineafter, readlines, shootscreen,  # noqa: E402
-                        stop, underxvfb, windowmanager, xdo)
+from displaykit import (ended, ending, fail, findwindow, geometry, homeenv, lineafter, readlines,  # noqa: E402
+                        shootscreen, underxvfb, windowmanager, xdo)
 
 ONE, TWO = 'Cards of "One"', 'Cards of "Two"'
 
@@ -32,7 +32,7 @@ def main():
         manager = windowmanager(env)
         proc = subprocess.Popen([program], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, cwd=home)
         lines = readlines(proc.stdout)
-        try:
+        with ending(proc, manager):
             two = findwindow(TWO, env, tries=300)
             one = findwindow(ONE, env)
             if not (one and two):
@@ -74,9 +74,6 @@ def main():
             xdo(env, "key", "ctrl+q")
             if not ended(proc):
                 fail("Control-Q did not quit")
-        finally:
-            stop(proc)
-            stop(manager)
 
 
 if __name__ == "__main__":

@@ -18,8 +18,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (editortest, fail, findwindow, homeenv, projectfrom, readback, rewritten,  # noqa: E402
-                        shootscreen, starteditor, stop, windowmanager, xdo)
+from displaykit import (editortest, ending, fail, findwindow, homeenv, projectfrom, readback, rewritten,  # noqa: E402
+                        shootscreen, starteditor, windowmanager, xdo)
 
 SOURCE = """# A window of five cards on two backgrounds.
 window "Stack" rect 40,40,340,440
@@ -64,7 +64,7 @@ def main():
         made = os.stat(target).st_mtime_ns
         manager = windowmanager(env)
         proc = starteditor(pellamy, [target, source], env, home)
-        try:
+        with ending(proc, manager):
             front = findwindow('Project "Source.tv"', env, tries=600)
             back = findwindow('Project "Target.tv"', env, tries=100)
             if not (front and back):
@@ -94,9 +94,6 @@ def main():
             xdo(env, "key", "Right", "Right")
             time.sleep(1)
             shoot(env, "editmenu")
-        finally:
-            stop(proc)
-            stop(manager)
         readback(player, target, LINES, home, "the pasted window")
 
 

@@ -21,8 +21,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Steps, fail, findwindow, homeenv, projectfrom, resourceview, screenshot, settled,  # noqa: E402
-                        stop, underxvfb, waitfor, windowmanager, xdo)
+from displaykit import (Steps, ending, fail, findwindow, homeenv, projectfrom, resourceview, screenshot,  # noqa: E402
+                        settled, underxvfb, waitfor, windowmanager, xdo)
 
 BEFORE = b"Hello"
 TYPED = "Greetings from the plug-in"
@@ -103,7 +103,7 @@ def run(pellamy, plugin, builder, dump, home):
         left, top, right, bottom = box
         return sum(1 for y in range(top, bottom) for x in range(left, right) if sum(shot[2][y][x]) < 450)
 
-    try:
+    with ending(proc, manager):
         browser = resourceview(env)
         shoot("resources", browser)
         # The first row: the plug-in's window with the resource's id and name over its text. Typed over
@@ -144,9 +144,6 @@ def run(pellamy, plugin, builder, dump, home):
         if not waitfor(lambda: not title(browser).startswith("*"), 10):
             fail("the saved project still shows its modified mark")
         time.sleep(1.0)
-    finally:
-        stop(proc)
-        stop(manager)
     if os.environ.get("TV_SHOTS"):
         shutil.copy(project, os.path.join(os.environ["TV_SHOTS"], "pellamyplugin-Demo.tv"))
 

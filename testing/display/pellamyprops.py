@@ -22,8 +22,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (dark, fail, grab, helpasked, helpstandin, homeenv, keepshot, lineafter,  # noqa: E402
-                        openedwindow, readlines, stop, underxvfb, windowmanager, writeppm, xdo)
+from displaykit import (dark, ending, fail, grab, helpasked, helpstandin, homeenv, keepshot, lineafter,  # noqa: E402
+                        openedwindow, readlines, underxvfb, windowmanager, writeppm, xdo)
 
 TITLE = 'User Properties of "main"'
 # The window's layout at its first size (640 x 360): the buttons' centres and the list's first row.
@@ -54,7 +54,7 @@ def run(program, player):
         proc = subprocess.Popen([program, saved], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                 cwd=home)
         lines = readlines(proc.stdout)
-        try:
+        with ending(proc, manager):
             if not lineafter(lines, "opened", 60):
                 fail("the testkit did not start")
             window = openedwindow("User Properties.*", env, "the property window did not appear", tries=300)
@@ -113,9 +113,6 @@ def run(program, player):
             click(OK)
             if not lineafter(lines, "saved", 20):
                 fail("OK did not save the project")
-        finally:
-            stop(proc)
-            stop(manager)
         project = os.path.join(saved, "Props.tv")
         asked = ("put the hue of this window\nput the weight of this window\n"
                  "put the remark of this window\nput the userProperties of this window\n")

@@ -29,8 +29,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, focus, homeenv, shootscreen, skip, stop, underxvfb, waitfor, windowmanager,  # noqa: E402
-                        xdo)
+from displaykit import (ending, fail, focus, homeenv, shootscreen, skip, stop, underxvfb, waitfor,  # noqa: E402
+                        windowmanager, xdo)
 from pellamyfile import keys, pasted, titled, typed  # noqa: E402
 
 # The unprivileged user the editor runs as when the test runs as root.
@@ -211,7 +211,7 @@ def savedoesnotwrite(env, proc, project, name, before):
 def desktop(pellamy, player, env, home, deck, only):
     manager = windowmanager(env)
     saved = os.path.join(home, "Saved.tv")
-    try:
+    with ending(manager):
         before = open(deck, "rb").read()
         proc = start(pellamy, deck, env, home)
         try:
@@ -255,8 +255,6 @@ def desktop(pellamy, player, env, home, deck, only):
                 fail("the read-only file was written")
         finally:
             stop(proc)
-    finally:
-        stop(manager)
     run = subprocess.run([player, "--headless", saved], input="put the number of cards of window 1\n",
                          capture_output=True, text=True, timeout=60, cwd=home)
     if run.stdout.splitlines()[:1] != ["3"]:

@@ -30,9 +30,9 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Steps, dark, fail, findwindow, grab, homeenv, projectfrom, resourceview,  # noqa: E402
-                        rewritten, screenshot, settled, starteditor, stop, underxvfb, waitfor, windowmanager,
-                        writepng, xdo)
+from displaykit import (Steps, dark, ending, fail, findwindow, grab, homeenv, projectfrom, resourceview,  # noqa: E402
+                        rewritten, screenshot, settled, starteditor, underxvfb, waitfor, windowmanager, writepng,
+                        xdo)
 
 # Five rectangles of one card, in list order: (top, left, bottom, right).
 RECTS = [(20, 30, 50, 90), (80, 120, 100, 150), (40, 200, 90, 260), (130, 60, 170, 100), (110, 250, 140, 330)]
@@ -295,7 +295,7 @@ def run(pellamy, player, builder, dump, cardshot, testdata, home):
             time.sleep(0.3)
         xdo(env, "key", "Return")
 
-    try:
+    with ending(proc, manager):
         browser = resourceview(env)
         shoot("resources", browser)
 
@@ -427,9 +427,6 @@ def run(pellamy, player, builder, dump, cardshot, testdata, home):
         xdo(env, "key", "ctrl+s")
         rewritten(project, made, "Control-S in the layout window did not save the project")
         shoot("saved")
-    finally:
-        stop(proc)
-        stop(manager)
 
     if os.environ.get("TV_SHOTS"):
         shutil.copyfile(project, os.path.join(os.environ["TV_SHOTS"], "pellamyresources-saved.tv"))

@@ -20,7 +20,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import fail, grab, homeenv, stop, underxvfb, windowmanager, writeppm, xdo  # noqa: E402
+from displaykit import ending, fail, grab, homeenv, underxvfb, windowmanager, writeppm, xdo  # noqa: E402
 from layoutkit import cardshown, inthefront, layoutwindow, playerimage, startlayout  # noqa: E402
 
 
@@ -34,7 +34,7 @@ def main():
         manager = windowmanager(env)
         proc, lines, shown = startlayout(layoutshot, folder, home, env)
         shots = os.environ.get("TV_SHOTS")
-        try:
+        with ending(proc, manager):
             (left, top, width, height), wid = layoutwindow(lines, env)
             inthefront(wid, env)
             found = cardshown(wid, env, image, left, top, width, height)[1]
@@ -108,9 +108,6 @@ def main():
             xdo(env, "key", "ctrl+s")
             time.sleep(1.5)
             shot("7-saved")
-        finally:
-            stop(proc)
-            stop(manager)
         project = os.path.join(shown, "p.tv")
         asked = 'put the rect of card graphic "Frame"\nput the rect of card graphic "Ring"\n'
         out = subprocess.run([player, "--headless", project], input=asked, capture_output=True, text=True,

@@ -21,7 +21,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import drag, fail, grab, homeenv, keepshot, stop, underxvfb, windowmanager, writeppm, xdo  # noqa: E402
+from displaykit import (drag, ending, fail, grab, homeenv, keepshot, underxvfb, windowmanager, writeppm,  # noqa: E402
+                        xdo)
 from layoutkit import (CARD_LEFT, CARD_TOP, inthefront, layoutwindow, menustrip, mousepath,  # noqa: E402
                        readppm, slot, startlayout)
 
@@ -33,7 +34,7 @@ def main():
         env = homeenv(home)
         manager = windowmanager(env)
         proc, lines, shown = startlayout(layoutshot, folder, home, env)
-        try:
+        with ending(proc, manager):
             wid = layoutwindow(lines, env)[1]
             inthefront(wid, env)
             # The editor's menu bar is a strip at the top of the window: the content starts below it.
@@ -108,9 +109,6 @@ def main():
             time.sleep(1.5)
             saved = grab(wid, env)
             keepshot(saved, "pellamytools-saved")
-        finally:
-            stop(proc)
-            stop(manager)
         project = os.path.join(shown, "p.tv")
         asked = "\n".join([
             "put the number of card parts",

@@ -21,8 +21,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, focus, geometry, grab, homeenv, markedtitles, openedwindow,  # noqa: E402
-                        projectfrom, shootscreen, shownwindows, starteditor, stop, underxvfb, waitfor,
+from displaykit import (ending, fail, findwindow, focus, geometry, grab, homeenv, markedtitles,  # noqa: E402
+                        openedwindow, projectfrom, shootscreen, shownwindows, starteditor, underxvfb, waitfor,
                         windowmanager, windowtitles, xdo)
 
 PLAIN = """window main rect 40,40,360,520
@@ -137,7 +137,7 @@ def main():
         manager = windowmanager(env)
         proc = starteditor(pellamy, [plain, menus], env, home)
         problems = []
-        try:
+        with ending(proc, manager):
             first = findwindow('Project "Plain.tv"', env, tries=600)
             second = findwindow('Project "Menus.tv"', env, tries=600)
             if not first or not second:
@@ -173,9 +173,6 @@ def main():
             if geometry(editor, env)[2:] != size:
                 problems.append("the menu editor went from %r to %r over three dialogs" %
                                 (size, geometry(editor, env)[2:]))
-        finally:
-            stop(proc)
-            stop(manager)
         if problems:
             fail("; ".join(problems))
     print("windows open apart, browsers fill their windows and reach their menus, a cancelled dialog "

@@ -16,7 +16,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (aftersplash, ended, fail, geometry, homeenv, pixels, stop, underxvfb,  # noqa: E402
+from displaykit import (aftersplash, ended, ending, fail, geometry, homeenv, pixels, underxvfb,  # noqa: E402
                         windowmanager, xdo)
 
 TITLE = '.*"Go".*'
@@ -39,7 +39,7 @@ def main():
         manager = windowmanager(env)
         proc = subprocess.Popen([kit, source, back], env=env, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL, cwd=home)
-        try:
+        with ending(proc, manager):
             wid = aftersplash(TITLE, env, "the script window did not appear")
             left, top, width, height = geometry(wid, env)
             # The gutter of line numbers (the caret's blinking is right of it).
@@ -62,9 +62,6 @@ def main():
             time.sleep(1.0)
             xdo(env, "key", "ctrl+q")
             ended(proc)
-        finally:
-            stop(proc)
-            stop(manager)
 
 
 if __name__ == "__main__":

@@ -24,9 +24,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (aftersplash, ended, fail, homeenv, lineafter, newwindow, openedwindow, pixels,  # noqa: E402
-                        readlines, screenshot, shootscreen, shownwindows, stop, underxvfb, windowmanager, writeppm,
-                        xdo)
+from displaykit import (aftersplash, ended, ending, fail, homeenv, lineafter, newwindow, openedwindow,  # noqa: E402
+                        pixels, readlines, screenshot, shootscreen, shownwindows, underxvfb, windowmanager,
+                        writeppm, xdo)
 
 TITLE = '.*"Go".*'
 # The Script menu's title in the window's menu bar, on the screen.
@@ -83,7 +83,7 @@ def main():
         proc = subprocess.Popen([kit, source, back], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                 cwd=home)
         lines = readlines(proc.stdout)
-        try:
+        with ending(proc, manager):
             wid = aftersplash(TITLE, env, "the script window did not appear")
             time.sleep(0.5)
             typeline(env, "on mouseUp")
@@ -150,9 +150,6 @@ def main():
                 fail("closing the window did not hand the script back")
             xdo(env, "key", "ctrl+q")
             ended(proc)
-        finally:
-            stop(proc)
-            stop(manager)
         with open(back) as f:
             script = f.read()
         want = 'on mouseUp\nput "total" && 6 * 7\n-- put "old"\n-- get abs(2)\nend mouseUp'

@@ -17,7 +17,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import Session, fail, openedwindow, playertest, stop, windowmanager  # noqa: E402
+from displaykit import Session, ending, fail, openedwindow, playertest, windowmanager  # noqa: E402
 
 
 def origin(wid, env):
@@ -37,7 +37,7 @@ def main():
     player, project, title = playertest(("xdotool", "xwininfo", "openbox"))
     env = dict(os.environ)
     manager = windowmanager(env)
-    try:
+    with ending(manager):
         with Session(player, project, env) as s:
             send = s.typed
 
@@ -71,8 +71,6 @@ def main():
             if moved != [first[0] + 40, first[1] + 30, first[2] + 40, first[3] + 30]:
                 fail("the window moved to %r, not 40,30 further than %r" % (moved, first))
             print("the rect %r, then %r, is where the window's card is" % (first, moved))
-    finally:
-        stop(manager)
     return s.verdict()
 
 

@@ -16,7 +16,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, cardtop, expect, fail, openedwindow, playertest, stop, waitfor,  # noqa: E402
+from displaykit import (Session, cardtop, ending, expect, fail, openedwindow, playertest, waitfor,  # noqa: E402
                         windowmanager, xdo)
 
 # The zoom's message, logged by the card; the size the window may reach.
@@ -54,7 +54,7 @@ def main():
     player, project, title = playertest(("xdotool", "xwininfo", "xprop", "openbox"))
     env = dict(os.environ)
     manager = windowmanager(env)
-    try:
+    with ending(manager):
         with Session(player, project, env) as s:
             wid = openedwindow(title, env)
             for line in (LOG, "set the resizable of this window to true", "set the zoomBox of this window to true",
@@ -152,8 +152,6 @@ def main():
                 fail("zoomed back in, the window is at %s, not where it was (%s)" % (back, start))
             print("sized from outside the window kept %r; maximized it zoomed out to %r and back to %s"
                   % (MAXIMUM, zoomed, start))
-    finally:
-        stop(manager)
     return s.verdict()
 
 
