@@ -13,7 +13,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import Session, fail, openedwindow, running, steadyshot, windowtest, writeppm  # noqa: E402
+from displaykit import fail, openedwindow, running, steadyshot, windowsession, writeppm  # noqa: E402
 from windowshot import TOOLS  # noqa: E402
 
 # The spots' rects of projects/controlfonts (left, top, right, bottom in the window).
@@ -38,8 +38,7 @@ def ink(shot, rect):
 
 
 def main():
-    player, project, title, keep = windowtest(TOOLS)
-    s = Session(player, project)
+    s, title, keep = windowsession(TOOLS)
     env, proc, send, typed = s.env, s.proc, s.typed, s.reply
 
     with s:

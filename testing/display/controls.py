@@ -18,8 +18,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, atcard, cardshot, expect, fail, mapped, openedwindow, region, running,  # noqa: E402
-                        windowtest, writeppm, xdo)
+from displaykit import (atcard, cardshot, expect, fail, firstcard, mapped, popupthird, region, running,  # noqa: E402
+                        windowsession, writeppm, xdo)
 from windowshot import TOOLS  # noqa: E402
 
 # The spots' rects of projects/controls (left, top, right, bottom in the window) and a point in each.
@@ -62,15 +62,11 @@ def held(env, wid, plain, at, rect, what):
 
 
 def main():
-    player, project, title, keep = windowtest(TOOLS)
-    s = Session(player, project)
+    s, title, keep = windowsession(TOOLS)
     env, proc, send, typed = s.env, s.proc, s.typed, s.reply
 
     with s:
-        wid = openedwindow(title, env)
-        expect("the window could not be dumped", lambda: cardshot(wid, env))
-        time.sleep(0.5)
-        plain = cardshot(wid, env)
+        wid, plain = firstcard(title, env)
         # Held on the check box: its widget shows over the card, inside the spot's rect.
         xdo(env, *atcard(wid, env, *CHECK_AT))
         time.sleep(0.2)
@@ -104,15 +100,7 @@ def main():
         # third item chooses it.
         send("put empty into log")
         before = mapped(env)
-        xdo(env, *atcard(wid, env, *POPUP_AT))
-        time.sleep(0.2)
-        xdo(env, "mousedown", 1)
-        menu = expect("the pop-up's menu did not open",
-                      lambda: [g for w, g in mapped(env).items() if w not in before and g[3] > 20])
-        x, y, w, h = max(menu, key=lambda g: g[2] * g[3])
-        xdo(env, "mousemove", x + w // 2, y + h * 5 // 6)
-        time.sleep(0.3)
-        xdo(env, "mouseup", 1)
+        popupthird(env, wid, POPUP_AT, before)
         time.sleep(0.5)
         # The item chosen is the pop-up's value and its name (the fifth button).
         popup = typed("put the currentValue of button 5 && the short name of button 5")

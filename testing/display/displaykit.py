@@ -206,6 +206,13 @@ def windowtest(tools):
     return sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4] if len(sys.argv) > 4 else None
 
 
+def windowsession(tools):
+    """A test of a project's window (see windowtest): a session of the player on the project (see
+    Session), the window's title and the file the last picture is kept in (None without one)."""
+    player, project, title, keep = windowtest(tools)
+    return Session(player, project), title, keep
+
+
 def playertest(tools):
     """The arguments of a test of the player's window, PLAYER PROJECT TITLE, the player and the project
     as absolute paths, once the test runs under an X server of its own with the tools (see underxvfb)."""
@@ -400,6 +407,30 @@ def settled(shoot, test=lambda shot: True, seconds=30):
         return None
 
     return waitfor(steady, seconds)
+
+
+def firstcard(title, env):
+    """The window of that title (see openedwindow) and its card as it first shows (see cardshot), half a
+    second after the window could first be dumped."""
+    wid = openedwindow(title, env)
+    expect("the window could not be dumped", lambda: cardshot(wid, env))
+    time.sleep(0.5)
+    return wid, cardshot(wid, env)
+
+
+def popupthird(env, wid, at, before):
+    """Presses the pop-up at the card's point `at` and lets go on the third item of the three its menu
+    shows: five sixths down the menu's window, the largest window mapped that is not one of `before`
+    (see mapped). The test fails when no menu opens."""
+    xdo(env, *atcard(wid, env, *at))
+    time.sleep(0.2)
+    xdo(env, "mousedown", 1)
+    menu = expect("the pop-up's menu did not open",
+                  lambda: [g for w, g in mapped(env).items() if w not in before and g[3] > 20])
+    x, y, w, h = max(menu, key=lambda g: g[2] * g[3])
+    xdo(env, "mousemove", x + w // 2, y + h * 5 // 6)
+    time.sleep(0.3)
+    xdo(env, "mouseup", 1)
 
 
 def steadyshot(wid, env, what, seconds=30, card=False):

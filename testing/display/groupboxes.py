@@ -15,8 +15,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, atcard, cardshot, expect, fail, mapped, openedwindow, region, windowtest,  # noqa: E402
-                        writeppm, xdo)
+from displaykit import (atcard, cardshot, expect, fail, firstcard, mapped, popupthird, region,  # noqa: E402
+                        windowsession, writeppm, xdo)
 from windowshot import TOOLS  # noqa: E402
 
 # Points of the card (h, v): the first box's title check box and its body, the second box's pop-up.
@@ -26,18 +26,14 @@ CHECK_TITLE, POPUP_TITLE = (28, 20, 110, 38), (28, 115, 110, 135)
 
 
 def main():
-    player, project, title, keep = windowtest(TOOLS)
-    s = Session(player, project)
+    s, title, keep = windowsession(TOOLS)
     env, send, typed = s.env, s.typed, s.reply
 
     def logged(want):
         return lambda: typed('put card field "Log"') == want
 
     with s:
-        wid = openedwindow(title, env)
-        expect("the window could not be dumped", lambda: cardshot(wid, env))
-        time.sleep(0.5)
-        plain = cardshot(wid, env)
+        wid, plain = firstcard(title, env)
         xdo(env, *atcard(wid, env, *CHECK_AT))
         time.sleep(0.2)
         xdo(env, "click", 1)
@@ -55,15 +51,7 @@ def main():
         # third item chooses it.
         before = mapped(env)
         shown = cardshot(wid, env)
-        xdo(env, *atcard(wid, env, *POPUP_AT))
-        time.sleep(0.2)
-        xdo(env, "mousedown", 1)
-        menu = expect("the pop-up's menu did not open",
-                      lambda: [g for w, g in mapped(env).items() if w not in before and g[3] > 20])
-        x, y, w, h = max(menu, key=lambda g: g[2] * g[3])
-        xdo(env, "mousemove", x + w // 2, y + h * 5 // 6)
-        time.sleep(0.3)
-        xdo(env, "mouseup", 1)
+        popupthird(env, wid, POPUP_AT, before)
         expect("the pop-up's choice did not log 'Blue 3'", logged("Blue 3"))
         final = expect("the title's pop-up did not show the item chosen",
                        lambda: (shot := cardshot(wid, env)) and

@@ -16,8 +16,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, WINDOW_SECONDS, atcard, cardshot, dark, drag, expect, fail, focus,  # noqa: E402
-                        listedwindow, region, settled, waitfor, windowtest, writeppm, xdo)
+from displaykit import (WINDOW_SECONDS, atcard, cardshot, dark, drag, expect, fail, focus, listedwindow,  # noqa: E402
+                        region, settled, waitfor, windowsession, writeppm, xdo)
 from windowshot import TOOLS  # noqa: E402
 
 # Card coordinates; the card lies in the window below its menu bar, at the offset the oval's rect shows.
@@ -57,8 +57,7 @@ def tinted(shot, box):
 
 
 def main():
-    player, project, title, keep = windowtest(TOOLS)
-    s = Session(player, project)
+    s, title, keep = windowsession(TOOLS)
     env, proc, typed = s.env, s.proc, s.typed
 
     def asked(expression):
