@@ -725,6 +725,17 @@ def homeenv(home):
                 XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_DATA_HOME=os.path.join(home, "data"))
 
 
+# The first card of the editor's layout tests' projects (see projectfrom): a field, a button and a
+# rectangle on the card "first" of the window "main".
+FIRSTCARD = """window main rect 40,40,360,520
+background back cardsize 440,280
+card first background back
+field Notes rect 20,20,120,200 text "Some notes"
+button Go rect 200,260,230,360
+graphic rectangle Box rect 150,20,230,180 fill on fillpat gray
+"""
+
+
 def projectfolder(home, name, files):
     """The folder HOME/NAME that a project is built from, made of the files (each name with its text)."""
     folder = os.path.join(home, name)

@@ -26,18 +26,11 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (cardframe, ending, fail, findwindow, focus, geometry, grab, homeenv, markedtitles,  # noqa: E402
-                        openedwindow, projectfrom, screenshot, settled, shootscreen, shownwindows, starteditor,
-                        stop, underxvfb, waitfor, windowmanager, windowtitles, xdo)
+from displaykit import (FIRSTCARD, cardframe, ending, fail, findwindow, focus, geometry, grab, homeenv,  # noqa: E402
+                        markedtitles, openedwindow, projectfrom, screenshot, settled, shootscreen, shownwindows,
+                        starteditor, stop, underxvfb, waitfor, windowmanager, windowtitles, xdo)
 
-PROJECT = """window main rect 40,40,360,520
-background back cardsize 440,280
-card first background back
-field Notes rect 20,20,120,200 text "Some notes"
-button Go rect 200,260,230,360
-graphic rectangle Box rect 150,20,230,180 fill on fillpat gray
-card second background back
-"""
+PROJECT = FIRSTCARD + "card second background back\n"
 BROWSER = 'Project "Front.tv"'
 LAYOUT = 'Card "first" ID = 1000'
 

@@ -28,18 +28,11 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Steps, dialogwindow, editortest, ending, fail, findwindow, firstlayout, grab,  # noqa: E402
-                        homeenv, keystrokes, projectfrom, readback, region, rewritten, starteditor, windowmanager,
-                        xdo)
+from displaykit import (FIRSTCARD, Steps, dialogwindow, editortest, ending, fail, findwindow, firstlayout,  # noqa: E402
+                        grab, homeenv, keystrokes, projectfrom, readback, region, rewritten, starteditor,
+                        windowmanager, xdo)
 
-PROJECT = """window main rect 40,40,360,520
-background back cardsize 440,280
-card first background back
-field Notes rect 20,20,120,200 text "Some notes"
-button Go rect 200,260,230,360
-graphic rectangle Box rect 150,20,230,180 fill on fillpat gray
-projectresource ICON 128 icon.hex name Star
-"""
+PROJECT = FIRSTCARD + "projectresource ICON 128 icon.hex name Star\n"
 ICON = "00000000" * 8 + "FFFFFFFF" * 16 + "00000000" * 8
 
 # What the player reads back, and what it must answer.
