@@ -47,9 +47,11 @@ bool settext(fred* cell, const uint8_t* bytes, int n) {
 namespace {
 
 // wholenumbersplain's rule, read in line by this file's writers and readers of number texts.
-[[gnu::always_inline]] inline bool plainwholes() {
-    const ValueCoreOwn& fmt = valuecoreown();
+[[gnu::always_inline]] inline bool plainwholesof(const ValueCoreOwn& fmt) {
     return fmt.formlead <= 1 && !(fmt.formdeci && fmt.formtrail > 0);
+}
+[[gnu::always_inline]] inline bool plainwholes() {
+    return plainwholesof(valuecoreown());
 }
 
 }  // namespace
@@ -103,10 +105,12 @@ fred* itcell(Handle vartable) {
 }
 }  // namespace
 
-size_t numbercellchars(const fred* cell, uint8_t* out) {
-    // An integer's plain text (a sign, digits, no leading zero) is its own layout unless the format
-    // asks for more leading digits or for fixed decimals; the commonest is written at once, as
-    // nsd2string writes it.
+namespace {
+
+// numbercellchars' every case, and the one of a number laid out under the number format, or written by
+// the bundle's formatter. Out of line, so that the plain whole number's text pays for none of its
+// frame.
+[[gnu::noinline]] size_t numbercellformatted(const fred* cell, uint8_t* out) {
     const bool laid = !plainwholes();
     const int16_t places = cell->type == kFredFraction ? 37 : 0;
     if (!laid && nsdplainwhole(&cell->number, places))
@@ -120,6 +124,19 @@ size_t numbercellchars(const fred* cell, uint8_t* out) {
     }
     std::memcpy(out, text + 1, text[0]);
     return text[0];
+}
+
+}  // namespace
+
+size_t numbercellchars(const fred* cell, uint8_t* out) {
+    // An integer's plain text (a sign, digits, no leading zero) is its own layout unless the format
+    // asks for more leading digits or for fixed decimals; the commonest is written at once, as
+    // nsd2string writes it. The format's record is read where it is made already, so that this case
+    // keeps no registers for its making: numbercellformatted makes it.
+    const ValueCoreOwn* fmt = mainglobals.own.valuecore.get();
+    if (fmt && plainwholesof(*fmt) && nsdplainwhole(&cell->number, cell->type == kFredFraction ? 37 : 0))
+        return nsdplainwords(&cell->number, reinterpret_cast<char*>(out));
+    return numbercellformatted(cell, out);
 }
 
 void numbercelltext(const fred* cell, StringPtr out) {
