@@ -85,8 +85,11 @@ bool purgestep() {
 
 }  // namespace
 
-int16_t virnomemory(uint32_t n) {
-    if (n == 0) return 0;
+namespace {
+
+// virnomemory's steps for every ask but the common one. Out of line, so that the common ask keeps no
+// registers for the purge, nor for the making of the library's record.
+[[gnu::noinline]] int16_t nomemorysteps(uint32_t n) {
     RecordStoreOwn& own = recordstoreown();
     // A purge does not allocate; a request made while one runs cannot be helped by another.
     if (own.mempurging) return 1;
@@ -123,6 +126,21 @@ int16_t virnomemory(uint32_t n) {
     }
     own.mempurging = 0;
     return 1;
+}
+
+}  // namespace
+
+int16_t virnomemory(uint32_t n) {
+    if (n == 0) return 0;
+    // The common ask, as the steps take it, read where the record is made already: no purge runs, the
+    // memory layer's last request did not fail, and the running total stays under the threshold.
+    if (RecordStoreOwn* own = mainglobals.own.recordstore.get();
+        own && !own->mempurging && n != virPurgeAll && MemError() != memFullErr && n < virPurgeThreshold &&
+        own->memrequested < virPurgeThreshold - n) {
+        own->memrequested += n;
+        return 0;
+    }
+    return nomemorysteps(n);
 }
 
 bool cleanobjects() {
