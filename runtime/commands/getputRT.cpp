@@ -515,19 +515,28 @@ bool joinedoperand(int32_t id) {
 [[gnu::always_inline]] inline int16_t joinbeside(Atom* a, const Atom* atom, const uint8_t* text,
                                                  Handle vars) {
     if (!joinedoperand(a->id)) return kNotTaken;
-    // The row's form first, then the variable, then the operands' texts.
-    Atom* p = a + 1;
-    int32_t pairs = 0;
-    for (; isatomoperator(p->id); p += 2, pairs++)
-        if ((p->id != atom_concat && p->id != atom_catspace) || !joinedoperand(p[1].id)) return kNotTaken;
-    // The evaluator stacks the first operand and an operator and an operand for each pair.
-    if (!besideform(p) || !expressionready() ||
-        mainglobals.interpreter.exprdepth + 2 * pairs + 1 > operandstacksize - 1)
-        return kNotTaken;
     // The running statement's table is its frame's, which lives while the handler runs: only another
     // table is asked whether it is valid.
     const CompiledStatement* st = runningstatement(atom, vars);
     if (!st && !validhandle(vars)) return kNotTaken;
+    // The row's extent, then the variable, then the operands' texts. The form found where the line's
+    // container is, after its preposition: the row is every atom before that, an operand and an operator
+    // and an operand for each pair, whose operators the gathering below reads. Else the row is walked to
+    // its first atom that is no operator.
+    const Atom* p = a + 1;
+    int32_t pairs = 0;
+    if (st && st->targetslot >= 0) {
+        if (!(st->targetat & 1)) return kNotTaken;
+        p = atom + st->targetat - 1;
+        pairs = (st->targetat - 3) / 2;
+    } else {
+        for (; isatomoperator(p->id); p += 2, pairs++)
+            if ((p->id != atom_concat && p->id != atom_catspace) || !joinedoperand(p[1].id)) return kNotTaken;
+    }
+    // The evaluator stacks the first operand and an operator and an operand for each pair.
+    if (!besideform(p) || !expressionready() ||
+        mainglobals.interpreter.exprdepth + 2 * pairs + 1 > operandstacksize - 1)
+        return kNotTaken;
     // The variable at the slot the form resolved, when the row ends where the form found it ending.
     int32_t size = 0;
     fred* own =
@@ -536,9 +545,10 @@ bool joinedoperand(int32_t id) {
     uint8_t joined[kJoinedRoom];
     int32_t at = 0;
     if (!gatheroperand(a, text, vars, joined, &at)) return kNotTaken;
-    for (Atom* op = a + 1; op < p; op += 2) {
+    for (const Atom* op = a + 1; op < p; op += 2) {
         const uint8_t space = ' ';
-        if ((op->id == atom_catspace && !gather(joined, &at, &space, 1)) ||
+        if ((op->id != atom_concat && op->id != atom_catspace) ||
+            (op->id == atom_catspace && !gather(joined, &at, &space, 1)) ||
             !gatheroperand(op + 1, text, vars, joined, &at))
             return kNotTaken;
     }
