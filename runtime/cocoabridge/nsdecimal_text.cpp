@@ -177,7 +177,18 @@ char* digitsback(uint64_t x, char* end) {
 // before x itself is: counted from the bit width, the count waited on the bit scan, a multiply and a
 // load, and every digit's store waited on the count.
 inline int decimaldigits(uint64_t x) {
-    int n = 1;
+    // Up to nine digits by one comparison each with the power of ten in the instruction, without the
+    // count's bound; more through the table.
+    if (x < 10) return 1;
+    if (x < 100) return 2;
+    if (x < 1000) return 3;
+    if (x < 10000) return 4;
+    if (x < 100000) return 5;
+    if (x < 1000000) return 6;
+    if (x < 10000000) return 7;
+    if (x < 100000000) return 8;
+    if (x < 1000000000) return 9;
+    int n = 10;
     while (n < 20 && x >= kNSDPowersOfTen[n]) n++;
     return n;
 }
