@@ -16,6 +16,7 @@
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/objdesc.h"
+#include "runtime/valuecore/constantwordsRT.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
@@ -493,7 +494,7 @@ bool gatherformatted(const fred* cell, uint8_t* joined, int32_t* at) {
         atomtext(a, text, &bytes, &n);
         return n >= 2 && bytes[n - 1] == '"' && gather(joined, at, bytes + 1, n - 2);
     }
-    if (isatomconstant(id)) return constanttext(id, &bytes, &n) && gather(joined, at, bytes, n);
+    if (isatomconstant(id)) return constantwordtext(id, &bytes, &n) && gather(joined, at, bytes, n);
     fred number{};
     if (id != atom_numdata || !wholeliteral(a, &number.number)) return false;
     return gathernumber(&number, joined, at);

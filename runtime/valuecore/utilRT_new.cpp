@@ -8,6 +8,7 @@
 #include "runtime/seams/MediaSeam.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/atomids.h"
+#include "runtime/valuecore/constantwordsRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
@@ -122,13 +123,14 @@ int16_t converttonew(CFStringRef s, CFStringEncoding encoding, Size extra, bool 
     return 0;
 }
 
-struct ConstantRow {
-    int16_t id;
-    const char* text;
-    int32_t length;  // bytes of the text (null is one zero byte)
-};
+}  // namespace
 
-// The constant words with their spellings, in atom order; true, false, up and down are made as flags.
+void drawmessage(fred* cell, int16_t mode) {
+    mainglobals.hooks.value.drawmessage(cell, mode);
+}
+
+// ---- constants ----
+
 constexpr ConstantRow kConstants[] = {
     {atom_true, "true", 4},      {atom_false, "false", 5},
     {atom_up, "up", 2},          {atom_down, "down", 4},
@@ -152,20 +154,8 @@ constexpr ConstantRow kConstants[] = {
 };
 static_assert(std::size(kConstants) == atom_lastconstant - atom_firstconstant + 1);
 
-}  // namespace
-
-void drawmessage(fred* cell, int16_t mode) {
-    mainglobals.hooks.value.drawmessage(cell, mode);
-}
-
-// ---- constants ----
-
 bool constanttext(int32_t id, const uint8_t** bytes, int32_t* length) {
-    if (!isatomconstant(id)) return false;
-    const ConstantRow& row = kConstants[size_t(id - atom_firstconstant)];
-    *bytes = reinterpret_cast<const uint8_t*>(row.text);
-    *length = row.length;
-    return true;
+    return constantwordtext(id, bytes, length);
 }
 
 int16_t constant(Atom* atom, int32_t* count, fred* value) {
