@@ -591,3 +591,15 @@ TEST(VirStamp, TheCounterWrapsPastTheLargestStamp) {
     mainglobals.recordstore.virstamp = -1;
     EXPECT_EQ(newstamp(), 0);
 }
+
+// Asks made before the record store's own record is made: the first makes it, and each only adds to
+// its running total.
+TEST_F(Cache, AsksBeforeTheRecordIsMadeAddToItsTotal) {
+    mainglobals.own.recordstore.reset();
+    GetHandleSize(ctx->vircache);  // the memory layer's last error is no failure
+    EXPECT_EQ(virnomemory(100), 0);
+    ASSERT_NE(mainglobals.own.recordstore.get(), nullptr);
+    EXPECT_EQ(recordstoreown().memrequested, 100u);
+    EXPECT_EQ(virnomemory(250), 0);
+    EXPECT_EQ(recordstoreown().memrequested, 350u);
+}

@@ -385,3 +385,19 @@ TEST(StoresIntoIt, NoRoomForTheVariableStoresNothingAndAddsNothing) {
     EXPECT_EQ(GetHandleSize(table), Size(sizeof(VarRecord)));
     dumpvars(table);
 }
+
+// A number's text written before the value layer's own record is made: the record is made then, and
+// the text is the plain one of the format it starts with, before and after.
+TEST(NumberCellText, WrittenBeforeTheFormatsRecordIsMade) {
+    bridgeup();
+    fred cell{};
+    cell.kind = kFredOwner;
+    cell.type = kFredInteger;
+    cell.number.header = 1u << 8 | kNSDecimalNegative;
+    cell.number.mantissa[0] = 1234;
+    mainglobals.own.valuecore.reset();
+    uint8_t text[64];
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(text), numbercellchars(&cell, text)), "-1234");
+    ASSERT_NE(mainglobals.own.valuecore.get(), nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(text), numbercellchars(&cell, text)), "-1234");
+}
