@@ -69,12 +69,7 @@ ControlUserEvent take() {
 }
 
 TEST(ControlWidgets, ShowFollowAndReportWhatTheUserDoes) {
-    if (const int rerun = xvfbtest::rerununderxvfb("ControlWidgets.*"); rerun != xvfbtest::kRunsHere) {
-        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
-        EXPECT_EQ(rerun, 0);
-        return;
-    }
-    ASSERT_EQ(xvfbtest::startgtk(), 0);
+    if (!xvfbtest::gtkunderxvfb("ControlWidgets.*")) return;
     const WindowRef w = xvfbtest::shownwindow("Widgets", Rect{100, 100, 400, 500});
     pump(30);
     ControlUserEvent e;
@@ -293,13 +288,7 @@ uint32_t widgetpixel(GtkWidget* g, int x, int y) {
 
 // The background a control's colour procedure sets up is painted behind its widget.
 TEST(ControlWidgetBackground, TheColourProceduresBackgroundIsPaintedBehindTheWidget) {
-    if (const int rerun = xvfbtest::rerununderxvfb("ControlWidgetBackground.*");
-        rerun != xvfbtest::kRunsHere) {
-        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
-        EXPECT_EQ(rerun, 0);
-        return;
-    }
-    ASSERT_EQ(xvfbtest::startgtk(), 0);
+    if (!xvfbtest::gtkunderxvfb("ControlWidgetBackground.*")) return;
     const WindowRef w = xvfbtest::shownwindow("Behind", Rect{100, 100, 300, 400});
     SetPort(GetWindowPort(w));
     const Rect at{20, 30, 44, 200};
@@ -339,12 +328,7 @@ std::vector<std::string> listed(GtkWidget* combo) {
 // A combo box's items removed and new ones added change its list in place: what the user is typing in
 // its entry stays, and nothing of it is reported as the user's.
 TEST(ControlWidgetItems, AComboBoxTakesNewItemsAndKeepsItsTypedText) {
-    if (const int rerun = xvfbtest::rerununderxvfb("ControlWidgetItems.*"); rerun != xvfbtest::kRunsHere) {
-        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
-        EXPECT_EQ(rerun, 0);
-        return;
-    }
-    ASSERT_EQ(xvfbtest::startgtk(), 0);
+    if (!xvfbtest::gtkunderxvfb("ControlWidgetItems.*")) return;
     const WindowRef w = xvfbtest::shownwindow("Items", Rect{100, 100, 300, 400});
     const Rect at{20, 30, 46, 230};
     const ControlRef combo = NewControl(w, &at, "", true, 1, 0, 2, kControlComboBoxProc, 0);
@@ -383,12 +367,7 @@ TEST(ControlWidgetItems, AComboBoxTakesNewItemsAndKeepsItsTypedText) {
 // A data browser is made first and given its columns and frame afterwards, as its builder does: the
 // tree view shows those columns, headed by their titles, between their widths.
 TEST(ControlWidgetItems, ADataBrowserShowsTheColumnsGivenAfterItIsMade) {
-    if (const int rerun = xvfbtest::rerununderxvfb("ControlWidgetItems.*"); rerun != xvfbtest::kRunsHere) {
-        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
-        EXPECT_EQ(rerun, 0);
-        return;
-    }
-    ASSERT_EQ(xvfbtest::startgtk(), 0);
+    if (!xvfbtest::gtkunderxvfb("ControlWidgetItems.*")) return;
     const WindowRef w = xvfbtest::shownwindow("Browser", Rect{100, 100, 300, 400});
     const Rect at{20, 30, 120, 230};
     const ControlRef browser = NewControl(w, &at, "", true, 1, 1, 1, kControlDataBrowserProc, 0);
@@ -421,12 +400,7 @@ TEST(ControlWidgetItems, ADataBrowserShowsTheColumnsGivenAfterItIsMade) {
 // The keyboard focus the Control Manager gives a search field or a combo box is its entry's, so that
 // what the user types goes there; taken away, the entry lets it go.
 TEST(ControlWidgetItems, TheKeyboardFocusIsTheEntrysOfTheFocusedControl) {
-    if (const int rerun = xvfbtest::rerununderxvfb("ControlWidgetItems.*"); rerun != xvfbtest::kRunsHere) {
-        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
-        EXPECT_EQ(rerun, 0);
-        return;
-    }
-    ASSERT_EQ(xvfbtest::startgtk(), 0);
+    if (!xvfbtest::gtkunderxvfb("ControlWidgetItems.*")) return;
     const WindowRef w = xvfbtest::shownwindow("Focus", Rect{100, 100, 300, 400});
     const Rect a{20, 30, 42, 230}, b{60, 30, 86, 230};
     const ControlRef search = NewControl(w, &a, "", true, 0, 0, 0, kControlSearchFieldProc, 0);

@@ -33,12 +33,7 @@ std::thread user(const std::string& title, const std::string& does) {
 
 TEST(GtkChooser, SeveralFilesAtOnceAndARefusedItemKeepsTheDialogUp) {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
-    if (const int rerun = xvfbtest::rerununderxvfb("GtkChooser.*"); rerun != xvfbtest::kRunsHere) {
-        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
-        EXPECT_EQ(rerun, 0);
-        return;
-    }
-    ASSERT_EQ(xvfbtest::startgtk(), 0);
+    if (!xvfbtest::gtkunderxvfb("GtkChooser.*")) return;
     char folder[] = "/tmp/tvchooserXXXXXX";
     ASSERT_TRUE(mkdtemp(folder));
     char resolved[PATH_MAX];
@@ -90,12 +85,7 @@ TEST(GtkChooser, SeveralFilesAtOnceAndARefusedItemKeepsTheDialogUp) {
 // a click's two points are the same.
 TEST(GtkDrawnDialog, APressIsTakenAtItsReleaseWithBothPoints) {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
-    if (const int rerun = xvfbtest::rerununderxvfb("GtkDrawnDialog.*"); rerun != xvfbtest::kRunsHere) {
-        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
-        EXPECT_EQ(rerun, 0);
-        return;
-    }
-    ASSERT_EQ(xvfbtest::startgtk(), 0);
+    if (!xvfbtest::gtkunderxvfb("GtkDrawnDialog.*")) return;
     struct Heard {
         std::vector<std::vector<int>> presses;
         std::vector<std::vector<int>> way;  // the points the pointer passed while held
@@ -134,12 +124,7 @@ TEST(GtkDrawnDialog, APressIsTakenAtItsReleaseWithBothPoints) {
 // its largest and back.
 TEST(GtkResizableDialog, IsToldItsNewSizeAndPlaceAndDrawnAtIt) {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
-    if (const int rerun = xvfbtest::rerununderxvfb("GtkResizableDialog.*"); rerun != xvfbtest::kRunsHere) {
-        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
-        EXPECT_EQ(rerun, 0);
-        return;
-    }
-    ASSERT_EQ(xvfbtest::startgtk(), 0);
+    if (!xvfbtest::gtkunderxvfb("GtkResizableDialog.*")) return;
     struct Heard {
         std::vector<std::vector<int>> sizes;
         int width = 300, height = 200;
@@ -218,12 +203,7 @@ TEST(GtkResizableDialog, IsToldItsNewSizeAndPlaceAndDrawnAtIt) {
 
 TEST(GtkButtonDialog, ThePromptAndItsExplanationStayAboveTheButtons) {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
-    if (const int rerun = xvfbtest::rerununderxvfb("GtkButtonDialog.*"); rerun != xvfbtest::kRunsHere) {
-        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
-        EXPECT_EQ(rerun, 0);
-        return;
-    }
-    ASSERT_EQ(xvfbtest::startgtk(), 0);
+    if (!xvfbtest::gtkunderxvfb("GtkButtonDialog.*")) return;
     ButtonDialog d;
     d.title = "Save test";
     d.prompt = "Save the changes to the project \"Front.tv\"?";

@@ -13,12 +13,7 @@ namespace {
 constexpr int16_t kPosted = 127;
 
 TEST(GtkWait, ARecordPostedDuringTheWaitEndsIt) {
-    if (const int rerun = xvfbtest::rerununderxvfb("GtkWait.*"); rerun != xvfbtest::kRunsHere) {
-        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
-        EXPECT_EQ(rerun, 0);
-        return;
-    }
-    ASSERT_EQ(xvfbtest::startgtk(), 0);
+    if (!xvfbtest::gtkunderxvfb("GtkWait.*")) return;
     EventRecord e{};
     while (WaitNextEvent(everyEvent, &e, 0)) {
     }

@@ -93,14 +93,7 @@ std::string whileturning(const std::string& command) {
 
 TEST(GtkBackend, TheClipboardGoesToOtherProgramsAndComesFromThem) {
     if (std::system("command -v xclip >/dev/null 2>&1") != 0) GTEST_SKIP() << "xclip is not installed";
-    if (const int rerun =
-            xvfbtest::rerununderxvfb("GtkBackend.TheClipboardGoesToOtherProgramsAndComesFromThem");
-        rerun != xvfbtest::kRunsHere) {
-        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
-        EXPECT_EQ(rerun, 0);
-        return;
-    }
-    ASSERT_EQ(xvfbtest::startgtk(), 0);
+    if (!xvfbtest::gtkunderxvfb("GtkBackend.TheClipboardGoesToOtherProgramsAndComesFromThem")) return;
     ASSERT_EQ(ClearCurrentScrap(), noErr);
     ScrapRef ours = 0;
     GetCurrentScrap(&ours);
@@ -137,14 +130,7 @@ TEST(GtkBackend, TheClipboardGoesToOtherProgramsAndComesFromThem) {
 
 // The main screen is the display's, whatever its size: an 800 × 600 display answers 800 × 600.
 TEST(GtkBackend, TheScreensAreTheDisplaysMonitors) {
-    if (const int rerun =
-            xvfbtest::rerununderxvfb("GtkBackend.TheScreensAreTheDisplaysMonitors", "800x600x24");
-        rerun != xvfbtest::kRunsHere) {
-        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
-        EXPECT_EQ(rerun, 0);
-        return;
-    }
-    ASSERT_EQ(xvfbtest::startgtk(), 0);
+    if (!xvfbtest::gtkunderxvfb("GtkBackend.TheScreensAreTheDisplaysMonitors", "800x600x24")) return;
     Rect r;
     GetDeviceRect(GetMainDevice(), &r);
     EXPECT_EQ(r.top, 0);
@@ -157,13 +143,7 @@ TEST(GtkBackend, TheScreensAreTheDisplaysMonitors) {
 // On the desktop, selected text is shown in the theme's selection colour: a port made after the display
 // opens has it as its hilite colour.
 TEST(GtkBackend, NewPortsHiliteInTheThemesSelectionColour) {
-    if (const int rerun = xvfbtest::rerununderxvfb("GtkBackend.NewPortsHiliteInTheThemesSelectionColour");
-        rerun != xvfbtest::kRunsHere) {
-        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
-        EXPECT_EQ(rerun, 0);
-        return;
-    }
-    ASSERT_EQ(xvfbtest::startgtk(), 0);
+    if (!xvfbtest::gtkunderxvfb("GtkBackend.NewPortsHiliteInTheThemesSelectionColour")) return;
     GtkWidget* entry = gtk_entry_new();
     g_object_ref_sink(entry);
     GdkRGBA theme;
@@ -185,13 +165,7 @@ TEST(GtkBackend, NewPortsHiliteInTheThemesSelectionColour) {
 }
 
 TEST(GtkBackend, MovesMadePastTheWindowReachTheRegistry) {
-    if (const int rerun = xvfbtest::rerununderxvfb("GtkBackend.MovesMadePastTheWindowReachTheRegistry");
-        rerun != xvfbtest::kRunsHere) {
-        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
-        EXPECT_EQ(rerun, 0);
-        return;
-    }
-    ASSERT_EQ(xvfbtest::startgtk(), 0);
+    if (!xvfbtest::gtkunderxvfb("GtkBackend.MovesMadePastTheWindowReachTheRegistry")) return;
     ASSERT_FALSE(toolbox().headless());
     const Rect bounds{100, 100, 300, 400};
     const WindowRef w = CreateNewWindow(kDocumentWindowClass, kWindowResizableAttribute, 1025, &bounds);
@@ -305,13 +279,7 @@ TEST(GtkBackend, AWindowManagersLateAnswerIsNoMove) {
 // drawn pixels, whose top byte only a flush sets, show in their colours, and the area stays waiting for
 // its flush.
 TEST(GtkBackend, AnExposeBeforeTheFlushShowsWhatWasDrawn) {
-    if (const int rerun = xvfbtest::rerununderxvfb("GtkBackend.AnExposeBeforeTheFlushShowsWhatWasDrawn");
-        rerun != xvfbtest::kRunsHere) {
-        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
-        EXPECT_EQ(rerun, 0);
-        return;
-    }
-    ASSERT_EQ(xvfbtest::startgtk(), 0);
+    if (!xvfbtest::gtkunderxvfb("GtkBackend.AnExposeBeforeTheFlushShowsWhatWasDrawn")) return;
     const WindowRef w = xvfbtest::shownwindow("Exposed", Rect{100, 100, 200, 300});
     pump(30);
     const CGrafPtr port = GetWindowPort(w);
@@ -394,13 +362,7 @@ void gesturestep(GdkWindow* card, GdkEventType type, GdkTouchpadGesturePhase pha
 // the side it went furthest (a short one is none), a pinch's change of scale at each step and a turn's
 // change of angle in degrees, counter-clockwise positive.
 TEST(GtkBackend, TouchpadGesturesPostGestureRecords) {
-    if (const int rerun = xvfbtest::rerununderxvfb("GtkBackend.TouchpadGesturesPostGestureRecords");
-        rerun != xvfbtest::kRunsHere) {
-        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
-        EXPECT_EQ(rerun, 0);
-        return;
-    }
-    ASSERT_EQ(xvfbtest::startgtk(), 0);
+    if (!xvfbtest::gtkunderxvfb("GtkBackend.TouchpadGesturesPostGestureRecords")) return;
     const Rect bounds{100, 100, 300, 400};
     const WindowRef w = CreateNewWindow(kDocumentWindowClass, 0, 1025, &bounds);
     SetWindowTitle(w, "Gestures");
@@ -485,14 +447,7 @@ std::vector<unsigned long> cursorpixels(GdkWindow* w, int* hotx, int* hoty) {
 // running script looks for a cancel. An animated cursor's frames are drawn on the windows, a frame an
 // eighth of a turn from the one before, with the hot spot in the middle.
 TEST(GtkBackend, TimeTasksFireFromTheLoopAndAnimatedCursorsTurn) {
-    if (const int rerun =
-            xvfbtest::rerununderxvfb("GtkBackend.TimeTasksFireFromTheLoopAndAnimatedCursorsTurn");
-        rerun != xvfbtest::kRunsHere) {
-        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
-        EXPECT_EQ(rerun, 0);
-        return;
-    }
-    ASSERT_EQ(xvfbtest::startgtk(), 0);
+    if (!xvfbtest::gtkunderxvfb("GtkBackend.TimeTasksFireFromTheLoopAndAnimatedCursorsTurn")) return;
     TMTask task;
     task.tmAddr = [](TMTask*) { gFired++; };
     InsTime(&task);

@@ -86,12 +86,7 @@ std::string awaittag(const std::string& wanted) {
 }
 
 TEST(HelpTagsGtk, TheControlUnderTheMouseShowsItsTag) {
-    if (const int rerun = xvfbtest::rerununderxvfb("HelpTagsGtk.*"); rerun != xvfbtest::kRunsHere) {
-        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "Xvfb is not installed";
-        EXPECT_EQ(rerun, 0);
-        return;
-    }
-    ASSERT_EQ(xvfbtest::startgtk(), 0);
+    if (!xvfbtest::gtkunderxvfb("HelpTagsGtk.*")) return;
     const WindowRef w = xvfbtest::shownwindow("Tags", Rect{100, 100, 300, 500});
     pump(30);
     const Rect at{20, 40, 50, 200};

@@ -6,6 +6,8 @@
 #include "platform/toolbox/Windows.h"
 #include "testing/display/ownserver.h"
 
+#include <gtest/gtest.h>
+
 namespace xvfbtest {
 
 inline constexpr int kRunsHere = ownserver::kRunsHere;  // the program runs under its own X server already
@@ -21,6 +23,24 @@ inline int16_t startgtk() {
     int argc = 0;
     char** argv = nullptr;
     return initgtkbackendfrom(TV_GTK_MODULE_PATH, &argc, &argv);
+}
+
+// Whether this run is the one on the X server of its own with the gtk backend started, and the test
+// goes on. Otherwise the test ends: the outer run has given the verdict of the run under the server (or
+// skipped the test where there is no Xvfb), or the backend did not start (a failure).
+inline bool gtkunderxvfb(const char* filter, const char* screen = "1024x768x24") {
+    const int rerun = rerununderxvfb(filter, screen);
+    if (rerun == kNoXvfb) {
+        [] { GTEST_SKIP() << "Xvfb is not installed"; }();
+        return false;
+    }
+    if (rerun != kRunsHere) {
+        EXPECT_EQ(rerun, 0);
+        return false;
+    }
+    const int16_t started = startgtk();
+    EXPECT_EQ(started, 0);
+    return started == 0;
 }
 
 // A document window of the title at the global bounds, shown.
