@@ -3,6 +3,7 @@
 #include "platform/quickdraw/Icons.h"
 
 #include "platform/quickdraw/Icons_testkit.h"
+#include "platform/quickdraw/World_testkit.h"
 
 #include <gtest/gtest.h>
 
@@ -135,13 +136,9 @@ TEST(Icons, PlottingScalesAndKeepsTransparentPixels) {
     IconImage im;
     ASSERT_EQ(DecodeColorIcon(b.data(), int32_t(b.size()), &im), noErr);
     for (int16_t depth : {32, 8}) {
-        GWorldPtr world = 0;
         const Rect r{0, 0, 20, 20};
-        ASSERT_EQ(NewGWorld(&world, depth, &r, nilhandle, 0, 0), noErr);
-        CGrafPtr saved;
-        GDHandle device;
-        GetGWorld(&saved, &device);
-        SetGWorld(world, 0);
+        const qdtest::World w(depth, r);
+        ASSERT_NE(w.world, GWorldPtr(0));
         const RGBColor green{0, 0xFFFF, 0};
         RGBForeColor(&green);
         PaintRect(&r);
@@ -162,8 +159,6 @@ TEST(Icons, PlottingScalesAndKeepsTransparentPixels) {
         EXPECT_LT(c.green, 0xC000) << depth;
         EXPECT_TRUE(PtInIconImage(&im, &dst, Point{10, 10}));
         EXPECT_FALSE(PtInIconImage(&im, &dst, Point{2, 2}));
-        SetGWorld(saved, device);
-        DisposeGWorld(world);
     }
 }
 
