@@ -348,6 +348,8 @@ TEST_F(Clipboards, TheFormsTheCommandsRefuse) {
         {"redo anything", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(entered(c.line), c.error) << c.line;
+    // The text to select is a field's: a card has none.
+    EXPECT_EQ(entered("select text of card 1"), kErrBadParameter);
     EXPECT_EQ(entered("copy text \"abcd\" as \"ABCD\""), 0);
     EXPECT_EQ(clipboard.flavours.size(), 1u);
     EXPECT_EQ(clipboard.flavours[FourCC("ABCD")], "abcd");

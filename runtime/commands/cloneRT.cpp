@@ -294,11 +294,7 @@ int16_t cloneselected(HierSlot* context, Atom* a, const uint8_t* text, Handle va
 int16_t clonespotref(HierSlot* context, Atom* a, const uint8_t* text, Handle vars, Handle result) {
     ObjectDescriptor desc{};
     int32_t used = 0;
-    if (int16_t err = scanobj(context, a, text, vars, &used, &desc)) return err;
-    if (desc.kind != kObjectSpot) {
-        writeobj(&desc);
-        return errorword(kErrBadParameter, a, text);
-    }
+    if (int16_t err = scanspot(context, a, text, vars, &used, &desc)) return err;
     CloneTail tail;
     if (int16_t err = readtail(context, a + used, text, vars, true, &tail)) {
         writeobj(&desc);

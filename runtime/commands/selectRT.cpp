@@ -9,6 +9,7 @@
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/TextEngineSeam.h"
 #include "runtime/valuecore/utilRT_misc.h"
+#include "runtime/commands/spotlistRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/core/seams.h"
 #include "runtime/objectrefs/objrefRT.h"
@@ -256,11 +257,7 @@ int16_t selecttext(HierSlot* context, Atom* a, const uint8_t* text, Handle vars,
     if (ref->id == atom_message || ref->id == atom_msg) return selectmessage(ref + 1, text, mode);
     ObjectDescriptor desc{};
     int32_t used = 0;
-    if (int16_t err = scanobj(context, ref, text, vars, &used, &desc)) return err;
-    if (desc.kind != kObjectSpot) {
-        writeobj(&desc);
-        return errorword(kErrBadParameter, ref, text);
-    }
+    if (int16_t err = scanspot(context, ref, text, vars, &used, &desc)) return err;
     if (ref[used].id != atom_endofline) {
         writeobj(&desc);
         return errorword(kErrExpectedEndOfLine, ref + used, text);

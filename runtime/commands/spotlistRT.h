@@ -1,7 +1,10 @@
 // What several commands share about the objects they act on: a card's or background's spot list read
-// record by record.
+// record by record, and a reference that must name a spot.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "runtime/types/atom.h"
+#include "runtime/types/hierslot.h"
+#include "runtime/types/objdesc.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
@@ -27,3 +30,9 @@ inline bool selected(Handle list, int32_t i) {
 }
 
 }  // namespace spotlist
+
+// The reference at the atom resolved into the descriptor when it names a spot: 0 with the spot held and
+// *used covering the reference; the resolver's error, or 2 naming the reference's first word (nothing
+// held) when it names another object.
+int16_t scanspot(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used,
+                 ObjectDescriptor* desc);
