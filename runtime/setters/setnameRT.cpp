@@ -4,6 +4,7 @@
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/getters/objpropRT.h"
 #include "runtime/getters/objslotRT.h"
 #include "runtime/getters/spotreadRT.h"
 #include "runtime/getters/windpropRT.h"
@@ -305,15 +306,10 @@ int16_t setid(HierSlot* context, Atom* atom, const uint8_t* script, Handle varta
     ObjectDescriptor desc{};
     int32_t count = 0;
     if (int16_t err = dofront(context, atom, script, vartable, &count, &desc, 1, kFrontPlain)) return err;
-    fred value{};
     int32_t used = 0;
     int32_t id = 0;
-    int16_t err = expression(context, atom + count, script, vartable, &used, &value);
-    if (!err) {
-        err = fredtolong(&value, &id);
-        disposfred(&value);
-    }
-    if (!err && atom[count + used].id != atom_endofline && atom[count + used].id != atom_endofhand)
+    int16_t err = expressionlong(context, atom + count, script, vartable, &used, &id);
+    if (!err && !endatom(atom[count + used].id))
         err = errorword(kErrExpectedEndOfLine, atom + count + used, script);
     // 0 names no object, and the counter must stay above every id.
     if (!err && (id < 1 || id == INT32_MAX)) err = errornowords(kErrNotInteger);
