@@ -111,11 +111,6 @@ int16_t filmpicture(int16_t form, Handle name, Handle container, PicHandle* pic)
 
 // ---- what the commands share ----
 
-int16_t accestext(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used,
-                  Handle* out) {
-    return expressiontext(context, atom, text, vars, used, out);
-}
-
 int16_t speedword(Atom* atom, const uint8_t* text, int32_t* delay, int32_t* used) {
     *used = 1;
     switch (atom->id) {
@@ -221,7 +216,7 @@ int16_t openfilm(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
         if (err) return err;
     }
     Handle name{};
-    if (int16_t err = accestext(context, a, text, vars, &used, &name)) {
+    if (int16_t err = expressiontext(context, a, text, vars, &used, &name)) {
         DisposeHandle(picturetext);
         return err;
     }
@@ -293,7 +288,7 @@ int16_t openfilm(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
 int16_t closefilm(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     Handle name{};
     int32_t used = 0;
-    if (int16_t err = accestext(context, atom + 1, text, vars, &used, &name)) return err;
+    if (int16_t err = expressiontext(context, atom + 1, text, vars, &used, &name)) return err;
     FilmEntry e{};
     int32_t index = 0;
     const bool found = findfilm(name, &e, &index);

@@ -1,5 +1,5 @@
 // What the picture-sequence, film and poof commands share (accesRT.h): reading their operands and the
-// speed words, and the result text. The file commands read their paths with accestext too.
+// speed words, and the result text.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -8,9 +8,6 @@
 
 #include <cstdint>
 
-// The expression at the atom as a new handle of its text (the caller's); *used covers it.
-int16_t accestext(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used,
-                  Handle* out);
 // "fast", "slow", "slowly", "very fast" or "very slow" at the atom: the delay in ticks and the words
 // taken. Error 2 for any other word, and for "very" without "fast" or "slow".
 int16_t speedword(Atom* atom, const uint8_t* text, int32_t* delay, int32_t* used);

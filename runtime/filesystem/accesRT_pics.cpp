@@ -185,7 +185,7 @@ int16_t openpics(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     if (a->id == atom_file) a++;
     Handle path{};
     int32_t used = 0;
-    if (int16_t err = accestext(context, a, text, vars, &used, &path)) return err;
+    if (int16_t err = expressiontext(context, a, text, vars, &used, &path)) return err;
     a += used;
     Rect rect{};
     int16_t err = 0;
@@ -251,7 +251,7 @@ int16_t playpics(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     if (a->id == atom_file) a++;
     Handle path{};
     int32_t used = 0;
-    if (int16_t err = accestext(context, a, text, vars, &used, &path)) return err;
+    if (int16_t err = expressiontext(context, a, text, vars, &used, &path)) return err;
     PicsOptions o;
     if (int16_t err = picsoptions(context, a + used, text, vars, &o)) {
         DisposeHandle(path);

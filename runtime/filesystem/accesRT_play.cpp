@@ -125,7 +125,7 @@ int16_t waittime(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
 int16_t framelist(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used,
                   std::vector<int16_t>* list) {
     Handle items{};
-    if (int16_t err = accestext(context, atom, text, vars, used, &items)) return err;
+    if (int16_t err = expressiontext(context, atom, text, vars, used, &items)) return err;
     const std::string all(reinterpret_cast<const char*>(HandlePtr(items)), size_t(GetHandleSize(items)));
     DisposeHandle(items);
     list->clear();
@@ -490,7 +490,7 @@ int16_t playfilm(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     GetGWorld(&savedworld, &saveddevice);
     Handle name{};
     int32_t used = 0;
-    if (int16_t err = accestext(context, atom + 1, text, vars, &used, &name)) return err;
+    if (int16_t err = expressiontext(context, atom + 1, text, vars, &used, &name)) return err;
     FilmPlayState s;
     const bool found = findfilm(name, &s.film, nullptr);
     DisposeHandle(name);

@@ -1,7 +1,6 @@
 // The user-file table and the file commands (see userfilesRT.h).
 #include "runtime/filesystem/userfilesRT.h"
 #include "runtime/filesystem/accesRT.h"
-#include "runtime/filesystem/accesRT_kit.h"
 #include "runtime/filesystem/filesystemown.h"
 
 #include "platform/files/Files.h"
@@ -261,7 +260,7 @@ OSErr fsclose(int16_t fork) {
 int16_t openfilex(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     Handle path = nilhandle;
     int32_t used = 0;
-    if (int16_t err = accestext(context, atom + 1, text, vars, &used, &path)) return err;
+    if (int16_t err = expressiontext(context, atom + 1, text, vars, &used, &path)) return err;
     UserFileEntry* slot = nullptr;
     for (int32_t i = 0; i < kUserFileSlots && !slot; i++)
         if (!slots()[i].path) slot = &slots()[i];
@@ -295,7 +294,7 @@ int16_t openfilex(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
 int16_t closefilex(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     Handle path = nilhandle;
     int32_t used = 0;
-    if (int16_t err = accestext(context, atom + 1, text, vars, &used, &path)) return err;
+    if (int16_t err = expressiontext(context, atom + 1, text, vars, &used, &path)) return err;
     const int32_t at = findslot(path);
     DebugDisposeHandle(path);
     if (at < 0) {
@@ -394,7 +393,7 @@ int16_t comread(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     a++;
     Handle path = nilhandle;
     int32_t used = 0;
-    if (int16_t err = accestext(context, a, text, vars, &used, &path)) return err;
+    if (int16_t err = expressiontext(context, a, text, vars, &used, &path)) return err;
     a += used;
     int64_t position = 0;
     bool haspos = false;
@@ -466,7 +465,7 @@ int16_t comwrite(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     }
     Handle path = nilhandle;
     a += 2;
-    err = accestext(context, a, text, vars, &used, &path);
+    err = expressiontext(context, a, text, vars, &used, &path);
     a += used;
     // The position clause: at start, at end (or eof), or at an offset.
     enum { plain, atstart, atend, atoffset } where = after ? atend : plain;
