@@ -661,14 +661,11 @@ int16_t setmonitor(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     a++;
     if (a->id == atom_of) a++;
     if (a->id == atom_monitor) a++;
-    fred cell{};
     int32_t used = 0, screen = 0;
-    if (int16_t err = expression(context, a, script, vars, &used, &cell)) return err;
-    int16_t err = fredtolong(&cell, &screen);
-    disposfred(&cell);
-    if (err) return err;
+    if (int16_t err = expressionlong(context, a, script, vars, &used, &screen)) return err;
     a += used;
     if (a->id != atom_to) return kErrChunkBadIndex;
+    fred cell{};
     if (int16_t e = value(context, a + 1, script, vars, &cell)) return e;
     Str255 text;
     fredtotext(&cell, text);
