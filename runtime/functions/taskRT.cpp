@@ -22,14 +22,10 @@ namespace {
 
 // The text of the expression at *a, moving *a past it.
 int16_t evalbytes(HierSlot* context, Atom** a, const uint8_t* text, Handle vars, std::string* out) {
-    fred cell{};
     int32_t used = 0;
-    if (int16_t err = expression(context, *a, text, vars, &used, &cell)) return err;
-    *a += used;
     Handle h = nilhandle;
-    const int16_t err = fredtonewh(&cell, &h);
-    disposfred(&cell);
-    if (err) return err;
+    if (int16_t err = expressiontext(context, *a, text, vars, &used, &h)) return err;
+    *a += used;
     if (!HandleIsLive(h)) return kErrNoMemory;
     out->assign(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
     DebugDisposeHandle(h);
