@@ -71,6 +71,15 @@ int16_t numbervalue(HierSlot* context, Atom* at, const uint8_t* script, Handle v
     return readconverted(value, context, at, script, vars, n, fredtolong);
 }
 
+// The value, as `value` reads it, as a short string (its text as fredtotext cuts it).
+int16_t shortvalue(HierSlot* context, Atom* at, const uint8_t* script, Handle vars, StringPtr text) {
+    fred cell{};
+    if (int16_t err = value(context, at, script, vars, &cell)) return err;
+    fredtotext(&cell, text);
+    disposfred(&cell);
+    return 0;
+}
+
 int16_t textvalue(HierSlot* context, Atom* at, const uint8_t* script, Handle vars, std::string* out) {
     fred cell{};
     if (int16_t err = value(context, at, script, vars, &cell)) return err;
@@ -240,11 +249,8 @@ int16_t owncursor(ConstStr255Param text) {
 }
 
 int16_t setcursor(HierSlot* context, Atom* at, const uint8_t* script, Handle vars) {
-    fred cell{};
-    if (int16_t err = value(context, at, script, vars, &cell)) return err;
     Str255 text;
-    fredtotext(&cell, text);
-    disposfred(&cell);
+    if (int16_t err = shortvalue(context, at, script, vars, text)) return err;
     ShowCursor();
     removecursortimer();
     int32_t number = 0;
@@ -499,11 +505,8 @@ int16_t firstword(HierSlot* context, Atom* at, const uint8_t* script, Handle var
 }
 
 int16_t setbuffermode(HierSlot* context, Atom* at, const uint8_t* script, Handle vars) {
-    fred cell{};
-    if (int16_t err = value(context, at, script, vars, &cell)) return err;
     Str255 text;
-    fredtotext(&cell, text);
-    disposfred(&cell);
+    if (int16_t err = shortvalue(context, at, script, vars, text)) return err;
     int16_t depth = 0;
     if (stringtomode(text, &depth) != 0) return kErrBadParameter;
     // A depth the buffer cannot take changes nothing.
@@ -665,11 +668,8 @@ int16_t setmonitor(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     if (int16_t err = expressionlong(context, a, script, vars, &used, &screen)) return err;
     a += used;
     if (a->id != atom_to) return kErrChunkBadIndex;
-    fred cell{};
-    if (int16_t e = value(context, a + 1, script, vars, &cell)) return e;
     Str255 text;
-    fredtotext(&cell, text);
-    disposfred(&cell);
+    if (int16_t err = shortvalue(context, a + 1, script, vars, text)) return err;
     int16_t depth = 0;
     if (stringtomode(text, &depth) != 0) return kErrBadParameter;
     if (screen < 1 || screen > windowseam().devicecount()) return kErrBadParameter;
