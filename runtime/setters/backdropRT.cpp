@@ -5,6 +5,7 @@
 #include "platform/toolbox/WindowProperties.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/getters/objpropRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/setters/setparseRT.h"
@@ -35,10 +36,6 @@ constexpr uint32_t kOpaque = 0xFF000000u;
 constexpr uint32_t kThemeGrey = 0xFFE8E8E8u;
 // The picture's header in its world handle: width and height.
 constexpr Size kWorldHeader = 8;
-
-bool ends(const Atom* a) {
-    return a->id == atom_endofline || a->id == atom_endofhand;
-}
 
 uint32_t pixelof(const uint16_t rgb[3]) {
     return kOpaque | (uint32_t(rgb[0] >> 8) << 16) | (uint32_t(rgb[1] >> 8) << 8) | uint32_t(rgb[2] >> 8);
@@ -137,7 +134,7 @@ int16_t number(HierSlot* context, Atom* a, const uint8_t* script, Handle vars, i
 // The phrases after "to", read into the record. 0, or an error; *soft a result text instead.
 int16_t phrases(HierSlot* context, Atom* a, const uint8_t* script, Handle vars, BackdropRecord* r,
                 int16_t* soft) {
-    while (!ends(a)) {
+    while (!endatom(a->id)) {
         const int32_t word = a->id;
         int32_t used = 0, n = 0;
         Atom* operand = a + 1;
@@ -344,7 +341,7 @@ int16_t singletext(HierSlot* context, Atom* value, const uint8_t* script, Handle
 }  // namespace
 
 int16_t setbackdrop(HierSlot* context, Atom* value, const uint8_t* script, Handle vars) {
-    if (ends(value + 1)) {
+    if (endatom(value[1].id)) {
         std::string text;
         if (int16_t err = singletext(context, value, script, vars, &text)) return err;
         if (strcasecmp(text.c_str(), "none") == 0) {

@@ -11,6 +11,7 @@
 #include "runtime/core/seams.h"
 #include "runtime/functions/funRT.h"
 #include "runtime/getters/globalgetRT.h"
+#include "runtime/getters/objpropRT.h"
 #include "runtime/getters/propnamesRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/pictcacheRT.h"
@@ -46,15 +47,11 @@
 
 namespace {
 
-bool ends(const Atom* a) {
-    return a->id == atom_endofline || a->id == atom_endofhand;
-}
-
 // The value at the atoms, which must end the statement.
 int16_t value(HierSlot* context, Atom* at, const uint8_t* script, Handle vars, fred* cell) {
     int32_t used = 0;
     if (int16_t err = expression(context, at, script, vars, &used, cell)) return err;
-    if (!ends(at + used)) {
+    if (!endatom(at[used].id)) {
         disposfred(cell);
         return errorword(kErrExpectedEndOfLine, at + used, script);
     }
@@ -96,7 +93,7 @@ int16_t textvalue(HierSlot* context, Atom* at, const uint8_t* script, Handle var
 int16_t pointvalue(HierSlot* context, Atom* at, const uint8_t* script, Handle vars, int32_t* h, int32_t* v) {
     int32_t used = 0;
     if (int16_t err = getloc(context, at, script, vars, &used, h, v)) return err;
-    return ends(at + used) ? int16_t(0) : errorword(kErrExpectedEndOfLine, at + used, script);
+    return endatom(at[used].id) ? int16_t(0) : errorword(kErrExpectedEndOfLine, at + used, script);
 }
 
 int16_t setresulttext(const char* text) {
@@ -318,14 +315,14 @@ int16_t setprinting(HierSlot* context, Atom* at, const uint8_t* script, Handle v
     } else if (prop == atom_printorientation) {
         if (at->id != atom_portrait && at->id != atom_landscape)
             return errorword(kErrBadParameter, at, script);
-        if (!ends(at + 1)) return errorword(kErrExpectedEndOfLine, at + 1, script);
+        if (!endatom(at[1].id)) return errorword(kErrExpectedEndOfLine, at + 1, script);
         s.orientation = at->id == atom_landscape ? 2 : 1;
     } else if (prop == atom_printrange) {
         // "all", written out or as a value, or the first and last page.
         int32_t first = 0, last = 0, used = 0;
         bool all = false;
         if (int16_t err = getpagerange(context, at, script, vars, &used, &first, &last, &all)) return err;
-        if (!ends(at + used)) return errorword(kErrExpectedEndOfLine, at + used, script);
+        if (!endatom(at[used].id)) return errorword(kErrExpectedEndOfLine, at + used, script);
         if (all) {
             s.rangefirst = s.rangelast = 0;
         } else {
@@ -372,7 +369,7 @@ int16_t serialitems(HierSlot* context, Atom* atoms, const uint8_t* script, Handl
     Atom* a = atoms;
     for (size_t k = 0; k < std::size(kSerialItems); k++) {
         const SerialItem& item = kSerialItems[k];
-        if (ends(a)) return 0;
+        if (endatom(a->id)) return 0;
         if (a->id != atom_comma) {
             int32_t used = 0;
             Str255 text;
@@ -381,7 +378,7 @@ int16_t serialitems(HierSlot* context, Atom* atoms, const uint8_t* script, Handl
             if (found >= 0) *word = (*word & ~item.mask) | ((uint32_t(found) << item.shift) & item.mask);
             a += used;
         }
-        if (ends(a) || k + 1 == std::size(kSerialItems)) return 0;
+        if (endatom(a->id) || k + 1 == std::size(kSerialItems)) return 0;
         if (a->id != atom_comma) {
             if (k != 4) return kErrNoComma;
         }
@@ -398,7 +395,7 @@ int16_t setserialcontrol(HierSlot* context, Atom* at, const uint8_t* script, Han
     int32_t used = 0;
     if (int16_t err = expression(context, at, script, vars, &used, &cell)) return err;
     int16_t err = 0;
-    if (ends(at + used)) {
+    if (endatom(at[used].id)) {
         Handle list = nilhandle, text = nilhandle;
         err = tokenizefred(&cell, &list, &text);
         if (!err && validhandle(list))
@@ -424,7 +421,7 @@ int16_t setsoundvolume(HierSlot* context, Atom* at, const uint8_t* script, Handl
         int32_t n = 0;
         Str255 text;
         if (int16_t err = shorttextat(context, at, script, vars, &used, text)) return err;
-        point = !ends(at + used) || std::memchr(text + 1, ',', text[0]) != nullptr;
+        point = !endatom(at[used].id) || std::memchr(text + 1, ',', text[0]) != nullptr;
         if (!point) {
             if (stringtolong(text, &n) != 0) return kErrNotInteger;
             h = v = n;
@@ -467,9 +464,9 @@ int16_t setcompression(HierSlot* context, Atom* at, const uint8_t* script, Handl
     if (int16_t err = value(context, at, script, vars, &cell)) return err;
     int16_t setting = 0;
     int16_t err = 0;
-    if (at->id == atom_none && ends(at + 1)) {
+    if (at->id == atom_none && endatom(at[1].id)) {
         setting = -1;
-    } else if (at->id == atom_default && ends(at + 1)) {
+    } else if (at->id == atom_default && endatom(at[1].id)) {
         setting = 1024;
     } else {
         Str255 text;
@@ -495,9 +492,10 @@ int16_t firstword(HierSlot* context, Atom* at, const uint8_t* script, Handle var
     if (!err) {
         const Atom* first = validhandle(list) ? reinterpret_cast<const Atom*>(HandlePtr(list)) : nullptr;
         const char* word = first ? reinterpret_cast<const char*>(HandlePtr(text)) + first->offset : "";
-        const size_t length = first && !ends(first) ? size_t(first->length) : 0;
+        const size_t length = first && !endatom(first->id) ? size_t(first->length) : 0;
         if (!lookupname(table, word, length, out))
-            err = first && !ends(first) ? errorword(error, const_cast<Atom*>(first), HandlePtr(text)) : error;
+            err = first && !endatom(first->id) ? errorword(error, const_cast<Atom*>(first), HandlePtr(text))
+                                               : error;
     }
     if (validhandle(list)) DebugDisposeHandle(list);
     if (validhandle(text)) DebugDisposeHandle(text);

@@ -6,6 +6,7 @@
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "platform/foundation/CFCore.h"
+#include "runtime/getters/objpropRT.h"
 #include "runtime/getters/propnamesRT.h"
 #include "runtime/getters/spotreadRT.h"
 #include "runtime/interpreter/destRT.h"
@@ -597,10 +598,6 @@ const FormatWord* formatword(int32_t atom) {
     return nullptr;
 }
 
-bool atend(const Atom* a) {
-    return a->id == atom_endofline || a->id == atom_endofhand;
-}
-
 // The text field the object at the atom names: its descriptor (written back), its spot's bytes and the
 // atoms the object took. kErrNotASpot when it names no spot, kErrNotTextField when the spot is no text
 // field.
@@ -619,7 +616,7 @@ int16_t valuetoend(HierSlot* context, Atom* at, const uint8_t* script, Handle va
     fred value{};
     int32_t used = 0;
     if (int16_t err = expression(context, at, script, vartable, &used, &value)) return err;
-    if (!atend(at + used)) {
+    if (!endatom(at[used].id)) {
         disposfred(&value);
         return kErrExpectedEndOfLine;
     }
@@ -838,7 +835,7 @@ int16_t setfieldtext(HierSlot* context, Atom* atom, const uint8_t* script, Handl
     bool styled = false;
     int32_t format = 0;
     // The atoms are read one at a time: the list ends at its end-of-line atom.
-    const bool more = !atend(src), more2 = more && !atend(src + 1);
+    const bool more = !endatom(src->id), more2 = more && !endatom(src[1].id);
     if (more2 && src->id == atom_the && src[1].id == atom_text && src[2].id == atom_of) {
         styled = true;
         src++;
@@ -859,7 +856,7 @@ int16_t setfieldtext(HierSlot* context, Atom* atom, const uint8_t* script, Handl
         int32_t used = 0;
         Handle text{}, alt{};
         if (int16_t err = styledsource(context, src + 2, script, vartable, &used, &text, &alt)) return err;
-        if (!atend(src + 2 + used)) {
+        if (!endatom(src[2 + used].id)) {
             if (text) DebugDisposeHandle(text);
             dumpalt(alt);
             return kErrExpectedEndOfLine;
@@ -877,13 +874,13 @@ int16_t setfieldtext(HierSlot* context, Atom* atom, const uint8_t* script, Handl
         return err;
     }
     Handle bytes{};
-    if (!format && src->id == atom_clipboard && atend(src + 1)) {
+    if (!format && src->id == atom_clipboard && endatom(src[1].id)) {
         if (int16_t err = clipboardseam().cliptext(&bytes)) return err;
         if (!bytes) {
             putresultitem(kResultNoClipboardText);
             return 0;
         }
-    } else if (!format && src->id == atom_none && atend(src + 1)) {
+    } else if (!format && src->id == atom_none && endatom(src[1].id)) {
         bytes = DebugNewHandle(0);
     } else {
         if (int16_t err = valuetoend(context, src, script, table, &bytes)) return err;
@@ -1001,7 +998,7 @@ int16_t setextdata(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
         ObjectDescriptor field{};
         int32_t used = 0;
         err = destination(context, src, script, vartable, &used, &field, 0, 0);
-        if (!err && !atend(src + used)) err = kErrExpectedEndOfLine;
+        if (!err && !endatom(src[used].id)) err = kErrExpectedEndOfLine;
         if (!err) {
             Handle props = peekhandle(s.b, spotuserpropsoff);
             if (fieldseam().readisfield(&field) && mainglobals.appshell.openfieldtext) {
