@@ -11,6 +11,7 @@
 #include "platform/time/Timing.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/dialogmenus/answerRT.h"
+#include "runtime/getters/objpropRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/resulttextsRT.h"
@@ -29,10 +30,6 @@ namespace {
 
 constexpr ResType kSoundType = FourCC("snd ");
 constexpr int16_t kDefaultModemCommand = 2;  // item of list 1005
-
-bool isend(const Atom* a) {
-    return a->id == atom_endofline || a->id == atom_endofhand;
-}
 
 // The log switch: the last word of the settings record.
 bool logging() {
@@ -171,21 +168,21 @@ int16_t comdial(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
     Atom* a = atom + 1;
     Str255 number = {0};
     int32_t used = 0;
-    if (!isend(a)) {
+    if (!endatom(a->id)) {
         if (int16_t err = evalstring(context, a, script, vars, false, &used, number)) return err;
         a += used;
     }
-    if (isend(a)) return playtones(text(number));
+    if (endatom(a->id)) return playtones(text(number));
     if (a->id != atom_with || a[1].id != atom_modem) return kErrBadParameter;
     a += 2;
     Str255 command = {0};
-    if (isend(a)) {
+    if (endatom(a->id)) {
         const StringPtr item = upstrsrc(kDefaultModemCommand);
         std::memcpy(command, item, size_t(item[0]) + 1);
     } else {
         if (int16_t err = evalstring(context, a, script, vars, false, &used, command)) return err;
         a += used;
-        if (!isend(a)) return kErrBadParameter;
+        if (!endatom(a->id)) return kErrBadParameter;
     }
     return dialmodem(text(number), text(command));
 }
