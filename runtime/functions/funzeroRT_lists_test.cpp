@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -141,22 +142,27 @@ TEST_F(ZeroListsTest, MachineListsAreWellFormedAndStable) {
 TEST_F(ZeroListsTest, ApplicationsInCaseInsensitiveOrder) {
     namespace fs = std::filesystem;
     const fs::path data = fs::path(testing::TempDir()) / "appsdata";
-    fs::remove_all(data);
-    fs::create_directories(data / "applications");
-    for (const char* name : {"b", "A", "C"})
-        std::ofstream(data / "applications" / (std::string(name) + ".desktop"))
-            << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=true\n";
-    setenv("XDG_DATA_HOME", data.c_str(), 1);  // read by GLib on its first use in this process
-    const std::string all = eval("the applications");
-    std::string prefix = data.string().substr(1) + ":applications:";
-    for (char& c : prefix) c = c == '/' ? ':' : c;
-    const size_t a = all.find(prefix + "A.desktop"), b = all.find(prefix + "b.desktop"),
-                 c = all.find(prefix + "C.desktop");
-    ASSERT_NE(a, std::string::npos) << all;
-    ASSERT_NE(b, std::string::npos);
-    ASSERT_NE(c, std::string::npos);
-    EXPECT_LT(a, b);
-    EXPECT_LT(b, c);
+    // GLib reads XDG_DATA_HOME once, on its first use in a process, and an earlier test in this one may
+    // have used it: the list is taken in a fresh process of its own.
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    auto run = [&] {
+        fs::remove_all(data);
+        fs::create_directories(data / "applications");
+        for (const char* name : {"b", "A", "C"})
+            std::ofstream(data / "applications" / (std::string(name) + ".desktop"))
+                << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=true\n";
+        setenv("XDG_DATA_HOME", data.c_str(), 1);
+        const std::string all = eval("the applications");
+        std::string prefix = data.string().substr(1) + ":applications:";
+        for (char& c : prefix) c = c == '/' ? ':' : c;
+        const size_t a = all.find(prefix + "A.desktop"), b = all.find(prefix + "b.desktop"),
+                     c = all.find(prefix + "C.desktop"), none = std::string::npos;
+        std::fprintf(stderr, "found A %d b %d C %d, A before b %d, b before C %d in <%s>\n", a != none,
+                     b != none, c != none, a != none && b != none && a < b, b != none && c != none && b < c,
+                     all.c_str());
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "found A 1 b 1 C 1, A before b 1, b before C 1 in");
     fs::remove_all(data);
 }
 
