@@ -301,6 +301,7 @@ struct Steps {
     int32_t breakline;
     const char* keys;  // the keys typed at the stops, in order
     const char* shown;
+    int32_t lastline;  // the line of the last stop
 };
 
 TEST_F(Authoring, BreakpointsAndStepsStopWhereTheyShould) {
@@ -308,12 +309,12 @@ TEST_F(Authoring, BreakpointsAndStepsStopWhereTheyShould) {
     const std::string key = buttonowner();
     ASSERT_FALSE(key.empty());
     const Steps cases[] = {
-        {2, ".", ""},            // stopped before line 2 and ended there: nothing ran
-        {2, "ss.", "1"},         // lines 2 and 3 ran, then the stop at line 4 ended the handler
-        {2, "r", "total 20"},    // run on to the end
-        {6, "i.", "2"},          // into tellit, stopped at its first line
-        {6, "s.", "total 20"},   // over tellit: the handler ends with it, no stop is left
-        {10, "o.", "total 20"},  // out of tellit: nothing of the caller is left to stop at
+        {2, ".", "", 2},             // stopped before line 2 and ended there: nothing ran
+        {2, "ss.", "1", 4},          // lines 2 and 3 ran, then the stop at line 4 ended the handler
+        {2, "r", "total 20", 2},     // run on to the end
+        {6, "i.", "2", 10},          // into tellit, stopped at its first line
+        {6, "s.", "total 20", 6},    // over tellit: the handler ends with it, no stop is left
+        {10, "o.", "total 20", 10},  // out of tellit: nothing of the caller is left to stop at
     };
     for (const Steps& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -324,6 +325,11 @@ TEST_F(Authoring, BreakpointsAndStepsStopWhereTheyShould) {
         typedfresh("send mouseUp to button \"Go\"");
         EXPECT_EQ(out(), c.shown);
         EXPECT_FALSE(authoringown().stopped);
+        // The stopped line is no longer selected once the run has ended: the insertion is at its start.
+        const WindowRef w = authoringown().sessions[0].window;
+        const auto [from, to] = windowselection(w);
+        EXPECT_EQ(from, to);
+        EXPECT_EQ(insertionline(w), c.lastline);
         FlushInternalQueue();
         ASSERT_FALSE(togglebreakpoint(key, c.breakline));
     }

@@ -142,6 +142,7 @@ int16_t debugstatement(HierSlot* slot, Atom* stmt, Handle vars) {
     readvariables();
     showstop();
     waitatstop();
+    leaveline(own.stopowner, own.stopline);
     own.stopvars = nilhandle;
     own.stepdepth = depthnow();
     own.stopped = 0;

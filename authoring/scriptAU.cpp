@@ -115,19 +115,30 @@ int32_t lineoffset(const uint8_t* text, int32_t length, int32_t line) {
     return at;
 }
 
-// The insertion of the window put at the start of the line and shown.
-void gotoline(WindowRef window, int32_t line) {
-    if (line <= 0 || !pellamy::loadscriptwindow(window)) return;
-    const WEReference we = pellamy::currentinstance();
+// The range of the line (from 1) in the instance's text, without its return.
+void linerange(WEReference we, int32_t line, int32_t* at, int32_t* end) {
     Handle text = WEGetText(we);
     const int32_t n = WEGetTextLength(we);
-    const int32_t at = lineoffset(HandlePtr(text), n, line);
-    int32_t end = at;
-    while (end < n && HandlePtr(text)[end] != '\r') end++;
-    WESetSelection(at, end, we);
+    *at = lineoffset(HandlePtr(text), n, line);
+    *end = *at;
+    while (*end < n && HandlePtr(text)[*end] != '\r') (*end)++;
+}
+
+// The window's selection set, kept in the window and drawn.
+void showselection(WindowRef window, WEReference we, int32_t from, int32_t to) {
+    WESetSelection(from, to, we);
     pellamy::viewinsert(true);
     pellamy::storescriptwindow();
     pellamy::runmain(pellamy::kMsgUpdate, 0, window);
+}
+
+// The line of the window selected and shown.
+void gotoline(WindowRef window, int32_t line) {
+    if (line <= 0 || !pellamy::loadscriptwindow(window)) return;
+    const WEReference we = pellamy::currentinstance();
+    int32_t at = 0, end = 0;
+    linerange(we, line, &at, &end);
+    showselection(window, we, at, end);
 }
 
 }  // namespace
@@ -238,6 +249,24 @@ void savesessions() {
         if (WEGetModCount(pellamy::currentinstance()) > 0) savesession(&s);
     }
     SetPort(port);
+}
+
+void leaveline(std::string_view owner, int32_t line) {
+    for (ScriptSession& s : authoringown().sessions) {
+        if (s.owner != owner || !s.window) continue;
+        GrafPtr port = 0;
+        GetPort(&port);
+        if (line > 0 && pellamy::loadscriptwindow(s.window)) {
+            const WEReference we = pellamy::currentinstance();
+            int32_t at = 0, end = 0, a = 0, b = 0;
+            linerange(we, line, &at, &end);
+            WEGetSelection(&a, &b, we);
+            // A selection the user made meanwhile is the user's.
+            if (a == at && b == end && at < end) showselection(s.window, we, at, at);
+        }
+        SetPort(port);
+        return;
+    }
 }
 
 bool breakpointat(WindowRef window, int32_t line) {

@@ -49,6 +49,9 @@ ScriptSession* sessionof(WindowRef window);
 int16_t savesession(ScriptSession* session);
 // Saves every session whose window holds changes not handed back yet.
 void savesessions();
+// The line the owner's script window shows selected at a stop goes back to the insertion at its start,
+// as the stop ends (a selection the user made since is left as it is).
+void leaveline(std::string_view owner, int32_t line);
 // Whether the line of the script window has a breakpoint (the margin's mark).
 bool breakpointat(WindowRef window, int32_t line);
 // The line (from 1) the insertion point of a session's window is on.

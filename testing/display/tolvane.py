@@ -6,8 +6,9 @@ the new script's answer. The script window's Messages pop-up lists the handler t
 closeCard item goes into the script, saved; the Handlers pop-up lists the three handlers. Then a click
 in the script's margin sets a breakpoint at line 2, F7 opens the message watcher, and a click on the
 button stops at the breakpoint (the variable watcher opens); F10 three times steps through three
-statements, a click on x in the variable watcher gives it 7, and F5 runs on: the field shows the answer
-with x's new value. A click on the button Bad, whose script fails, shows the error dialog, and Return opens the failing script at
+statements (the script window shows the stopped line selected), a click on x in the variable watcher
+gives it 7, and F5 runs on: the field shows the answer with x's new value, and the line is no longer
+selected. A click on the button Bad, whose script fails, shows the error dialog, and Return opens the failing script at
 its line. Then the picture-filter editor on the graphic Pic: filters added, moved, switched off, given
 data and removed, each change seen in the graphic's filters, then opened again by the filter's name, the
 filter switched off and the project saved. Last, a click on the menu File's item New
@@ -27,10 +28,12 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, atcard, fail, findwindow, focus, geometry, homeenv, newwindow,  # noqa: E402
-                        openedwindow, pixels, shownwindows, stop, underxvfb, windowmanager, writeppm, xdo)
+from displaykit import (Session, atcard, colourbox, fail, findwindow, focus, geometry, grab,  # noqa: E402
+                        homeenv, newwindow, openedwindow, pixels, shownwindows, stop, underxvfb, waitfor,
+                        windowmanager, writeppm, xdo)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+SELECTED = (53, 132, 228)  # the script window's selected text
 
 
 def shoot(env, name):
@@ -234,6 +237,9 @@ def main():
                     xdo(env, "key", "F10")
                     time.sleep(1.0)
                     shoot(env, "step%d" % (step + 1))
+                # The stop shows its line selected in the script window.
+                if not waitfor(lambda: colourbox(grab(script, env), SELECTED), 20):
+                    s.problems.append("the stopped line was not selected in the script window")
                 # Stopped before line 5 with x at 200: a click on x's row asks for its new value, 7,
                 # and the run goes on with it.
                 watcher = findwindow("Variable Watcher", env, tries=50)
@@ -246,6 +252,9 @@ def main():
                 xdo(env, "key", "F5")
                 time.sleep(1.5)
                 shoot(env, "ran")
+                # Once the run has ended the line it stopped at is no longer selected.
+                if not waitfor(lambda: colourbox(grab(script, env), SELECTED) is None, 20):
+                    s.problems.append("the last stopped line stayed selected after the run")
                 if s.reply('put card field "Out"') != "total 7":
                     fail("the script did not run on from the breakpoint with the value given to x")
                 shoot(env, "watchers")
