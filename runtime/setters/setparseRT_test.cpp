@@ -375,7 +375,7 @@ TEST(MinMaxValues, NativeControlButtonsByStyle) {
 namespace {
 
 // A front card window, or none.
-class FrontWindow : public fakes::BlankWindow {
+class FrontWindowFake : public fakes::BlankWindow {
   public:
     const WindRecord* topwindowrecord() override { return shown ? &record : nullptr; }
     WindRecord record{};
@@ -394,7 +394,7 @@ TEST(WindowServices, ClicksThatDoNotActivateAndTheCursorTimer) {
               0);
     EXPECT_EQ(choice, kActivateAndIgnoreClick);
 
-    FrontWindow window;
+    FrontWindowFake window;
     KeepState keep(mainglobals.seams.window, mainglobals.interpreter.isfront);
     mainglobals.seams.window = &window;
     TMTask task;
