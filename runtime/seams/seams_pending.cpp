@@ -23,6 +23,45 @@ int16_t none(Handle* out) {
 
 }  // namespace
 
+// ---- what records and texts answer by themselves ----
+
+int32_t storedfieldscroll(const uint8_t* spot) {
+    return spot ? peek32(spot, offsetof(SpotRecord, scroll72)) : 0;
+}
+void storefieldscroll(uint8_t* spot, int32_t offset) {
+    if (!spot) return;
+    if (offset < 0) offset = 0;
+    poke32(spot, offsetof(SpotRecord, scroll72), offset);
+}
+bool spottakesobjects(const uint8_t* spot) {
+    if (!spot) return false;
+    const int16_t style = peek16(spot, offsetof(SpotRecord, style));
+    return (style == spotfield || style == spotscrollingfield) &&
+           (peek32(spot, offsetof(SpotRecord, flags)) & spotflagallowobjects);
+}
+bool spotscrolls(const uint8_t* spot) {
+    return spot && peek16(spot, offsetof(SpotRecord, style)) == spotscrollingfield;
+}
+bool spotisversion4(const uint8_t* spot) {
+    return spot && peek16(spot, offsetof(SpotRecord, kind)) == spotbutton &&
+           (peek32(spot, offsetof(SpotRecord, flags)) & spotflagversion4);
+}
+bool handleispath(Handle text) {
+    const uint8_t* p = HandlePtr(text);
+    const Size n = GetHandleSize(text);
+    for (Size i = 0; p && i < n; i++)
+        if (p[i] == ':') return true;
+    return false;
+}
+bool pathhaslongpart(const char* text) {
+    int32_t run = 0;
+    for (const char* c = text; c && *c; c++) {
+        run = *c == ':' ? 0 : run + 1;
+        if (run >= 32) return true;
+    }
+    return false;
+}
+
 // ---- the text engine ----
 
 OSErr PendingTextEngine::WENew(const LongRect*, const LongRect*, uint32_t, WEReference* out) {
@@ -467,12 +506,10 @@ int16_t PendingFields::putupfield(WindowRef, Handle, int16_t) {
 void PendingFields::putdownspotwerec(uint8_t*, int16_t) {}
 // The scroll of a plain or scrolling field is a 32-bit word of its record.
 int32_t PendingFields::getfieldscroll(const uint8_t* spot) {
-    return spot ? peek32(spot, offsetof(SpotRecord, scroll72)) : 0;
+    return storedfieldscroll(spot);
 }
 void PendingFields::setfieldscroll(uint8_t* spot, int32_t offset) {
-    if (!spot) return;
-    if (offset < 0) offset = 0;
-    poke32(spot, offsetof(SpotRecord, scroll72), offset);
+    storefieldscroll(spot, offset);
 }
 void PendingFields::drawread(const ObjectDescriptor*) {}
 void PendingFields::drawput(const ObjectDescriptor*) {}
@@ -486,10 +523,7 @@ void PendingFields::fldmargins(const uint8_t*, Rect* margins) {
 }
 void PendingFields::writeobj(ObjectDescriptor*) {}
 bool PendingFields::allowsobjects(const uint8_t* spot) {
-    if (!spot) return false;
-    const int16_t style = peek16(spot, offsetof(SpotRecord, style));
-    return (style == spotfield || style == spotscrollingfield) &&
-           (peek32(spot, offsetof(SpotRecord, flags)) & spotflagallowobjects);
+    return spottakesobjects(spot);
 }
 bool PendingFields::fieldisreadonly(const uint8_t*) {
     return false;
@@ -499,11 +533,10 @@ bool PendingFields::fieldismonostyle(const uint8_t*) {
 }
 // The shell's own test adds a scrolling list while the text tool is chosen.
 bool PendingFields::fieldcanscroll(const uint8_t* spot) {
-    return spot && peek16(spot, offsetof(SpotRecord, style)) == spotscrollingfield;
+    return spotscrolls(spot);
 }
 bool PendingFields::isversion4spot(const uint8_t* spot) {
-    return spot && peek16(spot, offsetof(SpotRecord, kind)) == spotbutton &&
-           (peek32(spot, offsetof(SpotRecord, flags)) & spotflagversion4);
+    return spotisversion4(spot);
 }
 void PendingFields::setdirtyflag(int16_t) {}
 int16_t PendingFields::lowdefineprop(Handle*, ConstStr255Param) {
@@ -516,11 +549,7 @@ int16_t PendingFields::lowundefineprop(Handle*, ConstStr255Param) {
 // ---- files ----
 
 bool PendingFiles::handispath(Handle text) {
-    const uint8_t* p = HandlePtr(text);
-    const Size n = GetHandleSize(text);
-    for (Size i = 0; p && i < n; i++)
-        if (p[i] == ':') return true;
-    return false;
+    return handleispath(text);
 }
 void PendingFiles::resolvepath(Handle) {}
 int16_t PendingFiles::decomposepath(Handle, StringPtr, int16_t*, int32_t*) {
@@ -533,12 +562,7 @@ bool PendingFiles::shortfindfile(ConstStr255Param, StringPtr, int16_t*, int32_t*
     return false;
 }
 bool PendingFiles::pathHasLongComponent(const char* text) {
-    int32_t run = 0;
-    for (const char* c = text; c && *c; c++) {
-        run = *c == ':' ? 0 : run + 1;
-        if (run >= 32) return true;
-    }
-    return false;
+    return pathhaslongpart(text);
 }
 void PendingFiles::addir(int16_t, int32_t) {}
 bool PendingFiles::listUserFiles(Handle* list) {

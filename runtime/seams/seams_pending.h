@@ -31,6 +31,19 @@
 #include <cstdint>
 #include <string>
 
+// What stored records and texts answer by themselves, for the not-available services and the tests'
+// blank ones alike: a field spot's stored scroll (0 without a spot; a negative offset is stored as 0);
+// whether a spot is a text or scrolling field that takes objects, a scrolling field, or a version-4
+// button; whether a text is a path (it holds a ':') and whether a path has a part of 32 characters or
+// more.
+int32_t storedfieldscroll(const uint8_t* spot);
+void storefieldscroll(uint8_t* spot, int32_t offset);
+bool spottakesobjects(const uint8_t* spot);
+bool spotscrolls(const uint8_t* spot);
+bool spotisversion4(const uint8_t* spot);
+bool handleispath(Handle text);
+bool pathhaslongpart(const char* text);
+
 // No instance can be made: the calls on one answer kErrTextEngineNotAvailable, or nothing and empty.
 class PendingTextEngine : public TextEngineSeam {
   public:

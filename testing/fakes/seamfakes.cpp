@@ -1080,49 +1080,14 @@ void setstring(StringPtr out, const char* text) {
 
 }  // namespace
 
-int32_t BlankField::getfieldscroll(const uint8_t* spot) {
-    return spot ? peek32(spot, offsetof(SpotRecord, scroll72)) : 0;
-}
-void BlankField::setfieldscroll(uint8_t* spot, int32_t offset) {
-    if (spot) poke32(spot, offsetof(SpotRecord, scroll72), offset < 0 ? 0 : offset);
-}
 void BlankField::resyncwerects(uint8_t*) {}
 void BlankField::writeobj(ObjectDescriptor*) {}
-bool BlankField::allowsobjects(const uint8_t* spot) {
-    if (!spot) return false;
-    const int16_t style = peek16(spot, offsetof(SpotRecord, style));
-    return (style == spotfield || style == spotscrollingfield) &&
-           (peek32(spot, offsetof(SpotRecord, flags)) & spotflagallowobjects);
-}
-bool BlankField::fieldcanscroll(const uint8_t* spot) {
-    return spot && peek16(spot, offsetof(SpotRecord, style)) == spotscrollingfield;
-}
-bool BlankField::isversion4spot(const uint8_t* spot) {
-    return spot && peek16(spot, offsetof(SpotRecord, kind)) == spotbutton &&
-           (peek32(spot, offsetof(SpotRecord, flags)) & spotflagversion4);
-}
 void BlankField::setdirtyflag(int16_t) {}
 int16_t BlankField::lowdefineprop(Handle*, ConstStr255Param) {
     return 1;
 }
 int16_t BlankField::lowundefineprop(Handle*, ConstStr255Param) {
     return 1;
-}
-
-bool BlankFile::handispath(Handle text) {
-    const uint8_t* p = HandlePtr(text);
-    const Size n = GetHandleSize(text);
-    for (Size i = 0; p && i < n; i++)
-        if (p[i] == ':') return true;
-    return false;
-}
-bool BlankFile::pathHasLongComponent(const char* text) {
-    int32_t run = 0;
-    for (const char* c = text; c && *c; c++) {
-        run = *c == ':' ? 0 : run + 1;
-        if (run >= 32) return true;
-    }
-    return false;
 }
 
 void BlankClipboard::clipname(StringPtr name) {

@@ -21,6 +21,7 @@
 #include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/seams/TextEngineSeam.h"
 #include "runtime/seams/WindowSeam.h"
+#include "runtime/seams/seams_pending.h"
 #include "testing/state/keepstate.h"
 
 #include <cstdint>
@@ -348,8 +349,8 @@ class BlankField : public FieldSeam {
     int16_t putupfield(WindowRef, Handle, int16_t) override { return 0; }
     void putdownspotwerec(uint8_t* spot, int16_t flag) override {}
     void putdownallwerecs() override {}
-    int32_t getfieldscroll(const uint8_t* spot) override;
-    void setfieldscroll(uint8_t* spot, int32_t offset) override;
+    int32_t getfieldscroll(const uint8_t* spot) override { return storedfieldscroll(spot); }
+    void setfieldscroll(uint8_t* spot, int32_t offset) override { storefieldscroll(spot, offset); }
     void drawread(const ObjectDescriptor* desc) override {}
     void drawput(const ObjectDescriptor* desc) override {}
 
@@ -361,11 +362,11 @@ class BlankField : public FieldSeam {
     void fldmargins(const uint8_t* spot, Rect* margins) override { *margins = Rect{}; }
 
     void writeobj(ObjectDescriptor* desc) override;
-    bool allowsobjects(const uint8_t* spot) override;
+    bool allowsobjects(const uint8_t* spot) override { return spottakesobjects(spot); }
     bool fieldisreadonly(const uint8_t* spot) override { return false; }
     bool fieldismonostyle(const uint8_t* spot) override { return false; }
-    bool fieldcanscroll(const uint8_t* spot) override;
-    bool isversion4spot(const uint8_t* spot) override;
+    bool fieldcanscroll(const uint8_t* spot) override { return spotscrolls(spot); }
+    bool isversion4spot(const uint8_t* spot) override { return spotisversion4(spot); }
     void setdirtyflag(int16_t flag) override;
 
     int16_t lowdefineprop(Handle* list, ConstStr255Param name) override;
@@ -374,7 +375,7 @@ class BlankField : public FieldSeam {
 
 class BlankFile : public FileSeam {
   public:
-    bool handispath(Handle text) override;
+    bool handispath(Handle text) override { return handleispath(text); }
     void resolvepath(Handle path) override {}
     int16_t decomposepath(Handle path, StringPtr leaf, int16_t* vrefnum, int32_t* dirid) override {
         return -43;  // fnfErr
@@ -387,7 +388,7 @@ class BlankFile : public FileSeam {
                        OSType creator) override {
         return false;
     }
-    bool pathHasLongComponent(const char* text) override;
+    bool pathHasLongComponent(const char* text) override { return pathhaslongpart(text); }
     void addir(int16_t vrefnum, int32_t dirid) override {}
     bool listUserFiles(Handle* list) override {
         *list = nilhandle;
