@@ -208,41 +208,38 @@ int16_t composeeffect(OSType type, int32_t frame, int32_t count, const EffectIma
         return 0;
     }
     case kEffectIrisOpen:
-        centred(b, a, out, pw, ph, false);
-        return 0;
     case kEffectIrisClose:
-        centred(a, b, out, w - pw, h - ph, false);
-        return 0;
     case kEffectZoomOpen:
-        centred(b, a, out, pw, ph, true);
+    case kEffectZoomClose: {
+        // Opening, the new image grows from the middle over the old one; closing, the old one shrinks
+        // into the middle over the new one. A zoom scales the inner image into the middle's rectangle,
+        // an iris shows it as it is.
+        const bool open = type == kEffectIrisOpen || type == kEffectZoomOpen;
+        const bool zoom = type == kEffectZoomOpen || type == kEffectZoomClose;
+        centred(open ? b : a, open ? a : b, out, open ? pw : w - pw, open ? ph : h - ph, zoom);
         return 0;
-    case kEffectZoomClose:
-        centred(a, b, out, w - pw, h - ph, true);
-        return 0;
+    }
     case kEffectBlinds:
-        banded(a, b, out, frame, count, false);
-        return 0;
     case kEffectChecker:
-        banded(a, b, out, frame, count, true);
+        banded(a, b, out, frame, count, type == kEffectChecker);
         return 0;
     case kEffectShrinkTop:
-        squeezed(a, b, out, 0, h - ph);
-        return 0;
     case kEffectShrinkBottom:
-        squeezed(a, b, out, ph, h - ph);
-        return 0;
     case kEffectShrinkCenter:
-        squeezed(a, b, out, ph / 2, h - ph);
-        return 0;
     case kEffectStretchTop:
-        squeezed(b, a, out, 0, ph);
-        return 0;
     case kEffectStretchBottom:
-        squeezed(b, a, out, h - ph, ph);
+    case kEffectStretchCenter: {
+        // The old image shrinks into the band that is left of it, or the new one stretches from a band
+        // that grows; the band stands at the top, at the bottom or in the middle.
+        const bool shrink =
+            type == kEffectShrinkTop || type == kEffectShrinkBottom || type == kEffectShrinkCenter;
+        const int32_t band = shrink ? h - ph : ph;
+        const int32_t at = type == kEffectShrinkTop || type == kEffectStretchTop         ? 0
+                           : type == kEffectShrinkBottom || type == kEffectStretchBottom ? h - band
+                                                                                         : (h - band) / 2;
+        squeezed(shrink ? a : b, shrink ? b : a, out, at, band);
         return 0;
-    case kEffectStretchCenter:
-        squeezed(b, a, out, (h - ph) / 2, ph);
-        return 0;
+    }
     default:
         return 1;
     }
