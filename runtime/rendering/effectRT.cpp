@@ -467,15 +467,21 @@ void drawtarget(int16_t image, const Rect* r) {
     }
 }
 
-// Copies the rectangle of the world into the window port and flushes it.
-void showin(CGrafPtr window, GWorldPtr world, const Rect* from, const Rect* to) {
-    SetPort(window);
+// Copies the source's rectangle onto the current port's in the transitions' copy mode, the standard
+// colours and back pattern set, and flushes the rectangle copied to of the window's buffer.
+void copyflushed(CGrafPtr source, const Rect* from, const Rect* to, CGrafPtr window) {
     restcolorpat();
-    StdBits(GetPortBitMapForCopyBits(world), from, to, copymode(), nilhandle);
+    StdBits(GetPortBitMapForCopyBits(source), from, to, copymode(), nilhandle);
     RgnHandle flush = NewRgn();
     RectRgn(flush, to);
     QDFlushPortBuffer(window, flush);
     DisposeRgn(flush);
+}
+
+// Copies the rectangle of the world into the window port and flushes it.
+void showin(CGrafPtr window, GWorldPtr world, const Rect* from, const Rect* to) {
+    SetPort(window);
+    copyflushed(world, from, to, window);
     toolbox().presentnow();
 }
 
@@ -592,12 +598,7 @@ void plain(CGrafPtr port, const Rect* r) {
     CGrafPtr current;
     GDHandle device;
     GetGWorld(&current, &device);
-    restcolorpat();
-    StdBits(GetPortBitMapForCopyBits(port), r, r, copymode(), nilhandle);
-    RgnHandle flush = NewRgn();
-    RectRgn(flush, r);
-    QDFlushPortBuffer(current, flush);
-    DisposeRgn(flush);
+    copyflushed(port, r, r, current);
 }
 
 void draweffect(int16_t grow, RgnHandle area) {
