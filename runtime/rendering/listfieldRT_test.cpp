@@ -59,6 +59,13 @@ void setprop(SpotRecord* s, const std::string& name, const std::string& value) {
     setspotuserprops(s, list);
 }
 
+// The rows "<lead>1|<lead>2|..." up to the count, each ended by "|".
+std::string numbered(const std::string& lead, int count) {
+    std::string text;
+    for (int i = 1; i <= count; i++) text += lead + std::to_string(i) + "|";
+    return text;
+}
+
 std::string cell(ListHandle list, int16_t v, int16_t h = 0) {
     const uint8_t* text = nullptr;
     int16_t length = 0;
@@ -171,9 +178,7 @@ TEST_F(ListFields, TheMulticolumnFlagAndListModeMakeTheColumns) {
 
 TEST_F(ListFields, ARowLimitOf32000EndsTheLastRowAtTheScan) {
     WindowCard c(200, 100);
-    std::string text;
-    for (int i = 1; i <= 40000; i++) text += "L" + std::to_string(i) + "|";
-    SpotRecord s = listfield(spotscrollinglist, 1, Rect{10, 10, 90, 190}, text);
+    SpotRecord s = listfield(spotscrollinglist, 1, Rect{10, 10, 90, 190}, numbered("L", 40000));
     ASSERT_EQ(forcelistload(spotbytes(&s), false), 0);
     const ListHandle list = spotlist(spotbytes(&s));
     Rect data;
@@ -222,9 +227,7 @@ TEST_F(ListFields, ColumnWidthAndPadReadAsClampedNumbers) {
 
 TEST_F(ListFields, AScrolledListWhoseTextShrankComesBack) {
     WindowCard c(200, 200);
-    std::string text;
-    for (int i = 1; i <= 80; i++) text += "r" + std::to_string(i) + "|";
-    SpotRecord s = listfield(spotscrollinglist, 1, Rect{10, 10, 190, 190}, text);
+    SpotRecord s = listfield(spotscrollinglist, 1, Rect{10, 10, 190, 190}, numbered("r", 80));
     forcelistload(spotbytes(&s), false);
     const ListHandle list = spotlist(spotbytes(&s));
     setfieldscroll(spotbytes(&s), 50);
@@ -247,9 +250,7 @@ TEST_F(ListFields, ListsDrawTheirSelectedAndScrolledRowsInAGoldenImage) {
     WindowCard c(400, 140);
     SpotRecord plain = listfield(spotlistfield, 1, Rect{10, 10, 110, 150}, "apple|banana|cherry|date|elder");
     cardkit::append(c.card.card(), plain);
-    std::string text;
-    for (int i = 1; i <= 30; i++) text += "row " + std::to_string(i) + "|";
-    SpotRecord scrolling = listfield(spotscrollinglist, 2, Rect{10, 170, 110, 330}, text);
+    SpotRecord scrolling = listfield(spotscrollinglist, 2, Rect{10, 170, 110, 330}, numbered("row ", 30));
     setfieldscroll(spotbytes(&scrolling), 12);
     cardkit::append(c.card.card(), scrolling);
     // The lists are made by the first drawing; rows 2 and 4 of the list and row 14 of the scrolling
