@@ -825,11 +825,23 @@ TEST(Dispatcher, AWindowTheDesktopFocusesComesForwardAsAClickBringsIt) {
     mainglobals.seams.externals = &externals;
     mainglobals.appshell.loopstarted = 1;
     mainglobals.appshell.fgSleepTime = 0;
+    // The desktop focuses the window well after the program's own ordering, and the loop takes the note.
+    const auto focus = [&desktop](WindowRef window) {
+        gFocusClock += 2000000;
+        desktop.focus = window;
+        NoteWindowFocused(window);
+        looppass();
+    };
+    // A window of another kind, shown behind one of the card windows.
+    const auto otherwindow = [](Rect b, int16_t kind, WindowRef under) {
+        const WindowRef window = CreateNewWindow(kDocumentWindowClass, 0, 1024, &b);
+        SetWindowKind(window, kind);
+        ShowWindow(window);
+        SendBehind(window, under);
+        return window;
+    };
     ASSERT_EQ(FrontWindow(), front);
-    gFocusClock += 2000000;  // well after the program's own ordering
-    desktop.focus = behind;
-    NoteWindowFocused(behind);
-    looppass();
+    focus(behind);
     EXPECT_EQ(FrontWindow(), behind);
     EXPECT_EQ(mainglobals.appshell.currwind.window, behind);
     const std::vector<std::pair<uint32_t, bool>> told{{uint32_t(front), false}, {uint32_t(behind), true}};
@@ -839,15 +851,8 @@ TEST(Dispatcher, AWindowTheDesktopFocusesComesForwardAsAClickBringsIt) {
     EXPECT_EQ(externals.heard.size(), 2u);
     // The focus of an editing window of the authoring program is its own loop's: the card windows stay
     // as they are, and the note waits for that loop.
-    const Rect eb{300, 300, 400, 400};
-    const WindowRef editing = CreateNewWindow(kDocumentWindowClass, 0, 1024, &eb);
-    SetWindowKind(editing, kScriptEditorKind);
-    ShowWindow(editing);
-    SendBehind(editing, behind);
-    gFocusClock += 2000000;
-    desktop.focus = editing;
-    NoteWindowFocused(editing);
-    looppass();
+    const WindowRef editing = otherwindow(Rect{300, 300, 400, 400}, kScriptEditorKind, behind);
+    focus(editing);
     EXPECT_EQ(FrontWindow(), behind);
     EXPECT_EQ(mainglobals.appshell.currwind.window, behind);
     EXPECT_EQ(externals.heard.size(), 2u);
@@ -857,25 +862,15 @@ TEST(Dispatcher, AWindowTheDesktopFocusesComesForwardAsAClickBringsIt) {
     // The front card window the desktop focuses while the editing window is in front comes in front
     // of it; the externals hear of its activation alone.
     BringToFront(editing);
-    gFocusClock += 2000000;
-    desktop.focus = behind;
-    NoteWindowFocused(behind);
-    looppass();
+    focus(behind);
     EXPECT_EQ(FrontWindow(), behind);
     ASSERT_EQ(externals.heard.size(), 3u);
     EXPECT_EQ(externals.heard[2], std::make_pair(uint32_t(behind), true));
     externals.heard.pop_back();
     DisposeWindow(editing);
     // An external's document window comes in front of the card windows the same way.
-    const Rect b{300, 100, 400, 200};
-    const WindowRef theirs = CreateNewWindow(kDocumentWindowClass, 0, 1024, &b);
-    SetWindowKind(theirs, 116);
-    ShowWindow(theirs);
-    SendBehind(theirs, front);
-    gFocusClock += 2000000;
-    desktop.focus = theirs;
-    NoteWindowFocused(theirs);
-    looppass();
+    const WindowRef theirs = otherwindow(Rect{300, 100, 400, 200}, 116, front);
+    focus(theirs);
     EXPECT_EQ(FrontWindow(), theirs);
     ASSERT_EQ(externals.heard.size(), 4u);
     EXPECT_EQ(externals.heard[2], std::make_pair(uint32_t(behind), false));
