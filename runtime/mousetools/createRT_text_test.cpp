@@ -74,6 +74,12 @@ FontInfo textline() {
     return f;
 }
 
+// A text graphic dragged out along the line at 40 from 20 to 220, and the keys typed into it.
+void typednew(const std::string& keys) {
+    ASSERT_EQ(drawtext(Point{40, 20}, Point{40, 220}), 0);
+    press(keys);
+}
+
 struct Started {
     TempProject project{"drawtext", onecardmanifest("Text", "100,100,400,500"), {{"card.script", kLogger}}};
     PlayerRun run;
@@ -149,8 +155,7 @@ TEST(TextGraphics, ClicksAndShortDragsMakeNothing) {
 TEST(TextGraphics, AClickOnATextGraphicOpensIt) {
     Started p;
     ASSERT_TRUE(p.ok) << p.project.error;
-    ASSERT_EQ(drawtext(Point{40, 20}, Point{40, 220}), 0);
-    press("abc");
+    ASSERT_NO_FATAL_FAILURE(typednew("abc"));
     ASSERT_EQ(drawtext(Point{200, 20}, Point{200, 220}), 0);  // a second graphic: the first closes
     ASSERT_EQ(spotcount(cardspots()), 2);
     EXPECT_EQ(opengraphic().index, 1);
@@ -186,8 +191,7 @@ TEST(TextGraphics, AFramedGraphicIsItsTextHeightAndThePen) {
 TEST(TextGraphics, ScriptsSeeAndChangeTheOpenGraphic) {
     Started p;
     ASSERT_TRUE(p.ok) << p.project.error;
-    ASSERT_EQ(drawtext(Point{40, 20}, Point{40, 220}), 0);
-    press("typed");
+    ASSERT_NO_FATAL_FAILURE(typednew("typed"));
     EXPECT_EQ(typed("put the textData of card graphic 1"), "typed");
     EXPECT_EQ(opengraphic().index, 0);  // reading leaves it open
     typed("set the textData of card graphic 1 to \"set\"");
@@ -205,8 +209,7 @@ TEST(TextGraphics, ScriptsSeeAndChangeTheOpenGraphic) {
 TEST(TextGraphics, ATextPropertyOfTheOpenGraphicRefitsIt) {
     Started p;
     ASSERT_TRUE(p.ok) << p.project.error;
-    ASSERT_EQ(drawtext(Point{40, 20}, Point{40, 220}), 0);
-    press("Hello");
+    ASSERT_NO_FATAL_FAILURE(typednew("Hello"));
     const int16_t small = height(0);
     EXPECT_EQ(typed("set the textSize of card graphic 1 to 36"), "");
     EXPECT_EQ(opengraphic().index, 0);
@@ -230,8 +233,7 @@ TEST(TextGraphics, ATextPropertyOfTheOpenGraphicRefitsIt) {
 TEST(TextGraphics, ClicksAndEditsThatKeepTheHeightDrawItAgain) {
     Started p;
     ASSERT_TRUE(p.ok) << p.project.error;
-    ASSERT_EQ(drawtext(Point{40, 20}, Point{40, 220}), 0);
-    press("Hello brave world");
+    ASSERT_NO_FATAL_FAILURE(typednew("Hello brave world"));
     const int16_t line = height(0);
     const auto drawsgraphic = [&](const char* what, auto&& action) {
         SCOPED_TRACE(what);
@@ -278,8 +280,7 @@ TEST(TextGraphics, TypedTextIsKept) {
     {
         const PlayerRun run;
         ASSERT_TRUE(startplayer(project.file));
-        ASSERT_EQ(drawtext(Point{40, 20}, Point{40, 220}), 0);
-        press("kept");
+        ASSERT_NO_FATAL_FAILURE(typednew("kept"));
         ASSERT_EQ(drawtext(Point{200, 20}, Point{200, 220}), 0);
         press("still");
         typed("save project");  // the save ends the editing first: what was typed is saved
