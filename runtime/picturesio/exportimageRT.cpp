@@ -352,6 +352,16 @@ int16_t exportraw(const ExportImageRequest* r, Handle* data) {
     return err;
 }
 
+// The formats whose encoders take the pixels alone, without an option.
+struct PlainEncoder {
+    OSType type;
+    OSErr (*encode)(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowbytes, Handle* out);
+};
+constexpr PlainEncoder kPlainEncoders[] = {{FourCC("TPIC"), ImageEncodeTGA},
+                                           {FourCC("BMPf"), ImageEncodeBMP},
+                                           {FourCC("8BPS"), ImageEncodePSD},
+                                           {kGIFType, ImageEncodeGIF}};
+
 }  // namespace
 
 int16_t cardtogworld(GWorldPtr* out, const Rect* rect, int16_t transparent) {
@@ -426,19 +436,9 @@ int16_t gworldtoimagefile(const std::string& path, GWorldPtr world, OSType type,
         }
         break;
     }
-    case FourCC("TPIC"):
-        err = ImageEncodeTGA(px, w, h, row, &bytes);
-        break;
-    case FourCC("BMPf"):
-        err = ImageEncodeBMP(px, w, h, row, &bytes);
-        break;
-    case FourCC("8BPS"):
-        err = ImageEncodePSD(px, w, h, row, &bytes);
-        break;
-    case FourCC("GIFf"):
-        err = ImageEncodeGIF(px, w, h, row, &bytes);
-        break;
     default:
+        for (const PlainEncoder& e : kPlainEncoders)
+            if (e.type == type) err = e.encode(px, w, h, row, &bytes);
         break;
     }
     if (err || !bytes) return err == memFullErr ? kErrNoMemory : kErrExportFailed;
