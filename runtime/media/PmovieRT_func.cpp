@@ -72,19 +72,19 @@ struct PropArgs {
 int16_t evalvalue(PropArgs& p, fred* v) {
     return expression(p.context, p.value, p.text, p.vars, &p.used, v);
 }
-int16_t boolvalue(PropArgs& p, int16_t* flag) {
+// The property's value converted into *out by `convert`, the value freed.
+template <typename T> int16_t valueas(PropArgs& p, int16_t (*convert)(fred*, T*), T* out) {
     fred v{};
     if (int16_t err = evalvalue(p, &v)) return err;
-    const int16_t err = fredtobool(&v, flag);
+    const int16_t err = convert(&v, out);
     disposfred(&v);
     return err;
 }
+int16_t boolvalue(PropArgs& p, int16_t* flag) {
+    return valueas(p, fredtobool, flag);
+}
 int16_t numbervalue(PropArgs& p, double* x) {
-    fred v{};
-    if (int16_t err = evalvalue(p, &v)) return err;
-    const int16_t err = fredtodouble(&v, x);
-    disposfred(&v);
-    return err;
+    return valueas(p, fredtodouble, x);
 }
 int16_t timevalue(PropArgs& p, Atom* at, int32_t* used, int32_t* time) {
     fred v{};
