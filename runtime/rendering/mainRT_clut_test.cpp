@@ -18,6 +18,7 @@
 
 #include <cstring>
 #include <map>
+#include <vector>
 
 namespace tp = tvproject;
 
@@ -132,19 +133,37 @@ TEST(Cluts, DefaultIdFollowsTheScreenDepth) {
     QDConfigureScreens(&r, 1, 32);
 }
 
-TEST(Cluts, LowclutCopiesTheProjectsTableInHostOrder) {
-    setfatalhook(throwingfatalhook);
+// A project whose second resource is the 'clut' 5 (the resource's name given) of two entries, stored
+// big-endian with seed 9: entry 0 white, entry 1 of the red alone. Its rack lists the 'STR ' 128 first
+// when `withstring`. Fatal errors throw from here on; the project is written to the folder as the file
+// and opened, its context in `ctx`.
+struct ClutProject {
     ScratchFolder folder;
-    tp::Project p = tp::makeproject(tp::Shape{2, 1, 0, 2, 3});
-    // The second resource becomes 'clut' 5: two entries, stored big-endian.
-    tp::Bytes clut = {0,    0,    0,    9,    0, 0, 0,    1,    0, 0, 0xFF, 0xFF,
-                      0xFF, 0xFF, 0xFF, 0xFF, 0, 1, 0x12, 0x34, 0, 0, 0,    0};
-    p.records[size_t(p.resources[1])] = tp::stored(tp::xresrecord("colours", clut));
-    p.records[size_t(p.racks[2])] = tp::rackrecord(
-        {{p.resources[0], 128, 0, int32_t(FourCC("STR "))}, {p.resources[1], 5, 0, int32_t(FourCC("clut"))}});
-    ASSERT_EQ(tp::writeproject(p, folder.vrefnum, folder.dirid, PName("c.tv")), 0);
-    ProjectContext* ctx = newprojectcontext();
-    ASSERT_EQ(openvir(folder.vrefnum, folder.dirid, PName("c.tv"), ctx), 0);
+    tp::Project project;
+    ProjectContext* ctx = nullptr;
+};
+void openclutproject(ClutProject* c, const char* file, const char* name, uint16_t red, bool withstring) {
+    setfatalhook(throwingfatalhook);
+    tp::Project& p = c->project;
+    p = tp::makeproject(tp::Shape{2, 1, 0, 2, 3});
+    tp::Bytes clut = {0,    0,    0,    9,    0, 0, 0, 1, 0, 0, 0xFF, 0xFF,
+                      0xFF, 0xFF, 0xFF, 0xFF, 0, 1, 0, 0, 0, 0, 0,    0};
+    clut[18] = uint8_t(red >> 8);
+    clut[19] = uint8_t(red);
+    p.records[size_t(p.resources[1])] = tp::stored(tp::xresrecord(name, clut));
+    std::vector<std::vector<int32_t>> rack;
+    if (withstring) rack.push_back({p.resources[0], 128, 0, int32_t(FourCC("STR "))});
+    rack.push_back({p.resources[1], 5, 0, int32_t(FourCC("clut"))});
+    p.records[size_t(p.racks[2])] = tp::rackrecord(rack);
+    ASSERT_EQ(tp::writeproject(p, c->folder.vrefnum, c->folder.dirid, PName(file)), 0);
+    c->ctx = newprojectcontext();
+    ASSERT_EQ(openvir(c->folder.vrefnum, c->folder.dirid, PName(file), c->ctx), 0);
+}
+
+TEST(Cluts, LowclutCopiesTheProjectsTableInHostOrder) {
+    ClutProject made;
+    ASSERT_NO_FATAL_FAILURE(openclutproject(&made, "c.tv", "colours", 0x1234, true));
+    ProjectContext* const ctx = made.ctx;
     Handle t{};
     EXPECT_EQ(lowclut(ctx, 5, &t), 1);
     ASSERT_EQ(CTabCount(t), 2);
@@ -252,17 +271,11 @@ TEST(GroupText, UnderlinesOnlyWhileGroupsShow) {
 // Giving a card a colour table: its spots' colour indexes move to the nearest colours of the new
 // table, the window record's table takes the new colours in place, and the card record keeps the id.
 TEST(Cluts, ApplyclutRemapsTheSpotsAndKeepsTheId) {
-    setfatalhook(throwingfatalhook);
-    ScratchFolder folder;
-    tp::Project p = tp::makeproject(tp::Shape{2, 1, 0, 2, 3});
+    ClutProject made;
     // 'clut' 5: entry 0 white, entry 1 a dark red.
-    tp::Bytes clut = {0,    0,    0,    9,    0, 0, 0,    1,    0, 0, 0xFF, 0xFF,
-                      0xFF, 0xFF, 0xFF, 0xFF, 0, 1, 0x80, 0x00, 0, 0, 0,    0};
-    p.records[size_t(p.resources[1])] = tp::stored(tp::xresrecord("reds", clut));
-    p.records[size_t(p.racks[2])] = tp::rackrecord({{p.resources[1], 5, 0, int32_t(FourCC("clut"))}});
-    ASSERT_EQ(tp::writeproject(p, folder.vrefnum, folder.dirid, PName("a.tv")), 0);
-    ProjectContext* ctx = newprojectcontext();
-    ASSERT_EQ(openvir(folder.vrefnum, folder.dirid, PName("a.tv"), ctx), 0);
+    ASSERT_NO_FATAL_FAILURE(openclutproject(&made, "a.tv", "reds", 0x8000, false));
+    ProjectContext* const ctx = made.ctx;
+    const tp::Project& p = made.project;
     ObjectDescriptor d{};
     d.kind = kObjectCard;
     d.wind.path = ctx;
