@@ -13,21 +13,10 @@ using namespace fredkit;
 
 namespace {
 
-// The number format's five counts, as the library's record holds them.
-int16_t formlead() {
-    return valuecoreown().formlead;
-}
+// The number format's digits after the point, as the library's record holds them (its other counts
+// are read through the library's own accessors).
 int16_t formdeci() {
     return valuecoreown().formdeci;
-}
-int16_t formtrail() {
-    return valuecoreown().formtrail;
-}
-int16_t formpound() {
-    return valuecoreown().formpound;
-}
-int16_t formsci() {
-    return valuecoreown().formsci;
 }
 
 struct Numbers : ::testing::Test {
@@ -164,11 +153,11 @@ TEST_F(Numbers, DecodingFormats) {
                  {"0.0.0", 1, 1, 1, 1, 0, 0},  {"0E0", 1, 1, 0, 0, 0, 0},  {"", 1, 0, 0, 0, 0, 0}};
     for (auto c : cases) {
         setformat(c.text);  // decodes
-        EXPECT_EQ(formlead(), c.lead) << c.text;
+        EXPECT_EQ(numlead(), c.lead) << c.text;
         EXPECT_EQ(formdeci(), c.deci) << c.text;
-        EXPECT_EQ(formtrail(), c.trail) << c.text;
-        EXPECT_EQ(formpound(), c.pound) << c.text;
-        EXPECT_EQ(formsci(), c.sci) << c.text;
+        EXPECT_EQ(numtrail(), c.trail) << c.text;
+        EXPECT_EQ(numpound(), c.pound) << c.text;
+        EXPECT_EQ(isformsci(), c.sci) << c.text;
         // What the formatters elsewhere read.
         EXPECT_EQ(numlead(), c.lead) << c.text;
         EXPECT_EQ(isformsci(), c.sci) << c.text;
@@ -184,7 +173,7 @@ TEST_F(Numbers, DefaultFormatAndTheMainLoopReset) {
     setformat("0.00");
     resetnumberformat();
     EXPECT_EQ(text(mainglobals.valuecore.numberformat), kDefaultNumberFormat);
-    EXPECT_EQ(formlead() * 10000 + formdeci() * 1000 + formtrail() * 100 + formpound() + formsci(), 11014);
+    EXPECT_EQ(numlead() * 10000 + formdeci() * 1000 + numtrail() * 100 + numpound() + isformsci(), 11014);
 
     // An invalid default is restored to the built-in one, with the start-up settings.
     Handle def = mainglobals.valuecore.defaultnumberformat;
@@ -192,18 +181,18 @@ TEST_F(Numbers, DefaultFormatAndTheMainLoopReset) {
     std::memcpy(HandlePtr(def), "abc", 3);
     EXPECT_EQ(decodedefaultformat(), 1);
     EXPECT_EQ(text(def), kDefaultNumberFormat);
-    EXPECT_EQ(formlead() * 1000 + formdeci() * 100 + formtrail() * 10 + formpound(), 1106);
+    EXPECT_EQ(numlead() * 1000 + formdeci() * 100 + numtrail() * 10 + numpound(), 1106);
 
     // A valid default changes nothing until the next pass copies it in.
     DebugSetHandleSize(def, 4);
     std::memcpy(HandlePtr(def), "0.00", 4);
     EXPECT_EQ(decodedefaultformat(), 0);
-    EXPECT_EQ(formtrail(), 0);
+    EXPECT_EQ(numtrail(), 0);
     resetnumberformat();
-    EXPECT_EQ(formtrail(), 2);
+    EXPECT_EQ(numtrail(), 2);
     initdefaultformat();
     resetnumberformat();
-    EXPECT_EQ(formpound(), 14);
+    EXPECT_EQ(numpound(), 14);
 }
 
 TEST_F(Numbers, DecimalsUnderTheFormat) {
@@ -355,12 +344,12 @@ std::string bridgeroute(const NSDecimal* value, int16_t maxplaces, bool* integra
     nsdMinimumDecimalNumber(&lower);
     NSDecimalSetExponent(&lower, 0);
     NSDecimal v = *value;
-    if (nsdisnanform(value) || formsci() || nsdCompare(&v, &upper) > 0 || nsdCompare(&v, &lower) < 0) {
+    if (nsdisnanform(value) || isformsci() || nsdCompare(&v, &upper) > 0 || nsdCompare(&v, &lower) < 0) {
         Str255 s;
         nsd2string(value, s, maxplaces);  // the special and scientific forms kept their own route
         return pstr(s);
     }
-    int16_t places = int16_t(formtrail() + formpound());
+    int16_t places = int16_t(numtrail() + numpound());
     if (maxplaces < places) places = maxplaces;
     if (places < 0) places = 0;
     NSDecimal r{};
@@ -380,12 +369,12 @@ std::string bridgeroute(const NSDecimal* value, int16_t maxplaces, bool* integra
     const size_t pointat = s.find('.');
     const int before = int((pointat == std::string::npos ? s.size() : pointat) - size_t(sign));
     std::string out = sign ? "-" : "";
-    for (int i = before; i < formlead() && int(out.size()) < 255 - int(s.size()) + sign; i++) out += '0';
+    for (int i = before; i < numlead() && int(out.size()) < 255 - int(s.size()) + sign; i++) out += '0';
     out += s.substr(size_t(sign));
-    if (formtrail() > 0) {
+    if (numtrail() > 0) {
         int after = pointat == std::string::npos ? 0 : int(s.size() - pointat - 1);
         if (pointat == std::string::npos && out.size() < 255) out += '.';
-        for (; after < formtrail() && out.size() < 255; after++) out += '0';
+        for (; after < numtrail() && out.size() < 255; after++) out += '0';
     }
     return out;
 }
@@ -400,10 +389,10 @@ std::string layout(const std::string& s) {
     }
     std::string digits = s.substr(i);
     while (digits.size() > 1 && digits[0] == '0') digits.erase(0, 1);
-    for (int z = formlead() - int(digits.size()); z > 0; z--) out += '0';
+    for (int z = numlead() - int(digits.size()); z > 0; z--) out += '0';
     out += digits;
-    if (formdeci() && formtrail() > 0) out += '.';
-    for (int t = 0; t < formtrail(); t++) out += '0';
+    if (formdeci() && numtrail() > 0) out += '.';
+    for (int t = 0; t < numtrail(); t++) out += '0';
     return out.substr(0, 255);
 }
 }  // namespace
