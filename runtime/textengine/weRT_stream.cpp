@@ -427,11 +427,28 @@ OSErr _WEParseRulerScrap(Handle stream, Handle* rulers) {
 
 namespace {
 
-// The run flavour of one run table over [start, end): an entry a run, its start from the range's,
-// its index the position of its style (ruler) among the distinct ones, which are listed in table order.
 template <class Unique>
-OSErr buildruns(Handle runtable, int32_t first, int32_t last, int32_t start,
-                const std::vector<Unique>& distinct, Handle out) {
+OSErr uniques(int32_t start, int32_t end, bool rulers, std::vector<Unique>* out, WEReference we) {
+    Handle list = DebugNewHandle(0);
+    if (!list) return memFullErr;
+    int32_t n = 0;
+    const OSErr err =
+        rulers ? _WEGetUniqueRulers(start, end, list, &n, we) : _WEGetUniqueStyles(start, end, list, &n, we);
+    out->assign(size_t(err == noErr ? n : 0), Unique{});
+    if (!out->empty()) std::memcpy(out->data(), HandlePtr(list), out->size() * sizeof(Unique));
+    DebugDisposeHandle(list);
+    return err;
+}
+
+// The run flavour of one run table over [start, end) into `out`, the runs `first` to `last`: an entry a
+// run, its start from the range's, its index the position of its style (ruler) among the distinct ones
+// of the range (`rulers` for the paragraph formats), which are listed in table order.
+template <class Unique>
+OSErr buildruns(Handle runtable, int32_t first, int32_t last, int32_t start, int32_t end, bool rulers,
+                Handle out, WEReference we) {
+    if (!HandleIsLive(out)) return nilHandleErr;
+    std::vector<Unique> distinct;
+    if (OSErr err = uniques(start, end, rulers, &distinct, we)) return err;
     const int32_t n = std::max(last - first + 1, int32_t(0));
     if (OSErr err = DebugSetHandleSize(out, Size(n) * Size(sizeof(RunEntry)))) return err;
     for (int32_t i = 0; i < n; i++) {
@@ -447,21 +464,26 @@ OSErr buildruns(Handle runtable, int32_t first, int32_t last, int32_t start,
     return noErr;
 }
 
-template <class Unique>
-OSErr uniques(int32_t start, int32_t end, bool rulers, std::vector<Unique>* out, WEReference we) {
-    Handle list = DebugNewHandle(0);
-    if (!list) return memFullErr;
-    int32_t n = 0;
-    const OSErr err =
-        rulers ? _WEGetUniqueRulers(start, end, list, &n, we) : _WEGetUniqueStyles(start, end, list, &n, we);
-    out->assign(size_t(err == noErr ? n : 0), Unique{});
-    if (!out->empty()) std::memcpy(out->data(), HandlePtr(list), out->size() * sizeof(Unique));
-    DebugDisposeHandle(list);
-    return err;
-}
-
 OSErr writeitem(WEStream* s, const char (&key)[5], const char (&type)[5], const void* data, int32_t n) {
     return _WEStream_WriteKeyDesc(s, FourCC(key), FourCC(type), data, n);
+}
+
+// A stream of one list of records into `out`, a record for each distinct style (or ruler, `rulers`) of
+// [start, end) in table order: `items` writes a record's items.
+template <class Unique, class Items>
+OSErr buildlist(int32_t start, int32_t end, bool rulers, Handle out, WEReference we, Items items) {
+    std::vector<Unique> distinct;
+    if (OSErr err = uniques(start, end, rulers, &distinct, we)) return err;
+    WEStream s;
+    if (OSErr err = _WEStream_Open(out, &s)) return err;
+    if (OSErr err = _WEStream_OpenList(&s)) return err;
+    for (const Unique& u : distinct) {
+        if (OSErr err = _WEStream_OpenRecord(&s, kTypeRecord)) return err;
+        if (OSErr err = items(u, &s)) return err;
+        _WEStream_CloseRecord(&s);
+    }
+    _WEStream_CloseList(&s);
+    return _WEStream_Close(&s);
 }
 
 }  // namespace
@@ -469,23 +491,17 @@ OSErr writeitem(WEStream* s, const char (&key)[5], const char (&type)[5], const 
 OSErr _WEBuildCharFormatScrap(int32_t start, int32_t end, Handle out, WEReference we) {
     const WERec* r = _WERecOf(we);
     if (!r) return paramErr;
-    if (!HandleIsLive(out)) return nilHandleErr;
-    std::vector<WEUniqueStyle> distinct;
-    if (OSErr err = uniques(start, end, false, &distinct, we)) return err;
     // The last run is the one that holds the range's last character; an empty range inside a run (or on
     // an empty text) gives that run's entry, one on the boundary of two runs none.
-    return buildruns(r->styleRunTable, _WEOffsetToRun(r, start), _WEOffsetToRun(r, end - 1), start, distinct,
-                     out);
+    return buildruns<WEUniqueStyle>(r->styleRunTable, _WEOffsetToRun(r, start), _WEOffsetToRun(r, end - 1),
+                                    start, end, false, out, we);
 }
 
 OSErr _WEBuildParaFormatScrap(int32_t start, int32_t end, Handle out, WEReference we) {
     const WERec* r = _WERecOf(we);
     if (!r) return paramErr;
-    if (!HandleIsLive(out)) return nilHandleErr;
-    std::vector<WEUniqueRuler> distinct;
-    if (OSErr err = uniques(start, end, true, &distinct, we)) return err;
-    return buildruns(r->paraRunTable, _WEOffsetToParaRun(r, start), _WEOffsetToParaRun(r, end - 1), start,
-                     distinct, out);
+    return buildruns<WEUniqueRuler>(r->paraRunTable, _WEOffsetToParaRun(r, start),
+                                    _WEOffsetToParaRun(r, end - 1), start, end, true, out, we);
 }
 
 OSErr _WEAddStyleToStream(const RunStyle* ts, WEFontIDToNameUPP hook, WEStream* s) {
@@ -574,38 +590,19 @@ OSErr _WEAddObjectToStream(int16_t destKind, WEObjectReference object, WEStream*
 OSErr _WEBuildStyleScrap(int32_t start, int32_t end, uint32_t flags, Handle out, WEReference we) {
     const WERec* r = _WERecOf(we);
     if (!r) return paramErr;
-    std::vector<WEUniqueStyle> distinct;
-    if (OSErr err = uniques(start, end, false, &distinct, we)) return err;
-    WEStream s;
-    if (OSErr err = _WEStream_Open(out, &s)) return err;
-    if (OSErr err = _WEStream_OpenList(&s)) return err;
-    for (const WEUniqueStyle& u : distinct) {
-        if (OSErr err = _WEStream_OpenRecord(&s, kTypeRecord)) return err;
-        if (OSErr err = _WEAddStyleToStream(&u.style.ts, r->fontFamilyToNameHook, &s)) return err;
+    return buildlist<WEUniqueStyle>(start, end, false, out, we, [&](const WEUniqueStyle& u, WEStream* s) {
+        if (OSErr err = _WEAddStyleToStream(&u.style.ts, r->fontFamilyToNameHook, s)) return err;
         if ((flags & kWEStreamObjects) && u.style.ts.embeddedObject)
-            if (OSErr err =
-                    _WEAddObjectToStream(int16_t(flags & kWEStreamKindMask), u.style.ts.embeddedObject, &s))
-                return err;
-        _WEStream_CloseRecord(&s);
-    }
-    _WEStream_CloseList(&s);
-    return _WEStream_Close(&s);
+            return _WEAddObjectToStream(int16_t(flags & kWEStreamKindMask), u.style.ts.embeddedObject, s);
+        return OSErr(noErr);
+    });
 }
 
 OSErr _WEBuildRulerScrap(int32_t start, int32_t end, Handle out, WEReference we) {
     if (!_WERecOf(we)) return paramErr;
-    std::vector<WEUniqueRuler> distinct;
-    if (OSErr err = uniques(start, end, true, &distinct, we)) return err;
-    WEStream s;
-    if (OSErr err = _WEStream_Open(out, &s)) return err;
-    if (OSErr err = _WEStream_OpenList(&s)) return err;
-    for (const WEUniqueRuler& u : distinct) {
-        if (OSErr err = _WEStream_OpenRecord(&s, kTypeRecord)) return err;
-        if (OSErr err = _WEAddRulerToStream(&u.ruler, &s)) return err;
-        _WEStream_CloseRecord(&s);
-    }
-    _WEStream_CloseList(&s);
-    return _WEStream_Close(&s);
+    return buildlist<WEUniqueRuler>(start, end, true, out, we, [](const WEUniqueRuler& u, WEStream* s) {
+        return _WEAddRulerToStream(&u.ruler, s);
+    });
 }
 
 OSErr WEStreamRange(int32_t start, int32_t end, OSType flavour, uint32_t flags, Handle out, WEReference we) {
