@@ -125,40 +125,40 @@ struct EditModel : EngineFixture {
         return out;
     }
 
+    // The invariants of one run table: `total` runs from 0 to the text's end in order, each of one of the
+    // `entries` entries and of another than the next run's, and each entry's count of the runs that use
+    // it; with `paragraphs`, every run starts a paragraph.
+    static void checkruns(const WERec* r, const char* what, int32_t total,
+                          RunEntry* (*run)(const WERec*, int32_t), int32_t entries,
+                          int32_t (*refcount)(const WERec*, int32_t), bool paragraphs) {
+        ASSERT_GE(total, 1);
+        EXPECT_EQ(run(r, 0)->runStart, 0);
+        EXPECT_EQ(run(r, total)->runStart, r->textByteCount + 1);
+        std::vector<int32_t> uses(size_t(entries), 0);
+        for (int32_t i = 0; i < total; i++) {
+            const RunEntry* e = run(r, i);
+            ASSERT_TRUE(e->index >= 0 && e->index < entries);
+            uses[size_t(e->index)]++;
+            if (paragraphs) {
+                EXPECT_TRUE(_WEIsParaStart(r, e->runStart)) << what << " run " << i;
+            }
+            if (i + 1 < total) {
+                EXPECT_LT(e->runStart, run(r, i + 1)->runStart) << what << " run " << i;
+                EXPECT_NE(e->index, run(r, i + 1)->index) << what << " run " << i;
+            }
+        }
+        for (int32_t i = 0; i < entries; i++) EXPECT_EQ(refcount(r, i), uses[size_t(i)]) << what << " " << i;
+    }
+
     // The invariants of the run tables.
     static void checktables(const WERec* r, const char* when) {
         SCOPED_TRACE(when);
-        ASSERT_GE(r->styleRunTotal, 1);
-        EXPECT_EQ(_WEStyleRun(r, 0)->runStart, 0);
-        EXPECT_EQ(_WEStyleRun(r, r->styleRunTotal)->runStart, r->textByteCount + 1);
-        std::vector<int32_t> uses(size_t(r->styleTotal), 0);
-        for (int32_t i = 0; i < r->styleRunTotal; i++) {
-            const RunEntry* run = _WEStyleRun(r, i);
-            ASSERT_TRUE(run->index >= 0 && run->index < r->styleTotal);
-            uses[size_t(run->index)]++;
-            if (i + 1 < r->styleRunTotal) {
-                EXPECT_LT(run->runStart, _WEStyleRun(r, i + 1)->runStart) << "run " << i;
-                EXPECT_NE(run->index, _WEStyleRun(r, i + 1)->index) << "run " << i;
-            }
-        }
-        for (int32_t i = 0; i < r->styleTotal; i++)
-            EXPECT_EQ(_WEStyleEntry(r, i)->styleRefCount, uses[size_t(i)]) << "style " << i;
-        ASSERT_GE(r->paraRunTotal, 1);
-        EXPECT_EQ(_WEParaRun(r, 0)->runStart, 0);
-        EXPECT_EQ(_WEParaRun(r, r->paraRunTotal)->runStart, r->textByteCount + 1);
-        std::vector<int32_t> ruses(size_t(r->rulerTotal), 0);
-        for (int32_t i = 0; i < r->paraRunTotal; i++) {
-            const RunEntry* run = _WEParaRun(r, i);
-            ASSERT_TRUE(run->index >= 0 && run->index < r->rulerTotal);
-            ruses[size_t(run->index)]++;
-            EXPECT_TRUE(_WEIsParaStart(r, run->runStart)) << "paragraph run " << i;
-            if (i + 1 < r->paraRunTotal) {
-                EXPECT_LT(run->runStart, _WEParaRun(r, i + 1)->runStart);
-                EXPECT_NE(run->index, _WEParaRun(r, i + 1)->index);
-            }
-        }
-        for (int32_t i = 0; i < r->rulerTotal; i++)
-            EXPECT_EQ(_WERulerEntry(r, i)->rulerRefCount, ruses[size_t(i)]) << "ruler " << i;
+        ASSERT_NO_FATAL_FAILURE(checkruns(
+            r, "style", r->styleRunTotal, _WEStyleRun, r->styleTotal,
+            [](const WERec* rec, int32_t i) { return _WEStyleEntry(rec, i)->styleRefCount; }, false));
+        ASSERT_NO_FATAL_FAILURE(checkruns(
+            r, "paragraph", r->paraRunTotal, _WEParaRun, r->rulerTotal,
+            [](const WERec* rec, int32_t i) { return _WERulerEntry(rec, i)->rulerRefCount; }, true));
         EXPECT_EQ(_WELine(r, 0)->lineStart, 0);
         for (int32_t i = 0; i + 1 < r->lineTotal; i++)
             EXPECT_LT(_WELine(r, i)->lineStart, _WELine(r, i + 1)->lineStart);
@@ -211,6 +211,15 @@ void EditModel::sequences(bool multi, int32_t count, uint32_t seed) {
         const std::vector<RunStyle> firststyles = charstyles(r);
         const std::vector<RulerRecord> firstrulers = pararulers(r, we);
         std::string log;
+        // The text put at x, the range there already removed from the model, in the model and the engine.
+        auto putboth = [&](int32_t x, const std::string& t) {
+            m.insert(x, t);
+            m.typingValid = false;
+            m.s.selFrom = m.s.selTo = x + int32_t(t.size());
+            ASSERT_EQ(
+                WEPut(-1, -1, t.data(), int32_t(t.size()), kWEEncodingOwnText, 0, 0, nullptr, nullptr, we),
+                noErr);
+        };
         for (int32_t step = 0; step < 24; step++) {
             const int32_t n = int32_t(m.s.text.size());
             int32_t a = pick(0, n), b = pick(0, n);
@@ -225,12 +234,7 @@ void EditModel::sequences(bool multi, int32_t count, uint32_t seed) {
                 m.record(weAKUnspecified);
                 // The put starts at the selection, so a valid typing style stays for an insertion.
                 m.remove(a, b);
-                m.insert(a, t);
-                m.typingValid = false;
-                m.s.selFrom = m.s.selTo = a + int32_t(t.size());
-                ASSERT_EQ(WEPut(-1, -1, t.data(), int32_t(t.size()), kWEEncodingOwnText, 0, 0, nullptr,
-                                nullptr, we),
-                          noErr);
+                ASSERT_NO_FATAL_FAILURE(putboth(a, t));
             } else if (op == 2) {  // clear
                 if (a == b || b - a >= n) continue;
                 m.select(a, b);
@@ -318,12 +322,7 @@ void EditModel::sequences(bool multi, int32_t count, uint32_t seed) {
                     m.select(x, y);
                     WESetSelection(x, y, we);
                     m.remove(x, y);
-                    m.insert(x, t);
-                    m.typingValid = false;
-                    m.s.selFrom = m.s.selTo = x + int32_t(t.size());
-                    ASSERT_EQ(WEPut(-1, -1, t.data(), int32_t(t.size()), kWEEncodingOwnText, 0, 0, nullptr,
-                                    nullptr, we),
-                              noErr);
+                    ASSERT_NO_FATAL_FAILURE(putboth(x, t));
                 }
                 ASSERT_EQ(WEEndAction(weAKDrag, we), noErr);
             } else if (op == 7 || op == 8) {  // undo
