@@ -60,20 +60,27 @@ std::string fourchars(OSType code) {
     return std::string(c, 4);
 }
 
+// Each entry of the instance's object table but its end marker, in order.
+template <class Visit> void eachobject(const WERec* r, Visit visit) {
+    const int32_t n = int32_t(GetHandleSize(r->objectTable) / Size(sizeof(WEObjectEntry)));
+    for (int32_t i = 0; i + 1 < n; i++) {
+        WEObjectEntry e;
+        std::memcpy(&e, HandlePtr(r->objectTable) + size_t(i) * sizeof e, sizeof e);
+        visit(e);
+    }
+}
+
 // The largest id of the 'Iota' and 'iota' objects of the instance, 0 when there is none.
 int32_t largestid(WEReference we) {
     const WERec* r = _WERecOf(we);
     if (!r || !HandleIsLive(r->objectTable)) return 0;
-    const int32_t n = int32_t(GetHandleSize(r->objectTable) / Size(sizeof(WEObjectEntry)));
     int32_t largest = 0;
-    for (int32_t i = 0; i + 1 < n; i++) {
-        WEObjectEntry e;
-        std::memcpy(&e, HandlePtr(r->objectTable) + size_t(i) * sizeof e, sizeof e);
+    eachobject(r, [&](const WEObjectEntry& e) {
         const OSType type = WEGetObjectType(e.object);
         const Handle data = WEGetObjectDataHandle(e.object);
         if ((type == iotatype || type == legacyiotatype) && startswith(data, type))
             largest = std::max(largest, peek32(HandlePtr(data), offsetof(IotaHeader, objectid)));
-    }
+    });
     return largest;
 }
 
@@ -81,13 +88,10 @@ int32_t largestid(WEReference we) {
 int32_t futureindex(const WEObjectDesc* d) {
     const WERec* r = _WERecOf(d->objectOwner);
     if (!r || !HandleIsLive(r->objectTable)) return 1;
-    const int32_t n = int32_t(GetHandleSize(r->objectTable) / Size(sizeof(WEObjectEntry)));
     int32_t before = 0;
-    for (int32_t i = 0; i + 1 < n; i++) {
-        WEObjectEntry e;
-        std::memcpy(&e, HandlePtr(r->objectTable) + size_t(i) * sizeof e, sizeof e);
+    eachobject(r, [&](const WEObjectEntry& e) {
         if (e.offset < d->objectOffset) before++;
-    }
+    });
     return before + 1;
 }
 
@@ -167,6 +171,34 @@ bool senddoubleclick(WEObjectReference object, const IotaHeader& rec) {
     for (Handle h : values)
         if (HandleIsLive(h)) DebugDisposeHandle(h);
     return true;
+}
+
+// The dispose handler of a record of the signature: the record and its handles released.
+OSErr disposerecord(WEObjectReference object, OSType signature) {
+    const Handle data = WEGetObjectDataHandle(object);
+    if (!startswith(data, signature)) return noErr;
+    releaserecord(data);
+    WESetObjectDataHandle(object, nilhandle);
+    return MemError();
+}
+
+// The stream handler of an 'Iota' record, or an 'iota' one (`legacy`): a private stream gets the packed
+// record; any other a picture's bytes under the picture flavour, and so does the image of an 'Iota'
+// image link (its own bytes, whatever its type); anything else streams nothing.
+OSErr streamrecord(int16_t destKind, OSType* flavour, Handle data, WEObjectReference object, bool legacy) {
+    const OSType signature = legacy ? legacyiotatype : iotatype;
+    IotaHeader rec;
+    if (!recordof(object, signature, &rec)) return kErrAEEventNotHandled;
+    if (destKind & kStreamPrivate) {
+        *flavour = signature;
+        return packedcopy(WEGetObjectDataHandle(object), legacy, data);
+    }
+    const bool imagelink = !legacy && rec.subtype == kIotaKindLink && GetLinkType(rec) == kLinkImage;
+    if (rec.subtype == kIotaKindPicture || imagelink) {
+        *flavour = kIotaKindPicture;
+        return fillwith(data, Handle{rec.data});
+    }
+    return fillwith(data, nilhandle);
 }
 
 }  // namespace
@@ -254,11 +286,7 @@ OSErr HandleNewIota(Point* size, WEObjectReference object) {
 }
 
 OSErr HandleDisposeIota(WEObjectReference object) {
-    const Handle data = WEGetObjectDataHandle(object);
-    if (!startswith(data, iotatype)) return noErr;
-    releaserecord(data);
-    WESetObjectDataHandle(object, nilhandle);
-    return MemError();
+    return disposerecord(object, iotatype);
 }
 
 OSErr HandleDrawIota(const Rect* dest, WEObjectReference object) {
@@ -290,22 +318,7 @@ bool HandleClickIota(Point hit, uint16_t modifiers, uint32_t when, WEObjectRefer
 }
 
 OSErr HandleStreamIota(int16_t destKind, OSType* flavour, Handle data, WEObjectReference object) {
-    IotaHeader rec;
-    if (!recordof(object, iotatype, &rec)) return kErrAEEventNotHandled;
-    if (destKind & kStreamPrivate) {
-        *flavour = iotatype;
-        return packedcopy(WEGetObjectDataHandle(object), false, data);
-    }
-    if (rec.subtype == kIotaKindPicture) {
-        *flavour = kIotaKindPicture;
-        return fillwith(data, Handle{rec.data});
-    }
-    if (rec.subtype == kIotaKindLink && GetLinkType(rec) == kLinkImage) {
-        // The image's own bytes, whatever its type, under the picture flavour.
-        *flavour = kIotaKindPicture;
-        return fillwith(data, Handle{rec.data});
-    }
-    return fillwith(data, nilhandle);
+    return streamrecord(destKind, flavour, data, object, false);
 }
 
 // ---- 'iota' ----
@@ -323,11 +336,7 @@ OSErr HandleNewLegacyIota(Point* size, WEObjectReference object) {
 }
 
 OSErr HandleDisposeLegacyIota(WEObjectReference object) {
-    const Handle data = WEGetObjectDataHandle(object);
-    if (!startswith(data, legacyiotatype)) return noErr;
-    releaserecord(data);
-    WESetObjectDataHandle(object, nilhandle);
-    return MemError();
+    return disposerecord(object, legacyiotatype);
 }
 
 OSErr HandleDrawLegacyIota(const Rect* dest, WEObjectReference object) {
@@ -352,17 +361,7 @@ bool HandleClickLegacyIota(Point, uint16_t modifiers, uint32_t, WEObjectReferenc
 }
 
 OSErr HandleStreamLegacyIota(int16_t destKind, OSType* flavour, Handle data, WEObjectReference object) {
-    IotaHeader rec;
-    if (!recordof(object, legacyiotatype, &rec)) return kErrAEEventNotHandled;
-    if (destKind & kStreamPrivate) {
-        *flavour = legacyiotatype;
-        return packedcopy(WEGetObjectDataHandle(object), true, data);
-    }
-    if (rec.subtype == kIotaKindPicture) {
-        *flavour = kIotaKindPicture;
-        return fillwith(data, Handle{rec.data});
-    }
-    return fillwith(data, nilhandle);
+    return streamrecord(destKind, flavour, data, object, true);
 }
 
 // ---- the object index helpers ----
