@@ -125,22 +125,15 @@ int16_t calendaruid(HierSlot* context, Atom* atom, const uint8_t* script, Handle
 // An operand as a text string (the caller releases it).
 int16_t textarg(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* count,
                 CFStringRef* out) {
-    fred cell{};
-    if (int16_t err = expression(context, atom, script, vars, count, &cell)) return err;
-    const int16_t err = fredtonewcfstring(&cell, out);
-    disposfred(&cell);
-    return err;
+    return readoperand(expression, context, atom, script, vars, count, fredtonewcfstring, out);
 }
 
 // A date operand as a date (the caller releases it); with `endofday`, a date without a time stands for
 // 23:59:59 of its day.
 int16_t datearg(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* count,
                 CFDateRef* out, bool endofday = false) {
-    fred cell{};
-    if (int16_t err = evaldate(context, atom, script, vars, count, &cell)) return err;
-    const int16_t err = endofday ? fredtocinderellatime(&cell, out) : fredtocfdate(&cell, out);
-    disposfred(&cell);
-    return err;
+    return readoperand(evaldate, context, atom, script, vars, count,
+                       endofday ? fredtocinderellatime : fredtocfdate, out);
 }
 
 // The occurring phrase: "occurring" date, "on" date or "occurring" "on" date. *found false when the atom

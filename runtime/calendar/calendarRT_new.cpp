@@ -37,12 +37,8 @@ bool ends(const Atom* a) {
 // One operand as text bytes in the script's encoding.
 int16_t operandtext(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* count,
                     std::string* out) {
-    fred cell{};
-    if (int16_t err = factor(context, atom, script, vars, count, &cell)) return err;
     Handle h = nilhandle;
-    int16_t err = fredtonewh(&cell, &h);
-    disposfred(&cell);
-    if (err) return err;
+    if (int16_t err = readoperand(factor, context, atom, script, vars, count, fredtonewh, &h)) return err;
     out->assign(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
     DisposeHandle(h);
     return 0;
@@ -50,20 +46,12 @@ int16_t operandtext(HierSlot* context, Atom* atom, const uint8_t* script, Handle
 
 int16_t operandnumber(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* count,
                       int32_t* out) {
-    fred cell{};
-    if (int16_t err = factor(context, atom, script, vars, count, &cell)) return err;
-    const int16_t err = fredtolong(&cell, out);
-    disposfred(&cell);
-    return err;
+    return readoperand(factor, context, atom, script, vars, count, fredtolong, out);
 }
 
 int16_t operanddate(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* count,
                     CFDateRef* out) {
-    fred cell{};
-    if (evaldate(context, atom, script, vars, count, &cell)) return kErrNotADate;
-    const int16_t err = fredtocfdate(&cell, out);
-    disposfred(&cell);
-    return err ? kErrNotADate : 0;
+    return readoperand(evaldate, context, atom, script, vars, count, fredtocfdate, out) ? kErrNotADate : 0;
 }
 
 int16_t operandbool(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* count,
