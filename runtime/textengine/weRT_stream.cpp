@@ -9,6 +9,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/types/errors.h"
+#include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include <algorithm>
@@ -22,16 +23,6 @@ constexpr int32_t kStreamHeader = 24, kRecordHeader = 16, kItemHeader = 12, kGro
 // The keys of the face bits, bit 0 first.
 constexpr OSType kFaceKeys[8] = {FourCC("bold"), FourCC("ital"), FourCC("undl"), FourCC("outl"),
                                  FourCC("shad"), FourCC("cond"), FourCC("pexp"), FourCC("grup")};
-
-int32_t word(const uint8_t* p) {
-    int32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-void putword(uint8_t* p, int32_t v) {
-    std::memcpy(p, &v, 4);
-}
 
 // Makes room for n more bytes, growing in steps of 256.
 OSErr reserve(WEStream* s, int32_t n) {
@@ -54,7 +45,7 @@ OSErr append(WEStream* s, const void* bytes, int32_t n) {
 void bumpcontainer(WEStream* s, int32_t at, int32_t delta) {
     if (s->depth < 0) return;
     uint8_t* p = HandlePtr(s->handle) + s->containerOffsets[s->depth] + at;
-    putword(p, word(p) + delta);
+    poke32(p, 0, peek32(p, 0) + delta);
 }
 
 // The container header a descriptor names: for the whole stream 8 bytes into it (so that the count
@@ -87,8 +78,8 @@ OSErr _WEStream_Open(Handle h, WEStream* s) {
 OSErr _WEStream_OpenList(WEStream* s) {
     if (s->depth + 1 >= kWEStreamDepth) return paramErr;
     uint8_t header[kStreamHeader] = {};
-    putword(header + 8, kStreamHeader);
-    putword(header + 12, int32_t(kTypeList));
+    poke32(header, 8, kStreamHeader);
+    poke32(header, 12, int32_t(kTypeList));
     const int32_t at = s->length;
     if (OSErr err = append(s, header, kStreamHeader)) return err;
     s->containerOffsets[++s->depth] = at;
@@ -100,8 +91,8 @@ OSErr _WEStream_OpenRecord(WEStream* s, OSType type) {
     if (OSErr err = reserve(s, kRecordHeader)) return err;
     bumpcontainer(s, 16, 1);
     uint8_t header[kRecordHeader] = {};
-    putword(header, int32_t(type));
-    putword(header + 4, 8);
+    poke32(header, 0, int32_t(type));
+    poke32(header, 4, 8);
     const int32_t at = s->length;
     if (OSErr err = append(s, header, kRecordHeader)) return err;
     s->containerOffsets[++s->depth] = at;
@@ -111,9 +102,9 @@ OSErr _WEStream_OpenRecord(WEStream* s, OSType type) {
 OSErr _WEStream_WriteKeyDesc(WEStream* s, OSType key, OSType type, const void* data, int32_t length) {
     if (s->depth < 0 || length < 0) return paramErr;
     uint8_t header[kItemHeader];
-    putword(header, int32_t(key));
-    putword(header + 4, int32_t(type));
-    putword(header + 8, length);
+    poke32(header, 0, int32_t(key));
+    poke32(header, 4, int32_t(type));
+    poke32(header, 8, length);
     if (OSErr err = append(s, header, kItemHeader)) return err;
     if (OSErr err = append(s, data, length)) return err;
     const int32_t pad = length & 1;
@@ -150,7 +141,7 @@ OSErr _WEDataDesc_CountItems(const WEDataDesc* d, int32_t* count) {
     if (d->type != kTypeList && d->type != kTypeRecord) return kErrAEWrongDataType;
     const uint8_t* c = containerof(d);
     if (!c) return kErrAECorruptData;
-    *count = word(c + 8);
+    *count = peek32(c, 8);
     return noErr;
 }
 
@@ -158,31 +149,31 @@ OSErr _WEDataDesc_GetNthItem(const WEDataDesc* d, int32_t index, OSType* key, WE
     if (d->type != kTypeList && d->type != kTypeRecord) return kErrAEWrongDataType;
     const uint8_t* c = containerof(d);
     if (!c) return kErrAECorruptData;
-    if (word(c + 12) != 0) return kErrAEBadContainer;
-    if (uint32_t(index) >= uint32_t(word(c + 8))) return kErrAENoSuchItem;
+    if (peek32(c, 12) != 0) return kErrAEBadContainer;
+    if (uint32_t(index) >= uint32_t(peek32(c, 8))) return kErrAENoSuchItem;
     const int32_t keysize = d->type == kTypeRecord ? 4 : 0;
     const uint8_t* base = HandlePtr(d->handle);
     int64_t size = GetHandleSize(d->handle);
     // A record's items lie inside the record: its length word bounds them as the handle does.
     if (d->offset != 0) {
-        const int64_t extent = int64_t(d->offset) + 8 + int64_t(word(c + 4));
-        if (word(c + 4) < 8 || extent > size) return kErrAECorruptData;
+        const int64_t extent = int64_t(d->offset) + 8 + int64_t(peek32(c, 4));
+        if (peek32(c, 4) < 8 || extent > size) return kErrAECorruptData;
         size = extent;
     }
     int64_t at = (c - base) + kRecordHeader + keysize;
     for (int32_t i = 0;; i++) {
         if (at < 0 || at + 8 > size) return kErrAECorruptData;
         if (i == index) break;
-        const int64_t length = word(base + at + 4);
+        const int64_t length = peek32(base + at, 4);
         if (length < 0) return kErrAECorruptData;
         int64_t step = keysize + 8 + length;
         if (step & 1) step++;
         at += step;
     }
-    const int64_t length = word(base + at + 4);
+    const int64_t length = peek32(base + at, 4);
     if (length < 0 || at + 8 + length > size) return kErrAECorruptData;
-    if (key) *key = keysize ? OSType(word(base + at - 4)) : 0;
-    *item = WEDataDesc{OSType(word(base + at)), d->handle, int32_t(at)};
+    if (key) *key = keysize ? OSType(peek32(base + at - 4, 0)) : 0;
+    *item = WEDataDesc{OSType(peek32(base, at)), d->handle, int32_t(at)};
     return noErr;
 }
 
@@ -191,8 +182,8 @@ OSErr _WEDataDesc_GetKeyItem(const WEDataDesc* d, OSType key, WEDataDesc* item) 
     const uint8_t* c = containerof(d);
     if (!c) return kErrAECorruptData;
     // A damaged record is refused before its count is looked at, an empty one included.
-    if (word(c + 12) != 0) return kErrAEBadContainer;
-    const int32_t count = word(c + 8);
+    if (peek32(c, 12) != 0) return kErrAEBadContainer;
+    const int32_t count = peek32(c, 8);
     if (count <= 0) return kErrAENoSuchItem;
     for (int32_t i = 0; i < count; i++) {
         OSType k = 0;
@@ -211,7 +202,7 @@ const uint8_t* _WEDataDesc_GetData(const WEDataDesc* d, int32_t* length) {
     }
     const Size size = GetHandleSize(d->handle);
     if (d->offset < 0 || Size(d->offset) + 8 > size) return nullptr;
-    const int32_t n = word(HandlePtr(d->handle) + d->offset + 4);
+    const int32_t n = peek32(HandlePtr(d->handle) + d->offset, 4);
     if (n < 0 || Size(d->offset) + 8 + n > size) return nullptr;
     if (length) *length = n;
     return HandlePtr(d->handle) + d->offset + 8;
@@ -328,7 +319,7 @@ OSErr _WEParseStyleScrap(Handle stream, Handle* styles, int16_t allocFlags, WEFo
                 } else if (key == FourCC("ptxe") && n >= 4) {
                     std::memcpy(&ts.textEncoding, value, 4);
                 } else if ((key == FourCC("ptsz") || key == FourCC("xshf")) && n >= 4) {
-                    const int16_t whole = int16_t(word(value) >> 16);
+                    const int16_t whole = int16_t(peek32(value, 0) >> 16);
                     (key == FourCC("ptsz") ? ts.pointSize : ts.baselineShift) = whole;
                 } else if (key == FourCC("fnt#") && n >= 2) {
                     std::memcpy(&written, value, 2);
@@ -383,7 +374,7 @@ OSErr _WEParseRulerScrap(Handle stream, Handle* rulers) {
         const OSErr err = _WEDataDesc_ForEachItem(&record, [&](OSType key, OSType type, const uint8_t* data,
                                                                int32_t n) {
             if (!data || n < 4) return noErr;
-            const int32_t v = word(data);
+            const int32_t v = peek32(data, 0);
             if (type == kEnum) {
                 if (key == FourCC("BBRD")) {
                     if (OSType(v) == FourCC("SLDL")) ruler.borderStyle = 1;
