@@ -158,21 +158,20 @@ TEST_F(Draw, LinesParagraphsAndWordsAroundAnOffset) {
     World w(300, 200);
     const int32_t cwid = cw('a');
     WEReference we = make("aaaa bbbb cccc\rdddd", 10 * cwid + cwid / 2);  // lines 0, 10, 15
-    int32_t s = -1, e = -1;
-    WEFindLine(10, kEdgeBefore, &s, &e, we);
-    EXPECT_EQ(s, 0);
-    EXPECT_EQ(e, 10);
-    WEFindLine(10, kEdgeAt, &s, &e, we);
-    EXPECT_EQ(s, 10);
-    EXPECT_EQ(e, 15);
+    // The range a search finds around the offset, from the edge.
+    auto expectfound = [we](void (*find)(int32_t, int8_t, int32_t*, int32_t*, WEReference), int32_t offset,
+                            int8_t edge, int32_t start, int32_t end) {
+        int32_t s = -1, e = -1;
+        find(offset, edge, &s, &e, we);
+        EXPECT_EQ(s, start) << offset;
+        EXPECT_EQ(e, end) << offset;
+    };
+    expectfound(WEFindLine, 10, kEdgeBefore, 0, 10);
+    expectfound(WEFindLine, 10, kEdgeAt, 10, 15);
     const LongPt pastline{2, 10 * cwid};  // right of a line that ends in a blank: before the blank
     EXPECT_EQ(WEGetOffset(&pastline, nullptr, we), 9);
-    WEFindParagraph(11, kEdgeAt, &s, &e, we);
-    EXPECT_EQ(s, 0);
-    EXPECT_EQ(e, 15);
-    WEFindWord(6, kEdgeAt, &s, &e, we);
-    EXPECT_EQ(s, 5);
-    EXPECT_EQ(e, 9);
+    expectfound(WEFindParagraph, 11, kEdgeAt, 0, 15);
+    expectfound(WEFindWord, 6, kEdgeAt, 5, 9);
     EXPECT_TRUE(_WEOffsetInRange(5, kEdgeBefore, 4, 5));
     EXPECT_FALSE(_WEOffsetInRange(5, kEdgeAt, 4, 5));
 }
