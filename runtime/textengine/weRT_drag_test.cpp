@@ -71,6 +71,20 @@ struct Drag : EngineFixture {
         std::memcpy(sender.data(), &we, sizeof we);
         drags.items = {{{FourCC("TEXT"), text}, {kWESenderFlavour, sender}}};
     }
+    // The items dropped before the offset, and accepted.
+    void drop(const decltype(drags.items)& items, int32_t offset, WEReference we) {
+        drags.items = items;
+        mouseat(offset);
+        ASSERT_EQ(WEReceiveDrag(1, we), noErr);
+    }
+    // The text after a drop, and the selection over what it put.
+    static void expectdropped(WEReference we, const std::string& text, int32_t from, int32_t to) {
+        EXPECT_EQ(textof(we), text);
+        int32_t start = 0, end = 0;
+        WEGetSelection(&start, &end, we);
+        EXPECT_EQ(start, from);
+        EXPECT_EQ(end, to);
+    }
 };
 
 // The standard drop highlight rings the view, or the rectangle its owner gave, and takes the ring away
@@ -95,14 +109,8 @@ TEST_F(Drag, ADropFromElsewhereCopiesAndOneFromTheInstanceMoves) {
     const WEReference we = make("abc def");
     WEFeatureFlag(featureUndo, weBitSet, we);
     // Two items from elsewhere land one after the other, the selection over both.
-    drags.items = {{{FourCC("TEXT"), "XY"}}, {{FourCC("TEXT"), "Z"}}};
-    mouseat(3);
-    ASSERT_EQ(WEReceiveDrag(1, we), noErr);
-    EXPECT_EQ(textof(we), "abcXYZ def");
-    int32_t from = 0, to = 0;
-    WEGetSelection(&from, &to, we);
-    EXPECT_EQ(from, 3);
-    EXPECT_EQ(to, 6);
+    ASSERT_NO_FATAL_FAILURE(drop({{{FourCC("TEXT"), "XY"}}, {{FourCC("TEXT"), "Z"}}}, 3, we));
+    expectdropped(we, "abcXYZ def", 3, 6);
     EXPECT_EQ(WEGetModCount(we), 1);
     // The instance's own selection moves; one undo takes the move back.
     WESetSelection(0, 3, we);
@@ -110,10 +118,7 @@ TEST_F(Drag, ADropFromElsewhereCopiesAndOneFromTheInstanceMoves) {
     mouseat(10);
     const int32_t before = WEGetModCount(we);
     ASSERT_EQ(WEReceiveDrag(1, we), noErr);
-    EXPECT_EQ(textof(we), "XYZ defabc");
-    WEGetSelection(&from, &to, we);
-    EXPECT_EQ(from, 7);
-    EXPECT_EQ(to, 10);
+    expectdropped(we, "XYZ defabc", 7, 10);
     EXPECT_EQ(WEGetModCount(we), before + 2);
     ASSERT_EQ(WEUndo(we), noErr);
     EXPECT_EQ(textof(we), "abcXYZ def");
@@ -144,14 +149,8 @@ TEST_F(Drag, ADropFromElsewhereCopiesAndOneFromTheInstanceMoves) {
 TEST_F(Drag, ASmartDropPutsItsSpaceOutsideTheNewSelection) {
     const WEReference we = make("one two");
     WEFeatureFlag(featureSmartCutPaste, weBitSet, we);
-    drags.items = {{{FourCC("TEXT"), "new"}}};
-    mouseat(7);
-    ASSERT_EQ(WEReceiveDrag(1, we), noErr);
-    EXPECT_EQ(textof(we), "one two new");
-    int32_t from = 0, to = 0;
-    WEGetSelection(&from, &to, we);
-    EXPECT_EQ(from, 8);
-    EXPECT_EQ(to, 11);
+    ASSERT_NO_FATAL_FAILURE(drop({{{FourCC("TEXT"), "new"}}}, 7, we));
+    expectdropped(we, "one two new", 8, 11);
 }
 
 TEST_F(Drag, ADragFromTheSelectionPromisesItsFlavoursAndMakesThemWhenAsked) {
