@@ -304,12 +304,6 @@ int16_t WEFeatureFlag(int16_t feature, int16_t action, WEReference we) {
 
 // ---- accessors ----
 
-OSErr _WEChangeableRec(WEReference we, WERec** r) {
-    *r = _WERecOf(we);
-    if (!*r) return paramErr;
-    return _WEIsReadOnly(*r) ? kErrWEReadOnly : noErr;
-}
-
 Handle WEGetText(WEReference we) {
     const WERec* r = _WERecOf(we);
     return r ? r->textH : nilhandle;
@@ -665,4 +659,10 @@ int32_t _WEOffsetToParaRun(const WERec* r, int32_t offset) {
 
 bool _WEIsParaStart(const WERec* r, int32_t offset) {
     return offset <= 0 || _WEByte(r, offset - 1) == kCarriageReturn;
+}
+
+OSErr _WEChangeableRec(WEReference we, WERec** r) {
+    *r = _WERecOf(we);
+    if (!*r) return paramErr;
+    return _WEIsReadOnly(*r) ? kErrWEReadOnly : noErr;
 }
