@@ -6,6 +6,7 @@
 #include "runtime/recordstore/transMP_layout.h"
 
 #include <cstdint>
+#include <span>
 
 namespace packcore {
 
@@ -48,6 +49,20 @@ int16_t replacewith(Handle h, Handle tmp, int32_t len, int16_t (*release)(Handle
 // Reads the sub-block at *pos of the first `size` bytes of src into a new handle. When it does not fit,
 // *out is nil and *pos unchanged; -108 when the handle cannot be made.
 int16_t readblock(Handle src, uint32_t size, uint32_t* pos, Handle* out);
+// The blocks of `order` read in turn (readblock) from *pos on, an optional one the stored fixed part marks
+// absent passed over: `take` is given each block and its copy (nil past the data's end) and answers an
+// error, which ends the reading, as an error of a read does.
+template <class Take>
+int16_t readblocks(std::span<const OrderedBlock> order, const uint8_t* stored, Handle src, uint32_t size,
+                   uint32_t* pos, Take take) {
+    for (const OrderedBlock& b : order) {
+        if (b.optional && peek32(stored, b.slot) == 0) continue;
+        Handle h;
+        if (int16_t err = readblock(src, size, pos, &h)) return err;
+        if (int16_t err = take(b, h)) return err;
+    }
+    return noErr;
+}
 
 // Spots.
 bool istextfield(const uint8_t* spot);  // kind 2, style 300 or 301

@@ -199,29 +199,23 @@ int16_t unpackobject(Handle rec, int16_t kind) {
     bool defer = iscardorback(kind);
     Handle rawspots = nilhandle, rawprops = nilhandle;
     uint32_t pos = fixed;
-    int16_t err = noErr;
-    for (const OrderedBlock& b : storedorder(kind)) {
-        if (b.optional && peek32(stored, b.slot) == 0) continue;
-        Handle h;
-        if ((err = readblock(rec, uint32_t(size), &pos, &h))) break;
-        if (!h) continue;
-        if (defer && b.form == BlockForm::spots) {
-            rawspots = h;
-            continue;
-        }
-        if (defer && b.form == BlockForm::userprops) {
-            rawprops = h;
-            continue;
-        }
-        pokehandle(work, b.slot, h);
-        if (b.form == BlockForm::userprops)
-            err = unpackprop(h);
-        else if (b.form == BlockForm::altdata)
-            err = unpackalt(h);
-        else if (b.form == BlockForm::items)
-            err = unpackitems(h);
-        if (err) break;
-    }
+    int16_t err = readblocks(storedorder(kind), stored, rec, uint32_t(size), &pos,
+                             [&](const OrderedBlock& b, Handle h) {
+                                 if (!h) return int16_t(noErr);
+                                 if (defer && b.form == BlockForm::spots) {
+                                     rawspots = h;
+                                     return int16_t(noErr);
+                                 }
+                                 if (defer && b.form == BlockForm::userprops) {
+                                     rawprops = h;
+                                     return int16_t(noErr);
+                                 }
+                                 pokehandle(work, b.slot, h);
+                                 if (b.form == BlockForm::userprops) return unpackprop(h);
+                                 if (b.form == BlockForm::altdata) return unpackalt(h);
+                                 if (b.form == BlockForm::items) return unpackitems(h);
+                                 return int16_t(noErr);
+                             });
     if (!err) {
         SetHandleSize(rec, Size(fixed));
         err = MemError();

@@ -212,19 +212,14 @@ int16_t unpackiotaform(Handle h, bool legacy) {
     std::memcpy(work, stored, kIota);
     for (const OrderedBlock& b : storediotaorder(legacy)) pokehandle(work, b.slot, nilhandle);
     uint32_t pos = kIota;
-    int16_t err = noErr;
-    for (const OrderedBlock& b : storediotaorder(legacy)) {
-        if (b.optional && peek32(stored, b.slot) == 0) continue;
-        Handle blk;
-        if ((err = readblock(h, uint32_t(size), &pos, &blk))) break;
-        pokehandle(work, b.slot, blk);
-        if (!blk) continue;
-        if (b.form == BlockForm::altdata)
-            err = unpackalt(blk);
-        else if (b.form == BlockForm::userprops)
-            err = unpackprop(blk);
-        if (err) break;
-    }
+    const int16_t err = readblocks(storediotaorder(legacy), stored, h, uint32_t(size), &pos,
+                                   [&](const OrderedBlock& b, Handle blk) {
+                                       pokehandle(work, b.slot, blk);
+                                       if (!blk) return int16_t(noErr);
+                                       if (b.form == BlockForm::altdata) return unpackalt(blk);
+                                       if (b.form == BlockForm::userprops) return unpackprop(blk);
+                                       return int16_t(noErr);
+                                   });
     if (err) releaseiotaheader(work);
     SetHandleSize(h, kIota);
     std::memcpy(HandlePtr(h), work, kIota);
