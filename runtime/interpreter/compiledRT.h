@@ -34,6 +34,7 @@
 #include "platform/foundation/NSDecimal.h"
 #include "platform/memory/Memory.h"
 #include "runtime/interpreter/runRT.h"
+#include "runtime/objectrefs/varsRT.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/cardform.h"
 #include "runtime/types/hierslot.h"
@@ -333,9 +334,13 @@ struct VarFrame {
     const KeptCard* cards = nullptr;              // CompiledHandler::cards
     const CompiledCall* calls = nullptr;          // CompiledHandler::calls
     const CompiledArgument* arguments = nullptr;  // CompiledHandler::arguments
+    // Each slot's cell (varsRT.h), where the words of the frame's form read their variables: the
+    // invocation fills them once the call's arguments are bound, and the writers of the table's
+    // records keep them while the handler runs. Of no cells in the frame of no form.
+    SlotCells slots{};
 };
 
-// The frame of a call of the handler of `form` on the table `table`.
+// The frame of a call of the handler of `form` on the table `table`, its slots' cells not filled yet.
 inline VarFrame makeframe(const CompiledHandler* form, uint32_t table) {
     return VarFrame{form,
                     table,
@@ -349,7 +354,8 @@ inline VarFrame makeframe(const CompiledHandler* form, uint32_t table) {
                     form->spots.data(),
                     form->cards.data(),
                     form->calls.data(),
-                    form->arguments.data()};
+                    form->arguments.data(),
+                    SlotCells{table, 0, nullptr, nullptr}};
 }
 
 // The frame the interpreter names when no handler with a compiled form runs: of no form, and of table 0,

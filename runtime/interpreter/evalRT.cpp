@@ -632,6 +632,14 @@ bool compileoperand(Atom* atom, const uint8_t* script, int16_t at, CompiledRow::
     return o.slot >= 0 ? slotcell(vars, o.slot) : wordcell(atom, script, vars);
 }
 
+// The variable cell itself (rowwordcell), null for none: at its slot where the frame keeps it.
+[[gnu::always_inline]] inline const fred* rowwordfred(const CompiledRow::Operand& o, const Atom* atom,
+                                                      const uint8_t* script, Handle vars) {
+    if (o.slot >= 0) return slotfred(*runningframe(), o.slot);
+    const Handle found = wordcell(atom, script, vars);
+    return found == nilhandle ? nullptr : handfred(found);
+}
+
 // A row operand read into a blank cell as readoperand reads it: 16 for a word that names nothing (the
 // missed word set), when the table is a handle.
 [[gnu::always_inline]] inline int16_t readrowoperand(const CompiledRow::Operand& o, const Atom* atom,
@@ -656,9 +664,7 @@ bool compileoperand(Atom* atom, const uint8_t* script, int16_t at, CompiledRow::
         *out = &o.number;
         return true;
     }
-    const Handle found = rowwordcell(o, atom, script, vars);
-    if (found == nilhandle) return false;
-    const fred* c = handfred(found);
+    const fred* c = rowwordfred(o, atom, script, vars);
     if (!c || (c->type != kFredInteger && c->type != kFredFraction) || c->texthand) return false;
     *out = &c->number;
     return true;
@@ -987,8 +993,7 @@ void reseteval() {
         mainglobals.interpreter.exprdepth + 2 * row->pairs + 1 > operandstacksize - 1)
         return false;
     if (row->comparison && !row->first.literal) {
-        const Handle found = rowwordcell(row->first, atom, script, vartable);
-        const fred* c = found == nilhandle ? nullptr : handfred(found);
+        const fred* c = rowwordfred(row->first, atom, script, vartable);
         if (!c || (c->type != kFredInteger && c->type != kFredFraction) || c->texthand ||
             !comparisoncell(c, *row, atom + 1, script, vartable, value))
             return false;
@@ -1145,8 +1150,7 @@ namespace {
         (!row->comparison && mainglobals.valuecore.allowmathresults) || in.stackfloor == 0 ||
         in.operandstack == nilhandle || in.exprdepth > operandstacksize - 4 || stackshort())
         return nullptr;
-    const Handle found = slotcell(vartable, row->first.slot);
-    const fred* c = found == nilhandle ? nullptr : handfred(found);
+    const fred* c = slotfred(*runningframe(), row->first.slot);
     if (!c || (c->type != kFredInteger && c->type != kFredFraction) || c->texthand ||
         !nsdsmallwhole(&c->number, x))
         return nullptr;

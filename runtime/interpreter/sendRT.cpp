@@ -314,13 +314,19 @@ bool heldtable(const InterpreterOwn& own, Handle table) {
     return false;
 }
 
+// Frees places made by newslots (null: none).
+inline void freeslots(SlotCell* cells) {
+    if (cells) DisposePtr(reinterpret_cast<Ptr>(cells));
+}
+
 // The kept table of the handler whose name atom is at `nameindex` of the slot's list, taken out of the
-// spare list, its records for reading (*records), its touch count (*touches) and the message's cell
-// (*message); nil when none is kept. A kept table holds exactly the message's, the formals' and the
+// spare list, its records for reading (*records), its touch count (*touches), the message's cell
+// (*message) and the places of its slots' cells kept with it (*cells, null for none); nil when none is
+// kept. A kept table holds exactly the message's, the formals' and the
 // slots' records (`kept` of them), the message's a cell of its own; one that does not is freed. One
 // look-up of the table answers whether it lives, its count, its records and its count of touches.
 Handle takespare(InterpreterOwn& own, const HierSlot* slot, int32_t nameindex, int32_t kept,
-                 const uint8_t** records, uint32_t* touches, fred** message) {
+                 const uint8_t** records, uint32_t* touches, fred** message, SlotCell** cells) {
     constexpr uint32_t kMask = InterpreterOwn::kSpareTables - 1;
     static_assert((InterpreterOwn::kSpareTables & kMask) == 0, "the ring's places are counted by a mask");
     auto handlers = [&](const InterpreterOwn::SpareTable& s) {
@@ -341,6 +347,7 @@ Handle takespare(InterpreterOwn& own, const HierSlot* slot, int32_t nameindex, i
         if (!found) return nilhandle;
     }
     const Handle t = found->table;
+    SlotCell* const places = found->cells;
     *found = InterpreterOwn::SpareTable{};
     const HandleView view = HandleReadView(t);
     if (!view.live) return nilhandle;
@@ -354,10 +361,12 @@ Handle takespare(InterpreterOwn& own, const HierSlot* slot, int32_t nameindex, i
             *records = view.data;
             *touches = view.touches;
             *message = c;
+            *cells = places;
             return t;
         }
     }
     dumpvars(t);
+    freeslots(places);
     return nilhandle;
 }
 
@@ -424,12 +433,14 @@ bool keepable(const InterpreterOwn& own, const HierSlot* slot, int32_t nameindex
     return true;
 }
 
-// Frees the handler's table after its call, or keeps it for the next call of the same handler. The
-// table is looked up once: nothing here resizes it before its records past the formals are freed.
-// `live`: the handler's atom list and text are known to be live.
+// Frees the handler's table after its call, or keeps it for the next call of the same handler, with
+// the places of its slots' cells when the call ran with them (`cells`, null for none; they are still
+// the running handler's, so that the slots' variables unmade here write them). The table is looked up
+// once: nothing here resizes it before its records past the formals are freed. `live`: the handler's
+// atom list and text are known to be live.
 [[gnu::always_inline]] inline void releasetable(InterpreterOwn& own, const HierSlot* slot, int32_t nameindex,
                                                 int32_t formals, int32_t locals, Handle table,
-                                                BoundTable bound, bool live) {
+                                                BoundTable bound, bool live, SlotCell* cells) {
     const HandleView view = HandleReadView(table);
     bool keep = keepable(own, slot, nameindex, formals, table, bound, view, live);
     // It goes on top of the spare list. A recursive handler may have more than one there: the calls of
@@ -440,6 +451,7 @@ bool keepable(const InterpreterOwn& own, const HierSlot* slot, int32_t nameindex
     for (int32_t k = 1; keep && k <= formals; k++) keep = emptycell(cellat(records, k));
     if (!keep) {
         dumpvars(table);
+        freeslots(cells);
         return;
     }
     // The records past the slots, as dumpvars frees them (the count is taken only when there are).
@@ -461,8 +473,11 @@ bool keepable(const InterpreterOwn& own, const HierSlot* slot, int32_t nameindex
     // A full ring gives up its oldest table, the one above the top.
     InterpreterOwn::SpareTable& into = own.sparetables[own.nextspare];
     own.nextspare = (own.nextspare + 1) & (InterpreterOwn::kSpareTables - 1);
-    if (!(into.table == nilhandle)) dumpvars(into.table);
-    into = InterpreterOwn::SpareTable{slot->atoms, nameindex, table};
+    if (!(into.table == nilhandle)) {
+        dumpvars(into.table);
+        freeslots(into.cells);
+    }
+    into = InterpreterOwn::SpareTable{slot->atoms, nameindex, table, cells};
 }
 
 // A number copied in the pieces the argument's value was just written in: its header, then the two
@@ -550,13 +565,24 @@ PlainArgument plainargument(Handle vars, int32_t slot, const uint8_t* keptrecord
     // The evaluator's entry checks (expressionready), tested in line.
     if (slot < 0 || mainglobals.interpreter.stackfloor == 0 || !expressionready())
         return PlainArgument::unread;
-    const Handle found = slotcell(vars, slot);
-    if (found == nilhandle) return PlainArgument::unread;
     // A cell with no text handle at all is known to hold none without a look-up.
-    const fred* cell = handfred(found);
+    const fred* cell = slotfred(*runningframe(), slot);
     if (!cell || cell->kind == kFredOwner) return PlainArgument::unread;
     if (!(cell->texthand == nilhandle)) return plainheld(cell, keptrecord, value, used);
     return plaintake(cell, keptrecord, value, used);
+}
+
+// New places for the cells of the table's first `count` records, its slots (SlotCells), as they stand:
+// a block that freeslots frees; null when there is no memory for it.
+[[gnu::noinline]] SlotCell* newslots(Handle table, int32_t count) {
+    auto* cells = reinterpret_cast<SlotCell*>(NewPtr(Size(count) * Size(sizeof(SlotCell))));
+    if (!cells) return nullptr;
+    const uint8_t* records = HandleReadPtr(table);
+    for (int32_t i = 0; i < count; i++) {
+        const Handle h = cellat(records, i);
+        cells[i] = SlotCell{h == nilhandle ? nullptr : handfred(h), h};
+    }
+    return cells;
 }
 
 // Appends to a new table the records of the form's slots past the formal parameters, each a variable
@@ -606,8 +632,9 @@ inline int16_t layslotsbefore(Handle table, int32_t position, int32_t formals, b
 // slots, for an argument past the formal parameters). 0, or the error of making the record.
 [[gnu::noinline]] int16_t bindreference(Handle table, bool kept, int32_t position, int32_t formals,
                                         const VarRecord& found, bool* laid, const CompiledHandler* form,
-                                        const uint8_t* slottext) {
+                                        const uint8_t* slottext, SlotCell* cells) {
     if (kept) {
+        if (cells) cells[position] = SlotCell{handfred(found.cell), found.cell};
         VarRecord* r = tablerecord(table, position);
         VarRecord record;
         std::memcpy(&record, r, sizeof record);
@@ -701,7 +728,7 @@ struct ArgumentsBound {
                                                     int32_t nameindex, Atom* message, const uint8_t* text,
                                                     Handle vars, bool function, CompiledHandler* form,
                                                     int32_t locals, Handle* out, int32_t* formalcount,
-                                                    ArgumentsBound* args) {
+                                                    ArgumentsBound* args, SlotCell** cells) {
     // The form counted the formal parameters when it was made.
     int32_t formals = form ? form->formals : 0;
     if (!form)
@@ -717,7 +744,7 @@ struct ArgumentsBound {
     fred* messagecell = nullptr;
     bool touched = false;
     const Handle spare =
-        takespare(own, slot, nameindex, 1 + formals + locals, &records, &takentouches, &messagecell);
+        takespare(own, slot, nameindex, 1 + formals + locals, &records, &takentouches, &messagecell, cells);
     const bool reused = !(spare == nilhandle);
     // Room for the message, the formal parameters, the slots and a few more, taken at once.
     Handle table = reused ? spare : newvartable(1 + formals + locals + kHandlerLocalsRoom);
@@ -746,7 +773,7 @@ struct ArgumentsBound {
             args->byref = true;
             touched = true;
             if (int16_t err = bindreference(table, reused && position <= formals, position, formals, found,
-                                            &laid, form, slot->text))
+                                            &laid, form, slot->text, *cells))
                 return err;
             *used = 2;
             return 0;
@@ -959,9 +986,12 @@ int16_t handlerblock(HierSlot* slot, int32_t nameindex, Atom** body, Atom** bloc
 namespace {
 
 // Binds and runs the handler whose name atom is at `nameindex` of the slot's list, of `count` atoms as
-// the walk counted them (kNotCounted: counted here when needed).
-int16_t invoke(InterpreterOwn& own, HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count,
-               Atom* message, const uint8_t* text, Handle vars, fred* result) {
+// the walk counted them (kNotCounted: counted here when needed). It begins at a cache line, as sendmes
+// does: without it, the places of the slots' cells moved the code after it where calls ran 15% slower
+// at the same instructions.
+[[gnu::aligned(64)]] int16_t invoke(InterpreterOwn& own, HierSlot* start, HierSlot* slot, int32_t nameindex,
+                                    int32_t count, Atom* message, const uint8_t* text, Handle vars,
+                                    fred* result) {
     const Handle atoms = slot->atoms;
     Atom* name = slot->atomptr + nameindex;
     Handle table = nilhandle;
@@ -984,8 +1014,10 @@ int16_t invoke(InterpreterOwn& own, HierSlot* start, HierSlot* slot, int32_t nam
     CompiledHandler* laid = enderr ? nullptr : form;
     const int32_t locals = laid ? int32_t(laid->locals.size()) : 0;
     ArgumentsBound args;
+    // The places of the slots' cells, kept with a kept table.
+    SlotCell* cells = nullptr;
     int16_t err = bindarguments(own, start, slot, nameindex, message, text, vars, result != nullptr, laid,
-                                locals, &table, &formals, &args);
+                                locals, &table, &formals, &args, &cells);
     const bool changed = !(slot->atoms == atoms) || slot->created != created;
     if (err == 0) err = nameformals(slot, nameindex, laid, !changed, table, formals, args, &bound);
     if (changed) {
@@ -995,10 +1027,14 @@ int16_t invoke(InterpreterOwn& own, HierSlot* start, HierSlot* slot, int32_t nam
         if (err == 0)
             enderr = findend(own, slot, nameindex, slot->atoms, atomcount(slot), &body, &blockend, &form);
         laid = nullptr;
+        freeslots(cells);
+        cells = nullptr;
     }
     if (err == 0) err = enderr;
+    if (err == 0 && laid && !cells && !(cells = newslots(table, 1 + formals + locals))) err = kErrNoMemory;
     if (err != 0) {
         dumpvars(table);
+        freeslots(cells);
         postscripterror(slot, name, slot->text);
         return err;
     }
@@ -1043,7 +1079,14 @@ int16_t invoke(InterpreterOwn& own, HierSlot* start, HierSlot* slot, int32_t nam
     // The handler's words read its variables at their slots while it runs.
     const VarFrame* const outer = own.frame;
     VarFrame frame = laid ? makeframe(laid, table.id) : kNoFrame;
-    if (laid) own.frame = &frame;
+    if (laid) {
+        // Its slots' cells: those kept with a kept table stand as its last call left them, and the
+        // binding kept them right; a new table's were read from its records.
+        frame.slots.cells = cells;
+        frame.slots.count = 1 + formals + locals;
+        enterslots(&frame.slots);
+        own.frame = &frame;
+    }
     int16_t r = body >= blockend ? 0
                 : form           ? runcompiled(form, slot, name, body, blockend, table, result, &frame)
                                  : runblock(slot, name, body, blockend, table, result);
@@ -1076,7 +1119,9 @@ int16_t invoke(InterpreterOwn& own, HierSlot* start, HierSlot* slot, int32_t nam
     else if (r == kRunNextRepeat)
         r = kErrNextRepeatOutside;
     if (r > 0) postscripterror(slot, body, running.text);
-    releasetable(own, &running, nameindex, formals, locals, table, bound, live);
+    releasetable(own, &running, nameindex, formals, locals, table, bound, live, frame.slots.cells);
+    // The release wrote the slots' places too: they are given up only now.
+    if (frame.slots.cells) leaveslots(&frame.slots);
     if (r > 0) postscripterror(slot, name, running.text);
     return r;
 }
@@ -1404,6 +1449,7 @@ int16_t sendfunction(HierSlot* context, Atom* atom, const uint8_t* script, Handl
 void dropsparetables() {
     for (InterpreterOwn::SpareTable& s : interpreterown().sparetables) {
         if (!(s.table == nilhandle)) dumpvars(s.table);
+        freeslots(s.cells);
         s = InterpreterOwn::SpareTable{};
     }
 }

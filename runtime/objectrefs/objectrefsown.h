@@ -16,6 +16,8 @@ struct ObjectRefsOwn {
     VarRecord itrecord{};
     uint64_t zirinonce = 0;      // this run's nonce in the spot drag flavour (0 until first drawn)
     int32_t debugfilecount = 0;  // the print debug dump's PrintCard files written in this run
+    // The innermost running handler's slot cells (varsRT.h: enterslots), null while none runs.
+    SlotCells* slots = nullptr;
 };
 
 // The record, made on first use.

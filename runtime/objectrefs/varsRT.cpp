@@ -93,6 +93,17 @@ bool samename(const VarRecord& r, uint32_t key, ConstStr255Param name) {
     return name[0] == 0 || equalchars(HandlePtr(r.name), name + 1, name[0]);
 }
 
+// Writes the cell of the table's record at `index` into the record's place among the running handlers'
+// slot cells, when the table is a running handler's and the record one of its slots.
+void noteslotcell(Handle table, int32_t index, Handle cell) {
+    for (SlotCells* s = objectrefsown().slots; s; s = s->outer) {
+        if (s->table != table.id) continue;
+        if (index >= 0 && index < s->count)
+            s->cells[index] = SlotCell{cell == nilhandle ? nullptr : handfred(cell), cell};
+        return;
+    }
+}
+
 void removerecord(Handle table, int32_t i) {
     const int32_t n = countvars(table);
     if (i < 0 || i >= n) return;
@@ -237,6 +248,7 @@ int16_t placevar(Handle table, const VarRecord* rec) {
     std::memcpy(&old, &r->name, sizeof old);
     DebugDisposeHandle(old);
     std::memcpy(r, rec, sizeof *rec);
+    noteslotcell(table, at, rec->cell);
     return 0;
 }
 
@@ -267,6 +279,7 @@ void unmakevar(Handle table, int32_t index) {
     r.byref = 0;
     r.readonly = 0;
     std::memcpy(HandlePtr(table) + size_t(index) * kRecSize, &r, sizeof r);
+    noteslotcell(table, index, nilhandle);
 }
 
 void dumpvars(Handle table) {

@@ -8,12 +8,24 @@
 #include "runtime/types/errors.h"
 #include "platform/memory/MacTypes.h"
 #include "platform/memory/Memory.h"
+#include "runtime/objectrefs/objectrefsown.h"
 #include "runtime/types/varrecord.h"
 
 #include <cstdint>
 
 struct Atom;
 struct HierSlot;
+
+// Makes `slots` (varrecord.h) the innermost running handler's, its `outer` the one that was;
+// leaveslots(slots) makes that one the innermost again.
+inline void enterslots(SlotCells* slots) {
+    ObjectRefsOwn& own = objectrefsown();
+    slots->outer = own.slots;
+    own.slots = slots;
+}
+inline void leaveslots(const SlotCells* slots) {
+    objectrefsown().slots = slots->outer;
+}
 
 // A new value cell for a variable: kind 7 (11 when read-only), empty inline text, bound to itself.
 Handle newvarcell(bool readonly);

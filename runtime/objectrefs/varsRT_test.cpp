@@ -219,4 +219,76 @@ TEST_F(Variables, KillhandClearsTheVariable) {
     killhand(nullptr);
 }
 
+// A running handler's slot cells follow every write of their records' cells: a variable made into its
+// place (createvars, and placevar for "it"), released, and made again, in the innermost handler's table
+// and in a caller's further out; a record past the slots and a table of no running handler leave every
+// place as it was, and leaving the innermost handler's places makes the caller's the innermost again.
+TEST_F(Variables, RunningHandlersSlotCellsFollowTheirRecords) {
+    // A table laid out by two slots not made yet ("a", "it"), as a handler's call lays it.
+    auto laid = [](Handle table) {
+        for (const char* name : {"a", "it"}) {
+            Str255 s;
+            fredkit::tostr(name, s);
+            VarRecord rec{};
+            ASSERT_EQ(unmaderecord(s, &rec), 0);
+            ASSERT_EQ(addvars(table, &rec), 0);
+        }
+    };
+    Vars inner, outer, other;
+    laid(inner.table);
+    laid(outer.table);
+    // Each has a third place past its two slots, which no write may reach.
+    const fred* const kUntouched = reinterpret_cast<const fred*>(uintptr_t(8));
+    SlotCell innercells[3], outercells[3];
+    for (SlotCell* c : {innercells, outercells}) c[2] = SlotCell{const_cast<fred*>(kUntouched), nilhandle};
+    SlotCells outerslots{outer.table.id, 2, outercells, nullptr};
+    SlotCells innerslots{inner.table.id, 2, innercells, nullptr};
+    SlotCells* const before = objectrefsown().slots;
+    enterslots(&outerslots);
+    enterslots(&innerslots);
+    EXPECT_EQ(innerslots.outer, &outerslots);
+
+    auto record = [&](Handle table, int32_t i) {
+        VarRecord r;
+        std::memcpy(&r, HandlePtr(table) + size_t(i) * sizeof r, sizeof r);
+        return r;
+    };
+    // The place holds the record's cell and the cell itself, or nil and null.
+    auto follows = [&](const SlotCell* cells, Handle table, int32_t i) {
+        const Handle cell = record(table, i).cell;
+        return cells[i].handle == cell && cells[i].cell == (cell == nilhandle ? nullptr : handfred(cell));
+    };
+
+    const Handle a = inner.set("a", "5");
+    EXPECT_FALSE(a == nilhandle);
+    EXPECT_TRUE(follows(innercells, inner.table, 0));
+    VarRecord it{};
+    getitvars(inner.table, &it);
+    EXPECT_FALSE(innercells[1].cell == nullptr);
+    EXPECT_TRUE(follows(innercells, inner.table, 1));
+    outer.set("a", "6");
+    EXPECT_FALSE(outercells[0].cell == nullptr);
+    EXPECT_TRUE(follows(outercells, outer.table, 0));
+    // Past the slots, and in a table of no running handler.
+    inner.set("c", "7");
+    other.set("a", "8");
+    EXPECT_EQ(innercells[2].cell, kUntouched);
+    EXPECT_EQ(outercells[2].cell, kUntouched);
+    EXPECT_TRUE(follows(innercells, inner.table, 0) && follows(outercells, outer.table, 0));
+
+    EXPECT_EQ(release("a", inner.table), 0);
+    EXPECT_TRUE(innercells[0].cell == nullptr && innercells[0].handle == nilhandle);
+    EXPECT_TRUE(follows(outercells, outer.table, 0));
+    inner.set("a", "9");
+    EXPECT_TRUE(follows(innercells, inner.table, 0));
+    EXPECT_EQ(inner.get("a"), "9");
+    EXPECT_EQ(release("a", outer.table), 0);
+    EXPECT_TRUE(outercells[0].cell == nullptr);
+
+    leaveslots(&innerslots);
+    EXPECT_EQ(objectrefsown().slots, &outerslots);
+    leaveslots(&outerslots);
+    EXPECT_EQ(objectrefsown().slots, before);
+}
+
 }  // namespace

@@ -32,3 +32,21 @@ static_assert(offsetof(VarRecord, key) == 4 && offsetof(VarRecord, name) == 8 &&
                   offsetof(VarRecord, cell) == 12 && offsetof(VarRecord, byref) == 16 &&
                   offsetof(VarRecord, readonly) == 17,
               "variable record field offsets");
+
+struct fred;
+
+// The cells of a running handler's slots (runtime/interpreter/compiledRT.h): for each of its table's
+// first `count` records, the record's cell handle and the cell, nil and null for a variable not made.
+// While the handler runs, the writers of a record's cell (runtime/objectrefs/varsRT.h: placevar,
+// unmakevar) write its place as well, so that the handler's words reach their cells from here without
+// the table. Each running handler's places name those of the handler it was called from (`outer`).
+struct SlotCell {
+    fred* cell = nullptr;
+    Handle handle{};
+};
+struct SlotCells {
+    uint32_t table = 0;  // the table's handle id; 0, which no handle has, for none
+    int32_t count = 0;
+    SlotCell* cells = nullptr;
+    SlotCells* outer = nullptr;
+};
