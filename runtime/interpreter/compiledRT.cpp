@@ -406,7 +406,7 @@ void compilehandler(HierSlot* slot, CompiledHandler* form) {
     // are read (of no table: no word is looked up).
     InterpreterOwn& own = interpreterown();
     const VarFrame* running = own.frame;
-    const VarFrame compiling = makeframe(form, 0);
+    const VarFrame compiling = makeframe(form, 0, nullptr);
     own.frame = &compiling;
     for (size_t d = 1; d < form->atoms.size(); d++) {
         CompiledRow row;

@@ -34,7 +34,7 @@
 #include "platform/foundation/NSDecimal.h"
 #include "platform/memory/Memory.h"
 #include "runtime/interpreter/runRT.h"
-#include "runtime/objectrefs/varsRT.h"
+#include "runtime/types/varrecord.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/cardform.h"
 #include "runtime/types/hierslot.h"
@@ -334,14 +334,14 @@ struct VarFrame {
     const KeptCard* cards = nullptr;              // CompiledHandler::cards
     const CompiledCall* calls = nullptr;          // CompiledHandler::calls
     const CompiledArgument* arguments = nullptr;  // CompiledHandler::arguments
-    // Each slot's cell (varsRT.h), where the words of the frame's form read their variables: the
-    // invocation fills them once the call's arguments are bound, and the writers of the table's
-    // records keep them while the handler runs. Of no cells in the frame of no form.
-    SlotCells slots{};
+    // The places of its slots' cells (SlotCell, varrecord.h), where the words of the frame's form read
+    // their variables: the call's, which the writers of the table's records keep right while the
+    // handler runs. None in the frame of no form.
+    const SlotCell* cells = nullptr;
 };
 
-// The frame of a call of the handler of `form` on the table `table`, its slots' cells not filled yet.
-inline VarFrame makeframe(const CompiledHandler* form, uint32_t table) {
+// The frame of a call of the handler of `form` on the table `table`, whose slots' cells are at `cells`.
+inline VarFrame makeframe(const CompiledHandler* form, uint32_t table, const SlotCell* cells) {
     return VarFrame{form,
                     table,
                     &kNoStatement,
@@ -355,7 +355,7 @@ inline VarFrame makeframe(const CompiledHandler* form, uint32_t table) {
                     form->cards.data(),
                     form->calls.data(),
                     form->arguments.data(),
-                    SlotCells{table, 0, nullptr, nullptr}};
+                    cells};
 }
 
 // The frame the interpreter names when no handler with a compiled form runs: of no form, and of table 0,

@@ -144,16 +144,16 @@ inline const KeptCard* keptcard(const Atom* atom, Handle vars) {
     return cell;
 }
 
-// The cell of the variable at the slot of the frame, read where the frame keeps it (VarFrame::slots):
+// The cell of the variable at the slot of the frame, read where the frame keeps it (VarFrame::cells):
 // null for a variable not made.
 [[gnu::always_inline]] inline fred* slotfred(const VarFrame& f, int32_t slot) {
-    return f.slots.cells[slot].cell;
+    return f.cells[slot].cell;
 }
 
 // The cell handle of the variable at the slot of the running handler's frame, whose table `vars` is
 // (the table of the frame that the slot was read in): nil for a variable not made.
 [[gnu::always_inline]] inline Handle slotcell([[maybe_unused]] Handle vars, int32_t slot) {
-    return runningframe()->slots.cells[slot].handle;
+    return runningframe()->cells[slot].handle;
 }
 
 // The cell of the variable the word names in the table (at its slot in `frame`, the running handler's,
@@ -162,7 +162,7 @@ inline const KeptCard* keptcard(const Atom* atom, Handle vars) {
 [[gnu::always_inline]] inline Handle wordcellon(const VarFrame& frame, const Atom* atom,
                                                 const uint8_t* script, Handle vars) {
     if (const int32_t slot = vars.id == frame.table ? slotin(frame, atom) : -1; slot >= 0)
-        return frame.slots.cells[slot].handle;
+        return frame.cells[slot].handle;
     VarRecord rec{};
     return findvars(atom, script, vars, &rec) == 0 ? rec.cell : nilhandle;
 }

@@ -129,9 +129,8 @@ struct InterpreterOwn {
     // and a call looks from the top down, so that a recursive handler's calls, each level's tables
     // returned before the level above calls again, take the tables of the level below in turn, as deep
     // as the ring.
-    // A table waits with the places of its slots' cells (SlotCells, a block of its own that goes with
-    // the table) as its last call left them, when that call ran with them (a call that ran without
-    // keeps none, and the next one fills new ones).
+    // A table waits with the places of its slots' cells (SlotCell, in a block of their own that goes
+    // with the table: while the table lives, so do they) as its last call left them.
     struct SpareTable {
         Handle atoms{};
         int32_t nameindex = 0;

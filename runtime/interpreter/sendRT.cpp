@@ -232,12 +232,6 @@ VarRecord* tablerecord(Handle table, int32_t i) {
     return reinterpret_cast<VarRecord*>(HandlePtr(table)) + i;
 }
 
-// The cell a handle holds when its block is exactly one cell, else nullptr: GetHandleSize and then
-// handfred in one look-up, with the memory error and the touch count they leave.
-inline fred* exactcell(Handle h) {
-    return reinterpret_cast<fred*>(HandlePtrExactly(h, Size(sizeof(fred))));
-}
-
 // Names entry k of the handler's table after a formal parameter.
 int16_t nameentry(Handle table, int32_t k, ConstStr255Param name) {
     VarRecord rec;
@@ -314,17 +308,26 @@ bool heldtable(const InterpreterOwn& own, Handle table) {
     return false;
 }
 
-// Frees places made by newslots (null: none).
+// Frees the places newslots made (null: none): their block's handle is in the place before the first.
 inline void freeslots(SlotCell* cells) {
-    if (cells) DisposePtr(reinterpret_cast<Ptr>(cells));
+    if (cells) DisposeHandle(cells[-1].handle);
+}
+
+// Frees a table of the spare list and the places kept with it, which live while it does: a table freed
+// by someone else leaves them as they are.
+void dropspare(const InterpreterOwn::SpareTable& s) {
+    if (!HandleIsLive(s.table)) return;
+    dumpvars(s.table);
+    freeslots(s.cells);
 }
 
 // The kept table of the handler whose name atom is at `nameindex` of the slot's list, taken out of the
 // spare list, its records for reading (*records), its touch count (*touches), the message's cell
-// (*message) and the places of its slots' cells kept with it (*cells, null for none); nil when none is
-// kept. A kept table holds exactly the message's, the formals' and the
-// slots' records (`kept` of them), the message's a cell of its own; one that does not is freed. One
-// look-up of the table answers whether it lives, its count, its records and its count of touches.
+// (*message) and the places of its slots' cells kept with it (*cells); nil when none is kept. A kept
+// table holds exactly the message's, the formals' and the slots' records (`kept` of them), the
+// message's a cell of its own (read at its place), and waits with its places; one that does not is
+// freed. One look-up of the table answers whether it lives, its count, its records and its count of
+// touches.
 Handle takespare(InterpreterOwn& own, const HierSlot* slot, int32_t nameindex, int32_t kept,
                  const uint8_t** records, uint32_t* touches, fred** message, SlotCell** cells) {
     constexpr uint32_t kMask = InterpreterOwn::kSpareTables - 1;
@@ -347,36 +350,35 @@ Handle takespare(InterpreterOwn& own, const HierSlot* slot, int32_t nameindex, i
         if (!found) return nilhandle;
     }
     const Handle t = found->table;
-    SlotCell* const places = found->cells;
+    SlotCell* const at = found->cells;
     *found = InterpreterOwn::SpareTable{};
     const HandleView view = HandleReadView(t);
     if (!view.live) return nilhandle;
     // Its count, size / record, is `kept`: compared without the division, in one unsigned compare (a
     // size below kept records reads as past them).
     constexpr Size kRecord = Size(sizeof(VarRecord));
-    if (uint64_t(view.size - Size(kept) * kRecord) < uint64_t(kRecord) && view.data) {
-        const Handle first = cellat(view.data, 0);
-        fred* c = exactcell(first);
-        if (c && c->kind == kFredBound && c->target == first) {
+    if (uint64_t(view.size - Size(kept) * kRecord) < uint64_t(kRecord) && view.data && at) {
+        fred* c = at[0].cell;
+        if (c && c->kind == kFredBound && c->target == at[0].handle) {
             *records = view.data;
             *touches = view.touches;
             *message = c;
-            *cells = places;
+            *cells = at;
             return t;
         }
     }
     dumpvars(t);
-    freeslots(places);
+    freeslots(at);
     return nilhandle;
 }
 
-// Empties a variable's own cell: its text handle freed, and the empty inline text it reads as a new
-// cell does (the bytes of a number or text it held stay behind the type, which no reader looks past);
-// false for a cell that is not one (a constant, a cell bound elsewhere or a block of another size). The
-// cell's address is taken once, to read it and to write it.
-bool emptycell(Handle h) {
-    fred* c = exactcell(h);
-    if (!c || c->kind != kFredBound || !(c->target == h)) return false;
+// Empties a variable's own cell, at its place among the slots' cells: its text handle freed, and the
+// empty inline text it reads as a new cell does (the bytes of a number or text it held stay behind the
+// type, which no reader looks past); false for a cell that is not one (a constant, a cell bound
+// elsewhere).
+bool emptycell(const SlotCell& place) {
+    fred* c = place.cell;
+    if (!c || c->kind != kFredBound || !(c->target == place.handle)) return false;
     if (c->texthand) {
         DebugDisposeHandle(c->texthand);
         c->texthand = nilhandle;
@@ -434,8 +436,8 @@ bool keepable(const InterpreterOwn& own, const HierSlot* slot, int32_t nameindex
 }
 
 // Frees the handler's table after its call, or keeps it for the next call of the same handler, with
-// the places of its slots' cells when the call ran with them (`cells`, null for none; they are still
-// the running handler's, so that the slots' variables unmade here write them). The table is looked up
+// the places of its slots' cells (`cells`: still the call's, so that the slots' variables unmade here
+// write them, and a formal's cell is emptied at its place). The table is looked up
 // once: nothing here resizes it before its records past the formals are freed. `live`: the handler's
 // atom list and text are known to be live.
 [[gnu::always_inline]] inline void releasetable(InterpreterOwn& own, const HierSlot* slot, int32_t nameindex,
@@ -448,7 +450,7 @@ bool keepable(const InterpreterOwn& own, const HierSlot* slot, int32_t nameindex
     // The records are read in place: emptying a cell frees only a text handle, never the table. The
     // message's cell is the next call's to name.
     const uint8_t* const records = keep ? view.data : nullptr;
-    for (int32_t k = 1; keep && k <= formals; k++) keep = emptycell(cellat(records, k));
+    for (int32_t k = 1; keep && k <= formals; k++) keep = emptycell(cells[k]);
     if (!keep) {
         dumpvars(table);
         freeslots(cells);
@@ -473,10 +475,7 @@ bool keepable(const InterpreterOwn& own, const HierSlot* slot, int32_t nameindex
     // A full ring gives up its oldest table, the one above the top.
     InterpreterOwn::SpareTable& into = own.sparetables[own.nextspare];
     own.nextspare = (own.nextspare + 1) & (InterpreterOwn::kSpareTables - 1);
-    if (!(into.table == nilhandle)) {
-        dumpvars(into.table);
-        freeslots(into.cells);
-    }
+    if (!(into.table == nilhandle)) dropspare(into);
     into = InterpreterOwn::SpareTable{slot->atoms, nameindex, table, cells};
 }
 
@@ -515,26 +514,25 @@ inline void storeargument(const fred* value, fred* cell) {
 // How plainargument took an argument: not at all, read into the value, or stored into the kept cell.
 enum class PlainArgument : uint8_t { unread, read, stored };
 
-// The emptied cell of a kept formal's record as storeargument takes a number into it; null for a cell
-// that takes it otherwise (a constant's, one holding a text handle) and for the argument's own cell.
-[[gnu::always_inline]] inline fred* numbercellof(const uint8_t* keptrecord, const fred* argument) {
-    Handle h;
-    std::memcpy(&h, keptrecord + offsetof(VarRecord, cell), sizeof h);
-    fred* kept = handfred(h);
+// The emptied cell of a kept formal's record, at its place among the slots' cells, as storeargument
+// takes a number into it; null for a cell that takes it otherwise (a constant's, one holding a text
+// handle) and for the argument's own cell.
+[[gnu::always_inline]] inline fred* numbercellof(const SlotCell* keptplace, const fred* argument) {
+    fred* kept = keptplace->cell;
     if (!kept || kept == argument || kept->kind == kFredConstant || kept->type == kFredHandText)
         return nullptr;
     return kept;
 }
 
 // plainargument's last step, once the variable's cell `cell` is known to hold no live text handle: a
-// number stored into the emptied cell of the kept record `keptrecord` (null for none) as storeargument
+// number stored into the emptied cell of the kept formal at `keptplace` (null for none) as storeargument
 // would store the value read (its type and number, copied in the pieces they were written in), else
 // the value read.
-[[gnu::always_inline]] inline PlainArgument plaintake(const fred* cell, const uint8_t* keptrecord,
+[[gnu::always_inline]] inline PlainArgument plaintake(const fred* cell, const SlotCell* keptplace,
                                                       fred* value, int32_t* used) {
     *used = 1;
-    if (keptrecord && (cell->type == kFredInteger || cell->type == kFredFraction))
-        if (fred* kept = numbercellof(keptrecord, cell)) {
+    if (keptplace && (cell->type == kFredInteger || cell->type == kFredFraction))
+        if (fred* kept = numbercellof(keptplace, cell)) {
             kept->type = cell->type;
             copynumber(&cell->number, &kept->number);
             return PlainArgument::stored;
@@ -546,21 +544,21 @@ enum class PlainArgument : uint8_t { unread, read, stored };
     return PlainArgument::read;
 }
 // plaintake for a cell that names a text handle: unread when the handle is a live one.
-[[gnu::noinline]] PlainArgument plainheld(const fred* cell, const uint8_t* keptrecord, fred* value,
+[[gnu::noinline]] PlainArgument plainheld(const fred* cell, const SlotCell* keptplace, fred* value,
                                           int32_t* used) {
     if (validhandle(cell->texthand)) return PlainArgument::unread;
-    return plaintake(cell, keptrecord, value, used);
+    return plaintake(cell, keptplace, value, used);
 }
 
 // An argument that is one word naming a variable of the caller at its slot of the running handler's
 // frame (`slot`, -1 for a word of none), read as the evaluator reads it without the evaluator's own
 // steps: the same stack and depth checks, the same variable, and the value the evaluator answers (the
 // variable's cell made a cell of its own, which owns no handle here). Only a variable whose cell holds
-// no text handle is read so (its copy would take a new one). Bound into a kept formal's record
-// (`keptrecord`, null for none), a number goes straight into the record's emptied cell, as the value
-// read would be stored there. Unread, having done nothing the evaluator does not do again, for anything
+// no text handle is read so (its copy would take a new one). Bound into a kept formal's record (its
+// cell's place `keptplace`, null for none), a number goes straight into the record's emptied cell, as the
+// value read would be stored there. Unread, having done nothing the evaluator does not do again, for anything
 // else, which the evaluator then reads (as it does with a stack floor not derived yet, which it derives).
-PlainArgument plainargument(Handle vars, int32_t slot, const uint8_t* keptrecord, fred* value,
+PlainArgument plainargument(Handle vars, int32_t slot, const SlotCell* keptplace, fred* value,
                             int32_t* used) {
     // The evaluator's entry checks (expressionready), tested in line.
     if (slot < 0 || mainglobals.interpreter.stackfloor == 0 || !expressionready())
@@ -568,15 +566,22 @@ PlainArgument plainargument(Handle vars, int32_t slot, const uint8_t* keptrecord
     // A cell with no text handle at all is known to hold none without a look-up.
     const fred* cell = slotfred(*runningframe(), slot);
     if (!cell || cell->kind == kFredOwner) return PlainArgument::unread;
-    if (!(cell->texthand == nilhandle)) return plainheld(cell, keptrecord, value, used);
-    return plaintake(cell, keptrecord, value, used);
+    if (!(cell->texthand == nilhandle)) return plainheld(cell, keptplace, value, used);
+    return plaintake(cell, keptplace, value, used);
 }
 
 // New places for the cells of the table's first `count` records, its slots (SlotCells), as they stand:
-// a block that freeslots frees; null when there is no memory for it.
+// in a block of their own, never resized, so that its address stands, which holds its own handle in a
+// place before the first (freeslots frees it); null when there is no memory for it.
 [[gnu::noinline]] SlotCell* newslots(Handle table, int32_t count) {
-    auto* cells = reinterpret_cast<SlotCell*>(NewPtr(Size(count) * Size(sizeof(SlotCell))));
-    if (!cells) return nullptr;
+    const Handle block = NewHandle(Size(1 + count) * Size(sizeof(SlotCell)));
+    auto* cells = reinterpret_cast<SlotCell*>(HandlePtr(block));
+    if (!cells) {
+        if (HandleIsLive(block)) DisposeHandle(block);
+        return nullptr;
+    }
+    cells[0] = SlotCell{nullptr, block};
+    cells++;
     const uint8_t* records = HandleReadPtr(table);
     for (int32_t i = 0; i < count; i++) {
         const Handle h = cellat(records, i);
@@ -782,11 +787,9 @@ struct ArgumentsBound {
         // cell, as the value it answers would be stored there.
         if (row && reused && position <= formals) {
             const uint8_t* kept = records + size_t(position) * sizeof(VarRecord);
-            Handle cell;
             int16_t flag;
-            std::memcpy(&cell, kept + offsetof(VarRecord, cell), sizeof cell);
             std::memcpy(&flag, kept + offsetof(VarRecord, flag), sizeof flag);
-            fred* c = handfred(cell);
+            fred* c = (*cells)[position].cell;
             if (c && c->kind != kFredConstant && c->type != kFredHandText &&
                 keptrowstore(vars, row, used, c)) {
                 if (flag != position) touched |= setflag(table, position, position);
@@ -798,9 +801,8 @@ struct ArgumentsBound {
         fred value;
         *used = 0;
         const bool keptformal = reused && position <= formals;
-        const PlainArgument plain = plainargument(
-            vars, argslot, keptformal ? records + size_t(position) * sizeof(VarRecord) : nullptr, &value,
-            used);
+        const PlainArgument plain =
+            plainargument(vars, argslot, keptformal ? *cells + position : nullptr, &value, used);
         if (plain == PlainArgument::stored) {
             int16_t flag;
             std::memcpy(&flag, records + size_t(position) * sizeof(VarRecord) + offsetof(VarRecord, flag),
@@ -820,11 +822,9 @@ struct ArgumentsBound {
             // The kept record's emptied cell takes the value. The record's cell and flag are read
             // once: storing into its cell and freeing the value write other blocks, never the table.
             const uint8_t* kept = records + size_t(position) * sizeof(VarRecord);
-            Handle cell;
             int16_t flag;
-            std::memcpy(&cell, kept + offsetof(VarRecord, cell), sizeof cell);
             std::memcpy(&flag, kept + offsetof(VarRecord, flag), sizeof flag);
-            storeargument(&value, handfred(cell));
+            storeargument(&value, (*cells)[position].cell);
             // An owned value with no handle only goes out of use.
             if (value.kind != kFredOwner || value.texthand) disposfred(&value);
             if (flag != position) touched |= setflag(table, position, position);
@@ -1027,17 +1027,22 @@ namespace {
         if (err == 0)
             enderr = findend(own, slot, nameindex, slot->atoms, atomcount(slot), &body, &blockend, &form);
         laid = nullptr;
-        freeslots(cells);
-        cells = nullptr;
     }
     if (err == 0) err = enderr;
-    if (err == 0 && laid && !cells && !(cells = newslots(table, 1 + formals + locals))) err = kErrNoMemory;
+    // The places of the slots' cells: those kept with a kept table stand as its last call left them,
+    // and the binding kept them right; a new table's are read from its records. They are the call's
+    // from here to the table's release, while the table's writers keep them right, whether a form runs
+    // on them or not, so that every kept table has them right.
+    const int32_t slotcount = 1 + formals + locals;
+    if (err == 0 && !cells && !(cells = newslots(table, slotcount))) err = kErrNoMemory;
     if (err != 0) {
         dumpvars(table);
         freeslots(cells);
         postscripterror(slot, name, slot->text);
         return err;
     }
+    SlotCells slotplaces{table.id, slotcount, cells, nullptr};
+    enterslots(&slotplaces);
 
     int16_t repeatbase = mainglobals.interpreter.repeatdepth,
             switchbase = mainglobals.interpreter.switchdepth;
@@ -1050,7 +1055,9 @@ namespace {
     }
     LevelRecord* level = pushlevel(own, table, slot->text, slot, body, kLevelStatement);
     if (!level) {
+        leaveslots(&slotplaces);
         dumpvars(table);
+        freeslots(cells);
         return kErrNoMemory;
     }
     uint16_t saved[3] = {mainglobals.valuecore.linedelimiter, mainglobals.valuecore.itemdelimiter,
@@ -1078,15 +1085,8 @@ namespace {
     // The form findend found is the one runblock would look up.
     // The handler's words read its variables at their slots while it runs.
     const VarFrame* const outer = own.frame;
-    VarFrame frame = laid ? makeframe(laid, table.id) : kNoFrame;
-    if (laid) {
-        // Its slots' cells: those kept with a kept table stand as its last call left them, and the
-        // binding kept them right; a new table's were read from its records.
-        frame.slots.cells = cells;
-        frame.slots.count = 1 + formals + locals;
-        enterslots(&frame.slots);
-        own.frame = &frame;
-    }
+    VarFrame frame = laid ? makeframe(laid, table.id, cells) : kNoFrame;
+    if (laid) own.frame = &frame;
     int16_t r = body >= blockend ? 0
                 : form           ? runcompiled(form, slot, name, body, blockend, table, result, &frame)
                                  : runblock(slot, name, body, blockend, table, result);
@@ -1119,9 +1119,9 @@ namespace {
     else if (r == kRunNextRepeat)
         r = kErrNextRepeatOutside;
     if (r > 0) postscripterror(slot, body, running.text);
-    releasetable(own, &running, nameindex, formals, locals, table, bound, live, frame.slots.cells);
+    releasetable(own, &running, nameindex, formals, locals, table, bound, live, cells);
     // The release wrote the slots' places too: they are given up only now.
-    if (frame.slots.cells) leaveslots(&frame.slots);
+    leaveslots(&slotplaces);
     if (r > 0) postscripterror(slot, name, running.text);
     return r;
 }
@@ -1448,8 +1448,7 @@ int16_t sendfunction(HierSlot* context, Atom* atom, const uint8_t* script, Handl
 
 void dropsparetables() {
     for (InterpreterOwn::SpareTable& s : interpreterown().sparetables) {
-        if (!(s.table == nilhandle)) dumpvars(s.table);
-        freeslots(s.cells);
+        if (!(s.table == nilhandle)) dropspare(s);
         s = InterpreterOwn::SpareTable{};
     }
 }
