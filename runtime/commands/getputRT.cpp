@@ -45,15 +45,12 @@ constexpr int16_t kNotTaken = -1000;  // a fast path's answer when the statement
 }
 
 // The cell of the running statement's value resolved to a slot, when it is had as numbervalue has it:
-// a variable's cell holding a number and no text handle. Null otherwise (the nil handle of a variable
-// not made among them: it names no live block). `records` are the frame's table's (HandleReadPtr). The
-// cell is read only, so its look-up is not counted as a touch: nothing derived from its bytes changes.
-[[gnu::always_inline]] inline const fred* resolvedcell(const CompiledStatement& st, const uint8_t* records) {
+// a variable's cell holding a number and no text handle. Null otherwise (a variable not made among
+// them). `cells` are the running frame's places of its slots' cells (VarFrame::cells).
+[[gnu::always_inline]] inline const fred* resolvedcell(const CompiledStatement& st, const SlotCell* cells) {
     if (st.valueslot < 0) return nullptr;
-    // A block of a cell's size is never empty.
-    const HandleView v = HandleReadView(cellat(records, st.valueslot));
-    if (v.size < Size(sizeof(fred))) return nullptr;
-    const fred* c = reinterpret_cast<const fred*>(v.data);
+    const fred* c = cells[st.valueslot].cell;
+    if (!c) return nullptr;
     if ((c->type != kFredInteger && c->type != kFredFraction) || c->texthand) return nullptr;
     return c;
 }
@@ -62,9 +59,9 @@ constexpr int16_t kNotTaken = -1000;  // a fast path's answer when the statement
 // numbervalue has it: resolvedcell's, or a whole literal. Null otherwise (the value is then read from
 // the atoms).
 [[gnu::always_inline]] inline const NSDecimal* resolvednumber(const CompiledStatement& st,
-                                                              const uint8_t* records) {
-    if (st.valueliteral >= 0) return runningframe()->literals + st.valueliteral;
-    const fred* c = resolvedcell(st, records);
+                                                              const VarFrame& frame) {
+    if (st.valueliteral >= 0) return frame.literals + st.valueliteral;
+    const fred* c = resolvedcell(st, frame.cells);
     return c ? &c->number : nullptr;
 }
 
@@ -266,7 +263,7 @@ bool isnumbercell(const fred* cell) {
         value->number = runningframe()->literals[st->valueliteral];
         return true;
     }
-    const fred* c = resolvedcell(*st, HandleReadPtr(vars));
+    const fred* c = resolvedcell(*st, runningframe()->cells);
     if (!c) return false;
     *value = *c;
     if (value->kind != kFredOwner) {
@@ -777,16 +774,20 @@ int16_t arithinto(int32_t command, Atom* end, const uint8_t* text, ObjectDescrip
 // The variable's own cell that the command on the running statement works its value into in place:
 // when the form resolved both, the value is a number had as numbervalue has it (*by, set) and the
 // container a variable whose own cell holds a number. Null, nothing changed, otherwise.
-[[gnu::always_inline]] inline fred* resolvedinplace(const CompiledStatement& st, Handle vars,
+[[gnu::always_inline]] inline fred* resolvedinplace(const CompiledStatement& st, [[maybe_unused]] Handle vars,
                                                     const NSDecimal** by) {
     // Until the stack floor is derived the statement takes the atoms' steps, which derive it: the
     // evaluator's guard then makes no call here, and the in-place case needs no registers kept across one.
     if (st.targetslot < 0 || mainglobals.interpreter.chunkcontainer ||
         mainglobals.interpreter.stackfloor == 0 || !expressionready())
         return nullptr;
-    const uint8_t* records = HandleReadPtr(vars);
-    *by = resolvednumber(st, records);
-    return *by ? ownnumbercell(cellat(records, st.targetslot)) : nullptr;
+    const VarFrame& frame = *runningframe();
+    *by = resolvednumber(st, frame);
+    if (!*by) return nullptr;
+    const SlotCell& target = frame.cells[st.targetslot];
+    fred* own = target.cell;
+    return own && own->kind == kFredBound && own->target == target.handle && isnumbercell(own) ? own
+                                                                                               : nullptr;
 }
 
 // comarith's steps once the statement is not the in-place case of two numbers at resolved slots: the
