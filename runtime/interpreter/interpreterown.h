@@ -140,6 +140,11 @@ struct InterpreterOwn {
     static constexpr int32_t kSpareTables = 32;
     SpareTable sparetables[kSpareTables] = {};
     int32_t nextspare = 0;  // the entry above the top: the next table returned goes there
+    // Blocks of places freed with their tables, kept for the next new tables' places (a stack of
+    // `spareplacecount`), so that a call of a new table takes no new block.
+    static constexpr int32_t kSparePlaces = 16;
+    Handle spareplaces[kSparePlaces] = {};
+    int32_t spareplacecount = 0;
     // Tables something keeps past their handler's return (a script dialog writes its items' variables
     // into them later): never kept for another call.
     std::vector<Handle> heldtables;

@@ -25,6 +25,7 @@
 #include "runtime/valuecore/utilRT_misc.h"
 #include "runtime/valuecore/utilRT_store.h"
 
+#include <algorithm>
 #include <pthread.h>
 #include <sys/auxv.h>
 #include <sys/resource.h>
@@ -308,9 +309,18 @@ bool heldtable(const InterpreterOwn& own, Handle table) {
     return false;
 }
 
-// Frees the places newslots made (null: none): their block's handle is in the place before the first.
+// The fewest places a block holds, so that most handlers' places fit any block kept for reuse.
+constexpr int32_t kLeastPlaces = 8;
+
+// Gives back the places newslots made (null: none), whose block's handle is in the place before the
+// first: kept for the next new table's while there is room (InterpreterOwn::spareplaces), else freed.
 inline void freeslots(SlotCell* cells) {
-    if (cells) DisposeHandle(cells[-1].handle);
+    if (!cells) return;
+    InterpreterOwn& own = interpreterown();
+    if (own.spareplacecount < InterpreterOwn::kSparePlaces)
+        own.spareplaces[own.spareplacecount++] = cells[-1].handle;
+    else
+        DisposeHandle(cells[-1].handle);
 }
 
 // Frees a table of the spare list and the places kept with it, which live while it does: a table freed
@@ -574,8 +584,21 @@ PlainArgument plainargument(Handle vars, int32_t slot, const SlotCell* keptplace
 // in a block of their own, never resized, so that its address stands, which holds its own handle in a
 // place before the first (freeslots frees it); null when there is no memory for it.
 [[gnu::noinline]] SlotCell* newslots(Handle table, int32_t count) {
-    const Handle block = NewHandle(Size(1 + count) * Size(sizeof(SlotCell)));
-    auto* cells = reinterpret_cast<SlotCell*>(HandlePtr(block));
+    // A block given back with its table when it holds them all (a block that does not is freed), else
+    // a new one.
+    InterpreterOwn& own = interpreterown();
+    const Size bytes = Size(1 + count) * Size(sizeof(SlotCell));
+    Handle block = nilhandle;
+    SlotCell* cells = nullptr;
+    if (own.spareplacecount > 0) {
+        block = own.spareplaces[--own.spareplacecount];
+        cells = reinterpret_cast<SlotCell*>(HandlePtrAtLeastQuiet(block, bytes));
+        if (!cells && HandleIsLive(block)) DisposeHandle(block);
+    }
+    if (!cells) {
+        block = NewHandle(Size(1 + std::max(count, kLeastPlaces)) * Size(sizeof(SlotCell)));
+        cells = reinterpret_cast<SlotCell*>(HandlePtr(block));
+    }
     if (!cells) {
         if (HandleIsLive(block)) DisposeHandle(block);
         return nullptr;
@@ -1447,9 +1470,14 @@ int16_t sendfunction(HierSlot* context, Atom* atom, const uint8_t* script, Handl
 }
 
 void dropsparetables() {
-    for (InterpreterOwn::SpareTable& s : interpreterown().sparetables) {
+    InterpreterOwn& own = interpreterown();
+    for (InterpreterOwn::SpareTable& s : own.sparetables) {
         if (!(s.table == nilhandle)) dropspare(s);
         s = InterpreterOwn::SpareTable{};
+    }
+    while (own.spareplacecount > 0) {
+        const Handle block = own.spareplaces[--own.spareplacecount];
+        if (HandleIsLive(block)) DisposeHandle(block);
     }
 }
 

@@ -271,7 +271,8 @@ inline CommandRowHandler commandrow(int32_t id) {
 // kind 6).
 int16_t sendfunction(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, fred* value);
 
-// Frees the tables kept for handlers' next calls (each call then makes its table anew).
+// Frees the tables kept for handlers' next calls (each call then makes its table anew), and the blocks
+// of places kept for new tables.
 void dropsparetables();
 
 // Marks a variable table as kept by something past its handler's return (a script dialog writes its
