@@ -172,12 +172,14 @@ inline const KeptCard* keptcard(const Atom* atom, Handle vars) {
     return wordcellon(*runningframe(), atom, script, vars);
 }
 
-// The same, the variable made when there is none (createvars): 0, or createvars' error.
+// The same, the variable made when there is none (createvars; a slot's in its own record, makeslotvar):
+// 0, or createvars' error.
 [[gnu::always_inline]] inline int16_t madewordcell(const Atom* atom, const uint8_t* script, Handle vars,
                                                    Handle* cell) {
     if (const int32_t slot = wordslot(atom, vars); slot >= 0) {
         *cell = slotcell(vars, slot);
         if (!(*cell == nilhandle)) return 0;
+        return makeslotvar(atom, script, vars, slot, cell);
     }
     VarRecord rec{};
     const int16_t err = createvars(atom, script, vars, &rec);

@@ -479,9 +479,10 @@ bool keepable(const InterpreterOwn& own, const HierSlot* slot, int32_t nameindex
         if (!r.byref) killfred(r.cell);
     }
     if (n > kept) SetHandleSize(table, Size(kept) * Size(sizeof(VarRecord)));
-    // The slots' variables, unmade in place; those never made are left as they are.
+    // The slots' variables, unmade in place; those never made (no cell at their places) are left as
+    // they are.
     for (int32_t i = 1 + formals; i < kept; i++)
-        if (!(recordof(table, i).cell == nilhandle)) unmakevar(table, i);
+        if (!(cells[i].handle == nilhandle)) unmakevar(table, i);
     // A full ring gives up its oldest table, the one above the top.
     InterpreterOwn::SpareTable& into = own.sparetables[own.nextspare];
     own.nextspare = (own.nextspare + 1) & (InterpreterOwn::kSpareTables - 1);

@@ -346,6 +346,38 @@ int16_t createvars(const Atom* name, const uint8_t* script, Handle table, VarRec
     return 0;
 }
 
+int16_t makeslotvar(const Atom* name, const uint8_t* script, Handle table, int32_t index, Handle* cell) {
+    Str255 s;
+    atomtostring(name, script, s);
+    if (int16_t err = badname(s)) return err;
+    VarRecord r = recordat(table, index);
+    // The record keeps its name handle when it is spelled as the word is; else it takes the word's
+    // spelling, as a new record would.
+    Handle spelled = r.name;
+    const Size n = validhandle(r.name) ? GetHandleSize(r.name) : -1;
+    if (n != s[0] || (s[0] && std::memcmp(HandlePtr(r.name), s + 1, s[0]) != 0)) {
+        spelled = newname(s);
+        if (!validhandle(spelled)) return kErrNoMemory;
+    }
+    const Handle made = newvarcell(false);
+    if (made == nilhandle) {
+        if (!(spelled == r.name)) DebugDisposeHandle(spelled);
+        return kErrNoMemory;
+    }
+    if (!(spelled == r.name)) {
+        DebugDisposeHandle(r.name);
+        r.name = spelled;
+    }
+    r.flag = kFlagVariable;
+    r.cell = made;
+    r.byref = 0;
+    r.readonly = 0;
+    std::memcpy(HandlePtr(table) + size_t(index) * kRecSize, &r, sizeof r);
+    noteslotcell(table, index, made);
+    *cell = made;
+    return 0;
+}
+
 int16_t dumpvar(HierSlot* context, Atom* atom, const uint8_t* script, Handle table) {
     for (int32_t i = 1; atom[i].id != atom_endofline && atom[i].id != atom_endofhand;) {
         Str255 name;

@@ -291,4 +291,55 @@ TEST_F(Variables, RunningHandlersSlotCellsFollowTheirRecords) {
     EXPECT_EQ(objectrefsown().slots, before);
 }
 
+// A handler's variable made at its slot: the record keeps its place and its name handle when the word
+// spells the name as it does, takes the word's spelling when it does not, and its place among the
+// running handler's slot cells holds the new cell; a name no variable may have is refused as createvars
+// refuses it, nothing made.
+TEST_F(Variables, ASlotsVariableIsMadeInItsOwnRecord) {
+    for (const char* name : {"total", "__x"}) {
+        Str255 s;
+        fredkit::tostr(name, s);
+        VarRecord rec{};
+        ASSERT_EQ(unmaderecord(s, &rec), 0);
+        ASSERT_EQ(addvars(vars.table, &rec), 0);
+    }
+    SlotCell cells[2];
+    SlotCells slots{vars.table.id, 2, cells, nullptr};
+    enterslots(&slots);
+    auto record = [&](int32_t i) {
+        VarRecord r;
+        std::memcpy(&r, HandlePtr(vars.table) + size_t(i) * sizeof r, sizeof r);
+        return r;
+    };
+    auto spelled = [&](int32_t i) {
+        const VarRecord r = record(i);
+        return std::string(reinterpret_cast<const char*>(HandlePtr(r.name)), size_t(GetHandleSize(r.name)));
+    };
+    const Handle kept = record(0).name;
+
+    Line same("total"), other("TOTAL"), bad("__x");
+    Handle cell = nilhandle;
+    ASSERT_EQ(makeslotvar(same.atoms(), same.script(), vars.table, 0, &cell), 0);
+    EXPECT_EQ(record(0).cell, cell);
+    EXPECT_EQ(record(0).name, kept);
+    EXPECT_EQ(record(0).flag, kVarFlagVariable);
+    EXPECT_EQ(cells[0].handle, cell);
+    EXPECT_EQ(cells[0].cell, handfred(cell));
+    EXPECT_EQ(count(vars.table), 2);
+    vars.set("total", "4");
+    EXPECT_EQ(vars.get("TOTAL"), "4");
+
+    EXPECT_EQ(release("total", vars.table), 0);
+    EXPECT_TRUE(cells[0].cell == nullptr);
+    ASSERT_EQ(makeslotvar(other.atoms(), other.script(), vars.table, 0, &cell), 0);
+    EXPECT_EQ(spelled(0), "TOTAL");
+    EXPECT_EQ(cells[0].handle, cell);
+    EXPECT_EQ(vars.get("total"), "");
+
+    EXPECT_EQ(makeslotvar(bad.atoms(), bad.script(), vars.table, 1, &cell), kErrBadName);
+    EXPECT_EQ(record(1).cell, nilhandle);
+    EXPECT_TRUE(cells[1].cell == nullptr);
+    leaveslots(&slots);
+}
+
 }  // namespace
