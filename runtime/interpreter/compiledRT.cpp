@@ -122,6 +122,7 @@ void assignslots(CompiledHandler* form, const uint8_t* text) {
         n++;
         form->atoms[size_t(k)].slot = slots[foldedname(f, text)];
     }
+    form->namechecks.assign(size_t(1 + formals) + form->locals.size(), 0);
 }
 
 // The value of a line's lone simple operand at `v` (its index from the name), resolved into the record: a

@@ -268,6 +268,10 @@ struct CompiledHandler {
     uint8_t formalchecks = 0;
     // The slots past the formal parameters': for each, the first atom that spells its name.
     std::vector<const Atom*> locals;
+    // For each slot, the modes in which its name passed the variable-name check as its variable was
+    // made at its place (kFormalPassed, kFormalPassedStrict; makeslotvar): the verdict depends only on
+    // the name, which the form fixes, and on strictVariableNames. Noted as the handler runs.
+    mutable std::vector<uint8_t> namechecks;
     // The form is of the whole block of a call of the handler, as the sender found it (findend), which
     // finds it again by its name atom alone (wholeform).
     bool whole = false;

@@ -179,7 +179,13 @@ inline const KeptCard* keptcard(const Atom* atom, Handle vars) {
     if (const int32_t slot = wordslot(atom, vars); slot >= 0) {
         *cell = slotcell(vars, slot);
         if (!(*cell == nilhandle)) return 0;
-        return makeslotvar(atom, script, vars, slot, cell);
+        // The name's check once for each mode (CompiledHandler::namechecks).
+        const uint8_t mode =
+            mainglobals.interpreter.strictvariablenames ? kFormalPassedStrict : kFormalPassed;
+        uint8_t& checks = runningframe()->form->namechecks[size_t(slot)];
+        const int16_t err = makeslotvar(atom, script, vars, slot, (checks & mode) != 0, cell);
+        if (err == 0) checks |= mode;
+        return err;
     }
     VarRecord rec{};
     const int16_t err = createvars(atom, script, vars, &rec);

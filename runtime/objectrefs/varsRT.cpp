@@ -18,6 +18,7 @@
 #include "runtime/valuecore/utilRT_words.h"
 #include "runtime/valuecore/errorwordsRT.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -346,16 +347,34 @@ int16_t createvars(const Atom* name, const uint8_t* script, Handle table, VarRec
     return 0;
 }
 
-int16_t makeslotvar(const Atom* name, const uint8_t* script, Handle table, int32_t index, Handle* cell) {
+// Whether the name handle holds the word's characters exactly, as atomtostring reads them.
+bool spells(Handle name, const Atom* word, const uint8_t* script) {
+    const uint8_t* chars = nullptr;
+    int32_t n = 0;
+    if (word->text) {
+        chars = word->text + 1;
+        n = word->text[0];
+    } else if (script && word->offset >= 0) {
+        chars = script + word->offset;
+        n = std::clamp<int32_t>(word->length, 0, 255);
+    }
+    if (!validhandle(name) || GetHandleSize(name) != n) return false;
+    return n == 0 || std::memcmp(HandlePtr(name), chars, size_t(n)) == 0;
+}
+
+int16_t makeslotvar(const Atom* name, const uint8_t* script, Handle table, int32_t index, bool checked,
+                    Handle* cell) {
     Str255 s;
-    atomtostring(name, script, s);
-    if (int16_t err = badname(s)) return err;
+    if (!checked) {
+        atomtostring(name, script, s);
+        if (int16_t err = badname(s)) return err;
+    }
     VarRecord r = recordat(table, index);
     // The record keeps its name handle when it is spelled as the word is; else it takes the word's
     // spelling, as a new record would.
     Handle spelled = r.name;
-    const Size n = validhandle(r.name) ? GetHandleSize(r.name) : -1;
-    if (n != s[0] || (s[0] && std::memcmp(HandlePtr(r.name), s + 1, s[0]) != 0)) {
+    if (!spells(r.name, name, script)) {
+        if (checked) atomtostring(name, script, s);
         spelled = newname(s);
         if (!validhandle(spelled)) return kErrNoMemory;
     }

@@ -71,9 +71,11 @@ int16_t lowcreateref(ConstStr255Param name, Handle cell, VarRecord* rec);
 int16_t createvars(const Atom* name, const uint8_t* script, Handle table, VarRecord* rec);
 // createvars for the word `name` whose variable's record is a handler's slot at `index` of the table
 // (varrecord.h), a variable not made yet, which no other record of the table names: its name checked as
-// lowcreate checks it, the variable is made in that record, which keeps the name, its cell in *cell.
-// 0, badname's error, or 37 when the variable cannot be made.
-int16_t makeslotvar(const Atom* name, const uint8_t* script, Handle table, int32_t index, Handle* cell);
+// lowcreate checks it (unless `checked`: the name passed the check in the mode in force), the variable
+// is made in that record, which keeps the name, its cell in *cell. 0, badname's error, or 37 when the
+// variable cannot be made.
+int16_t makeslotvar(const Atom* name, const uint8_t* script, Handle table, int32_t index, bool checked,
+                    Handle* cell);
 // The release command: each name after the command word, up to the line's end, separated by nothing or
 // one comma. A local leaves its table (its name and owned cell freed); a global leaves every running
 // handler's table and the globals table. 16 at the first name that is no variable of the handler (the

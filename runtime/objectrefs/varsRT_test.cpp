@@ -319,7 +319,7 @@ TEST_F(Variables, ASlotsVariableIsMadeInItsOwnRecord) {
 
     Line same("total"), other("TOTAL"), bad("__x");
     Handle cell = nilhandle;
-    ASSERT_EQ(makeslotvar(same.atoms(), same.script(), vars.table, 0, &cell), 0);
+    ASSERT_EQ(makeslotvar(same.atoms(), same.script(), vars.table, 0, false, &cell), 0);
     EXPECT_EQ(record(0).cell, cell);
     EXPECT_EQ(record(0).name, kept);
     EXPECT_EQ(record(0).flag, kVarFlagVariable);
@@ -331,12 +331,12 @@ TEST_F(Variables, ASlotsVariableIsMadeInItsOwnRecord) {
 
     EXPECT_EQ(release("total", vars.table), 0);
     EXPECT_TRUE(cells[0].cell == nullptr);
-    ASSERT_EQ(makeslotvar(other.atoms(), other.script(), vars.table, 0, &cell), 0);
+    ASSERT_EQ(makeslotvar(other.atoms(), other.script(), vars.table, 0, true, &cell), 0);
     EXPECT_EQ(spelled(0), "TOTAL");
     EXPECT_EQ(cells[0].handle, cell);
     EXPECT_EQ(vars.get("total"), "");
 
-    EXPECT_EQ(makeslotvar(bad.atoms(), bad.script(), vars.table, 1, &cell), kErrBadName);
+    EXPECT_EQ(makeslotvar(bad.atoms(), bad.script(), vars.table, 1, false, &cell), kErrBadName);
     EXPECT_EQ(record(1).cell, nilhandle);
     EXPECT_TRUE(cells[1].cell == nullptr);
     leaveslots(&slots);
