@@ -58,6 +58,12 @@ bool indexcurrent(const InterpreterOwn& own, const fred* c, uint32_t reads) {
     return c->type == kFredHandText && c->texthand == own.lineindextext &&
            HandleValidTouches(c->texthand, &touches) && touches == own.lineindextouches + reads;
 }
+// indexcurrent for a caller that has read the text handle's touch count (`touches`, null when the cell
+// holds no valid handle text) since its own reads of it.
+bool indexcurrentat(const InterpreterOwn& own, const fred* c, const uint32_t* touches, uint32_t reads) {
+    return touches && c->type == kFredHandText && c->texthand == own.lineindextext &&
+           *touches == own.lineindextouches + reads;
+}
 void indexdrop(InterpreterOwn& own) {
     own.lineindextext = nilhandle;
 }
@@ -194,10 +200,12 @@ inline bool invertedchars(int32_t from, int32_t to, int16_t type) {
 
 // The one-byte locator over the cell's text t[0, len) as scantext gave it: `reads` is the number of
 // touches the caller made of the text since the line index was last stamped (1 for one scantext), so
-// that the index is used and kept only while nobody else touched the text.
-[[gnu::always_inline]] inline void narrowtext(fred* cell, const uint8_t* t, int32_t len, uint32_t reads,
-                                              int32_t from, int32_t to, int32_t* start, int32_t* end,
-                                              int16_t type) {
+// that the index is used and kept only while nobody else touched the text; `touches` is the text
+// handle's touch count after those reads (null when the cell holds no valid handle text), which nothing
+// here changes.
+[[gnu::always_inline]] inline void narrowtext(fred* cell, const uint8_t* t, int32_t len,
+                                              const uint32_t* touches, uint32_t reads, int32_t from,
+                                              int32_t to, int32_t* start, int32_t* end, int16_t type) {
     *start = std::clamp<int32_t>(*start, 0, len);
     *end = std::clamp<int32_t>(*end, *start, len);
     const int32_t s = *start, e = *end;
@@ -205,7 +213,7 @@ inline bool invertedchars(int32_t from, int32_t to, int16_t type) {
     const int32_t added = mainglobals.valuecore.addcount;
     // The index, when it is of this text, is kept only if the caller's reads are the touches since.
     InterpreterOwn& own = interpreterown();
-    bool indexed = indexcurrent(own, cell, reads);
+    bool indexed = indexcurrentat(own, cell, touches, reads);
     if (!indexed && cell->type == kFredHandText && cell->texthand == own.lineindextext) indexdrop(own);
     int32_t first = from, last = inverted ? from : to;
     bool seeked = false;  // chunk `from` was looked for from a remembered start
@@ -218,7 +226,7 @@ inline bool invertedchars(int32_t from, int32_t to, int16_t type) {
             line ? mainglobals.valuecore.linedelimiter : mainglobals.valuecore.itemdelimiter;
         bool use = indexed && (!line || (own.lineindexstart == s && own.lineindexend == e &&
                                          own.lineindexdelimiter == delimiter));
-        if (!indexed && cell->type == kFredHandText) use = indexed = indexstart(own, cell, s, e);
+        if (!indexed && touches && cell->type == kFredHandText) use = indexed = indexstart(own, cell, s, e);
         if (use) {
             // Chunk `from` of [s, e) is chunk from - (j - 1) of [offset, e), where chunk j starts at offset.
             int32_t j = 1, offset = s;
@@ -237,7 +245,7 @@ inline bool invertedchars(int32_t from, int32_t to, int16_t type) {
     }
     mainglobals.valuecore.addcount = 0;
     scanchunkchar(t, first, last, start, end, type, false);
-    if (indexed) indexstamp(own, cell);
+    if (indexed) own.lineindextouches = *touches;
     if (seeked && mainglobals.valuecore.addcount == 0) {
         if (type == atom_line) {
             own.lineindexlastline = from;
@@ -268,16 +276,15 @@ void ownsdelimiter(int32_t before, int32_t start) {
 
 // True when the chain narrows the cell by line and item ranges alone, which this module's one-byte
 // locator makes straight on the text rather than through the value layer's chunkchar and its hook back
-// up to that locator: one-byte text mode, a handle text that is not empty, no word or character chunk,
-// and a line and an item that are each a range or not named.
+// up to that locator: one-byte text mode, a handle text, no word or character chunk, and a line and an
+// item that are each a range or not named. (The text must also not be empty: its caller reads its size.)
 bool directchain(const fred* cell, const ChunkChain* chain) {
     const auto plain = [](const ChunkSpec& c) {
         return c.mode == kChunkModeNone || c.mode == kChunkModeRange;
     };
     return cell->type == kFredHandText && !twobytemode() && plain(chain->chunk[0]) &&
            plain(chain->chunk[1]) && chain->chunk[2].mode == kChunkModeNone &&
-           chain->chunk[3].mode == kChunkModeNone && validhandle(cell->texthand) &&
-           GetHandleSize(cell->texthand) > 0;
+           chain->chunk[3].mode == kChunkModeNone;
 }
 
 // A number of a chain the form keeps: a constant's value, the whole number of the variable a word names
@@ -526,24 +533,31 @@ int16_t sourcechunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle
     const uint8_t* text = nullptr;
     InterpreterOwn& own = interpreterown();
     bool indexed = false;
-    if (directchain(&source, &chain)) {
+    // The handle text's size, read once (MemError is left alone for a handle that is not valid).
+    const Size size =
+        directchain(&source, &chain) && validhandle(source.texthand) ? GetHandleSize(source.texthand) : 0;
+    if (size > 0) {
         // The text is read once for the whole chain: the line and the item are narrowed as chainset
         // narrows them through chunkchar and domestchunkchar, with the index's touches counted so: a
-        // value's text is touched once here, a field's also as it was found.
-        text = scantext(&source, &len);
+        // value's text is touched once here, a field's also as it was found. Nothing between here and
+        // the copy touches the text's handle, so its touch count is read once.
+        text = HandlePtr(source.texthand);
+        len = int32_t(size);
         if (!held) end = len;
         mainglobals.valuecore.addcount = 0;
         mainglobals.valuecore.delcount = 0;
-        uint32_t reads = held ? HandleTouches(source.texthand) - place.touches : 1;
+        const uint32_t touches = HandleTouches(source.texthand);
+        uint32_t reads = held ? touches - place.touches : 1;
         for (int16_t i = 0; i < 2; i++) {
             const ChunkSpec& c = chain.chunk[i];
             if (c.mode == kChunkModeNone) continue;
             const int32_t before = start;
-            narrowtext(&source, text, len, reads, c.from, c.to, &start, &end, int16_t(atom_line + i));
+            narrowtext(&source, text, len, &touches, reads, c.from, c.to, &start, &end,
+                       int16_t(atom_line + i));
             ownsdelimiter(before, start);
             reads = 0;
         }
-        indexed = indexcurrent(own, &source, reads);
+        indexed = indexcurrentat(own, &source, &touches, reads);
     } else {
         if (!held) end = getfredsize(&source);
         chainset(&source, &chain, &start, &end, nullptr);
@@ -605,7 +619,9 @@ void domestchunkchar(fred* cell, int32_t from, int32_t to, int32_t* start, int32
     if (!cell || !start || !end) return;
     int32_t len = 0;
     const uint8_t* t = scantext(cell, &len);
-    narrowtext(cell, t, len, 1, from, to, start, end, type);
+    uint32_t touches = 0;
+    const bool counted = cell->type == kFredHandText && HandleValidTouches(cell->texthand, &touches);
+    narrowtext(cell, t, len, counted ? &touches : nullptr, 1, from, to, start, end, type);
 }
 
 int32_t domestcountchar(fred* cell, int32_t start, int32_t end, int16_t type) {
