@@ -19,6 +19,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 inline bool isofin(const Atom* a) {
@@ -178,10 +182,37 @@ int16_t chunknumber(HierSlot* context, Atom* atom, const uint8_t* script, Handle
 // A chunk's bytes as a new owned text cell: inline when there are 1 to kFredInlineMax of them and no
 // tab (a tab keeps a text in a handle, as a quoted literal's does, since stored preferences tell the two
 // apart by their tabs), else in a new handle through charstonewfred. The bytes are copied before the
-// cell is freed, so they may lie in the cell's own text.
-int16_t chunktonewfred(const uint8_t* bytes, int32_t count, fred* cell) {
-    if (count < 1 || count > kFredInlineMax || !bytes || std::memchr(bytes, '\t', size_t(count)))
-        return charstonewfred(bytes, count, cell);
+// cell is freed, so they may lie in the cell's own text. bytes[0, readable) may be read (readable at
+// least count): where that is 32 bytes or more, the inline text is read, tested for a tab and laid out
+// in two 16-byte words, the bytes beyond the chunk cleared.
+int16_t chunktonewfred(const uint8_t* bytes, int32_t count, int32_t readable, fred* cell) {
+    if (count < 1 || count > kFredInlineMax || !bytes) return charstonewfred(bytes, count, cell);
+#if defined(__SSE2__)
+    if (readable >= 32) {
+        const __m128i ramp0 = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        const __m128i ramp1 = _mm_add_epi8(ramp0, _mm_set1_epi8(16));
+        const __m128i n = _mm_set1_epi8(char(count));
+        const __m128i keep0 = _mm_cmpgt_epi8(n, ramp0), keep1 = _mm_cmpgt_epi8(n, ramp1);
+        const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)), keep0);
+        const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16)), keep1);
+        const __m128i tab = _mm_set1_epi8('\t');
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(a, tab), keep0),
+                                           _mm_and_si128(_mm_cmpeq_epi8(b, tab), keep1))) != 0)
+            return charstonewfred(bytes, count, cell);
+        // The length byte, then the bytes: the two words moved up by one byte.
+        const __m128i lo = _mm_or_si128(_mm_slli_si128(a, 1), _mm_cvtsi32_si128(count));
+        const __m128i hi = _mm_or_si128(_mm_slli_si128(b, 1), _mm_srli_si128(a, 15));
+        disposfred(cell);
+        *cell = fred{};
+        cell->kind = kFredOwner;
+        cell->type = kFredShortText;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cell->text), lo);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cell->text + 16), hi);
+        return 0;
+    }
+#endif
+    (void)readable;
+    if (std::memchr(bytes, '\t', size_t(count))) return charstonewfred(bytes, count, cell);
     uint8_t copy[kFredInlineMax];
     std::memcpy(copy, bytes, size_t(count));
     disposfred(cell);
@@ -566,7 +597,7 @@ int16_t sourcechunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle
     }
     start = std::clamp<int32_t>(start, 0, len);
     end = std::clamp<int32_t>(end, start, len);
-    const int16_t err = chunktonewfred(text ? text + start : nullptr, end - start, value);
+    const int16_t err = chunktonewfred(text ? text + start : nullptr, end - start, len - start, value);
     if (indexed) indexstamp(own, &source);  // only read: the index still holds
     disposfred(&source);
     if (held) writeobj(&desc);

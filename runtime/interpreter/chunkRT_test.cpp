@@ -596,3 +596,33 @@ TEST(KeptChunkNumbers, AWordIsItsVariablesWholeNumber) {
     EXPECT_EQ(value, "e|e||i|i|e|3.5");
     EXPECT_EQ(kit.runbody(rows + "put \"x\" into n\rput line n of t into out", &value), kErrNotInteger);
 }
+
+// A chunk answered inline is its bytes after a length byte and nothing beyond them, wherever it lies in
+// its text: far from the text's end (read 32 bytes at a time) and within 32 bytes of it, of each length
+// 1 to 31, with a tab (then a handle text) and without; 32 bytes are a handle text too.
+TEST_F(ChunkExpressions, InlineChunksHoldTheirBytesAlone) {
+    for (int32_t size = 1; size <= 32; size++) {
+        for (const bool tab : {false, true}) {
+            std::string item(size_t(size), 'q');
+            for (int32_t i = 0; i < size; i++) item[size_t(i)] = char('a' + i % 26);
+            if (tab) item[size_t(size - 1) / 2] = '\t';
+            // Item 2 of line 1 and of line 3: the first followed by 64 more bytes, the last at the end.
+            vars.set("t", "x," + item + ",y\r" + std::string(64, 'z') + "\rx," + item);
+            for (const char* source : {"item 2 of line 1 of t", "item 2 of line 3 of t"}) {
+                Line l(source);
+                fred value{};
+                int32_t n = 0;
+                ASSERT_EQ(sourcechunk(nullptr, l.atoms(), l.script(), vars.table, &n, &value), 0) << source;
+                EXPECT_EQ(text(value), item) << source << " size " << size;
+                const bool inl = size <= kFredInlineMax && !tab;
+                EXPECT_EQ(value.type, inl ? kFredShortText : kFredHandText) << source << " size " << size;
+                if (inl) {
+                    EXPECT_EQ(value.text[0], size);
+                    for (int32_t i = size + 1; i < 32; i++)
+                        EXPECT_EQ(value.text[i], 0) << source << " size " << size << " byte " << i;
+                }
+                disposfred(&value);
+            }
+        }
+    }
+}
