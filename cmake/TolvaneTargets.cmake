@@ -11,10 +11,10 @@ endif()
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:${TV_WARNINGS}>" "$<$<COMPILE_LANGUAGE:C>:${TV_WARNINGS}>")
 
 # GCC clears a record of more than 256 bytes with `rep stos`, whose start-up costs more than the
-# clearing of the interpreter's destination records (about 300 bytes, one per put or add statement):
-# optimised builds clear up to 512 bytes with plain stores and call memset beyond.
+# clearing of the interpreter's destination records (about 300 bytes, one per put or add statement or
+# chunk of a field): optimised builds clear up to 512 bytes with 16-byte stores and call memset beyond.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
-  add_compile_options("$<$<AND:$<COMPILE_LANGUAGE:CXX>,$<NOT:$<CONFIG:Debug>>>:-mmemset-strategy=unrolled_loop:512:noalign,libcall:-1:noalign>")
+  add_compile_options("$<$<AND:$<COMPILE_LANGUAGE:CXX>,$<NOT:$<CONFIG:Debug>>>:-mmemset-strategy=vector_loop:512:noalign,libcall:-1:noalign>")
 endif()
 
 if(TV_SANITIZE)
