@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 using Fixed = int32_t;
 inline constexpr Fixed kFixedOne = 0x10000;
@@ -435,8 +436,13 @@ inline constexpr int16_t kStylMaxCount = 32767;
 // ---------------------------------------------------------------------------------------------------
 // Instances, accessors and helpers (weRT_instance.cpp)
 
-// The live instance record of a reference, nullptr for none.
-WERec* _WERecOf(WEReference we);
+// The live instance record of a reference, nullptr for none: the block of a valid handle of a record's
+// size that bears the signature. In line, as nearly every call of the engine starts with it.
+inline WERec* _WERecOf(WEReference we) {
+    if (!PointerPasses32(we)) return nullptr;
+    WERec* r = reinterpret_cast<WERec*>(HandlePtrExactly(Handle{we}, Size(sizeof(WERec))));
+    return r && r->signature == kWERecSignature ? r : nullptr;
+}
 // Whether the instance's text is read-only (its read-only feature is on).
 inline bool _WEIsReadOnly(const WERec* r) {
     return (r->featureWord & (1u << featureReadOnly)) != 0;
@@ -559,8 +565,25 @@ template <class Proc> OSErr _WESetInfoProc(OSType selector, Proc proc, WEReferen
 }
 OSErr WESetUserInfo(OSType tag, uint32_t value, WEReference we);
 OSErr WEGetUserInfo(OSType tag, uint32_t* value, WEReference we);
-// WEGetUserInfo of an instance already found (_WERecOf).
-OSErr _WEPGetUserInfo(OSType tag, uint32_t* value, const WERec* r);
+// WEGetUserInfo of an instance already found (_WERecOf). A tag is in the list once (setting it again
+// writes over its pair), so the scan ends at the first.
+inline OSErr _WEPGetUserInfo(OSType tag, uint32_t* value, const WERec* r) {
+    if (tag == 0) return paramErr;
+    const Handle list = r->userInfoList;
+    const uint8_t* pairs = HandlePtr(list);
+    if (!pairs) return paramErr;
+    const int32_t total = int32_t(GetHandleSize(list) / Size(sizeof(WEUserInfoPair)));
+    for (int32_t i = 0; i < total; i++) {
+        WEUserInfoPair p;
+        std::memcpy(&p, pairs + size_t(i) * sizeof p, sizeof p);
+        if (p.tag == 0) break;
+        if (p.tag == tag) {
+            if (value) *value = p.value;
+            return noErr;
+        }
+    }
+    return paramErr;
+}
 OSErr WERemoveUserInfo(OSType tag, WEReference we);
 OSErr WESetProperty(OSType tag, OSType id, int32_t size, const void* data, WEReference we);
 OSErr WEGetProperty(OSType tag, OSType id, int32_t size, int32_t* actualSize, void* buffer, WEReference we);

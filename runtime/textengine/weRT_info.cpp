@@ -157,25 +157,6 @@ OSErr WEGetUserInfo(OSType tag, uint32_t* value, WEReference we) {
     return r ? _WEPGetUserInfo(tag, value, r) : paramErr;
 }
 
-// A tag is in the list once (setting it again writes over its pair), so the scan ends at the first.
-OSErr _WEPGetUserInfo(OSType tag, uint32_t* value, const WERec* r) {
-    if (tag == 0) return paramErr;
-    const Handle list = r->userInfoList;
-    const uint8_t* pairs = HandlePtr(list);
-    if (!pairs) return paramErr;
-    const int32_t total = int32_t(GetHandleSize(list) / Size(sizeof(WEUserInfoPair)));
-    for (int32_t i = 0; i < total; i++) {
-        WEUserInfoPair p;
-        std::memcpy(&p, pairs + size_t(i) * sizeof p, sizeof p);
-        if (p.tag == 0) break;
-        if (p.tag == tag) {
-            if (value) *value = p.value;
-            return noErr;
-        }
-    }
-    return paramErr;
-}
-
 OSErr WERemoveUserInfo(OSType tag, WEReference we) {
     WERec* r = _WERecOf(we);
     if (!r || tag == 0) return paramErr;

@@ -115,12 +115,6 @@ Fixed FixDiv(Fixed a, Fixed b) {
 
 // ---- instances ----
 
-WERec* _WERecOf(WEReference we) {
-    if (!PointerPasses32(we)) return nullptr;
-    WERec* r = reinterpret_cast<WERec*>(HandlePtrExactly(Handle{we}, Size(sizeof(WERec))));
-    return r && r->signature == kWERecSignature ? r : nullptr;
-}
-
 OSErr WENew(const LongRect* destRect, const LongRect* viewRect, uint32_t features, WEReference* we) {
     *we = 0;
     Handle rh{};
