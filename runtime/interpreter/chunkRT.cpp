@@ -579,15 +579,16 @@ int16_t sourcechunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle
         mainglobals.valuecore.delcount = 0;
         const uint32_t touches = HandleTouches(source.texthand);
         uint32_t reads = held ? touches - place.touches : 1;
-        for (int16_t i = 0; i < 2; i++) {
-            const ChunkSpec& c = chain.chunk[i];
-            if (c.mode == kChunkModeNone) continue;
+        // The line, then the item, each narrowed with its type known where it is written out.
+        const auto narrow = [&](const ChunkSpec& c, int16_t type) __attribute__((always_inline)) {
+            if (c.mode == kChunkModeNone) return;
             const int32_t before = start;
-            narrowtext(&source, text, len, &touches, reads, c.from, c.to, &start, &end,
-                       int16_t(atom_line + i));
+            narrowtext(&source, text, len, &touches, reads, c.from, c.to, &start, &end, type);
             ownsdelimiter(before, start);
             reads = 0;
-        }
+        };
+        narrow(chain.chunk[0], atom_line);
+        narrow(chain.chunk[1], atom_item);
         indexed = indexcurrentat(own, &source, &touches, reads);
     } else {
         if (!held) end = getfredsize(&source);
