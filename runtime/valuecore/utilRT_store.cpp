@@ -44,18 +44,6 @@ bool settext(fred* cell, const uint8_t* bytes, int n) {
     return true;
 }
 
-namespace {
-
-// wholenumbersplain's rule, read in line by this file's writers and readers of number texts.
-[[gnu::always_inline]] inline bool plainwholesof(const ValueCoreOwn& fmt) {
-    return fmt.formlead <= 1 && !(fmt.formdeci && fmt.formtrail > 0);
-}
-[[gnu::always_inline]] inline bool plainwholes() {
-    return plainwholesof(valuecoreown());
-}
-
-}  // namespace
-
 // The plain text of an integral number laid out under the number format: leading zeros up to formlead
 // digits, a point when the format has fixed or optional decimals to show, formtrail fixed decimals and at
 // most formpound further ones. Never more than 255 bytes.
@@ -111,7 +99,7 @@ namespace {
 // the bundle's formatter. Out of line, so that the plain whole number's text pays for none of its
 // frame.
 [[gnu::noinline]] size_t numbercellformatted(const fred* cell, uint8_t* out) {
-    const bool laid = !plainwholes();
+    const bool laid = !wholenumbersplain();
     const int16_t places = cell->type == kFredFraction ? 37 : 0;
     if (!laid && nsdplainwhole(&cell->number, places))
         return nsdplainwords(&cell->number, reinterpret_cast<char*>(out));
@@ -134,7 +122,8 @@ size_t numbercellchars(const fred* cell, uint8_t* out) {
     // nsd2string writes it. The format's record is read where it is made already, so that this case
     // keeps no registers for its making: numbercellformatted makes it.
     const ValueCoreOwn* fmt = mainglobals.own.valuecore.get();
-    if (fmt && plainwholesof(*fmt) && nsdplainwhole(&cell->number, cell->type == kFredFraction ? 37 : 0))
+    if (fmt && wholenumbersplainof(*fmt) &&
+        nsdplainwhole(&cell->number, cell->type == kFredFraction ? 37 : 0))
         return nsdplainwords(&cell->number, reinterpret_cast<char*>(out));
     return numbercellformatted(cell, out);
 }
@@ -143,12 +132,8 @@ void numbercelltext(const fred* cell, StringPtr out) {
     out[0] = uint8_t(numbercellchars(cell, out + 1));
 }
 
-bool wholenumbersplain() {
-    return plainwholes();
-}
-
 bool numbercelllong(const fred* cell, int32_t* out) {
-    if (cell->type != kFredInteger || !plainwholes() || !nsdplainwhole(&cell->number, 0)) return false;
+    if (cell->type != kFredInteger || !wholenumbersplain() || !nsdplainwhole(&cell->number, 0)) return false;
     // stringtolong reads at most INT32_MAX in magnitude, either sign.
     int64_t v = 0;
     if (!nsdsmallwhole(&cell->number, &v) || v < -int64_t(INT32_MAX) || v > int64_t(INT32_MAX)) return false;

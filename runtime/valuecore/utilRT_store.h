@@ -9,6 +9,7 @@
 // one. Main thread only.
 #pragma once
 #include "runtime/types/fred.h"
+#include "runtime/valuecore/valuecoreown.h"
 
 struct Atom;
 
@@ -26,8 +27,14 @@ size_t numbercellchars(const fred* cell, uint8_t* out);
 // text, without writing it. False for any other cell.
 bool numbercelllong(const fred* cell, int32_t* out);
 // True when numberFormat writes a whole number as its plain digits (no leading zeros, no places after a
-// point): then the text of a whole number cell is what numbercellchars writes plainly.
-bool wholenumbersplain();
+// point): then the text of a whole number cell is what numbercellchars writes plainly. In line, as a
+// field named by number reads it each time; wholenumbersplainof reads it from the format's record.
+inline bool wholenumbersplainof(const ValueCoreOwn& fmt) {
+    return fmt.formlead <= 1 && !(fmt.formdeci && fmt.formtrail > 0);
+}
+inline bool wholenumbersplain() {
+    return wholenumbersplainof(valuecoreown());
+}
 // Releases the cell, makes it an owning text cell of the handle, then puts short text inline. 0.
 int16_t givehandtonewfred(Handle h, fred* cell);
 // Sets the length of the cell's text.
