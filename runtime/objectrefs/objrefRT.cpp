@@ -332,9 +332,8 @@ uint64_t runnonce() {
     return nonce;
 }
 
-}  // namespace
-
-uint16_t whichobj(const Atom* atom, int32_t* skipped) {
+// whichobj's reading, in line in readobj, which reads it for every reference it resolves.
+[[gnu::always_inline]] inline uint16_t objectkind(const Atom* atom, int32_t* skipped) {
     const int32_t at = objectword(atom, skipped);
     if (at < 0) return kObjectNothing;
     const int16_t word = atom[at].id;
@@ -342,6 +341,12 @@ uint16_t whichobj(const Atom* atom, int32_t* skipped) {
     for (const ObjectWord& w : kObjectWords)
         if (w.atom == word) return w.kind;
     return kObjectNothing;
+}
+
+}  // namespace
+
+uint16_t whichobj(const Atom* atom, int32_t* skipped) {
+    return objectkind(atom, skipped);
 }
 
 int16_t scanobj(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
@@ -403,7 +408,7 @@ int16_t readobj(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
                 ObjectDescriptor* desc) {
     *consumed = 0;
     int32_t skipped = 0;
-    const uint16_t kind = whichobj(atom, &skipped);
+    const uint16_t kind = objectkind(atom, &skipped);
     if (desc) desc->kind = kind;
     *consumed = skipped;
     Atom* a = atom + skipped;
