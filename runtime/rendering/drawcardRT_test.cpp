@@ -212,7 +212,7 @@ TEST(CardDrawing, DrawspotPacksTheEditedListFieldsLiveText) {
         drawspot(c.card());
         SpotRecord after;
         getspotat(c.card(), 0, &after);
-        int32_t start, end;
+        int32_t start = 0, end = 0;
         ASSERT_EQ(packedtextrange(spotdata(&after), &start, &end), 0);
         const std::string text(reinterpret_cast<const char*>(HandlePtr(spotdata(&after))) + start,
                                size_t(end - start));
