@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int32_t kTrailer = 14;
-constexpr int32_t kElement = 20;
 constexpr OSType kCreatorDAVA = FourCC("DAVA");
 constexpr OSType kTagFtyp = FourCC("ftyp");
 constexpr uint32_t kPutEncoding = 0x0FFF;
@@ -46,12 +44,13 @@ Packed readpacked(Handle h) {
     if (!b || size < 2) return p;
     int16_t n = peek16(b, 0);
     if (n < 1) n = 0;
-    if (int64_t(2) + int64_t(n) * kElement + kTrailer > size) n = 0;  // elements that cannot be there
+    if (int64_t(2) + int64_t(n) * kPackedTextElement + kPackedTextTrailer > size)
+        n = 0;  // elements that cannot be there
     p.count = n;
-    p.textstart = 2 + kElement * n;
-    if (size >= p.textstart + kTrailer) {
-        p.textlength = size - p.textstart - kTrailer;
-        std::memcpy(&p.trailer, b + size - kTrailer, kTrailer);
+    p.textstart = 2 + kPackedTextElement * n;
+    if (size >= p.textstart + kPackedTextTrailer) {
+        p.textlength = size - p.textstart - kPackedTextTrailer;
+        std::memcpy(&p.trailer, b + size - kPackedTextTrailer, kPackedTextTrailer);
     }
     return p;
 }
@@ -62,7 +61,7 @@ int8_t trailerjust(const TextTrailer& t) {
 
 StyleElement element(Handle h, int32_t i) {
     StyleElement e;
-    std::memcpy(&e, HandlePtr(h) + 2 + kElement * i, sizeof e);
+    std::memcpy(&e, HandlePtr(h) + 2 + kPackedTextElement * i, sizeof e);
     return e;
 }
 
@@ -144,12 +143,12 @@ void writepacked(Handle dest, const uint8_t* scrap, Size scrapsize, WEReference 
                  const TextTrailer& trailer) {
     const Handle text = textengine().WEGetText(we);
     const int32_t t = std::min<int32_t>(textengine().WEGetTextLength(we), GetHandleSize(text));
-    const Size total = scrapsize + t + kTrailer;
+    const Size total = scrapsize + t + kPackedTextTrailer;
     if (DebugSetHandleSize(dest, total) != noErr) return;
     uint8_t* p = HandlePtr(dest);
     std::memcpy(p, scrap, size_t(scrapsize));
     if (t > 0) std::memcpy(p + scrapsize, HandlePtr(text), size_t(t));
-    std::memcpy(p + scrapsize + t, &trailer, kTrailer);
+    std::memcpy(p + scrapsize + t, &trailer, kPackedTextTrailer);
 }
 
 // The style scrap of a range as a new handle.
@@ -162,7 +161,7 @@ Handle copyscrap(int32_t start, int32_t end, WEReference we) {
 int16_t scrapcount(Handle scrap) {
     if (GetHandleSize(scrap) < 2) return 0;
     const int16_t n = peek16(HandlePtr(scrap), 0);
-    return std::clamp<int16_t>(n, 0, int16_t((GetHandleSize(scrap) - 2) / kElement));
+    return std::clamp<int16_t>(n, 0, int16_t((GetHandleSize(scrap) - 2) / kPackedTextElement));
 }
 
 // Font, size and face of the first run, or of the null style of an empty instance.
@@ -232,21 +231,6 @@ int32_t packedtextstart(Handle packed) {
     return readpacked(packed).textstart;
 }
 
-int16_t packedtextrange(Handle packed, int32_t* start, int32_t* end) {
-    const Size size = validhandle(packed) ? GetHandleSize(packed) : 0;
-    const uint8_t* b = HandlePtr(packed);
-    if (!b || size <= 0) {
-        *start = *end = 0;  // no stored text yet: an empty one
-        return 0;
-    }
-    if (size < 2 + kTrailer) return kErrDamagedRecord;
-    const int64_t first = 2 + int64_t(std::max<int16_t>(peek16(b, 0), 0)) * kElement;
-    if (first + kTrailer > size) return kErrDamagedRecord;
-    *start = int32_t(first);
-    *end = size - kTrailer;
-    return 0;
-}
-
 uint32_t packreserve(const RGBColor* c) {
     return uint32_t(c->red >> 6) | uint32_t(c->green >> 6) << 10 | uint32_t(c->blue >> 6) << 20;
 }
@@ -283,16 +267,16 @@ int16_t packtext(Handle dest, TEHandle te) {
         t.face = style.tsFace;
         t.color = packreserve(&style.tsColor);
     } else {
-        scrapsize = std::min<Size>(GetHandleSize(scrap), 2 + Size(runs) * kElement);
-        uint8_t def[kTrailer];
-        std::memcpy(def, &t, kTrailer);
+        scrapsize = std::min<Size>(GetHandleSize(scrap), 2 + Size(runs) * kPackedTextElement);
+        uint8_t def[kPackedTextTrailer];
+        std::memcpy(def, &t, kPackedTextTrailer);
         writedefaultail(def);
-        std::memcpy(&t, def, kTrailer);
+        std::memcpy(&t, def, kPackedTextTrailer);
         t.color = 0;
     }
     const Handle text = TEGetText(te);
     const int32_t chars = std::min<int32_t>(length, GetHandleSize(text));
-    int16_t err = DebugSetHandleSize(dest, scrapsize + chars + kTrailer);
+    int16_t err = DebugSetHandleSize(dest, scrapsize + chars + kPackedTextTrailer);
     if (!err) {
         uint8_t* p = HandlePtr(dest);
         if (runs < 2)
@@ -300,7 +284,7 @@ int16_t packtext(Handle dest, TEHandle te) {
         else
             std::memcpy(p, HandlePtr(scrap), size_t(scrapsize));
         if (chars > 0) std::memcpy(p + scrapsize, HandlePtr(text), size_t(chars));
-        std::memcpy(p + scrapsize + chars, &t, kTrailer);
+        std::memcpy(p + scrapsize + chars, &t, kPackedTextTrailer);
     }
     const int16_t freed = DebugDisposeHandle(scrap);
     return err ? err : freed;
@@ -310,12 +294,6 @@ int16_t packtext(Handle dest, TEHandle te) {
 
 void SetWERecDirtyFlag(WEReference we, int16_t flag) {
     if (we) textengine().WESetUserInfo(tagDIRT, int32_t(flag), we);
-}
-
-int16_t GetWERecDirtyFlag(WEReference we) {
-    int32_t v = 0;
-    if (!we || textengine().WEGetUserInfo(tagDIRT, &v, we) != 0) return 0;
-    return v != 0;
 }
 
 void SetWERecSpotMargin(WEReference we, int32_t margin) {
@@ -376,7 +354,7 @@ int16_t wepacktext(Handle dest, Handle* userprops, WEReference we, int16_t fontn
         }
         firstrunstyle(scrap, we, &t);
         t.color = 0;
-        writepacked(dest, HandlePtr(scrap), 2 + kElement * runs, we, t);
+        writepacked(dest, HandlePtr(scrap), 2 + kPackedTextElement * runs, we, t);
     }
     return DebugDisposeHandle(scrap);
 }
@@ -477,7 +455,7 @@ void wenewpacktext(uint8_t* spot, WEReference we) {
     t.color = 0;
     const int16_t runs = scrapcount(scrap);
     if (runs > 0) {
-        writepacked(contents, HandlePtr(scrap), 2 + kElement * runs, we, t);
+        writepacked(contents, HandlePtr(scrap), 2 + kPackedTextElement * runs, we, t);
     } else {
         const int16_t zero = 0;
         writepacked(contents, reinterpret_cast<const uint8_t*>(&zero), 2, we, t);
@@ -575,7 +553,7 @@ void wenewunpacktextfrom(uint8_t* spot, WEReference we, std::span<const TextStre
                            ts.tsColor.red,
                            ts.tsColor.green,
                            ts.tsColor.blue};
-            uint8_t one[2 + kElement];
+            uint8_t one[2 + kPackedTextElement];
             poke16(one, 0, 1);
             std::memcpy(one + 2, &e, sizeof e);
             styl = newcopy(one, sizeof one);
@@ -645,7 +623,7 @@ WEReference createwerecfrom(uint8_t* spot, const LongRect* dest, const LongRect*
         int16_t font = 0;
         if (p.trailer.font != systemFont && p.trailer.font != applFont && fontbyname(userprops, &font)) {
             p.trailer.font = font;
-            poke16(HandlePtr(contents), size_t(GetHandleSize(contents) - kTrailer + 4), font);
+            poke16(HandlePtr(contents), size_t(GetHandleSize(contents) - kPackedTextTrailer + 4), font);
         }
         w.GetPortTextStyle(&portfont, &portsize, &portface);
         w.TextFont(p.trailer.font);

@@ -31,14 +31,31 @@ inline constexpr OSType tagDIRT = FourCC("DIRT");
 inline constexpr OSType tagRECT = FourCC("RECT");
 
 // ---- the stored form ----
+// The sizes of a style element and of the trailer.
+inline constexpr int32_t kPackedTextElement = 20;
+inline constexpr int32_t kPackedTextTrailer = 14;
 // The characters' offset in a packed text: 2 + 20 x the style count, none below 1.
 int32_t packedtextstart(Handle packed);
 // The characters of a packed text that a reader takes as a value or a container: *start = 2 + 20 x the
 // style count (none below 1), *end = the handle's size - 14 (before the trailer). The count comes from
 // stored data, so it is checked against the handle: 0, or kErrDamagedRecord (start and end untouched)
 // when the handle cannot hold the count word, the elements the count claims and the trailer. A nil or
-// empty handle is an empty text (0 to 0).
-int16_t packedtextrange(Handle packed, int32_t* start, int32_t* end);
+// empty handle is an empty text (0 to 0). In line, as every read of a field's stored text starts with it.
+inline int16_t packedtextrange(Handle packed, int32_t* start, int32_t* end) {
+    const Size size = HandleValid(packed) ? GetHandleSize(packed) : 0;
+    const uint8_t* b = HandlePtr(packed);
+    if (!b || size <= 0) {
+        *start = *end = 0;  // no stored text yet: an empty one
+        return 0;
+    }
+    if (size < 2 + kPackedTextTrailer) return kErrDamagedRecord;
+    const int16_t count = peek16(b, 0);
+    const int64_t first = 2 + int64_t(count > 0 ? count : 0) * kPackedTextElement;
+    if (first + kPackedTextTrailer > size) return kErrDamagedRecord;
+    *start = int32_t(first);
+    *end = size - kPackedTextTrailer;
+    return 0;
+}
 // The packed colour word: red >> 6 in bits 0 to 9, green >> 6 in bits 10 to 19, blue >> 6 in bits 20
 // to 29; and back, each component shifted up by 6 and cut to 16 bits.
 uint32_t packreserve(const RGBColor* colour);
@@ -54,8 +71,13 @@ int16_t packtext(Handle dest, TEHandle te);
 // ---- instance tags ----
 // Stores the flag, a 16-bit value widened to 32 bits, under 'DIRT'; nothing for a nil instance.
 void SetWERecDirtyFlag(WEReference we, int16_t flag);
-// 1 when 'DIRT' holds a non-zero value; 0 otherwise, for a nil instance and for a missing tag.
-int16_t GetWERecDirtyFlag(WEReference we);
+// 1 when 'DIRT' holds a non-zero value; 0 otherwise, for a nil instance and for a missing tag. In line,
+// as every read of a field's text asks it.
+inline int16_t GetWERecDirtyFlag(WEReference we) {
+    int32_t v = 0;
+    if (!we || textengine().WEGetUserInfo(tagDIRT, &v, we) != 0) return 0;
+    return v != 0;
+}
 void SetWERecSpotMargin(WEReference we, int32_t margin);
 // Writes the margin under 'RECT' (0 when missing or for a nil instance); false only when the tag
 // could not be read from an instance.
