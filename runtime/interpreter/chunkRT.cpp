@@ -275,7 +275,7 @@ inline bool invertedchars(int32_t from, int32_t to, int16_t type) {
         }
     }
     mainglobals.valuecore.addcount = 0;
-    scanchunkchar(t, first, last, start, end, type, false);
+    scanchunkchar(t, first, last, start, end, type, false, len);
     if (indexed) own.lineindextouches = *touches;
     if (seeked && mainglobals.valuecore.addcount == 0) {
         if (type == atom_line) {

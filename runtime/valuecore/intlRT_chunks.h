@@ -42,8 +42,10 @@ int32_t scancountchar(const uint8_t* text, int32_t start, int32_t end, int16_t t
 // below) gives the empty chunk at the start. A word, line or item range whose last is below its first
 // runs from the first chunk to the range's end; a character range of that kind is the first character.
 // Lines and items by a one-byte delimiter are located here in line (locatebyte), the rest by scanchunk.
+// `limit`, when given, is how far the text may be read (text[0, limit), a range within a longer text):
+// the locator then reads a short range's bytes 16 at a time too.
 inline void scanchunkchar(const uint8_t* text, int32_t first, int32_t last, int32_t* start, int32_t* end,
-                          int16_t type, bool twobyte);
+                          int16_t type, bool twobyte, int32_t limit = 0);
 void scanchunk(const uint8_t* text, int32_t first, int32_t last, int32_t* start, int32_t* end, int16_t type,
                bool twobyte);
 // The first word of text[0, len): *start and *end bound it (the closing quote of a quoted word is part
@@ -107,22 +109,34 @@ int32_t keyinfieldstr(char* buf, uint8_t typed);
 // offset, or -1 with *seen the number of them there is (the counting kernels of the long walks).
 int32_t farbyte(const uint8_t* t, int32_t p, int32_t end, uint8_t c, int64_t k, int64_t* seen);
 
+#if defined(__SSE2__)
+// The bytes equal to c among the 16 at t (which may be read), one bit each.
+[[gnu::always_inline]] inline uint32_t bytemask16(const uint8_t* t, uint32_t c) {
+    return uint32_t(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t)),
+                                         _mm_shuffle_epi32(_mm_cvtsi32_si128(int32_t(c * 0x01010101u)), 0))));
+}
+#endif
+
 // The k-th (k >= 1) byte equal to c in t[p, end), or -1 with *seen the number of them there is. The
 // first 16 bytes are looked at in line, where the next line of a walk through the lines and the items of
-// a short line lie.
+// a short line lie: a range of fewer is read 16 bytes at once too where t may be read that far (t[0,
+// limit)), the bytes from end on left out.
 // The byte is passed in a whole word, so that a caller that keeps it in memory reads it back whole, as it
 // was written (a wider read of a byte just written waits for the write).
-[[gnu::always_inline]] inline int32_t nthbyte(const uint8_t* t, int32_t p, int32_t end, uint32_t c, int64_t k,
-                                              int64_t* seen) {
+[[gnu::always_inline]] inline int32_t nthbyte(const uint8_t* t, int32_t p, int32_t end, int32_t limit,
+                                              uint32_t c, int64_t k, int64_t* seen) {
     int64_t left = k;
 #if defined(__SSE2__)
     if (end - p >= 16) {
-        uint32_t m = uint32_t(_mm_movemask_epi8(
-            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + p)),
-                           _mm_shuffle_epi32(_mm_cvtsi32_si128(int32_t(c * 0x01010101u)), 0))));
-        for (; m != 0; m &= m - 1)
+        for (uint32_t m = bytemask16(t + p, c); m != 0; m &= m - 1)
             if (--left == 0) return p + __builtin_ctz(m);
         p += 16;
+    } else if (limit - p >= 16 && p < end) {
+        for (uint32_t m = bytemask16(t + p, c) & ((1u << (end - p)) - 1); m != 0; m &= m - 1)
+            if (--left == 0) return p + __builtin_ctz(m);
+        *seen = k - left;
+        return -1;
     } else
 #endif
     {
@@ -139,9 +153,9 @@ int32_t farbyte(const uint8_t* t, int32_t p, int32_t end, uint8_t c, int64_t k, 
 }
 
 // Lines or items first to last (first >= 1) of t[*start, *end) by the one-byte delimiter c (below 256), as
-// scanchunkchar narrows them, with its delcount (0 before) and addcount.
+// scanchunkchar narrows them, with its delcount (0 before) and addcount; t[0, limit) may be read.
 [[gnu::always_inline]] inline void locatebyte(const uint8_t* t, int32_t first, int32_t last, int32_t* start,
-                                              int32_t* end, uint32_t c) {
+                                              int32_t* end, uint32_t c, int32_t limit) {
     ValueCoreState& v = mainglobals.valuecore;
     if (*start >= *end) {
         *start = *end;
@@ -151,7 +165,7 @@ int32_t farbyte(const uint8_t* t, int32_t p, int32_t end, uint8_t c, int64_t k, 
     int32_t p = *start;
     if (first != 1) {
         int64_t seen = 0;
-        const int32_t q = nthbyte(t, p, *end, c, int64_t(first) - 1, &seen);
+        const int32_t q = nthbyte(t, p, *end, limit, c, int64_t(first) - 1, &seen);
         if (q < 0) {
             // The walk met the end with 1 + seen chunks.
             *start = *end;
@@ -169,20 +183,20 @@ int32_t farbyte(const uint8_t* t, int32_t p, int32_t end, uint8_t c, int64_t k, 
     v.delcount = -1;
     if (last < first) return;  // runs to the end of the range
     int64_t seen = 0;
-    if (const int32_t q = nthbyte(t, p, *end, c, int64_t(last) - first + 1, &seen); q >= 0) {
+    if (const int32_t q = nthbyte(t, p, *end, limit, c, int64_t(last) - first + 1, &seen); q >= 0) {
         *end = q;
         v.delcount = 1;
     }
 }
 
 inline void scanchunkchar(const uint8_t* text, int32_t first, int32_t last, int32_t* start, int32_t* end,
-                          int16_t type, bool twobyte) {
+                          int16_t type, bool twobyte, int32_t limit) {
     if ((type == atom_line || type == atom_item) && first > 0 && text) {
         const uint16_t d =
             type == atom_line ? mainglobals.valuecore.linedelimiter : mainglobals.valuecore.itemdelimiter;
         if (d <= 255) {
             mainglobals.valuecore.delcount = 0;
-            locatebyte(text, first, last, start, end, d);
+            locatebyte(text, first, last, start, end, d, limit);
             return;
         }
     }

@@ -599,3 +599,51 @@ TEST_F(Chunks, KeystrokeTexts) {
     keystrokestr(buf, 0xA0);
     EXPECT_STREQ(buf, "keyStroke \"" HIRA_A "\"");
 }
+
+// Short line and item ranges within a longer text, located with the text's length as the limit (the
+// locator then reads such a range 16 bytes at once, leaving out the bytes beyond it): each narrowing
+// must answer the byte walk of the range alone, delimiters just beyond the range's end included in the
+// text, at the text's end too.
+TEST_F(Chunks, ShortRangesWithinALongerTextAnswerAsTheWalk) {
+    std::mt19937 rng(1618);
+    auto pick = [&rng](int32_t lo, int32_t hi) {
+        return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
+    };
+    for (const int16_t type : {int16_t(atom_line), int16_t(atom_item)}) {
+        const char d = type == atom_line ? '\r' : ',';
+        for (int round = 0; round < 400; round++) {
+            const int32_t len = pick(1, 60);
+            std::string t(size_t(len), 'x');
+            for (char& c : t)
+                if (pick(1, 3) == 1) c = d;
+            const auto* bytes = reinterpret_cast<const uint8_t*>(t.data());
+            for (int probe = 0; probe < 20; probe++) {
+                const int32_t s0 = pick(0, len - 1), e0 = std::min(len, s0 + pick(1, 17));
+                std::vector<int32_t> at;  // the delimiters of [s0, e0), by the walk
+                for (int32_t i = s0; i < e0; i++)
+                    if (t[size_t(i)] == d) at.push_back(i);
+                const int32_t first = pick(1, int32_t(at.size()) + 2), last = first + pick(-1, 2);
+                int32_t ws = e0, we = e0, wadd = 0, wdel = 0;
+                if (first - 1 > int32_t(at.size())) {
+                    wadd = first - 1 - int32_t(at.size());
+                } else if (first == 1 || at[size_t(first) - 2] + 1 < e0) {
+                    ws = first == 1 ? s0 : at[size_t(first) - 2] + 1;
+                    wdel = -1;
+                    if (last >= first && last - 1 < int32_t(at.size())) {
+                        we = at[size_t(last) - 1];
+                        wdel = 1;
+                    }
+                }
+                int32_t s = s0, e = e0;
+                mainglobals.valuecore.addcount = 0;
+                scanchunkchar(bytes, first, last, &s, &e, type, false, len);
+                const std::string where = t + " " + std::to_string(s0) + " " + std::to_string(e0) + " " +
+                                          std::to_string(first) + " " + std::to_string(last);
+                ASSERT_EQ(s, ws) << where;
+                ASSERT_EQ(e, we) << where;
+                ASSERT_EQ(mainglobals.valuecore.addcount, wadd) << where;
+                ASSERT_EQ(mainglobals.valuecore.delcount, wdel) << where;
+            }
+        }
+    }
+}
