@@ -229,21 +229,10 @@ int16_t spotwords(Atom* atom, int32_t* consumed, int16_t* layer, int16_t* filter
     return 0;
 }
 
-// A part the form keeps, as its parse answers it.
-[[gnu::always_inline]] inline int16_t keptform(const KeptSpot& kept, int32_t* consumed, int16_t* layer,
-                                               int16_t* filter, FormPart* form) {
-    *consumed = kept.consumed;
-    *layer = kept.layer;
-    *filter = kept.filter;
+}  // namespace
+
+int16_t keptspotform(const KeptSpot& kept, FormPart* form) {
     if (kept.numbered) {
-        // The literal's number as the evaluator makes it, a whole number cell, names the part as its
-        // text does: by the number where numberFormat writes it as its plain digits (cellform's reading
-        // of such a cell), else by the text laid out.
-        if (wholenumbersplain()) {
-            form->how = hownumber;
-            form->value = kept.value;
-            return 0;
-        }
         fred cell{};
         longtonewfred(kept.value, &cell);
         return cellform(&cell, form);
@@ -253,12 +242,8 @@ int16_t spotwords(Atom* atom, int32_t* consumed, int16_t* layer, int16_t* filter
     return kept.how == howname ? namedform(kept.name, form) : 0;
 }
 
-}  // namespace
-
-int16_t viewspot(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
-                 int16_t* layer, int16_t* filter, FormPart* form) {
-    if (const KeptSpot* kept = mainglobals.hooks.refeval.keptspot(atom, vartable))
-        return keptform(*kept, consumed, layer, filter, form);
+int16_t parsespot(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
+                  int16_t* layer, int16_t* filter, FormPart* form) {
     bool named = false;
     if (int16_t err = spotwords(atom, consumed, layer, filter, form, &named)) return err;
     if (named) return 0;

@@ -14,11 +14,14 @@
 // Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/objectrefs/cardrefRT.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/cardform.h"
 #include "runtime/types/hierslot.h"
 #include "runtime/types/layouts.h"
 #include "runtime/types/objdesc.h"
+#include "runtime/valuecore/utilRT_store.h"
 
 #include <cstdint>
 #include <functional>
@@ -29,11 +32,32 @@ inline constexpr int16_t filterallspots = 4;
 // Layers: the object kinds of a card and of a background.
 inline constexpr int16_t layercard = 4, layerback = 5;
 
+// viewspot's two readings out of line: a part the running form keeps, other than one named by a number
+// numberFormat writes as its plain digits, and a part it does not keep, parsed.
+int16_t keptspotform(const KeptSpot& kept, FormPart* form);
+int16_t parsespot(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
+                  int16_t* layer, int16_t* filter, FormPart* form);
 // Parses a spot part: an optional ordinal, an optional layer word, the spot word and (without an
 // ordinal) "id" and a factor, or one operand as number or name. 0, 2 (no spot word) or the evaluator's
-// or the conversion's error; the form's previous name handle is replaced.
-int16_t viewspot(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
-                 int16_t* layer, int16_t* filter, FormPart* form);
+// or the conversion's error; the form's previous name handle is replaced. A part the running handler's
+// form keeps (mainglobals.hooks.refeval.keptspot) is answered as its parse answers it, in line where it
+// names its spot by a number: the literal's number as the evaluator makes it, a whole number cell, names
+// the part as its text does, by the number where numberFormat writes it as its plain digits (cellform's
+// reading of such a cell), else by the text laid out.
+inline int16_t viewspot(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
+                        int32_t* consumed, int16_t* layer, int16_t* filter, FormPart* form) {
+    const KeptSpot* kept = mainglobals.hooks.refeval.keptspot(atom, vartable);
+    if (!kept) return parsespot(context, atom, script, vartable, consumed, layer, filter, form);
+    *consumed = kept->consumed;
+    *layer = kept->layer;
+    *filter = kept->filter;
+    if (kept->numbered && wholenumbersplain()) {
+        form->how = hownumber;
+        form->value = kept->value;
+        return 0;
+    }
+    return keptspotform(*kept, form);
+}
 // Reads the spot part at `atom` once, for the handler compiler, as viewspot reads it, when it names its
 // spot by an ordinal, by plain digits (after "id" too) or by a quoted literal, which every pass reads
 // the same. False for any other part. viewspot answers a part kept so from the running handler's form
