@@ -356,7 +356,7 @@ int16_t getspotbyname(Handle spots, int16_t filter, ConstStr255Param name, int16
     return kErrNotASpot;
 }
 
-int16_t getspotoff(Handle spots, int16_t filter, const FormPart* form, int16_t* index) {
+int16_t spotofform(Handle spots, int16_t filter, const FormPart* form, int16_t* index) {
     const int32_t total = spotcount(spots);
     switch (form->how) {
     case howlast:

@@ -63,9 +63,15 @@ inline int16_t viewspot(HierSlot* context, Atom* atom, const uint8_t* script, Ha
 // the same. False for any other part. viewspot answers a part kept so from the running handler's form
 // (mainglobals.hooks.refeval.keptspot) in place of reading it.
 bool keepspot(Atom* atom, const uint8_t* script, KeptSpot* kept);
-// The index of the spot the form names: 0, or 11 when there is none. Hows 0, 4 and 5 leave the index.
-int16_t getspotoff(Handle spots, int16_t filter, const FormPart* form, int16_t* index);
 int16_t getspotbynum(Handle spots, int16_t filter, int32_t number, int16_t* index);
+// getspotoff of a form that names its spot otherwise than by number.
+int16_t spotofform(Handle spots, int16_t filter, const FormPart* form, int16_t* index);
+// The index of the spot the form names: 0, or 11 when there is none. Hows 0, 4 and 5 leave the index.
+// In line for a spot named by number (getspotbynum), the commonest.
+inline int16_t getspotoff(Handle spots, int16_t filter, const FormPart* form, int16_t* index) {
+    if (form->how == hownumber) return getspotbynum(spots, filter, form->value, index);
+    return spotofform(spots, filter, form, index);
+}
 int16_t getspotbyid(Handle spots, int16_t filter, int32_t id, int16_t* index);
 int16_t getspotbyname(Handle spots, int16_t filter, ConstStr255Param name, int16_t* index);
 int16_t countspots(Handle spots, int16_t filter);
