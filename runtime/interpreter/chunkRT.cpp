@@ -107,10 +107,17 @@ bool indexstart(InterpreterOwn& own, const fred* c, int32_t s, int32_t e) {
 }
 // Line `from` (from >= 1) of text[s, e) through the index: grows it up to that line's group and answers
 // the group's first line number and start offset, or the last line located when it lies between those
-// and `from` (a walk through ascending line numbers), from which the scanner walks the rest.
+// and `from` (a walk through ascending line numbers), from which the scanner walks the rest. A last line
+// beyond the start of `from`'s group is answered at once: the index is grown when a line is looked for
+// from a group's start.
 [[gnu::always_inline]] inline void indexseek(InterpreterOwn& own, const uint8_t* t, int32_t from, int32_t e,
                                              int32_t* line, int32_t* offset) {
     const int32_t want = (from - 1) / kLineGroup;
+    if (const int32_t last = own.lineindexlastline; last > want * kLineGroup + 1 && last <= from) {
+        *line = last;
+        *offset = own.lineindexlastoffset;
+        return;
+    }
     int32_t n = indexcount(own);
     while (n - 1 < want && !own.lineindexcomplete) {
         int32_t st = indexat(own, n - 1), en = e;
