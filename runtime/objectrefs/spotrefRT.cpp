@@ -48,9 +48,6 @@ constexpr SpotWord kSpotWords[] = {
     {atom_part, filterallspots, layercard},
 };
 
-int32_t spotcount(Handle spots) {
-    return validhandle(spots) ? GetHandleSize(spots) / int32_t(sizeof(SpotRecord)) : 0;
-}
 const uint8_t* spotat(Handle spots, int32_t i) {
     return HandlePtr(spots) + size_t(i) * sizeof(SpotRecord);
 }
@@ -297,40 +294,13 @@ bool keepspot(Atom* atom, const uint8_t* script, KeptSpot* kept) {
 
 int16_t countspots(Handle spots, int16_t filter) {
     int32_t n = 0;
-    for (int32_t i = 0, total = spotcount(spots); i < total; i++)
+    for (int32_t i = 0, total = spotrecords(spots); i < total; i++)
         if (counts(spots, i, filter)) n++;
     return int16_t(n);
 }
 
-namespace {
-
-// getspotbynum over the list's first `total` spots, the count its caller has in hand.
-int16_t spotbynum(Handle spots, int32_t total, int16_t filter, int32_t number, int16_t* index) {
-    if (filter == filterallspots) {
-        if (number < 1 || number > total) return kErrNotASpot;
-        *index = int16_t(number - 1);
-        return 0;
-    }
-    // The list is read in place: nothing here moves it.
-    const uint8_t* list = total > 0 ? HandlePtr(spots) : nullptr;
-    for (int32_t i = 0, seen = 0; i < total; i++) {
-        if (peek16(list + size_t(i) * sizeof(SpotRecord), offsetof(SpotRecord, kind)) == filter &&
-            ++seen == number) {
-            *index = int16_t(i);
-            return 0;
-        }
-    }
-    return kErrNotASpot;
-}
-
-}  // namespace
-
-int16_t getspotbynum(Handle spots, int16_t filter, int32_t number, int16_t* index) {
-    return spotbynum(spots, spotcount(spots), filter, number, index);
-}
-
 int16_t getspotbyid(Handle spots, int16_t filter, int32_t id, int16_t* index) {
-    for (int32_t i = 0, total = spotcount(spots); i < total; i++) {
+    for (int32_t i = 0, total = spotrecords(spots); i < total; i++) {
         if (kindat(spots, i) == filter && peek32(spotat(spots, i), offsetof(SpotRecord, id)) == id) {
             *index = int16_t(i);
             return 0;
@@ -340,7 +310,7 @@ int16_t getspotbyid(Handle spots, int16_t filter, int32_t id, int16_t* index) {
 }
 
 int16_t getspotbyname(Handle spots, int16_t filter, ConstStr255Param name, int16_t* index) {
-    for (int32_t i = 0, total = spotcount(spots); i < total; i++) {
+    for (int32_t i = 0, total = spotrecords(spots); i < total; i++) {
         if (kindat(spots, i) != filter) continue;
         const Handle h = peekhandle(spotat(spots, i), offsetof(SpotRecord, name));
         if (!validhandle(h)) continue;
@@ -357,7 +327,7 @@ int16_t getspotbyname(Handle spots, int16_t filter, ConstStr255Param name, int16
 }
 
 int16_t spotofform(Handle spots, int16_t filter, const FormPart* form, int16_t* index) {
-    const int32_t total = spotcount(spots);
+    const int32_t total = spotrecords(spots);
     switch (form->how) {
     case howlast:
         if (filter == filterallspots) {
@@ -373,16 +343,16 @@ int16_t spotofform(Handle spots, int16_t filter, const FormPart* form, int16_t* 
         }
         return kErrNotASpot;
     case howmiddle:
-        return spotbynum(spots, total, filter, countspots(spots, filter) / 2 + 1, index);
+        return spotbynumber(spots, total, filter, countspots(spots, filter) / 2 + 1, index);
     case howany: {
         const int32_t count = countspots(spots, filter);
         if (count < 1) return kErrNotASpot;
         int32_t n = 1;
         randomrange(count, &n);
-        return spotbynum(spots, total, filter, n, index);
+        return spotbynumber(spots, total, filter, n, index);
     }
     case hownumber:
-        return spotbynum(spots, total, filter, form->value, index);
+        return spotbynumber(spots, total, filter, form->value, index);
     case howid:
         return getspotbyid(spots, filter, form->value, index);
     case howname: {
@@ -405,7 +375,7 @@ int16_t getlastspotoff(Handle spots, int16_t filter, int32_t n, int16_t* index) 
         *index = int16_t(n - 1);
         return 0;
     }
-    for (int32_t i = std::min(n, spotcount(spots)) - 1; i >= 0; i--) {
+    for (int32_t i = std::min(n, spotrecords(spots)) - 1; i >= 0; i--) {
         if (kindat(spots, i) == filter) {
             *index = int16_t(i);
             return 0;
@@ -415,7 +385,7 @@ int16_t getlastspotoff(Handle spots, int16_t filter, int32_t n, int16_t* index) 
 }
 
 int16_t spotid2offset(Handle spots, int32_t id, int16_t* index) {
-    for (int32_t i = 0, total = spotcount(spots); i < total; i++) {
+    for (int32_t i = 0, total = spotrecords(spots); i < total; i++) {
         if (peek32(spotat(spots, i), offsetof(SpotRecord, id)) == id) {
             *index = int16_t(i);
             return 0;

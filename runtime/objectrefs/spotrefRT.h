@@ -63,7 +63,31 @@ inline int16_t viewspot(HierSlot* context, Atom* atom, const uint8_t* script, Ha
 // the same. False for any other part. viewspot answers a part kept so from the running handler's form
 // (mainglobals.hooks.refeval.keptspot) in place of reading it.
 bool keepspot(Atom* atom, const uint8_t* script, KeptSpot* kept);
-int16_t getspotbynum(Handle spots, int16_t filter, int32_t number, int16_t* index);
+// The number of spot records in a spot list (0 for no list).
+inline int32_t spotrecords(Handle spots) {
+    return HandleValid(spots) ? int32_t(GetHandleSize(spots) / Size(sizeof(SpotRecord))) : 0;
+}
+// getspotbynum over the list's first `total` spots, the count its caller has in hand. The list is read
+// in place: nothing here moves it.
+inline int16_t spotbynumber(Handle spots, int32_t total, int16_t filter, int32_t number, int16_t* index) {
+    if (filter == filterallspots) {
+        if (number < 1 || number > total) return kErrNotASpot;
+        *index = int16_t(number - 1);
+        return 0;
+    }
+    const uint8_t* list = total > 0 ? HandlePtr(spots) : nullptr;
+    for (int32_t i = 0, seen = 0; i < total; i++) {
+        if (peek16(list + size_t(i) * sizeof(SpotRecord), offsetof(SpotRecord, kind)) == filter &&
+            ++seen == number) {
+            *index = int16_t(i);
+            return 0;
+        }
+    }
+    return kErrNotASpot;
+}
+inline int16_t getspotbynum(Handle spots, int16_t filter, int32_t number, int16_t* index) {
+    return spotbynumber(spots, spotrecords(spots), filter, number, index);
+}
 // getspotoff of a form that names its spot otherwise than by number.
 int16_t spotofform(Handle spots, int16_t filter, const FormPart* form, int16_t* index);
 // The index of the spot the form names: 0, or 11 when there is none. Hows 0, 4 and 5 leave the index.
