@@ -596,7 +596,7 @@ int16_t sourcechunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle
         };
         narrow(chain.chunk[0], atom_line);
         narrow(chain.chunk[1], atom_item);
-        indexed = indexcurrentat(own, &source, &touches, reads);
+        // The last narrowing left the index stamped with the text's count, which the copy below keeps.
     } else {
         if (!held) end = getfredsize(&source);
         chainset(&source, &chain, &start, &end, nullptr);
