@@ -289,32 +289,32 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
         std::string script, rect, back, fieldtext, cardsize, key, mods, disabled, checked, style, textstyle;
         const size_t first = w[0] == "project" ? 1 : 2;
         if (first == 2 && w.size() < 2) return fail(w[0] + " needs a name");
+        // Each option, its value, and the kinds of line it belongs to (any line when none is named).
+        const struct {
+            const char* name;
+            std::string* value;
+            std::vector<std::string> kinds;
+        } options[] = {
+            {"script", &script, {}},
+            {"rect", &rect, {}},
+            {"background", &back, {}},
+            {"text", &fieldtext, {"field"}},
+            {"style", &style, {"button", "field"}},
+            {"textstyle", &textstyle, {"field"}},
+            {"cardsize", &cardsize, {"background"}},
+            {"key", &key, {"item"}},
+            {"mods", &mods, {"item"}},
+            {"disabled", &disabled, {"item", "menu"}},
+            {"checked", &checked, {"item"}},
+        };
         for (size_t i = first; i < w.size(); i += 2) {
             if (i + 1 >= w.size()) return fail("\"" + w[i] + "\" needs a value");
-            if (w[i] == "script")
-                script = w[i + 1];
-            else if (w[i] == "rect")
-                rect = w[i + 1];
-            else if (w[i] == "background")
-                back = w[i + 1];
-            else if (w[i] == "text" && w[0] == "field")
-                fieldtext = w[i + 1];
-            else if (w[i] == "style" && (w[0] == "button" || w[0] == "field"))
-                style = w[i + 1];
-            else if (w[i] == "textstyle" && w[0] == "field")
-                textstyle = w[i + 1];
-            else if (w[i] == "cardsize" && w[0] == "background")
-                cardsize = w[i + 1];
-            else if (w[i] == "key" && w[0] == "item")
-                key = w[i + 1];
-            else if (w[i] == "mods" && w[0] == "item")
-                mods = w[i + 1];
-            else if (w[i] == "disabled" && (w[0] == "item" || w[0] == "menu"))
-                disabled = w[i + 1];
-            else if (w[i] == "checked" && w[0] == "item")
-                checked = w[i + 1];
-            else
-                return fail("unknown option \"" + w[i] + "\"");
+            const auto option = std::find_if(std::begin(options), std::end(options), [&](const auto& o) {
+                return w[i] == o.name &&
+                       (o.kinds.empty() || std::find(o.kinds.begin(), o.kinds.end(), w[0]) != o.kinds.end());
+            });
+            if (option == std::end(options)) return fail("unknown option \"" + w[i] + "\"");
+            *option->value = w[i + 1];
         }
         std::string text;
         if (!script.empty() && !readscript(folder, script, &text))
