@@ -4,6 +4,7 @@
 
 #include "editor/core/fatalMP.h"
 #include "editor/core/memoryMP.h"
+#include "editor/core/subsystemsMP.h"
 #include "editor/store/cacheMP.h"
 #include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/types/layouts.h"
@@ -224,6 +225,23 @@ int16_t getcardwordusernum(ProjectContext* project, Handle windrecord, int32_t n
     if (getrow(l, n - 1, &e) != 0) return 1;
     *id = e.cardid;
     return 0;
+}
+
+void colourtables(ProjectContext* project, const char* module, const char* step,
+                  std::vector<std::pair<std::string, int32_t>>* rows) {
+    constexpr OSType kClutType = 0x636C7574;  // 'clut'
+    Handle lib{};
+    checkerr(getvir(project, kListResources, &lib), module, step, __LINE__);
+    const PagedList l = racklist(project, lib, kListResources, step);
+    BookEntry e{};
+    for (int32_t row = 0; getrow(l, row, &e) == 0; row++) {
+        if (e.restype != kClutType) continue;
+        Str255 name;
+        checkerr(namevir(project, e.recordid, name), module, step, __LINE__);
+        rows->push_back({name[0] ? std::string(reinterpret_cast<const char*>(name + 1), name[0]) : "Untitled",
+                         e.objectid});
+    }
+    checkerr(putvir(project, kListResources), module, step, __LINE__);
 }
 
 }  // namespace pellamy

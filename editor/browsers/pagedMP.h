@@ -9,6 +9,9 @@
 #include "platform/memory/Memory.h"
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace pellamy {
 
@@ -51,5 +54,11 @@ void bumpparts(PagedList l);
 // the record cache: 0 with the id; 1, the id left alone, when the number is outside the window's card
 // list. A cache failure is fatal.
 int16_t getcardwordusernum(ProjectContext* project, Handle windrecord, int32_t n, int32_t* id);
+
+// The colour tables ('clut' resources) of the project's resources directory, in its order, appended to
+// the rows: each record's name ("Untitled" when it has none) and its resource id. A cache failure is
+// fatal under the module and step.
+void colourtables(ProjectContext* project, const char* module, const char* step,
+                  std::vector<std::pair<std::string, int32_t>>* rows);
 
 }  // namespace pellamy

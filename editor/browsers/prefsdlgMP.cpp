@@ -31,8 +31,6 @@ namespace pellamy {
 
 namespace {
 
-constexpr OSType kClutType = 0x636C7574;  // 'clut'
-constexpr int32_t kResourcesDirectory = 3;
 constexpr int16_t kMinRecent = 5, kMaxRecent = 100, kMaxOpacity = 100;
 constexpr char kRuntimeKey[] = "tranTVapplication";
 // The defaults button's values.
@@ -142,21 +140,8 @@ bool chooseclut(int32_t* clut) {
     if (!loadinfodialog(kClutDialog, &d)) return false;
     // The shared project's colour tables, by name.
     std::vector<std::pair<std::string, int32_t>> rows;
-    if (ProjectContext* shared = editorglobals.shell.sharedproject) {
-        Handle lib{};
-        checkerr(getvir(shared, kResourcesDirectory, &lib), "prefsdlgMP", "chooseclut", __LINE__);
-        const PagedList l = racklist(shared, lib, kResourcesDirectory, "chooseclut");
-        BookEntry e{};
-        for (int32_t row = 0; getrow(l, row, &e) == 0; row++) {
-            if (e.restype != kClutType) continue;
-            Str255 name;
-            checkerr(namevir(shared, e.recordid, name), "prefsdlgMP", "chooseclut", __LINE__);
-            rows.push_back(
-                {name[0] ? std::string(reinterpret_cast<const char*>(name + 1), name[0]) : "Untitled",
-                 e.objectid});
-        }
-        checkerr(putvir(shared, kResourcesDirectory), "prefsdlgMP", "chooseclut", __LINE__);
-    }
+    if (ProjectContext* shared = editorglobals.shell.sharedproject)
+        colourtables(shared, "prefsdlgMP", "chooseclut", &rows);
     std::stable_sort(rows.begin(), rows.end());
     DialogItem* list = infoitem(&d, kClutList);
     list->definition = kControlListDefinition;

@@ -138,24 +138,7 @@ void pasterange(ClutEdit* e) {
     }
 }
 
-constexpr OSType kClutType = 0x636C7574;  // 'clut'
 using ClutRow = std::pair<std::string, int32_t>;
-
-// A row for every colour table of the project: its record's name (untitled when empty) and its id.
-void lowclut(ProjectContext* project, std::vector<ClutRow>* rows) {
-    Handle lib{};
-    checkerr(getvir(project, kListResources, &lib), "clutMP", "lowclut", __LINE__);
-    const PagedList l = racklist(project, lib, kListResources, "lowclut");
-    BookEntry e{};
-    for (int32_t row = 0; getrow(l, row, &e) == 0; row++) {
-        if (e.restype != kClutType) continue;
-        Str255 name;
-        checkerr(namevir(project, e.recordid, name), "clutMP", "lowclut", __LINE__);
-        rows->push_back({name[0] ? std::string(reinterpret_cast<const char*>(name + 1), name[0]) : "Untitled",
-                         e.objectid});
-    }
-    checkerr(putvir(project, kListResources), "clutMP", "lowclut", __LINE__);
-}
 
 }  // namespace
 
@@ -174,8 +157,9 @@ int16_t selclut(int32_t* clutid, int16_t* mode, int16_t* remap) {
     std::vector<ClutRow> rows;
     ProjectContext* project = editorglobals.layout.project;
     ProjectContext* shared = editorglobals.shell.sharedproject;
-    if (project) lowclut(project, &rows);
-    if (shared && (!project || (!project->store.appfile && shared != project))) lowclut(shared, &rows);
+    if (project) colourtables(project, "clutMP", "lowclut", &rows);
+    if (shared && (!project || (!project->store.appfile && shared != project)))
+        colourtables(shared, "clutMP", "lowclut", &rows);
     const std::string byname = editortext(kEditorMessages, kDefaultClutName);
     if (!byname.empty()) rows.push_back({byname, kDefaultClutId});
     std::stable_sort(rows.begin(), rows.end(),
