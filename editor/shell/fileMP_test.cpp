@@ -20,6 +20,7 @@
 #include "editor/shell/windowsMP.h"
 #include "editor/store/cacheMP.h"
 #include "editor/store/passwordMP.h"
+#include "editor/store/store_testkit.h"
 #include "platform/cf/CFObjects.h"
 #include "platform/cf/CFPreferences.h"
 #include "platform/files/Files.h"
@@ -56,17 +57,9 @@ namespace {
 void throwfatal(int16_t err, const char* module, const char* function, int) {
     throw std::runtime_error(std::string(module) + "/" + function + " " + std::to_string(err));
 }
-int32_t plenty() {
-    return INT32_MAX;
-}
 int16_t firstbutton(const ButtonDialog&) {
     return 1;
 }
-void noinit(int32_t, int32_t, ConstStr255Param) {}
-int16_t nokick(int32_t) {
-    return 0;
-}
-void nodump() {}
 // The texts of the alerts shown, each answered with its first button.
 std::vector<std::string>& alerted() {
     static std::vector<std::string> texts;

@@ -2,6 +2,7 @@
 // in the player's store as it was stored, kind by kind.
 #include "editor/core/mainglobalsMP.h"
 #include "editor/store/cacheMP.h"
+#include "editor/store/store_testkit.h"
 #include "runtime/core/fatalRT_testkit.h"
 #include "testing/project/projectbuilder.h"
 #include "testing/store/storecheck.h"
@@ -14,10 +15,6 @@
 
 namespace pellamy {
 namespace {
-
-int32_t plenty() {
-    return INT32_MAX;
-}
 
 TEST(EditorProjects, EveryChangedObjectIsSavedAsItWasStored) {
     setfatalhook(throwingfatalhook);

@@ -2,6 +2,7 @@
 
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
+#include "editor/store/store_testkit.h"
 #include "runtime/core/fatalRT_testkit.h"
 #include "testing/store/storecheck.h"
 
@@ -23,11 +24,6 @@ int32_t availmem() {
 int16_t noalert(const ButtonDialog&) {
     return 1;
 }
-void noinit(int32_t, int32_t, ConstStr255Param) {}
-int16_t nokick(int32_t) {
-    return 0;
-}
-void nodump() {}
 
 using Context = std::unique_ptr<ProjectContext>;
 Context context() {

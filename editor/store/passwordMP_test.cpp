@@ -2,6 +2,7 @@
 
 #include "editor/core/mainglobalsMP.h"
 #include "editor/store/cacheMP.h"
+#include "editor/store/store_testkit.h"
 #include "runtime/core/fatalRT_testkit.h"
 #include "testing/project/projectbuilder.h"
 #include "testing/store/storecheck.h"
@@ -26,9 +27,6 @@ int16_t typed(std::string* text) {
     gTyped.pop_front();
     *text = t;
     return item;
-}
-int32_t plenty() {
-    return INT32_MAX;
 }
 
 struct ProjectPassword : ::testing::Test {

@@ -6,6 +6,7 @@
 #include "editor/core/mainglobalsMP.h"
 #include "editor/store/cacheMP.h"
 #include "editor/store/starMP.h"
+#include "editor/store/store_testkit.h"
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/store/storecheck.h"
@@ -44,14 +45,6 @@ ProjectContext* newcontext() {
 
 int16_t cancel(const ButtonDialog&) {
     return 1;
-}
-void noinit(int32_t, int32_t, ConstStr255Param) {}
-int16_t nokick(int32_t) {
-    return 0;
-}
-void nodump() {}
-int32_t plenty() {
-    return INT32_MAX;
 }
 
 TEST(EditorStoreCrash, AKillLeavesTheLastFlush) {

@@ -36,6 +36,16 @@ struct EditorStoreFixture : ::testing::Test {
 
 namespace pellamy {
 
+// Stand-ins for the store's hooks: no start-up progress, no kick, no dump, and always room.
+inline void noinit(int32_t, int32_t, ConstStr255Param) {}
+inline int16_t nokick(int32_t) {
+    return 0;
+}
+inline void nodump() {}
+inline int32_t plenty() {
+    return INT32_MAX;
+}
+
 // The texts of the alerts shown since notealerts(), each answered with its first button.
 inline std::vector<std::string>& notedalerts() {
     static std::vector<std::string> texts;
