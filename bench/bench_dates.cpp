@@ -2,6 +2,7 @@
 // reads, which tries them all), `doconvertdatetime` in each output form, and a call that makes its own
 // formatters for a named locale, in ns per call; beside Python's datetime.strptime and strftime timed on
 // this machine in the same run (counter python_ns, 0 when python3 is missing). US English, Berlin time.
+#include "bench/peer.h"
 #include "platform/cf/CFLocale.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/functions/datesRT.h"
@@ -61,7 +62,6 @@ const Output kOutputs[] = {
 // Python's ns per call for each statement, measured once with timeit.
 const std::map<std::string, double>& python() {
     static const std::map<std::string, double> ns = [] {
-        std::map<std::string, double> r;
         std::string script = "import timeit\n"
                              "s='''from datetime import datetime, timezone, timedelta\n"
                              "d=datetime(2009,3,4,15,6,7,tzinfo=timezone(timedelta(hours=1)))\n"
@@ -78,14 +78,7 @@ const std::map<std::string, double>& python() {
         for (const Output& out : kOutputs)
             script += std::string("run('write_") + out.name + "', \"" + out.python + "\")\n";
         script += "run('named_locale', \"d.strftime('%A %d %B %Y')\")\n";
-        const std::string cmd = "python3 - <<'EOF'\n" + script + "EOF\n";
-        if (FILE* p = popen(cmd.c_str(), "r")) {
-            char name[64];
-            double v;
-            while (std::fscanf(p, "%63s %lf", name, &v) == 2) r[name] = v;
-            pclose(p);
-        }
-        return r;
+        return benchpeer::figures(std::string("python3 - <<'EOF'\n") + script + "EOF\n");
     }();
     return ns;
 }

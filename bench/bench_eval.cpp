@@ -3,6 +3,7 @@
 // Tcl 8.6 (a proc with expr and lindex/split over the text split into lines once) and Python 3 (the same over
 // a list of lines), both run from here in the same run. Reported as ns per evaluation and as ratios to each
 // peer (above 1: the peer takes longer).
+#include "bench/peer.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/bridgetables.h"
@@ -32,38 +33,28 @@ namespace {
 constexpr int kLines = 100000;
 constexpr int64_t kEvaluations = 1000000;
 
-// ns per evaluation of each peer, measured once ("tcl arith", "python item100" ...); empty when the
-// interpreter is missing.
-std::map<std::string, double> runpeer(const std::string& cmd) {
-    std::map<std::string, double> r;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char name[32];
-        double ns;
-        while (std::fscanf(p, "%31s %lf", name, &ns) == 2) r[name] = ns;
-        pclose(p);
-    }
-    return r;
-}
+// ns per evaluation of each peer, measured once ("tcl arith", "python item100" ...; see
+// benchpeer::figures); empty when the interpreter is missing.
 const std::map<std::string, double>& tcl() {
-    static const std::map<std::string, double> r =
-        runpeer("tclsh <<'EOF' 2>/dev/null\n"
-                "proc arith {n} { set x 7; set t0 [clock microseconds]\n"
-                "  for {set k 0} {$k < $n} {incr k} { set r [expr {$x * 2 + 1}] }\n"
-                "  return [expr {double([clock microseconds] - $t0) * 1000.0 / $n}] }\n"
-                "proc item {n w lines} { set t0 [clock microseconds]\n"
-                "  for {set k 0} {$k < $n} {incr k} { set i [expr {($k * 7919) % $w}]\n"
-                "    set r [lindex [split [lindex $lines $i] ,] 2] }\n"
-                "  return [expr {double([clock microseconds] - $t0) * 1000.0 / $n}] }\n"
-                "set l {}; for {set i 1} {$i <= 100000} {incr i} { lappend l \"a$i,b$i,c$i,d$i\" }\n"
-                "set lines [split [join $l \\n] \\n]\n"
-                "puts \"arith [arith 1000000]\"\n"
-                "puts \"item100 [item 1000000 100 $lines]\"\n"
-                "puts \"item100000 [item 1000000 100000 $lines]\"\n"
-                "EOF\n");
+    static const std::map<std::string, double> r = benchpeer::figures(
+        "tclsh <<'EOF' 2>/dev/null\n"
+        "proc arith {n} { set x 7; set t0 [clock microseconds]\n"
+        "  for {set k 0} {$k < $n} {incr k} { set r [expr {$x * 2 + 1}] }\n"
+        "  return [expr {double([clock microseconds] - $t0) * 1000.0 / $n}] }\n"
+        "proc item {n w lines} { set t0 [clock microseconds]\n"
+        "  for {set k 0} {$k < $n} {incr k} { set i [expr {($k * 7919) % $w}]\n"
+        "    set r [lindex [split [lindex $lines $i] ,] 2] }\n"
+        "  return [expr {double([clock microseconds] - $t0) * 1000.0 / $n}] }\n"
+        "set l {}; for {set i 1} {$i <= 100000} {incr i} { lappend l \"a$i,b$i,c$i,d$i\" }\n"
+        "set lines [split [join $l \\n] \\n]\n"
+        "puts \"arith [arith 1000000]\"\n"
+        "puts \"item100 [item 1000000 100 $lines]\"\n"
+        "puts \"item100000 [item 1000000 100000 $lines]\"\n"
+        "EOF\n");
     return r;
 }
 const std::map<std::string, double>& python() {
-    static const std::map<std::string, double> r = runpeer(
+    static const std::map<std::string, double> r = benchpeer::figures(
         "python3 - <<'EOF' 2>/dev/null\n"
         "import time\n"
         "def arith(n):\n"

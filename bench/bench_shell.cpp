@@ -5,6 +5,7 @@
 // The memory of 100 MB of text output (converted from UTF-8, line ends changed) reports peak_per_byte:
 // how far the process's peak resident size rose during the call, over the output's size; the goal is
 // near 1 (the value itself), not a multiple of it.
+#include "bench/peer.h"
 #include "runtime/core/mainglobals.h"
 #include "testing/script/scriptkit.h"
 #include "testing/startup/startupkit.h"
@@ -26,8 +27,7 @@ constexpr int64_t kFiftyMB = 50 * 1024 * 1024;
 // Python's figure for each case: seconds per call for the latencies, bytes per second for "output".
 const std::map<std::string, double>& python() {
     static const std::map<std::string, double> figures = [] {
-        std::map<std::string, double> r;
-        if (std::getenv("TV_BENCH_NO_PYTHON")) return r;
+        if (std::getenv("TV_BENCH_NO_PYTHON")) return std::map<std::string, double>();
         const char* script =
             "import subprocess, timeit\n"
             "def best(f, n):\n"
@@ -39,14 +39,7 @@ const std::map<std::string, double>& python() {
             "t = best(lambda: subprocess.run(['/bin/bash', '-c', 'head -c %d /dev/zero' % n], "
             "capture_output=True), 3)\n"
             "print('output', n / t)\n";
-        std::string cmd = std::string("python3 - <<'EOF'\n") + script + "EOF\n";
-        if (FILE* p = popen(cmd.c_str(), "r")) {
-            char name[32];
-            double figure;
-            while (std::fscanf(p, "%31s %lf", name, &figure) == 2) r[name] = figure;
-            pclose(p);
-        }
-        return r;
+        return benchpeer::figures(std::string("python3 - <<'EOF'\n") + script + "EOF\n");
     }();
     return figures;
 }

@@ -3,6 +3,7 @@
 // str multiplication, re.sub with eval, base64.b64encode and urllib.parse.quote on the same inputs,
 // timed in the same run. Each benchmark reports bytes_per_second and, as counters, Python's rate
 // (python_bytes_per_s) and our rate divided by it (vs_python).
+#include "bench/peer.h"
 #include "runtime/functions/funsingRT.h"
 #include "runtime/functions/funtextRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -31,8 +32,7 @@ std::string sampletext() {
 // Python's byte rate for each case (0 when python3 is missing).
 const std::map<std::string, double>& python() {
     static const std::map<std::string, double> rates = [] {
-        std::map<std::string, double> r;
-        if (std::getenv("TV_BENCH_NO_PYTHON")) return r;
+        if (std::getenv("TV_BENCH_NO_PYTHON")) return std::map<std::string, double>();
         const char* script =
             "import timeit, base64, urllib.parse, re\n"
             "part='the quick brown fox jumps over the lazy dog. '\n"
@@ -47,14 +47,7 @@ const std::map<std::string, double>& python() {
             "for name,f,n in cases:\n"
             "    tm=timeit.Timer(f); k,secs=tm.autorange(); best=min(tm.repeat(repeat=3,number=k))\n"
             "    print(name, n*k/best)\n";
-        std::string cmd = std::string("python3 - <<'EOF'\n") + script + "EOF\n";
-        if (FILE* p = popen(cmd.c_str(), "r")) {
-            char name[32];
-            double rate;
-            while (std::fscanf(p, "%31s %lf", name, &rate) == 2) r[name] = rate;
-            pclose(p);
-        }
-        return r;
+        return benchpeer::figures(std::string("python3 - <<'EOF'\n") + script + "EOF\n");
     }();
     return rates;
 }

@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <map>
 #include <string>
 
 namespace benchpeer {
@@ -16,6 +18,19 @@ using Clock = std::chrono::steady_clock;
 // Nanoseconds since t0.
 inline double nssince(Clock::time_point t0) {
     return double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count());
+}
+
+// The figures a peer prints, a "name value" line each, run as the shell command; none when it does not
+// run.
+inline std::map<std::string, double> figures(const std::string& command) {
+    std::map<std::string, double> r;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char name[64];
+        double v;
+        while (std::fscanf(p, "%63s %lf", name, &v) == 2) r[name] = v;
+        pclose(p);
+    }
+    return r;
 }
 
 // Times the loop of one benchmark run: start() before `for (auto _ : state)`, then nsperop() after it.
