@@ -235,13 +235,10 @@ BENCHMARK_CAPTURE(BM_CardChanges, deletecards, kCases[2])->Iterations(1)->Unit(b
 BENCHMARK(BM_ChangesAt100000Cards)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (player().pid) player().finish();
+    benchchild::runbenchmarks(argc, argv);
+    benchchild::endplayer(player(), projectcopy());
     if (gLarge && gLarge->pid) gLarge->finish();
     if (gMedium && gMedium->pid) gMedium->finish();
-    std::filesystem::remove(projectcopy());
     std::filesystem::remove(largecopy());
     std::filesystem::remove(mediumcopy());
     return 0;

@@ -101,8 +101,6 @@ void BM_ChunkLoop(benchmark::State& state, const Case& c) {
 
 int main(int argc, char** argv) {
     benchpeers::registercases("BM_ChunkLoop", BM_ChunkLoop, kCases);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchchild::runbenchmarks(argc, argv);
     return 0;
 }

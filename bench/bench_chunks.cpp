@@ -229,10 +229,7 @@ BENCHMARK(BM_CountChars)->Apply(twobyteonly);
 BENCHMARK(BM_FieldWhole)->Arg(0)->Arg(1)->ArgName("lines")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (player().pid) player().finish();
-    std::filesystem::remove(projectcopy());
+    benchchild::runbenchmarks(argc, argv);
+    benchchild::endplayer(player(), projectcopy());
     return 0;
 }

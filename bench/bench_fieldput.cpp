@@ -72,8 +72,6 @@ void BM_FieldPut(benchmark::State& state, const Case& c) {
 
 int main(int argc, char** argv) {
     benchpeers::registercases("BM_FieldPut", BM_FieldPut, kCases);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchchild::runbenchmarks(argc, argv);
     return 0;
 }

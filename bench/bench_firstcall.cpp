@@ -228,8 +228,6 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_StartToFirstAnswer", BM_StartToFirstAnswer)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchchild::runbenchmarks(argc, argv);
     return 0;
 }

@@ -332,12 +332,8 @@ BENCHMARK(BM_FieldItems)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToFirstAnswer)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (player().pid) player().finish();
-    if (authoring().pid) authoring().finish();
-    std::filesystem::remove(projectcopy());
-    std::filesystem::remove(authoringcopy());
+    benchchild::runbenchmarks(argc, argv);
+    benchchild::endplayer(player(), projectcopy());
+    benchchild::endplayer(authoring(), authoringcopy());
     return 0;
 }

@@ -76,10 +76,7 @@ void BM_LineOffsetWalk(benchmark::State& state) {
 BENCHMARK(BM_LineOffsetWalk)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (player().pid) player().finish();
-    std::filesystem::remove(projectcopy());
+    benchchild::runbenchmarks(argc, argv);
+    benchchild::endplayer(player(), projectcopy());
     return 0;
 }

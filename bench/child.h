@@ -103,6 +103,19 @@ inline Child* headlessplayer(const char* player, const char* project, const std:
     return child;
 }
 
+// Runs the benchmarks as Google Benchmark's own main does, with its options from the command line.
+inline void runbenchmarks(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}
+
+// The player the benchmarks shared (see headlessplayer) ended, and its copy of the project removed.
+inline void endplayer(Child& p, const std::filesystem::path& copy) {
+    if (p.pid) p.finish();
+    std::filesystem::remove(copy);
+}
+
 // The time a peer prints ("name ns"), run as `command` with its program and the case's call appended
 // on its standard input; 0 when the peer is missing.
 inline double peer(const std::string& command, const char* program, const char* call) {
