@@ -22,8 +22,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, focus, homeenv, openedwindow, shootscreen, shownwindows, stop,  # noqa: E402
-                        underxvfb, waitfor, windowmanager, xdo)
+from displaykit import (fail, findwindow, focus, homeenv, openedwindow, projectfrom, shootscreen,  # noqa: E402
+                        shownwindows, stop, underxvfb, waitfor, windowmanager, xdo)
 
 TRIP = """project
 window "Trip" rect 60,60,360,460
@@ -90,15 +90,7 @@ def main():
         fail("Tolvane is not beside the editor's folder: %s" % tolvane)
     with tempfile.TemporaryDirectory() as home:
         env = homeenv(home)
-        source = os.path.join(home, "Trip")
-        os.makedirs(source)
-        with open(os.path.join(source, "project.txt"), "w") as f:
-            f.write(TRIP)
-        for name, text in (("a1.script", A1), ("b2.script", B2)):
-            with open(os.path.join(source, name), "w") as f:
-                f.write(text)
-        trip = os.path.join(home, "Trip.tv")
-        subprocess.run([builder, source, trip], check=True, capture_output=True)
+        trip = projectfrom(builder, home, "Trip", TRIP, {"a1.script": A1, "b2.script": B2})
         manager = windowmanager(env)
         log = open(os.environ.get("TV_LOG", os.devnull), "w")
         proc = subprocess.Popen([pellamy, trip], env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log,

@@ -22,8 +22,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, ending, fail, findwindow, homeenv, openedwindow, pixels, screenshot,  # noqa: E402
-                        underxvfb, windowmanager, writepng, xdo)
+from displaykit import (Session, ending, fail, findwindow, homeenv, openedwindow, pixels, projectfolder,  # noqa: E402
+                        screenshot, underxvfb, windowmanager, writepng, xdo)
 
 MANIFEST = """project
 window Menus
@@ -91,12 +91,7 @@ def main():
     underxvfb(("xdotool", "openbox"), required=False)
     with tempfile.TemporaryDirectory() as home:
         env = homeenv(home)
-        src = os.path.join(home, "src")
-        os.makedirs(src)
-        with open(os.path.join(src, "project.txt"), "w") as f:
-            f.write(MANIFEST)
-        with open(os.path.join(src, "card.script"), "w") as f:
-            f.write(CARD)
+        src = projectfolder(home, "src", {"project.txt": MANIFEST, "card.script": CARD})
         project = os.path.join(home, "menus.tv")
         subprocess.run([builder, src, project], check=True, stdout=subprocess.DEVNULL)
         manager = windowmanager(env)
