@@ -16,7 +16,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from displaykit import (Session, cardgeometry, cardgrab, colourbox, fail, openedwindow, pngbytes,  # noqa: E402
-                        rootcolours, settled, underxvfb)
+                        projectfolder, rootcolours, settled, underxvfb)
 
 COLOURS = [(255, 0, 0), (0, 255, 0), (0, 0, 255), (0, 0, 0)]
 AT = (60, 40)  # where the frame is centred in the card
@@ -33,10 +33,8 @@ def main():
     player, builder = (os.path.abspath(a) for a in sys.argv[1:3])
     underxvfb(("xwd",))
     scratch = tempfile.TemporaryDirectory()
-    folder = os.path.join(scratch.name, "src")
-    os.mkdir(folder)
-    with open(os.path.join(folder, "project.txt"), "w") as f:
-        f.write("window Films\nbackground Back\ncard One background Back\n")
+    folder = projectfolder(scratch.name, "src",
+                           {"project.txt": "window Films\nbackground Back\ncard One background Back\n"})
     sheet = os.path.join(scratch.name, "sheet.png")
     with open(sheet, "wb") as f:
         f.write(pngbytes(80, 20, lambda x, y: COLOURS[x // 20]))

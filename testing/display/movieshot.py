@@ -16,8 +16,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, cardgeometry, cardgrab, colourbox, fail, openedwindow, region, settled,  # noqa: E402
-                        underxvfb, writeppm)
+from displaykit import (Session, cardgeometry, cardgrab, colourbox, fail, openedwindow, projectfolder,  # noqa: E402
+                        region, settled, underxvfb, writeppm)
 
 GREEN = (0x00, 0xC0, 0x00)
 FACE = (0xE8, 0xE8, 0xE8)  # the controller bar's face
@@ -58,14 +58,11 @@ def main():
     player, builder, makemovie = (os.path.abspath(a) for a in sys.argv[1:4])
     underxvfb(("xdotool",))
     scratch = tempfile.TemporaryDirectory()
-    folder = os.path.join(scratch.name, "src")
-    os.mkdir(folder)
-    with open(os.path.join(folder, "project.txt"), "w") as f:
-        f.write("window Movies\nbackground Back\ncard One background Back script card.txt\n"
-                "graphic oval Oval rect %d,%d,%d,%d\n" % (SHAPED[1], SHAPED[0], SHAPED[3], SHAPED[2]) +
-                "graphic oval Small rect %d,%d,%d,%d\n" % (SMALL[1], SMALL[0], SMALL[3], SMALL[2]))
-    with open(os.path.join(folder, "card.txt"), "w") as f:
-        f.write(CARD_SCRIPT)
+    folder = projectfolder(scratch.name, "src", {
+        "project.txt": "window Movies\nbackground Back\ncard One background Back script card.txt\n"
+                       "graphic oval Oval rect %d,%d,%d,%d\n" % (SHAPED[1], SHAPED[0], SHAPED[3], SHAPED[2]) +
+                       "graphic oval Small rect %d,%d,%d,%d\n" % (SMALL[1], SMALL[0], SMALL[3], SMALL[2]),
+        "card.txt": CARD_SCRIPT})
     movie = os.path.join(scratch.name, "green.mov")
     subprocess.run([makemovie, movie, "90", "00C000", "32", "24"], check=True)
     with Session(player, folder, builder=builder, name="Movies", scratch=scratch) as s:

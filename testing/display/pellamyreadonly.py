@@ -29,8 +29,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (ending, fail, focus, homeenv, shootscreen, skip, stop, underxvfb, waitfor,  # noqa: E402
-                        windowmanager, xdo)
+from displaykit import (ending, fail, focus, homeenv, projectfolder, shootscreen, skip, stop, underxvfb,  # noqa: E402
+                        waitfor, windowmanager, xdo)
 from pellamyfile import keys, pasted, titled, typed  # noqa: E402
 
 # The unprivileged user the editor runs as when the test runs as root.
@@ -74,11 +74,9 @@ def scene(builder, scratch):
     env = dict(homeenv(home), XDG_RUNTIME_DIR=os.path.join(home, "run"))
     # The caller's session bus and its folders are not the user's.
     env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-    os.mkdir(os.path.join(home, "Deck"))
-    with open(os.path.join(home, "Deck", "project.txt"), "w") as f:
-        f.write(DECK)
     built = os.path.join(home, "Built.tv")
-    subprocess.run([builder, os.path.join(home, "Deck"), built], check=True, capture_output=True)
+    subprocess.run([builder, projectfolder(home, "Deck", {"project.txt": DECK}), built], check=True,
+                   capture_output=True)
     locked = os.path.join(home, "Locked")
     os.mkdir(locked)
     deck, only = os.path.join(locked, "Deck.tv"), os.path.join(home, "Only.tv")

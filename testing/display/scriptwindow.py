@@ -25,8 +25,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from displaykit import (aftersplash, ended, ending, fail, homeenv, lineafter, newwindow, openedwindow,  # noqa: E402
-                        pixels, readlines, screenshot, shootscreen, shownwindows, underxvfb, windowmanager,
-                        writeppm, xdo)
+                        pixels, projectfolder, readlines, screenshot, shootscreen, shownwindows, underxvfb,
+                        windowmanager, writeppm, xdo)
 
 TITLE = '.*"Go".*'
 # The Script menu's title in the window's menu bar, on the screen.
@@ -157,13 +157,10 @@ def main():
             fail("the script handed back is %r, not %r" % (script, want))
 
         # The player runs the new script on a click.
-        folder = os.path.join(home, "src")
-        os.makedirs(folder)
-        with open(os.path.join(folder, "go.txt"), "w") as f:
-            f.write(script)
-        with open(os.path.join(folder, "project.txt"), "w") as f:
-            f.write('project\nwindow "Main"\nbackground "Plain"\ncard "One" background "Plain"\n'
-                    'button "Go" rect 20,20,50,120 script go.txt\n')
+        folder = projectfolder(home, "src", {
+            "go.txt": script,
+            "project.txt": 'project\nwindow "Main"\nbackground "Plain"\ncard "One" background "Plain"\n'
+                           'button "Go" rect 20,20,50,120 script go.txt\n'})
         project = os.path.join(home, "Go.tv")
         subprocess.run([builder, folder, project], check=True, stdout=subprocess.DEVNULL)
         penv = dict(env)
