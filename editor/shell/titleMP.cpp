@@ -44,6 +44,17 @@ template <class F> void eachwindowof(WindowRef window, F f) {
     }
 }
 
+// Each script editor window sent the message and then an update, the screen locked meanwhile.
+void refreshscriptwds(int16_t message) {
+    lockscreen();
+    eachwindowof(0, [message](const DeskEntry& e) {
+        if (e.kind != kScriptEditor) return;
+        runmain(message, 0, e.window);
+        runmain(kMsgUpdate, 0, e.window);
+    });
+    unlockscreen();
+}
+
 }  // namespace
 
 int16_t titlekindtext(int16_t kind, int16_t subkind) {
@@ -139,23 +150,11 @@ bool IsMetalWindow(WindowRef window) {
 }
 
 void adjustscriptwds() {
-    lockscreen();
-    eachwindowof(0, [](const DeskEntry& e) {
-        if (e.kind != kScriptEditor) return;
-        runmain(kMsgResized, 0, e.window);
-        runmain(kMsgUpdate, 0, e.window);
-    });
-    unlockscreen();
+    refreshscriptwds(kMsgResized);
 }
 
 void colorizescriptwds() {
-    lockscreen();
-    eachwindowof(0, [](const DeskEntry& e) {
-        if (e.kind != kScriptEditor) return;
-        runmain(kMsgRecolour, 0, e.window);
-        runmain(kMsgUpdate, 0, e.window);
-    });
-    unlockscreen();
+    refreshscriptwds(kMsgRecolour);
 }
 
 }  // namespace pellamy
