@@ -116,6 +116,16 @@ bool measureparts(ProjectContext* project, Handle holder, size_t countoff, size_
     return true;
 }
 
+// The same over the record `holderid`, held while it is read.
+bool measureheld(ProjectContext* project, int32_t holderid, size_t countoff, size_t entrysize, size_t idoff,
+                 bool asian, Measured* m) {
+    Handle holder{};
+    if (getvir(project, holderid, &holder)) return false;
+    const bool read = measureparts(project, holder, countoff, entrysize, idoff, asian, m);
+    putvir(project, holderid);
+    return read;
+}
+
 // The window's fitted measures from its entry and private data; false when its data is not its kind's
 // (or its records do not read): the window then zooms to the whole screen.
 bool measure(WindowRef window, Measured* m) {
@@ -125,22 +135,14 @@ bool measure(WindowRef window, Measured* m) {
     switch (e.kind) {
     case kProjectBrowser: {
         if (size != Size(sizeof(ProjectBrowserData)) || !e.project) return false;
-        Handle lib{};
-        if (getvir(e.project, kListWindows, &lib)) return false;
-        const bool read = measureparts(e.project, lib, offsetof(LibRecord, racks), sizeof(BookEntry),
-                                       offsetof(BookEntry, recordid), false, m);
-        putvir(e.project, kListWindows);
-        return read;
+        return measureheld(e.project, kListWindows, offsetof(LibRecord, racks), sizeof(BookEntry),
+                           offsetof(BookEntry, recordid), false, m);
     }
     case kCardBrowser: {
         if (size != kCardBrowserDataSize || !e.project) return false;
         const int32_t windrecord = peek32(HandlePtr(e.privatedata), kBrowserWindowIdOffset);
-        Handle wind{};
-        if (getvir(e.project, windrecord, &wind)) return false;
-        const bool read = measureparts(e.project, wind, offsetof(WindObject, pages), sizeof(CardListEntry),
-                                       offsetof(CardListEntry, cardrecord), true, m);
-        putvir(e.project, windrecord);
-        return read;
+        return measureheld(e.project, windrecord, offsetof(WindObject, pages), sizeof(CardListEntry),
+                           offsetof(CardListEntry, cardrecord), true, m);
     }
     case kMenuEditor: {
         if (size != Size(sizeof(MenuEditorData))) return false;
