@@ -155,31 +155,27 @@ void trackoutline(Handle list, int32_t index, Point click, Handle poly, bool cro
         [&] { ovlguides(list, int16_t(index), polybox(poly)); });
 }
 
+// One side of limitsize: the span from `low` to `high` made at least `least` long, growing away from
+// the end that stands where the reference's does (the low end first), else about its middle.
+void limitspan(int16_t* low, int16_t* high, int16_t referencelow, int16_t referencehigh, int16_t least) {
+    if (*high - *low >= least) return;
+    if (*low == referencelow)
+        *high = int16_t(*low + least);
+    else if (*high == referencehigh)
+        *low = int16_t(*high - least);
+    else {
+        *low = int16_t(*low - (least - (*high - *low)) / 2);
+        *high = int16_t(*low + least);
+    }
+}
+
 }  // namespace
 
 void limitsize(Rect* r, const Rect& reference, int16_t style) {
     int16_t minheight, minwidth;
     minimumsize(style, &minheight, &minwidth);
-    if (r->bottom - r->top < minheight) {
-        if (r->top == reference.top)
-            r->bottom = int16_t(r->top + minheight);
-        else if (r->bottom == reference.bottom)
-            r->top = int16_t(r->bottom - minheight);
-        else {
-            r->top = int16_t(r->top - (minheight - (r->bottom - r->top)) / 2);
-            r->bottom = int16_t(r->top + minheight);
-        }
-    }
-    if (r->right - r->left < minwidth) {
-        if (r->left == reference.left)
-            r->right = int16_t(r->left + minwidth);
-        else if (r->right == reference.right)
-            r->left = int16_t(r->right - minwidth);
-        else {
-            r->left = int16_t(r->left - (minwidth - (r->right - r->left)) / 2);
-            r->right = int16_t(r->left + minwidth);
-        }
-    }
+    limitspan(&r->top, &r->bottom, reference.top, reference.bottom, minheight);
+    limitspan(&r->left, &r->right, reference.left, reference.right, minwidth);
 }
 
 int16_t resizespot(Handle list, int32_t index, Point click, int16_t handle) {
