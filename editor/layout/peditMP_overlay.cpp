@@ -299,6 +299,17 @@ void rulerlabels(CGContextRef c, bool left, bool fat, const std::vector<std::pai
     }
 }
 
+// A tick of a ruler at `pos` along it, from `from` to `to` across it (the left ruler's run across).
+void rulertick(CGContextRef c, bool left, CGFloat from, CGFloat to, CGFloat pos) {
+    if (left) {
+        CGContextMoveToPoint(c, from, pos);
+        CGContextAddLineToPoint(c, to, pos);
+    } else {
+        CGContextMoveToPoint(c, pos, from);
+        CGContextAddLineToPoint(c, pos, to);
+    }
+}
+
 void rulerticks(CGContextRef c, bool left, int16_t scroll, int16_t length, CGFloat H) {
     const int16_t offset = left ? 12 : 11;
     CGContextBeginPath(c);
@@ -307,15 +318,7 @@ void rulerticks(CGContextRef c, bool left, int16_t scroll, int16_t length, CGFlo
         const CGFloat at = CGFloat(n - scroll + offset);
         const int16_t tick = n % 100 == 0 ? 12 : n % 50 == 0 ? 6 : 3;
         const bool split = n % 100 == 0 && (n < 1000 || n > 9999);
-        auto line = [&](CGFloat from, CGFloat to, CGFloat pos) {
-            if (left) {
-                CGContextMoveToPoint(c, from, pos);
-                CGContextAddLineToPoint(c, to, pos);
-            } else {
-                CGContextMoveToPoint(c, pos, from);
-                CGContextAddLineToPoint(c, pos, to);
-            }
-        };
+        auto line = [&](CGFloat from, CGFloat to, CGFloat pos) { rulertick(c, left, from, to, pos); };
         if (split) {
             line(left ? -1 : 0, 3, at);
             line(left ? 7 : 9, left ? 11 : 12, at);
@@ -338,15 +341,7 @@ void fatrulerticks(CGContextRef c, bool left, int16_t scroll, int16_t first, int
     std::vector<std::pair<int16_t, int32_t>> labels;
     int32_t index = first + (scroll >> kFatShift);
     for (int32_t at = (left ? 14 : 13) - scroll % kFatScale; at < length; at += kFatScale, index++) {
-        auto line = [&](CGFloat from, CGFloat to) {
-            if (left) {
-                CGContextMoveToPoint(c, from, at);
-                CGContextAddLineToPoint(c, to, at);
-            } else {
-                CGContextMoveToPoint(c, at, from);
-                CGContextAddLineToPoint(c, at, to);
-            }
-        };
+        auto line = [&](CGFloat from, CGFloat to) { rulertick(c, left, from, to, CGFloat(at)); };
         line(left ? -1 : 0, left ? 2 : 3);
         if (index % 5 == 0) {
             line(left ? 8 : 9, left ? 11 : 12);
