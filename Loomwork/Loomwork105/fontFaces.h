@@ -99,6 +99,16 @@ inline int32_t encoding(FcPattern* face) {
     return kRoman;
 }
 
+// Whether the family suits field text: a font of it can be had and its name is not "YuMincho".
+inline bool suitsfieldtext(int16_t number) {
+    const qdfonts::Family* f = family(number);
+    if (!f || std::strcmp(f->name, kRefusedFamily) == 0) return false;
+    FcPattern* face = regularface(*f);
+    if (!face) return false;
+    FcPatternDestroy(face);
+    return true;
+}
+
 // The double-byte East Asian encodings.
 inline bool eastasian(int32_t e) {
     return e == kJapanese || e == kChineseTraditional || e == kKorean || e == kChineseSimplified;

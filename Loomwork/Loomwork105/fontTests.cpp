@@ -9,12 +9,7 @@
 using namespace fontfaces;
 
 uint8_t ctQualifyFieldFont(int16_t number) {
-    const qdfonts::Family* f = family(number);
-    if (!f || std::strcmp(f->name, kRefusedFamily) == 0) return 0;
-    FcPattern* face = regularface(*f);
-    if (!face) return 0;
-    FcPatternDestroy(face);
-    return 1;
+    return suitsfieldtext(number) ? 1 : 0;
 }
 
 uint8_t ctQualifyScriptFont(int16_t number) {

@@ -39,12 +39,7 @@ bool refusedprefix(const char* name) {
 
 // Whether the family suits field text: a font of it can be had and it is not "YuMincho".
 PLW_EXPORT uint8_t ctQualifyFieldFont(int16_t number) {
-    const qdfonts::Family* f = family(number);
-    if (!f || std::strcmp(f->name, kRefusedFamily) == 0) return 0;
-    FcPattern* face = regularface(*f);
-    if (!face) return 0;
-    FcPatternDestroy(face);
-    return 1;
+    return suitsfieldtext(number) ? 1 : 0;
 }
 
 // Whether the family suits script text: not "STSong", a font of it can be had, its name does not
