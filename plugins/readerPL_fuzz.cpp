@@ -78,21 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         DoRelease();
         gPath = gFolder->file("f.tv45");
     }
-    std::vector<uint8_t> file;
-    if (size >= 3 && std::memcmp(data, "RAW", 3) == 0) {
-        file.assign(data + 3, data + size);
-    } else {
-        file = gBase;
-        for (size_t i = 0; i + 3 <= size; i += 3) {
-            const size_t at = size_t(data[i]) << 8 | data[i + 1];
-            if (i == 0 && data[i + 2]) {
-                file.resize(at % (file.size() + 1));
-                continue;
-            }
-            if (at < file.size()) file[at] = data[i + 2];
-        }
-    }
-    writefile(gPath, file);
+    writefile(gPath, fuzzedfile(gBase, data, size));
     DoInitialize();
     setfatalhook(throwingfatalhook);
     try {

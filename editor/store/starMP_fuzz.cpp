@@ -27,6 +27,17 @@ int16_t nokick(int32_t) {
 }
 void nodump() {}
 
+// An odd first patch byte scrambles the header as a 0x20008 file, its stamp made of the byte.
+void scramblehead(std::vector<uint8_t>& file, uint8_t byte) {
+    if (!(byte & 1)) return;
+    StarHeader h;
+    starheadfromfile(file.data(), &h);
+    h.version = kStarVersionDressed;
+    h.stamp = 0x5A17u * byte;
+    dress(&h, h.stamp);
+    starheadtofile(&h, file.data());
+}
+
 pellamy::ProjectContext* newcontext() {
     auto* ctx = new pellamy::ProjectContext;
     std::memset(static_cast<void*>(ctx), 0, sizeof *ctx);
@@ -80,29 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         gFolder = new ScratchFolder;
         buildbase();
     }
-    std::vector<uint8_t> file;
-    if (size >= 3 && std::memcmp(data, "RAW", 3) == 0) {
-        file.assign(data + 3, data + size);
-    } else {
-        file = gBase;
-        for (size_t i = 0; i + 3 <= size; i += 3) {
-            size_t at = size_t(data[i]) << 8 | data[i + 1];
-            if (i == 0 && data[i + 2]) {
-                if (data[i + 2] & 1) {
-                    StarHeader h;
-                    starheadfromfile(file.data(), &h);
-                    h.version = kStarVersionDressed;
-                    h.stamp = 0x5A17u * data[i + 2];
-                    dress(&h, h.stamp);
-                    starheadtofile(&h, file.data());
-                }
-                file.resize(at % (file.size() + 1));
-                continue;
-            }
-            if (at < file.size()) file[at] = data[i + 2];
-        }
-    }
-    writefile(gFolder->file("f.tv45"), file);
+    writefile(gFolder->file("f.tv45"), fuzzedfile(gBase, data, size, scramblehead));
     try {
         pellamy::verifystar(gFolder->vrefnum, gFolder->dirid, gName);
         pellamy::ProjectContext* ctx = newcontext();

@@ -10,8 +10,6 @@
 #include "runtime/core/mainglobals.h"
 #include "testing/store/storecheck.h"
 
-#include <cstring>
-
 namespace {
 
 ScratchFolder* gFolder;
@@ -77,21 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         gFolder = new ScratchFolder;
         buildbase();
     }
-    std::vector<uint8_t> file;
-    if (size >= 3 && std::memcmp(data, "RAW", 3) == 0) {
-        file.assign(data + 3, data + size);
-    } else {
-        file = gBase;
-        for (size_t i = 0; i + 3 <= size; i += 3) {
-            size_t at = size_t(data[i]) << 8 | data[i + 1];
-            if (i == 0 && data[i + 2]) {
-                file.resize(at % (file.size() + 1));
-                continue;
-            }
-            if (at < file.size()) file[at] = data[i + 2];
-        }
-    }
-    writefile(gFolder->file("f.tv45"), file);
+    writefile(gFolder->file("f.tv45"), fuzzedfile(gBase, data, size));
     try {
         for (int standalone = 0; standalone < 2; standalone++) {
             mainglobals.recordstore.settings = NewHandleClear(2);

@@ -168,6 +168,22 @@ void writefile(const std::string& path, const std::vector<uint8_t>& bytes) {
     close(fd);
 }
 
+std::vector<uint8_t> fuzzedfile(const std::vector<uint8_t>& base, const uint8_t* data, size_t size,
+                                void (*beforecut)(std::vector<uint8_t>& file, uint8_t byte)) {
+    if (size >= 3 && std::memcmp(data, "RAW", 3) == 0) return std::vector<uint8_t>(data + 3, data + size);
+    std::vector<uint8_t> file = base;
+    for (size_t i = 0; i + 3 <= size; i += 3) {
+        const size_t at = size_t(data[i]) << 8 | data[i + 1];
+        if (i == 0 && data[i + 2]) {
+            if (beforecut) beforecut(file, data[i + 2]);
+            file.resize(at % (file.size() + 1));
+            continue;
+        }
+        if (at < file.size()) file[at] = data[i + 2];
+    }
+    return file;
+}
+
 std::vector<uint8_t> rackrecord(std::mt19937& rng, uint32_t size) {
     if (size < 2) size = 2;
     std::vector<uint8_t> r(size);

@@ -41,6 +41,13 @@ struct PName {
 std::vector<uint8_t> readfile(const std::string& path);
 void writefile(const std::string& path, const std::vector<uint8_t>& bytes);
 
+// The file a fuzz input stands for. An input that begins with "RAW" is the file itself; any other damages
+// `base`, read as 3-byte patches (16-bit offset, byte), the first patch's byte choosing how much of the
+// file to keep (0: all of it). A nonzero first byte is handed to `beforecut`, when there is one, with the
+// whole file before it is cut.
+std::vector<uint8_t> fuzzedfile(const std::vector<uint8_t>& base, const uint8_t* data, size_t size,
+                                void (*beforecut)(std::vector<uint8_t>& file, uint8_t byte) = nullptr);
+
 // Handles made from bytes and read back, as every layer's tests make them.
 using tvhandles::hand;
 using tvhandles::handbytes;
