@@ -4,8 +4,8 @@
 #pragma once
 #include "platform/capture/ScreenCapture.h"
 #include "testing/display/ownserver.h"
+#include "testing/display/xwindow.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
@@ -50,13 +50,7 @@ inline pid_t showwindow(const char* name, unsigned long rgb, int x, int y, int w
     const std::string title = std::string(name) + " \xc3\xa9";
     XChangeProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False), 8,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()), int(title.size()));
-    long self = getpid();
-    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&self), 1);
-    XSizeHints hints{};
-    hints.flags = USPosition | PPosition;
-    hints.x = x, hints.y = y;
-    XSetWMNormalHints(d, w, &hints);
+    xwindow::pidandplace(d, w, true, x, y);
     XMapWindow(d, w);
     XFlush(d);
     for (;;) {

@@ -2,10 +2,10 @@
 // (RRGGBB) and the size at the place asked, with its pid set, shown until the program is ended.
 // "tvcolourwindow TITLE RRGGBB X Y WIDTH HEIGHT [CLASS]"; it prints its window's id once the window is
 // shown. With a CLASS the window has that WM_CLASS class and no _NET_WM_PID, as some programs' windows.
-#include <X11/Xatom.h>
+#include "testing/display/xwindow.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,14 +29,7 @@ int main(int argc, char** argv) {
     char name[] = "tvcolourwindow", defaultclass[] = "TvColourWindow";
     XClassHint classhint{name, argc == 8 ? argv[7] : defaultclass};
     XSetClassHint(d, w, &classhint);
-    long self = getpid();
-    if (argc == 7)
-        XChangeProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
-                        reinterpret_cast<unsigned char*>(&self), 1);
-    XSizeHints hints{};
-    hints.flags = USPosition | PPosition;
-    hints.x = x, hints.y = y;
-    XSetWMNormalHints(d, w, &hints);
+    xwindow::pidandplace(d, w, argc == 7, x, y);
     XSelectInput(d, w, ExposureMask);
     XMapWindow(d, w);
     bool told = false;
