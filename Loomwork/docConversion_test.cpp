@@ -85,17 +85,8 @@ TEST(DocConversionExports, NoBytesOrNoDocumentIsNull) {
 // Each test's packages go into a temporary folder of its own.
 struct DocPackages : ::testing::Test {
     std::filesystem::path folder;
-    void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("tv_lwpackages_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
-        ::setenv("TMPDIR", folder.c_str(), 1);
-    }
-    void TearDown() override {
-        ::unsetenv("TMPDIR");
-        std::filesystem::remove_all(folder);
-    }
+    void SetUp() override { folder = doctest::entertmpdir("tv_lwpackages_"); }
+    void TearDown() override { doctest::leavetmpdir(folder); }
     // The package a member made: in the folder, named by "%8lu.rtfd"; its RTF's text.
     std::string packagetext(CFStringRef path) {
         EXPECT_NE(path, nullptr);

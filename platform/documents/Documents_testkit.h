@@ -2,10 +2,13 @@
 // is one whose member "word/document.xml" holds the body), and a one-page PDF that shows a line of text.
 #pragma once
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -289,6 +292,21 @@ inline std::string pagespdf(const std::vector<std::string>& lines) {
 // A one-page PDF showing the line.
 inline std::string onepagepdf(const std::string& line) {
     return pagespdf({line});
+}
+
+// A temporary folder of the running test's own, named by the prefix, the process and the test, made and
+// set as TMPDIR (where the conversions write their packages); leavetmpdir unsets TMPDIR and removes it.
+inline std::filesystem::path entertmpdir(const std::string& prefix) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         (prefix + std::to_string(::getpid()) + "_" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder);
+    ::setenv("TMPDIR", folder.c_str(), 1);
+    return folder;
+}
+inline void leavetmpdir(const std::filesystem::path& folder) {
+    ::unsetenv("TMPDIR");
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace doctest

@@ -35,15 +35,10 @@ struct DocConvert : wetest::EngineFixture {
     std::filesystem::path folder;
     void SetUp() override {
         EngineFixture::SetUp();
-        folder = std::filesystem::temp_directory_path() /
-                 ("tv_docconvert_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
-        ::setenv("TMPDIR", folder.c_str(), 1);
+        folder = doctest::entertmpdir("tv_docconvert_");
     }
     void TearDown() override {
-        ::unsetenv("TMPDIR");
-        std::filesystem::remove_all(folder);
+        doctest::leavetmpdir(folder);
         EngineFixture::TearDown();
     }
     // The package the handle names, checked for its shape (a folder "%8lu.rtfd" in the temporary
