@@ -22,6 +22,7 @@
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/types/layouts.h"
+#include "runtime/valuecore/utilRT_strings.h"
 
 #include <cstring>
 
@@ -236,8 +237,7 @@ void finishcontrol(Handle spots, int32_t index) {
 // The empty magic user property of the style.
 void defineempty(SpotRecord* s, const char* name) {
     Str255 n{};
-    n[0] = uint8_t(std::strlen(name));
-    std::memcpy(n + 1, name, n[0]);
+    cstrtopstr(name, n);
     Handle out{};
     int16_t changed = 0;
     if (comodproperty(spotuserprops(s), &out, &changed, kDefineProperty, n) == 0 && changed)

@@ -13,6 +13,7 @@
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_strings.h"
 
 #include <cstring>
 
@@ -88,8 +89,7 @@ const ButtonCode& buttoncode(int16_t code) {
 // The user property defined with an empty value on the new button.
 void defineempty(SpotRecord* s, const char* name) {
     Str255 n{};
-    n[0] = uint8_t(std::strlen(name));
-    std::memcpy(n + 1, name, n[0]);
+    cstrtopstr(name, n);
     Handle out{};
     int16_t changed = 0;
     if (mainglobals.hooks.tools.defineproperty(spotuserprops(s), &out, &changed, n) == 0 && changed)
