@@ -17,6 +17,7 @@
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/utilRT_misc.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/script/scriptkit.h"
 #include "testing/state/keepstate.h"
 
 #include <algorithm>
@@ -260,12 +261,7 @@ namespace {
 // A variable's cell as stored: its type, and its number when it holds one ("<none>" when absent).
 std::string storedcell(Handle table, const std::string& name) {
     Str255 s;
-    s[0] = uint8_t(name.size());
-    std::memcpy(s + 1, name.data(), name.size());
-    Atom a{};
-    a.id = atom_unknown;
-    a.text = s;
-    a.length = int32_t(name.size());
+    Atom a = scriptkit::nameatom(name, s);
     VarRecord rec{};
     if (findvars(&a, nullptr, table, &rec) != 0 || !handfred(rec.cell)) return "<none>";
     const fred* cell = handfred(rec.cell);

@@ -28,10 +28,7 @@
 #include <cstring>
 #include <initializer_list>
 
-namespace {
-
-// An atom naming a variable, its text held in s.
-Atom nameatom(std::string_view name, Str255 s) {
+Atom scriptkit::nameatom(std::string_view name, Str255 s) {
     s[0] = uint8_t(name.size());
     std::memcpy(s + 1, name.data(), name.size());
     Atom a{};
@@ -40,6 +37,8 @@ Atom nameatom(std::string_view name, Str255 s) {
     a.length = int32_t(name.size());
     return a;
 }
+
+namespace {
 
 void disposeslot(HierSlot& s) {
     for (Handle h : {s.script, s.atoms, s.owner})
@@ -72,7 +71,7 @@ std::string scriptkit::celltext(fred* cell) {
 
 std::string vartext(Handle table, std::string_view name) {
     Str255 s;
-    Atom a = nameatom(name, s);
+    Atom a = scriptkit::nameatom(name, s);
     VarRecord rec{};
     if (!HandleIsLive(table) || findvars(&a, nullptr, table, &rec) != 0) return "<none>";
     fred* cell = handfred(rec.cell);
@@ -195,7 +194,7 @@ std::string ScriptKit::global(std::string_view name) const {
 
 void ScriptKit::setvar(std::string_view name, std::string_view value) {
     Str255 s;
-    Atom a = nameatom(name, s);
+    Atom a = scriptkit::nameatom(name, s);
     VarRecord rec{};
     if (findvars(&a, nullptr, vars_, &rec) != 0) {
         rec = VarRecord{};

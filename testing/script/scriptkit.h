@@ -13,6 +13,7 @@
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/interpreter/hierRT.h"
+#include "runtime/types/atom.h"
 #include "runtime/types/fred.h"
 
 #include <cstdint>
@@ -62,6 +63,9 @@ class ScriptKit {
 std::string vartext(Handle table, std::string_view name);
 
 namespace scriptkit {
+
+// An atom naming a variable, its text held in s (as the variable readers take one).
+Atom nameatom(std::string_view name, Str255 s);
 // A cell's value converted to text ("" when it does not convert); the cell is left as it was.
 std::string celltext(fred* cell);
 }  // namespace scriptkit
