@@ -491,12 +491,8 @@ int16_t movieoperand(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
                      Handle* path) {
     Atom* a = atom + 1;
     if (a->id == atom_file) a++;
-    fred v{};
     int32_t used = 0;
-    if (int16_t err = expression(context, a, text, vars, &used, &v)) return err;
-    const int16_t err = fredtonewh(&v, path);
-    disposfred(&v);
-    if (err) return err;
+    if (int16_t err = expressiontext(context, a, text, vars, &used, path)) return err;
     *next = a + used;
     return 0;
 }

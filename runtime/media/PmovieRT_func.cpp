@@ -549,12 +549,9 @@ int16_t funmovie(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
                  fred* value) {
     Atom* a = openparen(atom);
     if (!a) return kErrNoOpenParen;
-    fred v{};
     int32_t n = 0;
-    if (int16_t err = expression(context, a, text, vars, &n, &v)) return err;
     int32_t ref = 0;
-    int16_t err = fredtolong(&v, &ref);
-    disposfred(&v);
+    int16_t err = expressionlong(context, a, text, vars, &n, &ref);
     if (err) return err;
     a += n;
     if (a->id == atom_comma) a++;
@@ -618,11 +615,8 @@ int16_t funmovie(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
         if (a->id == atom_rightparn) {
             err = copymovieframe(e, nullptr);
         } else {
-            if ((err = expression(context, a, text, vars, &n, &v)) != 0) return err;
             Handle path{};
-            err = fredtonewh(&v, &path);
-            disposfred(&v);
-            if (err) return err;
+            if ((err = expressiontext(context, a, text, vars, &n, &path)) != 0) return err;
             const std::string file = newfilepath(path);
             DebugDisposeHandle(path);
             a += n;
@@ -633,11 +627,8 @@ int16_t funmovie(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     }
     case atom_trigger: {
         if (a->id == atom_comma) a++;
-        if ((err = expression(context, a, text, vars, &n, &v)) != 0) return err;
         int32_t spot = 0;
-        err = fredtolong(&v, &spot);
-        disposfred(&v);
-        if (err) return err;
+        if ((err = expressionlong(context, a, text, vars, &n, &spot)) != 0) return err;
         a += n;
         if ((err = novr(value)) != 0) return err;
         valued = true;

@@ -243,15 +243,6 @@ int16_t background(Handle sound, SampledSound frames) {
     return 0;
 }
 
-// The value of the expression at a as a text in a new handle, and the atoms it used.
-int16_t texthandle(HierSlot* context, Atom* a, const uint8_t* text, Handle vars, int32_t* used, Handle* out) {
-    fred v{};
-    if (int16_t err = expression(context, a, text, vars, used, &v)) return err;
-    const int16_t err = fredtonewh(&v, out);
-    disposfred(&v);
-    return err;
-}
-
 }  // namespace
 
 int16_t lowsnd(ProjectContext* project, ConstStr255Param name, Handle* out) {
@@ -338,7 +329,7 @@ int16_t playsound(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
             return putresultitem(kResultSoundQueueFull);
         Handle name = nilhandle;
         int32_t used = 0;
-        if (int16_t err = texthandle(context, a, text, vars, &used, &name)) return err;
+        if (int16_t err = expressiontext(context, a, text, vars, &used, &name)) return err;
         const int16_t r = lowplaymoovsnd(name, forever);
         DebugDisposeHandle(name);
         return r;
@@ -348,7 +339,7 @@ int16_t playsound(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
         if (mainglobals.appshell.nofileplay) return putresultitem(kResultNoFilePlay);
         Handle name = nilhandle;
         int32_t used = 0;
-        if (int16_t err = texthandle(context, a + 1, text, vars, &used, &name)) return err;
+        if (int16_t err = expressiontext(context, a + 1, text, vars, &used, &name)) return err;
         const int16_t r = lowplaymoovsnd(name, forever);
         DebugDisposeHandle(name);
         return r == kStoppedFile ? putresultitem(kResultSoundFileNotFound) : r;

@@ -54,13 +54,9 @@ int16_t buildtunesequence(HierSlot* context, Atom* atom, const uint8_t* text, Ha
     NoteScan scan;
     Atom* a = atom;
     if (a->id == atom_tempo) {
-        fred v{};
         int32_t used = 0;
-        if (int16_t err = expression(context, a + 1, text, vars, &used, &v)) return err;
         int32_t tempo = 0;
-        const int16_t err = fredtolong(&v, &tempo);
-        disposfred(&v);
-        if (err) return err;
+        if (int16_t err = expressionlong(context, a + 1, text, vars, &used, &tempo)) return err;
         if (tempo >= 1) scan.q = kTempoUnits / tempo;
         a += 1 + used;
     }
@@ -72,13 +68,9 @@ int16_t buildtunesequence(HierSlot* context, Atom* atom, const uint8_t* text, Ha
     } else {
         scan.duration = scan.q;
         while (!atomends(a)) {
-            fred v{};
             int32_t used = 0;
-            if (int16_t err = expression(context, a, text, vars, &used, &v)) return err;
             Handle h = nilhandle;
-            const int16_t err = fredtonewh(&v, &h);
-            disposfred(&v);
-            if (err) return err;
+            if (int16_t err = expressiontext(context, a, text, vars, &used, &h)) return err;
             scannotes(&scan, HandlePtr(h), GetHandleSize(h), &events);
             DebugDisposeHandle(h);
             if (used < 1) break;
@@ -229,13 +221,9 @@ int16_t backgroundtune(HierSlot* context, Atom* a, const uint8_t* text, Handle v
 }  // namespace
 
 int16_t playtune(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, bool forever) {
-    fred v{};
     int32_t used = 0;
-    if (int16_t err = expression(context, atom, text, vars, &used, &v)) return err;
     int32_t instrument = 0;
-    const int16_t err = fredtolong(&v, &instrument);
-    disposfred(&v);
-    if (err) return err;
+    if (int16_t err = expressionlong(context, atom, text, vars, &used, &instrument)) return err;
     instrument = std::clamp(instrument, kLowestInstrument, kHighestInstrument);
     Atom* a = atom + used;
     if (atomends(a)) return kErrBadParameter;

@@ -159,12 +159,8 @@ int16_t sayinto(HierSlot* context, Atom* a, const uint8_t* script, Handle vars, 
 // The whole number of a clause's expression, limited to the range.
 int16_t clausenumber(HierSlot* context, Atom* a, const uint8_t* script, Handle vars, int32_t* used,
                      int32_t least, int32_t most, int32_t* out) {
-    fred v{};
-    if (int16_t err = expression(context, a, script, vars, used, &v)) return err;
     int32_t n = 0;
-    const int16_t err = fredtolong(&v, &n);
-    disposfred(&v);
-    if (err) return err;
+    if (int16_t err = expressionlong(context, a, script, vars, used, &n)) return err;
     *out = std::clamp(n, least, most);
     return 0;
 }
