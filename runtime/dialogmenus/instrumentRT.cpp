@@ -21,11 +21,7 @@ int16_t askinstrument(HierSlot* context, Atom* atom, const uint8_t* script, Hand
     int32_t used = 0;
     int32_t instrument = 1;
     if (a->id == atom_with) {
-        fred v{};
-        if (int16_t err = expression(context, a + 1, script, vars, &used, &v)) return err;
-        const int16_t err = fredtolong(&v, &instrument);
-        disposfred(&v);
-        if (err) return err;
+        if (int16_t err = expressionlong(context, a + 1, script, vars, &used, &instrument)) return err;
         if (instrument == 0) instrument = 1;
     }
     ListDialog d;

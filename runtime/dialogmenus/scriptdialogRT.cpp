@@ -1019,14 +1019,10 @@ int16_t fundialog(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
 
 int16_t comsetdialogitem(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     Atom* a = atom + 1;
-    fred first{};
     int32_t used = 0;
-    if (int16_t err = expression(context, a, text, vars, &used, &first)) return err;
-    a += used;
     int32_t n = 0;
-    const int16_t converr = fredtolong(&first, &n);
-    disposfred(&first);
-    if (converr) return converr;
+    if (int16_t err = expressionlong(context, a, text, vars, &used, &n)) return err;
+    a += used;
     if (a->id == atom_comma) a++;
     VarRecord rec{};
     int32_t index = -1;

@@ -48,14 +48,9 @@ constexpr OSType kFormatRTFD = 0x52544644;  // 'RTFD'
 // The value of an expression as a text (at most `most` bytes when `most` is not 0).
 int16_t textof(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used,
                std::string* out, size_t most = 0) {
-    fred v{};
-    if (int16_t err = expression(context, atom, text, vars, used, &v)) return err;
     Handle h{};
-    const int16_t err = fredtonewh(&v, &h);
-    disposfred(&v);
-    if (err) return err;
-    out->assign(HandleIsLive(h) ? reinterpret_cast<const char*>(HandlePtr(h)) : "",
-                HandleIsLive(h) ? size_t(GetHandleSize(h)) : 0);
+    if (int16_t err = expressiontext(context, atom, text, vars, used, &h)) return err;
+    *out = handletext(h);
     if (HandleIsLive(h)) DebugDisposeHandle(h);
     if (most && out->size() > most) out->resize(most);
     return 0;

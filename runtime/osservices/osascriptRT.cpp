@@ -463,14 +463,10 @@ int16_t CheckOrCompileField(Args* a, fred* value, bool checkonly) {
             return kErrNotAField;
         }
         // The field's text, as the field reference reads.
-        fred cell{};
         int32_t n = 0;
-        if (int16_t err = expression(a->context, a->at, a->text, a->vars, &n, &cell)) return err;
         Handle h = nilhandle;
-        const int16_t err = fredtonewh(&cell, &h);
-        disposfred(&cell);
-        if (err) return err;
-        text.assign(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+        if (int16_t err = expressiontext(a->context, a->at, a->text, a->vars, &n, &h)) return err;
+        text = handletext(h);
         DebugDisposeHandle(h);
         step(a, used);
         if (d.wind.window && mainglobals.appshell.openfield == d.spotindex &&

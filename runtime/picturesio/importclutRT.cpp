@@ -74,13 +74,9 @@ int16_t readvalue(HierSlot* context, Atom* a, const uint8_t* script, Handle vars
 // The text of the expression at the atom (MacRoman bytes).
 int16_t readtext(HierSlot* context, Atom* a, const uint8_t* script, Handle vars, int32_t* used,
                  std::string* out) {
-    fred v{};
-    if (int16_t err = expression(context, a, script, vars, used, &v)) return err;
     Handle h{};
-    int16_t err = fredtonewh(&v, &h);
-    disposfred(&v);
-    if (err) return err;
-    out->assign(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+    if (int16_t err = expressiontext(context, a, script, vars, used, &h)) return err;
+    *out = handletext(h);
     DebugDisposeHandle(h);
     return 0;
 }

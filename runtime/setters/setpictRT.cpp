@@ -848,12 +848,9 @@ int16_t setpicturedata(HierSlot* context, Atom* atom, const uint8_t* script, Han
         const bool reference = form->id == atom_reference;
         Atom* a = form + (reference || form->id == atom_file ? 1 : 0);
         if (reference && a->id == atom_file) a++;
-        fred v{};
         int32_t used = 0;
-        if (int16_t err = expression(context, a, script, vars, &used, &v)) return err;
         Handle path{};
-        int16_t err = fredtonewh(&v, &path);
-        disposfred(&v);
+        int16_t err = expressiontext(context, a, script, vars, &used, &path);
         if (err) return err;
         if (!entriesend(a + used, 0)) {
             DebugDisposeHandle(path);
