@@ -367,12 +367,7 @@ void layerdone(const char* function, int line) {
 
 int16_t appendidtohand(const WindRecord* record, Handle list, Handle text) {
     if (!validhandle(text)) return 1;
-    ObjectDescriptor d{};
-    d.kind = kObjectSpot;
-    d.wind = *record;
-    d.spotlist = list;
-    d.spotindex = int16_t(spotlist::count(list) - 1);
-    d.spotowner = list == record->cardspots ? record->cardid : record->backid;
+    ObjectDescriptor d = spotdescriptor(*record, list, int16_t(spotlist::count(list) - 1));
     Handle id = DebugNewHandle(0);
     if (!validhandle(id)) return kErrNoMemory;
     int16_t err = buildspotid(&d, atom_long, id);

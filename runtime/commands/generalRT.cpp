@@ -1036,17 +1036,6 @@ int16_t comrelaunch(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
 
 namespace {
 
-// The pick command's descriptor of a resolved spot of the current window.
-ObjectDescriptor pickdescriptor(const WindRecord& wind, Handle list, int16_t index) {
-    ObjectDescriptor d{};
-    d.kind = kObjectSpot;
-    d.wind = wind;
-    d.spotlist = list;
-    d.spotindex = index;
-    d.spotowner = list == wind.cardspots ? wind.cardid : wind.backid;
-    return d;
-}
-
 // The topmost entry of the current window's spot list that the mouse location of the current event
 // hits, by the card window's hit test; -1 for none.
 int16_t spotundermouse(Handle list) {
@@ -1069,13 +1058,13 @@ int16_t compick(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
         const Handle list = currentspots();
         const int16_t under = spotundermouse(list);
         if (under < 0) return 0;
-        d = pickdescriptor(mainglobals.appshell.currwind, list, under);
+        d = spotdescriptor(mainglobals.appshell.currwind, list, under);
     } else {
         Resolved r;
         int32_t used = 0;
         if (resolve(context, a, text, vars, &used, &r) != 0) return 0;
         if (r.kind != kObjectSpot || r.wind.window != mainglobals.appshell.currwind.window) return 0;
-        d = pickdescriptor(r.wind, r.spotlist, r.spotindex);
+        d = spotdescriptor(r.wind, r.spotlist, r.spotindex);
     }
     // Without the drag manager nothing can be dragged out.
     if (!mainglobals.appshell.hasDragMgr) return 0;

@@ -73,17 +73,6 @@ bool findfield(int16_t how, Handle* spots, int16_t* index) {
     return err == 0;
 }
 
-// A spot descriptor of entry `index` of the list, a spot of the window record's card or background.
-ObjectDescriptor spotdescriptor(Handle spots, int16_t index, const WindRecord* window) {
-    ObjectDescriptor d{};
-    d.kind = kObjectSpot;
-    d.wind = *window;
-    d.spotlist = spots;
-    d.spotindex = index;
-    d.spotowner = spots == window->cardspots ? window->cardid : window->backid;
-    return d;
-}
-
 // The text of a field descriptor that destfield made a container, in a new handle: 0 or 37.
 int16_t containertext(const ObjectDescriptor* d, Handle* out) {
     const Handle text = d->cell.texthand;
@@ -107,7 +96,7 @@ void getfield(int16_t how) {
     }
     // The field as a container: the open field's typed text, else its stored text (a changed text
     // instance of the field packed back first).
-    ObjectDescriptor d = spotdescriptor(spots, index, windowseam().currentwindowrecord());
+    ObjectDescriptor d = spotdescriptor(*windowseam().currentwindowrecord(), spots, index);
     if (destfield(&d) != 0) {
         b.result = xresFail;
         return;
@@ -141,7 +130,7 @@ void setfield(int16_t how) {
 }
 
 int16_t lowput(Handle spots, int16_t index, const uint8_t* text, int32_t length, const WindRecord* window) {
-    ObjectDescriptor d = spotdescriptor(spots, index, window);
+    ObjectDescriptor d = spotdescriptor(*window, spots, index);
     FieldSeam& fs = fieldseam();
     if (fs.readisfield(&d)) {
         TextEngineSeam& te = textengine();

@@ -262,13 +262,7 @@ bool anywindowfavourite(DragRef drag) {
 // does not match ends with no match, an item without a file ends with no match unless an earlier item
 // matched, and a match needs one matching file at least.
 bool spotfavourite(DragRef drag, Handle list, int16_t index) {
-    ObjectDescriptor desc{};
-    const WindRecord& w = ds().targetdesk;
-    desc.kind = kObjectSpot;
-    desc.wind = w;
-    desc.spotlist = list;
-    desc.spotindex = index;
-    desc.spotowner = list == w.cardspots ? w.cardid : w.backid;
+    ObjectDescriptor desc = spotdescriptor(ds().targetdesk, list, index);
     uint16_t count = 0;
     if (CountDragItems(drag, &count) != noErr || count == 0) return false;
     std::vector<OSType> favourites;

@@ -878,13 +878,7 @@ bool picturedropintocontainer(WindowRef window, DragRef drag, DragItemRef item, 
     if (err) return false;
     const DropReply r = sendtospot(list, index, "mouseDrop", window);
     if (r.answer == Answer::accept || (r.answer == Answer::ran && !r.returnedtrue)) {
-        const WindRecord& w = d.targetdesk;
-        ObjectDescriptor desc{};
-        desc.kind = kDescriptorSpot;
-        desc.wind = w;
-        desc.spotindex = index;
-        desc.spotowner = list == w.cardspots ? w.cardid : w.backid;
-        desc.spotlist = list;
+        ObjectDescriptor desc = spotdescriptor(d.targetdesk, list, index);
         const int16_t set = lowsetpicturedata(&desc, picture, 1);
         if (set) doerror(set);
         invalspot(list, index);

@@ -130,12 +130,7 @@ int16_t sendnewspotmessage(const WindRecord* record, Handle list) {
     if (record->window) SetPort(GetWindowPort(record->window));
     current = *record;
     const int16_t last = lastindex(list);
-    ObjectDescriptor d{};
-    d.kind = kObjectSpot;
-    d.wind = *record;
-    d.spotlist = list;
-    d.spotindex = last;
-    d.spotowner = list == record->cardspots ? record->cardid : record->backid;
+    ObjectDescriptor d = spotdescriptor(*record, list, last);
     if (Handle name = DebugNewHandle(0); validhandle(name)) {
         if (buildspotid(&d, atom_long, name) == 0) markhier(kHierSpotLevel, name);
         DebugDisposeHandle(name);

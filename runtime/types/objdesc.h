@@ -121,3 +121,15 @@ struct ObjectDescriptor {
     int32_t itemstoadd;  // item delimiters missing before the chunk
     int32_t delcount;    // delimiters after the chunk
 };
+
+// The descriptor of entry `index` of `list`, the spot list of the card or of the background the window
+// record shows.
+inline ObjectDescriptor spotdescriptor(const WindRecord& wind, Handle list, int16_t index) {
+    ObjectDescriptor d{};
+    d.kind = kObjectSpot;
+    d.wind = wind;
+    d.spotlist = list;
+    d.spotindex = index;
+    d.spotowner = list == wind.cardspots ? wind.cardid : wind.backid;
+    return d;
+}
