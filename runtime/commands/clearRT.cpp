@@ -318,11 +318,8 @@ int16_t windowclear() {
     }
     if (index >= 0) {
         trashobjects(project, windid);
-        checkerr(removebookentry(project, directory, windowsdirectoryid, index), kModule, "windowclear",
+        checkerr(dropbookentry(project, directory, windowsdirectoryid, index), kModule, "windowclear",
                  __LINE__);
-        uint8_t* d = HandlePtr(directory);
-        poke32(d, offsetof(LibRecord, entries), peek32(d, offsetof(LibRecord, entries)) - 1);
-        checkerr(changevir(project, windowsdirectoryid), kModule, "windowclear", __LINE__);
     }
     checkerr(putvir(project, windowsdirectoryid), kModule, "windowclear", __LINE__);
     checkerr(savevir(project, windowsdirectoryid), kModule, "windowclear", __LINE__);

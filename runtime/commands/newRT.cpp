@@ -251,6 +251,13 @@ int16_t removebookentry(ProjectContext* project, Handle directory, int32_t direc
     return removeutil(project, directory, directoryid, kRacks, position);
 }
 
+int16_t dropbookentry(ProjectContext* project, Handle directory, int32_t directoryid, int32_t position) {
+    if (int16_t err = removebookentry(project, directory, directoryid, position)) return err;
+    uint8_t* d = HandlePtr(directory);
+    poke32(d, offsetof(LibRecord, entries), std::max(0, peek32(d, offsetof(LibRecord, entries)) - 1));
+    return changevir(project, directoryid);
+}
+
 int16_t addbookentry(ProjectContext* project, Handle directory, int32_t directoryid, int32_t position,
                      const BookEntry* entry) {
     return addutil(project, directory, directoryid, &kRacks, position, entry);

@@ -32,6 +32,9 @@ int16_t addbookentry(ProjectContext* project, Handle directory, int32_t director
 // marked changed; its counts of cards or entries are the caller's. 0 or kErrDamagedRecord.
 int16_t removecardentry(ProjectContext* project, Handle windrecord, int32_t windid, int32_t position);
 int16_t removebookentry(ProjectContext* project, Handle directory, int32_t directoryid, int32_t position);
+// Removes a directory's entry as removebookentry does and counts it out of the directory's entries (never
+// below 0). 0, or the first error (the steps after it are not taken).
+int16_t dropbookentry(ProjectContext* project, Handle directory, int32_t directoryid, int32_t position);
 
 // Makes a card record of the background and enters it in the window's card list at the position; the
 // window record (held by the caller) counts it and gives its id. The card takes `backtexts` (nil for an

@@ -1064,10 +1064,7 @@ int16_t menuclear(ObjectDescriptor* desc) {
     reorderlines();
     rebuild();
     checkerr(deletevir(p, book.recordid), kModule, "menuclear", __LINE__);
-    checkerr(removebookentry(p, lib, menusdirectoryid, index), kModule, "menuclear", __LINE__);
-    uint8_t* d = HandlePtr(lib);
-    poke32(d, offsetof(LibRecord, entries), peek32(d, offsetof(LibRecord, entries)) - 1);
-    checkerr(changevir(p, menusdirectoryid), kModule, "menuclear", __LINE__);
+    checkerr(dropbookentry(p, lib, menusdirectoryid, index), kModule, "menuclear", __LINE__);
     checkerr(putvir(p, menusdirectoryid), kModule, "menuclear", __LINE__);
     checkerr(savevir(p, menusdirectoryid), kModule, "menuclear", __LINE__);
     checkerr(flushstar(p), kModule, "menuclear", __LINE__);

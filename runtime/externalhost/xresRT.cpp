@@ -217,11 +217,7 @@ void delstarx(bool byname) {
         return;
     }
     checkerr(err, kModule, "delstarx", __LINE__);
-    checkerr(removebookentry(p, directory, resourcesdirectoryid, position - 1), kModule, "delstarx",
-             __LINE__);
-    uint8_t* d = HandlePtr(directory);
-    poke32(d, offsetof(LibRecord, entries), peek32(d, offsetof(LibRecord, entries)) - 1);
-    checkerr(changevir(p, resourcesdirectoryid), kModule, "delstarx", __LINE__);
+    checkerr(dropbookentry(p, directory, resourcesdirectoryid, position - 1), kModule, "delstarx", __LINE__);
     checkerr(putvir(p, resourcesdirectoryid), kModule, "delstarx", __LINE__);
     checkerr(flushstar(p), kModule, "delstarx", __LINE__);
     b.result = xresSucc;

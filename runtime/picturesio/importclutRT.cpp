@@ -384,11 +384,7 @@ void delres(OSType type, ConstStr255Param name, ProjectContext* project) {
         checkerr(putvir(project, rackid), kModule, "delres", __LINE__);
     }
     if (found >= 0 && deletevir(project, record) == 0) {
-        checkerr(removebookentry(project, directory, resourcesdirectoryid, found), kModule, "delres",
-                 __LINE__);
-        uint8_t* d = HandlePtr(directory);
-        poke32(d, offsetof(LibRecord, entries), std::max(0, peek32(d, offsetof(LibRecord, entries)) - 1));
-        checkerr(changevir(project, resourcesdirectoryid), kModule, "delres", __LINE__);
+        checkerr(dropbookentry(project, directory, resourcesdirectoryid, found), kModule, "delres", __LINE__);
         checkerr(putvir(project, resourcesdirectoryid), kModule, "delres", __LINE__);
         checkerr(flushstar(project), kModule, "delres", __LINE__);
         return;
