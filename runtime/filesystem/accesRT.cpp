@@ -314,16 +314,9 @@ int16_t lowpict(ConstStr255Param name, Handle* picture) {
     int32_t size = 0;
     checkerr(sizevir(project, record, &size), kModule, "lowpict", __LINE__);
     if (nomemoryfor(int64_t(size) * 2)) return 0;
-    Handle xres{};
-    checkerr(getvir(project, record, &xres), kModule, "lowpict", __LINE__);
-    Handle data{};
-    if (GetHandleSize(xres) >= int32_t(sizeof(XresObject)))
-        data = Handle{uint32_t(peek32(HandlePtr(xres), offsetof(XresObject, data)))};
-    Handle copy = data;
-    const bool made = HandleIsLive(data) && DebugHandToHand(&copy) == noErr;
-    if (made) normalframe(copy);
-    checkerr(putvir(project, record), kModule, "lowpict", __LINE__);
-    if (!made) return 0;
+    Handle copy = copyresourcedata(project, record);
+    if (!copy) return 0;
+    normalframe(copy);
     *picture = copy;
     return 1;
 }

@@ -251,17 +251,20 @@ int16_t lowsnd(ProjectContext* project, ConstStr255Param name, Handle* out) {
     if (!project || !locateresource(kSoundType, project, name, &record)) return 0;
     int32_t size = 0;
     checkerr(sizevir(project, record, &size), kModule, "lowsnd", __LINE__);
+    *out = copyresourcedata(project, record);
+    return *out ? 1 : 0;
+}
+
+Handle copyresourcedata(ProjectContext* project, int32_t record) {
     Handle xres{};
-    checkerr(getvir(project, record, &xres), kModule, "lowsnd", __LINE__);
+    checkerr(getvir(project, record, &xres), kModule, "copyresourcedata", __LINE__);
     Handle data{};
     if (GetHandleSize(xres) >= int32_t(sizeof(XresObject)))
         data = Handle{uint32_t(peek32(HandlePtr(xres), offsetof(XresObject, data)))};
     Handle copy = data;
     const bool made = HandleIsLive(data) && DebugHandToHand(&copy) == noErr;
-    checkerr(putvir(project, record), kModule, "lowsnd", __LINE__);
-    if (!made) return 0;
-    *out = copy;
-    return 1;
+    checkerr(putvir(project, record), kModule, "copyresourcedata", __LINE__);
+    return made ? copy : nilhandle;
 }
 
 int16_t lowplaymoovsnd(Handle name, int16_t forever) {

@@ -43,6 +43,9 @@ int16_t lowsnd(ProjectContext* project, ConstStr255Param name, Handle* out);
 // The record id of the project's first resource of the type whose name equals the name (without
 // regard to case): 1 with *id, or 0.
 int16_t locateresource(OSType type, ProjectContext* project, ConstStr255Param name, int32_t* id);
+// A new handle with a copy of the data that resource record `record` of the project holds (the record is
+// got and put back); nil when it holds none or memory is short. Store failures are fatal.
+Handle copyresourcedata(ProjectContext* project, int32_t record);
 // Plays the file the text names as a movie sound (forever: the background one): 0 when started or
 // queued, 1 when no file of that name is found, else what storing result message 13 answered.
 int16_t lowplaymoovsnd(Handle name, int16_t forever);

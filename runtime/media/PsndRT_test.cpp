@@ -4,9 +4,13 @@
 #include "runtime/media/PsndRT.h"
 #include "runtime/media/mediaown.h"
 
+#include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/recordstore/virtRT.h"
 #include "runtime/types/atomids.h"
+#include "testing/project/projectbuilder.h"
 #include "testing/state/keepstate.h"
+#include "testing/store/storecheck.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +98,32 @@ TEST_F(MediaFixture, PlayFileWithoutFilePlaybackOnlySetsTheMessage) {
     EXPECT_EQ(playfile(), 0);
     EXPECT_EQ(result(), "Sound files cannot be played.");
     EXPECT_EQ(soundisplaying(), 0);
+}
+
+// A project whose second resource is the 'snd ' "beep": lowsnd answers a copy of its bytes as stored,
+// and nothing for a name that no sound of the project has.
+TEST(ProjectSounds, LowsndCopiesTheNamedSoundsData) {
+    namespace tp = tvproject;
+    setfatalhook(throwingfatalhook);
+    ScratchFolder folder;
+    tp::Project p = tp::makeproject(tp::Shape{2, 1, 0, 2, 3});
+    const tp::Bytes bytes = {0, 2, 0, 0, 0x12, 0x34};
+    p.records[size_t(p.resources[1])] = tp::stored(tp::xresrecord("beep", bytes));
+    p.records[size_t(p.racks[2])] =
+        tp::rackrecord({{p.resources[1], 9, tp::namekey("beep"), int32_t(FourCC("snd "))}});
+    ASSERT_EQ(tp::writeproject(p, folder.vrefnum, folder.dirid, PName("s.tv")), 0);
+    ProjectContext* ctx = newprojectcontext();
+    ASSERT_EQ(openvir(folder.vrefnum, folder.dirid, PName("s.tv"), ctx), 0);
+    Handle copy{};
+    EXPECT_EQ(lowsnd(ctx, PName("Beep"), &copy), 1);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(tp::Bytes(HandlePtr(copy), HandlePtr(copy) + GetHandleSize(copy)), bytes);
+    DisposeHandle(copy);
+    Handle none{};
+    EXPECT_EQ(lowsnd(ctx, PName("buzz"), &none), 0);
+    EXPECT_FALSE(none);
+    EXPECT_EQ(closevir(ctx), 0);
+    setfatalhook(nullptr);
 }
 
 }  // namespace

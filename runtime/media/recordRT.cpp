@@ -155,15 +155,8 @@ int16_t opensound(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     int32_t size = 0;
     checkerr(sizevir(entry.project, entry.recordid, &size), kModule, "opensound", __LINE__);
     if (nomemoryfor(2 * int64_t(size) + kLoadRoomBytes)) return 0;
-    Handle object{};
-    checkerr(getvir(entry.project, entry.recordid, &object), kModule, "opensound", __LINE__);
-    Handle data{};
-    if (GetHandleSize(object) >= int32_t(sizeof(XresObject)))
-        data = Handle{uint32_t(peek32(HandlePtr(object), offsetof(XresObject, data)))};
-    Handle copy = data;
-    const bool copied = HandleIsLive(data) && DebugHandToHand(&copy) == noErr;
-    checkerr(putvir(entry.project, entry.recordid), kModule, "opensound", __LINE__);
-    if (!copied) return kErrNoMemory;
+    Handle copy = copyresourcedata(entry.project, entry.recordid);
+    if (!copy) return kErrNoMemory;
     DecodeSndResource(HandlePtr(copy), size_t(GetHandleSize(copy)), &entry.frames);
     // A sound that is not of format 2 stays as stored; it is found by name all the same.
     endianswapsnd2(copy, 0);
