@@ -1049,14 +1049,7 @@ int16_t cardformof(const WindRecord& record, CardForm* form) {
     Handle text = DebugNewHandle(0);
     if (!validhandle(text)) return kErrNoMemory;
     int16_t err = buildcardname(&d, atom_long, text);
-    Handle atoms{};
-    if (!err) err = tokenize(text, &atoms);
-    if (!err && validhandle(atoms)) {
-        int32_t consumed = 0;
-        err = buildform(nullptr, reinterpret_cast<Atom*>(HandlePtr(atoms)), HandlePtr(text), nilhandle,
-                        &consumed, form, 1);
-    }
-    if (validhandle(atoms)) DebugDisposeHandle(atoms);
+    if (!err) err = parseform(nullptr, nilhandle, text, form);
     DebugDisposeHandle(text);
     return err;
 }

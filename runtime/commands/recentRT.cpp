@@ -54,7 +54,19 @@ void clearform(CardForm* form) {
     DebugForgetHandle(&form->proj.name);
 }
 
-// Parses a reference text into the form, a bare project allowed.
+// A new handle holding a copy of the bytes (nil when memory is short).
+Handle newcopy(const uint8_t* bytes, Size n) {
+    Handle h = DebugNewHandle(n);
+    if (validhandle(h) && n > 0) std::memcpy(HandlePtr(h), bytes, size_t(n));
+    return h;
+}
+
+bool isempty(Handle h) {
+    return !validhandle(h) || GetHandleSize(h) == 0;
+}
+
+}  // namespace
+
 int16_t parseform(HierSlot* context, Handle vars, Handle text, CardForm* form) {
     Handle source{};
     if (handtonewh(text, &source) != 0) return kErrNoMemory;
@@ -69,19 +81,6 @@ int16_t parseform(HierSlot* context, Handle vars, Handle text, CardForm* form) {
     DebugDisposeHandle(source);
     return err;
 }
-
-// A new handle holding a copy of the bytes (nil when memory is short).
-Handle newcopy(const uint8_t* bytes, Size n) {
-    Handle h = DebugNewHandle(n);
-    if (validhandle(h) && n > 0) std::memcpy(HandlePtr(h), bytes, size_t(n));
-    return h;
-}
-
-bool isempty(Handle h) {
-    return !validhandle(h) || GetHandleSize(h) == 0;
-}
-
-}  // namespace
 
 void handinsert(Handle* list, Handle text) {
     if (!validhandle(text)) return;

@@ -31,6 +31,9 @@ void addrecent();
 // (which names the current card when there is none); 0 or the parser's error.
 int16_t backcard(HierSlot* context, Handle vars, CardForm* form);
 int16_t forthcard(HierSlot* context, Handle vars, CardForm* form);
+// Parses a reference text (the caller's; it is not changed) into the form, a bare project allowed: 0, or
+// the tokenizer's or the parse's error.
+int16_t parseform(HierSlot* context, Handle vars, Handle text, CardForm* form);
 
 // "push" and "pop".
 int16_t compush(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
