@@ -30,15 +30,6 @@ constexpr size_t kCountSize = 2;
 constexpr size_t kEntrySizeAt = 0, kEffectAt = 4, kReservedAt = 8, kEnabledAt = 9, kNameAt = 10;
 constexpr size_t kMinEntry = 14;  // an entry must be longer than this to be read at all
 
-int32_t read32(const uint8_t* p) {
-    int32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-void write32(uint8_t* p, int32_t v) {
-    std::memcpy(p, &v, 4);
-}
-
 bool listok(Handle filters) {
     return filters && HandleValid(filters) && HandlePtr(filters) &&
            GetHandleSize(filters) >= Size(kCountSize);
@@ -48,7 +39,7 @@ bool listok(Handle filters) {
 int32_t entrysize(Handle filters, int32_t at) {
     const Size size = GetHandleSize(filters);
     if (at < 0 || at + 4 > size) return 0;
-    const int32_t n = read32(HandlePtr(filters) + at);
+    const int32_t n = peek32(HandlePtr(filters), at);
     return n >= kFilterEntryFixed && at + n <= size ? n : 0;
 }
 
@@ -120,11 +111,11 @@ Handle flattenFilterInfo(OSType effect, int16_t enabled, ConstStr255Param name, 
     Handle h = NewHandleClear(total);
     if (!h) return nilhandle;
     uint8_t* p = HandlePtr(h);
-    write32(p + kEntrySizeAt, total);
-    write32(p + kEffectAt, int32_t(effect));
+    poke32(p, kEntrySizeAt, total);
+    poke32(p, kEffectAt, int32_t(effect));
     p[kEnabledAt] = enabled ? 1 : 0;
     std::memcpy(p + kNameAt, name, size_t(name[0]) + 1);
-    write32(p + kNameAt + 1 + name[0], datalen);
+    poke32(p, kNameAt + 1 + name[0], datalen);
     if (datalen) std::memcpy(p + kFilterEntryFixed + name[0], HandlePtr(data), size_t(datalen));
     return h;
 }
@@ -139,8 +130,8 @@ int16_t readfilterentry(Handle entry, OSType* effect, uint8_t* reserved, int16_t
         return kFilterEntryUnread;
     const uint8_t* p = HandlePtr(entry);
     const int32_t size = int32_t(GetHandleSize(entry));
-    if (read32(p + kEntrySizeAt) != size) return kFilterEntryUnread;
-    *effect = OSType(read32(p + kEffectAt));
+    if (peek32(p, kEntrySizeAt) != size) return kFilterEntryUnread;
+    *effect = OSType(peek32(p, kEffectAt));
     *reserved = p[kReservedAt];
     *enabled = p[kEnabledAt] ? 1 : 0;
     const int32_t namelen = p[kNameAt];
@@ -151,7 +142,7 @@ int16_t readfilterentry(Handle entry, OSType* effect, uint8_t* reserved, int16_t
         return kFilterEntryCorrupt;
     }
     std::memcpy(name, p + kNameAt, size_t(namelen) + 1);
-    const int32_t datalen = read32(p + kNameAt + 1 + namelen);
+    const int32_t datalen = peek32(p, kNameAt + 1 + namelen);
     if (datalen <= 0 || datalen > size - kFilterEntryFixed - namelen) return kFilterEntryUnread;
     Handle d = NewHandle(datalen);
     if (!d) return kFilterEntryUnread;
