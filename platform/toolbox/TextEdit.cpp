@@ -51,6 +51,14 @@ void store(TEHandle te, Record& r) {
         std::memcpy(HandlePtr(h) + sizeof(RecordHead), r.runs.data(), r.runs.size() * sizeof(ScrpSTElement));
 }
 
+// Sets one of the record's fixed 16-bit fields; a handle that is not a record is left alone.
+void sethead(TEHandle te, int16_t RecordHead::*field, int16_t value) {
+    Record r;
+    if (!load(te, &r)) return;
+    r.head.*field = value;
+    store(te, r);
+}
+
 int32_t textlength(const Record& r) {
     const Handle t{r.head.text};
     return HandleValid(t) ? int32_t(GetHandleSize(t)) : 0;
@@ -166,10 +174,7 @@ int32_t TEGetTextLength(TEHandle te) {
 }
 
 void TESetAlignment(int16_t just, TEHandle te) {
-    Record r;
-    if (!load(te, &r)) return;
-    r.head.just = just;
-    store(te, r);
+    sethead(te, &RecordHead::just, just);
 }
 
 int16_t TEGetAlignment(TEHandle te) {
@@ -178,10 +183,7 @@ int16_t TEGetAlignment(TEHandle te) {
 }
 
 void TESetLineHeight(int16_t height, TEHandle te) {
-    Record r;
-    if (!load(te, &r)) return;
-    r.head.lineheight = height;
-    store(te, r);
+    sethead(te, &RecordHead::lineheight, height);
 }
 
 int16_t TEGetLineHeight(TEHandle te) {

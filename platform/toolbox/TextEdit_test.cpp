@@ -38,6 +38,13 @@ TEST(TextEdit, StylesSplitMergeAndTravelWithInsertedText) {
     ASSERT_NE(te, 0u);
     EXPECT_EQ(TEGetAlignment(te), teFlushDefault);
     EXPECT_EQ(TEGetLineHeight(te), -1);
+    // Each setter changes its own field alone.
+    TESetAlignment(teCenter, te);
+    EXPECT_EQ(TEGetAlignment(te), teCenter);
+    EXPECT_EQ(TEGetLineHeight(te), -1);
+    TESetLineHeight(17, te);
+    EXPECT_EQ(TEGetAlignment(te), teCenter);
+    EXPECT_EQ(TEGetLineHeight(te), 17);
     TESetText("Hello world", 11, te);
     EXPECT_EQ(textof(te), "Hello world");
     const TextStyle palatino{21, 1, 0, 18, {0xFFFF, 0, 0}};
