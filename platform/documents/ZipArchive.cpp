@@ -137,6 +137,19 @@ void put32(std::string* out, uint32_t v) {
     put16(out, uint16_t(v >> 16));
 }
 
+// The fields a member's local header and its directory entry share, from the flags to the name's length.
+void putmemberfields(std::string* out, uint16_t method, uint32_t crc, uint32_t packedsize, uint32_t size,
+                     uint16_t namelength) {
+    put16(out, kFlagUTF8);
+    put16(out, method);
+    put16(out, 0);  // midnight
+    put16(out, kDosDate);
+    put32(out, crc);
+    put32(out, packedsize);
+    put32(out, size);
+    put16(out, namelength);
+}
+
 // The bytes deflated raw, or none when deflating fails.
 std::string deflated(const std::string& bytes) {
     z_stream z{};
@@ -167,28 +180,16 @@ std::string ZipWrite(const std::vector<std::pair<std::string, std::string>>& mem
         const uint32_t offset = uint32_t(out.size());
         put32(&out, kLocalSignature);
         put16(&out, kVersionNeeded);
-        put16(&out, kFlagUTF8);
-        put16(&out, method);
-        put16(&out, 0);
-        put16(&out, kDosDate);
-        put32(&out, crc);
-        put32(&out, uint32_t(data.size()));
-        put32(&out, uint32_t(bytes.size()));
-        put16(&out, uint16_t(name.size()));
+        putmemberfields(&out, method, crc, uint32_t(data.size()), uint32_t(bytes.size()),
+                        uint16_t(name.size()));
         put16(&out, 0);
         out += name;
         out += data;
         put32(&directory, kEntrySignature);
         put16(&directory, kVersionNeeded);
         put16(&directory, kVersionNeeded);
-        put16(&directory, kFlagUTF8);
-        put16(&directory, method);
-        put16(&directory, 0);
-        put16(&directory, kDosDate);
-        put32(&directory, crc);
-        put32(&directory, uint32_t(data.size()));
-        put32(&directory, uint32_t(bytes.size()));
-        put16(&directory, uint16_t(name.size()));
+        putmemberfields(&directory, method, crc, uint32_t(data.size()), uint32_t(bytes.size()),
+                        uint16_t(name.size()));
         for (int k = 0; k < 4; k++) put16(&directory, 0);  // extra, comment, disk, internal attributes
         put32(&directory, 0);                              // external attributes
         put32(&directory, offset);
