@@ -215,6 +215,12 @@ struct NameTest {
     }
 };
 
+// Whether the card's entry is the one the part names by its id or by its name.
+bool namescard(ProjectContext* project, const FormPart& c, const NameTest& test, const CardListEntry& e) {
+    if (c.how == howid) return e.cardid == c.value;
+    return uint32_t(e.cardkey) == test.key && recordnamed(project, e.cardrecord, test.name, "formtonums");
+}
+
 // The card resolved in the whole window (no background part).
 int16_t resolvecard(ProjectContext* project, CardForm* form, Handle windobj, int32_t windnum, int32_t* card) {
     if (form->card.how == hownone) {
@@ -237,10 +243,7 @@ int16_t resolvecard(ProjectContext* project, CardForm* form, Handle windobj, int
     if (c.how == howid || c.how == howname) {
         NameTest test(c);
         int16_t r = walkcards(project, windobj, 1, m, [&](int32_t n, const CardListEntry& e) {
-            if (c.how == howid ? e.cardid != c.value
-                               : uint32_t(e.cardkey) != test.key ||
-                                     !recordnamed(project, e.cardrecord, test.name, "formtonums"))
-                return false;
+            if (!namescard(project, c, test, e)) return false;
             *card = n;
             return true;
         });
@@ -359,11 +362,7 @@ int16_t resolvebackcard(ProjectContext* project, CardForm* form, Handle windobj,
     default: {
         NameTest test(c);
         int16_t wr = walkcards(project, windobj, 1, m, [&](int32_t n, const CardListEntry& e) {
-            if (e.backrecord != backrec) return false;
-            if (c.how == howid ? e.cardid != c.value
-                               : uint32_t(e.cardkey) != test.key ||
-                                     !recordnamed(project, e.cardrecord, test.name, "formtonums"))
-                return false;
+            if (e.backrecord != backrec || !namescard(project, c, test, e)) return false;
             *card = n;
             return true;
         });
