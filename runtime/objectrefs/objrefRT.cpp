@@ -83,13 +83,10 @@ int32_t objectword(const Atom* a, int32_t* skipped) {
     return 0;
 }
 
-// The reference text lexed and resolved with readobj; the text and atoms are freed.
-int16_t resolvetext(HierSlot* context, const uint8_t* bytes, int32_t length, Handle vartable,
-                    ObjectDescriptor* desc) {
-    fred cell{};
-    if (int16_t err = charstonewfred(bytes, length, &cell)) return err;
+// The reference text a cell holds lexed and resolved with readobj; the atoms and the cell are freed.
+int16_t resolvecell(HierSlot* context, fred* cell, Handle vartable, ObjectDescriptor* desc) {
     Handle list{}, words{};
-    int16_t err = tokenizefred(&cell, &list, &words);
+    int16_t err = tokenizefred(cell, &list, &words);
     if (!err) {
         int32_t n = 0;
         err =
@@ -97,8 +94,16 @@ int16_t resolvetext(HierSlot* context, const uint8_t* bytes, int32_t length, Han
     }
     if (validhandle(list)) DebugDisposeHandle(list);
     if (validhandle(words)) DebugDisposeHandle(words);
-    disposfred(&cell);
+    disposfred(cell);
     return err;
+}
+
+// The reference text lexed and resolved with readobj; the text and atoms are freed.
+int16_t resolvetext(HierSlot* context, const uint8_t* bytes, int32_t length, Handle vartable,
+                    ObjectDescriptor* desc) {
+    fred cell{};
+    if (int16_t err = charstonewfred(bytes, length, &cell)) return err;
+    return resolvecell(context, &cell, vartable, desc);
 }
 
 int16_t holdsfrom(Handle text, HierSlot* context, Handle vartable, ObjectDescriptor* desc) {
@@ -380,17 +385,7 @@ int16_t scanobj(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
     if (int16_t err = mainglobals.hooks.refeval.factor(context, atom, script, vartable, &n, &value))
         return err;
     *consumed = n;
-    Handle list{}, words{};
-    int16_t err = tokenizefred(&value, &list, &words);
-    if (!err) {
-        int32_t m = 0;
-        err =
-            readobj(context, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(words), vartable, &m, desc);
-    }
-    if (validhandle(list)) DebugDisposeHandle(list);
-    if (validhandle(words)) DebugDisposeHandle(words);
-    disposfred(&value);
-    return err;
+    return resolvecell(context, &value, vartable, desc);
 }
 
 int16_t scanlineobj(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
