@@ -93,27 +93,7 @@ int16_t handtobool(Handle h, int16_t* flag) {
 int16_t handtolong(Handle h, int32_t* value) {
     Str255 s;
     handtext(h, s);
-    if (s[0] == 0) {
-        *value = 0;
-        return 0;
-    }
-    if (stringisnumber(s) != 1) return errorvalue(kErrNotInteger, s);
-    int32_t v = 0;
-    bool negative = false;
-    for (int i = 1; i <= s[0]; i++) {
-        uint8_t c = s[i];
-        if (c == ' ') continue;
-        if (c == '-') {
-            negative = true;
-            continue;
-        }
-        if (v > 214748364) return errorvalue(kErrNotInteger, s);
-        int64_t next = int64_t(v) * 10 + (c & 0x0F);
-        if (next > INT32_MAX) return errorvalue(kErrNotInteger, s);
-        v = int32_t(next);
-    }
-    *value = negative ? -v : v;
-    return 0;
+    return stringtolong(s, value);
 }
 
 int16_t handtodouble(Handle h, double* value) {
