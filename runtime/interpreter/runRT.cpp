@@ -119,17 +119,20 @@ int16_t dropstatement(BlockState* st, Atom* stmt) {
 
 // ---- declarations ----
 
+// Frees a declared name's value and answers err, posted at the name when there is one.
+int16_t dropvalue(BlockState* st, Atom* name, fred* value, int16_t err) {
+    disposfred(value);
+    if (err) post(st, name);
+    return err;
+}
+
 // The value a declared name is given ("NAME is EXPR"), with *a behind it; *given false and nothing read
 // when there is none. An error is posted at the name.
 int16_t declaredvalue(BlockState* st, Atom* name, Atom** a, fred* value, bool* given) {
     *given = (*a)->id == atom_is;
     if (!*given) return 0;
     ++*a;
-    if (int16_t err = evaluate(st, a, value)) {
-        disposfred(value);
-        post(st, name);
-        return err;
-    }
+    if (int16_t err = evaluate(st, a, value)) return dropvalue(st, name, value, err);
     return 0;
 }
 
@@ -142,11 +145,7 @@ int16_t declareglobals(BlockState* st, Atom* a, bool constant) {
         bool given = false;
         if (int16_t err = declaredvalue(st, name, &a, &value, &given)) return err;
         int16_t err = globalutil(name, text, st->vars, constant ? 1 : 0, given ? &value : nullptr);
-        disposfred(&value);
-        if (err) {
-            post(st, name);
-            return err;
-        }
+        if (dropvalue(st, name, &value, err)) return err;
         if (a->id == atom_comma) {
             a++;
             continue;
@@ -168,11 +167,7 @@ int16_t declarelocals(BlockState* st, Atom* a, bool enumerate, bool global, bool
         bool given = false;
         if (int16_t err = declaredvalue(st, name, &a, &value, &given)) return err;
         if (given && enumerate) {
-            if (int16_t err = fredtolong_t(&value, &counter)) {
-                disposfred(&value);
-                post(st, name);
-                return err;
-            }
+            if (int16_t err = fredtolong_t(&value, &counter)) return dropvalue(st, name, &value, err);
         }
         if (!enumerate) counter = 0;
 
@@ -194,11 +189,7 @@ int16_t declarelocals(BlockState* st, Atom* a, bool enumerate, bool global, bool
         if (created) {
             Str255 s;
             makestr(name, text, s);
-            if (int16_t err = lowcreate(s, &rec, 0)) {
-                disposfred(&value);
-                post(st, name);
-                return err;
-            }
+            if (int16_t err = lowcreate(s, &rec, 0)) return dropvalue(st, name, &value, err);
         } else {
             rec = inhandler ? here : there;
         }
@@ -236,11 +227,7 @@ int16_t declarelocals(BlockState* st, Atom* a, bool enumerate, bool global, bool
                 killfred(rec.cell);
             }
         }
-        disposfred(&value);
-        if (err) {
-            post(st, name);
-            return err;
-        }
+        if (dropvalue(st, name, &value, err)) return err;
         if (a->id == atom_comma) {
             a++;
             counter++;
