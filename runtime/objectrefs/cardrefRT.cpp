@@ -385,26 +385,26 @@ template <class Stop> int16_t numberbackgrounds(ProjectContext* project, Handle 
     return err;
 }
 
-}  // namespace
-
-int16_t backnumtoid(ProjectContext* project, Handle windobject, int32_t number, int32_t* recordid) {
+// The background found by its number (bynumber) or by its record id; *other is the other of the two.
+int16_t findbackground(ProjectContext* project, Handle windobject, bool bynumber, int32_t key,
+                       int32_t* other) {
     bool found = false;
     int16_t err = numberbackgrounds(project, windobject, [&](int32_t n, int32_t id) {
-        if (n != number) return false;
-        *recordid = id;
+        if ((bynumber ? n : id) != key) return false;
+        *other = bynumber ? id : n;
         return found = true;
     });
     return err ? err : found ? 0 : kErrNoSuchBackground;
 }
 
+}  // namespace
+
+int16_t backnumtoid(ProjectContext* project, Handle windobject, int32_t number, int32_t* recordid) {
+    return findbackground(project, windobject, true, number, recordid);
+}
+
 int16_t backidtobacknum(ProjectContext* project, Handle windobject, int32_t recordid, int32_t* number) {
-    bool found = false;
-    int16_t err = numberbackgrounds(project, windobject, [&](int32_t n, int32_t id) {
-        if (id != recordid) return false;
-        *number = n;
-        return found = true;
-    });
-    return err ? err : found ? 0 : kErrNoSuchBackground;
+    return findbackground(project, windobject, false, recordid, number);
 }
 
 std::string partreftext(const char* word, const FormPart& part) {
