@@ -91,12 +91,7 @@ void absorb(WhirlpoolState* st, const uint8_t* data, uint32_t len) {
     st->count[0] += len;
     if (st->count[0] < low) st->count[1]++;
     if (used) {
-        uint32_t take = 64 - used;
-        if (take > len) take = len;
-        std::memcpy(st->buffer + used, data, take);
-        used += take;
-        data += take;
-        len -= take;
+        used = fillblock(st->buffer, used, &data, &len);
         if (used < 64) return;
         whirlpool_process_block(st, st->buffer);
     }

@@ -90,12 +90,7 @@ void MD5Update(MD5_CTX* ctx, const uint8_t* bytes, uint32_t len) {
     ctx->i[0] += bits;
     ctx->i[1] += len >> 29;
     while (len > 0) {
-        uint32_t take = 64 - used;
-        if (take > len) take = len;
-        std::memcpy(ctx->in + used, bytes, take);
-        used += take;
-        bytes += take;
-        len -= take;
+        used = fillblock(ctx->in, used, &bytes, &len);
         if (used == 64) {
             compressbuffer(ctx);
             used = 0;
