@@ -25,6 +25,50 @@ namespace {
 #define HIRA_U "\x82\xA4"   // う
 #define KANJI_A "\x88\x9F"  // 亜
 
+// A seeded source of random cases: whole numbers within bounds, and texts of 'x' in which about one
+// byte in `density` is the delimiter.
+struct Dice {
+    std::mt19937 rng;
+    explicit Dice(uint32_t seed) : rng(seed) {}
+    int32_t pick(int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); }
+    std::string text(int32_t len, int32_t density, char d) {
+        std::string t(size_t(len), 'x');
+        for (char& c : t)
+            if (pick(1, density) == 1) c = d;
+        return t;
+    }
+};
+
+// The offsets of the delimiters d in [s0, e0) of t, by the byte walk.
+std::vector<int32_t> delimitersat(const std::string& t, int32_t s0, int32_t e0, char d) {
+    std::vector<int32_t> at;
+    for (int32_t i = s0; i < e0; i++)
+        if (t[size_t(i)] == d) at.push_back(i);
+    return at;
+}
+
+// What the byte walk finds for items first to last of the range [s0, e0) whose delimiters are at `at`:
+// the narrowed range, and the delimiters the scanner must count as added (missing) and removed.
+struct Walked {
+    int32_t start, end, added, removed;
+};
+Walked walkrange(const std::vector<int32_t>& at, int32_t s0, int32_t e0, int32_t first, int32_t last) {
+    Walked w{e0, e0, 0, 0};
+    if (s0 >= e0) {
+        w.added = first - 1;
+    } else if (first - 1 > int32_t(at.size())) {
+        w.added = first - 1 - int32_t(at.size());
+    } else if (first == 1 || at[size_t(first) - 2] + 1 < e0) {
+        w.start = first == 1 ? s0 : at[size_t(first) - 2] + 1;
+        w.removed = -1;
+        if (last >= first && last - 1 < int32_t(at.size())) {
+            w.end = at[size_t(last) - 1];
+            w.removed = 1;
+        }
+    }
+    return w;
+}
+
 // The delimiters and the text mode, restored after each test.
 struct Chunks : ::testing::Test {
     SavedTextState saved;
@@ -360,23 +404,18 @@ TEST_F(Chunks, LongTextsAcrossVectorBlocks) {
 // The n-th delimiter of random texts, sparse and dense, from every offset class of the 16-byte steps
 // and the 64-byte blocks: each search must answer the plain byte walk, found or not.
 TEST_F(Chunks, RandomDelimiterSearchesAnswerAsTheWalk) {
-    std::mt19937 rng(1618);
-    auto pick = [&rng](int32_t lo, int32_t hi) {
-        return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
-    };
+    Dice dice(1618);
     for (int round = 0; round < 400; round++) {
-        const int32_t len = pick(0, 1) ? pick(0, 80) : pick(0, 9000);
-        const int32_t density = pick(1, 200);
-        std::string t(size_t(len), 'x');
-        for (char& c : t)
-            if (pick(1, density) == 1) c = '\r';
+        const int32_t len = dice.pick(0, 1) ? dice.pick(0, 80) : dice.pick(0, 9000);
+        const int32_t density = dice.pick(1, 200);
+        const std::string t = dice.text(len, density, '\r');
         const auto* bytes = reinterpret_cast<const uint8_t*>(t.data());
         std::vector<int32_t> after;  // the offset after each delimiter, by the walk
         for (int32_t i = 0; i < len; i++)
             if (t[size_t(i)] == '\r') after.push_back(i + 1);
         ASSERT_EQ(countdelimiters(bytes, 0, len, '\r'), int32_t(after.size()));
         for (int probe = 0; probe < 20; probe++) {
-            const int32_t k = pick(0, 3) ? pick(1, 4) : pick(1, int32_t(after.size()) + 2);
+            const int32_t k = dice.pick(0, 3) ? dice.pick(1, 4) : dice.pick(1, int32_t(after.size()) + 2);
             const int32_t want = k <= int32_t(after.size()) ? after[size_t(k) - 1] : -1;
             ASSERT_EQ(afterdelimiters(len ? bytes : nullptr, len, '\r', k), want) << len << " " << k;
         }
@@ -387,44 +426,24 @@ TEST_F(Chunks, RandomDelimiterSearchesAnswerAsTheWalk) {
 // the rest to the long walk, so each narrowing must answer the plain byte walk at every distance from the
 // range's start, with its delimiter counts.
 TEST_F(Chunks, RandomLineRangesAnswerAsTheWalk) {
-    std::mt19937 rng(2718);
-    auto pick = [&rng](int32_t lo, int32_t hi) {
-        return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
-    };
+    Dice dice(2718);
     for (int round = 0; round < 300; round++) {
-        const int32_t len = pick(0, 3) ? pick(0, 70) : pick(0, 3000);
-        const int32_t density = pick(1, 40);
-        std::string t(size_t(len), 'x');
-        for (char& c : t)
-            if (pick(1, density) == 1) c = '\r';
+        const int32_t len = dice.pick(0, 3) ? dice.pick(0, 70) : dice.pick(0, 3000);
+        const int32_t density = dice.pick(1, 40);
+        const std::string t = dice.text(len, density, '\r');
         const auto* bytes = reinterpret_cast<const uint8_t*>(t.data());
         for (int probe = 0; probe < 20; probe++) {
-            const int32_t s0 = pick(0, len), e0 = pick(s0, len);
-            std::vector<int32_t> at;  // the delimiters of [s0, e0), by the walk
-            for (int32_t i = s0; i < e0; i++)
-                if (t[size_t(i)] == '\r') at.push_back(i);
-            const int32_t first = pick(1, int32_t(at.size()) + 3), last = first + pick(-1, 3);
-            // What the walk finds.
-            int32_t ws = e0, we = e0, wadd = 0, wdel = 0;
-            if (s0 >= e0) {
-                wadd = first - 1;
-            } else if (first - 1 > int32_t(at.size())) {
-                wadd = first - 1 - int32_t(at.size());
-            } else if (first == 1 || at[size_t(first) - 2] + 1 < e0) {
-                ws = first == 1 ? s0 : at[size_t(first) - 2] + 1;
-                wdel = -1;
-                if (last >= first && last - 1 < int32_t(at.size())) {
-                    we = at[size_t(last) - 1];
-                    wdel = 1;
-                }
-            }
+            const int32_t s0 = dice.pick(0, len), e0 = dice.pick(s0, len);
+            const std::vector<int32_t> at = delimitersat(t, s0, e0, '\r');
+            const int32_t first = dice.pick(1, int32_t(at.size()) + 3), last = first + dice.pick(-1, 3);
+            const Walked w = walkrange(at, s0, e0, first, last);
             int32_t s = s0, e = e0;
             mainglobals.valuecore.addcount = 0;
             scanchunkchar(len ? bytes : nullptr, first, last, &s, &e, atom_line, false);
-            ASSERT_EQ(s, ws) << len << " " << s0 << " " << e0 << " " << first << " " << last;
-            ASSERT_EQ(e, we) << len << " " << s0 << " " << e0 << " " << first << " " << last;
-            ASSERT_EQ(mainglobals.valuecore.addcount, wadd) << first;
-            ASSERT_EQ(mainglobals.valuecore.delcount, wdel) << first;
+            ASSERT_EQ(s, w.start) << len << " " << s0 << " " << e0 << " " << first << " " << last;
+            ASSERT_EQ(e, w.end) << len << " " << s0 << " " << e0 << " " << first << " " << last;
+            ASSERT_EQ(mainglobals.valuecore.addcount, w.added) << first;
+            ASSERT_EQ(mainglobals.valuecore.delcount, w.removed) << first;
         }
     }
 }
@@ -605,44 +624,27 @@ TEST_F(Chunks, KeystrokeTexts) {
 // must answer the byte walk of the range alone, delimiters just beyond the range's end included in the
 // text, at the text's end too.
 TEST_F(Chunks, ShortRangesWithinALongerTextAnswerAsTheWalk) {
-    std::mt19937 rng(1618);
-    auto pick = [&rng](int32_t lo, int32_t hi) {
-        return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
-    };
+    Dice dice(1618);
     for (const int16_t type : {int16_t(atom_line), int16_t(atom_item)}) {
         const char d = type == atom_line ? '\r' : ',';
         for (int round = 0; round < 400; round++) {
-            const int32_t len = pick(1, 60);
-            std::string t(size_t(len), 'x');
-            for (char& c : t)
-                if (pick(1, 3) == 1) c = d;
+            const int32_t len = dice.pick(1, 60);
+            const std::string t = dice.text(len, 3, d);
             const auto* bytes = reinterpret_cast<const uint8_t*>(t.data());
             for (int probe = 0; probe < 20; probe++) {
-                const int32_t s0 = pick(0, len - 1), e0 = std::min(len, s0 + pick(1, 17));
-                std::vector<int32_t> at;  // the delimiters of [s0, e0), by the walk
-                for (int32_t i = s0; i < e0; i++)
-                    if (t[size_t(i)] == d) at.push_back(i);
-                const int32_t first = pick(1, int32_t(at.size()) + 2), last = first + pick(-1, 2);
-                int32_t ws = e0, we = e0, wadd = 0, wdel = 0;
-                if (first - 1 > int32_t(at.size())) {
-                    wadd = first - 1 - int32_t(at.size());
-                } else if (first == 1 || at[size_t(first) - 2] + 1 < e0) {
-                    ws = first == 1 ? s0 : at[size_t(first) - 2] + 1;
-                    wdel = -1;
-                    if (last >= first && last - 1 < int32_t(at.size())) {
-                        we = at[size_t(last) - 1];
-                        wdel = 1;
-                    }
-                }
+                const int32_t s0 = dice.pick(0, len - 1), e0 = std::min(len, s0 + dice.pick(1, 17));
+                const std::vector<int32_t> at = delimitersat(t, s0, e0, d);
+                const int32_t first = dice.pick(1, int32_t(at.size()) + 2), last = first + dice.pick(-1, 2);
+                const Walked w = walkrange(at, s0, e0, first, last);  // the range is never empty here
                 int32_t s = s0, e = e0;
                 mainglobals.valuecore.addcount = 0;
                 scanchunkchar(bytes, first, last, &s, &e, type, false, len);
                 const std::string where = t + " " + std::to_string(s0) + " " + std::to_string(e0) + " " +
                                           std::to_string(first) + " " + std::to_string(last);
-                ASSERT_EQ(s, ws) << where;
-                ASSERT_EQ(e, we) << where;
-                ASSERT_EQ(mainglobals.valuecore.addcount, wadd) << where;
-                ASSERT_EQ(mainglobals.valuecore.delcount, wdel) << where;
+                ASSERT_EQ(s, w.start) << where;
+                ASSERT_EQ(e, w.end) << where;
+                ASSERT_EQ(mainglobals.valuecore.addcount, w.added) << where;
+                ASSERT_EQ(mainglobals.valuecore.delcount, w.removed) << where;
             }
         }
     }
