@@ -8,6 +8,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/functions/functionsown.h"
 #include "runtime/interpreter/controlRT_testkit.h"
+#include "runtime/interpreter/golden_testkit.h"
 #include "runtime/interpreter/interpreterown.h"
 #include "runtime/types/errors.h"
 #include "testing/script/scriptkit.h"
@@ -17,22 +18,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 
 namespace {
 
-const std::filesystem::path kTestData =
-    std::filesystem::path(TV_SOURCE_DIR) / "runtime/interpreter/testdata/compiled";
-
-std::string readfile(const std::filesystem::path& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+const std::filesystem::path kTestData = goldenfolder("compiled");
 
 // LF as the script's CR.
 std::string scripttext(std::string s) {
@@ -56,7 +48,7 @@ const CompiledScript* formsof(const uint8_t** text) {
 
 TEST(Compiled, TheListingOfAHandlerOfEveryStructure) {
     ControlKit ck;
-    ck.kit().load(scripttext(readfile(kTestData / "structures.script")));
+    ck.kit().load(scripttext(goldenbytes(kTestData / "structures.script")));
     std::string value;
     ASSERT_EQ(ck.kit().callfunction("structures(9)", &value), 0);
     EXPECT_EQ(value, "1616 2");
@@ -65,7 +57,7 @@ TEST(Compiled, TheListingOfAHandlerOfEveryStructure) {
     ASSERT_NE(script, nullptr);
     ASSERT_EQ(script->handlers.size(), 1u);
     const std::string listing = dumpcompiled(*script->handlers[0], text);
-    EXPECT_EQ(listing, readfile(kTestData / "structures.compiled")) << listing;
+    EXPECT_EQ(listing, goldenbytes(kTestData / "structures.compiled")) << listing;
 
     // Run again, the handler runs its form: no second one is made.
     ASSERT_EQ(ck.kit().callfunction("structures(12)", &value), 0);
@@ -268,7 +260,7 @@ TEST(Compiled, KeptChunksAnswerAsTheParseDoes) {
 // its evaluation finds; spots by number, name, id and ordinal, and none for one named by a variable.
 TEST(Compiled, TheListingOfAHandlersPhrases) {
     ControlKit ck;
-    ck.kit().load(scripttext(readfile(kTestData / "phrases.script")));
+    ck.kit().load(scripttext(goldenbytes(kTestData / "phrases.script")));
     std::string value;
     ASSERT_EQ(ck.kit().callfunction("phrases(2)", &value), 0);
     EXPECT_EQ(value, "b,ce1ghiy");
@@ -277,7 +269,7 @@ TEST(Compiled, TheListingOfAHandlersPhrases) {
     ASSERT_NE(script, nullptr);
     ASSERT_EQ(script->handlers.size(), 1u);
     const std::string listing = dumpcompiled(*script->handlers[0], text);
-    EXPECT_EQ(listing, readfile(kTestData / "phrases.compiled")) << listing;
+    EXPECT_EQ(listing, goldenbytes(kTestData / "phrases.compiled")) << listing;
 }
 
 // The calls whose arguments the compiler reads once (CompiledCall): lists of lone simple operands, text

@@ -4,6 +4,7 @@
 #include "runtime/interpreter/indentRT.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/golden_testkit.h"
 #include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/fakes/seamfakes.h"
@@ -14,8 +15,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,15 +23,11 @@ using tvhandles::text;
 
 namespace {
 
-const std::filesystem::path kGolden =
-    std::filesystem::path(TV_SOURCE_DIR) / "runtime/interpreter/testdata/indent";
+const std::filesystem::path kGolden = goldenfolder("indent");
 
 // A golden file as script text: LF becomes CR and the UTF-8 not sign the continuation character.
 std::string script(const std::filesystem::path& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    std::string s = ss.str(), out;
+    std::string s = goldenbytes(path), out;
     for (size_t i = 0; i < s.size(); i++) {
         if (s[i] == '\n') {
             out += '\r';
