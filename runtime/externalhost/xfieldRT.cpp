@@ -177,18 +177,12 @@ namespace {
 // saved around it: 0, or the resolver's error.
 int16_t resolvereference(Handle text, ObjectDescriptor* desc) {
     XCallState& call = externalhostown().call;
-    Handle atoms{};
-    int16_t err = tokenize(text, &atoms);
-    if (!err) {
-        SavedCall saved;
-        HierSlot* context = call.xcmdhier;
-        Handle vars = call.xcmdvars;
-        int32_t used = 0;
-        *desc = ObjectDescriptor{};
-        err = readobj(context, reinterpret_cast<Atom*>(HandlePtr(atoms)), HandlePtr(text), vars, &used, desc);
-    }
-    if (validhandle(atoms)) DisposeHandle(atoms);
-    return err;
+    return readatoms(
+        text, call.xcmdhier, call.xcmdvars,
+        [desc](HierSlot* context, Atom* atoms, const uint8_t* script, Handle vars, int32_t* used) {
+            *desc = ObjectDescriptor{};
+            return readobj(context, atoms, script, vars, used, desc);
+        });
 }
 
 }  // namespace
@@ -425,19 +419,30 @@ void putread() {
     fieldseam().writeobj(&desc);
 }
 
-int16_t readinto(Handle text, void* descriptor, XRtnBlockPtr block) {
+int16_t readatoms(Handle text, HierSlot* context, Handle vars, const AtomReader& read) {
     Handle atoms{};
     int16_t err = tokenize(text, &atoms);
     if (!err) {
         SavedCall saved;
         int32_t used = 0;
-        err = readobj(static_cast<HierSlot*>(block->context), reinterpret_cast<Atom*>(HandlePtr(atoms)),
-                      HandlePtr(text), hosthandle(block->vars), &used,
-                      static_cast<ObjectDescriptor*>(descriptor));
+        err = read(context, reinterpret_cast<Atom*>(HandlePtr(atoms)), HandlePtr(text), vars, &used);
     }
     if (validhandle(atoms)) DisposeHandle(atoms);
+    return err;
+}
+
+int16_t readatoms(Handle text, XRtnBlockPtr block, const AtomReader& read) {
+    const int16_t err =
+        readatoms(text, static_cast<HierSlot*>(block->context), hosthandle(block->vars), read);
     DisposeHandle(text);
     return err;
+}
+
+int16_t readinto(Handle text, void* descriptor, XRtnBlockPtr block) {
+    ObjectDescriptor* desc = static_cast<ObjectDescriptor*>(descriptor);
+    return readatoms(text, block,
+                     [desc](HierSlot* context, Atom* atoms, const uint8_t* script, Handle vars,
+                            int32_t* used) { return readobj(context, atoms, script, vars, used, desc); });
 }
 
 int16_t PGetRead(const uint8_t* reference, void* descriptor, XRtnBlockPtr block) {

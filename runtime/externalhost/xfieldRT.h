@@ -6,10 +6,13 @@
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/externalhost/TolvaneExternal.h"
+#include "runtime/types/atom.h"
+#include "runtime/types/hierslot.h"
 #include "runtime/types/objdesc.h"
 #include "runtime/types/varrecord.h"
 
 #include <cstdint>
+#include <functional>
 
 // How getfield finds its field.
 inline constexpr int16_t kFieldByName = 0, kFieldByNumber = 1, kFieldById = 2;
@@ -52,6 +55,13 @@ void userproprequest(int16_t request);
 // the record comes back; the form query answers 3, another form the incompatible-external answer.
 void getread();
 void putread();
+// The atoms of the text (the caller's handle) read by `read` in the context and variables, with the
+// call state saved around it, the atoms released after: the reader's answer, or the tokenizer's error.
+using AtomReader =
+    std::function<int16_t(HierSlot* context, Atom* atoms, const uint8_t* text, Handle vars, int32_t* used)>;
+int16_t readatoms(Handle text, HierSlot* context, Handle vars, const AtomReader& read);
+// The same in the block's context and variables, the text taken over and disposed.
+int16_t readatoms(Handle text, XRtnBlockPtr block, const AtomReader& read);
 // The reference text (a handle taken over and disposed) resolved into the descriptor in the block's
 // context and variables, with the call state saved around it: 0 with its objects held, or the
 // resolver's error.

@@ -56,17 +56,10 @@ fred* argcell(int16_t i, XRtnBlockPtr b) {
 int16_t evaluate(const void* bytes, int32_t length, fred* value, XRtnBlockPtr b) {
     Handle text{};
     if (PtrToHand(bytes, &text, length) != noErr) return kErrNoMemory;
-    Handle atoms{};
-    int16_t err = tokenize(text, &atoms);
-    if (!err) {
-        SavedCall saved;
-        int32_t count = 0;
-        err = expression(static_cast<HierSlot*>(b->context), reinterpret_cast<Atom*>(HandlePtr(atoms)),
-                         HandlePtr(text), hosthandle(b->vars), &count, value);
-    }
-    if (validhandle(atoms)) DisposeHandle(atoms);
-    DisposeHandle(text);
-    return err;
+    return readatoms(
+        text, b, [value](HierSlot* context, Atom* atoms, const uint8_t* script, Handle vars, int32_t* used) {
+            return expression(context, atoms, script, vars, used, value);
+        });
 }
 int16_t evaluate(ConstStr255Param s, fred* value, XRtnBlockPtr b) {
     return evaluate(s + 1, s[0], value, b);
