@@ -349,9 +349,16 @@ static_assert(sizeof(XReadRecord) == xreadObjectBytes + 68, "a read record");
 
 namespace {
 
-// The incompatible-external answer of an unsupported form.
-void incompatible() {
+// A read request's form: the query is answered with the string form, and a form the request does not
+// take gets the incompatible-external answer. True when the request goes on in that form.
+bool takesform(XCmdBlock& b, intptr_t form, bool handletoo) {
+    if (form == xreadFormQuery) {
+        b.outArgs[0] = xreadFormString;
+        return false;
+    }
+    if (form == xreadFormString || (handletoo && form == xreadFormHandle)) return true;
     forcetrace();
+    return false;
 }
 
 }  // namespace
@@ -359,11 +366,7 @@ void incompatible() {
 void getread() {
     XCmdBlock& b = block();
     const intptr_t form = b.inArgs[2];
-    if (form == xreadFormQuery) {
-        b.outArgs[0] = xreadFormString;
-        return;
-    }
-    if (form != xreadFormString && form != xreadFormHandle) return incompatible();
+    if (!takesform(b, form, true)) return;
     XReadRecord* out = reinterpret_cast<XReadRecord*>(b.inArgs[1]);
     ObjectDescriptor desc{};
     if (!out || requestobject(form == xreadFormHandle, &desc) != 0) {
@@ -388,11 +391,7 @@ void getread() {
 void putread() {
     XCmdBlock& b = block();
     const intptr_t form = b.inArgs[1];
-    if (form == xreadFormQuery) {
-        b.outArgs[0] = xreadFormString;
-        return;
-    }
-    if (form != xreadFormString) return incompatible();
+    if (!takesform(b, form, false)) return;
     const XReadRecord* in = reinterpret_cast<const XReadRecord*>(b.inArgs[0]);
     if (!in) {
         b.result = xresFail;
