@@ -55,6 +55,11 @@ def main():
         time.sleep(1.0)  # its printers are listed as the dialog starts
         return wid
 
+    def indialog(command, key):
+        # Prints through the dialog and presses key in it.
+        printing(command)
+        subprocess.run(["xdotool", "windowfocus", "--sync", dialog(), "key", key], env=env)
+
     def pdfs():
         found = glob.glob(os.path.join(scratch.name, "**", "*.pdf"), recursive=True)
         return sorted(found)
@@ -64,18 +69,14 @@ def main():
         typed('put "ready"')
         while answer() not in ("ready", None):
             pass
-        printing("print card with dialog")
-        wid = dialog()
-        subprocess.run(["xdotool", "windowfocus", "--sync", wid, "key", "Escape"], env=env)
+        indialog("print card with dialog", "Escape")
         got = answer()
         if got != "Cancel":
             problems.append("the cancelled print dialog left the result %r" % got)
         if pdfs():
             problems.append("the cancelled print dialog printed %s" % pdfs())
 
-        printing("print card with dialog")
-        wid = dialog()
-        subprocess.run(["xdotool", "windowfocus", "--sync", wid, "key", "Return"], env=env)
+        indialog("print card with dialog", "Return")
         got = answer()
         if got != "":
             problems.append("the accepted print dialog left the result %r" % got)
@@ -88,9 +89,7 @@ def main():
             os.remove(f)
 
         # The range typed into the dialog: its page range entry takes the focus with Alt+E ("Pag_es").
-        printing("print 2 cards with dialog")
-        wid = dialog()
-        subprocess.run(["xdotool", "windowfocus", "--sync", wid, "key", "alt+e"], env=env)
+        indialog("print 2 cards with dialog", "alt+e")
         time.sleep(0.3)
         subprocess.run(["xdotool", "type", "--delay", "50", "2"], env=env)
         time.sleep(0.3)
