@@ -65,6 +65,15 @@ def prefs(path):
         return plistlib.load(f)
 
 
+def confirmed(env, prefsfile, what):
+    """Confirms the preferences dialog with Return; fails where the file it writes lost a setting kept."""
+    keys(env, "Return", pause=2)
+    got = prefs(prefsfile)
+    for key, value in KEPT.items():
+        if got.get(key) != value:
+            fail("%s %s = %r, not %r" % (what, key, got.get(key), value))
+
+
 def start(pellamy, deck, env, home):
     return starteditor(pellamy, [deck], env, home, log="w")
 
@@ -97,11 +106,7 @@ def main():
             keys(env, "Return", pause=2)
             opened("Preferences", env, "the preferences did not come back after the text defaults")
             shoot(env, "prefs")
-            keys(env, "Return", pause=2)
-            got = prefs(prefsfile)
-            for key, value in KEPT.items():
-                if got.get(key) != value:
-                    fail("the preferences file has %s = %r, not %r" % (key, got.get(key), value))
+            confirmed(env, prefsfile, "the preferences file has")
 
             keys(env, "Down")
             keys(env, "Return", pause=2)
@@ -128,11 +133,7 @@ def main():
             keys(env, "ctrl+comma", pause=2)
             opened("Preferences", env, "the second run opened no preferences dialog")
             shoot(env, "prefsagain")
-            keys(env, "Return", pause=2)
-            got = prefs(prefsfile)
-            for key, value in KEPT.items():
-                if got.get(key) != value:
-                    fail("the second run kept %s = %r, not %r" % (key, got.get(key), value))
+            confirmed(env, prefsfile, "the second run kept")
             quit(env, proc)
         finally:
             stop(proc)
