@@ -92,22 +92,25 @@ def lastmenu(wid, pid, env, what, problems):
     waitfor(lambda: not (shownwindows(pid, env) - before), 5)
 
 
+def browserfits(env, pid, wid, what, problems):
+    """One browser fills its window and reaches its last menu; it is left with the focus."""
+    fills(wid, env, what, problems)
+    lastmenu(wid, pid, env, what, problems)
+    focus(wid, env)
+
+
 def browsersfit(env, pid, browser, problems):
     """The project browser, and the card browser of its first window, fill their windows and reach
     their last menus."""
     xdo(env, "windowactivate", "--sync", browser, check=False)
     time.sleep(0.8)
-    fills(browser, env, "project browser", problems)
-    lastmenu(browser, pid, env, "project browser", problems)
-    focus(browser, env)
+    browserfits(env, pid, browser, "project browser", problems)
     xdo(env, "key", "Down")
     time.sleep(0.3)
     xdo(env, "key", "Return")
     cards = openedwindow('\\*?Cards of .*', env, "Return on the window's row opened no card browser", tries=100)
     time.sleep(1.5)
-    fills(cards, env, "card browser", problems)
-    lastmenu(cards, pid, env, "card browser", problems)
-    focus(cards, env)
+    browserfits(env, pid, cards, "card browser", problems)
     xdo(env, "key", "ctrl+w")
     time.sleep(1.0)
 
