@@ -57,14 +57,19 @@ def ink(shot, top, bottom, right):
     return sum(1 for row in shot[2][top:bottom] for p in row[:right] if sum(p) < 300)
 
 
+def onfirstrow(env, browser, key, pause):
+    """Brings the project browser to the front and presses key on its first window's row."""
+    xdo(env, "windowactivate", "--sync", browser, check=False)
+    time.sleep(pause)
+    xdo(env, "key", "Down")
+    time.sleep(pause)
+    xdo(env, "key", key)
+
+
 def typedatonce(env, browser, problems):
     """Control-T on the first window's row, then a key at once into the new script window: its text is
     drawn within a second."""
-    xdo(env, "windowactivate", "--sync", browser, check=False)
-    time.sleep(0.5)
-    xdo(env, "key", "Down")
-    time.sleep(0.5)
-    xdo(env, "key", "ctrl+t")
+    onfirstrow(env, browser, "ctrl+t", 0.5)
     script = openedwindow('Script of window "main".*', env, "Control-T did not open the window's script", tries=100)
     if not waitfor(lambda: screenshot(script, env), 30):
         fail("the new script window could not be dumped")
@@ -119,11 +124,7 @@ def dragselects(env, script, problems):
 
 def cardbrowser(env, browser):
     """Return on the first window's row: its card browser."""
-    xdo(env, "windowactivate", "--sync", browser, check=False)
-    time.sleep(0.3)
-    xdo(env, "key", "Down")
-    time.sleep(0.3)
-    xdo(env, "key", "Return")
+    onfirstrow(env, browser, "Return", 0.3)
     cards = openedwindow('\\*?Cards of .*', env, "Return on the window's row opened no card browser", tries=300)
     drawn(env, cards, "card browser")
     return cards
