@@ -295,6 +295,13 @@ def run(pellamy, player, builder, dump, cardshot, testdata, home):
             time.sleep(0.3)
         xdo(env, "key", "Return")
 
+    def saved(window, what):
+        """Control-S in the window writes the project again."""
+        made = os.stat(project).st_mtime_ns
+        xdo(env, "windowactivate", "--sync", window, check=False)
+        xdo(env, "key", "ctrl+s")
+        rewritten(project, made, what)
+
     with ending(proc, manager):
         browser = resourceview(env)
         shoot("resources", browser)
@@ -364,10 +371,7 @@ def run(pellamy, player, builder, dump, cardshot, testdata, home):
         xdo(env, "key", "Return")
         gone(table, "colour table editor")
 
-        made = os.stat(project).st_mtime_ns
-        xdo(env, "windowactivate", "--sync", browser, check=False)
-        xdo(env, "key", "ctrl+s")
-        rewritten(project, made, "Control-S did not save the project")
+        saved(browser, "Control-S did not save the project")
         if not waitfor(lambda: not xdotitle(browser, env).startswith("*"), 10):
             fail("the saved project still shows its modified mark")
 
@@ -422,10 +426,7 @@ def run(pellamy, player, builder, dump, cardshot, testdata, home):
         shoot("brush-edited", brushes)
         xdo(env, "key", "Return")
         gone(brushes, "brush editor")
-        made = os.stat(project).st_mtime_ns
-        xdo(env, "windowactivate", "--sync", layout, check=False)
-        xdo(env, "key", "ctrl+s")
-        rewritten(project, made, "Control-S in the layout window did not save the project")
+        saved(layout, "Control-S in the layout window did not save the project")
         shoot("saved")
 
     if os.environ.get("TV_SHOTS"):
