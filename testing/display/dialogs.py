@@ -55,6 +55,14 @@ def main():
     player, project, title = playertest(TOOLS)
     s = Session(player, project)
     env, typed, answer, problems = s.env, s.typed, s.answer, s.problems
+
+    def putit(want, what):
+        """The last dialog left want in it; another answer is a problem, told as what put it there."""
+        typed("put it")
+        got = answer()
+        if got != want:
+            problems.append("%s put %r into it" % (what, got))
+
     with s:
         card = openedwindow(title, env, last=True)
         time.sleep(1)
@@ -87,20 +95,14 @@ def main():
         # A click on the default button (the rightmost, at the bottom).
         subprocess.run(["xdotool", "mousemove", "--window", dialog, str(dw - 24 - 30), str(dh - 30), "click", "1"],
                        env=env)
-        typed("put it")
-        got = answer()
-        if got != "OK":
-            problems.append("the click on OK put %r into it" % got)
+        putit("OK", "the click on OK")
         typed('ask "Your name?" with "Anne" title "Asking"')
         asking = openedwindow("Asking", env, "the ask dialog did not open", last=True)
         time.sleep(1)
         subprocess.run(["xdotool", "windowfocus", "--sync", asking], env=env)
         subprocess.run(["xdotool", "type", "--delay", "50", "Zed"], env=env)
         subprocess.run(["xdotool", "key", "Return"], env=env)
-        typed("put it")
-        got = answer()
-        if got != "Zed":
-            problems.append("typing Zed and Return put %r into it" % got)
+        putit("Zed", "typing Zed and Return")
         # The dialogs' keys: Escape presses the cancel button, and does nothing without cancel, where
         # Return presses the default button.
         for line, keys, want in (('answer "Keys?" with "Cancel" or "OK" title "Keys"', ["Escape"], "Cancel"),
@@ -112,10 +114,7 @@ def main():
             for k in keys:
                 subprocess.run(["xdotool", "windowfocus", "--sync", keysdialog, "key", k], env=env)
                 time.sleep(0.3)
-            typed("put it")
-            got = answer()
-            if got != want:
-                problems.append("%s after %s put %r into it" % (line, "+".join(keys), got))
+            putit(want, "%s after %s" % (line, "+".join(keys)))
             time.sleep(0.5)
         # The list dialog: the first line selected at the start, Control-click on the last adds it.
         typed('ask list "alpha" & return & "beta" & return & "gamma" title "Pick" prompt "Pick some lines" '
@@ -138,10 +137,7 @@ def main():
         # A caution alert's time-out presses its default button.
         typed('alert caution "Really delete?" title "Careful" with "Keep" or "Delete" time out after 1 seconds')
         openedwindow("Careful", env, "the alert did not open", last=True)
-        typed("put it")
-        got = answer()
-        if got != "Delete":
-            problems.append("the alert's time-out put %r into it" % got)
+        putit("Delete", "the alert's time-out")
         # A sheet does not wait: the next line runs while it is up, and a click on its button closes it.
         typed('alert sheet "Close the file?" title "Sheet" with "Cancel" or "Close"')
         sheet = openedwindow("Sheet", env, "the sheet did not open", last=True)
