@@ -187,12 +187,7 @@ def underxvfb(tools=(), required=False):
     try:
         code = subprocess.run([sys.executable] + sys.argv, env=env).returncode
     finally:
-        server.terminate()
-        try:
-            server.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            server.kill()
-            server.wait()
+        stop(server)
     if code != 0 and not os.path.exists(started):
         skip("the X server (Xvfb) did not start")
     sys.exit(code)
