@@ -184,6 +184,21 @@ def main():
                 fail("the copied button's picture is no TIFF")
             s = Session(player, projectfolder(home, "Other", {"project.txt": OTHER}), env=env, builder=builder,
                         name="Other.tv")
+
+            def pastedfromplayer(graphic, what, shot):
+                """The player's graphic copied reaches the editor's object clipboard as a picture, pasted
+                into the second layout window with nothing selected."""
+                s.typed('copy graphic "%s"' % graphic)
+                s.asked("the scrapFlavors", "PICT,PDF ,TIFF")
+                if s.problems:
+                    fail("%s: %s" % (what, "; ".join(s.problems)))
+                xdo(env, "windowactivate", "--sync", second, check=False)
+                time.sleep(1.5)
+                xdo(env, "mousemove", "--window", second, "400", "300", "click", "1")  # none selected
+                time.sleep(0.7)
+                key("ctrl+v")
+                shoot(shot)
+
             with s:
                 if not findwindow('.*other.*', env, tries=300):
                     fail("the player's window did not appear")
@@ -195,27 +210,9 @@ def main():
                 s.check('the rect of graphic 3 & "/" & the style of graphic 3 & "/" & the style of graphic 4',
                         "300,220,400,250/rectangle/text")
                 # The player's oval copied there reaches the editor's object clipboard as a picture.
-                s.typed('copy graphic "Disc"')
-                s.asked("the scrapFlavors", "PICT,PDF ,TIFF")
-                if s.problems:
-                    fail("the round trip through the player: %s" % "; ".join(s.problems))
-                xdo(env, "windowactivate", "--sync", second, check=False)
-                time.sleep(1.5)
-                xdo(env, "mousemove", "--window", second, "400", "300", "click", "1")  # none selected
-                time.sleep(0.7)
-                key("ctrl+v")
-                shoot("player-pasted")
+                pastedfromplayer("Disc", "the round trip through the player", "player-pasted")
                 # And its framed text graphic.
-                s.typed('copy graphic "Label"')
-                s.asked("the scrapFlavors", "PICT,PDF ,TIFF")
-                if s.problems:
-                    fail("the player's text graphic: %s" % "; ".join(s.problems))
-                xdo(env, "windowactivate", "--sync", second, check=False)
-                time.sleep(1.5)
-                xdo(env, "mousemove", "--window", second, "400", "300", "click", "1")
-                time.sleep(0.7)
-                key("ctrl+v")
-                shoot("player-text-pasted")
+                pastedfromplayer("Label", "the player's text graphic", "player-text-pasted")
             key("ctrl+s")
             rewritten(project, made, "Control-S did not save the project")
             shoot("saved")
