@@ -29,6 +29,13 @@ struct Worlds {
     }
 };
 
+// count letters of the alphabet from first, round and round.
+std::vector<uint8_t> letters(size_t count, char first) {
+    std::vector<uint8_t> text(count);
+    for (size_t i = 0; i < count; i++) text[i] = uint8_t(first + i % 26);
+    return text;
+}
+
 void BM_memcpy(benchmark::State& st) {
     std::vector<uint8_t> from(size_t(kW) * kH * 4, 1), to(from.size());
     for (auto _ : st) {
@@ -86,8 +93,7 @@ BENCHMARK(BM_CopyBits)->Arg(0)->Arg(1)->Arg(2)->ArgNames({"mode_class"});
 
 void BM_DrawString1000(benchmark::State& st) {
     Worlds w;
-    std::vector<uint8_t> text(1000);
-    for (size_t i = 0; i < text.size(); i++) text[i] = uint8_t('a' + i % 26);
+    const std::vector<uint8_t> text = letters(1000, 'a');
     TextFont(20);
     TextSize(12);
     for (auto _ : st) {
@@ -100,8 +106,7 @@ BENCHMARK(BM_DrawString1000);
 // 2,000 characters at size 32767, underlined: the world shows a corner of the first glyph or two.
 void BM_DrawHugeText(benchmark::State& st) {
     Worlds w;
-    std::vector<uint8_t> text(2000);
-    for (size_t i = 0; i < text.size(); i++) text[i] = uint8_t('A' + i % 26);
+    const std::vector<uint8_t> text = letters(2000, 'A');
     TextFont(21);
     TextSize(32767);
     TextFace(underline);
