@@ -88,11 +88,16 @@ void BM_ColdDecodeAndDraw(benchmark::State& st) {
 }
 BENCHMARK(BM_ColdDecodeAndDraw)->Unit(benchmark::kMillisecond);
 
-void BM_CachedRedraw(benchmark::State& st) {
-    Scene s(0);
+// The picture drawn once at the angle, then timed drawn again from the cache.
+void redrawn(benchmark::State& st, int16_t angle) {
+    Scene s(angle);
     DrawPictureInfo(s.spot);
     for (auto _ : st) DrawPictureInfo(s.spot);
     st.SetItemsProcessed(int64_t(st.iterations()) * kW * kH);
+}
+
+void BM_CachedRedraw(benchmark::State& st) {
+    redrawn(st, 0);
 }
 BENCHMARK(BM_CachedRedraw)->Unit(benchmark::kMillisecond);
 
@@ -124,10 +129,7 @@ BENCHMARK(BM_LibjpegDecode)->Unit(benchmark::kMillisecond);
 
 // The cached picture turned 30 degrees: bilinear sampling through the matrix.
 void BM_RotatedRedraw(benchmark::State& st) {
-    Scene s(30);
-    DrawPictureInfo(s.spot);
-    for (auto _ : st) DrawPictureInfo(s.spot);
-    st.SetItemsProcessed(int64_t(st.iterations()) * kW * kH);
+    redrawn(st, 30);
 }
 BENCHMARK(BM_RotatedRedraw)->Unit(benchmark::kMillisecond);
 
