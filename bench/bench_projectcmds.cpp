@@ -109,38 +109,46 @@ void report(benchmark::State& state, double ours, double sqlite) {
     state.counters["vs_sqlite"] = ours > 0 ? sqlite / ours : 0;
 }
 
-void BM_NewCardsThenSave(benchmark::State& state) {
+// One round of each: the player's line, then the peer's statements; the player's time is the one kept.
+template <class Ours, class Peer> void timed(benchmark::State& state, Ours ours_run, Peer peer_run) {
     double ours = 0, sqlite = 0;
     for (auto _ : state) {
-        ours = playerline("newcards", manifest(1, false), "makecards " + std::to_string(kCards));
-        sqlite = sqliteline(kTable, "", "INSERT INTO card VALUES(?1, 1, ?1, '', zeroblob(64), '')", 2);
+        ours = ours_run();
+        sqlite = peer_run();
         state.SetIterationTime(ours * kCards * 1e-9);
     }
     report(state, ours, sqlite);
+}
+
+void BM_NewCardsThenSave(benchmark::State& state) {
+    timed(
+        state,
+        [] { return playerline("newcards", manifest(1, false), "makecards " + std::to_string(kCards)); },
+        [] { return sqliteline(kTable, "", "INSERT INTO card VALUES(?1, 1, ?1, '', zeroblob(64), '')", 2); });
 }
 BENCHMARK(BM_NewCardsThenSave)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SortNumeric(benchmark::State& state) {
-    double ours = 0, sqlite = 0;
-    for (auto _ : state) {
-        ours = playerline("sortcards", manifest(kCards, true), "sort numeric by card field \"Num\"");
-        sqlite = sqliteline(filled(), "CREATE TABLE sorted AS SELECT id, back, row_number() OVER "
-                                      "(ORDER BY CAST(num AS REAL), pos) AS pos, name, entry, num FROM card;"
-                                      "DROP TABLE card; ALTER TABLE sorted RENAME TO card;");
-        state.SetIterationTime(ours * kCards * 1e-9);
-    }
-    report(state, ours, sqlite);
+    timed(
+        state,
+        [] { return playerline("sortcards", manifest(kCards, true), "sort numeric by card field \"Num\""); },
+        [] {
+            return sqliteline(filled(),
+                              "CREATE TABLE sorted AS SELECT id, back, row_number() OVER "
+                              "(ORDER BY CAST(num AS REAL), pos) AS pos, name, entry, num FROM card;"
+                              "DROP TABLE card; ALTER TABLE sorted RENAME TO card;");
+        });
 }
 BENCHMARK(BM_SortNumeric)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_DeleteCards(benchmark::State& state) {
-    double ours = 0, sqlite = 0;
-    for (auto _ : state) {
-        ours = playerline("deletecards", manifest(kCards + 1, false), "dropcards " + std::to_string(kCards));
-        sqlite = sqliteline(filled(), "", "DELETE FROM card WHERE id = ?1");
-        state.SetIterationTime(ours * kCards * 1e-9);
-    }
-    report(state, ours, sqlite);
+    timed(
+        state,
+        [] {
+            return playerline("deletecards", manifest(kCards + 1, false),
+                              "dropcards " + std::to_string(kCards));
+        },
+        [] { return sqliteline(filled(), "", "DELETE FROM card WHERE id = ?1"); });
 }
 BENCHMARK(BM_DeleteCards)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
