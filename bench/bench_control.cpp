@@ -155,15 +155,28 @@ void report(benchmark::State& state, int64_t passes, const char* tcl, const char
         p * 1e-9 * double(passes) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// Each pass calls the loaded handler and expects its answer; then the peers' figures for as many passes.
+void looped(benchmark::State& state, Loops& loops, const char* call, const std::string& answer,
+            int64_t passes, const char* tcl, const char* python) {
+    for (auto _ : state) {
+        if (loops.kit.call(call) != 0 || loops.kit.result() != answer)
+            return state.SkipWithError("the loop failed");
+    }
+    report(state, passes, tcl, python);
+}
+
+// The variable t holds kLines lines of text.
+void withlines(Loops& loops) {
+    std::string t;
+    for (int64_t i = 0; i < kLines; i++) t += "line of text\r";
+    loops.kit.setvar("t", t);
+}
+
 void BM_RepeatWithAdd(benchmark::State& state) {
     Loops loops;
     loops.kit.load(
         "on run\rlocal x = 0\rrepeat with i = 1 to 1000000\radd i to x\rend repeat\rreturn x\rend run\r");
-    for (auto _ : state) {
-        if (loops.kit.call("run") != 0 || loops.kit.result() != "500000500000")
-            return state.SkipWithError("the loop failed");
-    }
-    report(state, kCount, kTclCount, kPythonCount);
+    looped(state, loops, "run", "500000500000", kCount, kTclCount, kPythonCount);
 }
 BENCHMARK(BM_RepeatWithAdd)->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -171,41 +184,25 @@ BENCHMARK(BM_RepeatWithAdd)->Iterations(5)->Unit(benchmark::kMillisecond);
 void BM_RepeatWithEmpty(benchmark::State& state) {
     Loops loops;
     loops.kit.load("on run\rrepeat with i = 1 to 1000000\rend repeat\rreturn i\rend run\r");
-    for (auto _ : state) {
-        if (loops.kit.call("run") != 0 || loops.kit.result() != "1000000")
-            return state.SkipWithError("the loop failed");
-    }
-    report(state, kCount, kTclEmpty, kPythonEmpty);
+    looped(state, loops, "run", "1000000", kCount, kTclEmpty, kPythonEmpty);
 }
 BENCHMARK(BM_RepeatWithEmpty)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_ForEachLine(benchmark::State& state) {
     Loops loops;
-    std::string t;
-    for (int64_t i = 0; i < kLines; i++) t += "line of text\r";
-    loops.kit.setvar("t", t);
+    withlines(loops);
     loops.kit.load(
         "on run t\rlocal n = 0\rrepeat for each line l in t\radd 1 to n\rend repeat\rreturn n\rend run\r");
-    for (auto _ : state) {
-        if (loops.kit.call("run @t") != 0 || loops.kit.result() != std::to_string(kLines))
-            return state.SkipWithError("the loop failed");
-    }
-    report(state, kLines, kTclLines, kPythonLines);
+    looped(state, loops, "run @t", std::to_string(kLines), kLines, kTclLines, kPythonLines);
 }
 BENCHMARK(BM_ForEachLine)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // The chunk loop alone: taking each line into the loop variable.
 void BM_ForEachLineEmpty(benchmark::State& state) {
     Loops loops;
-    std::string t;
-    for (int64_t i = 0; i < kLines; i++) t += "line of text\r";
-    loops.kit.setvar("t", t);
+    withlines(loops);
     loops.kit.load("on run t\rrepeat for each line l in t\rend repeat\rreturn l\rend run\r");
-    for (auto _ : state) {
-        if (loops.kit.call("run @t") != 0 || loops.kit.result() != "line of text")
-            return state.SkipWithError("the loop failed");
-    }
-    report(state, kLines, kTclLinesEmpty, kPythonLinesEmpty);
+    looped(state, loops, "run @t", "line of text", kLines, kTclLinesEmpty, kPythonLinesEmpty);
 }
 BENCHMARK(BM_ForEachLineEmpty)->Iterations(20)->Unit(benchmark::kMillisecond);
 
