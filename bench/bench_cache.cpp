@@ -155,45 +155,38 @@ void memcpypeer(benchmark::State& state, const tp::Project& p, double oursns) {
                       }));
 }
 
-// Timing only the unpacking (or packing) itself: the loop times the whole iteration, so the paused
-// preparation and clean-up are measured apart with the same clock and taken out.
-void BM_UnpackProject(benchmark::State& state) {
+// Timing only the unpacking (or packing) itself: the project's records are loaded (unpacked first or
+// not) before each pass and `after` runs on each after it. The loop times the whole iteration, so the
+// paused preparation and clean-up are measured apart with the same clock and taken out.
+template <class Work, class After>
+void timedrecords(benchmark::State& state, bool unpacked, Work work, After after) {
     Fixture& f = fixture();
-    double unpackns = 0;
+    double ns = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto hs = loadall(f.project, false);
+        auto hs = loadall(f.project, unpacked);
         benchpeer::Clock::time_point t0 = benchpeer::Clock::now();
         state.ResumeTiming();
-        for (Handle h : hs) unpack(h);
+        for (Handle h : hs) work(h);
         state.PauseTiming();
-        unpackns += benchpeer::nssince(t0);
-        for (Handle h : hs) dump(h);
+        ns += benchpeer::nssince(t0);
+        for (Handle h : hs) after(h);
         state.ResumeTiming();
     }
-    unpackns /= double(state.iterations());
+    ns /= double(state.iterations());
     state.SetBytesProcessed(int64_t(state.iterations()) * projectbytes(f.project));
-    memcpypeer(state, f.project, unpackns);
+    memcpypeer(state, f.project, ns);
+}
+
+void BM_UnpackProject(benchmark::State& state) {
+    timedrecords(
+        state, false, [](Handle h) { unpack(h); }, [](Handle h) { dump(h); });
 }
 BENCHMARK(BM_UnpackProject)->Unit(benchmark::kMillisecond);
 
 void BM_PackProject(benchmark::State& state) {
-    Fixture& f = fixture();
-    double packns = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto hs = loadall(f.project, true);
-        benchpeer::Clock::time_point t0 = benchpeer::Clock::now();
-        state.ResumeTiming();
-        for (Handle h : hs) pack(h);
-        state.PauseTiming();
-        packns += benchpeer::nssince(t0);
-        for (Handle h : hs) DisposeHandle(h);
-        state.ResumeTiming();
-    }
-    packns /= double(state.iterations());
-    state.SetBytesProcessed(int64_t(state.iterations()) * projectbytes(f.project));
-    memcpypeer(state, f.project, packns);
+    timedrecords(
+        state, true, [](Handle h) { pack(h); }, [](Handle h) { DisposeHandle(h); });
 }
 BENCHMARK(BM_PackProject)->Unit(benchmark::kMillisecond);
 
