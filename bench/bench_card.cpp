@@ -46,11 +46,16 @@ void fillcard(cardkit::Card& c) {
     }
 }
 
-void BM_WholeCard(benchmark::State& st) {
+// The card filled by `fill` and drawn once; then timed drawn whole again.
+void drawnagain(benchmark::State& st, void (*fill)(cardkit::Card&)) {
     cardkit::Card c(kW, kH, 32);
-    fillcard(c);
+    fill(c);
     c.draw();
     for (auto _ : st) c.draw();
+}
+
+void BM_WholeCard(benchmark::State& st) {
+    drawnagain(st, fillcard);
 }
 BENCHMARK(BM_WholeCard)->Unit(benchmark::kMillisecond);
 
@@ -102,10 +107,7 @@ void fillarcs(cardkit::Card& c) {
 }
 
 void BM_ArcCard(benchmark::State& st) {
-    cardkit::Card c(kW, kH, 32);
-    fillarcs(c);
-    c.draw();
-    for (auto _ : st) c.draw();
+    drawnagain(st, fillarcs);
 }
 BENCHMARK(BM_ArcCard)->Unit(benchmark::kMillisecond);
 
