@@ -59,35 +59,34 @@ void report(benchmark::State& state, double oursns, const std::string& stmt) {
                       stmt.empty() ? 0 : benchpeer::Python::nsperop(kPythonSetup, stmt));
 }
 
-void BM_Write(benchmark::State& state, const Kind* k) {
+// Each pass turns the source text into a new value with `convert`; answers the ns per pass.
+template <class Convert> double nsperconversion(benchmark::State& state, const char* text, Convert convert) {
     fred source{};
-    textonewfred(k->value, &source);
+    textonewfred(text, &source);
     benchpeer::LoopTimer timer;
     timer.start();
     for (auto _ : state) {
         fred result{};
         textonewfred("", &result);
-        benchmark::DoNotOptimize(doformatnumber(&source, &result, k->kind, nullptr));
+        benchmark::DoNotOptimize(convert(&source, &result));
         disposfred(&result);
     }
     const double ns = timer.nsperop(state);
     disposfred(&source);
+    return ns;
+}
+
+void BM_Write(benchmark::State& state, const Kind* k) {
+    const double ns = nsperconversion(state, k->value, [k](fred* source, fred* result) {
+        return doformatnumber(source, result, k->kind, nullptr);
+    });
     report(state, ns, k->pywrite);
 }
 
 void BM_Read(benchmark::State& state, const Kind* k, int16_t kind) {
-    fred source{};
-    textonewfred(k->text, &source);
-    benchpeer::LoopTimer timer;
-    timer.start();
-    for (auto _ : state) {
-        fred result{};
-        textonewfred("", &result);
-        benchmark::DoNotOptimize(dounformatnumber(&source, &result, kind, nullptr));
-        disposfred(&result);
-    }
-    const double ns = timer.nsperop(state);
-    disposfred(&source);
+    const double ns = nsperconversion(state, k->text, [kind](fred* source, fred* result) {
+        return dounformatnumber(source, result, kind, nullptr);
+    });
     const std::string guess = std::string("guess('") + k->text + "')";
     report(state, ns,
            kind == kNumberKindAny ? (k->kind == kNumberKindWords ? std::string() : guess) : k->pyread);
