@@ -41,25 +41,42 @@ std::string cellpoint(int n) {
            std::to_string(kClutGrid.top + kClutCell * (n % 16) + 7);
 }
 
-TEST(ColourTable, EntriesUnderThePointStayOffTheFixedEnds) {
+// A stored table held in a handle for the editor; the handle, and the clipboard an edit of it leaves, are
+// given back after the test.
+struct ColourTable : testing::Test {
+    KeepState<Handle> keepclip{editorglobals.paint.colourclip};
+    std::vector<uint8_t> stored = greys();
+    Handle data{};
+    void hold() {
+        data = NewHandle(Size(stored.size()));
+        std::memcpy(HandlePtr(data), stored.data(), stored.size());
+    }
+    std::vector<uint8_t> edited() const {
+        return std::vector<uint8_t>(HandlePtr(data), HandlePtr(data) + GetHandleSize(data));
+    }
+    void TearDown() override {
+        if (!data) return;
+        DisposeHandle(data);
+        if (HandleIsLive(editorglobals.paint.colourclip)) DisposeHandle(editorglobals.paint.colourclip);
+    }
+};
+
+TEST_F(ColourTable, EntriesUnderThePointStayOffTheFixedEnds) {
     EXPECT_EQ(clutentryat(Point{kClutGrid.top, kClutGrid.left}), 1);  // entry 0
     EXPECT_EQ(clutentryat(Point{int16_t(kClutGrid.bottom - 1), int16_t(kClutGrid.right - 1)}), 254);  // 255
     EXPECT_EQ(clutentryat(Point{int16_t(kClutGrid.top + 15), int16_t(kClutGrid.left + 15)}), 17);
     EXPECT_EQ(clutentryat(Point{0, 0}), -1);
 }
 
-TEST(ColourTable, ADraggedRangeBlendsBetweenItsEndsAndOKStoresIt) {
-    KeepState<Handle> keepclip{editorglobals.paint.colourclip};
-    const std::vector<uint8_t> stored = greys();
-    Handle data = NewHandle(Size(stored.size()));
-    std::memcpy(HandlePtr(data), stored.data(), stored.size());
+TEST_F(ColourTable, ADraggedRangeBlendsBetweenItsEndsAndOKStoresIt) {
+    hold();
     // Entries 10 to 20 blended: their ends keep their greys, the inside is a straight ramp; then 10 to
     // 12 copied and pasted over 100 to 101 (the range is shorter than the clipboard).
     DialogLines lines("press " + cellpoint(10) + " to " + cellpoint(20) + "\n4\npress " + cellpoint(10) +
                       " to " + cellpoint(12) + "\n5\npress " + cellpoint(100) + " to " + cellpoint(101) +
                       "\n6\n1\n");
     EXPECT_EQ(editclut(data), 1);
-    const std::vector<uint8_t> out(HandlePtr(data), HandlePtr(data) + GetHandleSize(data));
+    const std::vector<uint8_t> out = edited();
     ASSERT_EQ(out.size(), size_t(kClutTableBytes));
     EXPECT_EQ(red(out, 10), red(stored, 10));
     EXPECT_EQ(red(out, 20), red(stored, 20));
@@ -69,40 +86,30 @@ TEST(ColourTable, ADraggedRangeBlendsBetweenItsEndsAndOKStoresIt) {
     EXPECT_EQ(red(out, 102), red(stored, 102));
     EXPECT_EQ(red(out, 0), 0xFFFF);  // white first, black last
     EXPECT_EQ(red(out, 255), 0);
-    DisposeHandle(data);
-    if (HandleIsLive(editorglobals.paint.colourclip)) DisposeHandle(editorglobals.paint.colourclip);
 }
 
 // A shift-click grows the range to the entry, above it as below it: the copy then takes 24 to 40, and
 // pasting it over 100 to 120 fills 100 to 116.
-TEST(ColourTable, AShiftClickGrowsTheRangeEitherWay) {
-    KeepState<Handle> keepclip{editorglobals.paint.colourclip};
-    const std::vector<uint8_t> stored = greys();
-    Handle data = NewHandle(Size(stored.size()));
-    std::memcpy(HandlePtr(data), stored.data(), stored.size());
+TEST_F(ColourTable, AShiftClickGrowsTheRangeEitherWay) {
+    hold();
     DialogLines lines("press " + cellpoint(30) + " to " + cellpoint(32) + "\nshift-click " + cellpoint(40) +
                       "\nshift-press " + cellpoint(24) + "\n5\npress " + cellpoint(100) + " to " +
                       cellpoint(120) + "\n6\n1\n");
     EXPECT_EQ(editclut(data), 1);
-    const std::vector<uint8_t> out(HandlePtr(data), HandlePtr(data) + GetHandleSize(data));
+    const std::vector<uint8_t> out = edited();
     ASSERT_EQ(out.size(), size_t(kClutTableBytes));
     EXPECT_EQ(red(out, 100), red(stored, 24));
     EXPECT_EQ(red(out, 108), red(stored, 32));
     EXPECT_EQ(red(out, 116), red(stored, 40));
     EXPECT_EQ(red(out, 117), red(stored, 117));
-    DisposeHandle(data);
-    if (HandleIsLive(editorglobals.paint.colourclip)) DisposeHandle(editorglobals.paint.colourclip);
 }
 
-TEST(ColourTable, CancelKeepsTheTable) {
-    std::vector<uint8_t> stored = greys();
+TEST_F(ColourTable, CancelKeepsTheTable) {
     stored.resize(100);  // a short table is widened only in the working copy
-    Handle data = NewHandle(Size(stored.size()));
-    std::memcpy(HandlePtr(data), stored.data(), stored.size());
+    hold();
     DialogLines lines("press " + cellpoint(1) + " to " + cellpoint(9) + "\n4\n2\n");
     EXPECT_EQ(editclut(data), 0);
-    EXPECT_EQ(std::vector<uint8_t>(HandlePtr(data), HandlePtr(data) + GetHandleSize(data)), stored);
-    DisposeHandle(data);
+    EXPECT_EQ(edited(), stored);
 }
 
 // A project with two colour tables, "Warm" (200) and "Greys" (300), listed with the default row.
