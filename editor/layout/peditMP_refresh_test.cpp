@@ -24,11 +24,11 @@ struct CardEntry : LayoutFixture {
         for (int16_t i = 0; i < pages && !found; i++) {
             const size_t ref = sizeof(WindObject) + sizeof(PageRef) * size_t(i);
             *pageid = peek32(HandlePtr(wind), ref + offsetof(PageRef, recordid));
-            Handle page{};
-            EXPECT_EQ(getvir(project.get(), *pageid, &page), 0);
+            Handle held{};
+            EXPECT_EQ(getvir(project.get(), *pageid, &held), 0);
             for (int16_t j = 0; j < peek16(HandlePtr(wind), ref); j++) {
-                uint8_t* e = HandlePtr(page) + 2 + sizeof(CardListEntry) * size_t(j);
-                if (peek32(e, 0) == cardid) found = e;
+                uint8_t* row = HandlePtr(held) + 2 + sizeof(CardListEntry) * size_t(j);
+                if (peek32(row, 0) == cardid) found = row;
             }
             EXPECT_EQ(putvir(project.get(), *pageid), 0);
         }
@@ -36,11 +36,14 @@ struct CardEntry : LayoutFixture {
         return found;
     }
     // The layout window of card n, and that card's entry in the window's list with its page.
-    void opencard(size_t n, WindowRef* w, int32_t* page, uint8_t** e) {
-        *w = openlayout(n);
-        ASSERT_NE(*w, 0u);
-        *e = entry(built.cards.at(n), page);
-        ASSERT_NE(*e, nullptr);
+    WindowRef w = 0;
+    int32_t page = 0;
+    uint8_t* e = nullptr;
+    void opencard(size_t n) {
+        w = openlayout(n);
+        ASSERT_NE(w, 0u);
+        e = entry(built.cards.at(n), &page);
+        ASSERT_NE(e, nullptr);
     }
     static std::vector<uint8_t> signature(const char* text) {
         std::vector<uint8_t> s(kSearchHintBytes);
@@ -50,10 +53,7 @@ struct CardEntry : LayoutFixture {
 };
 
 TEST_F(CardEntry, SaveWritesTheSizesAndTheSignatureOfTheTextsShownNow) {
-    WindowRef w = 0;
-    int32_t page = 0;
-    uint8_t* e = nullptr;
-    ASSERT_NO_FATAL_FAILURE(opencard(0, &w, &page, &e));
+    ASSERT_NO_FATAL_FAILURE(opencard(0));
     uint8_t before[sizeof(CardListEntry)];
     std::memset(e + kCardEntrySizes, 0xEE, sizeof before - kCardEntrySizes);
     std::memcpy(before, e, sizeof before);
@@ -71,10 +71,7 @@ TEST_F(CardEntry, SaveWritesTheSizesAndTheSignatureOfTheTextsShownNow) {
 }
 
 TEST_F(CardEntry, ACardMissingFromTheListWritesNothing) {
-    WindowRef w = 0;
-    int32_t page = 0;
-    uint8_t* e = nullptr;
-    ASSERT_NO_FATAL_FAILURE(opencard(1, &w, &page, &e));
+    ASSERT_NO_FATAL_FAILURE(opencard(1));
     // The entry names another record: the layout window's card is no longer listed.
     poke32(e, 0, 999999);
     uint8_t before[sizeof(CardListEntry)];
@@ -90,10 +87,7 @@ TEST_F(CardEntry, ACardMissingFromTheListWritesNothing) {
 // A card only looked at: saving and closing its layout window write nothing into its entry, and its
 // project keeps no modified mark.
 TEST_F(CardEntry, ACardOnlyLookedAtLeavesItsEntryAndItsProjectUnchanged) {
-    WindowRef w = 0;
-    int32_t page = 0;
-    uint8_t* e = nullptr;
-    ASSERT_NO_FATAL_FAILURE(opencard(0, &w, &page, &e));
+    ASSERT_NO_FATAL_FAILURE(opencard(0));
     uint8_t before[sizeof(CardListEntry)];
     std::memcpy(before, e, sizeof before);
     ASSERT_EQ(project->changed, 0);
