@@ -128,6 +128,15 @@ struct MenuEditor : BrowserFixture {
         in = fmemopen(keep.data(), keep.size(), "r");
         SetDialogTerminal(in, out);
     }
+    // What the terminal shows of item i's info dialog, confirmed with OK as it opens.
+    std::string itemdialogshows(int32_t i) {
+        answers("ok\n");
+        std::fflush(out);
+        const size_t from = saidsize;
+        EXPECT_EQ(lowitem(i), 0);
+        std::fflush(out);
+        return std::string(said + from, saidsize - from);
+    }
     MenuEditorData& me() { return editorglobals.browsers.menu; }
     static uint8_t* entry(Handle items, int32_t i) {
         return HandlePtr(items) + size_t(i) * sizeof(MenuItemEntry);
@@ -423,21 +432,11 @@ TEST_F(MenuEditor, TheInfoDialogOfANamelessItemShowsTheListsNameWithoutStoringIt
     openeditor(kFileMenuRecord, 1);
     send(kMsgEditMenu, kMenuNewItem);  // a new item at the end, with no name
     ASSERT_EQ(menuitemcount(), 4);
-    answers("ok\n");
-    std::fflush(out);
-    const size_t before = saidsize;
-    EXPECT_EQ(lowitem(3), 0);
-    std::fflush(out);
-    const std::string shown(said + before, saidsize - before);
+    const std::string shown = itemdialogshows(3);
     EXPECT_NE(shown.find("name \"\" (shown as \"Untitled\")"), std::string::npos) << shown;
     EXPECT_EQ(name(3), "") << "confirming an untouched field keeps the item nameless";
     // A named item shows its own name and nothing in its place.
-    answers("ok\n");
-    std::fflush(out);
-    const size_t named = saidsize;
-    EXPECT_EQ(lowitem(0), 0);
-    std::fflush(out);
-    const std::string open(said + named, saidsize - named);
+    const std::string open = itemdialogshows(0);
     EXPECT_NE(open.find("name \"Open\", key"), std::string::npos) << open;
     ItemDialogState d;
     itemdialogfill(entry(me().items, 0), &d);
