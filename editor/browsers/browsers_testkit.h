@@ -14,6 +14,7 @@
 #include "testing/project/projectbuilder.h"
 #include "testing/store/storecheck.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -103,6 +104,22 @@ struct BrowserFixture : EditorStoreFixture {
         EXPECT_EQ(openvir(ctx.get()), 0);
         EXPECT_EQ(pellamy::openstar(folder.vrefnum, folder.dirid, PName(name), ctx.get()), 0);
         return ctx;
+    }
+    // The fixture's project damaged inside one record's data: its kind word (after the record's directory
+    // entry) overwritten in the file, the project opened again.
+    void damage(int32_t record, int16_t kind) {
+        uint32_t offset = 0;
+        ASSERT_EQ(idtoffset(&project->store, record, &offset), 0);
+        const uint32_t at = project->store.head.base + offset + uint32_t(sizeof(StarDirEntry));
+        closevir(project.get());
+        pellamy::closestar(project.get());
+        FILE* f = std::fopen(folder.file("p.tv").c_str(), "r+b");
+        ASSERT_TRUE(f);
+        const uint8_t word[2] = {uint8_t(uint16_t(kind) >> 8), uint8_t(kind)};
+        std::fseek(f, long(at), SEEK_SET);
+        std::fwrite(word, 1, 2, f);
+        std::fclose(f);
+        project = BrowserFixture::open("p.tv");
     }
     // Closes the project (its cache and store) and reads its record `id` from the file as the player
     // does, into *bytes.

@@ -97,22 +97,6 @@ struct CardWindow : BrowserFixture {
     static int16_t countopens(ProjectContext*, const LayoutEditorRequest*) {
         return ++opened == failat ? 1 : 0;
     }
-    // The fixture's project damaged inside one record's data: its kind word (after the record's directory
-    // entry) overwritten in the file, the project opened again.
-    void damage(int32_t record, int16_t kind) {
-        uint32_t offset = 0;
-        ASSERT_EQ(idtoffset(&project->store, record, &offset), 0);
-        const uint32_t at = project->store.head.base + offset + uint32_t(sizeof(StarDirEntry));
-        closevir(project.get());
-        pellamy::closestar(project.get());
-        FILE* f = std::fopen(folder.file("p.tv").c_str(), "r+b");
-        ASSERT_TRUE(f);
-        const uint8_t word[2] = {uint8_t(uint16_t(kind) >> 8), uint8_t(kind)};
-        std::fseek(f, long(at), SEEK_SET);
-        std::fwrite(word, 1, 2, f);
-        std::fclose(f);
-        project = BrowserFixture::open("p.tv");
-    }
     static inline std::vector<std::string> alerts;
     static int16_t keepalert(int16_t, const uint8_t* text, const uint8_t* explanation, int16_t,
                              const uint8_t*, const uint8_t*) {

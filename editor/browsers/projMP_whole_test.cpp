@@ -114,18 +114,7 @@ TEST_F(WholeObjects, WithoutRoomACopyStopsAndThePreviousClipboardStays) {
 // A window whose card is damaged in the file (its kind word overwritten) is not copied: the alert says
 // so and the previous clipboard stays; the other window still copies.
 TEST_F(WholeObjects, AWindowWithADamagedCardIsNotCopied) {
-    uint32_t offset = 0;
-    ASSERT_EQ(idtoffset(&project->store, 10, &offset), 0);
-    const uint32_t at = project->store.head.base + offset + uint32_t(sizeof(StarDirEntry));
-    closevir(project.get());
-    pellamy::closestar(project.get());
-    FILE* f = std::fopen(folder.file("p.tv").c_str(), "r+b");
-    ASSERT_TRUE(f);
-    const uint8_t word[2] = {0, 99};
-    std::fseek(f, long(at), SEEK_SET);
-    std::fwrite(word, 1, 2, f);
-    std::fclose(f);
-    project = BrowserFixture::open("p.tv");
+    ASSERT_NO_FATAL_FAILURE(damage(10, 99));
     static int alerts = 0;
     alerts = 0;
     editorglobals.hooks.core.alert = [](int16_t, const uint8_t*, const uint8_t*, int16_t, const uint8_t*,
@@ -145,18 +134,7 @@ TEST_F(WholeObjects, AWindowWithADamagedCardIsNotCopied) {
 
 // A window whose page is damaged is not cleared: nothing is deleted.
 TEST_F(WholeObjects, AWindowWithADamagedPageIsNotCleared) {
-    uint32_t offset = 0;
-    ASSERT_EQ(idtoffset(&project->store, 7, &offset), 0);
-    const uint32_t at = project->store.head.base + offset + uint32_t(sizeof(StarDirEntry));
-    closevir(project.get());
-    pellamy::closestar(project.get());
-    FILE* f = std::fopen(folder.file("p.tv").c_str(), "r+b");
-    ASSERT_TRUE(f);
-    const uint8_t word[2] = {0, 7};  // a card's kind where the page's is
-    std::fseek(f, long(at), SEEK_SET);
-    std::fwrite(word, 1, 2, f);
-    std::fclose(f);
-    project = BrowserFixture::open("p.tv");
+    ASSERT_NO_FATAL_FAILURE(damage(7, 7));  // a card's kind where the page's is
     browseproject(project.get());
     select({0});
     fourclear();
