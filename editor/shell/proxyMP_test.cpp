@@ -68,6 +68,13 @@ struct EditorProxy : ::testing::Test {
         EXPECT_EQ(addwind(&e), 0);
         return e.window;
     }
+    // The project browser p came in front and showed the card browser's window (2001) there.
+    static void expectcardsshownin(WindowRef p) {
+        EXPECT_EQ(FrontWindow(), p);
+        ASSERT_EQ(reveals().size(), 1u);
+        EXPECT_EQ(reveals()[0].target, 1);
+        EXPECT_EQ(reveals()[0].secondid, 2001);
+    }
     ProjectContext one{}, two{};
     KeepState<EditorShellState, EditorHooks> keep_{editorglobals.shell, editorglobals.hooks};
 };
@@ -108,10 +115,7 @@ TEST_F(EditorProxy, AButtonScriptsChainLeadsThroughItsCardToTheProject) {
     // Choosing the project browser from a card browser's path shows its window there.
     proxymenu(c);
     proxychoice(2);
-    EXPECT_EQ(FrontWindow(), p);
-    ASSERT_EQ(reveals().size(), 1u);
-    EXPECT_EQ(reveals()[0].target, 1);
-    EXPECT_EQ(reveals()[0].secondid, 2001);
+    expectcardsshownin(p);
 }
 
 // Command-Option-grave accent shows the front window's path at the mouse: choosing the project browser
@@ -123,10 +127,7 @@ TEST_F(EditorProxy, CommandOptionGraveShowsTheFrontWindowsPath) {
     SetPopUpChoice(2);
     const EventRecord key{keyDown, 0x60, 0, {}, uint16_t(cmdKey | optionKey)};
     dispatchevent(&key);
-    EXPECT_EQ(FrontWindow(), p);
-    ASSERT_EQ(reveals().size(), 1u);
-    EXPECT_EQ(reveals()[0].target, 1);
-    EXPECT_EQ(reveals()[0].secondid, 2001);
+    expectcardsshownin(p);
 }
 
 // What choosing a window of the path shows, by the clicked window: a layout window's card goes to its
