@@ -334,10 +334,30 @@ bool upInsertShellResult(const std::string& typed, bool toclipboard_) {
 
 namespace {
 
+// Runs a chooser of the kind with the prompt: true when *path is the one chosen.
+bool choose(const char* prompt, ChooserKind kind, std::string* path) {
+    Chooser c;
+    c.prompt = prompt;
+    c.kind = kind;
+    return RunChooser(c, path) == 0;
+}
+
 bool startswith(Handle h, const char* head) {
     const size_t n = std::strlen(head);
     return GetHandleSize(h) >= Size(n) && std::memcmp(HandlePtr(h), head, n) == 0;
 }
+
+// The document types read by a converter of the document library.
+struct DocumentConverter {
+    OSType type;
+    int16_t (*convert)(Handle);
+};
+constexpr DocumentConverter kDocumentConverters[] = {
+    {FourCC("DOCX"), convertwordxmltotext},    {FourCC("WXBN"), convertwordxmltotext},
+    {FourCC("W8BN"), convertwordtotext},       {FourCC("HTML"), converthtmltotext},
+    {FourCC("PDF "), convertpdftotext},        {FourCC("RTF "), convertrtftotext},
+    {FourCC("weba"), convertwebarchivetotext},
+};
 
 // The file's bytes in the handle made the text its type holds (the type its name's extension gives); a
 // failed conversion leaves what the handle holds, and a type no conversion reads stays as it is.
@@ -350,19 +370,13 @@ void filetext(const std::string& path, Handle h) {
         std::memcpy(extension + 1, e.data(), e.size());
     }
     const OSType type = extension[0] ? upFileTypeFromExtension(extension) : OSType(0);
-    if (type == FourCC("DOCX") || type == FourCC("WXBN")) {
-        convertwordxmltotext(h);
-    } else if (type == FourCC("W8BN")) {
-        convertwordtotext(h);
-    } else if (type == FourCC("HTML")) {
-        converthtmltotext(h);
-    } else if (type == FourCC("PDF ")) {
-        convertpdftotext(h);
-    } else if (type == FourCC("RTF ")) {
-        convertrtftotext(h);
-    } else if (type == FourCC("weba")) {
-        convertwebarchivetotext(h);
-    } else if (type == FourCC("TEXT")) {
+    for (const DocumentConverter& d : kDocumentConverters) {
+        if (d.type == type) {
+            d.convert(h);
+            return;
+        }
+    }
+    if (type == FourCC("TEXT")) {
         // The file's own encoding made MacRoman, and its line feeds the pane's returns.
         pellamy::cfconvertextencoding(h, sniffEncoding(h), kCFStringEncodingMacRoman);
         std::replace(HandlePtr(h), HandlePtr(h) + GetHandleSize(h), uint8_t('\n'), uint8_t('\r'));
@@ -545,29 +559,22 @@ void proptool(int16_t item) {
         return;
     case kToolInsertFile:
     case kToolInsertFileText: {
-        Chooser c;
-        c.prompt = "Insert the contents of a file:";
         std::string path;
-        if (RunChooser(c, &path) == 0)
+        if (choose("Insert the contents of a file:", ChooserKind::file, &path))
             upInsertFileContents(path, item == kToolInsertFileText);
         else
             PYBeep(1);
         return;
     }
     case kToolExport: {
-        Chooser c;
-        c.prompt = "Export the text to a file:";
-        c.kind = ChooserKind::save;
         std::string path;
-        if (RunChooser(c, &path) == 0) exportuprop(path);
+        if (choose("Export the text to a file:", ChooserKind::save, &path)) exportuprop(path);
         return;
     }
     case kToolHFSPath:
     case kToolPOSIXPath: {
-        Chooser c;
-        c.prompt = "Choose a file or folder:";
         std::string path;
-        if (RunChooser(c, &path) != 0) return;
+        if (!choose("Choose a file or folder:", ChooserKind::file, &path)) return;
         if (item == kToolHFSPath) {
             std::replace(path.begin(), path.end(), '/', ':');
             if (!path.empty() && path[0] == ':') path.erase(0, 1);
@@ -675,59 +682,44 @@ int16_t contextuprop(Point where) {
     return choice >> 16 == kToolMenu ? item : 0;
 }
 
+namespace {
+
+// The tools the text's Command keys choose, without and with Option; the script's own tools only while
+// a script is edited.
+struct ToolKey {
+    uint8_t key;
+    int16_t plain, withoption;
+    bool scriptonly;
+};
+constexpr ToolKey kToolKeys[] = {
+    {'a', kToolSelectAll, kToolSelectAll, false},
+    {'c', kToolCopy, kToolShellClipboard, false},
+    {'x', kToolCut, kToolCut, false},
+    {'v', kToolPaste, kToolShellInsert, false},
+    {'z', kToolUndo, kToolRedo, false},
+    {'e', kToolUseSelection, kToolUseSelection, false},
+    {'f', kToolFind, kToolReplace, false},
+    {'g', kToolFindNext, kToolFindPrevious, false},
+    {'l', kToolReplaceNext, kToolReplacePrevious, false},
+    {'y', kToolReplaceAll, kToolReplaceAll, false},
+    {'k', kToolCheckScript, kToolCheckScript, true},
+    {'r', kToolRunScript, kToolRunScript, true},
+    {']', kToolComment, kToolComment, true},
+    {'[', kToolUncomment, kToolUncomment, true},
+};
+
+}  // namespace
+
 bool propcontedit(uint8_t key, bool option, int16_t* item) {
     const EditorUpropState& u = U();
     const uint8_t c = uint8_t(std::tolower(key));
-    int16_t tool = 0;
-    switch (c) {
-    case '.':
+    if (c == '.') {
         *item = 2;
         return true;
-    case 'a':
-        tool = kToolSelectAll;
-        break;
-    case 'c':
-        tool = option ? kToolShellClipboard : kToolCopy;
-        break;
-    case 'x':
-        tool = kToolCut;
-        break;
-    case 'v':
-        tool = option ? kToolShellInsert : kToolPaste;
-        break;
-    case 'z':
-        tool = option ? kToolRedo : kToolUndo;
-        break;
-    case 'e':
-        tool = kToolUseSelection;
-        break;
-    case 'f':
-        tool = option ? kToolReplace : kToolFind;
-        break;
-    case 'g':
-        tool = option ? kToolFindPrevious : kToolFindNext;
-        break;
-    case 'l':
-        tool = option ? kToolReplacePrevious : kToolReplaceNext;
-        break;
-    case 'y':
-        tool = kToolReplaceAll;
-        break;
-    case 'k':
-        tool = u.gEditingScript ? kToolCheckScript : 0;
-        break;
-    case 'r':
-        tool = u.gEditingScript ? kToolRunScript : 0;
-        break;
-    case ']':
-        tool = u.gEditingScript ? kToolComment : 0;
-        break;
-    case '[':
-        tool = u.gEditingScript ? kToolUncomment : 0;
-        break;
-    default:
-        break;
     }
+    int16_t tool = 0;
+    for (const ToolKey& k : kToolKeys)
+        if (k.key == c && (!k.scriptonly || u.gEditingScript)) tool = option ? k.withoption : k.plain;
     if (tool) proptool(tool);
     after();
     return false;
