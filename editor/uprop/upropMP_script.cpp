@@ -79,11 +79,24 @@ void alert(int16_t item, Handle error) {
     standardalert(kStopAlert, m, e, 1, nullptr, nullptr);
 }
 
-// Compiles the pane's text with the component in use: the result code; *script the compiled script.
-int32_t compile(Handle* error, OSAID* script, int32_t* a, int32_t* b) {
+void showsource(OSAID script, int32_t a, int32_t b) {
+    EditorUpropState& u = U();
+    std::string source;
+    if (OSAGetSource(u.gScriptComponent, script, &source) != 0) return;
+    std::replace(source.begin(), source.end(), '\n', '\r');
+    WESetSelection(0, WEGetTextLength(u.propedit), u.propedit);
+    WEDelete(u.propedit);
+    if (!source.empty()) WEInsert(source.data(), int32_t(source.size()), Handle{}, Handle{}, u.propedit);
+    WESetSelection(a, b, u.propedit);
+}
+
+// Compiles the pane's text with the component in use: the result code; *script the compiled script,
+// whose source then stands in the pane with the selection kept.
+int32_t compile(Handle* error, OSAID* script) {
     EditorUpropState& u = U();
     u.fatalError = 0;
-    WEGetSelection(a, b, u.propedit);
+    int32_t a = 0, b = 0;
+    WEGetSelection(&a, &b, u.propedit);
     if (getScriptComponent(u.gScriptComponentName, error) != 0) return 1;
     editorglobals.shell.scriptcompiling = 1;
     const OSAError r = OSACompile(u.gScriptComponent, panetext(), script);
@@ -95,18 +108,8 @@ int32_t compile(Handle* error, OSAID* script, int32_t* a, int32_t* b) {
         HiliteScriptError(u.propedit, error);
         alert(kMsgCompileError, *error);
     }
+    if (*script) showsource(*script, a, b);
     return r;
-}
-
-void showsource(OSAID script, int32_t a, int32_t b) {
-    EditorUpropState& u = U();
-    std::string source;
-    if (OSAGetSource(u.gScriptComponent, script, &source) != 0) return;
-    std::replace(source.begin(), source.end(), '\n', '\r');
-    WESetSelection(0, WEGetTextLength(u.propedit), u.propedit);
-    WEDelete(u.propedit);
-    if (!source.empty()) WEInsert(source.data(), int32_t(source.size()), Handle{}, Handle{}, u.propedit);
-    WESetSelection(a, b, u.propedit);
 }
 
 }  // namespace
@@ -177,24 +180,18 @@ int16_t HiliteScriptError(uint32_t instance, Handle* error) {
 int32_t upCheckScript(Handle* error) {
     EditorUpropState& u = U();
     if (!u.propedit) return 1;
-    int32_t a = 0, b = 0;
     OSAID script = 0;
-    const int32_t r = compile(error, &script, &a, &b);
-    if (script) {
-        showsource(script, a, b);
-        OSADispose(u.gScriptComponent, script);
-    }
+    const int32_t r = compile(error, &script);
+    if (script) OSADispose(u.gScriptComponent, script);
     return r;
 }
 
 int32_t upRunScript(Handle* error) {
     EditorUpropState& u = U();
     if (!u.propedit) return 1;
-    int32_t a = 0, b = 0;
     OSAID script = 0;
-    const int32_t r = compile(error, &script, &a, &b);
+    const int32_t r = compile(error, &script);
     if (!script) return r;
-    showsource(script, a, b);
     OSAID result = 0;
     editorglobals.shell.scriptrunning = 1;
     const OSAError x = OSAExecute(u.gScriptComponent, script, &result);
