@@ -263,6 +263,21 @@ int16_t unmaderecord(ConstStr255Param name, VarRecord* rec) {
     return 0;
 }
 
+namespace {
+
+// Writes the record back at `index` as a plain variable holding `cell` (nil for none) and notes the
+// cell at the places of the running calls.
+void putplainvar(Handle table, int32_t index, VarRecord* r, Handle cell) {
+    r->flag = kFlagVariable;
+    r->cell = cell;
+    r->byref = 0;
+    r->readonly = 0;
+    std::memcpy(HandlePtr(table) + size_t(index) * kRecSize, r, sizeof *r);
+    noteslotcell(table, index, cell);
+}
+
+}  // namespace
+
 void unmakevar(Handle table, int32_t index) {
     VarRecord r = recordat(table, index);
     if (r.flag == kFlagGlobal) {
@@ -275,12 +290,7 @@ void unmakevar(Handle table, int32_t index) {
     } else if (!r.byref) {
         killfred(r.cell);
     }
-    r.flag = kFlagVariable;
-    r.cell = nilhandle;
-    r.byref = 0;
-    r.readonly = 0;
-    std::memcpy(HandlePtr(table) + size_t(index) * kRecSize, &r, sizeof r);
-    noteslotcell(table, index, nilhandle);
+    putplainvar(table, index, &r, nilhandle);
 }
 
 void dumpvars(Handle table) {
@@ -387,12 +397,7 @@ int16_t makeslotvar(const Atom* name, const uint8_t* script, Handle table, int32
         DebugDisposeHandle(r.name);
         r.name = spelled;
     }
-    r.flag = kFlagVariable;
-    r.cell = made;
-    r.byref = 0;
-    r.readonly = 0;
-    std::memcpy(HandlePtr(table) + size_t(index) * kRecSize, &r, sizeof r);
-    noteslotcell(table, index, made);
+    putplainvar(table, index, &r, made);
     *cell = made;
     return 0;
 }
