@@ -13,6 +13,19 @@ inline FatalHook setfatalhook(FatalHook hook) {
     return old;
 }
 
+// While it lives, a fatal error throws FatalError; the hook before it comes back when it goes, whatever
+// way the test leaves (a failed assertion returns early).
+class FatalThrows {
+  public:
+    FatalThrows() : old_(setfatalhook(throwingfatalhook)) {}
+    ~FatalThrows() { setfatalhook(old_); }
+    FatalThrows(const FatalThrows&) = delete;
+    FatalThrows& operator=(const FatalThrows&) = delete;
+
+  private:
+    FatalHook old_;
+};
+
 // Sets the quit catch (nullptr lets a quit end the process again); answers the previous one.
 using QuitCatch = void (*)();
 inline QuitCatch setquitcatch(QuitCatch catcher) {

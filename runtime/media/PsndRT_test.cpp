@@ -104,7 +104,7 @@ TEST_F(MediaFixture, PlayFileWithoutFilePlaybackOnlySetsTheMessage) {
 // and nothing for a name that no sound of the project has.
 TEST(ProjectSounds, LowsndCopiesTheNamedSoundsData) {
     namespace tp = tvproject;
-    setfatalhook(throwingfatalhook);
+    FatalThrows fatal;
     ScratchFolder folder;
     tp::Project p = tp::makeproject(tp::Shape{2, 1, 0, 2, 3});
     const tp::Bytes bytes = {0, 2, 0, 0, 0x12, 0x34};
@@ -123,7 +123,6 @@ TEST(ProjectSounds, LowsndCopiesTheNamedSoundsData) {
     EXPECT_EQ(lowsnd(ctx, PName("buzz"), &none), 0);
     EXPECT_FALSE(none);
     EXPECT_EQ(closevir(ctx), 0);
-    setfatalhook(nullptr);
 }
 
 }  // namespace

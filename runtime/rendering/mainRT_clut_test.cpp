@@ -135,15 +135,15 @@ TEST(Cluts, DefaultIdFollowsTheScreenDepth) {
 
 // A project whose second resource is the 'clut' 5 (the resource's name given) of two entries, stored
 // big-endian with seed 9: entry 0 white, entry 1 of the red alone. Its rack lists the 'STR ' 128 first
-// when `withstring`. Fatal errors throw from here on; the project is written to the folder as the file
+// when `withstring`. Fatal errors throw while it lives; the project is written to the folder as the file
 // and opened, its context in `ctx`.
 struct ClutProject {
+    FatalThrows fatal;
     ScratchFolder folder;
     tp::Project project;
     ProjectContext* ctx = nullptr;
 };
 void openclutproject(ClutProject* c, const char* file, const char* name, uint16_t red, bool withstring) {
-    setfatalhook(throwingfatalhook);
     tp::Project& p = c->project;
     p = tp::makeproject(tp::Shape{2, 1, 0, 2, 3});
     tp::Bytes clut = {0,    0,    0,    9,    0, 0, 0, 1, 0, 0, 0xFF, 0xFF,
@@ -180,7 +180,6 @@ TEST(Cluts, LowclutCopiesTheProjectsTableInHostOrder) {
     EXPECT_EQ(getclut(ctx, 5, &t), 1);
     DisposeHandle(t);
     EXPECT_EQ(closevir(ctx), 0);
-    setfatalhook(nullptr);
 }
 
 TEST(Cluts, AddsearchBracketsAnEightBitDevice) {
@@ -308,5 +307,4 @@ TEST(Cluts, ApplyclutRemapsTheSpotsAndKeepsTheId) {
     DisposeCTable(old);
     EXPECT_EQ(putvir(ctx, d.wind.cardid), 0);
     EXPECT_EQ(closevir(ctx), 0);
-    setfatalhook(nullptr);
 }
