@@ -1,6 +1,8 @@
 // A host of the remote program list for tests: a listener on a loopback address other than 127.0.0.1
 // (which counts as this machine's own) that takes one connection and plays the host's part, with the
-// frames of the protocol read and written as the host sees them.
+// frames of the protocol read and written as the host sees them. A host on the service's own port
+// listens on an address of its own: the tests that ask 127.0.0.2 on that port (which nothing else
+// serves) would otherwise take its one connection when they run at the same time.
 #pragma once
 #include "platform/ipc/COBS.h"
 #include "platform/ipc/RemotePrograms.h"
@@ -26,13 +28,14 @@ using Bytes = std::vector<uint8_t>;
 // The listener; `serve` plays the host on the connection.
 class Host {
   public:
-    // On the port given, or on one the system chooses.
-    explicit Host(std::function<void(int)> serve, int port = 0) {
+    // On the port given, or on one the system chooses, at the loopback address given.
+    explicit Host(std::function<void(int)> serve, int port = 0, const char* address = "127.0.0.2")
+        : address_(address) {
         listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(uint16_t(port));
-        inet_pton(AF_INET, "127.0.0.2", &a.sin_addr);
+        inet_pton(AF_INET, address, &a.sin_addr);
         const int yes = 1;
         setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         listening_ =
@@ -58,9 +61,10 @@ class Host {
         close(listener_);
     }
     bool listening() const { return listening_; }
-    std::string url() const { return "eppc://127.0.0.2:" + std::to_string(port_); }
+    std::string url() const { return "eppc://" + address_ + ":" + std::to_string(port_); }
 
   private:
+    std::string address_;
     int listener_ = -1;
     int port_ = 0;
     bool listening_ = false;

@@ -65,12 +65,12 @@ TEST(ProgramChooser, AnotherMachineListsItsProgramsByName) {
             remotekit::readrequest(fd);
             remotekit::sendframe(fd, remotekit::records({"Finder", "Text Edit", "Caf\x8e"}));
         },
-        kRemoteProgramsPort);
-    if (!host.listening()) GTEST_SKIP() << "the service's port is taken on 127.0.0.2";
-    std::string address = "127.0.0.2";
+        kRemoteProgramsPort, "127.0.0.3");
+    if (!host.listening()) GTEST_SKIP() << "the service's port is taken on 127.0.0.3";
+    std::string address = "127.0.0.3";
     std::vector<std::string> list;
     EXPECT_EQ(populateprocesslist(&list, &address, "192.0.2.9"), kProgramsListed);
-    EXPECT_EQ(address, "eppc://127.0.0.2");
+    EXPECT_EQ(address, "eppc://127.0.0.3");
     EXPECT_EQ(list, (std::vector<std::string>{"Finder", "Text Edit", "Caf\xc3\xa9"}));
 }
 
