@@ -131,9 +131,10 @@ struct InterpreterOwn {
     // as the ring.
     // A table waits with the places of its slots' cells (SlotCell, in a block of their own that goes
     // with the table: while the table lives, so do they) as its last call left them.
+    // A table is known by one word (sparehandler: the list's handle id and the name atom's index), 0 for
+    // an empty place, which no handler has (a handler's name atom is never its list's first).
     struct SpareTable {
-        Handle atoms{};
-        int32_t nameindex = 0;
+        uint64_t handler = 0;
         Handle table{};
         SlotCell* cells = nullptr;
     };

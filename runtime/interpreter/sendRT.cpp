@@ -331,6 +331,12 @@ void dropspare(const InterpreterOwn::SpareTable& s) {
     freeslots(s.cells);
 }
 
+// What the spare list knows the handler whose name atom is at `nameindex` of the slot's list by
+// (InterpreterOwn::SpareTable::handler): never 0, the index of a handler's name atom being above 0.
+inline uint64_t sparehandler(const HierSlot* slot, int32_t nameindex) {
+    return uint64_t(slot->atoms.id) | uint64_t(uint32_t(nameindex)) << 32;
+}
+
 // The kept table of the handler whose name atom is at `nameindex` of the slot's list, taken out of the
 // spare list, its records for reading (*records), its touch count (*touches), the message's cell
 // (*message) and the places of its slots' cells kept with it (*cells); nil when none is kept. A kept
@@ -342,9 +348,8 @@ Handle takespare(InterpreterOwn& own, const HierSlot* slot, int32_t nameindex, i
                  const uint8_t** records, uint32_t* touches, fred** message, SlotCell** cells) {
     constexpr uint32_t kMask = InterpreterOwn::kSpareTables - 1;
     static_assert((InterpreterOwn::kSpareTables & kMask) == 0, "the ring's places are counted by a mask");
-    auto handlers = [&](const InterpreterOwn::SpareTable& s) {
-        return !(s.table == nilhandle) && s.atoms == slot->atoms && s.nameindex == nameindex;
-    };
+    const uint64_t handler = sparehandler(slot, nameindex);
+    auto handlers = [handler](const InterpreterOwn::SpareTable& s) { return s.handler == handler; };
     // The top first, taken off the stack (the one below it is the top then); else the others, newest
     // first, a hole left where one is taken.
     const uint32_t top = (uint32_t(own.nextspare) - 1) & kMask;
@@ -487,7 +492,7 @@ bool keepable(const InterpreterOwn& own, const HierSlot* slot, int32_t nameindex
     InterpreterOwn::SpareTable& into = own.sparetables[own.nextspare];
     own.nextspare = (own.nextspare + 1) & (InterpreterOwn::kSpareTables - 1);
     if (!(into.table == nilhandle)) dropspare(into);
-    into = InterpreterOwn::SpareTable{slot->atoms, nameindex, table, cells};
+    into = InterpreterOwn::SpareTable{sparehandler(slot, nameindex), table, cells};
 }
 
 // A number copied in the pieces the argument's value was just written in: its header, then the two
