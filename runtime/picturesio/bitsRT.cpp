@@ -67,12 +67,10 @@ int16_t copymode(int16_t mode) {
     return mode >= kModeFirstGraphics ? int16_t(srcCopy) : mode;
 }
 
-// The column matrix product a · b.
+// The column matrix product a · b: the point goes through b first.
 PictMatrix multiply(const PictMatrix& a, const PictMatrix& b) {
-    PictMatrix out{};
-    for (int r = 0; r < 3; r++)
-        for (int c = 0; c < 3; c++)
-            for (int k = 0; k < 3; k++) out.m[r][c] += a.m[r][k] * b.m[k][c];
+    PictMatrix out = a;
+    ConcatMatrix(&b, &out);
     return out;
 }
 
