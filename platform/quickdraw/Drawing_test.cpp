@@ -95,6 +95,32 @@ TEST(Worlds, AWorldIsWhiteWhenFirstUsedAfterItsRowBytesAreRead) {
     DisposeCTable(table);
 }
 
+// A white world is made without changing the current port or its colours, and draws on white.
+TEST(Worlds, AWhiteWorldLeavesTheCurrentPortAsItWas) {
+    World outer(32, 4, 4);
+    RGBBackColor(&kRed);
+    GWorldPtr white = 0;
+    const Rect bounds{10, 20, 14, 26};
+    ASSERT_EQ(NewWhiteGWorld(&white, 32, &bounds), noErr);
+    CGrafPtr current;
+    GDHandle device;
+    GetGWorld(&current, &device);
+    EXPECT_EQ(current, outer.world);
+    RGBColor c;
+    GetBackColor(&c);
+    EXPECT_EQ(c.green, 0);
+    SetGWorld(white, 0);
+    GetBackColor(&c);
+    EXPECT_EQ(c.green, 65535);
+    EXPECT_EQ(px(20, 10), 0xFFFFFFu);
+    EXPECT_EQ(px(25, 13), 0xFFFFFFu);
+    outer.use();
+    DisposeGWorld(white);
+    GWorldPtr bad = 0;
+    EXPECT_EQ(NewWhiteGWorld(&bad, 12, &bounds), cDepthErr);
+    EXPECT_EQ(bad, 0u);
+}
+
 TEST(Worlds, SixteenBitPixelsAreX1R5G5B5) {
     World w(16, 2, 1);
     RGBForeColor(&kRed);

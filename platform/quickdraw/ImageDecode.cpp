@@ -273,14 +273,11 @@ template <class Begin, class Row> OSErr drawrgbrows(PicHandle pic, Begin begin, 
     if (toolarge(uint32_t(w), uint32_t(h))) return memFullErr;
     const Rect r{0, 0, int16_t(h), int16_t(w)};
     GWorldPtr world = 0;
-    if (NewGWorld(&world, 32, &r, nilhandle, 0, 0) != noErr) return memFullErr;
+    if (NewWhiteGWorld(&world, 32, &r) != noErr) return memFullErr;
     CGrafPtr saved;
     GDHandle device;
     GetGWorld(&saved, &device);
     SetGWorld(world, 0);
-    const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
-    RGBBackColor(&white);
-    EraseRect(&r);
     OSErr err = DrawPictureChecked(pic, &r);
     SetGWorld(saved, device);
     PixMapHandle pm = GetGWorldPixMap(world);

@@ -646,6 +646,19 @@ OSErr UpdateGWorld(GWorldPtr* world, int16_t depth, const Rect* bounds, CTabHand
     return noErr;
 }
 
+OSErr NewWhiteGWorld(GWorldPtr* world, int16_t depth, const Rect* bounds) {
+    if (const OSErr err = NewGWorld(world, depth, bounds, nilhandle, 0, 0)) return err;
+    CGrafPtr saved;
+    GDHandle device;
+    GetGWorld(&saved, &device);
+    SetGWorld(*world, 0);
+    const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBBackColor(&white);
+    EraseRect(bounds);
+    SetGWorld(saved, device);
+    return noErr;
+}
+
 PixMapHandle GetGWorldPixMap(GWorldPtr world) {
     Port* p = port(world);
     return p ? &p->pm : nullptr;

@@ -176,6 +176,9 @@ void DisposeGWorld(GWorldPtr world);
 // world unchanged on error.
 OSErr UpdateGWorld(GWorldPtr* world, int16_t depth, const Rect* bounds, CTabHandle ctab, GDHandle device,
                    GWorldFlags flags);
+// A world of the depth over the bounds with the depth's standard table, its back colour white and its
+// pixels erased; the current world stays as it was.
+OSErr NewWhiteGWorld(GWorldPtr* world, int16_t depth, const Rect* bounds);
 PixMapHandle GetGWorldPixMap(GWorldPtr world);
 // The rowBytes word of a world's pixel map (its flag bits included; 0 for no world), read without
 // whitening a new world's pixels as GetGWorldPixMap does before handing them out.

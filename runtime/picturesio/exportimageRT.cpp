@@ -74,15 +74,7 @@ int16_t whiteworld(const Rect* rect, GWorldPtr* out) {
     *out = 0;
     if (emptyrect(*rect)) return kErrNoMemory;
     GWorldPtr world = 0;
-    if (NewGWorld(&world, kWorldDepth, rect, nilhandle, 0, 0) != 0 || !world) return kErrNoMemory;
-    CGrafPtr port;
-    GDHandle device;
-    GetGWorld(&port, &device);
-    SetGWorld(world, 0);
-    const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
-    RGBBackColor(&white);
-    EraseRect(rect);
-    SetGWorld(port, device);
+    if (NewWhiteGWorld(&world, kWorldDepth, rect) != 0 || !world) return kErrNoMemory;
     *out = world;
     return 0;
 }
