@@ -4,6 +4,7 @@
 #include "platform/ipc/COBS.h"
 #include "platform/process/Programs.h"
 #include "platform/text/PercentEscape.h"
+#include "platform/text/TextCompare.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/toolbox/Feedback.h"
 
@@ -84,14 +85,6 @@ bool parseurl(const std::string& url, URLParts* out) {
     return true;
 }
 
-bool sameignoringcase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); i++)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 // Whether the host is one of the IPv4 addresses of this machine's interfaces, loopback included.
 bool ismine(const std::string& host) {
     if (host.size() > 255) return false;
@@ -102,7 +95,7 @@ bool ismine(const std::string& host) {
         if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET) continue;
         char text[INET_ADDRSTRLEN] = {};
         const auto* in = reinterpret_cast<const sockaddr_in*>(a->ifa_addr);
-        if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) mine = sameignoringcase(host, text);
+        if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) mine = SameIgnoringCase(host, text);
     }
     freeifaddrs(all);
     return mine;
@@ -265,7 +258,7 @@ bool CreateListOfRemoteProcesses(const std::string* url, std::vector<std::string
         *error = kRemoteBadURL;
         return false;
     }
-    if (!sameignoringcase(parts.scheme, "eppc")) {
+    if (!SameIgnoringCase(parts.scheme, "eppc")) {
         *error = kRemoteBadScheme;
         return false;
     }

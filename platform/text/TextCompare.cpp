@@ -8,6 +8,7 @@
 #include <unicode/uloc.h>
 
 #include <array>
+#include <cctype>
 #include <memory>
 #include <string>
 
@@ -130,4 +131,12 @@ int16_t CompareString(ConstStr255Param a, ConstStr255Param b) {
     const UCollationResult r = ucol_strcoll(c, reinterpret_cast<const UChar*>(ua.data()), int32_t(ua.size()),
                                             reinterpret_cast<const UChar*>(ub.data()), int32_t(ub.size()));
     return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); i++)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
 }

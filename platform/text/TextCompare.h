@@ -11,6 +11,7 @@
 #include "platform/memory/MacTypes.h"
 
 #include <cstdint>
+#include <string_view>
 
 // -1, 0 or 1 as a sorts before, the same as, or after b. caseSens: letters of different case differ;
 // diacSens: accented letters differ from their base letter.
@@ -19,3 +20,6 @@ int16_t RelString(ConstStr255Param a, ConstStr255Param b, bool caseSens, bool di
 int16_t RelText(const uint8_t* a, int32_t alen, const uint8_t* b, int32_t blen, bool caseSens, bool diacSens);
 // -1, 0 or 1 by the current locale's collation of the two MacRoman texts.
 int16_t CompareString(ConstStr255Param a, ConstStr255Param b);
+// Whether the two texts have the same length and the same bytes once each is folded by the C library's
+// tolower (the letters A to Z in the C locale); a zero byte is a byte like any other.
+bool SameIgnoringCase(std::string_view a, std::string_view b);

@@ -45,4 +45,14 @@ TEST(CompareString, OrdersByTheLocaleCollation) {
     EXPECT_EQ(CompareString(p("b").c_str(), p("a").c_str()), 1);
 }
 
+TEST(SameIgnoringCase, FoldsTheASCIILettersAndCountsEveryByte) {
+    using namespace std::string_literals;
+    EXPECT_TRUE(SameIgnoringCase("EPPC", "eppc"));
+    EXPECT_TRUE(SameIgnoringCase("", ""));
+    EXPECT_FALSE(SameIgnoringCase("eppc", "eppc:"));
+    EXPECT_FALSE(SameIgnoringCase("\x8E", "\x83"));  // the accented letters keep their case
+    EXPECT_TRUE(SameIgnoringCase("TX\0\0"s, "tx\0\0"s));
+    EXPECT_FALSE(SameIgnoringCase("TX\0a"s, "tx\0b"s));  // bytes after a zero byte count
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include "runtime/dialogmenus/dialogmenusown.h"
 
 #include "platform/files/Files.h"
+#include "platform/text/TextCompare.h"
 #include "runtime/core/mainglobals.h"
 
 #include <sys/stat.h>
@@ -56,14 +57,6 @@ constexpr ContentType kContentTypes[] = {
     {"com.apple.quicktime-movie", {"MooV", nullptr}, {".mov", nullptr}},
 };
 
-bool sameletters(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); i++)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 std::string leaf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -87,7 +80,7 @@ OSType filetypeof(const std::string& path) {
 bool typematches(OSType type) {
     if (!type) return false;
     for (const std::string& t : dialogmenusown().navtypes)
-        if (sameletters(t, fourchars(type))) return true;
+        if (SameIgnoringCase(t, fourchars(type))) return true;
     return false;
 }
 
@@ -101,7 +94,7 @@ bool conforms(OSType type, const std::string& name) {
             for (const char* t : c.types)
                 if (t && type && fourchars(type) == t) return true;
             for (const char* e : c.extensions)
-                if (e && !ext.empty() && sameletters(ext, e)) return true;
+                if (e && !ext.empty() && SameIgnoringCase(ext, e)) return true;
         }
     return false;
 }
@@ -138,7 +131,7 @@ bool extensionmatches(const std::string& name) {
     if (dot == std::string::npos) return false;
     const std::string ext = n.substr(dot);
     for (const std::string& e : dialogmenusown().navextensions)
-        if (sameletters(ext, e)) return true;
+        if (SameIgnoringCase(ext, e)) return true;
     return false;
 }
 
