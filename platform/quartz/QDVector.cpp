@@ -18,6 +18,7 @@
 #include <map>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -229,34 +230,17 @@ void arcedge(const Rect& r, double dx, double dy, double start, double arc, bool
 // The area a line from a to b covers with the pen (its rectangle hangs below and right of the point):
 // the convex hull of the pen at both ends.
 void linepath(Point a, Point b, Point pen) {
-    struct P {
-        double x, y;
-    };
-    std::vector<P> pts;
+    std::vector<CGPoint> pts;
     for (Point e : {a, b}) {
         pts.push_back({double(e.h), double(e.v)});
         pts.push_back({double(e.h + pen.h), double(e.v)});
         pts.push_back({double(e.h + pen.h), double(e.v + pen.v)});
         pts.push_back({double(e.h), double(e.v + pen.v)});
     }
-    std::sort(pts.begin(), pts.end(),
-              [](const P& p, const P& q) { return p.x < q.x || (p.x == q.x && p.y < q.y); });
-    auto cross = [](const P& o, const P& p, const P& q) {
-        return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x);
-    };
-    std::vector<P> hull(pts.size() * 2);
-    size_t k = 0;
-    for (size_t i = 0; i < pts.size(); i++) {
-        while (k >= 2 && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) k--;
-        hull[k++] = pts[i];
-    }
-    for (size_t i = pts.size() - 1, lower = k + 1; i-- > 0;) {
-        while (k >= lower && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) k--;
-        hull[k++] = pts[i];
-    }
-    if (k < 4) return;
+    const std::vector<CGPoint> hull = ConvexHull(std::move(pts));
+    if (hull.size() < 3) return;
     cairo_move_to(cr(), hull[0].x, hull[0].y);
-    for (size_t i = 1; i + 1 < k; i++) cairo_line_to(cr(), hull[i].x, hull[i].y);
+    for (size_t i = 1; i < hull.size(); i++) cairo_line_to(cr(), hull[i].x, hull[i].y);
     cairo_close_path(cr());
 }
 

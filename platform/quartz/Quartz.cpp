@@ -269,6 +269,28 @@ void CGContextGetPathBoundingBox(CGContextRef c, CGRect* box) {
     *box = CGRectMake(x1, y1, x2 - x1, y2 - y1);
 }
 
+std::vector<CGPoint> ConvexHull(std::vector<CGPoint> pts) {
+    if (pts.empty()) return pts;
+    std::sort(pts.begin(), pts.end(),
+              [](CGPoint a, CGPoint b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    auto cross = [](CGPoint o, CGPoint a, CGPoint b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    // The lower chain left to right, then the upper right to left, back to the first corner.
+    std::vector<CGPoint> hull(2 * pts.size());
+    size_t k = 0;
+    for (size_t i = 0; i < pts.size(); i++) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) k--;
+        hull[k++] = pts[i];
+    }
+    for (size_t i = pts.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) k--;
+        hull[k++] = pts[i];
+    }
+    hull.resize(k > 0 ? k - 1 : 0);  // the first corner, reached again, once
+    return hull;
+}
+
 // ---- line settings, alpha, transforms ----
 
 void CGContextSetLineDash(CGContextRef c, CGFloat phase, const CGFloat* lengths, size_t count) {

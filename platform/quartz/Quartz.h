@@ -9,6 +9,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct CGContext;
 struct CGColorSpace;
@@ -91,6 +92,9 @@ void CGContextEOClip(CGContextRef c);
 bool CGContextIsPathEmpty(CGContextRef c);
 // The current path's bounding box in user space (all zero for an empty path).
 void CGContextGetPathBoundingBox(CGContextRef c, CGRect* box);
+// The corners of the points' convex hull, each once, from the leftmost (the lowest y of those) round
+// by the lower side first; points on an edge are left out. Fewer than three for points on one line.
+std::vector<CGPoint> ConvexHull(std::vector<CGPoint> points);
 
 // ---- line settings, alpha, transforms ----
 // Dashes of the lengths in turn, starting `phase` into them; no lengths draw solid lines.

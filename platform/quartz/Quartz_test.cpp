@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -40,6 +42,23 @@ TEST(Quartz, RefusesWhatItCannotDraw) {
     EXPECT_EQ(CGBitmapContextCreate(pixels, 4, 2, 8, 8, nullptr, kCGImageAlphaNoneSkipFirst), nullptr);
     EXPECT_EQ(CGBitmapContextCreate(nullptr, 2, 2, 8, 8, nullptr, kCGImageAlphaNoneSkipFirst), nullptr);
     EXPECT_EQ(CGColorSpaceCreateWithName("nonsense"), nullptr);
+}
+
+// The hull keeps the outer corners once each, in turn from the leftmost, and drops the points inside,
+// on an edge or repeated; points on one line have no area.
+TEST(Quartz, TheConvexHullOfPoints) {
+    const auto text = [](const std::vector<CGPoint>& pts) {
+        std::string s;
+        for (const CGPoint& p : pts)
+            s += "(" + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + ")";
+        return s;
+    };
+    EXPECT_EQ(text(ConvexHull({{4, 4}, {0, 0}, {2, 1}, {4, 0}, {0, 4}, {2, 0}, {4, 4}, {0, 2}})),
+              "(0,0)(4,0)(4,4)(0,4)");
+    EXPECT_EQ(text(ConvexHull({{3, 0}, {0, 0}, {6, 3}})), "(0,0)(3,0)(6,3)");
+    EXPECT_LT(ConvexHull({{0, 0}, {1, 1}, {2, 2}}).size(), 3u);
+    EXPECT_TRUE(ConvexHull({}).empty());
+    EXPECT_LT(ConvexHull({{5, 5}}).size(), 3u);
 }
 
 }  // namespace

@@ -98,25 +98,11 @@ std::vector<CGPoint> polypoints(const Page& p, Handle poly) {
 
 // Fills the convex hull of the points (the area a rectangular pen sweeps along a line).
 void fillhull(const Page& p, std::vector<CGPoint> pts) {
-    std::sort(pts.begin(), pts.end(),
-              [](CGPoint a, CGPoint b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-    auto cross = [](CGPoint o, CGPoint a, CGPoint b) {
-        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-    };
-    std::vector<CGPoint> hull(2 * pts.size());
-    size_t k = 0;
-    for (size_t i = 0; i < pts.size(); i++) {
-        while (k >= 2 && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) k--;
-        hull[k++] = pts[i];
-    }
-    for (size_t i = pts.size() - 1, t = k + 1; i-- > 0;) {
-        while (k >= t && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) k--;
-        hull[k++] = pts[i];
-    }
-    if (k < 4) return;
+    const std::vector<CGPoint> hull = ConvexHull(std::move(pts));
+    if (hull.size() < 3) return;
     CGContextBeginPath(p.c);
     CGContextMoveToPoint(p.c, hull[0].x, hull[0].y);
-    for (size_t i = 1; i + 1 < k; i++) CGContextAddLineToPoint(p.c, hull[i].x, hull[i].y);
+    for (size_t i = 1; i < hull.size(); i++) CGContextAddLineToPoint(p.c, hull[i].x, hull[i].y);
     CGContextClosePath(p.c);
     CGContextFillPath(p.c);
 }
