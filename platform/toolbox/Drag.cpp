@@ -536,15 +536,7 @@ OSErr ShowDragHilite(DragRef drag, RgnHandle region, bool inside) {
     if (!d) return badDragRefErr;
     if (d->hilitebits) RestoreRegionBits(d->hilitebits);
     d->hilitebits = 0;
-    RgnHandle ring = NewRgn(), edge = NewRgn();
-    CopyRgn(region, edge);
-    if (inside) {
-        InsetRgn(edge, kHiliteWidth, kHiliteWidth);
-        DiffRgn(region, edge, ring);
-    } else {
-        InsetRgn(edge, -kHiliteWidth, -kHiliteWidth);
-        DiffRgn(edge, region, ring);
-    }
+    RgnHandle ring = NewDragHiliteRing(region, kHiliteWidth, inside);
     d->hilitebits = SaveRegionBits(ring);
     PenState pen;
     GetPenState(&pen);
@@ -554,9 +546,22 @@ OSErr ShowDragHilite(DragRef drag, RgnHandle region, bool inside) {
     PaintRgn(ring);
     RGBForeColor(&fore);
     SetPenState(&pen);
-    DisposeRgn(edge);
     DisposeRgn(ring);
     return noErr;
+}
+
+RgnHandle NewDragHiliteRing(RgnHandle region, int16_t width, bool inside) {
+    RgnHandle ring = NewRgn(), edge = NewRgn();
+    CopyRgn(region, edge);
+    if (inside) {
+        InsetRgn(edge, width, width);
+        DiffRgn(region, edge, ring);
+    } else {
+        InsetRgn(edge, int16_t(-width), int16_t(-width));
+        DiffRgn(edge, region, ring);
+    }
+    DisposeRgn(edge);
+    return ring;
 }
 
 OSErr HideDragHilite(DragRef drag) {

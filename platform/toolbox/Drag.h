@@ -127,6 +127,9 @@ bool DropLocationIsTrash(DragRef drag);
 // (inside it or outside it); HideDragHilite puts the pixels back.
 OSErr ShowDragHilite(DragRef drag, RgnHandle region, bool inside);
 OSErr HideDragHilite(DragRef drag);
+// A new region (the caller disposes of it): the ring of the width along the region, just inside it or
+// just outside it, that a drop hilite paints.
+RgnHandle NewDragHiliteRing(RgnHandle region, int16_t width, bool inside);
 // The pixels of the current port under a region (global of nothing: port coordinates), kept until
 // restored (put back into the port, then released) or released. 0 when they cannot be had.
 uint32_t SaveRegionBits(RgnHandle region);

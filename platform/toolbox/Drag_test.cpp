@@ -104,6 +104,28 @@ class DragTest : public ::testing::Test {
     Path path;
 };
 
+// The hilite ring is the band of the width just inside the region, or just outside it.
+TEST(DragHilite, TheRingLiesInsideOrOutsideTheRegion) {
+    const Rect box{10, 10, 30, 40};
+    RgnHandle region = NewRgn(), want = NewRgn(), hole = NewRgn();
+    RectRgn(region, &box);
+    struct Case {
+        bool inside;
+        Rect outer, inner;
+    } cases[] = {{true, box, {13, 13, 27, 37}}, {false, {7, 7, 33, 43}, box}};
+    for (const Case& c : cases) {
+        RectRgn(want, &c.outer);
+        RectRgn(hole, &c.inner);
+        DiffRgn(want, hole, want);
+        RgnHandle ring = NewDragHiliteRing(region, 3, c.inside);
+        EXPECT_TRUE(EqualRgn(ring, want)) << c.inside;
+        DisposeRgn(ring);
+    }
+    DisposeRgn(region);
+    DisposeRgn(want);
+    DisposeRgn(hole);
+}
+
 TEST_F(DragTest, ADragFromOneWindowToAnotherTellsTheHandlersEachWindowAndDropsOnTheLast) {
     const DragRef d = textdrag();
     EXPECT_EQ(run(d, Point{200, 200}, {Point{210, 210}, Point{200, 500}}), noErr);

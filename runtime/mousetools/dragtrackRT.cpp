@@ -700,16 +700,7 @@ void myShowDragHilite(DragRef drag, RgnHandle region, int16_t inside) {
         d.hilitebits = 0;
         d.hiliteregion = NewRgn();
     }
-    RgnHandle ring = NewRgn(), edge = NewRgn();
-    CopyRgn(region, edge);
-    if (inside) {
-        InsetRgn(edge, w, w);
-        DiffRgn(region, edge, ring);
-    } else {
-        InsetRgn(edge, int16_t(-w), int16_t(-w));
-        DiffRgn(edge, region, ring);
-    }
-    DisposeRgn(edge);
+    RgnHandle ring = NewDragHiliteRing(region, w, inside != 0);
     InCard in(d.targetdesk);
     if (d.hilitebits) {
         if (EqualRgn(ring, d.hiliteregion) && d.dragwindow == d.prevwindow) {
