@@ -5,13 +5,11 @@
 #include "runtime/fieldext/fieldextown.h"
 #include "testing/state/keepstate.h"
 
+#include "platform/quickdraw/ImageEncode.h"
 #include "platform/quickdraw/QDGolden_testkit.h"
 #include "runtime/recordstore/transMP_pack.h"
 
-#include <tiffio.h>
-#include <unistd.h>
-
-#include <cstdio>
+#include <vector>
 
 using namespace objectstest;
 
@@ -28,34 +26,13 @@ RGBColor pixel(int16_t h, int16_t v) {
 
 // The bytes of a TIFF file of the size, in stripes of the two colours.
 Handle tiffbytes(int32_t width, int32_t height, uint32_t a, uint32_t b) {
-    char path[] = "/tmp/tvfieldtiffXXXXXX";
-    const int fd = mkstemp(path);
-    close(fd);
-    TIFF* tif = TIFFOpen(path, "w");
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, height);
-    std::vector<uint8_t> row(size_t(width) * 3);
-    for (int32_t y = 0; y < height; y++) {
-        for (int32_t x = 0; x < width; x++) {
-            const uint32_t v = ((x / 4) % 2) ? a : b;
-            row[size_t(x) * 3] = uint8_t(v >> 16);
-            row[size_t(x) * 3 + 1] = uint8_t(v >> 8);
-            row[size_t(x) * 3 + 2] = uint8_t(v);
-        }
-        TIFFWriteScanline(tif, row.data(), uint32_t(y), 0);
-    }
-    TIFFClose(tif);
-    std::string bytes;
-    FILE* f = std::fopen(path, "rb");
-    for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(char(c));
-    std::fclose(f);
-    unlink(path);
-    return tvhandles::hand(bytes);
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+    for (size_t i = 0; i < pixels.size(); i++) pixels[i] = ((int32_t(i) % width / 4) % 2) ? a : b;
+    Handle bytes = nilhandle;
+    EXPECT_EQ(ImageEncodeTIFF(reinterpret_cast<const uint8_t*>(pixels.data()), width, height, width * 4,
+                              TIFFCompression::none, &bytes),
+              noErr);
+    return bytes;
 }
 
 struct Pictures : ObjectsFixture {
