@@ -1,5 +1,6 @@
 // The installed applications: sorted absolute paths of desktop entries, the same at every call.
 #include "platform/launch/Applications.h"
+#include "platform/launch/Desktop_testkit.h"
 
 #include <gtest/gtest.h>
 
@@ -27,27 +28,13 @@ TEST(Applications, FindAndLaunchDesktopEntries) {
     namespace fs = std::filesystem;
     const fs::path home = fs::path(testing::TempDir()) / "launchhome";
     fs::remove_all(home);
-    fs::create_directories(home / "data/applications");
-    fs::create_directories(home / "config");
+    fs::create_directories(home);
     const fs::path program = home / "tvprogram";
     const fs::path out = home / "started.txt";
     std::ofstream(program) << "#!/bin/sh\necho \"$$ $1\" > '" << out.string() << "'\n";
     fs::permissions(program, fs::perms::owner_all);
-    std::ofstream(home / "data/applications/tvtest.desktop")
-        << "[Desktop Entry]\nType=Application\nName=Tolvane Test Program\nExec=" << program.string()
-        << " %f\nMimeType=text/x-tolvane-test;\n";
-    std::ofstream(home / "config/mimeapps.list")
-        << "[Default Applications]\ntext/x-tolvane-test=tvtest.desktop\n";
-    fs::create_directories(home / "data/mime/packages");
-    std::ofstream(home / "data/mime/packages/tvtest.xml")
-        << "<?xml version=\"1.0\"?>\n<mime-info "
-           "xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">"
-           "<mime-type type=\"text/x-tolvane-test\"><glob pattern=\"*.tvtest\"/></mime-type></mime-info>\n";
-    ASSERT_EQ(
-        std::system(("update-mime-database '" + (home / "data/mime").string() + "' 2>/dev/null").c_str()), 0);
-    // GLib reads the folders once, on its first use in the process.
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(launchtest::makedesktop(home, "tvtest", "Tolvane Test Program", program,
+                                                    "text/x-tolvane-test", ".tvtest"));
 
     EXPECT_EQ(FindApplicationId("tolvane test PROGRAM"), "tvtest.desktop");
     EXPECT_EQ(FindApplicationId("tvtest"), "tvtest.desktop");

@@ -6,6 +6,7 @@
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/commands/comRT_testkit.h"
 #include "platform/files/Files.h"
+#include "platform/launch/Desktop_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/errors.h"
 #include "testing/state/keepstate.h"
@@ -46,27 +47,13 @@ std::string written(const fs::path& out) {
 TEST_F(CommandTest, LaunchStartsProgramsAndDesktopEntriesWithTheirDocuments) {
     const fs::path home = fs::path(testing::TempDir()) / "tvlaunch";
     fs::remove_all(home);
-    fs::create_directories(home / "data/applications");
-    fs::create_directories(home / "data/mime/packages");
-    fs::create_directories(home / "config");
+    fs::create_directories(home);
     const fs::path tool = home / "tool", out = home / "out";
     std::ofstream(tool) << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '" << out.string() << ".tmp'\nmv '"
                         << out.string() << ".tmp' '" << out.string() << "'\n";
     fs::permissions(tool, fs::perms::owner_all);
-    std::ofstream(home / "data/applications/tvlaunch.desktop")
-        << "[Desktop Entry]\nType=Application\nName=Launch Test\nExec=" << tool.string()
-        << " %f\nMimeType=text/x-tolvane-launch;\n";
-    std::ofstream(home / "config/mimeapps.list")
-        << "[Default Applications]\ntext/x-tolvane-launch=tvlaunch.desktop\n";
-    std::ofstream(home / "data/mime/packages/tvlaunch.xml")
-        << "<?xml version=\"1.0\"?>\n<mime-info "
-           "xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">"
-           "<mime-type type=\"text/x-tolvane-launch\"><glob "
-           "pattern=\"*.tvlaunch\"/></mime-type></mime-info>\n";
-    ASSERT_EQ(
-        std::system(("update-mime-database '" + (home / "data/mime").string() + "' 2>/dev/null").c_str()), 0);
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(
+        launchtest::makedesktop(home, "tvlaunch", "Launch Test", tool, "text/x-tolvane-launch", ".tvlaunch"));
 
     // A document whose name a shell would read as commands reaches the program as one argument.
     const fs::path odd = home / "a b; rm -rf ~ $(x)";
