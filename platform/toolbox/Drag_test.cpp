@@ -4,6 +4,7 @@
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/Regions.h"
+#include "platform/toolbox/DragMouse_testkit.h"
 #include "platform/toolbox/Scrap.h"
 #include "platform/toolbox/Windows.h"
 
@@ -16,16 +17,8 @@ namespace {
 
 constexpr FlavorType kText = FourCC("TEXT"), kPrivate = FourCC("ZIRI"), kPNG = FourCC("PNGf");
 
-// A scripted mouse: the points in turn, the button up with the last.
-struct Path {
-    std::vector<Point> points;
-    size_t next = 0;
-};
-bool pathmouse(Point* global, void* user) {
-    Path* p = static_cast<Path*>(user);
-    if (p->next < p->points.size()) *global = p->points[p->next++];
-    return p->next < p->points.size();
-}
+using dragtest::Path;
+using dragtest::pathmouse;
 
 struct Seen {
     std::vector<std::pair<DragTrackingMessage, WindowRef>> messages;

@@ -6,6 +6,7 @@
 #include "runtime/mousetools/mousetoolsown.h"
 
 #include "platform/toolbox/Drag.h"
+#include "platform/toolbox/DragMouse_testkit.h"
 #include "runtime/mousetools/dragoutRT.h"
 #include "runtime/mousetools/dragseamRT.h"
 #include "runtime/mousetools/dragtrackRT.h"
@@ -89,16 +90,8 @@ OSErr keepdrop(WindowRef, void*, DragRef drag) {
     return noErr;
 }
 
-// A scripted drag mouse: the points in turn, the button up with the last.
-struct Path {
-    std::vector<Point> points;
-    size_t next = 0;
-};
-bool pathmouse(Point* where, void* user) {
-    Path* p = static_cast<Path*>(user);
-    if (p->next < p->points.size()) *where = p->points[p->next++];
-    return p->next < p->points.size();
-}
+using dragtest::Path;
+using dragtest::pathmouse;
 
 class CardDrags : public ::testing::Test {
   protected:
