@@ -4,6 +4,7 @@
 #include "platform/calendar/LayerState.h"
 #include "platform/cf/CFPreferences.h"
 #include "platform/files/Files.h"
+#include "platform/text/UUIDText.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -745,19 +746,11 @@ std::string calnewuid() {
         for (uint8_t& x : b) x = uint8_t(random());
     b[6] = uint8_t((b[6] & 0x0F) | 0x40);
     b[8] = uint8_t((b[8] & 0x3F) | 0x80);
-    char text[40];
-    snprintf(text, sizeof text, "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", b[0],
-             b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
-    return text;
+    return UUIDText(b);
 }
 
 bool calisuuid(const std::string& text) {
-    if (text.size() != 36) return false;
-    for (size_t i = 0; i < 36; i++) {
-        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        if (dash ? text[i] != '-' : !isxdigit(uint8_t(text[i]))) return false;
-    }
-    return true;
+    return IsUUIDText(text);
 }
 
 std::vector<CalCalendar> calcalendars() {

@@ -2,6 +2,7 @@
 #include "platform/contacts/AddressBook.h"
 
 #include "platform/contacts/VCard.h"
+#include "platform/text/UUIDText.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -118,15 +119,6 @@ std::string upper(std::string s) {
     return s;
 }
 
-// 36 characters of the form 8-4-4-4-12 from 16 bytes.
-std::string uuidtext(const uint8_t* b) {
-    char out[37];
-    std::snprintf(out, sizeof out, "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X",
-                  b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13],
-                  b[14], b[15]);
-    return out;
-}
-
 // An identifier that the same record, property and place always give (for entries read from files,
 // which do not store one).
 std::string derivedidentifier(const std::string& id, const std::string& property, size_t index) {
@@ -140,16 +132,7 @@ std::string derivedidentifier(const std::string& id, const std::string& property
     for (int i = 0; i < 8; i++) bytes[i] = uint8_t(a >> (8 * i)), bytes[8 + i] = uint8_t(b >> (8 * i));
     bytes[6] = uint8_t((bytes[6] & 0x0F) | 0x50);
     bytes[8] = uint8_t((bytes[8] & 0x3F) | 0x80);
-    return uuidtext(bytes);
-}
-
-bool isuuid(const std::string& s) {
-    if (s.size() != 36) return false;
-    for (size_t i = 0; i < s.size(); i++) {
-        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        if (dash ? s[i] != '-' : !std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
-    }
-    return true;
+    return UUIDText(bytes);
 }
 
 std::string bare(const std::string& id) {
@@ -322,7 +305,7 @@ bool fromcard(const VCard& card, ABRecord* r) {
     std::string id = uid ? VCardUnescape(uid->value) : std::string();
     if (id.rfind("urn:uuid:", 0) == 0) id = id.substr(9);
     if (id.empty()) return false;
-    if (!isuuid(id)) {
+    if (!IsUUIDText(id)) {
         r->uid = id;
         id = derivedidentifier(id, "UID", 0);
     }
@@ -625,7 +608,7 @@ std::string ABNewIdentifier() {
     }
     b[6] = uint8_t((b[6] & 0x0F) | 0x40);
     b[8] = uint8_t((b[8] & 0x3F) | 0x80);
-    return uuidtext(b);
+    return UUIDText(b);
 }
 
 ABRecord ABRecordCreate(const char* recordtype) {

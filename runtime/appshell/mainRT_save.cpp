@@ -3,6 +3,7 @@
 
 #include "platform/cf/CFBundle.h"
 #include "platform/files/Files.h"
+#include "platform/text/UUIDText.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/rendering/pdfcacheRT.h"
 #include "runtime/core/fatalRT.h"
@@ -296,26 +297,12 @@ int16_t FSCopyFileMgrAttributes(const FSRef* source, const FSRef* dest, uint8_t 
 
 namespace {
 
-// 8-4-4-4-12 hexadecimal digits, exactly 36 characters.
-bool isuuid(const std::string& t) {
-    if (t.size() != 36) return false;
-    for (size_t i = 0; i < t.size(); i++) {
-        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        if (dash ? t[i] != '-' : !std::isxdigit(static_cast<unsigned char>(t[i]))) return false;
-    }
-    return true;
-}
-
 std::string newuuid() {
     uint8_t b[16] = {};
     std::ifstream("/dev/urandom", std::ios::binary).read(reinterpret_cast<char*>(b), sizeof b);
     b[6] = uint8_t((b[6] & 0x0F) | 0x40);  // version 4
     b[8] = uint8_t((b[8] & 0x3F) | 0x80);  // the variant
-    char text[37];
-    std::snprintf(text, sizeof text, "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X",
-                  b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13],
-                  b[14], b[15]);
-    return text;
+    return UUIDText(b);
 }
 
 // The bundle: the folder of the program.
@@ -337,7 +324,7 @@ bool proxypath(bool create, std::string* path) {
         uuid = newuuid();
         setxattr(bundle.c_str(), kInstanceAttribute, uuid.data(), uuid.size(), 0);
     }
-    if (!isuuid(uuid)) return false;  // the attribute is outside input: only a UUID names a file
+    if (!IsUUIDText(uuid)) return false;  // the attribute is outside input: only a UUID names a file
     const char* tmp = std::getenv("TMPDIR");
     const std::string folder = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/" + kTemporaryItems;
     if (create) {
