@@ -224,12 +224,16 @@ int dividesmall(NSDecimal* out, bool neg, uint64_t ma, int ea, uint64_t mb, int 
     return r != 0 ? NSCalculationLossOfPrecision : NSCalculationNoError;
 }
 
+// When either operand is not a number, so is the result: true with the result set.
+bool nanoperand(NSDecimal* result, const NSDecimal* l, const NSDecimal* r) {
+    if (!NSDecimalIsNotANumber(l) && !NSDecimalIsNotANumber(r)) return false;
+    setnan(result);
+    return true;
+}
+
 NSCalculationError addsub(NSDecimal* result, const NSDecimal* l, const NSDecimal* r, bool subtract,
                           NSRoundingMode mode) {
-    if (NSDecimalIsNotANumber(l) || NSDecimalIsNotANumber(r)) {
-        setnan(result);
-        return NSCalculationNoError;
-    }
+    if (nanoperand(result, l, r)) return NSCalculationNoError;
     Parts a = partsof(l), b = partsof(r);
     if (b.m == 0)
         b.neg = false;
@@ -448,10 +452,7 @@ NSCalculationError NSDecimalSubtract(NSDecimal* result, const NSDecimal* left, c
 
 NSCalculationError NSDecimalMultiply(NSDecimal* result, const NSDecimal* left, const NSDecimal* right,
                                      NSRoundingMode mode) {
-    if (NSDecimalIsNotANumber(left) || NSDecimalIsNotANumber(right)) {
-        setnan(result);
-        return NSCalculationNoError;
-    }
+    if (nanoperand(result, left, right)) return NSCalculationNoError;
     Parts a = partsof(left), b = partsof(right);
     if (a.m == 0 || b.m == 0) {
         setzero(result);
@@ -472,10 +473,7 @@ NSCalculationError NSDecimalMultiply(NSDecimal* result, const NSDecimal* left, c
 
 NSCalculationError NSDecimalDivide(NSDecimal* result, const NSDecimal* left, const NSDecimal* right,
                                    NSRoundingMode mode) {
-    if (NSDecimalIsNotANumber(left) || NSDecimalIsNotANumber(right)) {
-        setnan(result);
-        return NSCalculationNoError;
-    }
+    if (nanoperand(result, left, right)) return NSCalculationNoError;
     Parts a = partsof(left), b = partsof(right);
     if (b.m == 0) {
         setnan(result);
