@@ -316,6 +316,14 @@ int16_t putintovariable(Atom* p, int32_t slot, const uint8_t* text, Handle vars,
             disposfred(value);
         return 0;
     }
+    // So is an owned short text that holds no handle (a chunk's, a literal's): its bytes and type.
+    if (own->kind == kFredBound && own->target == found && value->kind == kFredOwner && !value->texthand &&
+        value->type == kFredShortText && own->type != kFredHandText) {
+        own->type = kFredShortText;
+        std::memcpy(own->text, value->text, sizeof own->text);
+        value->kind = kFredReleased;
+        return 0;
+    }
     fred cell = *own;
     if (cell.kind == kFredConstant) return kErrReadOnly;
     fredtofred(value, &cell);

@@ -156,6 +156,37 @@ TEST_F(CommandTest, WholeVariablesTakeValuesOfEveryKind) {
     EXPECT_EQ(kit.var("w"), "2");
 }
 
+// A short text put into a handler's variable, over each kind of value it may hold, leaves the variable
+// that text alone (no handle, number or flag of the old value shows through), and the variable then
+// reads and joins as that text.
+TEST_F(CommandTest, ShortTextsReplaceEveryKindOfValueInAVariable) {
+    const std::string longtext = "\"" + std::string(40, 'x') + "\"";
+    const struct {
+        const char* before;  // the expression the variable holds first
+        const char* value;   // the short text put into it
+        const char* after;   // what the handler answers
+    } cases[] = {
+        {"5", "item 2 of \"x,yz,w\"", "yz|yzyz"},
+        {"2.5", "\"ab\"", "ab|abab"},
+        {"\"ab\"", "\"12\"", "12|1212"},
+        {"true", "char 1 to 3 of \"abcdef\"", "abc|abcabc"},
+        {"empty", "\"q\"", "q|qq"},
+        {longtext.c_str(), "word 2 of \"a bc d\"", "bc|bcbc"},
+        {"\"a\" & tab & \"b\"", "\"zz\"", "zz|zzzz"},
+        {"\"a\" & tab", "line 2 of (\"one\" & return & \"two\")", "two|twotwo"},
+    };
+    for (const auto& c : cases) {
+        const std::string script = std::string("function f\r  put ") + c.before + " into v\r  put " +
+                                   c.value +
+                                   " into v\r  put v & v into w\r"
+                                   "  return v & \"|\" & w\rend f\r";
+        kit.load(script);
+        std::string value;
+        EXPECT_EQ(kit.callfunction("f()", &value), 0) << c.before;
+        EXPECT_EQ(value, c.after) << c.before << " then " << c.value;
+    }
+}
+
 // Listening needs speech recognition, which is not there: start and stop listening are not handled.
 TEST_F(CommandTest, StartAndStopNeedListeningAndEmptyTheResult) {
     for (const char* s : {"start listening", "stop listening", "start"}) {
