@@ -255,10 +255,14 @@ inline bool invertedchars(int32_t from, int32_t to, int16_t type) {
     if (!indexed && cell->type == kFredHandText && cell->texthand == own.lineindextext) indexdrop(own);
     int32_t first = from, last = inverted ? from : to;
     bool seeked = false;  // chunk `from` was looked for from a remembered start
-    if ((type == atom_line || type == atom_item) && from > kLineGroup && t) {
+    if ((type == atom_line || type == atom_item) && t &&
+        (from > kLineGroup || (type == atom_line && from > 1 && indexed))) {
         // Line `from` comes through the index of its range; another range or delimiter is scanned as it
         // stands (the index kept). Item `from` comes from the last item located in the same range by the
-        // same delimiter when that one lies at or before it. Another text is indexed.
+        // same delimiter when that one lies at or before it. Another text is indexed, when `from` lies
+        // beyond the first group; a line of the first group is looked for through an index that is of
+        // this text already, from the last line located, so that a walk through the lines never goes
+        // back to the text's start.
         const bool line = type == atom_line;
         const uint16_t delimiter =
             line ? mainglobals.valuecore.linedelimiter : mainglobals.valuecore.itemdelimiter;

@@ -308,7 +308,8 @@ TEST_F(ChunkExpressions, LongTextsLocateTheSameLinesThroughTheIndex) {
     };
     const int32_t picks[][2] = {{200, 200}, {70, 70},     {65, 66},         {64, 65},   {129, 300},
                                 {300, 1},   {1000, 1000}, {301, 301},       {302, 305}, {128, 128},
-                                {65, 64},   {250, 252},   {66, 2000000000}, {140, -5}};
+                                {65, 64},   {250, 252},   {66, 2000000000}, {140, -5},  {3, 3},
+                                {40, 40},   {41, 41},     {39, 39},         {2, 5}};
     for (const bool trailing : {false, true}) {
         std::string t;
         for (int i = 1; i <= 301; i++) {
