@@ -116,6 +116,20 @@ struct Bracket {
     }
 };
 
+// The object's long reference, built by `build` into targhand; the object's place is marked read.
+using RefBuilder = int16_t (*)(const ObjectDescriptor* desc, int16_t form, Handle text);
+void buildref(const ObjectDescriptor* d, RefBuilder build) {
+    cleartarghand();
+    build(d, atom_long, mainglobals.interpreter.targhand);
+    setranloctoread(d);
+}
+
+// The same, and the reference made the send's target text.
+void targetref(Bracket& b, const ObjectDescriptor* d, RefBuilder build) {
+    buildref(d, build);
+    b.settarget(copyoftarghand());
+}
+
 // The window half: the noted flip, the window made current, the depth raised; undone in reverse, with
 // the outermost send reporting its result.
 struct WindowBracket {
@@ -247,10 +261,11 @@ int16_t ownerslots(HierPath* path, int32_t at, int stage) {
     return slotok(sharedslot(path, at), err);
 }
 
-// The common send of the object builders: front slots, then `fill` for the object slots, then sendmes.
+// The common send of the object builders: front slots, then `fill` for the object slots, then sendmes
+// (in mode kSendMessageBoxLine, the text run as a message-box line along the path instead).
 template <typename Fill>
 int16_t objectsend(Atom* atom, const uint8_t* text, Handle vars, fred* result, WindowRef window, int16_t kind,
-                   Fill fill) {
+                   Fill fill, int16_t mode = kSendPlain) {
     WindowBracket wb;
     if (!wb.enter(window)) return kErrUnknownError;
     Bracket b;
@@ -259,7 +274,9 @@ int16_t objectsend(Atom* atom, const uint8_t* text, Handle vars, fred* result, W
     if (b.path) {
         copyfronts(b.path);
         r = fill(b);
-        if (r == 0) r = sendmes(&b.path->slots[0], atom, text, vars, result, kind);
+        if (r == 0)
+            r = mode == kSendMessageBoxLine ? messageboxline(b.path, atom, text)
+                                            : sendmes(&b.path->slots[0], atom, text, vars, result, kind);
     }
     b.close();
     return wb.leave(r);
@@ -383,9 +400,7 @@ int16_t lowsend(const ObjectDescriptor* desc, bool isitem, Atom* atom, const uin
             makehier(menuscript(&desc->menuline), 2, mainglobals.interpreter.targhand, &b.path->slots[at++]),
             err);
         ObjectDescriptor card = descof(kObjectCard);
-        cleartarghand();
-        buildcardid(&card, atom_long, mainglobals.interpreter.targhand);
-        setranloctoread(&card);
+        buildref(&card, buildcardid);
         err = slotok(ownerslots(b.path, at, 0), err);
         r = err ? err : sendmes(&b.path->slots[0], atom, text, vars, result, kind);
     }
@@ -461,25 +476,14 @@ int16_t buildcardpart(HierPath* path, int32_t first) {
 
 int16_t cardeval(Atom* atom, const uint8_t* text, Handle vars, fred* result, WindowRef window, int16_t kind,
                  int16_t mode) {
-    WindowBracket wb;
-    if (!wb.enter(window)) return kErrUnknownError;
-    Bracket b;
-    b.open();
-    int16_t r = kErrNoMemory;
-    if (b.path) {
-        ObjectDescriptor d = descof(kObjectCard);
-        cleartarghand();
-        buildcardid(&d, atom_long, mainglobals.interpreter.targhand);
-        setranloctoread(&d);
-        b.settarget(copyoftarghand());
-        copyfronts(b.path);
-        r = ownerslots(b.path, 10, 0);
-        if (r == 0)
-            r = mode == kSendMessageBoxLine ? messageboxline(b.path, atom, text)
-                                            : sendmes(&b.path->slots[0], atom, text, vars, result, kind);
-    }
-    b.close();
-    return wb.leave(r);
+    return objectsend(
+        atom, text, vars, result, window, kind,
+        [&](Bracket& b) {
+            ObjectDescriptor d = descof(kObjectCard);
+            targetref(b, &d, buildcardid);
+            return ownerslots(b.path, 10, 0);
+        },
+        mode);
 }
 
 int16_t spoteval(Handle spots, int16_t index, Atom* atom, const uint8_t* text, Handle vars, fred* result,
@@ -494,10 +498,7 @@ int16_t spoteval(Handle spots, int16_t index, Atom* atom, const uint8_t* text, H
         d.spotlist = spots;
         d.spotindex = index;
         d.spotowner = spots.id == d.wind.cardspots.id ? d.wind.cardid : d.wind.backid;
-        cleartarghand();
-        buildspotid(&d, atom_long, mainglobals.interpreter.targhand);
-        setranloctoread(&d);
-        b.settarget(copyoftarghand());
+        targetref(b, &d, buildspotid);
         int16_t err = slotok(
             makehier(spotscript(spots, index), 2, mainglobals.interpreter.targhand, &b.path->slots[10]), 0);
         const uint8_t* t = HandlePtr(mainglobals.interpreter.targhand);
@@ -505,9 +506,7 @@ int16_t spoteval(Handle spots, int16_t index, Atom* atom, const uint8_t* text, H
             stripwords(5);
         } else {
             ObjectDescriptor card = descof(kObjectCard);
-            cleartarghand();
-            buildcardid(&card, atom_long, mainglobals.interpreter.targhand);
-            setranloctoread(&card);
+            buildref(&card, buildcardid);
         }
         return slotok(ownerslots(b.path, 11, 0), err);
     });
@@ -516,14 +515,9 @@ int16_t spoteval(Handle spots, int16_t index, Atom* atom, const uint8_t* text, H
 int16_t backeval(Atom* atom, const uint8_t* text, Handle vars, fred* result, WindowRef window, int16_t kind) {
     return objectsend(atom, text, vars, result, window, kind, [&](Bracket& b) {
         ObjectDescriptor d = descof(kObjectBackground);
-        cleartarghand();
-        buildbackid(&d, atom_long, mainglobals.interpreter.targhand);
-        setranloctoread(&d);
-        b.settarget(copyoftarghand());
+        targetref(b, &d, buildbackid);
         ObjectDescriptor w = descof(kObjectWindow);
-        cleartarghand();
-        buildwindid(&w, atom_long, mainglobals.interpreter.targhand);
-        setranloctoread(&w);
+        buildref(&w, buildwindid);
         return ownerslots(b.path, 10, 1);
     });
 }
@@ -531,10 +525,7 @@ int16_t backeval(Atom* atom, const uint8_t* text, Handle vars, fred* result, Win
 int16_t windeval(Atom* atom, const uint8_t* text, Handle vars, fred* result, WindowRef window, int16_t kind) {
     return objectsend(atom, text, vars, result, window, kind, [&](Bracket& b) {
         ObjectDescriptor d = descof(kObjectWindow);
-        cleartarghand();
-        buildwindid(&d, atom_long, mainglobals.interpreter.targhand);
-        setranloctoread(&d);
-        b.settarget(copyoftarghand());
+        targetref(b, &d, buildwindid);
         return ownerslots(b.path, 10, 2);
     });
 }
