@@ -11,6 +11,7 @@
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/mousetools/mousestateRT.h"
+#include "runtime/objectrefs/barwidths_testkit.h"
 #include "runtime/objectrefs/fieldgeomRT.h"
 #include "runtime/rendering/cardkit_testkit.h"
 #include "runtime/rendering/listfieldRT.h"
@@ -27,9 +28,8 @@ namespace {
 
 class ListClicks : public ::testing::Test {
   protected:
+    BarWidths widths;
     void SetUp() override {
-        mainglobals.appshell.scrollbarwidth = 15;
-        mainglobals.appshell.listscrollbarwidth = 11;
         mainglobals.seams.window = &windows;
         const Rect bounds{100, 100, 400, 500};
         window = CreateNewWindow(6, 0, 1024, &bounds);

@@ -4,6 +4,7 @@
 #include "runtime/objectrefs/fieldgeomRT.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/objectrefs/barwidths_testkit.h"
 #include "runtime/objectrefs/refs_testkit.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/types/layouts.h"
@@ -57,14 +58,7 @@ Geometry geometry(const SpotBytes98& s) {
 
 class FieldGeometry : public ::testing::Test {
   protected:
-    void SetUp() override {
-        mainglobals.appshell.scrollbarwidth = 15;
-        mainglobals.appshell.listscrollbarwidth = 11;
-    }
-    void TearDown() override {
-        mainglobals.appshell.scrollbarwidth = 0;
-        mainglobals.appshell.listscrollbarwidth = 0;
-    }
+    BarWidths widths;
 };
 
 TEST_F(FieldGeometry, TheRectanglesOfTextFields) {

@@ -5,6 +5,7 @@
 
 #include "platform/quickdraw/QDGolden_testkit.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/objectrefs/barwidths_testkit.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/rendering/cardkit_testkit.h"
 #include "runtime/seams/FieldSeam.h"
@@ -52,14 +53,7 @@ SpotRecord field(int16_t style, int32_t id, Rect r, std::string_view text,
 
 class FieldDrawing : public ::testing::Test {
   protected:
-    void SetUp() override {
-        mainglobals.appshell.scrollbarwidth = 15;
-        mainglobals.appshell.listscrollbarwidth = 11;
-    }
-    void TearDown() override {
-        mainglobals.appshell.scrollbarwidth = 0;
-        mainglobals.appshell.listscrollbarwidth = 0;
-    }
+    BarWidths widths;
 };
 
 const char* kLong = "A paragraph long enough to wrap over several lines of a narrow field, and on.";

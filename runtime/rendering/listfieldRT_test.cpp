@@ -8,6 +8,7 @@
 #include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/objectrefs/barwidths_testkit.h"
 #include "runtime/objectrefs/fieldgeomRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/transMP_lists.h"
@@ -75,15 +76,8 @@ std::string cell(ListHandle list, int16_t v, int16_t h = 0) {
 
 class ListFields : public ::testing::Test {
   protected:
-    void SetUp() override {
-        mainglobals.appshell.scrollbarwidth = 15;
-        mainglobals.appshell.listscrollbarwidth = 11;
-        mainglobals.seams.window = &windows;
-    }
-    void TearDown() override {
-        mainglobals.appshell.scrollbarwidth = 0;
-        mainglobals.appshell.listscrollbarwidth = 0;
-    }
+    BarWidths widths;
+    void SetUp() override { mainglobals.seams.window = &windows; }
     // A card with a window of its own for the lists.
     struct WindowCard {
         Card card;
