@@ -67,19 +67,10 @@ inline int16_t logsyscom(HierSlot* context, Atom* atom, const uint8_t* text, Han
 }
 
 // The window table of one card window, and the mouse.
-class Desk : public fakes::BlankWindow {
+class Desk : public fakes::OneCardWindow {
   public:
-    WindRecord current{};
     Point mouse{0, 0};
     int32_t downpolls = 0;  // readings of the button that still find it down
-    const WindRecord* currentwindowrecord() override { return &current; }
-    void swapcurrentwindow(const WindRecord* record, WindRecord* saved) override {
-        *saved = current;
-        current = *record;
-    }
-    int16_t windowcount() override { return 1; }
-    const WindRecord* windowrecord(int16_t i) override { return i == 0 ? &current : nullptr; }
-    WindowRef currentcardwindow() override { return current.window; }
     void GetMouse(Point* where) override { *where = mouse; }
     bool WaitMouseUp() override { return downpolls-- > 0; }
     uint32_t GetDblTime() override { return 30; }

@@ -178,20 +178,11 @@ TEST_F(Startup, TheLinkedLibrariesGiveEveryCommandFormOnce) {
 }
 
 // One card window, current and in the table, with no records: every script of its path is empty.
-struct OneWindow : fakes::BlankWindow {
-    WindRecord current{};
+struct OneWindow : fakes::OneCardWindow {
     OneWindow() {
         current.window = WindowRef(0x9001);
         current.windflip = 1;
     }
-    const WindRecord* currentwindowrecord() override { return &current; }
-    void swapcurrentwindow(const WindRecord* record, WindRecord* saved) override {
-        *saved = current;
-        current = *record;
-    }
-    int16_t windowcount() override { return 1; }
-    const WindRecord* windowrecord(int16_t i) override { return i == 0 ? &current : nullptr; }
-    WindowRef currentcardwindow() override { return current.window; }
 };
 std::vector<std::string> gShown;
 

@@ -277,6 +277,20 @@ class BlankWindow : public WindowSeam {
     int16_t greatestareadevice(WindowRef window) override { return window ? 1 : 0; }
 };
 
+// The window table of one card window, its record current; a swap of the current record changes it.
+class OneCardWindow : public BlankWindow {
+  public:
+    WindRecord current{};
+    const WindRecord* currentwindowrecord() override { return &current; }
+    void swapcurrentwindow(const WindRecord* record, WindRecord* saved) override {
+        *saved = current;
+        current = *record;
+    }
+    int16_t windowcount() override { return 1; }
+    const WindRecord* windowrecord(int16_t i) override { return i == 0 ? &current : nullptr; }
+    WindowRef currentcardwindow() override { return current.window; }
+};
+
 class BlankList : public ListSeam {
   public:
     void forcelistload(uint8_t* spot, int16_t flag) override {}
