@@ -2,6 +2,7 @@
 #include "runtime/rendering/mainRT_clut.h"
 
 #include "platform/quickdraw/QDText.h"
+#include "platform/quickdraw/World_testkit.h"
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/rendering/portsRT.h"
@@ -205,14 +206,11 @@ TEST(PaletteWindows, OpacityAndOwnTranslucency) {
     ws.usesopacity[0x10] = true;
     ws.own[0x20] = 40;
     mainglobals.rendering.paletteopacity = 30;
-    GWorldPtr world = 0;
-    Rect r{0, 0, 1, 1};
-    ASSERT_EQ(NewGWorld(&world, 1, &r, nilhandle, 0, 0), noErr);
-    CGrafPtr saved = currport();
+    const qdtest::World w(1, 1, 1);
     SetPort(0);           // whatever port the tests before left current
     checkpalettealpha();  // no valid port: nothing
     EXPECT_TRUE(ws.alpha.empty());
-    SetPort(world);
+    w.use();
     checkpalettealpha();
     EXPECT_FLOAT_EQ(ws.alpha[0x10], 0.7f);
     EXPECT_FLOAT_EQ(ws.alpha[0x20], 0.6f);
@@ -230,16 +228,10 @@ TEST(PaletteWindows, OpacityAndOwnTranslucency) {
     checkwindowalpha(&ws.records[1]);
     EXPECT_FLOAT_EQ(ws.alpha[0x20], 0.6f);
     mainglobals.rendering.paletteopacity = 0;
-    SetPort(saved);
-    DisposeGWorld(world);
 }
 
 TEST(GroupText, UnderlinesOnlyWhileGroupsShow) {
-    GWorldPtr world = 0;
-    Rect r{0, 0, 20, 60};
-    ASSERT_EQ(NewGWorld(&world, 1, &r, nilhandle, 0, 0), noErr);
-    CGrafPtr saved = currport();
-    SetPort(world);
+    const qdtest::World w(1, 60, 20);
     TextFont(22);
     TextFace(0x80);
     const uint8_t text[] = "xx";
@@ -261,8 +253,6 @@ TEST(GroupText, UnderlinesOnlyWhileGroupsShow) {
     GetPen(&pen);
     EXPECT_EQ(pen.h, 2 + TextWidth(text, 0, 2));  // the pen where the text left it
     mainglobals.rendering.showgroups = 0;
-    SetPort(saved);
-    DisposeGWorld(world);
 }
 
 }  // namespace
