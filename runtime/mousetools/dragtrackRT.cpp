@@ -479,18 +479,36 @@ bool topmost(Point pt, bool skipdragged, bool (*hit)(const SpotRecord*, Point), 
     return false;
 }
 
-// The topmost spot under the drag's point in the card window (skipping the dragged one when asked):
-// its list, index and record, and the point in card coordinates. The drag's target is emptied first.
-// False when the point is not in a card window's content or over no spot.
-bool spotunderdrag(Point global, bool skipdragged, Handle* list, int16_t* index, SpotRecord* s, Point* pt) {
+// A spot under a drag: its list, index and record, and the drag's point in card coordinates.
+struct UnderDrag {
+    Handle list = nilhandle;
+    int16_t index = -1;
+    SpotRecord spot;
+    Point pt{};
+};
+
+// The topmost spot under the drag's point in the card window (skipping the dragged one when asked).
+// The drag's target is emptied first. False when the point is not in a card window's content or over
+// no spot.
+bool spotunderdrag(Point global, bool skipdragged, UnderDrag* u) {
     DragStateRecord& d = ds();
     d.targetobj = SpotRecord{};
     WindowRef under = 0;
     if (FindWindow(global, &under) != inContent || !d.iscardwindow) return false;
-    *pt = tocard(d.targetdesk, global);
-    if (!topmost(*pt, skipdragged, lowinsidespot, list, index)) return false;
-    getspotat(*list, *index, s);
+    u->pt = tocard(d.targetdesk, global);
+    if (!topmost(u->pt, skipdragged, lowinsidespot, &u->list, &u->index)) return false;
+    getspotat(u->list, u->index, &u->spot);
     return true;
+}
+
+// Whether the field takes the drag: its text is neither locked nor unchangeable, it allows drops, and
+// it allows objects unless the drag carries text or styled text.
+bool fieldtakesdrag(const SpotRecord* s) {
+    if (spothasflag(s, spotflaglocktext) || (spotflags2(s) & kCantModify) ||
+        !spothasflag(s, spotflagallowdrop))
+        return false;
+    const OSType flavour = ds().dragflavor;
+    return flavour == kFlavourText || flavour == kFlavourRTF || spothasflag(s, spotflagallowobjects);
 }
 
 bool visiblehere(const SpotRecord* spot) {
@@ -784,11 +802,7 @@ bool DragIsInOpenField(Point global, Handle* list, int16_t* index, uint32_t* we)
     LongRect view;
     WEGetViewRect(&view, a.openfieldtext);
     if (pt.h < view.left || pt.h >= view.right || pt.v < view.top || pt.v >= view.bottom) return false;
-    if (spothasflag(&s, spotflaglocktext) || (spotflags2(&s) & kCantModify) ||
-        !spothasflag(&s, spotflagallowdrop))
-        return false;
-    if (d.dragflavor != kFlavourText && d.dragflavor != kFlavourRTF && !spothasflag(&s, spotflagallowobjects))
-        return false;
+    if (!fieldtakesdrag(&s)) return false;
     *we = a.openfieldtext;
     *list = a.openfieldlist;
     *index = a.openfield;
@@ -799,46 +813,36 @@ bool DragIsInOpenField(Point global, Handle* list, int16_t* index, uint32_t* we)
 
 bool DragIsInOtherField(Point global, Handle* list, int16_t* index, uint32_t* we) {
     DragStateRecord& d = ds();
-    Handle l = nilhandle;
-    int16_t i = -1;
-    SpotRecord s;
-    Point pt;
-    if (!spotunderdrag(global, false, &l, &i, &s, &pt)) return false;
+    UnderDrag u;
+    if (!spotunderdrag(global, false, &u)) return false;
+    SpotRecord& s = u.spot;
     const AppShellState& a = mainglobals.appshell;
-    if (l == a.openfieldlist && i == a.openfield) return false;
+    if (u.list == a.openfieldlist && u.index == a.openfield) return false;
     if (spottype(&s) != spotfield && spottype(&s) != spotscrollingfield) return false;
-    if (spothasflag(&s, spotflaglocktext) || !spothasflag(&s, spotflagallowdrop) ||
-        (spotflags2(&s) & kCantModify))
-        return false;
-    if (d.dragflavor != kFlavourText && d.dragflavor != kFlavourRTF && !spothasflag(&s, spotflagallowobjects))
-        return false;
-    uint32_t engine = d.targetrec && d.targetq == l && d.targetidx == i ? d.targetrec : spottextinstance(&s);
+    if (!fieldtakesdrag(&s)) return false;
+    uint32_t engine =
+        d.targetrec && d.targetq == u.list && d.targetidx == u.index ? d.targetrec : spottextinstance(&s);
     if (!engine) {
         engine = newfieldengine(&s);
         if (!engine) return false;
-        putspotat(l, i, &s);
+        putspotat(u.list, u.index, &s);
     }
     // The field's own laid-out instance takes the drop as a new one would.
     textengine().WEFeatureFlag(featureSmartCutPaste, weBitClear, engine);
     textengine().SetScrollBarFlag(engine, fieldseam().fieldcanscroll(spotbytes(&s)));
     *we = engine;
-    *list = l;
-    *index = i;
+    *list = u.list;
+    *index = u.index;
     d.targetobj = s;
     return true;
 }
 
 bool DragIsInPictureDataContainer(Point global, Handle* list, int16_t* index) {
-    DragStateRecord& d = ds();
-    Handle l = nilhandle;
-    int16_t i = -1;
-    SpotRecord s;
-    Point pt;
-    if (!spotunderdrag(global, true, &l, &i, &s, &pt)) return false;
-    if (!lowinpicturespot(&s, pt)) return false;
-    *list = l;
-    *index = i;
-    d.targetobj = s;
+    UnderDrag u;
+    if (!spotunderdrag(global, true, &u) || !lowinpicturespot(&u.spot, u.pt)) return false;
+    *list = u.list;
+    *index = u.index;
+    ds().targetobj = u.spot;
     return true;
 }
 
