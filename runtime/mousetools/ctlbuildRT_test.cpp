@@ -5,6 +5,7 @@
 #include "runtime/mousetools/ctlbuildRT.h"
 
 #include "platform/toolbox/Menus.h"
+#include "platform/toolbox/Menus_testkit.h"
 #include "runtime/mousetools/controlclickRT.h"
 #include "runtime/mousetools/mousetools_testkit.h"
 #include "runtime/objectrefs/ctlstyleRT.h"
@@ -155,22 +156,13 @@ TEST_F(Builders, APopUpBevelButtonGetsItsMenu) {
 // split at semicolons and returns, empty ones dropped, metacharacters applied; the pop-up's item is
 // the one its name gives, case ignored, or with unshared hilite its value, which renames it.
 TEST_F(Builders, PopUpAndSearchMenusTakeTheirItemsAsPopUpMenusDo) {
-    const auto texts = [](MenuRef menu) {
-        std::vector<std::string> t;
-        for (int16_t k = 1; k <= CountMenuItems(menu); k++) {
-            Str255 s;
-            GetMenuItemText(menu, k, s);
-            t.emplace_back(reinterpret_cast<const char*>(s + 1), s[0]);
-        }
-        return t;
-    };
     const std::vector<std::string> three{"Red", "Green", "Blue"};
     SpotRecord p = spot("popupMenu", {"define popupData of button 1 as \"Red;;Green\" & return & \"Blue\""});
     ControlRef c = keep(BuildPopup(&p, "", "green"));
     uint32_t menu = 0;
     int32_t n = 0;
     ASSERT_EQ(GetControlData(c, 0, kControlBevelButtonMenuHandleTag, 4, &menu, &n), 0);
-    EXPECT_EQ(texts(menu), three);
+    EXPECT_EQ(menutest::itemtexts(menu), three);
     EXPECT_EQ(GetControl32BitValue(c), 2);
     DisposeMenu(menu);
     setspotflags(&p, spotflags(&p) | spotflagpercardhilite);  // a background pop-up's unshared hilite
@@ -187,7 +179,7 @@ TEST_F(Builders, PopUpAndSearchMenusTakeTheirItemsAsPopUpMenusDo) {
     setBevelBtnBehavior(spotbytes(&b), kBevelPopup);
     c = keep(BuildBevelBtn(&b, "", ""));
     ASSERT_EQ(GetControlData(c, 0, kControlBevelButtonMenuHandleTag, 4, &menu, &n), 0);
-    EXPECT_EQ(texts(menu), three);
+    EXPECT_EQ(menutest::itemtexts(menu), three);
     DisposeMenu(menu);
     SpotRecord f = spot("searchfield", {"set the popupData of button 1 to \"Recent;Open (old)\""});
     c = keep(BuildSearchFieldControl(&f, 0));

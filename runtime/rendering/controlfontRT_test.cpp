@@ -4,6 +4,7 @@
 
 #include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Menus.h"
+#include "platform/toolbox/Menus_testkit.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/ctlstyleRT.h"
@@ -32,16 +33,6 @@ Handle texthandle(const std::string& s) {
     return h;
 }
 
-std::vector<std::string> items(MenuRef m) {
-    std::vector<std::string> out;
-    for (int16_t i = 1; i <= CountMenuItems(m); i++) {
-        Str255 t;
-        GetMenuItemText(m, i, t);
-        out.emplace_back(reinterpret_cast<const char*>(t + 1), t[0]);
-    }
-    return out;
-}
-
 TEST(ControlMenus, ItemsAndTheirMetacharacters) {
     struct Case {
         std::string data;
@@ -64,7 +55,7 @@ TEST(ControlMenus, ItemsAndTheirMetacharacters) {
         const MenuRef m = NewMenu(kFirstControlMenuID, reinterpret_cast<const uint8_t*>("\0"));
         Handle h = texthandle(c.data);
         AppendSanitizedItems(m, h);
-        EXPECT_EQ(items(m), c.want) << c.data;
+        EXPECT_EQ(menutest::itemtexts(m), c.want) << c.data;
         DisposeHandle(h);
         DisposeMenu(m);
     }
@@ -193,7 +184,7 @@ TEST(ControlMenus, TheResourceFormListsResourceNames) {
                                                                         "beep"),
                                        &selected, &id);
         ASSERT_TRUE(m) << c.data;
-        EXPECT_EQ(items(m), c.want) << c.data;
+        EXPECT_EQ(menutest::itemtexts(m), c.want) << c.data;
         EXPECT_EQ(selected, c.want.size() == 2 ? 2 : 1) << c.data;
         DisposeMenu(m);
     }
