@@ -13,6 +13,7 @@
 #include "runtime/interpreter/sendRT_testkit.h"
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/interpreter/usingRT.h"
+#include "runtime/objectrefs/refs_testkit.h"
 #include "runtime/objectrefs/varsRT.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/seams/MessageBoxSeam.h"
@@ -113,14 +114,7 @@ void showmessage(const fred* value, int16_t) {
 }
 
 // The current menu set.
-class MenuSet : public fakes::BlankMessageBox {
-  public:
-    std::vector<MenuLine> lines;
-    int16_t menulinecount() override { return int16_t(lines.size()); }
-    const MenuLine* menulineat(int16_t i) override {
-        return i >= 0 && size_t(i) < lines.size() ? &lines[size_t(i)] : nullptr;
-    }
-};
+using MenuSet = reftest::MenuSetSeam;
 
 // The window table and the current window record.
 class Desk : public fakes::BlankWindow {
