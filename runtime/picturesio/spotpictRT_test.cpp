@@ -4,6 +4,7 @@
 
 #include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QDGolden_testkit.h"
+#include "platform/quickdraw/World_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/picturesio/pictospotRT.h"
 #include "runtime/player/mainRT_player_testkit.h"
@@ -75,17 +76,10 @@ TEST(SpotPict, ThePictureOfACardsSpotsIsFramedByTheirUnion) {
     const int16_t w = 90, h = 60;
     std::vector<uint32_t> pixels(size_t(w) * h, 0xFFFFFF);
     const Rect box{0, 0, h, w};
-    GWorldPtr world = 0;
-    ASSERT_EQ(NewGWorldFromPtr(&world, 32, &box, nilhandle, GDHandle{}, 0,
-                               reinterpret_cast<uint8_t*>(pixels.data()), w * 4),
-              noErr);
-    CGrafPtr saved = 0;
-    GDHandle device{};
-    GetGWorld(&saved, &device);
-    SetGWorld(world, GDHandle{});
-    DrawPicture(picture, &box);
-    SetGWorld(saved, device);
-    DisposeGWorld(world);
+    {
+        const qdtest::PixelWorld world(pixels, box);
+        DrawPicture(picture, &box);
+    }
     const auto at = [&](int v, int hh) { return pixels[size_t(v) * w + size_t(hh)] & 0xFFFFFFu; };
     EXPECT_EQ(at(0, 0), 0u);
     EXPECT_EQ(at(1, 1), 0u);
