@@ -16,6 +16,7 @@ import sys
 sys.dont_write_bytecode = True  # nothing is written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from generated import write_if_changed  # noqa: E402
+from tables import table_rows  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 TABLE = os.path.join(ROOT, "tools", "errors", "errors.txt")
@@ -26,31 +27,27 @@ PLACEHOLDER = re.compile(r"\^[0-3]")
 
 def read_table(path):
     rows, problems, numbers, names = [], [], set(), set()
-    with open(path, encoding="ascii") as f:
-        for lineno, line in enumerate(f, 1):
-            line = line.strip()
-            if not line or line.startswith("#"):
-                continue
-            m = ROW.match(line)
-            if not m:
-                problems.append(f"line {lineno}: not NUMBER kErrName \"TEXT\" [\"NAMED TEXT\"]")
-                continue
-            number, name, text, named = int(m.group(1)), m.group(2), m.group(3), m.group(4) or ""
-            if not -32768 <= number <= 32767:
-                problems.append(f"line {lineno}: {number} does not fit 16 bits")
-            if number in numbers:
-                problems.append(f"line {lineno}: number {number} given twice")
-            if name in names:
-                problems.append(f"line {lineno}: name {name} given twice")
-            if PLACEHOLDER.search(text):
-                problems.append(f"line {lineno}: the first text names no words (^0 to ^3 go in the second)")
-            if named and not 0 < number < 1000:
-                problems.append(f"line {lineno}: only a script error (1 to 999) has a text naming its words")
-            if named and not PLACEHOLDER.search(named):
-                problems.append(f"line {lineno}: the second text names no word (^0 to ^3)")
-            numbers.add(number)
-            names.add(name)
-            rows.append((number, name, text, named))
+    for lineno, line in table_rows(path, "ascii"):
+        m = ROW.match(line)
+        if not m:
+            problems.append(f"line {lineno}: not NUMBER kErrName \"TEXT\" [\"NAMED TEXT\"]")
+            continue
+        number, name, text, named = int(m.group(1)), m.group(2), m.group(3), m.group(4) or ""
+        if not -32768 <= number <= 32767:
+            problems.append(f"line {lineno}: {number} does not fit 16 bits")
+        if number in numbers:
+            problems.append(f"line {lineno}: number {number} given twice")
+        if name in names:
+            problems.append(f"line {lineno}: name {name} given twice")
+        if PLACEHOLDER.search(text):
+            problems.append(f"line {lineno}: the first text names no words (^0 to ^3 go in the second)")
+        if named and not 0 < number < 1000:
+            problems.append(f"line {lineno}: only a script error (1 to 999) has a text naming its words")
+        if named and not PLACEHOLDER.search(named):
+            problems.append(f"line {lineno}: the second text names no word (^0 to ^3)")
+        numbers.add(number)
+        names.add(name)
+        rows.append((number, name, text, named))
     if problems:
         sys.exit("errors.txt:\n  " + "\n  ".join(problems))
     return sorted(rows)

@@ -16,6 +16,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 from checks import tree, verdict  # noqa: E402
+from tables import table_rows  # noqa: E402
 SOURCES = (".h", ".hpp", ".c", ".cc", ".cpp")
 TEST_SUFFIXES = ("_test.cpp", "_testkit.h", "_testkit.cpp", "_fuzz.cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
@@ -27,27 +28,23 @@ def read_layers(path, problems=None):
     levels up, or the table's own folder for a fixture's table) is added to problems."""
     entries, skips, rank = {}, [], 0
     folders_only = False
-    with open(path, encoding="utf-8") as f:
-        for lineno, line in enumerate(f, 1):
-            line = line.strip()
-            if not line or line.startswith("#"):
-                continue
-            if line.startswith("skip "):
-                skips.append(line[5:].strip().rstrip("/"))
-                continue
-            if line == "folders only":
-                folders_only = True
-                continue
-            for entry in line.split(","):
-                entry = entry.strip().rstrip("/")
-                if entry in entries:
-                    sys.exit(f"{path}:{lineno}: {entry} is listed twice")
-                if folders_only and problems is not None and names_a_file(path, entry):
-                    problems.append(f"{path}:{lineno}: {entry} names a file, not a folder")
-                elif folders_only and problems is not None and not names_a_folder(path, entry):
-                    problems.append(f"{path}:{lineno}: {entry} names no folder of the tree")
-                entries[entry] = rank
-            rank += 1
+    for lineno, line in table_rows(path, "utf-8"):
+        if line.startswith("skip "):
+            skips.append(line[5:].strip().rstrip("/"))
+            continue
+        if line == "folders only":
+            folders_only = True
+            continue
+        for entry in line.split(","):
+            entry = entry.strip().rstrip("/")
+            if entry in entries:
+                sys.exit(f"{path}:{lineno}: {entry} is listed twice")
+            if folders_only and problems is not None and names_a_file(path, entry):
+                problems.append(f"{path}:{lineno}: {entry} names a file, not a folder")
+            elif folders_only and problems is not None and not names_a_folder(path, entry):
+                problems.append(f"{path}:{lineno}: {entry} names no folder of the tree")
+            entries[entry] = rank
+        rank += 1
     if "testing" not in entries:
         sys.exit(f"{path}: the table must list testing")
     return entries, skips

@@ -27,6 +27,7 @@ import sys
 sys.dont_write_bytecode = True  # nothing is written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from generated import write_if_changed  # noqa: E402
+from tables import table_rows  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 VOCABULARY = os.path.join(ROOT, "tools", "keywords", "vocabulary.txt")
@@ -92,24 +93,20 @@ def read_vocabulary(path):
     file order."""
     ranges, entries, problems = [], [], []
     current = None
-    with open(path, encoding="ascii") as f:
-        for number, line in enumerate(f, 1):
-            line = line.strip()
-            if not line or line.startswith("#"):
-                continue
-            if line.startswith("@"):
-                parts = line[1:].split(None, 3)
-                current = (int(parts[0]), int(parts[1]), int(parts[2]), parts[3])
-                ranges.append(current)
-                continue
-            parts = line.split()
-            ident = int(parts[0])
-            if current is None or not current[0] <= ident <= current[1]:
-                problems.append(f"line {number}: id {ident} outside its range")
-            if len(parts) < 2:
-                problems.append(f"line {number}: id {ident} without a spelling")
-            for spelling in parts[1:]:
-                entries.append((spelling, ident))
+    for number, line in table_rows(path, "ascii"):
+        if line.startswith("@"):
+            parts = line[1:].split(None, 3)
+            current = (int(parts[0]), int(parts[1]), int(parts[2]), parts[3])
+            ranges.append(current)
+            continue
+        parts = line.split()
+        ident = int(parts[0])
+        if current is None or not current[0] <= ident <= current[1]:
+            problems.append(f"line {number}: id {ident} outside its range")
+        if len(parts) < 2:
+            problems.append(f"line {number}: id {ident} without a spelling")
+        for spelling in parts[1:]:
+            entries.append((spelling, ident))
     if problems:
         sys.exit("vocabulary errors:\n  " + "\n  ".join(problems))
     return ranges, entries
