@@ -71,20 +71,14 @@ def errcode(ctx):
     return 0
 
 
+# Each operation of the table by the context's method that works it.
+OPERATIONS = {"add": "add", "sub": "subtract", "mul": "multiply", "div": "divide", "pow": "power",
+              "scaleb": "scaleb"}
+
+
 def run(op, mode, a, b):
     ctx = context(mode)
-    if op == "add":
-        r = ctx.add(a, b)
-    elif op == "sub":
-        r = ctx.subtract(a, b)
-    elif op == "mul":
-        r = ctx.multiply(a, b)
-    elif op == "div":
-        r = ctx.divide(a, b)
-    elif op == "pow":
-        r = ctx.power(a, b)
-    elif op == "scaleb":
-        r = ctx.scaleb(a, b)
+    r = getattr(ctx, OPERATIONS[op])(a, b)
     err = errcode(ctx)
     if err in (3, 4):
         return "NaN", err
