@@ -5,6 +5,7 @@
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/messagesMP.h"
 #include "runtime/valuecore/utilRT_new.h"
+#include "testing/state/keepenv.h"
 #include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
@@ -59,16 +60,11 @@ struct EditorFatal : ::testing::Test {
     KeepState<EditorHooks, EditorCoreOwn, EditorCoreState> keep{editorglobals.hooks, coreown(),
                                                                 editorglobals.core};
     std::string state;
-    std::string oldstate;
-    bool hadstate = false;
+    KeepEnv env;
     void SetUp() override {
         char templ[] = "/tmp/edfatalXXXXXX";
         state = mkdtemp(templ);
-        if (const char* s = std::getenv("XDG_STATE_HOME")) {
-            hadstate = true;
-            oldstate = s;
-        }
-        setenv("XDG_STATE_HOME", state.c_str(), 1);
+        env.set("XDG_STATE_HOME", state);
         editorglobals.hooks.core.alert = recordalert;
         setquitcatch(recordquit);
         editorglobals.hooks.core.bothbundles = [] { return bundles; };
@@ -93,10 +89,7 @@ struct EditorFatal : ::testing::Test {
         nested = false;
     }
     void TearDown() override {
-        if (hadstate)
-            setenv("XDG_STATE_HOME", oldstate.c_str(), 1);
-        else
-            unsetenv("XDG_STATE_HOME");
+        env.restore();
         std::filesystem::remove_all(state);
     }
     std::vector<std::filesystem::path> logs() {

@@ -5,6 +5,7 @@
 #include "runtime/filesystem/fileopsRT.h"
 #include "runtime/valuecore/pathformRT.h"
 #include "testing/handles/handles.h"
+#include "testing/state/keepenv.h"
 #include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
@@ -93,21 +94,19 @@ TEST_F(EditorPaths, DecomposesHfsPathsAndBareNames) {
 }
 
 TEST_F(EditorPaths, ExpandsTheHomeFolder) {
-    const char* old = std::getenv("HOME");
-    const std::string saved = old ? old : "";
-    setenv("HOME", "/Users/a", 1);
+    KeepEnv env;
+    env.set("HOME", "/Users/a");
     Handle h = tvhandles::hand("~/Documents");
     EXPECT_EQ(tildexpand(h), 0);
     EXPECT_EQ(bytes(h), "/Users/a/Documents");
     Handle plain = tvhandles::hand("/tmp/x");
     EXPECT_EQ(tildexpand(plain), 0);
     EXPECT_EQ(bytes(plain), "/tmp/x");
-    unsetenv("HOME");
+    env.unset("HOME");
     Handle again = tvhandles::hand("~/x");
     EXPECT_EQ(tildexpand(again), kErrUnreadable);
     EXPECT_EQ(bytes(again), "~/x");
     EXPECT_EQ(tildexpand(Handle{}), kErrUnreadable);
-    if (old) setenv("HOME", saved.c_str(), 1);
     for (Handle x : {h, plain, again}) DisposeHandle(x);
 }
 

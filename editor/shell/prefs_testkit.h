@@ -4,6 +4,7 @@
 #pragma once
 #include "editor/shell/prefsMP.h"
 #include "platform/cf/CFPreferences.h"
+#include "testing/state/keepenv.h"
 
 #include <unistd.h>
 
@@ -21,22 +22,18 @@ class PrefsFolderTest : public ::testing::Test {
     void SetUp() override {
         folder_ = std::filesystem::temp_directory_path() / (name_ + std::to_string(getpid()));
         std::filesystem::create_directories(folder_);
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        oldconfig_ = old ? old : "";
-        hadconfig_ = old != nullptr;
-        setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+        env_.set("XDG_CONFIG_HOME", folder_);
         CFPreferencesResetForTests();
     }
     void TearDown() override {
         disposeprefs();
         CFPreferencesResetForTests();
-        hadconfig_ ? setenv("XDG_CONFIG_HOME", oldconfig_.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
+        env_.restore();
         std::filesystem::remove_all(folder_);
     }
     std::string name_;
     std::filesystem::path folder_;
-    std::string oldconfig_;
-    bool hadconfig_ = false;
+    KeepEnv env_;
 };
 
 }  // namespace pellamy

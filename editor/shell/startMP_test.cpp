@@ -14,6 +14,7 @@
 #include "platform/files/Files.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/Windows.h"
+#include "testing/state/keepenv.h"
 #include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <string>
 
 namespace pellamy {
@@ -37,19 +37,15 @@ class EditorStart : public ::testing::Test {
     void SetUp() override {
         home_ = fs::temp_directory_path() / ("pellamystart" + std::to_string(getpid()));
         fs::create_directories(home_);
-        for (const char* v : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
-            const char* old = std::getenv(v);
-            saved_.emplace_back(v, old ? std::optional<std::string>(old) : std::nullopt);
-        }
-        setenv("HOME", home_.c_str(), 1);
-        unsetenv("XDG_CONFIG_HOME");
-        setenv("XDG_CACHE_HOME", (home_ / "cache").c_str(), 1);
-        setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
+        env_.set("HOME", home_);
+        env_.unset("XDG_CONFIG_HOME");
+        env_.set("XDG_CACHE_HOME", home_ / "cache");
+        env_.set("XDG_DATA_HOME", home_ / "data");
         CFPreferencesResetForTests();
     }
     void TearDown() override {
         CFPreferencesResetForTests();
-        for (const auto& [name, value] : saved_) value ? setenv(name, value->c_str(), 1) : unsetenv(name);
+        env_.restore();
         fs::remove_all(home_);
     }
     static void settrantime(int32_t when) {
@@ -62,7 +58,7 @@ class EditorStart : public ::testing::Test {
         return FSFolderPath(f.vrefnum, f.dirid, &path) == noErr ? path : std::string();
     }
     fs::path home_;
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+    KeepEnv env_;
     KeepState<EditorGlobals> keep_{editorglobals};
 };
 

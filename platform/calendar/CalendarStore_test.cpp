@@ -3,6 +3,7 @@
 #include "platform/calendar/CalendarStore.h"
 
 #include "platform/cf/CFPreferences.h"
+#include "testing/state/keepenv.h"
 
 #include <gtest/gtest.h>
 #include <libical/ical.h>
@@ -39,18 +40,12 @@ class CalendarStoreTest : public ::testing::Test {
         fs::remove_all(root_);
         fs::create_directories(root_);
         setcalendarstore(root_.c_str());
-        const char* tz = getenv("TZ");
-        oldtz_ = tz ? tz : "";
-        hadtz_ = tz != nullptr;
-        setenv("TZ", "Europe/Berlin", 1);
+        env_.set("TZ", "Europe/Berlin");
         tzset();
     }
     void TearDown() override {
         setcalendarstore(nullptr);
-        if (hadtz_)
-            setenv("TZ", oldtz_.c_str(), 1);
-        else
-            unsetenv("TZ");
+        env_.restore();
         tzset();
         fs::remove_all(root_);
     }
@@ -72,17 +67,14 @@ class CalendarStoreTest : public ::testing::Test {
         return e;
     }
     fs::path root_;
-    std::string oldtz_;
-    bool hadtz_ = false;
+    KeepEnv env_;
 };
 
 // Without a folder set, the setting names the store, and without the setting the data home does.
 TEST_F(CalendarStoreTest, TheSettingNamesAnotherStore) {
-    const char* config = getenv("XDG_CONFIG_HOME");
-    const char* data = getenv("XDG_DATA_HOME");
-    const std::string oldconfig = config ? config : "", olddata = data ? data : "";
-    setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+    KeepEnv env;
+    env.set("XDG_CONFIG_HOME", root_ / "config");
+    env.set("XDG_DATA_HOME", root_ / "data");
     CFPreferencesResetForTests();
     setcalendarstore(nullptr);
     EXPECT_EQ(calendarstore(), (root_ / "data/tolvane/calendars").string());
@@ -94,8 +86,6 @@ TEST_F(CalendarStoreTest, TheSettingNamesAnotherStore) {
     CFPreferencesSetAppValue(CFSTR("CalendarStore"), nullptr, CFSTR("Tolvane"));
     CFPreferencesAppSynchronize(CFSTR("Tolvane"));
     CFPreferencesResetForTests();
-    config ? setenv("XDG_CONFIG_HOME", oldconfig.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
-    data ? setenv("XDG_DATA_HOME", olddata.c_str(), 1) : unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(CalendarStoreTest, CalendarsAreFoldersWithTitleAndColourFiles) {

@@ -1,6 +1,7 @@
 // The descriptors' D-Bus form: what each value decodes to, what is refused, the limits, and the check
 // of a sender's credentials.
 #include "platform/ipc/AppleEvents.h"
+#include "testing/state/keepenv.h"
 
 #include <gtest/gtest.h>
 #include <glib.h>
@@ -174,20 +175,13 @@ TEST(AEDesc, CodesAreFourPrintableCharacters) {
 }
 
 TEST(AEBus, WithoutASessionBusNoneIsStarted) {
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    const char* run = std::getenv("XDG_RUNTIME_DIR");
-    const std::string a = address ? address : "", r = run ? run : "";
-    unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    setenv("XDG_RUNTIME_DIR", "/nonexistent", 1);
+    KeepEnv env;
+    env.unset("DBUS_SESSION_BUS_ADDRESS");
+    env.set("XDG_RUNTIME_DIR", "/nonexistent");
     EXPECT_EQ(AEBusOpen(nullptr), errAEEventNotHandled);
     EXPECT_EQ(AEBusDescriptor(), -1);
     EXPECT_STREQ(AEBusName(), "");
     EXPECT_EQ(AEProcessAppleEvent(), 0);
-    if (address) setenv("DBUS_SESSION_BUS_ADDRESS", a.c_str(), 1);
-    if (run)
-        setenv("XDG_RUNTIME_DIR", r.c_str(), 1);
-    else
-        unsetenv("XDG_RUNTIME_DIR");
 }
 
 }  // namespace

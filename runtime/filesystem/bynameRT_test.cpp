@@ -8,6 +8,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "testing/state/keepenv.h"
 
 #include <gtest/gtest.h>
 
@@ -253,16 +254,11 @@ TEST_F(ByName, PicturesAreFoundInTheDefaultAndPicturesFolders) {
     EXPECT_EQ(getpicture(name, vol, fold, 0, none, 0, &pic), kErrPictFileEmpty);
     mkdir((dir + "/Pictures").c_str(), 0755);
     pictfile("Pictures/inpictures", pict(0, 0, 3, 3));
-    const char* home = std::getenv("HOME");
-    const std::string keephome = home ? home : "";
-    setenv("HOME", dir.c_str(), 1);
+    KeepEnv env;
+    env.set("HOME", dir);
     setstr(name, "inpictures");
     EXPECT_EQ(getpicture(name, subvol, subfold, 0, none, 0, &pic), 0);
     DisposeHandle(pic);
-    if (home)
-        setenv("HOME", keephome.c_str(), 1);
-    else
-        unsetenv("HOME");
 }
 
 TEST_F(ByName, PictureResourcesByNameOrIdLeaveTheResourceFileAsItWas) {

@@ -8,6 +8,7 @@
 #include "runtime/filesystem/userfilesRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_new.h"
+#include "testing/state/keepenv.h"
 
 #include <unistd.h>
 
@@ -24,18 +25,12 @@ struct Preferences : CommandTest {
         CommandTest::SetUp();
         char tmpl[] = "/tmp/tvprefsXXXXXX";
         dir = mkdtemp(tmpl);
-        const char* was = std::getenv("XDG_CONFIG_HOME");
-        old = was ? was : "";
-        hadold = was != nullptr;
-        setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+        env.set("XDG_CONFIG_HOME", dir);
         CFPreferencesResetForTests();
     }
     void TearDown() override {
         CFPreferencesResetForTests();
-        if (hadold)
-            setenv("XDG_CONFIG_HOME", old.c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
+        env.restore();
         std::system(("rm -rf '" + dir + "'").c_str());
         CommandTest::TearDown();
     }
@@ -54,8 +49,8 @@ struct Preferences : CommandTest {
         CFRelease(other);
         return synchronized;
     }
-    std::string dir, old;
-    bool hadold = false;
+    std::string dir;
+    KeepEnv env;
 };
 
 TEST_F(Preferences, ValuesComeBackAsTheyWereWritten) {

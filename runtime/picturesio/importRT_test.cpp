@@ -5,6 +5,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/picturesio/photo_testkit.h"
 #include "runtime/types/errors.h"
+#include "testing/state/keepenv.h"
 #include "testing/state/keepstate.h"
 
 #include "platform/files/Files.h"
@@ -128,9 +129,8 @@ TEST(PictCompression, ImportingImageFiles) {
     namespace fs = std::filesystem;
     const fs::path home = fs::temp_directory_path() / ("tv-import-" + std::to_string(::getpid()));
     fs::create_directories(home / "Pictures");
-    const char* oldhome = std::getenv("HOME");
-    const std::string kepthome = oldhome ? oldhome : "";
-    ::setenv("HOME", home.c_str(), 1);
+    KeepEnv env;
+    env.set("HOME", home);
     Setting low(256);
 
     std::vector<uint32_t> px = phototest::photo(3);
@@ -190,10 +190,6 @@ TEST(PictCompression, ImportingImageFiles) {
     if (pic) KillPicture(pic);
 
     KillPicture(plain);
-    if (oldhome)
-        ::setenv("HOME", kepthome.c_str(), 1);
-    else
-        ::unsetenv("HOME");
     fs::remove_all(home);
 }
 
