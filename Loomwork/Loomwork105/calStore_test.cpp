@@ -7,6 +7,7 @@
 #include "platform/calendar/CalendarStore.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
+#include "testing/state/keepenv.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -40,12 +41,12 @@ class CalBundleTest : public ::testing::Test {
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
         setcalendarstore(root_.c_str());
-        setenv("TZ", "Europe/Berlin", 1);
+        env_.set("TZ", "Europe/Berlin");
         tzset();
     }
     void TearDown() override {
         setcalendarstore(nullptr);
-        unsetenv("TZ");
+        env_.restore();
         tzset();
         fs::remove_all(root_);
     }
@@ -90,6 +91,7 @@ class CalBundleTest : public ::testing::Test {
         return t;
     }
     fs::path root_;
+    KeepEnv env_;
 };
 
 AlarmRequestWithSpan relativealarm(double seconds) {

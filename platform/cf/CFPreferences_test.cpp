@@ -1,4 +1,5 @@
 #include "platform/cf/CFPreferences.h"
+#include "testing/state/keepenv.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,16 @@ namespace {
 class Preferences : public ::testing::Test {
   protected:
     std::filesystem::path folder;
+    KeepEnv env;
     void SetUp() override {
         char tmpl[] = "/tmp/tvprefsXXXXXX";
         folder = mkdtemp(tmpl);
-        setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+        env.set("XDG_CONFIG_HOME", folder / "config");
         CFPreferencesResetForTests();
     }
     void TearDown() override {
         CFPreferencesResetForTests();
-        unsetenv("XDG_CONFIG_HOME");
+        env.restore();
         std::filesystem::remove_all(folder);
     }
     std::string file(const char* name) {

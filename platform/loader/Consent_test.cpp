@@ -3,6 +3,7 @@
 #include "platform/cf/CFObjects.h"
 #include "platform/cf/CFPreferences.h"
 #include "platform/toolbox/Dialogs.h"
+#include "testing/state/keepenv.h"
 
 #include <gtest/gtest.h>
 
@@ -43,17 +44,18 @@ class Consent : public ::testing::Test {
   protected:
     std::filesystem::path folder;
     uint8_t digest[32] = {1, 2, 3};
+    KeepEnv env;
     void SetUp() override {
         char tmpl[] = "/tmp/tvconsentXXXXXX";
         folder = mkdtemp(tmpl);
-        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+        env.set("XDG_CONFIG_HOME", folder);
         CFPreferencesResetForTests();
         SetTrustAllExternals(false);
     }
     void TearDown() override {
         SetTrustAllExternals(false);
         CFPreferencesResetForTests();
-        unsetenv("XDG_CONFIG_HOME");
+        env.restore();
         std::filesystem::remove_all(folder);
     }
 };

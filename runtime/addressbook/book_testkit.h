@@ -6,6 +6,7 @@
 #include "runtime/core/mainglobals.h"
 #include "testing/script/scriptkit.h"
 #include "testing/startup/startupkit.h"
+#include "testing/state/keepenv.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +23,13 @@ class BookTest : public ::testing::Test {
         : home(std::filesystem::path(::testing::TempDir()) / (name + std::to_string(getpid()))) {}
     void SetUp() override {
         std::filesystem::remove_all(home);
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
+        env.set("XDG_DATA_HOME", home);
         mainglobals.own.addressbook.reset();
         startupkit::install({"evalhooks", "commandtable", "functiontable", "interphooks"});
     }
     void TearDown() override {
         mainglobals.own.addressbook.reset();
-        unsetenv("XDG_DATA_HOME");
+        env.restore();
         std::filesystem::remove_all(home);
     }
     // The expression's value, or "error N".
@@ -38,5 +39,6 @@ class BookTest : public ::testing::Test {
     }
     ABAddressBook& book() { return addressbookown().book; }
     std::filesystem::path home;
+    KeepEnv env;
     ScriptKit kit;
 };

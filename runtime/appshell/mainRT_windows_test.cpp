@@ -36,6 +36,7 @@
 #include "runtime/types/layouts.h"
 #include "testing/fakes/seamfakes.h"
 #include "testing/project/manifest.h"
+#include "testing/state/keepenv.h"
 #include "testing/state/keepstate.h"
 
 #include <gmock/gmock.h>
@@ -587,8 +588,9 @@ TEST(ProjectWindows, TheHandBackToTheEditorNamesTheProjectAndItsPlace) {
     const std::string project = p.build("Handed", kOneWindow);
     // The user's own settings folder again, however the test ends.
     struct Restore {
+        KeepEnv env{"XDG_CONFIG_HOME"};
         ~Restore() {
-            unsetenv("XDG_CONFIG_HOME");
+            env.restore();
             CFPreferencesResetForTests();
         }
     } restore;

@@ -18,6 +18,7 @@
 #include "testing/project/resourceproject.h"
 #include "testing/script/scriptkit.h"
 #include "testing/startup/startupkit.h"
+#include "testing/state/keepenv.h"
 #include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,7 @@ ConsentAnswer allow(const char*, void*) {
 class Externals : public ::testing::Test {
   protected:
     fs::path home = fs::path(::testing::TempDir()) / ("tvexternals" + std::to_string(getpid()));
+    KeepEnv env;
     std::unique_ptr<OpenResourceProject> project;
     ScriptKit kit;
 
@@ -82,7 +84,7 @@ class Externals : public ::testing::Test {
     void SetUp() override {
         fs::remove_all(home);
         fs::create_directories(home);
-        setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+        env.set("XDG_CONFIG_HOME", home);
         SetTrustAllExternals(true);
         startupkit::install({"evalhooks", "commandtable", "functiontable", "interphooks", "externalsseam"});
         project = std::make_unique<OpenResourceProject>(resources(), "externals.tv");
@@ -96,7 +98,7 @@ class Externals : public ::testing::Test {
         SetTrustAllExternals(false);
         mainglobals.seams.externals = nullptr;
         CFPreferencesResetForTests();
-        unsetenv("XDG_CONFIG_HOME");
+        env.restore();
         unsetenv("TV_XCMD_MARK");
         fs::remove_all(home);
     }

@@ -10,6 +10,7 @@
 #include "runtime/objectrefs/varsRT.h"
 #include "runtime/setters/objset_testkit.h"
 #include "testing/project/resourceproject.h"
+#include "testing/state/keepenv.h"
 
 #include <unistd.h>
 
@@ -26,6 +27,7 @@ using tvproject::OpenResourceProject;
 class ExternalFields : public objset::ObjectSetTest {
   protected:
     fs::path home = fs::path(::testing::TempDir()) / ("tvxfields" + std::to_string(getpid()));
+    KeepEnv env;
     std::unique_ptr<OpenResourceProject> shared;
     ProjectContext* savedshared = nullptr;
 
@@ -33,7 +35,7 @@ class ExternalFields : public objset::ObjectSetTest {
         ObjectSetTest::SetUp();
         fs::remove_all(home);
         fs::create_directories(home);
-        setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+        env.set("XDG_CONFIG_HOME", home);
         SetTrustAllExternals(true);
         ASSERT_EQ(startupkit::install({"externalsseam", "recordtexthooks", "spotpicturehooks",
                                        "spotlivehooks", "picturesetterhooks"}),
@@ -60,7 +62,7 @@ class ExternalFields : public objset::ObjectSetTest {
         mainglobals.hooks.spotlive = SpotLiveHooks{};
         SetTrustAllExternals(false);
         CFPreferencesResetForTests();
-        unsetenv("XDG_CONFIG_HOME");
+        env.restore();
         fs::remove_all(home);
         ObjectSetTest::TearDown();
     }

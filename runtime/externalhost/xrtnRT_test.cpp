@@ -16,6 +16,7 @@
 #include "testing/project/resourceproject.h"
 #include "testing/script/scriptkit.h"
 #include "testing/startup/startupkit.h"
+#include "testing/state/keepenv.h"
 
 #include <gtest/gtest.h>
 
@@ -41,10 +42,11 @@ class Native : public ::testing::Test {
     fs::path home = fs::path(::testing::TempDir()) / ("tvnative" + std::to_string(getpid()));
     std::unique_ptr<OpenResourceProject> project;
     ScriptKit kit;
+    KeepEnv env;
 
     void SetUp() override {
         fs::create_directories(home);
-        setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+        env.set("XDG_CONFIG_HOME", home);
         SetTrustAllExternals(true);
         startupkit::install({"evalhooks", "commandtable", "functiontable", "interphooks", "externalsseam"});
         std::ifstream in(TV_XRTN_SAMPLE, std::ios::binary);
@@ -60,7 +62,7 @@ class Native : public ::testing::Test {
         SetTrustAllExternals(false);
         mainglobals.seams.externals = nullptr;
         CFPreferencesResetForTests();
-        unsetenv("XDG_CONFIG_HOME");
+        env.restore();
         fs::remove_all(home);
     }
     std::string call(const std::string& args) {

@@ -8,6 +8,7 @@
 #include "platform/loader/Consent.h"
 #include "runtime/commands/comRT_testkit.h"
 #include "runtime/filesystem/pathsRT.h"
+#include "testing/state/keepenv.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -150,7 +151,8 @@ TEST_F(UserFiles, AReadOnlyFileOpensAndItsWritesSayItIsProtected) {
 TEST_F(UserFiles, TheConsentStoreIsRefusedByItsPathThroughLinksAndAsTheSameFile) {
     const std::string config = scratch.dir + "/config", store = config + "/Tolvane.externals.plist";
     ASSERT_EQ(mkdir(config.c_str(), 0700), 0);
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    KeepEnv env;
+    env.set("XDG_CONFIG_HOME", config);
     ASSERT_EQ(symlink(store.c_str(), (scratch.dir + "/link.plist").c_str()), 0);
     ASSERT_EQ(symlink(config.c_str(), (scratch.dir + "/cfg").c_str()), 0);
     const std::string refused = "The file is busy, locked or not permitted.";
@@ -184,7 +186,7 @@ TEST_F(UserFiles, TheConsentStoreIsRefusedByItsPathThroughLinksAndAsTheSameFile)
                   &asked),
               kConsentDontRun);
     EXPECT_EQ(asked, 1);
-    unsetenv("XDG_CONFIG_HOME");
+    env.restore();
     CFPreferencesResetForTests();
 }
 

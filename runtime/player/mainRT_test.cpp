@@ -31,6 +31,7 @@
 #include "runtime/valuecore/utilRT_store.h"
 #include "testing/project/manifest.h"
 #include "testing/startup/startupkit.h"
+#include "testing/state/keepenv.h"
 #include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
@@ -318,7 +319,8 @@ TEST(CrashLog, LogsFolder) {
     TempFolder t;
     std::string folder;
     // A library folder of the user is the state folder here, made with its parents.
-    setenv("XDG_STATE_HOME", (t.path / "state").c_str(), 1);
+    KeepEnv env;
+    env.set("XDG_STATE_HOME", t.path / "state");
     EXPECT_EQ(createlogsdir("~/Library/Logs/Tolvane", &folder), 0);
     EXPECT_EQ(folder, (t.path / "state/tolvane/logs").string());
     EXPECT_TRUE(fs::is_directory(folder));
@@ -331,7 +333,6 @@ TEST(CrashLog, LogsFolder) {
     std::ofstream(t.path / "afile") << "x";
     EXPECT_EQ(createlogsdir((t.path / "afile").string(), &folder), kErrNoSuchPath);
     EXPECT_EQ(folder, (t.path / "afile").string());
-    unsetenv("XDG_STATE_HOME");
 }
 
 // The running level's variables: globals marked G, numbers B, values made printable and cut to 150.
@@ -434,7 +435,8 @@ TEST(CrashLog, SpotAndWindowRecordDumps) {
 
 TEST(CrashLog, WritesTheSectionsOnceAndOverwritesALogOfTheSameName) {
     TempFolder t;
-    setenv("XDG_STATE_HOME", t.path.c_str(), 1);
+    KeepEnv env;
+    env.set("XDG_STATE_HOME", t.path);
     mainglobals.core.fatalerror = 105;
     const Rect bounds{40, 40, 140, 240};
     WindowRef scratch = NewHeadlessWindow(&bounds, 0, "Scratch");
@@ -464,7 +466,7 @@ TEST(CrashLog, WritesTheSectionsOnceAndOverwritesALogOfTheSameName) {
                              "\rLoad Address = 0x", "PID", "Filesystem"})
         EXPECT_NE(text.find(want), std::string::npos) << want;
     DisposeWindow(scratch);
-    unsetenv("XDG_STATE_HOME");
+    env.restore();
     mainglobals.core.fatalerror = 0;
 }
 

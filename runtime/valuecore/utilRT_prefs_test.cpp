@@ -4,6 +4,7 @@
 
 #include "platform/cf/CFPreferences.h"
 #include "runtime/valuecore/fred_testkit.h"
+#include "testing/state/keepenv.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +22,17 @@ struct PrefValues : ::testing::Test {
     std::filesystem::path folder;
     CFStringRef app = kCFPreferencesCurrentApplication;
     CFStringRef key = CFSTR("k");
+    KeepEnv env;
     PrefValues() {
         fredkit::bridgeup();
         char tmpl[] = "/tmp/tvprefvaluesXXXXXX";
         folder = mkdtemp(tmpl);
-        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+        env.set("XDG_CONFIG_HOME", folder);
         CFPreferencesResetForTests();
     }
     ~PrefValues() override {
         CFPreferencesResetForTests();
-        unsetenv("XDG_CONFIG_HOME");
+        env.restore();
         std::filesystem::remove_all(folder);
     }
     void store(CFPropertyListRef v) {

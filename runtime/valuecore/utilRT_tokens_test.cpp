@@ -15,6 +15,7 @@
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_words.h"
 #include "testing/startup/startupkit.h"
+#include "testing/state/keepenv.h"
 #include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
@@ -246,7 +247,8 @@ TEST_F(TokenFixture, GlobalSize) {
 TEST_F(TokenFixture, PreferenceValuesByType) {
     char tmpl[] = "/tmp/tvfredprefsXXXXXX";
     std::filesystem::path folder = mkdtemp(tmpl);
-    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    KeepEnv env;
+    env.set("XDG_CONFIG_HOME", folder);
     CFPreferencesResetForTests();
     CFStringRef app = CFSTR("fredprefs");
     CFStringRef key = CFSTR("k");
@@ -308,7 +310,7 @@ TEST_F(TokenFixture, PreferenceValuesByType) {
                                         kCFPreferencesAnyHost, 0),
               0);
     CFPreferencesResetForTests();
-    unsetenv("XDG_CONFIG_HOME");
+    env.restore();
     std::filesystem::remove_all(folder);
 }
 
