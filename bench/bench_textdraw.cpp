@@ -22,17 +22,8 @@
 
 namespace {
 
-constexpr int32_t kWidth = 400;
-constexpr int16_t kGeneva = 3;
-constexpr int16_t kSize = 12;
-constexpr size_t kTextBytes = 1 << 20;
 constexpr int32_t kScreenLines = 40;
 constexpr int32_t kProbes = 64;
-
-const std::string& text() {
-    static const std::string t = sampletext(kTextBytes);
-    return t;
-}
 
 // The offsets probed: spread evenly through the text.
 int32_t probe(int32_t i) {
@@ -50,14 +41,7 @@ struct Engine {
         Rect r{0, 0, 800, int16_t(kWidth)};
         NewGWorld(&world, 32, &r, nilhandle, 0, 0);
         SetGWorld(world, 0);
-        TextFont(kGeneva);
-        TextSize(kSize);
-        const LongRect dest{0, 0, 0x7FFFFFF, kWidth}, view{0, 0, 800, kWidth};
-        WENew(&dest, &view, 0, &we);
-        Handle h = DebugNewHandle(Size(text().size()));
-        std::memcpy(HandlePtr(h), text().data(), text().size());
-        WEUseText(h, we);
-        WECalText(we);
+        we = laidouttext(800);
         // The view shows the middle of the text.
         WERec* rec = _WERecOf(we);
         const int32_t middle = rec->lineTotal / 2;

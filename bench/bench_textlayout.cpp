@@ -20,29 +20,10 @@
 
 namespace {
 
-constexpr int32_t kWidth = 400;
-constexpr int16_t kGeneva = 3;
-constexpr int16_t kSize = 12;
-constexpr size_t kTextBytes = 1 << 20;
-
-const std::string& text() {
-    static const std::string t = sampletext(kTextBytes);
-    return t;
-}
-
 // An instance holding the text at the width, laid out once.
 struct Engine {
     WEReference we = 0;
-    Engine() {
-        TextFont(kGeneva);
-        TextSize(kSize);
-        const LongRect dest{0, 0, 0x7FFFFFF, kWidth}, view{0, 0, 1000, kWidth};
-        WENew(&dest, &view, 0, &we);
-        Handle h = DebugNewHandle(Size(text().size()));
-        std::memcpy(HandlePtr(h), text().data(), text().size());
-        WEUseText(h, we);
-        WECalText(we);
-    }
+    Engine() { we = laidouttext(1000); }
     ~Engine() { WEDispose(we); }
 };
 
