@@ -100,34 +100,6 @@ const char* playerpath() {
     return benchpeers::playerpath(TV_PLAYER_PATH);
 }
 
-// This process on one CPU of those it may use, the next one each round; the programs it starts inherit
-// it. Put back as it was when the rounds end.
-class Pinned {
-  public:
-    Pinned() {
-        CPU_ZERO(&saved_);
-        if (sched_getaffinity(0, sizeof saved_, &saved_) != 0) return;
-        for (int cpu = 0; cpu < CPU_SETSIZE; cpu++)
-            if (CPU_ISSET(cpu, &saved_)) cpus_.push_back(cpu);
-    }
-    ~Pinned() {
-        if (!cpus_.empty()) sched_setaffinity(0, sizeof saved_, &saved_);
-    }
-    Pinned(const Pinned&) = delete;
-    Pinned& operator=(const Pinned&) = delete;
-    void round(int r) {
-        if (cpus_.empty()) return;
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(cpus_[size_t(r) % cpus_.size()], &one);
-        sched_setaffinity(0, sizeof one, &one);
-    }
-
-  private:
-    cpu_set_t saved_;
-    std::vector<int> cpus_;
-};
-
 double since(Clock::time_point t0) {
     return std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
 }
@@ -147,7 +119,7 @@ double firstcall(const Case& c, std::string* answer) {
 
 void BM_FirstCall(benchmark::State& state, const Case& c) {
     benchpeers::Tally tally(kTcl, kPython);
-    Pinned pinned;
+    benchrounds::RoundCPUs pinned(0);  // this process, whose programs inherit its CPU
     for (auto _ : state) {
         for (int r = 0; r < benchrounds::rounds(); r++) {
             pinned.round(r);
@@ -198,7 +170,7 @@ void BM_StartToFirstAnswer(benchmark::State& state) {
     double ours = 0, tcl = 0, python = 0;
     int libraries = 0;
     long resident = 0;
-    Pinned pinned;
+    benchrounds::RoundCPUs pinned(0);  // this process, whose programs inherit its CPU
     for (auto _ : state) {
         for (int r = 0; r < std::max(benchrounds::rounds(), 10); r++) {
             pinned.round(r);

@@ -42,7 +42,8 @@ inline int rounds() {
 // use (the peers inherit this process's CPU): on a shared machine whose cores are not equally busy, a
 // program that kept one core for the whole run would keep its speed, good or bad, while the peers,
 // started anew each round, would take the best of several; so each program's best round is one of a
-// quiet core. Put back as it was when the rounds end.
+// quiet core. Put back as it was when the rounds end. With a child of 0, this process alone (and so the
+// programs it starts).
 class RoundCPUs {
   public:
     explicit RoundCPUs(pid_t child) : child_(child) {
