@@ -5,9 +5,9 @@
 #include "Loomwork/LoomworkFrame.h"
 
 #include "platform/calendar/CalendarStore.h"
+#include "platform/calendar/CalendarStore_testkit.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
-#include "testing/state/keepenv.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -34,22 +34,9 @@ CFStringRef cf(const std::string& s) {
     return CFStringCreateWithCString(nullptr, s.c_str(), kCFStringEncodingUTF8);
 }
 
-class CalBundleTest : public ::testing::Test {
+class CalBundleTest : public CalendarStoreFolder {
   protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() / ("tvcalb-" + std::to_string(getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        setcalendarstore(root_.c_str());
-        env_.set("TZ", "Europe/Berlin");
-        tzset();
-    }
-    void TearDown() override {
-        setcalendarstore(nullptr);
-        env_.restore();
-        tzset();
-        fs::remove_all(root_);
-    }
+    CalBundleTest() : CalendarStoreFolder("tvcalb-") {}
     std::string newcalendar(const char* title, int r = -1, int g = 0, int b = 0) {
         CalendarRequest q{};
         q.title = cf(title);
@@ -90,8 +77,6 @@ class CalBundleTest : public ::testing::Test {
         if (out) CFRelease(out);
         return t;
     }
-    fs::path root_;
-    KeepEnv env_;
 };
 
 AlarmRequestWithSpan relativealarm(double seconds) {

@@ -2,8 +2,8 @@
 // events expanded through libical, and files the store cannot read left alone.
 #include "platform/calendar/CalendarStore.h"
 
+#include "platform/calendar/CalendarStore_testkit.h"
 #include "platform/cf/CFPreferences.h"
-#include "testing/state/keepenv.h"
 
 #include <gtest/gtest.h>
 #include <libical/ical.h>
@@ -32,22 +32,13 @@ std::string slurp(const fs::path& p) {
     return s.str();
 }
 
-class CalendarStoreTest : public ::testing::Test {
+// The store's folder made before each test.
+class CalendarStoreTest : public CalendarStoreFolder {
   protected:
+    CalendarStoreTest() : CalendarStoreFolder("tvcal-") {}
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("tvcal-" + std::to_string(getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
+        CalendarStoreFolder::SetUp();
         fs::create_directories(root_);
-        setcalendarstore(root_.c_str());
-        env_.set("TZ", "Europe/Berlin");
-        tzset();
-    }
-    void TearDown() override {
-        setcalendarstore(nullptr);
-        env_.restore();
-        tzset();
-        fs::remove_all(root_);
     }
     CalCalendar newcalendar(const char* title) {
         CalCalendar cal;
@@ -66,8 +57,6 @@ class CalendarStoreTest : public ::testing::Test {
         EXPECT_TRUE(calsaveitem(&e, kCalThisEvent, &error)) << error;
         return e;
     }
-    fs::path root_;
-    KeepEnv env_;
 };
 
 // Without a folder set, the setting names the store, and without the setting the data home does.
