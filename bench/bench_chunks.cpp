@@ -77,6 +77,22 @@ fred viewof(const std::string& t) {
     return c;
 }
 
+// The sample of the case's size (state.range(0)) in the case's mode (state.range(1)), viewed as a
+// chunk's text (disposed of when it goes), and the timer of the case's loop, started last.
+struct Scan {
+    const std::string& text;
+    fred c{};
+    benchpeer::LoopTimer timer;
+    explicit Scan(benchmark::State& state) : text(sample(state.range(0))) {
+        setmode(state.range(1));
+        c = viewof(text);
+        timer.start();
+    }
+    ~Scan() { DisposeHandle(c.texthand); }
+    Scan(const Scan&) = delete;
+    Scan& operator=(const Scan&) = delete;
+};
+
 // Bytes per second, and nanoseconds per byte as a plain number (ns per iteration over the bytes).
 void report(benchmark::State& state, int64_t scanned, const benchpeer::LoopTimer& timer) {
     state.SetBytesProcessed(state.iterations() * scanned);
@@ -92,60 +108,40 @@ void BM_Memchr(benchmark::State& state) {
 }
 
 void BM_CountLines(benchmark::State& state) {
-    const std::string& t = sample(state.range(0));
-    setmode(state.range(1));
-    fred c = viewof(t);
+    Scan s(state);
     int32_t n = 0;
-    benchpeer::LoopTimer timer;
-    timer.start();
-    for (auto _ : state) benchmark::DoNotOptimize(n = countchar(&c, 0, int32_t(t.size()), atom_line));
+    for (auto _ : state) benchmark::DoNotOptimize(n = countchar(&s.c, 0, int32_t(s.text.size()), atom_line));
     if (n != kLines) state.SkipWithError("wrong count");
-    report(state, int64_t(t.size()), timer);
-    DisposeHandle(c.texthand);
+    report(state, int64_t(s.text.size()), s.timer);
 }
 
 void BM_LocateLastLine(benchmark::State& state) {
-    const std::string& t = sample(state.range(0));
-    setmode(state.range(1));
-    fred c = viewof(t);
-    benchpeer::LoopTimer timer;
-    timer.start();
+    Scan scan(state);
     for (auto _ : state) {
-        int32_t s = 0, e = int32_t(t.size());
-        chunkchar(&c, kLines, kLines, &s, &e, atom_line);
+        int32_t s = 0, e = int32_t(scan.text.size());
+        chunkchar(&scan.c, kLines, kLines, &s, &e, atom_line);
         benchmark::DoNotOptimize(s);
     }
-    report(state, int64_t(t.size()), timer);
-    DisposeHandle(c.texthand);
+    report(state, int64_t(scan.text.size()), scan.timer);
 }
 
 void BM_ItemOfLine(benchmark::State& state) {
-    const std::string& t = sample(state.range(0));
-    setmode(state.range(1));
-    fred c = viewof(t);
+    Scan scan(state);
     int32_t scanned = 0;
-    benchpeer::LoopTimer timer;
-    timer.start();
     for (auto _ : state) {
-        int32_t s = 0, e = int32_t(t.size());
-        chunkchar(&c, kLines - 1, kLines - 1, &s, &e, atom_line);
-        chunkchar(&c, 3, 3, &s, &e, atom_item);
+        int32_t s = 0, e = int32_t(scan.text.size());
+        chunkchar(&scan.c, kLines - 1, kLines - 1, &s, &e, atom_line);
+        chunkchar(&scan.c, 3, 3, &s, &e, atom_item);
         scanned = e;
         benchmark::DoNotOptimize(s);
     }
-    report(state, scanned, timer);
-    DisposeHandle(c.texthand);
+    report(state, scanned, scan.timer);
 }
 
 void BM_CountChars(benchmark::State& state) {
-    const std::string& t = sample(state.range(0));
-    setmode(state.range(1));
-    fred c = viewof(t);
-    benchpeer::LoopTimer timer;
-    timer.start();
-    for (auto _ : state) benchmark::DoNotOptimize(countchar(&c, 0, int32_t(t.size()), atom_char));
-    report(state, int64_t(t.size()), timer);
-    DisposeHandle(c.texthand);
+    Scan s(state);
+    for (auto _ : state) benchmark::DoNotOptimize(countchar(&s.c, 0, int32_t(s.text.size()), atom_char));
+    report(state, int64_t(s.text.size()), s.timer);
 }
 
 // The same reads in Tcl over the text `rows` makes; `run` times k calls and prints "name ns-per-call".
