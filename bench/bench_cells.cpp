@@ -37,6 +37,17 @@ void setup() {
     (void)done;
 }
 
+// A short-text cell of the benchmark's own, made once the set-up is done and disposed of when it goes.
+struct Cell : fred {
+    Cell() {
+        setup();
+        newfred(this, kFredOwner, kFredShortText, 0);
+    }
+    ~Cell() { disposfred(this); }
+    Cell(const Cell&) = delete;
+    Cell& operator=(const Cell&) = delete;
+};
+
 NSDecimal dec(const char* text) {
     NSDecimal d{};
     nsdInitWithString(text, &d);
@@ -58,9 +69,7 @@ void vspython(benchmark::State& state, double oursns, const char* number) {
 
 // A cell of the type holding the number of `text` formatted as text, against Python's str() of it.
 void formatcell(benchmark::State& state, uint8_t type, const char* text) {
-    setup();
-    fred c;
-    newfred(&c, kFredOwner, kFredShortText, 0);
+    Cell c;
     const NSDecimal n = dec(text);
     auto ours = [&] {
         c.type = type;
@@ -70,7 +79,6 @@ void formatcell(benchmark::State& state, uint8_t type, const char* text) {
     };
     for (auto _ : state) ours();
     vspython(state, benchpeer::nsperop(ours), text);
-    disposfred(&c);
 }
 
 void BM_FormatInteger(benchmark::State& state) {
@@ -84,23 +92,18 @@ void BM_FormatFraction(benchmark::State& state) {
 BENCHMARK(BM_FormatFraction)->Arg(0)->Arg(1);
 
 void BM_TextToDecimal(benchmark::State& state) {
-    setup();
     const char* text = state.range(0) ? " 12345.678 " : "42";
-    fred c;
-    newfred(&c, kFredOwner, kFredShortText, 0);
+    Cell c;
     NSDecimal d{};
     for (auto _ : state) {
         textcell(&c, text);
         benchmark::DoNotOptimize(fredtonsdecimal(&c, &d));
     }
-    disposfred(&c);
 }
 BENCHMARK(BM_TextToDecimal)->Arg(0)->Arg(1);
 
 void BM_TextToDouble(benchmark::State& state) {
-    setup();
-    fred c;
-    newfred(&c, kFredOwner, kFredShortText, 0);
+    Cell c;
     double x = 0;
     auto ours = [&] {
         textcell(&c, "-1.5e-3");
@@ -114,27 +117,21 @@ void BM_TextToDouble(benchmark::State& state) {
         std::from_chars(p, p + 7, x);
         benchmark::DoNotOptimize(x);
     });
-    disposfred(&c);
 }
 BENCHMARK(BM_TextToDouble);
 
 void BM_FredToLongText(benchmark::State& state) {
-    setup();
-    fred c;
-    newfred(&c, kFredOwner, kFredShortText, 0);
+    Cell c;
     int32_t v = 0;
     for (auto _ : state) {
         textcell(&c, " 2147483647 ");
         benchmark::DoNotOptimize(fredtolong(&c, &v));
     }
-    disposfred(&c);
 }
 BENCHMARK(BM_FredToLongText);
 
 void BM_FredToLongNumber(benchmark::State& state) {
-    setup();
-    fred c;
-    newfred(&c, kFredOwner, kFredShortText, 0);
+    Cell c;
     const NSDecimal n = dec(state.range(0) ? "2.5" : "123456");
     const uint8_t type = state.range(0) ? kFredFraction : kFredInteger;
     int32_t v = 0;
@@ -143,7 +140,6 @@ void BM_FredToLongNumber(benchmark::State& state) {
         c.number = n;
         benchmark::DoNotOptimize(fredtolong(&c, &v));
     }
-    disposfred(&c);
 }
 BENCHMARK(BM_FredToLongNumber)->Arg(0)->Arg(1);
 }  // namespace
