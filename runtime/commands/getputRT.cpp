@@ -784,10 +784,12 @@ int16_t arithinto(int32_t command, Atom* end, const uint8_t* text, ObjectDescrip
 // container a variable whose own cell holds a number. Null, nothing changed, otherwise.
 [[gnu::always_inline]] inline fred* resolvedinplace(const CompiledStatement& st, [[maybe_unused]] Handle vars,
                                                     const NSDecimal** by) {
-    // Until the stack floor is derived the statement takes the atoms' steps, which derive it: the
-    // evaluator's guard then makes no call here, and the in-place case needs no registers kept across one.
-    if (st.targetslot < 0 || mainglobals.interpreter.chunkcontainer ||
-        mainglobals.interpreter.stackfloor == 0 || !expressionready())
+    // A statement of the running frame's form is run by that frame's executor, which found the stack
+    // reserve the evaluator's guard asks for left on its frame as its block began (runsteps): only the
+    // operand stack's entry checks are made here, so the in-place case keeps no frame of its own.
+    const InterpreterState& in = mainglobals.interpreter;
+    if (st.targetslot < 0 || in.chunkcontainer || in.exprdepth > operandstacksize - 2 ||
+        in.operandstack == nilhandle)
         return nullptr;
     const VarFrame& frame = *runningframe();
     *by = resolvednumber(st, frame);
