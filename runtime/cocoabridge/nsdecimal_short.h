@@ -58,6 +58,13 @@ inline bool nsdtenth(uint64_t x, uint64_t* q) {
     return true;
 }
 
+// Whether 5 divides x: x times the inverse of 5 modulo 2^64 is x / 5, no larger than 2^64 / 5, exactly
+// then; any other x lands above that.
+inline bool nsdfivedivides(uint64_t x) {
+    constexpr uint64_t kInverseOfFive = 0xCCCCCCCCCCCCCCCDull;
+    return x * kInverseOfFive <= UINT64_MAX / 5;
+}
+
 // Writes the exact value (-1)^negative x m x 10^e as the bundle writes an exact result: zero as all
 // zero bytes, else the trailing decimal zeros moved into the exponent and the compact bit set. The
 // exponent stays within the type's range for every e from -128 to 108 (m has at most 19 such zeros).
@@ -65,9 +72,10 @@ inline bool nsdtenth(uint64_t x, uint64_t* q) {
 // cost as much as its body.
 [[gnu::always_inline]] inline void nsdpacksmall(NSDecimal* out, bool negative, uint64_t m, int e) {
     static_assert(kNSDecimalNegative == 1u << 12, "the sign is bit 12 of the header");
-    // An odd mantissa is no zero and has no trailing zero: one test of its low bit passes it by both
-    // questions, which only an even one is asked.
-    if (!(m & 1)) [[unlikely]] {
+    // Only a mantissa that 2 and 5 both divide is zero or has a trailing zero: an odd one is passed by
+    // one test of its low bit, an even one by one multiply, and only one that 10 divides is asked both
+    // questions.
+    if (!(m & 1) && nsdfivedivides(m)) [[unlikely]] {
         if (m == 0) {
             // All zero bytes, in the pieces every other value is written in: a clear of the whole
             // record here is made a string store, which costs more than the rest of the pack to start
