@@ -119,8 +119,9 @@ struct InterpreterOwn {
     // reads (kPacingClockCalls; a test may make it 1, so that every send reads it).
     uint32_t pacedsends = 0;
     uint32_t pacingclockcalls = kPacingClockCalls;
-    // The statements since the statement loop's services last had their turn (kStatementServiceCalls).
-    uint32_t servicedstatements = 0;
+    // The statements left before the statement loop's services have their next turn, counted down from
+    // kStatementServiceCalls.
+    uint32_t statementsbeforeservice = kStatementServiceCalls;
     int32_t poolcounter = 0;  // block entries since the autorelease pool was last renewed
     // Handlers' variable tables kept between calls (sendRT): a handler that returns leaves its table
     // here with its parameters' cells emptied, and its next call binds into that table instead of

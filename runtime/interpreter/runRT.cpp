@@ -388,7 +388,7 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
 // The statement loop's services' turn: the timed flush while a window waits for it, and the sound poll
 // while a sound plays, each reading the clock itself. Out of line: most statements take no turn.
 [[gnu::noinline]] void servicestatements(InterpreterOwn& own, const InterpHooks& hooks) {
-    own.servicedstatements = 0;
+    own.statementsbeforeservice = kStatementServiceCalls;
     if (mainglobals.appshell.flushpending) hooks.checkflush(0);
     if (MediaSeam& media = mediaseam(); media.soundisplaying()) media.checksound(0);
 }
@@ -474,7 +474,7 @@ constexpr int32_t kPoolBlockEntries = 100;
         // timed flush while a window waits for it and the sound poll while a sound plays, then after
         // every one the installed abort check. Each is given no tick count (0) and reads the clock
         // itself when it needs it: the abort check decides itself how often it looks.
-        if (++own.servicedstatements >= kStatementServiceCalls) [[unlikely]]
+        if (--own.statementsbeforeservice == 0) [[unlikely]]
             servicestatements(own, hooks);
         if (int16_t abort = hooks.isabort(0)) {
             post(&st, st.next);
