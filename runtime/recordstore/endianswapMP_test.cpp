@@ -3,6 +3,7 @@
 
 #include "testing/bytes/recordfixtures.h"
 #include "runtime/recordstore/endianswapMP_resources.h"
+#include "runtime/recordstore/fixedswap_testkit.h"
 #include "runtime/types/layouts.h"
 #include "testing/handles/handles.h"
 
@@ -283,56 +284,44 @@ TEST(Resources, SoundsKeepEachSampleInPlace) {
 
 // Each fixed-size converter against its layout built in both orders; converting twice restores.
 TEST(Resources, FixedRecords) {
-    using Layout = void (*)(Builder&);
-    struct Case {
-        const char* name;
-        void (*convert)(void*);
-        Layout layout;
-    } cases[] = {
+    const FixedSwapCase cases[] = {
         {"pixmap", endianswapixmap,
          [](Builder& b) {
              b.s32(1).s16(2).rect(3, 4, 5, 6).s16(7).s16(8).s32s({9, 10, 11}).s16s({12, 13, 14, 15});
              b.s32s({16, 17, 18});
-         }},
-        {"bitmap", endianswapbitmap, [](Builder& b) { b.s32(1).s16(2).rect(3, 4, 5, 6); }},
+         },
+         50},
+        {"bitmap", endianswapbitmap, [](Builder& b) { b.s32(1).s16(2).rect(3, 4, 5, 6); }, 14},
         {"brushes", endianswapbrushes,
          [](Builder& b) {
              for (int16_t i = 1; i <= 16; i++) b.s16(int16_t(i * 257));
-         }},
+         },
+         32},
         {"matrix", endianswapmatrix,
          [](Builder& b) {
              b.s32s({1, 2, 3, 4, 5, 6, 7, 8, 0x10000});
-         }},
-        {"sound command", endianswapsndcommand, [](Builder& b) { b.s16(0x51).s16(2).s32(3); }},
+         },
+         36},
+        {"sound command", endianswapsndcommand, [](Builder& b) { b.s16(0x51).s16(2).s32(3); }, 8},
         {"sound header", endianswapsoundheader,
          [](Builder& b) {
              b.s32s({1, 2, 0x56EE8BA3, 4, 5}).u8(0).u8(60);
-         }},
+         },
+         22},
         {"extended sound header", endianswapextsoundheader,
          [](Builder& b) {
              b.s32s({1, 2, 3, 4, 5}).u8(0xFF).u8(60).s32(6).s16s({0x400E, 0x0AC4, 7, 8, 9});
              b.s32s({10, 11, 12}).s16s({16, 13}).s32s({14, 15, 16});
-         }},
+         },
+         64},
         {"compressed sound header", endianswapcmpsoundheader,
          [](Builder& b) {
              b.s32s({1, 2, 3, 4, 5}).u8(0xFE).u8(60).s32(6).s16s({0x400E, 0x0AC4, 7, 8, 9});
              b.s32s({10, 11, 12, 13, 14}).s16s({15, 16, 17, 18});
-         }},
+         },
+         64},
     };
-    const size_t sizes[] = {50, 14, 32, 36, 8, 22, 64, 64};
-    for (size_t i = 0; i < std::size(cases); i++) {
-        const Case& c = cases[i];
-        SCOPED_TRACE(c.name);
-        Builder big(Order::big), host(Order::little);
-        c.layout(big);
-        c.layout(host);
-        ASSERT_EQ(big.bytes().size(), sizes[i]);
-        Exact x(big.bytes());
-        c.convert(x.p.get());
-        EXPECT_EQ(x.bytes(), host.bytes());
-        c.convert(x.p.get());
-        EXPECT_EQ(x.bytes(), big.bytes());
-    }
+    for (const FixedSwapCase& c : cases) checkfixedswap(c);
     Handle pats = tvhandles::hand({0, 3, 9, 8});
     ASSERT_EQ(endianswapatternsBtoL(pats), 0);
     ASSERT_EQ(endianswapatternsLtoB(pats), 0);

@@ -1,4 +1,5 @@
 #include "runtime/recordstore/scrapflippersMP.h"
+#include "runtime/recordstore/fixedswap_testkit.h"
 #include "runtime/types/errors.h"
 
 #include "testing/bytes/recordfixtures.h"
@@ -149,13 +150,7 @@ TEST(Flavours, PrintRecord) {
 
 // The fixed parts one at a time, each against its layout built in both orders.
 TEST(Flavours, FixedParts) {
-    using Layout = void (*)(Builder&);
-    const struct {
-        const char* name;
-        void (*convert)(void*);
-        Layout layout;
-        size_t size;
-    } cases[] = {
+    const FixedSwapCase cases[] = {
         {"stream header", endianswapwestreamheader,
          [](Builder& b) {
              b.s32s({0, 0, 3}).fourcc("list").s32s({1, 6});
@@ -199,16 +194,5 @@ TEST(Flavours, FixedParts) {
          },
          10},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Builder big(Order::big), host(Order::little);
-        c.layout(big);
-        c.layout(host);
-        ASSERT_EQ(big.bytes().size(), c.size);
-        Bytes x = big.bytes();
-        c.convert(x.data());
-        EXPECT_EQ(x, host.bytes());
-        c.convert(x.data());
-        EXPECT_EQ(x, big.bytes());
-    }
+    for (const FixedSwapCase& c : cases) checkfixedswap(c);
 }
