@@ -80,6 +80,14 @@ NumberParts partsof(int16_t style, ConstStr255Param usingtext) {
     return p;
 }
 
+// A digit, or the text's one decimal separator: true, noting which in *digits or *point; false for a
+// second decimal separator and for any other byte.
+bool digitorpoint(uint8_t c, const NumberParts& p, bool* digits, bool* point) {
+    if (isdigitbyte(c)) return *digits = true;
+    if (!is(c, p.decimalSeparator) || *point) return false;
+    return *point = true;
+}
+
 // The currency symbol at t[i] (two-byte mode passes over no-break space bytes in the text): its length
 // in the text, or 0 when the text does not go on with it.
 int32_t symbolat(const uint8_t* t, int32_t n, int32_t i, const uint8_t* symbol, int32_t length) {
@@ -151,13 +159,7 @@ bool percentfits(const uint8_t* t, int32_t n, ConstStr255Param usingtext) {
             percent = true;
         } else if (c == '-') {
             if (i != 0) return false;
-        } else if (is(c, p.groupingSeparator)) {
-        } else if (is(c, p.decimalSeparator)) {
-            if (point) return false;
-            point = true;
-        } else if (isdigitbyte(c)) {
-            digits = true;
-        } else {
+        } else if (!is(c, p.groupingSeparator) && !digitorpoint(c, p, &digits, &point)) {
             return false;
         }
     }
@@ -176,11 +178,6 @@ bool scientificfits(const uint8_t* t, int32_t n, ConstStr255Param usingtext) {
             if (i != 0 && !(exponent && i == mark + 1)) return false;
         } else if (is(c, p.groupingSeparator)) {
             return false;
-        } else if (is(c, p.decimalSeparator)) {
-            if (point) return false;
-            point = true;
-        } else if (isdigitbyte(c)) {
-            digits = true;
         } else if (c == 'e' || c == 'E') {
             if (exponent || !digits || i == n - 1) return false;
             const uint8_t next = t[i + 1];
@@ -188,7 +185,7 @@ bool scientificfits(const uint8_t* t, int32_t n, ConstStr255Param usingtext) {
             if (!isdigitbyte(next) && !signeddigit) return false;
             exponent = true;
             mark = i;
-        } else {
+        } else if (!digitorpoint(c, p, &digits, &point)) {
             return false;
         }
     }
@@ -204,12 +201,7 @@ bool decimalfits(const uint8_t* t, int32_t n, ConstStr255Param usingtext) {
         if (isnbsp(c) || is(c, p.groupingSeparator)) continue;
         if (c == '-') {
             if (i != 0) return false;
-        } else if (is(c, p.decimalSeparator)) {
-            if (point) return false;
-            point = true;
-        } else if (isdigitbyte(c)) {
-            digits = true;
-        } else {
+        } else if (!digitorpoint(c, p, &digits, &point)) {
             return false;
         }
     }
