@@ -169,6 +169,18 @@ constexpr FixedRow kFixed[] = {
     {atom_projectfileuti, TV_PROJECT_UTI},
 };
 
+// The functions that answer a text the runtime keeps: the last click's and the find command's.
+struct HeldRow {
+    int16_t id;
+    Handle FunctionsState::*text;
+};
+constexpr HeldRow kHeld[] = {
+    {atom_clickchunk, &FunctionsState::clickchunk}, {atom_clickline, &FunctionsState::clickline},
+    {atom_clicktext, &FunctionsState::clicktext},   {atom_foundchunk, &FunctionsState::foundchunk},
+    {atom_foundfield, &FunctionsState::foundfield}, {atom_foundline, &FunctionsState::foundline},
+    {atom_foundtext, &FunctionsState::foundtext},   {atom_foundwindow, &FunctionsState::foundwindow},
+};
+
 // The kernel's release: its numbers joined by points, two of them or (long) three.
 std::string systemversion(bool full) {
     struct utsname u {};
@@ -506,6 +518,8 @@ int16_t zerocase(int16_t fn, int16_t modifier, HierSlot* context, Handle vars, f
         if (row.id == fn) return profiled(row.selector, row.fallback, fn == atom_processor, value);
     for (const FixedRow& row : kFixed)
         if (row.id == fn) return textvalue(row.text, value);
+    for (const HeldRow& row : kHeld)
+        if (row.id == fn) return handlevalue(mainglobals.functions.*row.text, value);
     WindowSeam& ws = windowseam();
     switch (fn) {
     // ---- input and time ----
@@ -524,12 +538,6 @@ int16_t zerocase(int16_t fn, int16_t modifier, HierSlot* context, Handle vars, f
         if (fn == atom_clickh) return longtonewfred(mainglobals.functions.clickloc.h, value);
         if (fn == atom_clickv) return longtonewfred(mainglobals.functions.clickloc.v, value);
         return pointvalue(mainglobals.functions.clickloc, value);
-    case atom_clickchunk:
-        return handlevalue(mainglobals.functions.clickchunk, value);
-    case atom_clickline:
-        return handlevalue(mainglobals.functions.clickline, value);
-    case atom_clicktext:
-        return handlevalue(mainglobals.functions.clicktext, value);
     case atom_mouseclick:
         return mouseclick(value);
     case atom_cmdkey:
@@ -651,16 +659,6 @@ int16_t zerocase(int16_t fn, int16_t modifier, HierSlot* context, Handle vars, f
     case atom_traceisopen:
         return booltonewfred(mainglobals.functions.traceison && (mainglobals.functions.traceflags & 1),
                              value);
-    case atom_foundchunk:
-        return handlevalue(mainglobals.functions.foundchunk, value);
-    case atom_foundfield:
-        return handlevalue(mainglobals.functions.foundfield, value);
-    case atom_foundline:
-        return handlevalue(mainglobals.functions.foundline, value);
-    case atom_foundtext:
-        return handlevalue(mainglobals.functions.foundtext, value);
-    case atom_foundwindow:
-        return handlevalue(mainglobals.functions.foundwindow, value);
     case atom_selectedtext:
         return selectedtext(value);
     case atom_selectedfield:
