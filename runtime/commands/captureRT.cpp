@@ -8,6 +8,7 @@
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/cocoabridge/screencaptureRT.h"
 #include "runtime/commands/exportRT.h"
+#include "runtime/commands/generalRT.h"
 #include "runtime/commands/moveRT.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
@@ -113,12 +114,8 @@ int16_t readpoint(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
         if ((err = expressionlong(context, atom + n + 1, text, vars, &m, &vv))) return err;
         n += 1 + m;
     } else {
-        Handle t = nilhandle;
-        int16_t err = fredtonewh(&v, &t);
-        disposfred(&v);
-        if (err) return err;
-        std::string s(reinterpret_cast<const char*>(HandlePtr(t)), size_t(GetHandleSize(t)));
-        DebugDisposeHandle(t);
+        std::string s;
+        if (int16_t err = fredtobytes(&v, &s)) return err;
         char* end = nullptr;
         h = int32_t(std::strtol(s.c_str(), &end, 10));
         if (end == s.c_str() || *end != ',') return kErrNoComma;

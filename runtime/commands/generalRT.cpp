@@ -258,6 +258,16 @@ int16_t textvalue(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     return err;
 }
 
+int16_t fredtobytes(fred* cell, std::string* out) {
+    Handle h = nilhandle;
+    const int16_t err = fredtonewh(cell, &h);
+    disposfred(cell);
+    if (err) return err;
+    out->assign(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+    DebugDisposeHandle(h);
+    return 0;
+}
+
 int16_t combumptextsize(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     int32_t used = 0, n = 0;
     if (int16_t err = expressionlong(context, atom + 1, text, vars, &used, &n)) return err;

@@ -9,6 +9,7 @@
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/types/atom.h"
+#include "runtime/types/fred.h"
 #include "runtime/types/hierslot.h"
 
 #include <cstdint>
@@ -18,6 +19,9 @@
 // expression's error, or 37 when memory is low.
 int16_t textvalue(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used,
                   std::string* out);
+// The cell's text into *out as its bytes, the cell released either way: 0, or 37 when memory is low
+// (*out unchanged).
+int16_t fredtobytes(fred* cell, std::string* out);
 
 int16_t combeep(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 // flush object: the edits open on a window, card, background or spot are put down (2 for other objects).

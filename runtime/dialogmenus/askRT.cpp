@@ -4,6 +4,7 @@
 
 #include "platform/files/Files.h"
 #include "platform/toolbox/Dialogs.h"
+#include "runtime/commands/generalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/dialogmenus/answerRT.h"
 #include "runtime/dialogmenus/dialogRT.h"
@@ -106,12 +107,9 @@ int16_t asklist(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
         return err;
     }
     a += used;
-    Handle text = nilhandle;
-    int16_t err = fredtonewh(&listvalue, &text);
-    disposfred(&listvalue);
+    std::string all;
+    int16_t err = fredtobytes(&listvalue, &all);
     if (err) return err;
-    std::string all(reinterpret_cast<const char*>(HandlePtr(text)), size_t(GetHandleSize(text)));
-    DisposeHandle(text);
     while (!all.empty() && all.back() == '\r') all.pop_back();  // trailing returns are no empty lines
     std::vector<std::string> lines;
     for (size_t i = 0; !all.empty() && i <= all.size();) {

@@ -1,6 +1,7 @@
 // The picture setters of image spots (see setpictRT.h).
 #include "runtime/setters/setpictRT.h"
 
+#include "runtime/commands/generalRT.h"
 #include "runtime/commands/moveRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/getters/spotreadRT.h"
@@ -631,12 +632,8 @@ int16_t resourcepicture(HierSlot* context, Atom* form, const uint8_t* script, Ha
         a++;
         if (a->id == atom_file) a++;
         if ((err = expression(context, a, script, vars, &used, &v))) return err;
-        Handle path{};
-        err = fredtonewh(&v, &path);
-        disposfred(&v);
-        if (err) return err;
-        const std::string p(reinterpret_cast<const char*>(HandlePtr(path)), size_t(GetHandleSize(path)));
-        DebugDisposeHandle(path);
+        std::string p;
+        if ((err = fredtobytes(&v, &p))) return err;
         if (!entriesend(a + used, 0)) return errorword(kErrExpectedEndOfLine, a + used, script);
         *picture = forkpicture(project, p, bynumber ? reinterpret_cast<const uint8_t*>("") : name, id);
     } else if (entriesend(a, 0)) {
