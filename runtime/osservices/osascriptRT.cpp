@@ -8,6 +8,7 @@
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/functions/funtextRT.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
@@ -300,14 +301,9 @@ int16_t RunUnCompiledScript(Args* a, fred* value) {
     step(a);
     fred cell{};
     if (int16_t err = evalcell(a, &cell)) return err;
-    Handle h = nilhandle;
-    int16_t err = fredtonewh(&cell, &h);
-    disposfred(&cell);
-    if (err) return err;
-    std::string system(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
-    DebugDisposeHandle(h);
     std::string source;
-    if ((err = toutf8(system, &source))) return err;
+    int16_t err = cellutf8(&cell, &source);
+    if (err) return err;
     int16_t forhumans = 0;
     if (a->at->id == atom_comma) {
         step(a);
