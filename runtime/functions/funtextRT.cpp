@@ -129,6 +129,15 @@ int16_t cellutf8(fred* cell, std::string* out) {
     return err;
 }
 
+void setresulttext(const std::string& s) {
+    Handle& result = mainglobals.valuecore.resulttext;
+    if (!HandleIsLive(result)) result = DebugNewHandle(0);
+    if (!HandleIsLive(result)) return;
+    SetHandleSize(result, Size(s.size()));
+    if (GetHandleSize(result) == Size(s.size()) && !s.empty())
+        std::memcpy(HandlePtr(result), s.data(), s.size());
+}
+
 // ---- replicate ----
 
 int16_t funreplicate(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,

@@ -34,6 +34,9 @@ std::string celltext(fred* cell);
 // The cell's text converted from the system encoding to UTF-8, the cell released: 0, 37, or the
 // conversion's error.
 int16_t cellutf8(fred* cell, std::string* out);
+// Sets the result text to the bytes, making the result's handle when there is none; when memory is
+// short the result is left as it was.
+void setresulttext(const std::string& s);
 // The value cell's text rotated by 13 letters, in the cell; empties the result text first. 0 or 37.
 int16_t funrot13(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t id, fred* value);
 // A new handle: the text with up to `count` (-1: every) non-overlapping occurrences of find, searched

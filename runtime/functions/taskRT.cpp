@@ -4,6 +4,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/functions/funRT.h"
+#include "runtime/functions/funtextRT.h"
 #include "runtime/functions/sysfunRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/types/atomids.h"
@@ -40,15 +41,6 @@ void returnstolinefeeds(std::string* s) {
 CFStringRef systemstring(const std::string& s) {
     return CFStringCreateWithBytes(nullptr, reinterpret_cast<const uint8_t*>(s.data()), CFIndex(s.size()),
                                    CFStringEncoding(mainglobals.valuecore.scriptencoding), false);
-}
-
-void setresulttext(const std::string& s) {
-    Handle& result = mainglobals.valuecore.resulttext;
-    if (!HandleIsLive(result)) result = DebugNewHandle(0);
-    if (!HandleIsLive(result)) return;
-    SetHandleSize(result, Size(s.size()));
-    if (GetHandleSize(result) == Size(s.size()) && !s.empty())
-        std::memcpy(HandlePtr(result), s.data(), s.size());
 }
 
 struct Strings {

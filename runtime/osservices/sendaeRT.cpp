@@ -7,6 +7,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/dialogmenus/answerRT.h"
 #include "runtime/filesystem/userfilesRT.h"
+#include "runtime/functions/funtextRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/osservices/osservicesown.h"
 #include "runtime/osservices/sys7RT.h"
@@ -80,15 +81,6 @@ bool ends(const Atom* a) {
 
 void clearresult() {
     if (validhandle(mainglobals.valuecore.resulttext)) SetHandleSize(mainglobals.valuecore.resulttext, 0);
-}
-
-void setresulttext(const std::string& s) {
-    Handle& result = mainglobals.valuecore.resulttext;
-    if (!HandleIsLive(result)) result = NewHandle(0);
-    if (!HandleIsLive(result)) return;
-    SetHandleSize(result, Size(s.size()));
-    if (GetHandleSize(result) == Size(s.size()) && !s.empty())
-        std::memcpy(HandlePtr(result), s.data(), s.size());
 }
 
 int16_t stringtoitvar(const std::string& s, Handle vars) {
