@@ -624,17 +624,23 @@ int16_t openwindow(CardForm* form, int16_t shared, int16_t hidden) {
     return newwindow(&w, hidden, true);
 }
 
-int16_t lowopen(ConstStr255Param name, int16_t vrefnum, int32_t dirid, int16_t shared) {
+int16_t openfirstcard(Handle name, int16_t vrefnum, int32_t dirid, int16_t shared, int16_t hidden) {
     CardForm form{};
     form.card.how = hownumber, form.card.value = 1;
     form.wind.how = hownumber, form.wind.value = 1;
     form.proj.how = vrefnum;
     form.proj.folder = dirid;
-    form.proj.name = NewHandle(name[0]);
-    if (!form.proj.name) return kErrNoMemory;
-    std::memcpy(HandlePtr(form.proj.name), name + 1, name[0]);
-    int16_t err = openwindow(&form, shared, 0);
+    form.proj.name = name;
+    const int16_t err = openwindow(&form, shared, hidden);
     disposeform(&form);
+    return err;
+}
+
+int16_t lowopen(ConstStr255Param name, int16_t vrefnum, int32_t dirid, int16_t shared) {
+    Handle h = NewHandle(name[0]);
+    if (!h) return kErrNoMemory;
+    std::memcpy(HandlePtr(h), name + 1, name[0]);
+    int16_t err = openfirstcard(h, vrefnum, dirid, shared, 0);
     if (err == kErrMovedElsewhere && mainglobals.appshell.windcount > 0) err = 0;
     return err;
 }

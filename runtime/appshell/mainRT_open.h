@@ -32,6 +32,9 @@ inline constexpr int16_t kCardWindowKind = 114;
 // opened when it is not open (as the shared project with `shared`). `hidden` opens a new window hidden.
 // 0; a resolving error; 37; -991; or a handler's error.
 int16_t openwindow(CardForm* form, int16_t shared, int16_t hidden);
+// Opens card 1 of window 1 of the project file `name` (a handle of its name, taken over and disposed
+// of) in the folder, as openwindow does: openwindow's answer.
+int16_t openfirstcard(Handle name, int16_t vrefnum, int32_t dirid, int16_t shared, int16_t hidden);
 // Card 1 of window 1 of the project file; -991 becomes 0 when a window is open afterwards.
 int16_t lowopen(ConstStr255Param name, int16_t vrefnum, int32_t dirid, int16_t shared);
 // The project file at a path of this system (a POSIX path): as lowopen; 62 when there is no such file.

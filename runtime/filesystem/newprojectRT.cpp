@@ -24,11 +24,9 @@
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/DialogSeam.h"
 #include "runtime/types/atomids.h"
-#include "runtime/types/cardform.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/errorwordsRT.h"
-#include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_strings.h"
@@ -189,14 +187,7 @@ void addfirstwindow(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
 
 // Opens the new project's first card and sends the creation messages.
 int16_t opennew(int16_t vrefnum, int32_t dirid, ConstStr255Param name, int16_t invisible) {
-    CardForm form{};
-    form.card.how = hownumber, form.card.value = 1;
-    form.wind.how = hownumber, form.wind.value = 1;
-    form.proj.how = vrefnum;
-    form.proj.folder = dirid;
-    form.proj.name = newblock(name + 1, name[0]);
-    int16_t err = openwindow(&form, 0, invisible);
-    disposeform(&form);
+    int16_t err = openfirstcard(newblock(name + 1, name[0]), vrefnum, dirid, 0, invisible);
     if (err == kErrMovedElsewhere) return 0;
     if (err || mainglobals.interpreter.lockmessages) return err;
     const int32_t flip = mainglobals.appshell.currwind.cardflip;
