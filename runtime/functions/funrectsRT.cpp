@@ -77,10 +77,11 @@ int16_t comma(Call* c) {
 }
 
 // The integers of a value's text separated by commas (blanks around each allowed): 0 with *n of them,
-// 13 for one that is not a whole number, 2 for more than kMostNumbers.
+// 13 for one that is not a whole number, 2 for more than kMostNumbers. The value is released.
 int16_t numbers(fred* value, int32_t* out, int* n) {
     Str255 s;
     fredtostring(value, s);
+    disposfred(value);
     const std::string t(reinterpret_cast<const char*>(s + 1), s[0]);
     *n = 0;
     if (t.find_first_not_of(" \t") == std::string::npos) return 0;
@@ -106,7 +107,6 @@ int16_t exactly(Call* c, int want, int32_t* out) {
     int32_t all[kMostNumbers];
     int n = 0;
     const int16_t err = numbers(&value, all, &n);
-    disposfred(&value);
     if (err) return err;
     if (n < want) return kErrNoComma;
     if (n > want) return kErrBadParameter;
@@ -184,7 +184,6 @@ int16_t quadarg(Call* c, Point q[4]) {
     int32_t v[kMostNumbers];
     int n = 0;
     const int16_t err = numbers(&value, v, &n);
-    disposfred(&value);
     if (err == kErrBadParameter || (!err && n != 8)) return kErrNotFourPoints;
     if (err) return err;
     for (int i = 0; i < 4; i++) q[i] = Point{int16_t(v[2 * i + 1]), int16_t(v[2 * i])};
