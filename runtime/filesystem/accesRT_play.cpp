@@ -129,24 +129,15 @@ int16_t framelist(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     const std::string all(reinterpret_cast<const char*>(HandlePtr(items)), size_t(GetHandleSize(items)));
     DisposeHandle(items);
     list->clear();
-    for (size_t start = 0;;) {
-        const size_t comma = all.find(',', start);
-        const std::string item =
-            all.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        Str255 s{};
-        s[0] = uint8_t(std::min<size_t>(item.size(), 255));
-        std::memcpy(s + 1, item.data(), s[0]);
+    return commaitems(all, [&](ConstStr255Param item) {
         fred v{};
-        if (int16_t err = stringtonewfred(s, &v)) return err;
+        if (int16_t err = stringtonewfred(item, &v)) return err;
         int32_t n = 0;
         const int16_t err = fredtolong(&v, &n);
         disposfred(&v);
-        if (err) return err;
-        list->push_back(int16_t(n));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    return 0;
+        if (!err) list->push_back(int16_t(n));
+        return err;
+    });
 }
 
 // The options up to the end of the line.

@@ -127,20 +127,13 @@ int16_t readpoints(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
         at += used;
         // A value may hold several numbers itself.
         std::string all(reinterpret_cast<const char*>(text + 1), text[0]);
-        size_t from = 0;
-        for (;;) {
-            const size_t comma = all.find(',', from);
-            const std::string part =
-                all.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
-            Str255 p{};
-            p[0] = uint8_t(std::min<size_t>(part.size(), 255));
-            std::memcpy(p + 1, part.data(), p[0]);
+        const int16_t err = commaitems(all, [&](ConstStr255Param item) -> int16_t {
             int32_t n = 0;
-            if (stringtolong(p, &n) != 0) return kErrNotInteger;
+            if (stringtolong(item, &n) != 0) return kErrNotInteger;
             numbers.push_back(n);
-            if (comma == std::string::npos) break;
-            from = comma + 1;
-        }
+            return 0;
+        });
+        if (err) return err;
         if (atom[at].id != atom_comma) break;
         at++;
     }

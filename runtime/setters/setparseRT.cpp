@@ -24,6 +24,7 @@
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_strings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -122,6 +123,20 @@ int16_t shorttextat(HierSlot* context, Atom* atom, const uint8_t* script, Handle
     fredtotext(&cell, out);
     disposfred(&cell);
     return 0;
+}
+
+int16_t commaitems(const std::string& all, const std::function<int16_t(ConstStr255Param item)>& each) {
+    for (size_t start = 0;;) {
+        const size_t comma = all.find(',', start);
+        const std::string item =
+            all.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        Str255 s{};
+        s[0] = uint8_t(std::min<size_t>(item.size(), 255));
+        std::memcpy(s + 1, item.data(), s[0]);
+        if (int16_t err = each(s)) return err;
+        if (comma == std::string::npos) return 0;
+        start = comma + 1;
+    }
 }
 
 bool sametext(ConstStr255Param s, const char* name) {

@@ -17,7 +17,9 @@
 #include "runtime/valuecore/utilRT_cells.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
+#include <string>
 
 // The end of a setter's list of entries: the end of the handler, and while the entries are the
 // statement's own atoms (textform 0) also the end of the line.
@@ -52,6 +54,9 @@ inline constexpr int16_t kAlignLeft = -2, kAlignRight = -1, kAlignDefault = 0, k
 // or the expression's error.
 int16_t shorttextat(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* used,
                     StringPtr out);
+// Hands `each` the text's items between commas in order (the whole text when it has none), each as a
+// short string cut at 255 bytes, until one answers an error: that error, or 0.
+int16_t commaitems(const std::string& all, const std::function<int16_t(ConstStr255Param item)>& each);
 
 // A point *h,v* at the atoms: written out in the statement (the first operand followed by a comma or an
 // operator), or the text of one operand. *count covers what was read.
