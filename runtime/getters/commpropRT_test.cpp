@@ -2,7 +2,6 @@
 // rendering): no selection, one spot, spots that agree and differ, a mixed selection, the universal
 // tool's two layers and the call forms. Through the player.
 #include "runtime/getters/commpropRT.h"
-#include "runtime/player/playerown.h"
 
 #include "runtime/objectrefs/refs_testkit.h"
 #include "runtime/player/mainRT_player_testkit.h"
@@ -19,12 +18,7 @@
 namespace {
 
 using playerkit::ProjectPlayer;
-
-// A line typed into the message box and what it printed (nothing left over from the line before).
-std::string typed(const std::string& line) {
-    playerown().terminalshown = 0;
-    return playerkit::typed(line);
-}
+using playerkit::typedfresh;
 
 const char* kCard = "project\nwindow \"Common\" rect 100,100,400,500\nbackground \"B\"\n"
                     "button \"Back\" rect 250,20,270,100\n"
@@ -59,7 +53,7 @@ struct CommonProps : ::testing::Test {
     }
     // The box shows one line: the list comes with its returns as "|" and is turned back.
     std::string common() {
-        std::string t = typed("put replace(the commonProps of this window, return, \"|\")");
+        std::string t = typedfresh("put replace(the commonProps of this window, return, \"|\")");
         for (char& c : t)
             if (c == '|') c = '\n';
         return t;
@@ -89,7 +83,7 @@ TEST_F(CommonProps, NothingSelectedGivesEmptyAndOneSpotGivesEveryValue) {
 }
 
 TEST_F(CommonProps, SpotsThatDifferLeaveTheValueEmpty) {
-    EXPECT_EQ(typed("set the hilite of button \"A\" to true"), "");
+    EXPECT_EQ(typedfresh("set the hilite of button \"A\" to true"), "");
     select({0, 1});
     const std::string two = common();
     EXPECT_EQ(line(two, "hilite"), "hilite,");
@@ -111,15 +105,15 @@ TEST_F(CommonProps, SpotsThatDifferLeaveTheValueEmpty) {
 TEST_F(CommonProps, TheUniversalToolExaminesTheBackgroundToo) {
     selone(mainglobals.appshell.currwind.backspots, 0);
     EXPECT_EQ(common(), "");  // the browse tool: only the card's spots
-    EXPECT_EQ(typed("set the tool to universal tool"), "");
+    EXPECT_EQ(typedfresh("set the tool to universal tool"), "");
     selone(mainglobals.appshell.currwind.backspots, 0);
     EXPECT_EQ(line(common(), "top"), "top,250");
 }
 
 TEST_F(CommonProps, TheCallForms) {
     select({0});
-    EXPECT_EQ(typed("put commonProps(this window) is the commonProps of this window"), "true");
-    EXPECT_EQ(typed("put commonProps of this window is the commonProps of this window"), "true");
+    EXPECT_EQ(typedfresh("put commonProps(this window) is the commonProps of this window"), "true");
+    EXPECT_EQ(typedfresh("put commonProps of this window is the commonProps of this window"), "true");
     struct Case {
         const char* phrase;
         int16_t err;

@@ -3,7 +3,6 @@
 // link and a picture read from RTF.
 #include "runtime/getters/spotpropRT.h"
 #include "runtime/player/mainRT_player_testkit.h"
-#include "runtime/player/playerown.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +12,7 @@ namespace {
 
 using playerkit::PlayerRun;
 using playerkit::TempProject;
-
-std::string typed(const std::string& line) {
-    playerown().terminalshown = 0;
-    return playerkit::typed(line);
-}
+using playerkit::typedfresh;
 
 const char* kCard = "project\nwindow \"Objects\" rect 100,100,400,500\nbackground \"B\"\n"
                     "card \"C\" background \"B\"\n"
@@ -32,19 +27,20 @@ struct SpotObjects : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(project.built) << project.error;
         ASSERT_TRUE(playerkit::startplayer(project.file));
-        typed("set the allowObjects of card field \"Rich\" to true");
+        typedfresh("set the allowObjects of card field \"Rich\" to true");
         // "see " then a text link, " and " then a picture (a 4 by 2 PNG).
-        typed("set the rtfText of card field \"Rich\" to \"{\\rtf1 see {\\field{\\*\\fldinst HYPERLINK \" & "
-              "quote & \"http://a/?q=1\" & quote & \"}{\\fldrslt site}} and {\\pict\\pngblip\\picw4\\pich2 "
-              "89504e470d0a1a0a0000000d4948445200000004000000020802000000f0caea340000001049444154789c63f8cfc0"
-              "00470cc81c006faa07f980dc00280000000049454e44ae426082}}\"");
+        typedfresh(
+            "set the rtfText of card field \"Rich\" to \"{\\rtf1 see {\\field{\\*\\fldinst HYPERLINK \" & "
+            "quote & \"http://a/?q=1\" & quote & \"}{\\fldrslt site}} and {\\pict\\pngblip\\picw4\\pich2 "
+            "89504e470d0a1a0a0000000d4948445200000004000000020802000000f0caea340000001049444154789c63f8cfc0"
+            "00470cc81c006faa07f980dc00280000000049454e44ae426082}}\"");
     }
 };
 
 // Each line: the type, the number among the objects, the id, the name and the character's position;
 // a text link adds its address and its text. describe gives the same objects in its own orders.
 TEST_F(SpotObjects, ListsTheEmbeddedObjectsInTextOrder) {
-    ASSERT_EQ(typed("put the number of objects of card field \"Rich\""), "2");
+    ASSERT_EQ(typedfresh("put the number of objects of card field \"Rich\""), "2");
     struct Case {
         const char* expression;
         const char* lines;
@@ -61,18 +57,20 @@ TEST_F(SpotObjects, ListsTheEmbeddedObjectsInTextOrder) {
         {"the objects of card button \"A\"", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(typed(std::string("put replace(replace(") + c.expression + ", tab, \"|\"), return, \"/\")"),
-                  c.lines)
+        EXPECT_EQ(
+            typedfresh(std::string("put replace(replace(") + c.expression + ", tab, \"|\"), return, \"/\")"),
+            c.lines)
             << c.expression;
 }
 
 // The objects of a field on a card not shown come from a text instance made from its stored text for
 // the listing and disposed after it.
 TEST_F(SpotObjects, AFieldOfACardNotShownListsItsStoredObjects) {
-    typed("go to card \"D\"");
+    typedfresh("go to card \"D\"");
     EXPECT_EQ(
-        typed("put replace(replace(the objects of card field \"Rich\" of card \"C\", tab, \"|\"), return, "
-              "\"/\")"),
+        typedfresh(
+            "put replace(replace(the objects of card field \"Rich\" of card \"C\", tab, \"|\"), return, "
+            "\"/\")"),
         "Iota|1|100|<Untitled>|5|http://a/?q=1|site/Iota|2|101|<Untitled>|11/");
 }
 
