@@ -4,6 +4,7 @@
 #include "editor/store/userpropsMP.h"
 
 #include "runtime/recordstore/transMP_pack.h"
+#include "runtime/recordstore/transMP_pack_core.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
@@ -15,38 +16,10 @@ namespace {
 
 using F = SlotForm;
 
-// The word a present slot is stored with.
-constexpr int32_t kPresent = 1;
-
-int16_t makeroom(Handle dest, int32_t* pos, int32_t* cap, int64_t need) {
-    if (int64_t(*cap) - *pos >= need) return noErr;
-    int64_t grown = int64_t(*pos) + need + fastgrowth;
-    if (grown > kMaxHandleSize) return memFullErr;
-    if (OSErr err = DebugSetHandleSize(dest, Size(grown))) return err;
-    *cap = int32_t(grown);
-    return noErr;
-}
-
-int16_t beginblock(Handle dest, int32_t* pos, int32_t* cap, int32_t* start) {
-    *start = *pos;
-    int32_t zero = 0;
-    return appendbytes(dest, pos, cap, &zero, 4);
-}
-
-int16_t endblock(Handle dest, int32_t* pos, int32_t* cap, int32_t start) {
-    int32_t len = *pos - start - 4;
-    poke32(HandlePtr(dest), size_t(start), len);
-    if (len & 1) {
-        uint8_t pad = 0;
-        return appendbytes(dest, pos, cap, &pad, 1);
-    }
-    return noErr;
-}
-
-int16_t emptyblock(Handle dest, int32_t* pos, int32_t* cap) {
-    int32_t zero = 0;
-    return appendbytes(dest, pos, cap, &zero, 4);
-}
+using packcore::beginblock;
+using packcore::emptyblock;
+using packcore::endblock;
+using packcore::kPresent;
 
 int16_t style(const uint8_t* s) {
     return peek16(s, spottypeoff);
@@ -153,28 +126,6 @@ int16_t releaseitems(Handle items) {
 }
 
 }  // namespace
-
-// ---- appends ----
-
-int16_t appendbytes(Handle dest, int32_t* pos, int32_t* cap, const void* p, int32_t n) {
-    if (!pellamy::ishandlevalid(dest) || n <= 0) return noErr;
-    if (int16_t err = makeroom(dest, pos, cap, n)) return err;
-    std::memcpy(HandlePtr(dest) + *pos, p, size_t(n));
-    *pos += n;
-    return noErr;
-}
-
-int16_t appendfrom(Handle dest, int32_t* pos, int32_t* cap, Handle src, int32_t off, int32_t n) {
-    if (!pellamy::ishandlevalid(dest) || !pellamy::ishandlevalid(src) || n <= 0) return noErr;
-    if (int16_t err = makeroom(dest, pos, cap, n)) return err;
-    std::memcpy(HandlePtr(dest) + *pos, HandlePtr(src) + off, size_t(n));
-    *pos += n;
-    return noErr;
-}
-
-int16_t append16(Handle dest, int32_t* pos, int32_t* cap, int16_t v) {
-    return appendbytes(dest, pos, cap, &v, 2);
-}
 
 // ---- lists ----
 

@@ -7,6 +7,7 @@
 // list for spots and items), so that the record reads back in order.
 #pragma once
 #include "editor/store/transMP.h"
+#include "runtime/recordstore/transMP_pack_core.h"
 #include "runtime/types/layouts.h"
 
 #include <cstdint>
@@ -23,10 +24,10 @@ inline constexpr int32_t kAlt = sizeof(AltEntry);
 inline constexpr int32_t kProp = sizeof(UserPropEntry);
 inline constexpr int32_t kMaxFixed = sizeof(WindObject);
 
-// Appends the bytes, or the bytes of a handle from an offset, or a 16-bit value.
-int16_t appendbytes(Handle dest, int32_t* pos, int32_t* cap, const void* p, int32_t n);
-int16_t appendfrom(Handle dest, int32_t* pos, int32_t* cap, Handle src, int32_t off, int32_t n);
-int16_t append16(Handle dest, int32_t* pos, int32_t* cap, int16_t v);
+// Appends the bytes, or the bytes of a handle from an offset, or a 16-bit value: the record packer's.
+using packcore::append16;
+using packcore::appendbytes;
+using packcore::appendfrom;
 
 // The data of a packed list (entries, their blocks, the 16-bit count), without a length word.
 int16_t writeprops(Handle dest, int32_t* pos, int32_t* cap, Handle list);
