@@ -252,18 +252,7 @@ int16_t unpackiotaform(Handle h, bool legacy) {
     return err;
 }
 
-// Replaces a list's or object's contents by its stored form, which `write` writes, once `release` has
-// given up what it owned.
-int16_t rewrite(Handle h, int16_t (*write)(Handle, int32_t*, int32_t*, Handle), int16_t (*release)(Handle)) {
-    Handle tmp = DebugNewHandle(0);
-    if (!tmp) return memFullErr;
-    int32_t len = 0, cap = 0;
-    if (int16_t err = write(tmp, &len, &cap, h)) {
-        DebugDisposeHandle(tmp);
-        return err;
-    }
-    return packcore::replacewith(h, tmp, len, release);
-}
+using packcore::rewrite;
 
 template <int16_t (*write)(Handle, int32_t*, int32_t*, Handle), int16_t (*release)(Handle)>
 int16_t packinplace(Handle list) {
@@ -426,15 +415,7 @@ int16_t packobj(Handle buf, int32_t* pos, int32_t* cap, Handle block) {
 }
 
 int16_t unpackobj(Handle buf, uint32_t size, uint32_t* pos, Handle* block) {
-    *block = nilhandle;
-    uint32_t n, next;
-    if (readsubblock(HandlePtr(buf), size, *pos, &n, &next) != 0) return noErr;
-    Handle h = DebugNewHandle(Size(n));
-    if (!h) return memFullErr;
-    if (n) std::memcpy(HandlePtr(h), HandlePtr(buf) + *pos + 4, n);
-    *block = h;
-    *pos = next;
-    return noErr;
+    return packcore::readblock(buf, size, pos, block);
 }
 
 // ---- records ----

@@ -309,26 +309,15 @@ int16_t unpackprop(Handle h) {
 
 int16_t packprop(Handle list) {
     if (!validhandle(list)) return noErr;
-    Handle tmp = DebugNewHandle(0);
-    if (!tmp) return memFullErr;
-    int32_t pos = 0, cap = 0;
-    if (int16_t err = flatprops(tmp, &pos, &cap, list)) {
-        DebugDisposeHandle(tmp);
-        return err;
-    }
-    return replacewith(list, tmp, pos, clearprop);
+    return rewrite(list, flatprops, clearprop);
 }
 
 int16_t packalt(Handle list) {
     if (!validhandle(list)) return noErr;
-    Handle tmp = DebugNewHandle(0);
-    if (!tmp) return memFullErr;
-    int32_t pos = 0, cap = 0;
-    if (int16_t err = flatalts(tmp, &pos, &cap, list, true)) {
-        DebugDisposeHandle(tmp);
-        return err;
-    }
-    return replacewith(list, tmp, pos, releasecopiedalts);
+    auto write = [](Handle dest, int32_t* pos, int32_t* cap, Handle h) {
+        return flatalts(dest, pos, cap, h, true);
+    };
+    return rewrite(list, write, releasecopiedalts);
 }
 
 // ---- script trailers ----

@@ -1,9 +1,10 @@
-// The record packer's internals shared by its files: appends with the flattening growth rule, the
-// flatteners of each structure (data only, no length word), block reads for the unpackers, and the
-// depth-counted spot-list walks.
+// The record packer's internals, shared by its files and by the editor's packer: appends with the
+// flattening growth rule, the flatteners of each structure (data only, no length word), block reads for
+// the unpackers, and the depth-counted spot-list walks.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/recordstore/transMP_layout.h"
+#include "runtime/valuecore/utilRT_memory.h"
 
 #include <cstdint>
 #include <span>
@@ -45,6 +46,18 @@ int16_t flataltblock(Handle dest, int32_t* pos, int32_t* cap, Handle list, bool 
 // Takes the `len` bytes of tmp into h in place of its contents: h is grown first (a failure leaves it
 // as it was), then `release` gives up what h owned, then the bytes are copied. tmp is disposed.
 int16_t replacewith(Handle h, Handle tmp, int32_t len, int16_t (*release)(Handle));
+// Replaces h's contents by the stored form that `write` (dest, pos, cap, h) writes into a new handle,
+// once `release` has given up what h owned (replacewith). A failed write leaves h as it was.
+template <class Write> int16_t rewrite(Handle h, Write write, int16_t (*release)(Handle)) {
+    Handle tmp = DebugNewHandle(0);
+    if (!tmp) return memFullErr;
+    int32_t len = 0, cap = 0;
+    if (int16_t err = write(tmp, &len, &cap, h)) {
+        DebugDisposeHandle(tmp);
+        return err;
+    }
+    return replacewith(h, tmp, len, release);
+}
 
 // Reads the sub-block at *pos of the first `size` bytes of src into a new handle. When it does not fit,
 // *out is nil and *pos unchanged; -108 when the handle cannot be made.

@@ -229,14 +229,10 @@ int16_t unpackiotaform(Handle h, bool legacy) {
 int16_t packiotaform(Handle h, bool legacy) {
     if (!validhandle(h)) return noErr;
     if (GetHandleSize(h) < kIota) return kErrDamagedRecord;
-    Handle tmp = DebugNewHandle(0);
-    if (!tmp) return memFullErr;
-    int32_t pos = 0, cap = 0;
-    if (int16_t err = flatiota(tmp, &pos, &cap, h, legacy, true)) {
-        DebugDisposeHandle(tmp);
-        return err;
-    }
-    return replacewith(h, tmp, pos, releaseiota);
+    auto write = [legacy](Handle dest, int32_t* pos, int32_t* cap, Handle iota) {
+        return flatiota(dest, pos, cap, iota, legacy, true);
+    };
+    return rewrite(h, write, releaseiota);
 }
 
 int16_t dupeiotaform(Handle* h) {
@@ -628,14 +624,10 @@ int16_t packreleasespots(Handle list) {
 
 int16_t packspot(Handle list) {
     if (!validhandle(list)) return noErr;
-    Handle tmp = DebugNewHandle(0);
-    if (!tmp) return memFullErr;
-    int32_t pos = 0, cap = 0;
-    if (int16_t err = flatspots(tmp, &pos, &cap, list, true, 0)) {
-        DebugDisposeHandle(tmp);
-        return err;
-    }
-    return replacewith(list, tmp, pos, packreleasespots);
+    auto write = [](Handle dest, int32_t* pos, int32_t* cap, Handle spots) {
+        return flatspots(dest, pos, cap, spots, true, 0);
+    };
+    return rewrite(list, write, packreleasespots);
 }
 
 int32_t sizespot(Handle list, int16_t mode) {
