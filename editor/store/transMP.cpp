@@ -273,15 +273,7 @@ int16_t releasealts(Handle list) {
     return noErr;
 }
 int16_t releasespots(Handle list) {
-    int32_t n = GetHandleSize(list) / kSpotSize;
-    uint8_t s[kSpotSize];
-    for (int32_t i = 0; i < n; i++) {
-        std::memcpy(s, HandlePtr(list) + size_t(i) * kSpotSize, kSpotSize);
-        int16_t err = releasespot(s, 0);
-        std::memcpy(HandlePtr(list) + size_t(i) * kSpotSize, s, kSpotSize);
-        if (err) return err;
-    }
-    return noErr;
+    return packcore::releaseentries<kSpotSize>(list, [](uint8_t* s) { return releasespot(s, 0); });
 }
 int16_t releaseiota(Handle h) {
     uint8_t hdr[kIotaSize];

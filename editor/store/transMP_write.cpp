@@ -114,14 +114,8 @@ int16_t writespotsat(Handle dest, int32_t* pos, int32_t* cap, Handle list, int32
 }
 
 int16_t releaseitems(Handle items) {
-    int32_t n = GetHandleSize(items) / kItemSize;
-    uint8_t e[kItemSize];
-    for (int32_t i = 0; i < n; i++) {
-        std::memcpy(e, HandlePtr(items) + size_t(i) * kItemSize, kItemSize);
-        int16_t err = releaseslots(e, editoritemslots());
-        std::memcpy(HandlePtr(items) + size_t(i) * kItemSize, e, kItemSize);
-        if (err) return err;
-    }
+    auto release = [](uint8_t* e) { return releaseslots(e, editoritemslots()); };
+    if (int16_t err = packcore::releaseentries<kItemSize>(items, release)) return err;
     return DebugDisposeHandle(items);
 }
 
@@ -268,14 +262,8 @@ int16_t dumpspotat(Handle list, int32_t depth) {
     if (!pellamy::ishandlevalid(list)) return noErr;
     // A group nested past the deepest the unpacker reads is left empty by it: it goes with its group.
     if (depth > maxgroupdepth) return GetHandleSize(list) ? kErrDamagedRecord : DebugDisposeHandle(list);
-    int32_t n = GetHandleSize(list) / kSpotSize;
-    uint8_t s[kSpotSize];
-    for (int32_t i = 0; i < n; i++) {
-        std::memcpy(s, HandlePtr(list) + size_t(i) * kSpotSize, kSpotSize);
-        int16_t err = releasespot(s, depth);
-        std::memcpy(HandlePtr(list) + size_t(i) * kSpotSize, s, kSpotSize);
-        if (err) return err;
-    }
+    auto release = [depth](uint8_t* s) { return releasespot(s, depth); };
+    if (int16_t err = packcore::releaseentries<kSpotSize>(list, release)) return err;
     return DebugDisposeHandle(list);
 }
 

@@ -7,6 +7,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 namespace packcore {
@@ -82,6 +83,19 @@ bool istextfield(const uint8_t* spot);  // kind 2, style 300 or 301
 bool islistfield(const uint8_t* spot);  // style 302 or 303
 bool isfieldref(const uint8_t* spot);   // a spot whose byte 78 is a run-time reference
 bool isv4button(const uint8_t* spot);
+// Gives a copy of each whole `Size`-byte entry of the list to `release` (which gives up what the entry
+// owns and clears its slots) and writes the copy back; the first error ends the walk and is answered.
+template <int32_t Size, class Release> int16_t releaseentries(Handle list, Release release) {
+    const int32_t n = GetHandleSize(list) / Size;
+    uint8_t e[Size];
+    for (int32_t i = 0; i < n; i++) {
+        std::memcpy(e, HandlePtr(list) + size_t(i) * Size, Size);
+        int16_t err = release(e);
+        std::memcpy(HandlePtr(list) + size_t(i) * Size, e, Size);
+        if (err) return err;
+    }
+    return noErr;
+}
 // Releases what one spot record owns and clears its slots; the first failed disposal's error.
 int16_t releasespot(uint8_t* spot, int32_t depth);
 int16_t dumpspotat(Handle list, int32_t depth);

@@ -37,14 +37,7 @@ int16_t releaseitem(uint8_t* item) {
 }
 
 int16_t releaseitems(Handle items) {
-    int32_t n = GetHandleSize(items) / kItem;
-    uint8_t e[kItem];
-    for (int32_t i = 0; i < n; i++) {
-        std::memcpy(e, HandlePtr(items) + size_t(i) * kItem, kItem);
-        int16_t err = releaseitem(e);
-        std::memcpy(HandlePtr(items) + size_t(i) * kItem, e, kItem);
-        if (err) return err;
-    }
+    if (int16_t err = releaseentries<kItem>(items, releaseitem)) return err;
     return DebugDisposeHandle(items);
 }
 

@@ -609,15 +609,7 @@ namespace {
 // Packing gives up the spots' run-time objects too: list fields lose their live lists.
 int16_t packreleasespots(Handle list) {
     listmodesat(list, 0);
-    int32_t n = GetHandleSize(list) / kSpot;
-    uint8_t s[kSpot];
-    for (int32_t i = 0; i < n; i++) {
-        getspot(list, i, s);
-        int16_t err = releasespot(s, 0);
-        putspot(list, i, s);
-        if (err) return err;
-    }
-    return noErr;
+    return releaseentries<kSpot>(list, [](uint8_t* s) { return releasespot(s, 0); });
 }
 
 }  // namespace
