@@ -90,22 +90,6 @@ bool inknob(Point knob, Point p) {
     return PtInRect(p, &r);
 }
 
-// The points of a polygon's data: a 16-bit size, the bounding box, then (size - 10) / 4 points.
-std::vector<Point> polygonpoints(Handle data) {
-    std::vector<Point> points;
-    if (!HandleIsLive(data) || GetHandleSize(data) < 10) return points;
-    int16_t size;
-    std::memcpy(&size, HandlePtr(data), 2);
-    int32_t n = (int32_t(size) - 10) / 4;
-    n = std::min<int32_t>(n, (GetHandleSize(data) - 10) / 4);
-    for (int32_t i = 0; i < n; i++) {
-        Point p;
-        std::memcpy(&p, HandlePtr(data) + 10 + size_t(i) * 4, 4);
-        points.push_back(p);
-    }
-    return points;
-}
-
 // The double-click test: within 2 pixels of the last click and the double-click time.
 bool dclick(Point where, uint32_t when) {
     EditorLayoutState& st = layoutstate();

@@ -51,22 +51,6 @@ bool inring(bool filled, RgnHandle outer, RgnHandle hole, Point p) {
     return hit;
 }
 
-// The points of a polygon's data: a 16-bit size, the bounding rectangle, then the points.
-std::vector<Point> polygonpoints(Handle data) {
-    std::vector<Point> points;
-    if (!HandleValid(data) || GetHandleSize(data) < 10) return points;
-    int16_t size;
-    std::memcpy(&size, HandlePtr(data), 2);
-    int32_t n = (int32_t(size) - 10) / 4;
-    if (n > (GetHandleSize(data) - 10) / 4) n = int32_t((GetHandleSize(data) - 10) / 4);
-    for (int32_t i = 0; i < n; i++) {
-        Point p;
-        std::memcpy(&p, HandlePtr(data) + 10 + size_t(i) * 4, 4);
-        points.push_back(p);
-    }
-    return points;
-}
-
 // How each style is hit.
 enum class Hit : uint8_t {
     never,
@@ -273,6 +257,21 @@ int16_t hit(const SpotRecord* spot, Point p, int32_t depth, bool showinvisibles,
 }
 
 }  // namespace
+
+std::vector<Point> polygonpoints(Handle data) {
+    std::vector<Point> points;
+    if (!HandleValid(data) || GetHandleSize(data) < 10) return points;
+    int16_t size;
+    std::memcpy(&size, HandlePtr(data), 2);
+    int32_t n = (int32_t(size) - 10) / 4;
+    if (n > (GetHandleSize(data) - 10) / 4) n = int32_t((GetHandleSize(data) - 10) / 4);
+    for (int32_t i = 0; i < n; i++) {
+        Point p;
+        std::memcpy(&p, HandlePtr(data) + 10 + size_t(i) * 4, 4);
+        points.push_back(p);
+    }
+    return points;
+}
 
 int16_t PtToAngle(const Rect* r, Point p) {
     const double width = r->right - r->left, height = r->bottom - r->top;

@@ -19,6 +19,7 @@
 #include "runtime/types/layouts.h"
 
 #include <cstdint>
+#include <vector>
 
 // 1 when the point hits the spot, else 0, with the window's settings given: whether a hidden spot can
 // be hit, and whether the browse tool's rules for transparent buttons and pictures apply. The card
@@ -28,6 +29,9 @@ int16_t spothit(const SpotRecord* spot, Point p, bool showinvisibles, bool brows
 int16_t lowinspot(const SpotRecord* spot, Point p);
 // lowinspot of entry `index` (from 0) of the list; 0 for an entry the list does not hold.
 int16_t ptinspot(Handle list, int16_t index, Point p);
+// The points of a polygon's data: a 16-bit size, the bounding rectangle, then (size - 10) / 4 points,
+// as many of them as the data holds. None for a handle that is not valid or holds less than 10 bytes.
+std::vector<Point> polygonpoints(Handle data);
 // The angle of the point seen from the centre of the rectangle, 0 to 359 degrees clockwise from twelve
 // o'clock, the rectangle taken as a square (so its corners lie at 45, 135, 225 and 315).
 int16_t PtToAngle(const Rect* r, Point p);
