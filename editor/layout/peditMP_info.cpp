@@ -47,18 +47,14 @@ constexpr uint8_t kReadOnlyBit = 4;
 // A packed text of one style element: its characters begin after the count and that element.
 constexpr int32_t kOneRunStart = 2 + 20;
 
-// A check box of the field dialog: its item and its bit, in the flags or the list style word.
-struct FieldCheck {
-    int16_t item;
-    uint32_t bit;
-};
-constexpr FieldCheck kFieldFlags[] = {
+// The check boxes of the field dialog and their bits, in the flags or the list style word.
+constexpr FlagCheck kFieldFlags[] = {
     {7, 0x8},        {8, 0x10},        {9, 0x100},      {10, 0x20},     {11, 0x800},
     {12, 0x4000},    {13, 0x2000000},  {14, 0x1},       {22, 0x10000},  {23, 0x20000},
     {33, 0x8000000}, {34, 0x10000000}, {35, 0x4000000}, {36, 0x400000}, {49, 0x40000000},
 };
-constexpr FieldCheck kListStyles[] = {{15, 0x08}, {16, 0x04}, {17, 0x10}, {18, 0x80},
-                                      {19, 0x02}, {20, 0x40}, {21, 0x20}};
+constexpr FlagCheck kListStyles[] = {{15, 0x08}, {16, 0x04}, {17, 0x10}, {18, 0x80},
+                                     {19, 0x02}, {20, 0x40}, {21, 0x20}};
 // The items of the text styles alone, and of the list styles alone.
 constexpr int16_t kTextItems[] = {
     7, 8, 9, 10, 11, 12, 22, 23, 35, 36, kFieldTabLabel, kFieldTabSize, kFieldReadOnly};
@@ -138,6 +134,15 @@ void dropemptyname(SpotRecord* s) {
     }
 }
 
+void showchecks(InfoDialog* d, std::span<const FlagCheck> checks, uint32_t word) {
+    for (const FlagCheck& c : checks) setinfovalue(d, c.item, (word & c.bit) ? 1 : 0);
+}
+
+uint32_t takechecks(InfoDialog* d, std::span<const FlagCheck> checks, uint32_t word) {
+    for (const FlagCheck& c : checks) word = infovalue(d, c.item) ? word | c.bit : word & ~c.bit;
+    return word;
+}
+
 void takename(InfoDialog* d, int16_t item, SpotRecord* s) {
     std::string typed = infotext(d, item);
     if (typed.size() > 255) typed.resize(255);
@@ -211,8 +216,8 @@ int16_t dlogfield(SpotRecord* copy, int32_t number, Handle list) {
     const uint32_t flags = uint32_t(copy->flags);
     const uint8_t* raw = reinterpret_cast<const uint8_t*>(copy);
     const uint16_t liststyle = uint16_t(peek16(raw, spotliststyleoff));
-    for (const FieldCheck& c : kFieldFlags) setinfovalue(&d, c.item, (flags & c.bit) ? 1 : 0);
-    for (const FieldCheck& c : kListStyles) setinfovalue(&d, c.item, (liststyle & c.bit) ? 1 : 0);
+    showchecks(&d, kFieldFlags, flags);
+    showchecks(&d, kListStyles, liststyle);
     setinfovalue(&d, kFieldReadOnly, (raw[spotflags2off] & kReadOnlyBit) ? 1 : 0);
     setinfotext(&d, kFieldTabSize, std::to_string(raw[spottabsizeoff]));
     const int16_t oldstyle = copy->style;
@@ -255,15 +260,10 @@ int16_t dlogfield(SpotRecord* copy, int32_t number, Handle list) {
     }
 
     uint8_t* bytes = reinterpret_cast<uint8_t*>(copy);
-    uint32_t newflags = flags & kLockedFlag;
-    for (const FieldCheck& c : kFieldFlags)
-        if (infovalue(&d, c.item)) newflags |= c.bit;
-    copy->flags = int32_t(newflags);
+    copy->flags = int32_t(takechecks(&d, kFieldFlags, flags & kLockedFlag));
     bytes[spotflags2off] =
         uint8_t((bytes[spotflags2off] & ~kReadOnlyBit) | (infovalue(&d, kFieldReadOnly) ? kReadOnlyBit : 0));
-    uint16_t newlist = 0;
-    for (const FieldCheck& c : kListStyles)
-        if (infovalue(&d, c.item)) newlist = uint16_t(newlist | c.bit);
+    const uint16_t newlist = uint16_t(takechecks(&d, kListStyles, 0));
     const int16_t newstyle = int16_t(kRectangleField + chosenradio(&d, kFieldFirstStyle, kFieldLastStyle));
     takename(&d, kFieldName, copy);
     bytes[spottabsizeoff] = uint8_t(typednumber(infotext(&d, kFieldTabSize)) & 0xFF);

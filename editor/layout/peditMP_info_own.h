@@ -4,6 +4,7 @@
 #include "editor/layout/peditMP_info.h"
 
 #include <cstddef>
+#include <span>
 #include <string>
 
 namespace pellamy::pedit {
@@ -18,6 +19,16 @@ inline constexpr int16_t kBrowserMessages = 1001, kNoMemoryForPicture = 34, kNoP
 // The graphic import's messages: no memory for the picture.
 inline constexpr int16_t kImportMessages = 1010, kNoMemoryForImport = 5;
 inline constexpr uint32_t kVisibleFlag = 0x1;
+
+// A check box of a dialog and its bit in a flags word.
+struct FlagCheck {
+    int16_t item;
+    uint32_t bit;
+};
+// Each box checked when the word holds its bit, unchecked when it does not.
+void showchecks(InfoDialog* d, std::span<const FlagCheck> checks, uint32_t word);
+// The word with each box's bit set when the box is checked and cleared when it is not.
+uint32_t takechecks(InfoDialog* d, std::span<const FlagCheck> checks, uint32_t word);
 
 // A handle slot of the record (name, data, user properties, alternate data), and setting it.
 Handle spotslot(const SpotRecord& s, size_t offset);

@@ -23,14 +23,10 @@ constexpr int16_t kRectangleButton = 200, kRoundRect = 201, kPolygonButton = 202
 constexpr uint32_t kNativeFlag = 0x200000, kNotSharedFlag = 0x800000;
 
 // The check boxes and their flag bits (item 60, shared hilite, is the inverse of its bit).
-struct ButtonCheck {
-    int16_t item;
-    uint32_t bit;
-};
-constexpr ButtonCheck kButtonFlags[] = {{8, 0x80},        {9, 0x200},    {10, 0x400},     {11, 0x4},
-                                        {12, 0x2},        {13, 0x1},     {14, 0x10000},   {15, 0x20000},
-                                        {16, 0x10000000}, {17, 0x40000}, {28, 0x8000000}, {29, 0x8000},
-                                        {30, 0x1000000}};
+constexpr FlagCheck kButtonFlags[] = {{8, 0x80},        {9, 0x200},    {10, 0x400},     {11, 0x4},
+                                      {12, 0x2},        {13, 0x1},     {14, 0x10000},   {15, 0x20000},
+                                      {16, 0x10000000}, {17, 0x40000}, {28, 0x8000000}, {29, 0x8000},
+                                      {30, 0x1000000}};
 
 // The style pop-up: each menu item's style (0 for the separators).
 constexpr int16_t kPopupStyles[] = {200, 202, 0,   201, 205, 207, 0,   204, 203, 206, 222,
@@ -199,7 +195,7 @@ int16_t dlogbutton(SpotRecord* copy, int32_t number, bool background) {
     popup->definition = kDialogPopupDefinition;
     popup->value = popupitem(copy->style);
     const uint32_t flags = uint32_t(copy->flags);
-    for (const ButtonCheck& c : kButtonFlags) setinfovalue(&d, c.item, (flags & c.bit) ? 1 : 0);
+    showchecks(&d, kButtonFlags, flags);
     setinfovalue(&d, kOffsetItem, getBevelButtonOffsetContent(copy) ? 1 : 0);
     setinfovalue(&d, kSharedItem, (flags & kNotSharedFlag) ? 0 : 1);
     const uint8_t* b = raw(copy);
@@ -266,9 +262,7 @@ int16_t dlogbutton(SpotRecord* copy, int32_t number, bool background) {
         return item;
     }
 
-    uint32_t newflags = uint32_t(copy->flags);
-    for (const ButtonCheck& c : kButtonFlags)
-        newflags = infovalue(&d, c.item) ? newflags | c.bit : newflags & ~c.bit;
+    uint32_t newflags = takechecks(&d, kButtonFlags, uint32_t(copy->flags));
     newflags = infovalue(&d, kSharedItem) ? newflags & ~kNotSharedFlag : newflags | kNotSharedFlag;
     copy->flags = int32_t(newflags);
     const int16_t style = popupstyle(infovalue(&d, kStylePopup));

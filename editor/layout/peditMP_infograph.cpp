@@ -31,11 +31,7 @@ namespace {
 
 constexpr int16_t kGraphicRect = 4, kGraphicMode = 5, kGraphicPicture = 6, kGraphicProps = 7,
                   kGraphicName = 14;
-struct GraphicCheck {
-    int16_t item;
-    uint32_t bit;
-};
-constexpr GraphicCheck kGraphicFlags[] = {{10, 0x1}, {11, 0x8000000}, {12, 0x10000}, {13, 0x20000}};
+constexpr FlagCheck kGraphicFlags[] = {{10, 0x1}, {11, 0x8000000}, {12, 0x10000}, {13, 0x20000}};
 constexpr int16_t kLineStyle = 103, kBitmapStyle = 105, kGroupStyle = 108, kFirstGraphicStyle = 100,
                   kLastGraphicStyle = 108;
 // The styles that take a picture: rectangle, round rectangle, oval, polygon, text and arc.
@@ -267,7 +263,7 @@ int16_t dlograph(SpotRecord* copy, int32_t number, Handle list, int32_t index) {
     infoparams(&d, *copy, number, style);
     shownname(&d, kGraphicName, copy);
     const uint32_t flags = uint32_t(copy->flags);
-    for (const GraphicCheck& c : kGraphicFlags) setinfovalue(&d, c.item, (flags & c.bit) ? 1 : 0);
+    showchecks(&d, kGraphicFlags, flags);
     bool takespicture = false;
     for (const int16_t s : kPictureStyles) takespicture = takespicture || s == copy->style;
     showinfo(&d, kGraphicPicture, takespicture);
@@ -303,7 +299,7 @@ int16_t dlograph(SpotRecord* copy, int32_t number, Handle list, int32_t index) {
             dropemptyname(copy);
             break;
         default:
-            for (const GraphicCheck& c : kGraphicFlags)
+            for (const FlagCheck& c : kGraphicFlags)
                 if (c.item == item) toggleinfo(&d, item);
             break;
         }
@@ -315,10 +311,7 @@ int16_t dlograph(SpotRecord* copy, int32_t number, Handle list, int32_t index) {
         ReEnableMenuBar(menus);
         return item;
     }
-    uint32_t newflags = uint32_t(copy->flags);
-    for (const GraphicCheck& c : kGraphicFlags)
-        newflags = infovalue(&d, c.item) ? newflags | c.bit : newflags & ~c.bit;
-    copy->flags = int32_t(newflags);
+    copy->flags = int32_t(takechecks(&d, kGraphicFlags, uint32_t(copy->flags)));
     takename(&d, kGraphicName, copy);
     takeprops(copy, props);
     releaseprops(props);
