@@ -4,6 +4,7 @@
 #include "editor/shell/mainloopMP.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/proxyMP.h"
+#include "editor/shell/shell_testkit.h"
 #include "editor/pellamy/startupMP.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/shell/zoomMP.h"
@@ -22,18 +23,8 @@
 namespace pellamy {
 namespace {
 
-struct Received {
-    int16_t message;
-    intptr_t parameter;
-    WindowRef window;
-};
-std::vector<Received>& received() {
-    static std::vector<Received> list;
-    return list;
-}
 int32_t recording(int16_t message, intptr_t parameter, WindowRef window) {
-    if (message != kMsgIdle && message != kMsgCursor && message != kMsgMenuSetup)
-        received().push_back({message, parameter, window});
+    recordmessage(message, parameter, window);
     return 0;
 }
 

@@ -1,4 +1,5 @@
-// What the shell's tests of the File menu share: the project browser's stand-in and a new work file.
+// What the shell's tests share: the project browser's stand-in and a new work file for the File menu's,
+// and the record of the messages a test window kind receives.
 #pragma once
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/windowsMP.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace pellamy {
 
@@ -37,6 +39,22 @@ inline void openworkfile(const ScratchFolder& folder, ProjectContext* work) {
     ASSERT_EQ(pellamy::openstar(folder.vrefnum, folder.dirid, PName("work"), work), 0);
     work->store.nojournal = 1;
     editorglobals.store.workfile = work;
+}
+
+// A message a test window kind received.
+struct Received {
+    int16_t message;
+    intptr_t parameter;
+    WindowRef window;
+};
+// What the test kinds received, idle, cursor and menu set-up messages left out.
+inline std::vector<Received>& received() {
+    static std::vector<Received> list;
+    return list;
+}
+inline void recordmessage(int16_t message, intptr_t parameter, WindowRef window) {
+    if (message != kMsgIdle && message != kMsgCursor && message != kMsgMenuSetup)
+        received().push_back({message, parameter, window});
 }
 
 }  // namespace pellamy

@@ -4,6 +4,7 @@
 #include "editor/shell/mainloopMP.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/screenMP.h"
+#include "editor/shell/shell_testkit.h"
 #include "editor/pellamy/startupMP.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/store/starMP.h"
@@ -24,22 +25,10 @@
 namespace pellamy {
 namespace {
 
-struct Received {
-    int16_t message;
-    intptr_t parameter;
-};
-
-// The test kind's record of what it received, idle, cursor and menu set-up messages left out.
-std::vector<Received>& received() {
-    static std::vector<Received> list;
-    return list;
-}
-
 // The test kind (it stands in the card browser's slot): message 0 makes a window and its entry,
 // message 1 takes both away; every message is recorded.
 int32_t recordingkind(int16_t message, intptr_t parameter, WindowRef window) {
-    if (message != kMsgIdle && message != kMsgCursor && message != kMsgMenuSetup)
-        received().push_back({message, parameter});
+    recordmessage(message, parameter, window);
     if (message == kMsgOpen) {
         const Rect bounds{100, 100, 300, 400};
         DeskEntry e;
