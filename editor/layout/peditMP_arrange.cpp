@@ -69,15 +69,9 @@ void swaprecords(Handle list, int32_t a, int32_t b) {
     std::memcpy(spotat(list, b), t, kSpot);
 }
 
-void inval(Handle list, int32_t i) {
-    if (!IsValidWindowRef(layoutstate().window)) return;
-    clipup();
-    pellamy::invalspot(list, int16_t(i));
-    clipdown();
-}
 void invalselection(Handle list) {
     for (int32_t i = 0; i < listcount(list); i++)
-        if (selected(list, i)) inval(list, i);
+        if (selected(list, i)) invalone(list, i);
 }
 
 // Moves the objects of the class into a new list (the caller's), keeping the others.
@@ -241,7 +235,7 @@ int16_t groupselection(Handle list) {
         return 0;
     }
     std::memcpy(HandlePtr(list) + at, group, kSpot);
-    inval(list, listcount(list) - 1);
+    invalone(list, listcount(list) - 1);
     return 0;
 }
 
@@ -254,7 +248,7 @@ void ungroupselection(Handle list) {
             i++;
             continue;
         }
-        inval(list, i);
+        invalone(list, i);
         const Handle members = peekhandle(spotat(list, i), spotdataoff);
         if (HandleIsLive(members)) copyspot(members, collected, kClassAll);
         // The group goes with everything it owns: its members, name, script and user properties.
@@ -274,7 +268,7 @@ void spotlock(Handle list, bool on) {
         uint8_t* s = spotat(list, i);
         const int32_t f = peek32(s, spotflagsoff);
         poke32(s, spotflagsoff, on ? (f | kLockedFlag) : (f & ~kLockedFlag));
-        inval(list, i);
+        invalone(list, i);
     }
 }
 
@@ -305,9 +299,9 @@ void scaleapply(Handle list, double sx, double sy) {
                int16_t(std::trunc(old.left + (old.right - old.left) * sx))};
         if (r.bottom <= kCornerSnap || r.right <= kCornerSnap)
             OffsetRect(&r, int16_t(-r.left), int16_t(-r.top));
-        inval(list, i);
+        invalone(list, i);
         mapspot(list, i, r, 1);
-        inval(list, i);
+        invalone(list, i);
     }
 }
 

@@ -119,19 +119,12 @@ void transform(Handle list, int32_t i, void (*how)(uint8_t*)) {
     std::memcpy(spotat(list, i), copy, kSpot);
 }
 
-void inval(Handle list, int32_t i) {
-    if (!IsValidWindowRef(layoutstate().window)) return;
-    clipup();
-    pellamy::invalspot(list, int16_t(i));
-    clipdown();
-}
-
 void setmode(Handle list, bool (*fits)(const uint8_t*), int16_t mode) {
     for (int32_t i = 0; i < listcount(list); i++) {
         uint8_t* s = spotat(list, i);
         if (!selected(s) || !fits(s)) continue;
         poke16(s, spotselectoff, mode);
-        inval(list, i);
+        invalone(list, i);
     }
 }
 
@@ -203,7 +196,7 @@ void flip(Handle list) {
     for (int32_t i = 0; i < listcount(list); i++) {
         if (!selected(spotat(list, i)) || lockedspot(spotat(list, i))) continue;
         transform(list, i, flipone);
-        inval(list, i);
+        invalone(list, i);
     }
 }
 
@@ -321,9 +314,9 @@ void rot(Handle list) {
     spotdo(list);
     for (int32_t i = 0; i < listcount(list); i++) {
         if (!selected(spotat(list, i)) || lockedspot(spotat(list, i))) continue;
-        inval(list, i);
+        invalone(list, i);
         transform(list, i, rotone);
-        inval(list, i);
+        invalone(list, i);
     }
 }
 

@@ -4,7 +4,9 @@
 #include "editor/layout/peditMP.h"
 #include "editor/layout/peditMP_fieldbars.h"
 #include "editor/layout/peditMP_objects.h"
+#include "editor/layout/peditMP_view.h"
 #include "editor/shell/objectsMP.h"
+#include "platform/toolbox/Windows.h"
 #include "runtime/fieldext/tabsRT.h"
 #include "runtime/rendering/portsRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
@@ -85,6 +87,13 @@ void remap(Handle spots, int32_t first, int32_t end, const ColourMap map) {
 }
 
 }  // namespace
+
+void invalone(Handle list, int32_t i) {
+    if (!IsValidWindowRef(layoutstate().window)) return;
+    clipup();
+    pellamy::invalspot(list, int16_t(i));
+    clipdown();
+}
 
 WERecHandle resyncwe(const SpotRecord* object, WERecHandle we) {
     TextEngineSeam& te = textengine();

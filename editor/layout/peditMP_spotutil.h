@@ -1,7 +1,8 @@
-// Helpers of the layout window over a whole spot list or one live text record: a field's text-engine
-// record brought in line with its object, the script windows of the selected objects closed, and the
-// objects' colour indices remapped from another colour table to the one the edited card is drawn
-// with. Spots are 98-byte records in host order. Works on the loaded layout window; main thread only.
+// Helpers of the layout window over a whole spot list, one of its records or one live text record: a
+// record's area invalidated, a field's text-engine record brought in line with its object, the script
+// windows of the selected objects closed, and the objects' colour indices remapped from another colour
+// table to the one the edited card is drawn with. Spots are 98-byte records in host order. Works on the
+// loaded layout window; main thread only.
 #pragma once
 #include "editor/canvas/drawMP.h"
 #include "platform/memory/Memory.h"
@@ -19,6 +20,9 @@ inline int32_t listcount(Handle list) {
 inline uint8_t* spotat(Handle list, int32_t i) {
     return HandlePtr(list) + i * int32_t(sizeof(SpotRecord));
 }
+
+// Invalidates the area of record i in the layout window; nothing when the window is not open.
+void invalone(Handle list, int32_t i);
 
 // Fits the record to its object (a field, or a text graphic, whose bounds are both its rectangles): the
 // current port, the view and destination rectangles (a field's destination moved right by its left

@@ -153,13 +153,6 @@ void packback(uint8_t* s, WEReference we) {
     textengine().WEDispose(we);
 }
 
-void inval(Handle list, int32_t i) {
-    if (!IsValidWindowRef(layoutstate().window)) return;
-    clipup();
-    pellamy::invalspot(list, int16_t(i));
-    clipdown();
-}
-
 // The button's changed attributes, and what its kind of control needs after them.
 void setbutton(Handle list, int32_t i) {
     uint8_t* s = spotat(list, i);
@@ -197,7 +190,7 @@ void setbutton(Handle list, int32_t i) {
         std::memcpy(spotat(list, i), &rec, sizeof rec);
     } else if (style == kPopupButton) {
         // A pop-up takes the height its control wants in the new font, and its width when autoWidth.
-        inval(list, i);
+        invalone(list, i);
         SpotRecord rec;
         std::memcpy(&rec, s, sizeof rec);
         const bool back = list == layoutstate().mirror.backspots;
@@ -219,7 +212,7 @@ void setbutton(Handle list, int32_t i) {
         }
         std::memcpy(spotat(list, i), &rec, sizeof rec);
     }
-    inval(list, i);
+    invalone(list, i);
 }
 
 }  // namespace
@@ -417,11 +410,11 @@ void settempinstance(Handle list, int32_t i) {
 
 // The object refits its text in its own bounds, invalidated before and after.
 void refit(Handle list, int32_t i) {
-    inval(list, i);
+    invalone(list, i);
     Rect r;
     std::memcpy(&r, spotat(list, i) + spotboundsoff, sizeof r);
     mapspot(list, i, r, 0);
-    inval(list, i);
+    invalone(list, i);
 }
 
 // Every selected object of the list, and through selected groups every selected member, at any depth.
@@ -446,7 +439,7 @@ void setobjects(Handle list) {
         } else if (styleof(s) == spotgroup) {
             // A group's members are changed as objects of the layer, by their own selection.
             setobjects(peekhandle(s, spotdataoff));
-            inval(list, i);
+            invalone(list, i);
         }
     }
 }
@@ -462,7 +455,7 @@ void setspotfont(Handle list) {
                 calfieldrect(open->spots);
             else
                 calgraphrect(open->spots);
-            inval(open->spots, open->index);
+            invalone(open->spots, open->index);
             return;
         }
     if (openbmap().index >= 0) {
