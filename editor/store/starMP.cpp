@@ -29,12 +29,7 @@ constexpr int16_t kConvertProceed = 2;
 OSErr componentname(ConstStr255Param name, std::string* out) {
     if (!name || name[0] == 0) return bdNamErr;
     out->assign(reinterpret_cast<const char*>(name + 1), name[0]);
-    for (char& c : *out) {
-        if (c == 0) return bdNamErr;
-        if (c == '/') c = ':';
-    }
-    if (*out == "." || *out == "..") return bdNamErr;
-    return noErr;
+    return starcomponent(out);
 }
 
 OSErr makeref(int16_t vrefnum, int32_t dirid, ConstStr255Param name, FSRef* ref) {

@@ -67,12 +67,7 @@ OSErr nametoutf8(ConstStr255Param name, std::string* out) {
     out->assign(need.bytesWritten, '\0');
     TextEncodeFromUTF16(kTextEncodingUTF8, units.data(), units.size(), 0, false,
                         reinterpret_cast<uint8_t*>(out->data()), out->size());
-    for (char& c : *out) {
-        if (c == 0) return bdNamErr;
-        if (c == '/') c = ':';
-    }
-    if (*out == "." || *out == "..") return bdNamErr;
-    return noErr;
+    return starcomponent(out);
 }
 
 // The file of the name in the folder: noErr with *ref, or the name's or the look-up's error.
@@ -196,6 +191,15 @@ void undoopen(ProjectContext* ctx) {
 }
 
 }  // namespace
+
+OSErr starcomponent(std::string* name) {
+    for (char& c : *name) {
+        if (c == 0) return bdNamErr;
+        if (c == '/') c = ':';
+    }
+    if (*name == "." || *name == "..") return bdNamErr;
+    return noErr;
+}
 
 // ---- byte order, scrambling, soundness ----
 

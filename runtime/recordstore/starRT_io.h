@@ -3,6 +3,8 @@
 #pragma once
 #include "runtime/recordstore/starRT.h"
 
+#include <string>
+
 // Every read of the store's files: n bytes of the fork at a file position, *got (when given) the bytes
 // read. A read that fails with the I/O error is tried again at once, kStarReadAttempts times in all;
 // any other error, the end of the file's eofErr included, ends it at once.
@@ -80,6 +82,10 @@ bool starjournalbeside(ProjectContext* ctx);
 // reader of that state, and its answer is answered.
 int16_t starrecoverhead(const FSRef* ref, int16_t fork, uint8_t head[kStarHeadSize], int64_t* size,
                         const std::function<int16_t(const StarFileRead& read)>& check = {});
+// A UTF-8 file name made one path component of a store's file: a "/" in it becomes ":" (a character of
+// the name, shown so in POSIX form), so that the name never reaches outside its folder. bdNamErr for a
+// name holding a 0 byte, and for "." and "..".
+OSErr starcomponent(std::string* name);
 // createstar and deletestar: removes a journal beside the file, and a compaction's new file left by a
 // crash, if there are.
 int16_t starjournalremove(const FSRef* ref);
