@@ -145,9 +145,7 @@ int16_t createstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
 int16_t deletestar(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
     FSRef ref;
     OSErr err = makeref(vrefnum, dirid, name, &ref);
-    if (err) return err;
-    if ((err = starjournalremove(&ref))) return err;
-    return FSDeleteObject(&ref);
+    return err ? err : stardeletefile(&ref);
 }
 
 int16_t verifystar(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {

@@ -201,6 +201,11 @@ OSErr starcomponent(std::string* name) {
     return noErr;
 }
 
+int16_t stardeletefile(const FSRef* ref) {
+    if (int16_t err = starjournalremove(ref)) return err;
+    return FSDeleteObject(ref);
+}
+
 // ---- byte order, scrambling, soundness ----
 
 void starheadtofile(const StarHeader* header, uint8_t out[kStarHeadSize]) {
@@ -458,9 +463,7 @@ int16_t formatstar(const FSRef* ref) {
 int16_t deletestar(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
     FSRef ref;
     OSErr err = namedfile(vrefnum, dirid, name, &ref);
-    if (err) return err;
-    if ((err = starjournalremove(&ref))) return err;
-    return FSDeleteObject(&ref);
+    return err ? err : stardeletefile(&ref);
 }
 
 // Asks the user whether an older file may be converted, and converts its header after "Proceed".

@@ -89,3 +89,5 @@ OSErr starcomponent(std::string* name);
 // createstar and deletestar: removes a journal beside the file, and a compaction's new file left by a
 // crash, if there are.
 int16_t starjournalremove(const FSRef* ref);
+// deletestar's removal of a store's file: what starjournalremove removes beside it, then the file.
+int16_t stardeletefile(const FSRef* ref);
