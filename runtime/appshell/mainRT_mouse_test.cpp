@@ -45,6 +45,12 @@ std::string recorder(const std::string& who, std::initializer_list<const char*> 
     return s;
 }
 
+// The started project's card window, with mouse messages allowed.
+WindowRef mousewindow() {
+    mainglobals.appshell.allowMouseMessages = 1;
+    return mainglobals.appshell.currwind.window;
+}
+
 int32_t packed(Point local) {
     return int32_t(uint32_t(uint16_t(local.v)) << 16 | uint16_t(local.h));
 }
@@ -68,8 +74,7 @@ std::vector<std::pair<std::string, std::string>> scripts() {
 TEST(MouseTracking, EnterWithinAndLeaveFollowTheSpotUnderTheMouse) {
     const ProjectPlayer run("mousetracking", kManifest, scripts());
     ASSERT_TRUE(run.started) << run.project.error;
-    const WindowRef w = mainglobals.appshell.currwind.window;
-    mainglobals.appshell.allowMouseMessages = 1;
+    const WindowRef w = mousewindow();
     mainglobals.appshell.allowMouseWithin = 1;
     struct Step {
         const char* what;
@@ -184,8 +189,7 @@ TEST(MouseCursors, TheOpenFieldsSelectionShowsTheArrowWhenItCanBeDragged) {
 TEST(MouseCursors, AnObjectCursorOfTheCardShowsOverItsSpotsUntilTheMouseLeaves) {
     const ProjectPlayer run("objectcursors", kManifest, scripts());
     ASSERT_TRUE(run.started) << run.project.error;
-    const WindowRef w = mainglobals.appshell.currwind.window;
-    mainglobals.appshell.allowMouseMessages = 1;
+    const WindowRef w = mousewindow();
     typed("set the allowObjectCursors to true");
     typed("define objectcursor of this card as \"arrow\"");
     std::string seen;
@@ -205,8 +209,7 @@ TEST(MouseCursors, AnObjectCursorOfTheCardShowsOverItsSpotsUntilTheMouseLeaves) 
 TEST(MouseToolTips, ASpotsToolTipShowsHalfASecondAfterEnteringAndGoesSevenSecondsLater) {
     const ProjectPlayer run("mousetooltips", kManifest, scripts());
     ASSERT_TRUE(run.started) << run.project.error;
-    const WindowRef w = mainglobals.appshell.currwind.window;
-    mainglobals.appshell.allowMouseMessages = 1;
+    const WindowRef w = mousewindow();
     mainglobals.appshell.allowToolTips = 1;
     typed("define ToolTip of button \"A\" as \"A rather long tooltip text for its button\"");
     // The mouse rests on A, at global 130,150.
