@@ -38,6 +38,28 @@ bool isname(const std::string& s) {
     return true;
 }
 
+// The text cut at each separator outside double quotes; the quotes stay in the pieces when
+// `keepquotes`, else they are dropped.
+std::vector<std::string> splitunquoted(const std::string& text, char separator, bool keepquotes) {
+    std::vector<std::string> pieces;
+    std::string piece;
+    bool quoted = false;
+    for (char c : text) {
+        if (c == '"') {
+            quoted = !quoted;
+            if (!keepquotes) continue;
+        }
+        if (c == separator && !quoted) {
+            pieces.push_back(piece);
+            piece.clear();
+        } else {
+            piece += c;
+        }
+    }
+    pieces.push_back(piece);
+    return pieces;
+}
+
 bool parseline(const std::string& text, VCardLine* out) {
     // The name and parameters end at the first colon outside quotes.
     size_t colon = std::string::npos;
@@ -52,20 +74,7 @@ bool parseline(const std::string& text, VCardLine* out) {
     }
     if (colon == std::string::npos || colon == 0) return false;
     out->value = text.substr(colon + 1);
-    const std::string head = text.substr(0, colon);
-    std::vector<std::string> parts;
-    std::string cur;
-    quoted = false;
-    for (char c : head) {
-        if (c == '"') quoted = !quoted;
-        if (c == ';' && !quoted) {
-            parts.push_back(cur);
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    parts.push_back(cur);
+    const std::vector<std::string> parts = splitunquoted(text.substr(0, colon), ';', true);
     std::string name = parts[0];
     const size_t dot = name.find('.');
     if (dot != std::string::npos) {
@@ -80,23 +89,7 @@ bool parseline(const std::string& text, VCardLine* out) {
         std::string pname = eq == std::string::npos ? "TYPE" : upper(parts[i].substr(0, eq));
         if (!isname(pname)) return false;
         const std::string rest = eq == std::string::npos ? parts[i] : parts[i].substr(eq + 1);
-        std::vector<std::string> values;
-        std::string v;
-        bool inquote = false;
-        for (char c : rest) {
-            if (c == '"') {
-                inquote = !inquote;
-                continue;
-            }
-            if (c == ',' && !inquote) {
-                values.push_back(v);
-                v.clear();
-            } else {
-                v += c;
-            }
-        }
-        values.push_back(v);
-        out->params.push_back({pname, values});
+        out->params.push_back({pname, splitunquoted(rest, ',', false)});
     }
     return true;
 }
