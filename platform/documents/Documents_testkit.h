@@ -1,6 +1,8 @@
 // Small documents made in memory for tests: a zip archive of stored or deflated members (a Word XML document
 // is one whose member "word/document.xml" holds the body), and a one-page PDF that shows a line of text.
 #pragma once
+#include "platform/documents/WordBinary.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -139,23 +141,11 @@ inline std::string compoundfile(const std::vector<std::pair<std::string, std::st
     for (size_t k = 0; k < 109; k++) put32(&out, k < fatsectors ? fatfirst + uint32_t(k) : kFree);
     const auto pad = [&] { out.resize(kSector + sectorsfor(out.size() - kSector, kSector) * kSector, '\0'); };
     // The directory: the root, then each stream the right sibling of the one before.
-    const auto entry = [&](const std::string& name, uint8_t type, uint32_t right, uint32_t child,
-                           uint32_t start, size_t size) {
-        std::string e;
-        for (const char c : name) put16(&e, uint8_t(c));
-        e.resize(64, '\0');
-        put16(&e, uint16_t(2 * (name.size() + 1)));
-        e += char(type), e += char(1);
-        put32(&e, kFree), put32(&e, right), put32(&e, child);
-        e.append(36, '\0');
-        put32(&e, start), put32(&e, uint32_t(size)), put32(&e, 0);
-        out += e;
-    };
-    entry("Root Entry", 5, kFree, streams.empty() ? kFree : 1, ministream.empty() ? kEnd : ministart,
-          ministream.size());
+    CompoundPutEntry(&out, "Root Entry", 5, kFree, streams.empty() ? kFree : 1,
+                     ministream.empty() ? kEnd : ministart, ministream.size());
     for (size_t i = 0; i < streams.size(); i++)
-        entry(streams[i].first, 2, i + 1 < streams.size() ? uint32_t(i + 2) : kFree, kFree, starts[i],
-              streams[i].second.size());
+        CompoundPutEntry(&out, streams[i].first, 2, i + 1 < streams.size() ? uint32_t(i + 2) : kFree, kFree,
+                         starts[i], streams[i].second.size());
     pad();
     for (const uint32_t v : minifat) put32(&out, v);
     pad();

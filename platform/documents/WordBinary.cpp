@@ -483,22 +483,12 @@ std::string compoundwrite(const std::vector<std::pair<std::string, std::string>>
         out.resize(kHeaderSize + (out.size() - kHeaderSize + kSectorSize - 1) / kSectorSize * kSectorSize,
                    '\0');
     };
-    const auto entry = [&](const std::string& name, uint8_t type, uint32_t right, uint32_t child,
-                           uint32_t start, size_t size) {
-        std::string e;
-        for (const char c : name) put16(&e, uint8_t(c));
-        e.resize(64, '\0');
-        put16(&e, uint16_t(2 * (name.size() + 1)));
-        e += char(type), e += char(1);  // black
-        put32(&e, kNoStream), put32(&e, right), put32(&e, child);
-        e.append(36, '\0');
-        put32(&e, start), put32(&e, uint32_t(size)), put32(&e, 0);
-        out += e;
-    };
-    entry("Root Entry", kEntryRoot, kNoStream, streams.empty() ? kNoStream : 1, kEndOfChain, 0);
+    CompoundPutEntry(&out, "Root Entry", kEntryRoot, kNoStream, streams.empty() ? kNoStream : 1, kEndOfChain,
+                     0);
     for (size_t i = 0; i < streams.size(); i++)
-        entry(streams[i].first, kEntryStream, i + 1 < streams.size() ? uint32_t(i + 2) : kNoStream, kNoStream,
-              starts[i], streams[i].second.size());
+        CompoundPutEntry(&out, streams[i].first, kEntryStream,
+                         i + 1 < streams.size() ? uint32_t(i + 2) : kNoStream, kNoStream, starts[i],
+                         streams[i].second.size());
     pad();
     for (const auto& s : streams) out += s.second, pad();
     for (const uint32_t v : fat) put32(&out, v);
@@ -515,6 +505,19 @@ std::string sprmsof(const DocumentRun& r) {
 }
 
 }  // namespace
+
+void CompoundPutEntry(std::string* out, const std::string& name, uint8_t type, uint32_t right, uint32_t child,
+                      uint32_t start, size_t size) {
+    std::string e;
+    for (const char c : name) put16(&e, uint8_t(c));
+    e.resize(64, '\0');
+    put16(&e, uint16_t(2 * (name.size() + 1)));
+    e += char(type), e += char(1);  // black
+    put32(&e, kNoStream), put32(&e, right), put32(&e, child);
+    e.append(36, '\0');
+    put32(&e, start), put32(&e, uint32_t(size)), put32(&e, 0);
+    *out += e;
+}
 
 std::string DocumentRunsToWord(const std::vector<DocumentRun>& runs) {
     // The text in UTF-16 after the block, each run's range of the stream kept.

@@ -19,6 +19,12 @@ inline constexpr uint8_t kCompoundFileSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0x
 // no compound file, the stream is missing, or its chain of sectors is damaged.
 bool CompoundReadStream(const uint8_t* bytes, size_t length, const char* name, std::string* out);
 
+// Appends to *out a compound file's directory entry (128 bytes): its name (ASCII characters), its type
+// (2 a stream, 5 the root), its right sibling and child (0xFFFFFFFF for none), its first sector and its
+// size; it has no left sibling and is black.
+void CompoundPutEntry(std::string* out, const std::string& name, uint8_t type, uint32_t right, uint32_t child,
+                      uint32_t start, size_t size);
+
 // The main text of a Word document in runs by its characters' direct formats (bold, italic,
 // underline, size in points; what a style sheet gives is left out). Paragraph marks, line breaks and
 // page breaks are line ends; a table cell's end is a tab; a field shows its result, not its
