@@ -131,7 +131,7 @@ inline std::string compoundfile(const std::vector<std::pair<std::string, std::st
     fat.resize(fatsectors * (kSector / 4), kFree);
 
     std::string out;
-    out.append("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    out.append(reinterpret_cast<const char*>(kCompoundFileSignature), sizeof kCompoundFileSignature);
     out.append(16, '\0');
     put16(&out, 0x3E), put16(&out, 3), put16(&out, 0xFFFE), put16(&out, 9), put16(&out, 6);
     out.append(6, '\0');
