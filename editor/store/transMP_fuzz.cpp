@@ -7,7 +7,7 @@
 #include "editor/store/transMP.h"
 #include "editor/store/userpropsMP.h"
 
-#include "runtime/core/mainglobals.h"
+#include "runtime/recordstore/spotlive_fuzz_testkit.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
@@ -43,11 +43,7 @@ bool same(Handle a, Handle b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    SpotLiveHooks& live = mainglobals.hooks.spotlive;
-    live.newpictinfo = fakepictinfo;
-    live.setpictinfo = fakesetpicture;
-    live.listmodeoff = [](uint8_t*) {};
-    live.disposecontrol = [](uint8_t*) {};
+    unpackfuzz::livespots(fakepictinfo, fakesetpicture);
     // A damaged list's warnings go to the editor's console log, which here writes nowhere.
     pellamy::editorglobals.hooks.core.log = [](const char*) { return int16_t(0); };
     return 0;
@@ -55,8 +51,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint64_t live = GetMemStats().liveHandles;
-    Handle h = DebugNewHandle(Size(size));
-    if (size) std::memcpy(HandlePtr(h), data, size);
+    Handle h = unpackfuzz::inputhandle(data, size);
     if (pellamy::unpack(h) != 0) {
         if (pellamy::dump(h) != 0) DisposeHandle(h);
     } else {
@@ -77,8 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // The lists alone, as the record cache and the imports meet them.
     for (int16_t (*unpacklist)(Handle) : {pellamy::unpackalt, pellamy::unpackprop, pellamy::unpackspot}) {
-        Handle list = DebugNewHandle(Size(size));
-        if (size) std::memcpy(HandlePtr(list), data, size);
+        Handle list = unpackfuzz::inputhandle(data, size);
         unpacklist(list);
         Handle tmp = list;
         if (unpacklist == pellamy::unpackalt) {

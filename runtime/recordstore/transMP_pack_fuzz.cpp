@@ -1,7 +1,7 @@
 // libFuzzer target for the record unpacker: any bytes either unpack or are refused; what unpacks
 // flattens, measures and packs, flattening twice gives the same bytes, and nothing stays allocated.
-#include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/transMP_lists.h"
+#include "runtime/recordstore/spotlive_fuzz_testkit.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -51,18 +51,13 @@ int16_t fakesetpicture(uint8_t* spot, Handle picture, int16_t) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    SpotLiveHooks& live = mainglobals.hooks.spotlive;
-    live.newpictinfo = fakepictinfo;
-    live.setpictinfo = fakesetpicture;
-    live.listmodeoff = [](uint8_t*) {};
-    live.disposecontrol = [](uint8_t*) {};
+    unpackfuzz::livespots(fakepictinfo, fakesetpicture);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint64_t live = GetMemStats().liveHandles;
-    Handle h = DebugNewHandle(Size(size));
-    if (size) std::memcpy(HandlePtr(h), data, size);
+    Handle h = unpackfuzz::inputhandle(data, size);
     if (unpack(h) != 0) {
         DisposeHandle(h);
     } else {
