@@ -19,22 +19,13 @@
 namespace {
 
 using benchchild::Child;
+using benchpeers::Case;
 using Clock = std::chrono::steady_clock;
-
-constexpr double kPasses = 1e5;
-
-struct Case {
-    const char* name;
-    const char* line;
-    const char* answer;
-    const char* tcl;
-    const char* python;
-};
 
 // The sum of the lengths of "w1" to "w100000" (and of "i1" to "i100000").
 const Case kCases[] = {
-    {"eachword", "eachword()", "588895", "run eachword eachword", "run('eachword', eachword)"},
-    {"eachitem", "eachitem()", "588895", "run eachitem eachitem", "run('eachitem', eachitem)"},
+    {"eachword", "eachword()", "588895", 1e5, "run eachword eachword", "run('eachword', eachword)"},
+    {"eachitem", "eachitem()", "588895", 1e5, "run eachitem eachitem", "run('eachitem', eachitem)"},
 };
 
 const char kTcl[] = R"TCL(
@@ -86,7 +77,7 @@ void BM_ChunkLoop(benchmark::State& state, const Case& c) {
                 if (!benchchild::warmed(p, c.line)) break;
                 const auto t0 = Clock::now();
                 if (!p.ask(c.line, &answer) || answer != c.answer) break;
-                tally.round(std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / kPasses,
+                tally.round(std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / c.ops,
                             c.tcl, c.python);
             }
         }
