@@ -1,6 +1,7 @@
 // The command dispatcher: which handler a word reaches, message words, unknown words and error posting.
 #include "runtime/commands/comRT_testkit.h"
 #include "runtime/commands/formsRT.h"
+#include "runtime/interpreter/controlRT_testkit.h"
 #include "runtime/interpreter/interpreterown.h"
 #include "runtime/seams/seams_pending.h"
 #include "runtime/types/atomids.h"
@@ -13,21 +14,6 @@
 
 using comkit::CommandTest;
 using comkit::posted;
-
-namespace {
-
-// Frees the repeat and switch queues and the error object the statements left, and clears the error
-// position, so that the next test starts without them.
-void dropinterpreterstate() {
-    for (Handle* h :
-         {&interpreterown().repeatque, &interpreterown().switchque, &mainglobals.interpreter.errorobject})
-        if (HandleIsLive(*h)) DebugDisposeHandle(*h);
-    interpreterown().repeatque = interpreterown().switchque = mainglobals.interpreter.errorobject = nilhandle;
-    interpreterown().repeatblocks = interpreterown().switchblocks = 0;
-    mainglobals.interpreter.erroroffset = -1;
-}
-
-}  // namespace
 
 TEST_F(CommandTest, StatementsAnswerByTheKindOfTheirWord) {
     // The shell's card change stands aside, so that the answer is what go passes on from it.
@@ -100,7 +86,7 @@ TEST_F(CommandTest, CommandsInsideHandlersAndTheErrorPosition) {
     EXPECT_EQ(kit.global("n"), "24");
     EXPECT_EQ(kit.call("bad"), kErrExpectedEndOfLine);
     EXPECT_EQ(mainglobals.interpreter.erroroffset, int32_t(script.find("put 2 into n extra")));
-    dropinterpreterstate();
+    dropcontrolstate();
 }
 
 // The statement executor runs a command line's handler from the dispatcher's own table: every word of
@@ -128,7 +114,7 @@ TEST_F(CommandTest, AWordOfALibraryNotLinkedIsNotAvailableUntilItsRowIsMerged) {
     EXPECT_NE(commandproc(atom_pick), comothers);
     startupkit::install({"commandtable"});
     EXPECT_NE(commandproc(atom_write), comothers);
-    dropinterpreterstate();
+    dropcontrolstate();
 }
 
 // A command's form that another library carries out (open movie, delete file, new calendar, new
@@ -165,7 +151,7 @@ TEST_F(CommandTest, AFormOfALibraryNotLinkedIsNotAvailableUntilItsRowIsMerged) {
     EXPECT_EQ(formproc(atom_open, atom_card), nullptr);
     startupkit::install({"commandtable"});
     EXPECT_NE(formproc(atom_new, atom_project), rows[0].proc);
-    dropinterpreterstate();
+    dropcontrolstate();
 }
 
 // Loops of random shapes around command lines answer alike whether the executor runs each line's
@@ -254,5 +240,5 @@ TEST_F(CommandTest, CommandLinesInLoopsAnswerAsTheDispatcher) {
     }
     EXPECT_GT(failed, 40);
     EXPECT_GT(ran, 40);
-    dropinterpreterstate();
+    dropcontrolstate();
 }

@@ -99,12 +99,7 @@ ControlKit::ControlKit() : kit_(std::make_unique<ScriptKit>()) {
 
 ControlKit::~ControlKit() {
     kit_.reset();
-    for (Handle* h :
-         {&interpreterown().repeatque, &interpreterown().switchque, &mainglobals.interpreter.errorobject})
-        if (validhandle(*h)) DebugDisposeHandle(*h);
-    interpreterown().repeatque = interpreterown().switchque = mainglobals.interpreter.errorobject = nilhandle;
-    interpreterown().repeatblocks = interpreterown().switchblocks = 0;
-    mainglobals.interpreter.erroroffset = -1;
+    dropcontrolstate();
     interpreterown().trydepth = 0;
 }
 

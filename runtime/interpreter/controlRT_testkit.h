@@ -5,12 +5,26 @@
 // variables work) and "add EXPR to NAME"; the getters' `constant` answers the constant words; every
 // other slot of the interpreter's hooks is the start-up's. Everything is undone when the kit goes.
 #pragma once
+#include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/sendRT_testkit.h"
+#include "runtime/valuecore/utilRT_memory.h"
 #include "testing/script/scriptkit.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
+
+// Frees the repeat and switch queues and the error object that statements left, and clears the error
+// position, so that the next test starts without them.
+inline void dropcontrolstate() {
+    for (Handle* h :
+         {&interpreterown().repeatque, &interpreterown().switchque, &mainglobals.interpreter.errorobject})
+        if (validhandle(*h)) DebugDisposeHandle(*h);
+    interpreterown().repeatque = interpreterown().switchque = mainglobals.interpreter.errorobject = nilhandle;
+    interpreterown().repeatblocks = interpreterown().switchblocks = 0;
+    mainglobals.interpreter.erroroffset = -1;
+}
 
 class ControlKit {
   public:
