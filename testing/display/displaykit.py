@@ -759,13 +759,10 @@ def starteditor(pellamy, projects, env, home, log=None):
                             stdout=subprocess.DEVNULL, stderr=errors, cwd=home)
 
 
-def firstlayout(env):
-    """From a project browser just opened: Down and Return open its window's card browser, and a double
-    click on the first card's row opens that card's layout window, given time to draw; its id. The test
-    fails when either window does not come."""
-    if not findwindow('Project "Demo.tv"', env, tries=600):
-        fail("the project browser did not appear")
-    time.sleep(4)  # the splash goes first
+def cardlayout(env, card, what):
+    """From a project browser in front: Down and Return open its window's card browser, and a double click
+    on the first card's row opens the layout window of that card (named `card`), given time to draw; its
+    id. The test fails when either window does not come (with `what` for the layout window)."""
     xdo(env, "key", "Down")
     time.sleep(0.5)
     xdo(env, "key", "Return")
@@ -774,10 +771,18 @@ def firstlayout(env):
     xdo(env, "windowactivate", "--sync", cards, check=False)
     time.sleep(0.5)
     xdo(env, "mousemove", "--window", cards, "120", "90", "click", "--repeat", "2", "--delay", "80", "1")
-    layout = openedwindow('.*Card "first".*', env, "a double click on the first card opened no layout window",
-                          tries=200)
+    layout = openedwindow('.*Card "%s".*' % card, env, what, tries=200)
     time.sleep(2)
     return layout
+
+
+def firstlayout(env):
+    """From a project browser just opened: the layout window of its first card, "first" (see
+    cardlayout); its id."""
+    if not findwindow('Project "Demo.tv"', env, tries=600):
+        fail("the project browser did not appear")
+    time.sleep(4)  # the splash goes first
+    return cardlayout(env, "first", "a double click on the first card opened no layout window")
 
 
 def resourceview(env):

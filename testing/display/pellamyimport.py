@@ -24,8 +24,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (editortest, ending, fail, findwindow, geometry, homeenv, openedwindow, pngbytes,  # noqa: E402
-                        projectfrom, rewritten, shootscreen, starteditor, waitfor, windowmanager, xdo)
+from displaykit import (cardlayout, editortest, ending, fail, findwindow, geometry, homeenv, openedwindow,  # noqa: E402
+                        pngbytes, projectfrom, rewritten, shootscreen, starteditor, waitfor, windowmanager, xdo)
 
 HOME_PROJECT = 'window "Home" rect 40,40,340,440\nbackground "Plain"\ncard "home" background "Plain"\n'
 
@@ -208,20 +208,7 @@ def main():
             # window's card browser.
             xdo(env, "windowactivate", "--sync", first)
             time.sleep(0.5)
-            xdo(env, "key", "Down")
-            time.sleep(0.5)
-            xdo(env, "key", "Return")
-            cards = findwindow('.*Cards of .*', env, tries=100)
-            if not cards:
-                shoot(env, "no-cards")
-                fail("Return on the window's row opened no card browser")
-            time.sleep(1.5)
-            xdo(env, "windowactivate", "--sync", cards, check=False)
-            time.sleep(0.5)
-            xdo(env, "mousemove", "--window", cards, "120", "90", "click", "--repeat", "2", "--delay", "80", "1")
-            layout = openedwindow('.*Card "home".*', env, "a double click on the card opened no layout window",
-                                  tries=200)
-            time.sleep(2)
+            layout = cardlayout(env, "home", "a double click on the card opened no layout window")
             # A click on the card's empty middle makes the layout window the active one.
             xdo(env, "mousemove", "--window", layout, "283", "188", "click", "1")
             time.sleep(1)
