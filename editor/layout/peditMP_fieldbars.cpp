@@ -12,6 +12,7 @@
 #include "platform/toolbox/Windows.h"
 #include "runtime/objectrefs/ctlstyleRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/recordstore/transMP_pack_core.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/textengine/weRT.h"
@@ -41,28 +42,14 @@ FieldBarState& bars() {
 int16_t styleof(const uint8_t* spot) {
     return peek16(spot, spottypeoff);
 }
-bool scrolling(const uint8_t* spot) {
-    const int16_t s = styleof(spot);
-    return s == spotscrollingfield || s == spotscrollinglist;
-}
-bool listfield(const uint8_t* spot) {
-    const int16_t s = styleof(spot);
-    return s == spotlistfield || s == spotscrollinglist;
-}
 bool flag(const uint8_t* spot, int32_t bit) {
     return (peek32(spot, spotflagsoff) & bit) != 0;
-}
-bool ruled(const uint8_t* spot) {
-    const int16_t s = styleof(spot);
-    return (s == spotfield || s == spotscrollingfield) && (spot[spotflags2off] & spotflag2showruler);
 }
 bool hasbar(const uint8_t* spot) {
     return styleof(spot) == spotscrollinglist && flag(spot, spotflagmulticolumn);
 }
 Rect boundsof(const uint8_t* spot) {
-    Rect r;
-    std::memcpy(&r, spot + spotboundsoff, sizeof r);
-    return r;
+    return spotbounds(reinterpret_cast<const SpotRecord*>(spot));
 }
 Rect framed(const uint8_t* spot) {
     Rect r = boundsof(spot);
@@ -202,7 +189,7 @@ void showbar(ControlRef c, const Rect* bounds, int32_t v, int32_t lo, int32_t hi
 }  // namespace
 
 int16_t fieldbarwidth(const uint8_t* spot) {
-    if (!scrolling(spot)) return 0;
+    if (!hasbarsize(spot)) return 0;
     return kBarWidths[std::min<int16_t>(getScrollBarSize(spot), 2)];
 }
 
@@ -219,13 +206,13 @@ int16_t fieldhbarheight(const uint8_t* spot) {
 }
 
 int16_t fldmargins(const uint8_t* spot, Rect* margins) {
-    if (listfield(spot))
+    if (packcore::islistfield(spot))
         *margins = Rect{0, 8, 1, 6};
     else if (flag(spot, spotflagwidemargins))
         *margins = Rect{4, 8, 1, 6};
     else
         *margins = Rect{1, 3, 1, 3};
-    if (scrolling(spot))
+    if (hasbarsize(spot))
         margins->right = int16_t(fieldbarwidth(spot) + (flag(spot, spotflagdontwrap) ? 1 : 0));
     return margins->left;
 }
@@ -238,13 +225,13 @@ void ldestview(const uint8_t* spot, LongRect* dest, LongRect* view) {
         return;
     }
     v = LongRect{b.top + 1, b.left + 1, b.bottom - 1, b.right - 1};
-    if (listfield(spot))
+    if (packcore::islistfield(spot))
         d.top += 1, d.left += 5, d.right -= 4;
     else if (flag(spot, spotflagwidemargins))
         d.top += 5, d.left += 9, d.right -= 7;
     else
         d.top += 2, d.left += 4, d.right -= 4;
-    if (scrolling(spot)) {
+    if (hasbarsize(spot)) {
         const int16_t bar = fieldbarwidth(spot);
         if (flag(spot, spotflagdontwrap))
             v.right = d.right = int32_t(b.right) - bar - 1;
@@ -256,8 +243,8 @@ void ldestview(const uint8_t* spot, LongRect* dest, LongRect* view) {
         const int16_t w = peek16(spot, spotpenwidthoff), h = peek16(spot, spotpenheightoff);
         for (LongRect* r : {&d, &v}) r->top += h, r->bottom -= h, r->left += w, r->right -= w;
     }
-    if (scrolling(spot)) d.top -= peek32(spot, spotfieldscrolloff);
-    if (ruled(spot)) {
+    if (hasbarsize(spot)) d.top -= peek32(spot, spotfieldscrolloff);
+    if (fieldhasruler(spot)) {
         d.top = std::min(d.top + kFieldRulerHeight, d.bottom);
         v.top = std::min(v.top + kFieldRulerHeight, v.bottom);
     }
@@ -267,7 +254,7 @@ void ldestview(const uint8_t* spot, LongRect* dest, LongRect* view) {
 void controlrect(const uint8_t* spot, Rect* r) {
     *r = framed(spot);
     r->left = int16_t(r->right - fieldbarwidth(spot));
-    if (ruled(spot)) r->top = std::min<int16_t>(int16_t(r->top + kFieldRulerHeight), r->bottom);
+    if (fieldhasruler(spot)) r->top = std::min<int16_t>(int16_t(r->top + kFieldRulerHeight), r->bottom);
     if (const int16_t h = fieldhbarheight(spot)) r->bottom = int16_t(r->bottom - (h - 1));
 }
 
@@ -283,7 +270,7 @@ void hbarrect(const uint8_t* spot, Rect* r) {
 }
 
 void rulercontrolrect(const uint8_t* spot, Rect* r) {
-    if (!ruled(spot)) {
+    if (!fieldhasruler(spot)) {
         *r = Rect{0, 0, 0, 0};
         return;
     }
@@ -302,11 +289,11 @@ int16_t recalcfldscroll(Handle spots, int32_t index, WEReference we, int16_t red
     TextEngineSeam& te = textengine();
     LongRect dest, view;
     pedit::ldestview(b, &dest, &view);
-    const bool list = listfield(b), wide = flag(b, spotflagwidemargins);
+    const bool list = packcore::islistfield(b), wide = flag(b, spotflagwidemargins);
     const int32_t topmargin = list ? 0 : wide ? 4 : 1;
     const int32_t leftmargin = list || wide ? 8 : 3;
     int32_t rightmargin = list || wide ? 6 : 3;
-    if (scrolling(b)) rightmargin = fieldbarwidth(b) + (flag(b, spotflagdontwrap) ? 1 : 0);
+    if (hasbarsize(b)) rightmargin = fieldbarwidth(b) + (flag(b, spotflagdontwrap) ? 1 : 0);
     const int32_t colwidth = GetWERecColumnWidth(we), colcount = WEGetColumnCount(we);
     const bool columns = list && flag(b, spotflagmulticolumn) && colwidth > 0 && colcount > 0;
     if (columns) {
@@ -459,7 +446,7 @@ void controldown(Handle spots) {
 void hcontroldown(Handle spots) {
     const ControlRef c = bars().globcontrolH;
     SpotRecord s;
-    if (openspot(spots, &s) && listfield(spotbytes(&s))) {
+    if (openspot(spots, &s) && packcore::islistfield(spotbytes(&s))) {
         poke16(spotbytes(&s), spotfieldhscrolloff, int16_t(c ? GetControl32BitValue(c) : 0));
         ::putspotat(openfield().spots, openfield().index, &s);
     }
@@ -516,7 +503,7 @@ void hscrolltext() {
 void calfieldrect(Handle spots) {
     SpotRecord s;
     const WEReference we = openrecord();
-    if (!we || !openspot(spots, &s) || !scrolling(spotbytes(&s))) return;
+    if (!we || !openspot(spots, &s) || !hasbarsize(spotbytes(&s))) return;
     GrafPtr saved;
     GetPort(&saved);
     if (IsValidWindowRef(layoutstate().inplace.fieldwindow))
