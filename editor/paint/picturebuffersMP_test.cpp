@@ -3,6 +3,7 @@
 
 #include "editor/core/mainglobalsMP.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/objectrefs/pictspot_testkit.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "testing/handles/handles.h"
 #include "testing/state/keepstate.h"
@@ -20,25 +21,12 @@ namespace {
 using namespace paint;
 using tvhandles::hand;
 
-// A picture graphic whose picture list holds the storage mode and the picture data (or its path).
-struct PictGraphic {
-    SpotRecord spot{};
-    Handle list{};
-    PictGraphic(int32_t id, int32_t mode, Handle data) {
-        spot.id = id;
-        list = NewHandle(0);
-        Handle info = NewHandleClear(kPictInfoSize);
-        poke32(HandlePtr(info), 0, mode);
-        setaltdata(list, info, altpictinfo);
-        setaltdata(list, data, altpicture);
-        spot.altdata2 = list.id;
-    }
-    // Embedded data of `bytes` bytes.
-    static std::unique_ptr<PictGraphic> embedded(int32_t id, size_t bytes) {
-        return std::make_unique<PictGraphic>(id, 0, hand(std::string(bytes, 'x')));
-    }
-    ~PictGraphic() { dumpalt(list); }
-};
+using PictGraphic = reftest::PictSpot;
+
+// A graphic of embedded data of `bytes` bytes.
+std::unique_ptr<PictGraphic> embedded(int32_t id, size_t bytes) {
+    return std::make_unique<PictGraphic>(id, 0, hand(std::string(bytes, 'x')));
+}
 
 std::string keyof(const PictGraphic& g) {
     Str255 key;
@@ -77,9 +65,9 @@ struct PictBuffers : ::testing::Test {
 };
 
 TEST_F(PictBuffers, KeysArePathsOrTheDataLengthAndTheIdApart) {
-    EXPECT_EQ(keyof(*PictGraphic::embedded(37, 5120)), std::string("5120\0"
-                                                                   "37",
-                                                                   7));
+    EXPECT_EQ(keyof(*embedded(37, 5120)), std::string("5120\0"
+                                                      "37",
+                                                      7));
     EXPECT_EQ(keyof(PictGraphic(9, 1, hand("/pictures/sea.png"))), "/pictures/sea.png");
     PictGraphic empty(5, 0, hand(""));
     Str255 key;
@@ -91,7 +79,7 @@ TEST_F(PictBuffers, KeysArePathsOrTheDataLengthAndTheIdApart) {
 
 TEST_F(PictBuffers, TheTwentyFirstPictureDropsTheLeastRecentlyUsed) {
     std::vector<std::unique_ptr<PictGraphic>> graphics;
-    for (int32_t i = 0; i < 21; i++) graphics.push_back(PictGraphic::embedded(100 + i, 10));
+    for (int32_t i = 0; i < 21; i++) graphics.push_back(embedded(100 + i, 10));
     for (int32_t i = 0; i < 20; i++) draw(*graphics[size_t(i)]);
     EXPECT_EQ(pictbuffercount(), 20);
     // The second is drawn again before the twenty-first: the first goes.
@@ -104,8 +92,7 @@ TEST_F(PictBuffers, TheTwentyFirstPictureDropsTheLeastRecentlyUsed) {
 }
 
 TEST_F(PictBuffers, AHitHandsTheEntryBackAndKillDropsOnlyItsGraphic) {
-    auto a = PictGraphic::embedded(37, 512), b = PictGraphic::embedded(7, 5123),
-         c = PictGraphic::embedded(8, 40);
+    auto a = embedded(37, 512), b = embedded(7, 5123), c = embedded(8, 40);
     draw(*a, kPictInBuffer);
     draw(*c);
     // Length 512 with id 37 and length 5123 with id 7 would read alike without the separator: the
@@ -134,7 +121,7 @@ TEST_F(PictBuffers, AHitHandsTheEntryBackAndKillDropsOnlyItsGraphic) {
 
 TEST_F(PictBuffers, PurgeKeepsOnlyHeldEntriesAndCleanAnswersWhetherOneWent) {
     EXPECT_EQ(paint::cleanpicts(), 0);
-    auto a = PictGraphic::embedded(1, 10), b = PictGraphic::embedded(2, 10);
+    auto a = embedded(1, 10), b = embedded(2, 10);
     draw(*a);
     draw(*b);
     PictBufferEntry held;

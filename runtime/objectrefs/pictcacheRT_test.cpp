@@ -2,6 +2,7 @@
 #include "runtime/objectrefs/pictcacheRT.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/objectrefs/pictspot_testkit.h"
 #include "runtime/objectrefs/refs_testkit.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/virtRT.h"
@@ -21,27 +22,7 @@ using tvhandles::hand;
 
 namespace {
 
-// An image spot whose picture list holds the storage mode and the picture data (or path).
-struct PictSpot {
-    SpotRecord spot{};
-    Handle list{};
-    PictSpot(int32_t id, int32_t mode, Handle data) {
-        spot.id = id;
-        list = DebugNewHandle(0);
-        Handle info = DebugNewHandleClear(kPictInfoSize);
-        poke32(HandlePtr(info), 0, mode);
-        setaltdata(list, info, altpictinfo);
-        setaltdata(list, data, altpicture);
-        spot.altdata2 = list.id;
-    }
-    static PictSpot path(const std::string& p) { return PictSpot(1, 1, hand(p)); }
-    ~PictSpot() {
-        Handle info = getaltdata(list, altpictinfo), data = getaltdata(list, altpicture);
-        DebugDisposeHandle(info);
-        DebugDisposeHandle(data);
-        DebugDisposeHandle(list);
-    }
-};
+using reftest::PictSpot;
 
 std::string keyof(const SpotRecord& spot, int32_t id) {
     Str255 key;
