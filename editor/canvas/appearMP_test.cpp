@@ -9,6 +9,7 @@
 #include "editor/shell/procsMP.h"
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/quickdraw/World_testkit.h"
 #include "platform/toolbox/Appearance.h"
 #include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Menus.h"
@@ -192,12 +193,7 @@ TEST_F(AppearTest, OnlyTheLaterObjectsOverAControlAreRedrawn) {
 // interior), was drawn into it.
 std::vector<uint32_t> drawnintostrip(int16_t printing) {
     const Rect area{0, 0, 80, 200};
-    GWorldPtr world = 0;
-    EXPECT_EQ(NewGWorld(&world, 32, &area, nilhandle, 0, 0), noErr);
-    CGrafPtr savedport = 0;
-    GDHandle saveddevice = 0;
-    GetGWorld(&savedport, &saveddevice);
-    SetGWorld(world, 0);
+    qdtest::World world(32, area);
     ClipRect(&area);
     EraseRect(&area);
     Handle list = editorglobals.layout.mirror.cardspots;
@@ -211,8 +207,6 @@ std::vector<uint32_t> drawnintostrip(int16_t printing) {
     std::vector<uint32_t> pixels;
     for (int16_t v = 0; v < 80; v++)
         for (int16_t h = 0; h < 200; h++) pixels.push_back(GetCPixelValue(h, v));
-    SetGWorld(savedport, saveddevice);
-    DisposeGWorld(world);
     return pixels;
 }
 
