@@ -749,17 +749,13 @@ std::string calnewuid() {
     return UUIDText(b);
 }
 
-bool calisuuid(const std::string& text) {
-    return IsUUIDText(text);
-}
-
 std::vector<CalCalendar> calcalendars() {
     std::vector<CalCalendar> out;
     const std::string root = calendarstore();
     for (const std::string& name : listfolder(root, true)) {
         CalCalendar cal;
         cal.folder = root + "/" + name;
-        cal.uid = calisuuid(name) ? upper(name) : uidfromname(name);
+        cal.uid = IsUUIDText(name) ? upper(name) : uidfromname(name);
         // Without a "displayname" file the folder's name is the title.
         if (access((cal.folder + "/displayname").c_str(), F_OK) == 0)
             cal.title = firstline(cal.folder + "/displayname");

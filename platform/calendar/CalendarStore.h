@@ -127,8 +127,6 @@ bool calremoveitem(const CalItem& item, int16_t span, std::string* error);
 // ---- helpers shared with the bridge ----
 // A new random UUID, upper case.
 std::string calnewuid();
-// true when the text is a UUID: 8-4-4-4-12 hexadecimal digits.
-bool calisuuid(const std::string& text);
 // The rule as an RRULE value ("FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,TH") and back; the reader answers false
 // for a rule it cannot read.
 std::string calruletorrule(const CalRule& rule);

@@ -4,6 +4,7 @@
 
 #include "platform/calendar/CalendarStore_testkit.h"
 #include "platform/cf/CFPreferences.h"
+#include "platform/text/UUIDText.h"
 
 #include <gtest/gtest.h>
 #include <libical/ical.h>
@@ -86,7 +87,7 @@ TEST_F(CalendarStoreTest, CalendarsAreFoldersWithTitleAndColourFiles) {
     cal.blue = 0;
     std::string error;
     ASSERT_TRUE(calsavecalendar(&cal, &error)) << error;
-    EXPECT_TRUE(calisuuid(cal.uid));
+    EXPECT_TRUE(IsUUIDText(cal.uid));
     EXPECT_EQ(slurp(root_ / cal.uid / "displayname"), "Home\n");
     EXPECT_EQ(slurp(root_ / cal.uid / "color"), "#FF8000\n");
     // A folder another program made keeps one uid made from its name.
@@ -94,7 +95,7 @@ TEST_F(CalendarStoreTest, CalendarsAreFoldersWithTitleAndColourFiles) {
     std::vector<CalCalendar> all = calcalendars();
     ASSERT_EQ(all.size(), 2u);
     const CalCalendar& foreign = all[0].title == "personal" ? all[0] : all[1];
-    EXPECT_TRUE(calisuuid(foreign.uid));
+    EXPECT_TRUE(IsUUIDText(foreign.uid));
     EXPECT_EQ(calcalendars()[all[0].title == "personal" ? 0 : 1].uid, foreign.uid);
     CalCalendar found;
     ASSERT_TRUE(calcalendarwithuid(cal.uid, &found));
